@@ -302,12 +302,14 @@ int tk2_runtime_spell_create_cloud(int cloud_class, int power, int32_t *out_link
         ok = append_to_square(d, map, x, y, (uint16_t)link, &stage) &&
              enqueue(25, map, rt().tick_count + 1, 0, (uint16_t)(y << 8 | x), (uint16_t)link, nullptr);
     }
-    // The cloud's sound joins once the runtime has its sound queue; the
-    // cloud itself does not wait for it.
     if (!ok) {
         copy.restore(*d);
         return 0;
     }
+    // Keyed as every cloud's noise is (class 13, the cloud type, kind -127,
+    // the common sound 254). The cloud does not wait for it: a party that
+    // cannot hear it (sound off, a full queue) still gets its cloud.
+    tk2_runtime_queue_door_collision_noise(&rt(), map, x, y, 13, 135, 0x81, 254, 108, 1);
     if (out_link) *out_link = link;
     return 1;
 }

@@ -297,6 +297,42 @@ TEST(Tk2RuntimeSpells, CloudSpellLaysItsCloudOrChangesNothing) {
     }
 }
 
+// The cloud's noise is keyed as every cloud's (class 13, the cloud type
+// 135, kind -127), with the common sound 254 in its place when the cloud
+// has none of its own; the cloud is made whether or not it is heard.
+TEST(Tk2RuntimeSpells, CloudIsHeardByItsOwnKey) {
+    struct Case {
+        const char *name;
+        int entry_id;  // -1: no entry
+        bool bound;
+        int heard;
+        int16_t reference;
+    };
+    const Case cases[] = {
+        {"its own noise", 135, true, 1, 7},
+        {"the common noise in its place", 254, true, 1, 7},
+        {"another cloud's noise is not its own", 100, true, 0, -1},
+        {"sound off", 135, false, 0, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel p;
+        ASSERT_TRUE(p.ok);
+        Tk2Runtime &rt = g_tk2_runtime;
+        tk2_v1_sound_queue_state_init(&rt.sound, TK2_SOUND_ENTRIES);
+        if (c.entry_id >= 0) {
+            rt.sound.entries[0] = Tk2SoundQueueEntry{7, 13, (uint8_t)c.entry_id, 0x81, 0, 0};
+            rt.sound.entry_count = 1;
+        }
+        rt.sound_bound = c.bound ? 1 : 0;
+        int32_t link = -1;
+        EXPECT_EQ(tk2_runtime_spell_create_cloud(14, 40, &link), 1);
+        EXPECT_GE(link, 0);
+        EXPECT_EQ((int)rt.sound.immediate_count, c.heard);
+        if (c.heard) EXPECT_EQ(rt.sound.immediate[0].reference, c.reference);
+    }
+}
+
 TEST(Tk2RuntimeSpells, MissileLeavesThePartysSquare) {
     Panel p;
     ASSERT_TRUE(p.ok);

@@ -73,6 +73,13 @@ int32_t tk2_runtime_move_record_rotate_timer(void *context, const Tk2Timer *time
 int32_t tk2_runtime_alloc_new_creature_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                              Tk2TimerRunRecord *run);
 
+// The noise of an item shot from a wall at (map, x, y), keyed by the
+// item's class bytes, kind 134 and the common sound 254: 1 when it was
+// queued (with its timer when it asks for one); 0 with the sound and timer
+// queues as they were when sound is off, the item has no class or the
+// queue refuses it. The last argument is not used.
+int tk2_runtime_queue_shooter_noise(void *runtime, uint16_t item, int map, int x, int y, int extra);
+
 // A wall shooter firing in the live game (the actuators' shooter callback):
 // types 7, 8, 10 and 14 shoot one missile, 9 and 15 two, onto the square
 // in front of the wall side, each with its type-30 timer a tick later

@@ -802,6 +802,24 @@ bool mirror_record(Tk2Runtime *rt, Tk2Dungeon *d, uint16_t link) {
 
 }  // namespace
 
+int tk2_runtime_queue_shooter_noise(void *context, uint16_t item, int map, int x, int y, int) {
+    Tk2Runtime *rt = static_cast<Tk2Runtime *>(context);
+    if (!rt || !rt->sound_bound) return 0;
+    const int cls1 = tk2_runtime_attack_cls1(rt, item);
+    if (cls1 == 255) return 0;
+    // Keyed by the shot item's two class bytes as every other noise is;
+    // an item without its own shot sound plays the common one (254).
+    const int cls2 = tk2_runtime_attack_cls2(rt, item);
+    const Tk2SoundQueue sound = rt->sound;
+    const Tk2TimerQueue timers = rt->timers;
+    if (tk2_runtime_queue_door_collision_noise(rt, map, x, y, cls1, cls2 == 255 ? 254 : cls2, 134, 254, 0x6E,
+                                               0x80))
+        return 1;
+    rt->sound = sound;
+    rt->timers = timers;
+    return 0;
+}
+
 int tk2_runtime_activate_shooter_live(void *context, const Tk2ActuatorWords *a, int map, int x, int y, int side,
                                       uint32_t tick) {
     Tk2ShooterHost *host = static_cast<Tk2ShooterHost *>(context);
@@ -861,6 +879,9 @@ int tk2_runtime_activate_shooter_live(void *context, const Tk2ActuatorWords *a, 
         t.word_b = (uint16_t)(fx | fy << 5 | dir << 10 | (step & 15) << 12);
         if (tk2_v1_source_timer_enqueue(&rt->timers, &t, 0) != 0) return 0;
         ++host->missiles;
+        // The shot is heard where it leaves the wall; a shot nobody can
+        // hear still flies.
+        tk2_runtime_queue_shooter_noise(rt, items[i], map, x, y, 0);
     }
     if (map == rt->current_map) rt->scene.refresh_request = 1;
     return 1;

@@ -22,6 +22,7 @@
 #include "tk2_v1_runtime_mechanisms.h"
 #include "tk2_v1_runtime_spells.h"
 #include "tk2_v1_square_walk.h"
+#include "tk2_v1_wield_attack.h"
 
 namespace {
 
@@ -200,6 +201,58 @@ TEST(Tk2RuntimeCloudTimer, FlashStageQueuesItsNoise) {
         EXPECT_EQ(g.queued(), known ? 2u : 1u);
         tk2_v1_runtime_tick(nullptr);
         EXPECT_EQ(g.state(), "gone");
+    }
+}
+
+// A shot item's noise is keyed by its two class bytes and kind 134, with
+// the common sound 254 in its place; it is heard later through its own
+// timer. Whatever cannot be queued leaves both queues as they were.
+TEST(Tk2RuntimeCloudTimer, ShooterNoiseIsKeyedByTheShotItem) {
+    struct Case {
+        const char *name;
+        int entry;  // 0 the item's own id, 1 the common 254, 2 another id, -1 none
+        bool bound, spell, full_timers;
+        int answer;
+    };
+    const Case cases[] = {
+        {"the item's own noise", 0, true, false, false, 1},
+        {"the common noise in its place", 1, true, false, false, 1},
+        {"another item's noise", 2, true, false, false, 0},
+        {"no noise at all", -1, true, false, false, 0},
+        {"sound off", 0, false, false, false, 0},
+        {"a spell has no class", 0, true, true, false, 0},
+        {"no room for the noise's timer", 0, true, false, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudGame g(40, 100, false, false, -1, 0,
+                    [](gktest::Tk2DungeonWriter &w, CloudGame &game) { game.item = w.add_record(5, {7}); });
+        ASSERT_TRUE(g.bound);
+        Tk2Runtime &rt = g_tk2_runtime;
+        const int cls1 = tk2_runtime_attack_cls1(&rt, g.item), cls2 = tk2_runtime_attack_cls2(&rt, g.item);
+        ASSERT_NE(cls1, 255);
+        ASSERT_NE(cls2, 255);
+        tk2_v1_sound_queue_state_init(&rt.sound, TK2_SOUND_ENTRIES);
+        if (c.entry >= 0) {
+            const int id = c.entry == 0 ? cls2 : c.entry == 1 ? 254 : cls2 + 1;
+            rt.sound.entries[0] = Tk2SoundQueueEntry{3, (uint8_t)cls1, (uint8_t)id, 134, 0, 0};
+            rt.sound.entry_count = 1;
+        }
+        rt.sound_bound = c.bound ? 1 : 0;
+        if (c.full_timers)
+            for (int i = 0; i < TK2_TIMER_QUEUE_SLOTS; ++i) {
+                Tk2Timer t{};
+                t.due_map = 9000;
+                t.type = 21;
+                ASSERT_EQ(tk2_v1_source_timer_enqueue(&rt.timers, &t, 0), 0);
+            }
+        const Tk2SoundQueue sound = rt.sound;
+        const auto timers = rt.timers.count;
+        EXPECT_EQ(tk2_runtime_queue_shooter_noise(&rt, c.spell ? 0xFF83 : g.item, 0, 2, 2, 0), c.answer);
+        EXPECT_EQ((int)rt.sound.deferred[0].used, c.answer);
+        EXPECT_EQ((int)rt.timers.count, (int)timers + c.answer);
+        EXPECT_EQ(rt.sound.immediate_count, sound.immediate_count);
+        EXPECT_EQ(rt.sound.second_count, sound.second_count);
     }
 }
 
