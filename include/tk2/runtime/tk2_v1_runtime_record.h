@@ -216,6 +216,9 @@ struct Tk2Runtime {
     Tk2BootProfile *profile;  // not owned
     int32_t outdoor;
     uint32_t tick_count;
+    // The game time the last tick ran at, (tick count) x 55 ms: the trigger
+    // module keeps no clock of its own, so the tick's is read here.
+    uint32_t clock_ms;
     int32_t move_cooldown;
     Tk2Weather weather;
     int32_t current_map, facing;

@@ -247,6 +247,7 @@ void tk2_v1_runtime_tick(void *) {
     for (int i = 0; i < champions; ++i)
         for (uint8_t &c : rt.party.champions[i].cooldown)
             if (c > 0) --c;
+    rt.clock_ms = now;
     tk2_v1_trigger_set_now_ms(now);
 
     // The handlers join their slots as they are built; a timer without one

@@ -19,6 +19,7 @@
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_runtime_party_ops.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_v1_trigger.h"
 
 namespace {
 
@@ -304,6 +305,26 @@ TEST(Tk2RuntimeCommit, PendingDamageComesOffTheHealthAtTheTicksEnd) {
         EXPECT_EQ(tk2_v1_runtime_party_is_dead(), c.dead);
     }
     EXPECT_EQ(tk2_v1_runtime_party_is_dead(), 0) << "no game";
+}
+
+// Each tick runs at (T + 1) x 55 ms for the tick count T it found, also
+// after a save that brought its own count; the tick keeps that clock, the
+// trigger module none.
+TEST(Tk2RuntimeCommit, TheTickKeepsTheGameClock) {
+    struct Case {
+        uint32_t count_before, clock_after;
+    } cases[] = {{0, 55}, {1000, 1001 * 55}, {0x00FFFFFF, 0x01000000u * 55}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.count_before);
+        NewGame g;
+        ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+        ASSERT_EQ(tk2_v1_runtime_commit_source_game_load(g.profile()), 1);
+        EXPECT_EQ(g_tk2_runtime.clock_ms, 0u) << "no tick yet";
+        g_tk2_runtime.tick_count = c.count_before;
+        tk2_v1_runtime_tick(nullptr);
+        EXPECT_EQ(g_tk2_runtime.clock_ms, c.clock_after);
+        EXPECT_EQ(tk2_v1_trigger_get_now_ms(), 0u);
+    }
 }
 
 // Every awake creature of the dungeon keeps thinking, not only those of the
