@@ -9,9 +9,11 @@
 
 #include "gk_bytes.h"
 #include "gk_fnv.h"
+#include "tk2_v1_item_bonus_apply.h"
 #include "tk2_v1_item_weight.h"
 #include "tk2_v1_party.h"
 #include "tk2_v1_save_masks.h"
+#include "tk2_v1_timer_dispatch.h"
 #include "tk2_v1_wmsave_restore.h"
 
 namespace {
@@ -82,6 +84,7 @@ void tk2_v1_save_load_record_init(Tk2SaveLoadRecord *r, const Tk2SaveFixedStateR
     if (fixed) r->fixed = *fixed;
     r->timer_used_end = r->timer_free_head = 0xFFFF;
     r->hand = kEnd;
+    r->first_item_timer_passed_over = -1;
 }
 
 void tk2_v1_save_load_record_free(Tk2SaveLoadRecord *r) {
@@ -603,7 +606,7 @@ int tk2_v1_post_load_timer_rebuild(const Tk2Timer *timers, size_t count, int cha
     return 0;
 }
 
-int tk2_v1_wmsave_rebuild_set_hero_timeridx(void *target, int champion, int index) {
+int tk2_v1_wmsave_owner_set_hero_timeridx(void *target, int champion, int index) {
     auto *t = static_cast<Tk2WmsaveRebuildTarget *>(target);
     if (!t) return -1;
     if (!t->champions || champion < 0 || champion >= t->champion_count || champion >= 4) {
@@ -619,7 +622,7 @@ int tk2_v1_wmsave_rebuild_set_hero_timeridx(void *target, int champion, int inde
     return 0;
 }
 
-int tk2_v1_wmsave_rebuild_set_record_timer_backlink(void *target, uint16_t link, int index) {
+int tk2_v1_wmsave_owner_set_record_timer_backlink(void *target, uint16_t link, int index) {
     auto *t = static_cast<Tk2WmsaveRebuildTarget *>(target);
     if (!t) return -1;
     uint8_t *r = t->set ? tk2_v1_record_pool_address_mut(t->set, link) : nullptr;
@@ -701,10 +704,15 @@ int tk2_v1_post_load_global_effects(const Tk2Timer *timers, size_t count, int ch
 
 namespace {
 
-uint8_t *champion_of(void *user, int c) {
-    auto *r = static_cast<Tk2SaveLoadRecord *>(user);
-    return r && c >= 0 && c < 4 && c < r->fixed.champion_count ? r->champions[c] : nullptr;
+uint8_t *champion_of(void *context, int c) {
+    auto *o = static_cast<Tk2WmsaveOwnerContext *>(context);
+    Tk2SaveLoadRecord *r = o ? o->record : nullptr;
+    if (r && c >= 0 && c < 4 && c < r->fixed.champion_count) return r->champions[c];
+    if (o) o->error = 1;
+    return nullptr;
 }
+
+Tk2WmsaveOwnerContext &owner(void *context) { return *static_cast<Tk2WmsaveOwnerContext *>(context); }
 
 // The load a champion's possessions weigh; -1 when one names no record or
 // cannot be weighed.
@@ -726,7 +734,132 @@ int32_t possessions_load(const Tk2SaveLoadRecord *r, const uint8_t *champion, co
 
 }  // namespace
 
-int tk2_v1_wmsave_game_load_owner_apply_post_load_global_effects(Tk2SaveLoadRecord *record, const Tk2Dungeon *items,
+int tk2_v1_wmsave_owner_hero_alive(void *context, int c) {
+    const uint8_t *h = champion_of(context, c);
+    return h && gk_le16(h + 54) != 0 ? 1 : 0;
+}
+
+void tk2_v1_wmsave_owner_add_ench_power(void *context, int c, int power) {
+    if (uint8_t *h = champion_of(context, c)) gk_put_le16(h + 259, (uint16_t)(gk_le16(h + 259) + power));
+}
+
+int tk2_v1_wmsave_owner_increment_poisoned(void *context, int c) {
+    uint8_t *h = champion_of(context, c);
+    return h ? ++h[31] : 0;
+}
+
+// The poison timer's strength joins the amount; the count went up before.
+void tk2_v1_wmsave_owner_add_poison(void *context, int c, int power, int) {
+    if (uint8_t *h = champion_of(context, c)) gk_put_le16(h + 72, (uint16_t)(gk_le16(h + 72) + power));
+}
+
+uint8_t *tk2_v1_wmsave_owner_timer_record(void *context, uint16_t link) {
+    Tk2WmsaveOwnerContext &o = owner(context);
+    uint8_t *r = o.record && o.record->set.valid ? tk2_v1_record_pool_address_mut(&o.record->set, link) : nullptr;
+    if (!r) o.error = 1;
+    return r;
+}
+
+uint8_t *tk2_v1_wmsave_owner_timer_alloc(void *context, uint32_t size) {
+    uint8_t *block = size > 0 ? static_cast<uint8_t *>(std::malloc(size)) : nullptr;
+    if (!block) owner(context).error = 1;
+    return block;
+}
+
+void tk2_v1_wmsave_owner_timer_dealloc(void *, uint8_t *block) { std::free(block); }
+
+void tk2_v1_wmsave_owner_timer_copy(uint8_t *destination, const uint8_t *source, uint32_t length) {
+    if (destination && source && length > 0) std::memmove(destination, source, length);
+}
+
+uint32_t tk2_v1_wmsave_owner_timer_item_size(void *context, int database) {
+    const Tk2SaveLoadRecord *r = owner(context).record;
+    return r && database >= 0 && database <= 15 ? r->set.pools[database].record_size : 0;
+}
+
+namespace {
+
+// The item's record as the record database holds it, copied into the
+// dungeon the item bonus reads.
+bool mirror_item(Tk2WmsaveOwnerContext &o, uint16_t link) {
+    int size = 0;
+    const uint8_t *from = tk2_v1_record_pool_address(&o.record->set, link);
+    uint8_t *to = o.items ? tk2_v1_dungeon_get_thing_record(o.items, link, nullptr, nullptr, &size) : nullptr;
+    const uint32_t n = tk2_v1_wmsave_owner_timer_item_size(&o, (link >> 10) & 15);
+    if (!from || !to || size <= 0 || n == 0) return false;
+    std::memcpy(to, from, n < (uint32_t)size ? n : (size_t)size);
+    return true;
+}
+
+}  // namespace
+
+void tk2_v1_wmsave_owner_timer_set_itemtype(void *context, uint16_t link, int type) {
+    Tk2WmsaveOwnerContext &o = owner(context);
+    if (!o.record || tk2_v1_record_pool_set_itemtype(&o.record->set, link, type) != 1 || !mirror_item(o, link))
+        o.error = 1;
+}
+
+void tk2_v1_wmsave_owner_timer_process_item_bonus(void *context, int c, uint16_t link, int slot, int mode) {
+    Tk2WmsaveOwnerContext &o = owner(context);
+    uint8_t *h = champion_of(context, c);
+    if (!h || !o.items || !o.loader || !o.loader->ready) {
+        o.error = 1;
+        return;
+    }
+    // The record's champions were brought to the host's words when read.
+    Tk2Champion champion;
+    std::memcpy(static_cast<void *>(&champion), h, sizeof champion);
+    if (!tk2_v1_process_source_item_bonus_for_timer(&champion, c, link, slot, mode, o.items, o.loader, nullptr)) {
+        o.error = 1;
+        return;
+    }
+    std::memcpy(h, static_cast<const void *>(&champion), sizeof champion);
+}
+
+int tk2_v1_wmsave_owner_process_timer_0e(void *context, const Tk2Timer *t) {
+    Tk2WmsaveOwnerContext &o = owner(context);
+    if (!t || !o.record || t->type != 14) return 0;
+    Tk2SaveLoadRecord &r = *o.record;
+    const int database = t->word_a & 0x3FF, hero = t->actor;
+    // A timer no game could have written refuses the save.
+    if (database > 15 || hero > 3 || hero >= r.fixed.champion_count) {
+        o.error = 1;
+        return 0;
+    }
+    const int index = t >= r.timers && t < r.timers + 120 ? (int)(t - r.timers) : -1;
+    auto pass_over = [&] {
+        if (o.passed_over++ == 0) o.first_passed_over = index;
+        o.error = 0;
+        return 1;
+    };
+    // Record 0 of the database, in the cell the square word names.
+    const uint16_t link = (uint16_t)((t->word_a << 10) & 0xFC00);
+    o.database = database & 15;
+    if (!r.set.valid || tk2_v1_wmsave_owner_timer_item_size(&o, o.database) == 0 ||
+        !tk2_v1_record_pool_address(&r.set, link))
+        return pass_over();
+    // An item whose bonus cannot be read leaves its champion as it was.
+    uint8_t champion[263];
+    std::memcpy(champion, r.champions[hero], sizeof champion);
+    Tk2ItemRetypeCallbacks cb{};
+    cb.item_size = [](void *c) { return tk2_v1_wmsave_owner_timer_item_size(c, owner(c).database); };
+    cb.record = tk2_v1_wmsave_owner_timer_record;
+    cb.allocate = tk2_v1_wmsave_owner_timer_alloc;
+    cb.release = tk2_v1_wmsave_owner_timer_dealloc;
+    cb.set_item_type = tk2_v1_wmsave_owner_timer_set_itemtype;
+    cb.item_bonus = tk2_v1_wmsave_owner_timer_process_item_bonus;
+    cb.copy = tk2_v1_wmsave_owner_timer_copy;
+    o.error = 0;
+    const int done = tk2_v1_process_timer_0e(0, (uint16_t)database, hero, t->word_b, 3, &cb, &o);
+    const bool mirrored = mirror_item(o, link);
+    if (!done || o.error || !mirrored) {
+        std::memcpy(r.champions[hero], champion, sizeof champion);
+        return pass_over();
+    }
+    return 1;
+}
+
+int tk2_v1_wmsave_game_load_owner_apply_post_load_global_effects(Tk2SaveLoadRecord *record, Tk2Dungeon *items,
                                                                  const Tk2GdatLoader *loader,
                                                                  Tk2GlobalEffectsResult *result) {
     if (result) *result = Tk2GlobalEffectsResult{};
@@ -740,28 +873,24 @@ int tk2_v1_wmsave_game_load_owner_apply_post_load_global_effects(Tk2SaveLoadReco
         std::memcpy(record->champions, kept, sizeof kept);
         return 0;
     };
+    const bool weigh = record->set.valid && items && loader;
+    Tk2WmsaveOwnerContext context{record, items, loader, 0, 0, 0, -1};
     Tk2GlobalEffectsOps ops{};
-    ops.user = record;
-    ops.champion_alive = [](void *u, int c) {
-        const uint8_t *h = champion_of(u, c);
-        return h && gk_le16(h + 54) != 0 ? 1 : 0;
-    };
-    ops.enchantment_power = [](void *u, int c, int power) {
-        if (uint8_t *h = champion_of(u, c)) gk_put_le16(h + 259, (uint16_t)(gk_le16(h + 259) + power));
-    };
-    ops.increment_poisoned = [](void *u, int c) {
-        uint8_t *h = champion_of(u, c);
-        return h ? ++h[31] : 0;
-    };
-    // The poison timer's strength joins the amount; the count went up above.
-    ops.add_poison = [](void *u, int c, int power, int) {
-        if (uint8_t *h = champion_of(u, c)) gk_put_le16(h + 72, (uint16_t)(gk_le16(h + 72) + power));
-    };
+    ops.user = &context;
+    ops.champion_alive = tk2_v1_wmsave_owner_hero_alive;
+    ops.enchantment_power = tk2_v1_wmsave_owner_add_ench_power;
+    ops.increment_poisoned = tk2_v1_wmsave_owner_increment_poisoned;
+    ops.add_poison = tk2_v1_wmsave_owner_add_poison;
+    // The item timers need the items' dungeon and graphics data: without
+    // them they are left to the running game.
+    if (weigh && loader->ready) ops.type14 = tk2_v1_wmsave_owner_process_timer_0e;
     Tk2GlobalEffectsResult effects{};
     if (tk2_v1_post_load_global_effects(record->timers, (size_t)record->fixed.timer_count, champions, &ops,
                                         &effects) != 0)
         return roll_back();
-    if (record->set.valid && items && loader) {
+    effects.type14_passed_over = context.passed_over;
+    effects.type14 -= context.passed_over;
+    if (weigh) {
         for (int c = 0; c < champions; ++c) {
             uint8_t *h = record->champions[c];
             const int32_t load = possessions_load(record, h, items, loader);
@@ -770,6 +899,8 @@ int tk2_v1_wmsave_game_load_owner_apply_post_load_global_effects(Tk2SaveLoadReco
             gk_put_le16(h + 50, (uint16_t)(gk_le16(h + 50) | 0x1000));
         }
     }
+    record->item_timers_passed_over = context.passed_over;
+    record->first_item_timer_passed_over = context.passed_over ? context.first_passed_over : -1;
     if (result) *result = effects;
     return 1;
 }
@@ -910,8 +1041,8 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
     // A preflight proves the rebuild too.
     if (!rec) {
         Tk2WmsaveRebuildTarget target{w->champions, f.champion_count, &w->set, 0};
-        Tk2TimerRebuildOps rops{&target, tk2_v1_wmsave_rebuild_set_hero_timeridx,
-                                tk2_v1_wmsave_rebuild_set_record_timer_backlink};
+        Tk2TimerRebuildOps rops{&target, tk2_v1_wmsave_owner_set_hero_timeridx,
+                                tk2_v1_wmsave_owner_set_record_timer_backlink};
         Tk2TimerRebuildResult res{};
         if (tk2_v1_post_load_timer_rebuild(w->timers, f.timer_count, f.champion_count, &rops, &res) != 0 ||
             target.error)

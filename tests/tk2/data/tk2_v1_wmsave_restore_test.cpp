@@ -1122,8 +1122,8 @@ TEST(Tk2WmsaveRestore, TimerRebuildAndGlobalEffects) {
 
     uint8_t champions[4][263] = {};
     Tk2WmsaveRebuildTarget target{champions, 2, nullptr, 0};
-    Tk2TimerRebuildOps rops{&target, tk2_v1_wmsave_rebuild_set_hero_timeridx,
-                            tk2_v1_wmsave_rebuild_set_record_timer_backlink};
+    Tk2TimerRebuildOps rops{&target, tk2_v1_wmsave_owner_set_hero_timeridx,
+                            tk2_v1_wmsave_owner_set_record_timer_backlink};
     Tk2TimerRebuildResult rr{};
     ASSERT_EQ(tk2_v1_post_load_timer_rebuild(timers, 5, 2, &rops, &rr), 0);
     EXPECT_EQ(gk_le16(champions[0] + 46), 0xFFFF);

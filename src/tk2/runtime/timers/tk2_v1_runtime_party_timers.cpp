@@ -1,9 +1,13 @@
 #include "tk2_v1_runtime_party_timers.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_gdat_query.h"
+#include "tk2_v1_item_bonus_apply.h"
+#include "tk2_v1_record_pool.h"
 
 const uint16_t tk2_runtime_light_steps[16] = {0, 5, 12, 24, 33, 40, 46, 51, 59, 68, 76, 82, 89, 94, 97, 100};
 
@@ -290,6 +294,83 @@ int32_t tk2_runtime_tick_generator_timer(void *context, const Tk2Timer *timer, u
     return acted || record[4] != byte4 ? 1 : 0;
 }
 
+uint8_t *tk2_0e_get_record(void *context, uint16_t link) {
+    auto &c = *static_cast<Tk2ItemTimerContext *>(context);
+    uint8_t *r = c.runtime && c.runtime->pools.valid ? tk2_v1_record_pool_address_mut(&c.runtime->pools, link) : nullptr;
+    if (!r) c.failed = 1;
+    return r;
+}
+
+namespace {
+
+// The record database's copy of an item written into the dungeon image,
+// where the item bonus reads it.
+bool mirror_item(Tk2Runtime *rt, uint16_t link) {
+    Tk2Dungeon *d = world(rt);
+    int size = 0;
+    const uint8_t *from = rt->pools.valid ? tk2_v1_record_pool_address(&rt->pools, link) : nullptr;
+    uint8_t *to = d ? tk2_v1_dungeon_get_thing_record(d, link, nullptr, nullptr, &size) : nullptr;
+    const int n = std::min(size, tk2_v1_record_pool_record_size(link_database(link)));
+    if (!from || !to || n <= 0) return false;
+    std::memcpy(to, from, (size_t)n);
+    return true;
+}
+
+}  // namespace
+
+void tk2_0e_set_itemtype(void *context, uint16_t link, int type) {
+    auto &c = *static_cast<Tk2ItemTimerContext *>(context);
+    if (!c.runtime || tk2_v1_record_pool_set_itemtype(&c.runtime->pools, link, type) != 1 ||
+        !mirror_item(c.runtime, link))
+        c.failed = 1;
+}
+
+uint32_t tk2_0e_get_item_size(int database) {
+    const int size = database >= 0 && database <= 15 ? tk2_v1_record_pool_record_size(database) : 0;
+    return size > 0 ? (uint32_t)size : 0;
+}
+
+uint8_t *tk2_0e_alloc(void *context, uint32_t size) {
+    uint8_t *block = size > 0 ? static_cast<uint8_t *>(std::malloc(size)) : nullptr;
+    if (!block && context) static_cast<Tk2ItemTimerContext *>(context)->failed = 1;
+    return block;
+}
+
+void tk2_0e_dealloc(void *, uint8_t *block) { std::free(block); }
+
+void tk2_0e_copy_memory(uint8_t *destination, const uint8_t *source, uint32_t length) {
+    if (destination && source && length > 0) std::memmove(destination, source, length);
+}
+
+void tk2_0e_process_item_bonus(void *context, int champion, uint16_t link, int slot, int mode) {
+    auto &c = *static_cast<Tk2ItemTimerContext *>(context);
+    Tk2Runtime *rt = c.runtime;
+    if (!party_ready(rt, 1, 4) || champion < 0 || champion >= rt->party.champion_count ||
+        !tk2_v1_process_source_item_bonus_for_timer(&rt->party.champions[champion], champion, link, slot, mode,
+                                                    world(rt), rt->profile->graphics, nullptr))
+        c.failed = 1;
+}
+
+int32_t tk2_runtime_process_0e_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
+    Tk2Runtime *rt = runtime_of(context);
+    if (!rt || !timer || !rt->pools.valid) return 1;
+    const int database = timer->word_a & 0x3FF;
+    Tk2ItemTimerContext c{rt, database & 15, 0};
+    Tk2ItemRetypeCallbacks cb{};
+    cb.item_size = [](void *k) { return tk2_0e_get_item_size(static_cast<Tk2ItemTimerContext *>(k)->database); };
+    cb.record = tk2_0e_get_record;
+    cb.allocate = tk2_0e_alloc;
+    cb.release = tk2_0e_dealloc;
+    cb.set_item_type = tk2_0e_set_itemtype;
+    cb.item_bonus = tk2_0e_process_item_bonus;
+    cb.copy = tk2_0e_copy_memory;
+    if (database > 15) return 1;
+    // 0xFFFE as the original passes it: a signed -2.
+    tk2_v1_process_timer_0e(0, (uint16_t)database, timer->actor, timer->word_b, -2, &cb, &c);
+    mirror_item(rt, (uint16_t)((timer->word_a << 10) & 0xFC00));
+    return 1;
+}
+
 int32_t tk2_runtime_process_sound_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
     Tk2Runtime *rt = runtime_of(context);
     if (!rt || !timer || !rt->sound_bound || timer->word_a >= TK2_SOUND_DEFERRED) return 1;
@@ -308,6 +389,7 @@ void tk2_runtime_install_party_timer_handlers(Tk2TimerDispatchTable *table) {
     if (!table) return;
     table->handlers[21] = tk2_runtime_process_sound_timer;
     table->handlers[12] = tk2_runtime_process_0c_timer;
+    table->handlers[14] = tk2_runtime_process_0e_timer;
     table->handlers[13] = tk2_runtime_resurrection_timer;
     table->handlers[70] = tk2_runtime_light_timer;
     table->handlers[71] = tk2_runtime_hero_ench_flag_timer;
