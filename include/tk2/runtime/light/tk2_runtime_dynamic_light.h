@@ -86,3 +86,17 @@ int tk2_v1_light_source_identity(const Tk2LightSourceInputs *inputs, Tk2LightSou
 // for the level. Anything missing or failing leaves the receipt as it was.
 // 1 when the receipt was rebuilt.
 int tk2_runtime_recalc_dynamic_light(Tk2Runtime *rt, uint32_t scene_flags, uint32_t value1, uint32_t value2);
+
+// One light walk around the party (kept on the caller's stack).
+struct Tk2LightWalkContext {
+    Tk2Runtime *rt;
+};
+// One edge of the wide (mode 8) light walk: from (map, x, y) towards
+// `direction`. Answers the edge's class (1-17, in the order they are
+// tested) or -1 for a square no class takes. When the walk goes on to the
+// neighbour, out[0..2] become its map, x and y (else -1); a teleporter's
+// target goes into out[3..5] (else -1). Doors (class 6) and creature
+// squares (classes 13, 14) ask their admission: only an answer of 0 stops
+// the walk; -1 says the rule does not apply, and the walk goes on.
+int tk2_runtime_light_mode8_step(Tk2LightWalkContext *context, int map, int x, int y, int direction, int step,
+                                 int32_t out[6]);

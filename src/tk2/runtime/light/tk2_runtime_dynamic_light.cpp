@@ -5,11 +5,14 @@
 
 #include "gk_fnv.h"
 #include "tk2_v1_light.h"
+#include "tk2_v1_light_receipts.h"
+#include "tk2_v1_light_walk.h"
 #include "tk2_v1_light_visibility.h"
 #include "tk2_v1_plan_hash.h"
 #include "tk2_v1_plans.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_scene_plan.h"
+#include "tk2_v1_squares.h"
 #include "tk2_v1_wield_attack.h"
 
 const int16_t tk2_v1_table_1d6702[16] = {0, 5, 12, 24, 33, 40, 46, 51, 59, 68, 76, 82, 89, 94, 97, 100};
@@ -267,4 +270,119 @@ int tk2_runtime_recalc_dynamic_light(Tk2Runtime *rt, uint32_t scene_flags, uint3
     if (tk2_v1_c_light_m11_receipt_build_for_map(&scene, &descriptor, &input, &built) != 1) return 0;
     rt->light_receipt = built;
     return 1;
+}
+
+namespace {
+
+constexpr int kWalkCode = 14055;  // the wide walk's admission code
+constexpr int kMode8Dx[4] = {0, 1, 0, -1}, kMode8Dy[4] = {-1, 0, 1, 0};
+
+bool no_thing(int link) { return link < 0 || link >= 0xFFFE; }
+
+// The facts of a square's things the admissions read: how many (at most
+// 256), whether one is a creature, the first link and the second (the
+// creature's when there is one).
+Tk2SquareThingDesc things_of(const Tk2Dungeon *d, int map, int x, int y, bool *all_text) {
+    Tk2SquareThingDesc desc{};
+    desc.first_link = desc.second_link = 0xFFFE;
+    *all_text = true;
+    int link = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    if (no_thing(link)) return desc;
+    desc.valid = 1;
+    desc.first_link = (uint16_t)link;
+    for (int n = 0; n < 256 && !no_thing(link); ++n) {
+        const uint8_t *r = tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, nullptr, nullptr, nullptr);
+        if (!r) {
+            desc.valid = 0;
+            return desc;
+        }
+        ++desc.count;
+        if (((link >> 10) & 15) != 2) *all_text = false;
+        if (((link >> 10) & 15) == 4 && !desc.creature) {
+            desc.creature = 1;
+            desc.second_link = (uint16_t)link;
+        }
+        const int next = tk2_v1_dungeon_read_record_u16(d, r);
+        if (n == 0 && !desc.creature) desc.second_link = (uint16_t)(no_thing(next) ? 0xFFFE : next);
+        link = next;
+    }
+    return desc;
+}
+
+bool on_visibility_map(const Tk2Runtime *rt, int map) {
+    return map >= 0 && (map == rt->visibility.primary_map || map == rt->visibility.secondary_map);
+}
+
+bool party_on(const Tk2Runtime *rt, int map, int x, int y) {
+    const Tk2PartyPosition *p = rt->profile ? rt->profile->position : nullptr;
+    return p && p->map == map && p->x == x && p->y == y;
+}
+
+}  // namespace
+
+int tk2_runtime_light_mode8_step(Tk2LightWalkContext *context, int map, int x, int y, int direction, int,
+                                 int32_t out[6]) {
+    if (out)
+        for (int i = 0; i < 6; ++i) out[i] = -1;
+    Tk2Runtime *rt = context ? context->rt : nullptr;
+    const Tk2Dungeon *d = rt && rt->profile ? rt->profile->dungeon : nullptr;
+    if (!d || !out || direction < 0 || direction > 3 || map < 0 || map >= d->map_count) return -1;
+    const int nx = x + kMode8Dx[direction], ny = y + kMode8Dy[direction];
+    auto on = [&](int answer) {
+        out[0] = map;
+        out[1] = nx;
+        out[2] = ny;
+        return answer;
+    };
+    if (nx < 0 || ny < 0 || nx >= d->width[map] || ny >= d->height[map]) return 1;
+    const int t = tk2_v1_dungeon_get_tile_raw(d, map, nx, ny);
+    if (t < 0 || t > 255) return -1;
+    bool all_text = false;
+    const Tk2SquareThingDesc things = things_of(d, map, nx, ny, &all_text);
+    const bool has_things = things.valid != 0;
+    const int type = t >> 5;
+    if (t < 32 && !has_things) return on(2);
+    if (t >= 16 && t < 32) return 3;
+    if ((t == 0x50 || t == 0x58) && has_things && ((things.first_link >> 10) & 15) == 2 && all_text) return on(4);
+    if (type == 7) return 5;
+    const int party_there = party_on(rt, map, nx, ny) ? 1 : 0;
+    if (type == 4 && (t & 7) == 4 && has_things) {
+        // Only a closed answer (0) stops the light; -1 means the door rule
+        // does not apply to this square.
+        return tk2_v1_mode8_class4_single_db0_admission(t, &things, kWalkCode, party_there) == 0 ? 6 : on(6);
+    }
+    if (t == 184 && things.valid && things.count == 1 && ((things.first_link >> 10) & 15) == 1) {
+        if (tk2_v1_wmproject_d283_dungeon(d, map, nx, ny) < 0) return on(10);
+        Tk2TeleporterDetail far{};
+        const bool seen = tk2_v1_wmproject_get_teleporter_detail_dungeon(d, map, nx, ny, &far) == 1 &&
+                          on_visibility_map(rt, far.far_map) &&
+                          tk2_v1_mode7_go_there_tile_admission(
+                              tk2_v1_dungeon_get_tile_raw(d, far.far_map, far.far_x, far.far_y)) != 0;
+        return seen ? 9 : 8;
+    }
+    Tk2TeleporterDetail far{};
+    const bool teleporter =
+        type == 5 && tk2_v1_wmproject_get_teleporter_detail_dungeon(d, map, nx, ny, &far) == 1;
+    if (type == 5 && !(t & 8) && teleporter) {
+        if (!on_visibility_map(rt, far.far_map)) return 12;
+        out[3] = far.far_map;
+        out[4] = far.far_x;
+        out[5] = far.far_y;
+        return on(11);
+    }
+    if (t == 48 || (t == 32 && !has_things)) {
+        // As at a door, only 0 stops: -1 says there is no creature to ask.
+        return tk2_v1_mode8_class1_creature_admission(t, &things, kWalkCode, party_there) == 0 ? 14 : on(13);
+    }
+    if (type == 2 || type == 5) {
+        if (teleporter && !on_visibility_map(rt, far.far_map)) return 17;
+        Tk2LightSquareReceipt room{};
+        if (rt->profile->graphics &&
+            tk2_v1_dungeon_c_light_stone_room_receipt_for_direction(d, rt->profile->graphics, map, nx, ny,
+                                                                    rt->tick_count, direction, &room) == 1 &&
+            room.light_class == 2)
+            return 16;
+        return on(15);
+    }
+    return -1;
 }

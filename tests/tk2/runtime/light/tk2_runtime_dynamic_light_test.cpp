@@ -9,11 +9,14 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "gk_fnv.h"
 #include "tk2_committed_game.h"
+#include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
+#include "tk2_loaded_dungeon.h"
 #include "tk2_scene_graphics.h"
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_record_pool.h"
@@ -339,4 +342,101 @@ TEST(Tk2RuntimeDynamicLight, StepsAndTurnsShowTheTorchAndTheSpell) {
     rt.control.light_total = 60;
     ASSERT_EQ(tk2_v1_runtime_turn(-1), 0);
     EXPECT_EQ(rt.light_receipt.level, 2) << "a light spell: the turn after it";
+}
+
+namespace {
+
+// A row of five squares on map 0 (walls around), the party on (1, 1); the
+// square east of it, (2, 1), is what each case makes of it.
+struct WalkRow {
+    gktest::Tk2DungeonWriter w;
+    std::unique_ptr<gktest::Tk2Loaded> loaded;
+    Tk2PartyPosition position{1, 1, 1, 0, 0, 0, nullptr};
+    Tk2BootProfile profile{};
+    explicit WalkRow(const std::function<void(gktest::Tk2DungeonWriter &)> &east, bool party_east) {
+        tk2_v1_runtime_init(nullptr);
+        w.add_map({.width = 5, .height = 3});
+        for (int x = 1; x < 4; ++x) w.set_square(0, x, 1, gktest::kTk2Floor);
+        east(w);
+        w.set_party(1, 1, 1);
+        loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
+        if (party_east) position.x = 2;
+        profile.dungeon = loaded->get();
+        profile.position = &position;
+        g_tk2_runtime.profile = &profile;
+    }
+    ~WalkRow() { tk2_v1_runtime_init(nullptr); }
+};
+
+}  // namespace
+
+// The wide light walk's step east from (1, 1): what each square answers,
+// and whether the light goes on to it. A door or a creature square asks its
+// admission, and only an answer of 0 (the party stands there) stops the
+// light; -1 (the rule does not apply) lets it on.
+TEST(Tk2RuntimeDynamicLight, WideWalkStepsAndTheirAdmissions) {
+    using W = gktest::Tk2DungeonWriter;
+    struct Case {
+        const char *name;
+        std::function<void(W &)> east;
+        bool party_east;
+        int from_x;
+        int answer;
+        bool goes_on;
+    };
+    const Case cases[] = {
+        {"off the map", [](W &) {}, false, 4, 1, false},
+        {"a bare wall", [](W &w) { w.set_square(0, 2, 1, gktest::kTk2Wall); }, false, 1, 2, true},
+        {"a wall holding a thing",
+         [](W &w) {
+             w.set_square(0, 2, 1, gktest::kTk2Wall);
+             w.place(w.add_record(5, {1}), 0, 2, 1);
+         },
+         false, 1, 3, false},
+        {"outside", [](W &w) { w.set_square(0, 2, 1, gktest::kTk2Outside); }, false, 1, 5, false},
+        {"a door the party is not on",
+         [](W &w) {
+             w.set_square(0, 2, 1, gktest::kTk2Door, 4);
+             w.place(w.add_record(0, {0}), 0, 2, 1);
+         },
+         false, 1, 6, true},
+        {"a door the party stands on",
+         [](W &w) {
+             w.set_square(0, 2, 1, gktest::kTk2Door, 4);
+             w.place(w.add_record(0, {0}), 0, 2, 1);
+         },
+         true, 1, 6, false},
+        {"a door the rule does not apply to (two things)",
+         [](W &w) {
+             w.set_square(0, 2, 1, gktest::kTk2Door, 4);
+             w.place(w.add_record(0, {0}), 0, 2, 1);
+             w.place(w.add_record(5, {1}), 0, 2, 1);
+         },
+         true, 1, 6, true},
+        {"a bare corridor", [](W &) {}, false, 1, 13, true},
+        {"a creature the party is not beside",
+         [](W &w) { w.place(w.add_record(4, {0xFFFE, 0xFFFE, 0xFF03, 10, 0, 0, 0}), 0, 2, 1); }, false, 1, 13,
+         true},
+        {"a creature on the party's square",
+         [](W &w) { w.place(w.add_record(4, {0xFFFE, 0xFFFE, 0xFF03, 10, 0, 0, 0}), 0, 2, 1); }, true, 1, 14,
+         false},
+        {"an item where no creature is asked", [](W &w) { w.place(w.add_record(5, {1}), 0, 2, 1); }, true, 1, 13,
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WalkRow row(c.east, c.party_east);
+        Tk2LightWalkContext walk{&g_tk2_runtime};
+        int32_t out[6] = {7, 7, 7, 7, 7, 7};
+        EXPECT_EQ(tk2_runtime_light_mode8_step(&walk, 0, c.from_x, 1, 1, 0, out), c.answer);
+        if (c.goes_on) {
+            EXPECT_EQ(std::vector<int32_t>(out, out + 3), (std::vector<int32_t>{0, c.from_x + 1, 1}));
+        } else {
+            EXPECT_EQ(out[0], -1);
+        }
+        EXPECT_EQ(out[3], -1) << "no teleporter";
+    }
+    Tk2LightWalkContext none{nullptr};
+    int32_t out[6];
+    EXPECT_EQ(tk2_runtime_light_mode8_step(&none, 0, 1, 1, 1, 0, out), -1);
 }
