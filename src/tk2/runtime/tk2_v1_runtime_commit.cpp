@@ -256,8 +256,9 @@ void tk2_v1_runtime_tick(void *) {
     table.context = &rt;
     table.classifier = tile_class;
     tk2_runtime_install_mechanism_handlers(&table);
-    table.handlers[33] = tk2_runtime_think_timer_handler;
-    table.handlers[34] = tk2_runtime_think_timer_handler;
+    // Without a think binding the creatures' think timers go unhandled.
+    if (tk2_runtime_ensure_think_binding(&rt))
+        table.handlers[33] = table.handlers[34] = tk2_runtime_think_creature_timer;
     tk2_v1_proceed_timers(&rt.timers, rt.tick_count, &table, &rt.timer_run);
     tk2_runtime_apply_pending_damage(&rt);
     for (int k = 0; k < TK2_TIMER_SQUARE_CLASSES; ++k) {

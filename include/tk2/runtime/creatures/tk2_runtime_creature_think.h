@@ -97,9 +97,16 @@ struct Tk2ThinkBodyResult {
 int tk2_runtime_think_body(Tk2Runtime *runtime, uint16_t link, const Tk2Timer *timer, int map, int x,
                            int y, Tk2ThinkBodyResult *result);
 
+// Makes the runtime's think binding on first use: the record pools built
+// from the dungeon when they are not, the binding over the dungeon with
+// `tk2_runtime_think_body` as its think step, and the creature rules' AI
+// questions answered by the AI table (one a caller installed stays). 1
+// when the binding is ready; 0 without a bound dungeon or record pools.
+int tk2_runtime_ensure_think_binding(Tk2Runtime *runtime);
+
 // A think timer (type 33 or 34) of the tick's dispatch table, the context
-// being the runtime: the creature on the timer's square thinks once. 1 for
-// every think timer (also when no creature stands there), 0 for another
-// type or no runtime.
-int32_t tk2_runtime_think_timer_handler(void *context, const Tk2Timer *timer, uint16_t index_word,
-                                        Tk2TimerRunRecord *run);
+// being the runtime: the creature on the timer's square thinks once,
+// through the think binding. 1 for every think timer (also when no
+// creature stands there), 0 for another type, no runtime or no binding.
+int32_t tk2_runtime_think_creature_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
+                                         Tk2TimerRunRecord *run);

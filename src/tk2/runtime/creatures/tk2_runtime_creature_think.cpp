@@ -593,12 +593,32 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
     return 1;
 }
 
-int32_t tk2_runtime_think_timer_handler(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
-    Tk2Runtime *rt = static_cast<Tk2Runtime *>(context);
-    if (!rt || !timer || (timer->type != 33 && timer->type != 34)) return 0;
-    const Tk2Dungeon *d = rt->profile ? rt->profile->dungeon : nullptr;
-    const int map = tk2_timer_map(*timer), x = tk2_timer_x(*timer), y = tk2_timer_y(*timer);
-    const int link = tk2_v1_get_creature_at(d, map, x, y);
-    if (link >= 0) tk2_runtime_think_body(rt, (uint16_t)link, timer, map, x, y, nullptr);
+namespace {
+
+int think_step(void *context, uint16_t link, const Tk2Timer *timer, int map, int x, int y, int) {
+    return tk2_runtime_think_body(static_cast<Tk2Runtime *>(context), link, timer, map, x, y, nullptr);
+}
+
+}  // namespace
+
+int tk2_runtime_ensure_think_binding(Tk2Runtime *rt) {
+    if (!rt) return 0;
+    if (rt->think_ready) return 1;
+    Tk2Dungeon *d = rt->profile ? rt->profile->dungeon : nullptr;
+    if (!d) return 0;
+    if (!rt->pools.valid && tk2_v1_record_pool_set_init_from_dungeon(&rt->pools, d) != 1) return 0;
+    tk2_v1_think_creature_binding_init(&rt->think, d);
+    if (!tk2_v1_caii_get_ai_spec_flags_fn()) tk2_v1_caii_set_ai_spec_flags_fn(tk2_v1_creature_ai_spec_flags);
+    if (!tk2_v1_caii_get_ai_base_hp_fn()) tk2_v1_caii_set_ai_base_hp_fn(tk2_v1_creature_ai_base_hp);
+    if (!tk2_v1_caii_get_gdat_word1_fn()) tk2_v1_caii_set_gdat_word1_fn(tk2_v1_creature_gdat_word1);
+    rt->think.think = think_step;
+    rt->think.think_context = rt;
+    rt->think_ready = 1;
     return 1;
+}
+
+int32_t tk2_runtime_think_creature_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
+    Tk2Runtime *rt = static_cast<Tk2Runtime *>(context);
+    if (!rt || !timer || (timer->type != 33 && timer->type != 34) || !tk2_runtime_ensure_think_binding(rt)) return 0;
+    return tk2_v1_think_creature_timer_handler(&rt->think, timer);
 }

@@ -316,17 +316,40 @@ TEST(Tk2RuntimeCreatureThink, ThinkTimersOfTheTick) {
     t.timer.word_a = 2 | 1 << 8;
     t.timer.due_map = 7;
     g_tk2_runtime.tick_count = 7;
-    EXPECT_EQ(tk2_runtime_think_timer_handler(&g_tk2_runtime, &t.timer, 0, nullptr), 1);
+    EXPECT_EQ(tk2_runtime_think_creature_timer(&g_tk2_runtime, &t.timer, 0, nullptr), 1);
     EXPECT_EQ(g_tk2_runtime.timers.count, 1u);
     Tk2Timer again{};
     ASSERT_EQ(tk2_v1_source_timer_peek_ticket(&g_tk2_runtime.timers, t.slot().ticket, &again), 1);
     EXPECT_EQ(tk2_timer_tick(again), 8u);
     Tk2Timer empty = t.timer;
     empty.word_a = 4 | 1 << 8;
-    EXPECT_EQ(tk2_runtime_think_timer_handler(&g_tk2_runtime, &empty, 0, nullptr), 1);
+    EXPECT_EQ(tk2_runtime_think_creature_timer(&g_tk2_runtime, &empty, 0, nullptr), 1);
     EXPECT_EQ(g_tk2_runtime.timers.count, 1u);
     empty.type = 25;
-    EXPECT_EQ(tk2_runtime_think_timer_handler(&g_tk2_runtime, &empty, 0, nullptr), 0);
+    EXPECT_EQ(tk2_runtime_think_creature_timer(&g_tk2_runtime, &empty, 0, nullptr), 0);
+    // Both think timers went through the one binding made for them.
+    EXPECT_EQ(g_tk2_runtime.think_ready, 1);
+    EXPECT_EQ(g_tk2_runtime.think.handled, 2);
+    EXPECT_EQ(g_tk2_runtime.think.with_creature, 1);
+    EXPECT_EQ(g_tk2_runtime.think.without_creature, 1);
+    EXPECT_EQ(g_tk2_runtime.think.answered_nonzero, 1);
+}
+
+// The binding is made once a dungeon is bound, building the record pools
+// when they are not; without a dungeon think timers are not handled.
+TEST(Tk2RuntimeCreatureThink, TheThinkBindingNeedsADungeon) {
+    tk2_v1_runtime_init(nullptr);
+    Tk2Timer think{};
+    think.type = 33;
+    EXPECT_EQ(tk2_runtime_ensure_think_binding(&g_tk2_runtime), 0);
+    EXPECT_EQ(tk2_runtime_think_creature_timer(&g_tk2_runtime, &think, 0, nullptr), 0);
+    EXPECT_EQ(tk2_runtime_ensure_think_binding(nullptr), 0);
+    Thinker t(10, false, true);
+    tk2_v1_record_pool_set_free(&g_tk2_runtime.pools);
+    ASSERT_FALSE(g_tk2_runtime.pools.valid);
+    EXPECT_EQ(tk2_runtime_ensure_think_binding(&g_tk2_runtime), 1);
+    EXPECT_TRUE(g_tk2_runtime.pools.valid);
+    EXPECT_EQ(g_tk2_runtime.think.dungeon, t.loaded->get());
 }
 
 TEST(Tk2RuntimeCreatureThink, AnAttackGoalKeepsTheCreatureThinking) {
