@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tk2_v1_party.h"
+#include "tk2_v1_timer.h"
 
 struct Tk2StaminaOps {
     Tk2Champion *(*champion)(void *user, int index);  // null: no such champion
@@ -77,3 +78,67 @@ struct Tk2PartyHitOps {
 };
 // The mask of the champions the wound callback reported hurt.
 int tk2_v1_hero_attack_party(int attack, int a, int b, const Tk2PartyHitOps *ops, void *user);
+
+// The champions' timers as the routines below see them: a timer's first
+// word is its actor byte (a champion's index, or a mask of champions for
+// type 72) and its value the signed first payload word. `remove` takes a
+// timer out without moving the others.
+struct Tk2ChampionTimerOps {
+    Tk2Champion *(*champion)(void *user, int index);  // null: no such champion
+    int (*timer_count)(void *user);
+    Tk2Timer *(*timer)(void *user, int index);  // null beyond the queue
+    void (*remove)(void *user, int index);
+    void (*wound)(void *user, int index, int amount, int a, int b);
+    // Queues a timer of the type for the actor with the value, `delay`
+    // ticks on; 0 when queued.
+    int (*queue)(void *user, int type, int actor, int value, int delay);
+    int (*gate)(void *user, int index);             // optional: non-zero spares the champion the poison
+    void (*clear_plague)(void *user, int index);    // optional
+    void (*hook)(void *user, int what, int a, int b);  // optional: the routines' own notices
+};
+
+// A poison timer's blow on champion i of strength s: wounded by
+// max(1, (s + 30) / 64), flags 0x2800, and while s - 1 is above 0 the poison
+// goes on (as much of it as keeps the amount at most 3072) with a new
+// timer of type 75 after 36 ticks. 1; 0 when refused or spared.
+int tk2_v1_process_poison(int index, int strength, const Tk2ChampionTimerOps *ops, void *user);
+// Cures up to `amount` of champion i's poison, its weakest timers first
+// in queue order: 1, 0 when refused.
+int tk2_v1_cure_poison(int index, int amount, const Tk2ChampionTimerOps *ops, void *user);
+// Removes every timer of `type` that is champion i's, last first, and
+// clears the champion's plague. 1, 0 when refused.
+int tk2_v1_cure_plague(int index, int type, const Tk2ChampionTimerOps *ops, void *user);
+// A self-enchantment of `kind` and `power` on the champions of `mask`: the
+// living ones take it (a champion that held another kind loses its power
+// and leaves the type-72 timers, a timer left without champions going);
+// over 50 of the same kind already, a quarter of the power is added. The
+// hook (what 72) gets the mask that took it and the power added, and
+// `last` goes with the queued timer. The mask that took it.
+int tk2_v1_proceed_enchantment_self(int mask, int kind, int power, int last, const Tk2ChampionTimerOps *ops,
+                                    void *user);
+// The totals a read game's timers give: light, the counts of types 71 and
+// 73; the enchantment power and poison they leave on the champions; the
+// item timers (14) go to the hook (what 14, the timer's index).
+struct Tk2GlobalEffectTotals {
+    int32_t light, type71, type73, type14;
+};
+int tk2_v1_proceed_global_effect_timers(const int16_t *light_table, int light_table_size,
+                                        const Tk2ChampionTimerOps *ops, void *user, Tk2GlobalEffectTotals *out);
+// Timer type 12 on champion i: its timer word -1 and, alive, flags 0x0800.
+int tk2_v1_process_timer_0c(int index, const Tk2ChampionTimerOps *ops, void *user);
+
+// The party turning on the spot (2 right, any other non-zero left) as the
+// original's turn routine: on stairs it takes them instead, onto a
+// destination it moves there instead.
+struct Tk2TurnSquadOps {
+    void (*first)(void *user);
+    int (*square)(void *user);  // the party square's byte
+    void (*stairs)(void *user, int bit);
+    int (*destination)(void *user, int *map, int *x, int *y);  // 1 when there is one
+    void (*move)(void *user, int map, int x, int y);
+    void (*presence)(void *user, int a, int b, int c, int d);  // leave and arrive
+    int (*facing)(void *user);
+    void (*set_facing)(void *user, int facing);
+};
+// 1 when it acted, 0 for direction 0 or a missing callback.
+int tk2_v1_perform_turn_squad(int direction, const Tk2TurnSquadOps *ops, void *user);

@@ -191,3 +191,161 @@ int tk2_v1_hero_attack_party(int attack, int a, int b, const Tk2PartyHitOps *ops
     }
     return mask;
 }
+
+namespace {
+
+bool timer_ops(const Tk2ChampionTimerOps *o) { return o && o->champion && o->timer_count && o->timer; }
+
+int value_of(const Tk2Timer &t) { return (int16_t)t.word_a; }
+
+}  // namespace
+
+int tk2_v1_process_poison(int i, int s, const Tk2ChampionTimerOps *o, void *user) {
+    if (!o || !o->champion || !o->wound || !o->queue) return 0;
+    Tk2Champion *c = o->champion(user, i);
+    if (!c || (o->gate && o->gate(user, i))) return 0;
+    o->wound(user, i, std::max(1, (s + 30) / 64), 0, 0);
+    c->flags |= 0x2800;
+    int m = s - 1;
+    if (m > 0) {
+        m = std::min(m, 3072 - (int)c->poison);
+        if (m > 0) {
+            c->poison = (uint16_t)(c->poison + m);
+            ++c->poison_count;
+            o->queue(user, 75, i, m, 36);
+        }
+    }
+    return 1;
+}
+
+int tk2_v1_cure_poison(int i, int m, const Tk2ChampionTimerOps *o, void *user) {
+    if (!timer_ops(o) || !o->remove) return 0;
+    Tk2Champion *c = o->champion(user, i);
+    if (!c) return 0;
+    const int n = o->timer_count(user);
+    for (int k = 0; k < n && c->poison_count > 0 && m >= 1; ++k) {
+        Tk2Timer *t = o->timer(user, k);
+        if (!t || t->type != 75 || t->actor != i) continue;
+        const int v = value_of(*t);
+        if (v <= m) {
+            o->remove(user, k);
+            c->poison = (uint16_t)(c->poison - v);
+            --c->poison_count;
+            m -= v;
+        } else {
+            t->word_a = (uint16_t)(v - m);
+            c->poison = (uint16_t)(c->poison - m);
+            break;
+        }
+    }
+    return 1;
+}
+
+int tk2_v1_cure_plague(int i, int type, const Tk2ChampionTimerOps *o, void *user) {
+    if (!timer_ops(o) || !o->remove || !o->champion(user, i)) return 0;
+    for (int k = o->timer_count(user) - 1; k >= 0; --k) {
+        const Tk2Timer *t = o->timer(user, k);
+        if (t && t->type == type && t->actor == i) o->remove(user, k);
+    }
+    if (o->clear_plague) o->clear_plague(user, i);
+    return 1;
+}
+
+int tk2_v1_proceed_enchantment_self(int mask, int kind, int power, int last, const Tk2ChampionTimerOps *o,
+                                    void *user) {
+    if (!timer_ops(o) || !o->remove) return 0;
+    int added = power;
+    for (int i = 0; i < 4; ++i) {
+        if (!(mask & 1 << i)) continue;
+        Tk2Champion *c = o->champion(user, i);
+        if (!c || c->health == 0) {
+            mask &= ~(1 << i);
+            continue;
+        }
+        if (c->potion_kind != kind) {
+            c->potion_power = 0;
+            for (int k = o->timer_count(user) - 1; k >= 0; --k) {
+                Tk2Timer *t = o->timer(user, k);
+                if (!t || t->type != 72 || !(t->actor & 1 << i)) continue;
+                t->actor = (uint8_t)(t->actor & ~(1 << i));
+                if (t->actor == 0) o->remove(user, k);
+            }
+        } else if (c->potion_power > 50) {
+            added = power / 4;
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!(mask & 1 << i)) continue;
+        Tk2Champion *c = o->champion(user, i);
+        c->potion_kind = (uint8_t)kind;
+        c->potion_power = (uint16_t)(c->potion_power + added);
+    }
+    if (o->hook) o->hook(user, 72, mask, added);
+    if (o->queue && mask) o->queue(user, 72, mask, added, last);
+    return mask;
+}
+
+int tk2_v1_proceed_global_effect_timers(const int16_t *light, int size, const Tk2ChampionTimerOps *o, void *user,
+                                        Tk2GlobalEffectTotals *out) {
+    Tk2GlobalEffectTotals r{};
+    if (out) *out = r;
+    if (!timer_ops(o) || !light || size < 16) return 0;
+    const int n = o->timer_count(user);
+    for (int k = 0; k < n; ++k) {
+        const Tk2Timer *t = o->timer(user, k);
+        if (!t) continue;
+        const int v = value_of(*t);
+        switch (t->type) {
+        case 14:
+            ++r.type14;
+            if (o->hook) o->hook(user, 14, k, 0);
+            break;
+        case 70:
+            if (v >= -15 && v <= 15 && v != 0) r.light += v < 0 ? light[-v] : -2 * light[v];
+            break;
+        case 71: ++r.type71; break;
+        case 73: ++r.type73; break;
+        case 72:
+            for (int i = 0; i < 4; ++i)
+                if (t->actor & 1 << i)
+                    if (Tk2Champion *c = o->champion(user, i); c && c->health)
+                        c->potion_power = (uint16_t)(c->potion_power + v);
+            break;
+        case 75:
+            // One per timer, as the recount does; the poisoning itself keeps
+            // the strengths' sum.
+            if (Tk2Champion *c = o->champion(user, t->actor)) ++c->poison;
+            break;
+        default: break;
+        }
+    }
+    if (out) *out = r;
+    return 1;
+}
+
+int tk2_v1_process_timer_0c(int i, const Tk2ChampionTimerOps *o, void *user) {
+    Tk2Champion *c = o && o->champion ? o->champion(user, i) : nullptr;
+    if (!c) return 0;
+    c->timer_word = -1;
+    if (c->health) c->flags |= 0x0800;
+    return 1;
+}
+
+int tk2_v1_perform_turn_squad(int direction, const Tk2TurnSquadOps *o, void *user) {
+    if (direction == 0 || !o || !o->square || !o->presence || !o->facing || !o->set_facing) return 0;
+    if (o->first) o->first(user);
+    const int square = o->square(user);
+    if ((square & 0xE0) == 0x60) {
+        if (o->stairs) o->stairs(user, square & 0x04);
+        return 1;
+    }
+    int map = 0, x = 0, y = 0;
+    if (o->destination && o->destination(user, &map, &x, &y)) {
+        if (o->move) o->move(user, map, x, y);
+        return 1;
+    }
+    o->presence(user, -1, 1, 0, 0);
+    o->set_facing(user, (o->facing(user) + (direction == 2 ? 1 : 3)) & 3);
+    o->presence(user, -1, 1, 1, 0);
+    return 1;
+}

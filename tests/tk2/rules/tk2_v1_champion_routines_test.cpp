@@ -276,3 +276,243 @@ TEST(Tk2ChampionRoutines, EnchantmentsAndMissiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Champions and a timer list; a removed timer keeps its place as type 0.
+struct Timers : Party {
+    std::vector<Tk2Timer> list;
+    std::vector<std::vector<int>> queued, hooks;
+    std::vector<int> plague_cleared;
+    bool spare = false;
+    Tk2ChampionTimerOps ops() {
+        Tk2ChampionTimerOps o{};
+        o.champion = Party::get;
+        o.timer_count = [](void *u) { return (int)static_cast<Timers *>(u)->list.size(); };
+        o.timer = [](void *u, int k) {
+            auto &l = static_cast<Timers *>(u)->list;
+            return k >= 0 && k < (int)l.size() ? &l[(size_t)k] : nullptr;
+        };
+        o.remove = [](void *u, int k) { static_cast<Timers *>(u)->list[(size_t)k].type = 0; };
+        o.wound = Party::wound;
+        o.queue = [](void *u, int type, int actor, int value, int delay) {
+            static_cast<Timers *>(u)->queued.push_back({type, actor, value, delay});
+            return 0;
+        };
+        o.gate = [](void *u, int) { return static_cast<Timers *>(u)->spare ? 1 : 0; };
+        o.clear_plague = [](void *u, int i) { static_cast<Timers *>(u)->plague_cleared.push_back(i); };
+        o.hook = [](void *u, int what, int a, int b) { static_cast<Timers *>(u)->hooks.push_back({what, a, b}); };
+        return o;
+    }
+    void add(int type, int actor, int value) {
+        Tk2Timer t{};
+        t.type = (uint8_t)type;
+        t.actor = (uint8_t)actor;
+        t.word_a = (uint16_t)value;
+        list.push_back(t);
+    }
+};
+
+}  // namespace
+
+// A poison blow wounds by max(1, (s + 30) / 64) and goes on with strength
+// s - 1 while the amount stays at most 3072; a spared champion takes none.
+TEST(Tk2ChampionRoutines, PoisonBlows) {
+    struct Case {
+        int strength, poison_before;
+        bool spare;
+        int answer, wound;
+        int poison_after, count_after;
+        int queued_strength;  // 0: none queued
+    };
+    const Case cases[] = {
+        {10, 0, false, 1, 1, 9, 1, 9},      // a small blow
+        {200, 100, false, 1, 3, 299, 1, 199},
+        {1, 0, false, 1, 1, 0, 0, 0},       // the last of it
+        {50, 3060, false, 1, 1, 3072, 1, 12},  // only as much as fits
+        {50, 3072, false, 1, 1, 3072, 0, 0},   // no room left
+        {50, 0, true, 0, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.strength);
+        Timers t;
+        t.spare = c.spare;
+        t.c[1].poison = (uint16_t)c.poison_before;
+        const Tk2ChampionTimerOps ops = t.ops();
+        EXPECT_EQ(tk2_v1_process_poison(1, c.strength, &ops, &t), c.answer);
+        if (c.wound) {
+            ASSERT_EQ(t.wounds.size(), 1u);
+            EXPECT_EQ(t.wounds[0], (std::vector<int>{1, c.wound, 0, 0}));
+            EXPECT_EQ(t.c[1].flags & 0x2800, 0x2800);
+        } else {
+            EXPECT_TRUE(t.wounds.empty());
+        }
+        EXPECT_EQ((int)t.c[1].poison, c.poison_after);
+        EXPECT_EQ((int)t.c[1].poison_count, c.count_after);
+        if (c.queued_strength)
+            EXPECT_EQ(t.queued, (std::vector<std::vector<int>>{{75, 1, c.queued_strength, 36}}));
+        else
+            EXPECT_TRUE(t.queued.empty());
+    }
+    Timers t;
+    const Tk2ChampionTimerOps ops = t.ops();
+    EXPECT_EQ(tk2_v1_process_poison(4, 10, &ops, &t), 0) << "no such champion";
+}
+
+// Curing takes whole timers while the cure lasts and lowers the first one
+// it cannot take whole; another champion's timers and other types stay.
+TEST(Tk2ChampionRoutines, CuresAndTheTimerTypes) {
+    struct Case {
+        int amount;
+        std::vector<int> values_after;  // the champion's poison timers, 0 removed
+        int poison_after, count_after;
+    };
+    const Case cases[] = {
+        {5, {0, 20, 7}, 27, 2},
+        {4, {1, 20, 7}, 28, 3},
+        {30, {0, 0, 2}, 2, 1},
+        {100, {0, 0, 0}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.amount);
+        Timers t;
+        t.add(75, 0, 5);
+        t.add(75, 2, 40);  // another champion's
+        t.add(75, 0, 20);
+        t.add(70, 0, 3);
+        t.add(75, 0, 7);
+        t.c[0].poison = 32;
+        t.c[0].poison_count = 3;
+        const Tk2ChampionTimerOps ops = t.ops();
+        EXPECT_EQ(tk2_v1_cure_poison(0, c.amount, &ops, &t), 1);
+        std::vector<int> left;
+        for (size_t k : {0u, 2u, 4u}) left.push_back(t.list[k].type ? (int16_t)t.list[k].word_a : 0);
+        EXPECT_EQ(left, c.values_after);
+        EXPECT_EQ((int)t.c[0].poison, c.poison_after);
+        EXPECT_EQ((int)t.c[0].poison_count, c.count_after);
+        EXPECT_EQ(t.list[1].type, 75);
+        EXPECT_EQ(t.list[3].type, 70);
+    }
+    // Plague: every timer of the type for the champion goes, and its plague.
+    Timers t;
+    t.add(73, 1, 1);
+    t.add(73, 2, 1);
+    t.add(73, 1, 1);
+    const Tk2ChampionTimerOps ops = t.ops();
+    EXPECT_EQ(tk2_v1_cure_plague(1, 73, &ops, &t), 1);
+    EXPECT_EQ(t.list[0].type, 0);
+    EXPECT_EQ(t.list[1].type, 73);
+    EXPECT_EQ(t.list[2].type, 0);
+    EXPECT_EQ(t.plague_cleared, std::vector<int>{1});
+    // Type 12: the timer word goes, and a living champion's flag is set.
+    t.c[3].timer_word = 5;
+    t.c[3].health = 0;
+    EXPECT_EQ(tk2_v1_process_timer_0c(3, &ops, &t), 1);
+    EXPECT_EQ((int)t.c[3].timer_word, -1);
+    EXPECT_EQ(t.c[3].flags & 0x0800, 0);
+    t.c[2].health = 10;
+    EXPECT_EQ(tk2_v1_process_timer_0c(2, &ops, &t), 1);
+    EXPECT_EQ(t.c[2].flags & 0x0800, 0x0800);
+    EXPECT_EQ(tk2_v1_process_timer_0c(7, &ops, &t), 0);
+}
+
+// A self-enchantment: the dead leave the mask, a champion of another kind
+// loses its power and its place in the kind's timers, one already strong
+// in the kind gets a quarter.
+TEST(Tk2ChampionRoutines, SelfEnchantments) {
+    Timers t;
+    for (int i = 0; i < 4; ++i) t.c[i].health = 10;
+    t.c[3].health = 0;
+    t.c[0].potion_kind = 2, t.c[0].potion_power = 60;  // strong in the kind
+    t.c[1].potion_kind = 5, t.c[1].potion_power = 30;  // another kind
+    t.add(72, 0x02, 30);  // champion 1's alone: goes
+    t.add(72, 0x03, 10);  // shared: champion 1 leaves it
+    const Tk2ChampionTimerOps ops = t.ops();
+    EXPECT_EQ(tk2_v1_proceed_enchantment_self(0x0B, 2, 40, 9, &ops, &t), 0x03);
+    EXPECT_EQ((int)t.c[0].potion_power, 70);
+    EXPECT_EQ((int)t.c[1].potion_kind, 2);
+    EXPECT_EQ((int)t.c[1].potion_power, 10);
+    EXPECT_EQ((int)t.c[3].potion_power, 0);
+    EXPECT_EQ(t.list[0].type, 0);
+    EXPECT_EQ(t.list[1].actor, 0x01);
+    EXPECT_EQ(t.queued, (std::vector<std::vector<int>>{{72, 0x03, 10, 9}}));
+
+    // A read game's timers: light, counts, power and poison.
+    Timers g;
+    g.c[0].health = g.c[1].health = 5;
+    g.add(70, 0, (uint16_t)-2);
+    g.add(70, 0, 1);
+    g.add(71, 0, 0);
+    g.add(73, 0, 0);
+    g.add(72, 0x03, 7);
+    g.add(75, 1, 30);
+    g.add(14, 0, 0);
+    const int16_t light[16] = {0, 5, 12, 24, 33, 40, 46, 51, 59, 68, 76, 82, 89, 94, 97, 100};
+    Tk2GlobalEffectTotals totals{};
+    const Tk2ChampionTimerOps gops = g.ops();
+    EXPECT_EQ(tk2_v1_proceed_global_effect_timers(light, 16, &gops, &g, &totals), 1);
+    EXPECT_EQ(totals.light, 12 - 2 * 5);
+    EXPECT_EQ(totals.type71, 1);
+    EXPECT_EQ(totals.type73, 1);
+    EXPECT_EQ(totals.type14, 1);
+    EXPECT_EQ((int)g.c[0].potion_power, 7);
+    EXPECT_EQ((int)g.c[1].potion_power, 7);
+    EXPECT_EQ((int)g.c[1].poison, 1);
+    EXPECT_EQ(g.hooks, (std::vector<std::vector<int>>{{14, 6, 0}}));
+    EXPECT_EQ(tk2_v1_proceed_global_effect_timers(light, 15, &gops, &g, &totals), 0) << "a short light table";
+}
+
+namespace {
+
+struct Turn {
+    int square = 0x20, facing = 1;
+    bool destination = false;
+    std::vector<std::vector<int>> calls;
+    Tk2TurnSquadOps ops() {
+        Tk2TurnSquadOps o{};
+        o.first = [](void *u) { static_cast<Turn *>(u)->calls.push_back({0}); };
+        o.square = [](void *u) { return static_cast<Turn *>(u)->square; };
+        o.stairs = [](void *u, int bit) { static_cast<Turn *>(u)->calls.push_back({1, bit}); };
+        o.destination = [](void *u, int *m, int *x, int *y) {
+            if (!static_cast<Turn *>(u)->destination) return 0;
+            *m = 2, *x = 3, *y = 4;
+            return 1;
+        };
+        o.move = [](void *u, int m, int x, int y) { static_cast<Turn *>(u)->calls.push_back({2, m, x, y}); };
+        o.presence = [](void *u, int a, int b, int c, int d) {
+            static_cast<Turn *>(u)->calls.push_back({3, a, b, c, d});
+        };
+        o.facing = [](void *u) { return static_cast<Turn *>(u)->facing; };
+        o.set_facing = [](void *u, int f) { static_cast<Turn *>(u)->facing = f; };
+        return o;
+    }
+};
+
+}  // namespace
+
+TEST(Tk2ChampionRoutines, TurningTheSquad) {
+    struct Case {
+        const char *name;
+        int direction, square;
+        bool destination;
+        int facing_after;
+        std::vector<std::vector<int>> calls;
+    };
+    const Case cases[] = {
+        {"right", 2, 0x20, false, 2, {{0}, {3, -1, 1, 0, 0}, {3, -1, 1, 1, 0}}},
+        {"left", 1, 0x20, false, 0, {{0}, {3, -1, 1, 0, 0}, {3, -1, 1, 1, 0}}},
+        {"on stairs going down", 2, 0x64, false, 1, {{0}, {1, 4}}},
+        {"onto a destination", 2, 0x20, true, 1, {{0}, {2, 2, 3, 4}}},
+        {"no direction", 0, 0x20, false, 1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Turn t;
+        t.square = c.square;
+        t.destination = c.destination;
+        const Tk2TurnSquadOps ops = t.ops();
+        EXPECT_EQ(tk2_v1_perform_turn_squad(c.direction, &ops, &t), c.direction ? 1 : 0);
+        EXPECT_EQ(t.facing, c.facing_after);
+        EXPECT_EQ(t.calls, c.calls);
+    }
+}

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tk2_v1_boot_profile.h"
+#include "tk2_v1_champion_routines.h"
 #include "tk2_v1_gdat_query.h"
 #include "tk2_v1_item_bonus_apply.h"
 #include "tk2_v1_record_pool.h"
@@ -47,6 +48,11 @@ bool on_party_map(const Tk2Runtime *rt, const Tk2Timer &t) { return tk2_timer_ma
 Tk2Champion *champion_of(Tk2Runtime *rt, const Tk2Timer &t) {
     if (!party_ready(rt, 1, 4) || !rt->profile->position || t.actor >= rt->party.champion_count) return nullptr;
     return &rt->party.champions[t.actor];
+}
+
+Tk2Champion *champion_of(Tk2Runtime *rt, int index) {
+    return party_ready(rt, 1, 4) && index >= 0 && index < rt->party.champion_count ? &rt->party.champions[index]
+                                                                                   : nullptr;
 }
 
 // A champion timer on another map takes the party there first.
@@ -108,9 +114,9 @@ int32_t tk2_runtime_process_0c_timer(void *context, const Tk2Timer *timer, uint1
     Tk2Champion *c = timer ? champion_of(rt, *timer) : nullptr;
     if (!c) return 0;
     follow_to_map(rt, *timer);
-    c->timer_word = -1;
-    if (c->health) c->flags |= 0x0800;
-    return 1;
+    Tk2ChampionTimerOps ops{};
+    ops.champion = [](void *u, int i) { return champion_of(runtime_of(u), i); };
+    return tk2_v1_process_timer_0c(timer->actor, &ops, rt);
 }
 
 int32_t tk2_runtime_resurrection_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
