@@ -142,3 +142,129 @@ struct Tk2TurnSquadOps {
 };
 // 1 when it acted, 0 for direction 0 or a missing callback.
 int tk2_v1_perform_turn_squad(int direction, const Tk2TurnSquadOps *ops, void *user);
+
+// The champion who casts: its one-based number, the panel's three words
+// (2, 1 and 0) and the two notices. 1 when the champion lives.
+struct Tk2SpellingOps {
+    Tk2Champion *(*champion)(void *user, int index);
+    int32_t *spelling;   // the caster's one-based number
+    int32_t *panel;      // three words
+    void (*panel_hook)(void *user, int value);   // optional
+    void (*change_hook)(void *user, int value);  // optional
+};
+int tk2_v1_set_spelling_champion(int index, const Tk2SpellingOps *ops, void *user);
+
+struct Tk2WakeState {
+    int32_t awake, sleeping, mode;
+};
+// The party wakes: awake 1, sleeping 0, mode 8, the wake notice, then the
+// message 5.
+void tk2_v1_resume_from_wake(Tk2WakeState *state, void (*wake)(void *user), void (*send)(void *user, int message),
+                             void *user);
+// With `pending` set, the notice gets the position word with bit 15 set.
+void tk2_v1_champion_squad_recompute_position(int position, int pending, void (*hook)(void *user, int word),
+                                              void *user);
+
+// Where an item may go among a champion's slot words: slots first-last,
+// for a database (0xFFFF any).
+struct Tk2SlotRange {
+    int32_t first, last;
+    uint16_t database;
+};
+typedef int (*Tk2SlotFitFn)(void *user, int slot, uint16_t item);  // non-zero: it fits
+// The first empty slot (-1) below the count, range by range, that allows
+// the item's database and that `fit` (optional) accepts takes the item. 1
+// when placed.
+int tk2_v1_add_item_to_player(uint16_t *slots, int slot_count, uint16_t item, const Tk2SlotRange *ranges,
+                              int range_count, Tk2SlotFitFn fit, void *user);
+// The same with the original's ranges: 2-5, 10, the hands for weapons
+// (database 5) and clothes (6), then the backpack 13-29.
+int tk2_v1_add_item_to_player_spx_v4(uint16_t *slots, int slot_count, uint16_t item, Tk2SlotFitFn fit, void *user);
+
+struct Tk2BurnOps {
+    int (*count)(void *user);
+    int (*hand_item)(void *user, int champion, int hand);  // -1 none
+    int (*attributes)(void *user, int item);
+    int (*charge)(void *user, int item);
+    void (*set_charge)(void *user, int item, int charge);
+    int (*skip_last)(void *user);                                      // optional
+    void (*emptied)(void *user, int champion, int hand, int item);     // optional
+    void (*light)(void *user);                                         // optional
+};
+// Burning torches lose a charge each (attribute bit 0x10), champion by
+// champion from the last, hand 1 before hand 0. 1 when anything burned.
+int tk2_v1_burn_player_lighting_items(const Tk2BurnOps *ops, void *user);
+// Drops the objects of the listed slots on (x, y) in `cell`; the slots
+// are emptied. How many were dropped.
+int tk2_v1_drop_player_items(Tk2Champion *champion, const int *slots, int count, int x, int y, int cell,
+                             void (*drop)(void *user, uint16_t link, int x, int y), void *user);
+// The object the callback supplies goes into the first empty backpack slot
+// (13 to the slot count - 1, at most 29) of a living champion. 1 when put.
+int tk2_v1_put_item_to_player(Tk2Champion *champion, int slot_count, uint16_t (*supply)(void *user), void *user);
+
+struct Tk2HeroState {
+    uint8_t bytes[32];
+};
+struct Tk2PartyHeroStates {
+    Tk2HeroState heroes[4];
+    uint16_t words[3];
+};
+void tk2_v1_hero_init(Tk2HeroState *hero);
+void tk2_v1_party_init(Tk2PartyHeroStates *party);
+// The party turns to `facing`: cells and directions move with it; the
+// second facing word follows, or with `relative` its base plus the turn.
+struct Tk2RotateWords {
+    int32_t relative;
+    uint16_t base, second_facing;
+};
+void tk2_v1_party_rotate(Tk2PartyState *party, int facing, Tk2RotateWords *words);
+void tk2_v1_party_set_hero_flags(Tk2PartyState *party);
+void tk2_v1_reset_squad_dir(Tk2PartyState *party, int direction);
+
+// 0 for a dead champion, else its load and, with the flag, the extra.
+int tk2_v1_get_player_weight(const Tk2Champion *champion, int extra, int flag);
+struct Tk2WeightOps {
+    int (*weight)(void *user, uint16_t link);
+    int (*container)(void *user, uint16_t link);  // non-zero: its contents count
+    int (*first)(void *user, uint16_t link);      // 0xFFFE when empty
+    int (*next)(void *user, uint16_t link);
+};
+// What the champion carries weighs, with the contents of accepted
+// containers; flags 0x1000. -1 when refused.
+int tk2_v1_calc_player_weight(Tk2Champion *champion, const Tk2WeightOps *ops, void *user);
+// The leader becomes champion `index` (-1: none), who must live: flags
+// 0x1400 on the old leader, and on the new one unless the sheet shows it
+// (`sheet` its one-based number). 1, 0 when refused.
+int tk2_v1_select_champion_leader(Tk2PartyState *party, int index, int sheet);
+
+struct Tk2PossessionOps {
+    uint16_t *chest;  // slots 30 and above
+    int32_t chest_count;
+    int32_t hand_champion, hand_slot;  // the hand the cursor's object came from
+    void (*notify)(void *user, int what);                                   // optional
+    void (*hand_hook)(void *user, int champion, int slot);                  // optional
+    void (*removed)(void *user, int champion, int object, int slot, int a);  // optional
+};
+// Stores the object (link AND 0x3FFF) in a champion slot (below 30) or a
+// chest slot; 1 when stored.
+int tk2_v1_equip_item_to_hand(Tk2Champion *champion, int slot, uint16_t link, const Tk2PossessionOps *ops,
+                              void *user);
+// Empties the slot; the object it held (0xFFFF none).
+int tk2_v1_remove_possession(Tk2Champion *champion, int index, int slot, const Tk2PossessionOps *ops, void *user);
+struct Tk2HeldObject {
+    uint16_t link, word_a, word_b;
+    uint8_t icon;
+};
+void tk2_v1_remove_object_from_hand(Tk2HeldObject *held, void (*notify)(void *user, int what), void *user);
+
+// 50 for each living champion whose value / 10 is not 0 or whose flag
+// 0x0010 is set, 40 for each other living one.
+int tk2_v1_get_party_special_force(const Tk2PartyState *party, int (*value)(void *user, int champion), void *user);
+
+struct Tk2DexterityResult {
+    int32_t done, value;
+};
+// A dexterity the load lowers, halved while asleep and once more, between
+// lower + 1 and 100 - reduction (the upper bound wins when they cross).
+int tk2_v1_use_dexterity_attribute(int base, int added, int load, int max_load, int sleeping, int lower,
+                                   int reduction, Tk2DexterityResult *out);
