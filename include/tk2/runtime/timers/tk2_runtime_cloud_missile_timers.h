@@ -73,6 +73,23 @@ int32_t tk2_runtime_move_record_rotate_timer(void *context, const Tk2Timer *time
 int32_t tk2_runtime_alloc_new_creature_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                              Tk2TimerRunRecord *run);
 
+// The cloud routines' callbacks on the live runtime (the context): a
+// record of the record database (null while it is not built), draws from
+// the runtime's generator (rand16: 0 for n below 1; randbit bit 8 and
+// randdir bits 8-9 of the new seed), signed 16-bit bounds, a creature
+// type's AI definition, and a wound: a champion still living takes
+// `amount` more pending damage (at most 0x7FFF, the HUD's flag 0x0800 set)
+// and the amount is answered; 0 for anyone else.
+uint8_t *tk2_runtime_cloud_get_record(void *runtime, uint16_t link);
+int tk2_runtime_cloud_rand16(void *runtime, int n);
+int tk2_runtime_cloud_randbit(void *runtime);
+int tk2_runtime_cloud_randdir(void *runtime);
+int tk2_runtime_cloud_min16(int a, int b);
+int tk2_runtime_cloud_max16(int a, int b);
+int tk2_runtime_cloud_max16_ctx(void *context, int a, int b);
+const uint8_t *tk2_runtime_cloud_ai_spec_from_type_const(void *context, int creature_type);
+int tk2_runtime_cloud_wound_party(void *runtime, int champion, int amount, int a, int b);
+
 // The noise of an item shot from a wall at (map, x, y), keyed by the
 // item's class bytes, kind 134 and the common sound 254: 1 when it was
 // queued (with its timer when it asks for one); 0 with the sound and timer

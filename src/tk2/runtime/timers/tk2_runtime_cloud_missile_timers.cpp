@@ -111,29 +111,42 @@ struct Saved {
     ~Saved() { tk2_v1_record_pool_set_free(&pools); }
 };
 
+}  // namespace
+
 // The damage routines' view of the live world: records from the record
 // pools, draws from the runtime's generator, creature types from the AI
 // table.
-uint8_t *host_record(void *c, uint16_t link) {
-    return tk2_v1_record_pool_address_mut(&static_cast<Tk2Runtime *>(c)->pools, link);
+uint8_t *tk2_runtime_cloud_get_record(void *c, uint16_t link) {
+    Tk2Runtime *rt = static_cast<Tk2Runtime *>(c);
+    return rt && rt->pools.valid ? tk2_v1_record_pool_address_mut(&rt->pools, link) : nullptr;
 }
-int host_random(void *c, int n) {
+int tk2_runtime_cloud_rand16(void *c, int n) {
     return n > 0 ? tk2_v1_rand16(&static_cast<Tk2Runtime *>(c)->random_seed, (uint16_t)n) : 0;
 }
-int host_random_bit(void *c) { return (int)(tk2_v1_rand(&static_cast<Tk2Runtime *>(c)->random_seed) & 1); }
-const uint8_t *host_definition(void *, int type) {
+int tk2_runtime_cloud_randbit(void *c) { return (int)(tk2_v1_rand(&static_cast<Tk2Runtime *>(c)->random_seed) & 1); }
+int tk2_runtime_cloud_randdir(void *c) { return (int)(tk2_v1_rand(&static_cast<Tk2Runtime *>(c)->random_seed) & 3); }
+int tk2_runtime_cloud_min16(int a, int b) { return (int16_t)a < (int16_t)b ? (int16_t)a : (int16_t)b; }
+int tk2_runtime_cloud_max16(int a, int b) { return (int16_t)a > (int16_t)b ? (int16_t)a : (int16_t)b; }
+int tk2_runtime_cloud_max16_ctx(void *, int a, int b) { return tk2_runtime_cloud_max16(a, b); }
+const uint8_t *tk2_runtime_cloud_ai_spec_from_type_const(void *, int type) {
     const Tk2AiDefinition *def = tk2_v1_creature_ai_spec(type);
     return def ? def->bytes : nullptr;
 }
+
+namespace {
+
 uint16_t host_flags(void *, int type) {
     uint16_t flags = 0;
     return tk2_v1_creature_ai_spec_flags(type, &flags) == 1 ? flags : 0;
 }
 
 int party_count(void *c) { return static_cast<Tk2Runtime *>(c)->party.champion_count; }
-// A living champion takes the wound at the next party update, as every
-// other wound does.
-int party_wound(void *c, int index, int damage, int, int) {
+
+}  // namespace
+
+// A living champion takes the wound at the end of the tick, as every other
+// wound does.
+int tk2_runtime_cloud_wound_party(void *c, int index, int damage, int, int) {
     Tk2Runtime &rt = *static_cast<Tk2Runtime *>(c);
     if (index < 0 || index >= rt.party.champion_count || index >= 4 || damage < 1) return 0;
     Tk2Champion &ch = rt.party.champions[index];
@@ -143,6 +156,8 @@ int party_wound(void *c, int index, int damage, int, int) {
     ch.flags |= 0x0800;
     return damage;
 }
+
+namespace {
 
 // The cloud's type and strength bytes in both copies of the record.
 void store_cloud(Tk2Runtime *rt, Tk2Dungeon *d, uint16_t cloud, int type, int strength) {
@@ -233,14 +248,14 @@ int32_t tk2_runtime_process_cloud_timer(void *context, const Tk2Timer *timer, ui
             return fail();
         Tk2CloudHost host{};
         host.context = rt;
-        host.record = host_record;
-        host.random = host_random;
-        host.random_bit = host_random_bit;
-        host.ai_definition = host_definition;
+        host.record = tk2_runtime_cloud_get_record;
+        host.random = tk2_runtime_cloud_rand16;
+        host.random_bit = tk2_runtime_cloud_randbit;
+        host.ai_definition = tk2_runtime_cloud_ai_spec_from_type_const;
         host.ai_flags = host_flags;
         if (party_here) {
             const int damage = tk2_v1_calc_cloud_damage(&host, cloud, TK2_CLOUD_TARGET_PARTY);
-            const Tk2PartyHitOps ops{party_count, party_wound, host_random};
+            const Tk2PartyHitOps ops{party_count, tk2_runtime_cloud_wound_party, tk2_runtime_cloud_rand16};
             if (damage > 0) tk2_v1_hero_attack_party(damage, 0, 0, &ops, rt);
         }
         if (scan.creature >= 0) {

@@ -952,3 +952,49 @@ TEST(Tk2RuntimeRecordMoveTimer, InstalledInTheTicksTable) {
     EXPECT_EQ(table.handlers[61], &tk2_runtime_process_moverec_timer);
     EXPECT_EQ(table.handlers[93], &tk2_runtime_move_record_rotate_timer);
 }
+
+// The cloud routines' small callbacks: the wound a cloud deals, the draws
+// and the signed bounds.
+TEST(Tk2RuntimeCloudTimer, CloudCallbacks) {
+    struct Case {
+        const char *name;
+        int index, amount;
+        uint16_t health, pending;
+        int answer, pending_after;
+    };
+    const Case cases[] = {
+        {"a living champion", 0, 12, 30, 5, 12, 17},
+        {"capped at 0x7FFF", 0, 100, 30, 0x7FF0, 100, 0x7FFF},
+        {"a dead champion", 0, 12, 0, 5, 0, 5},
+        {"nothing to deal", 0, 0, 30, 5, 0, 5},
+        {"beyond the party", 1, 12, 30, 5, 0, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudGame g(40, 100);
+        ASSERT_TRUE(g.bound);
+        Tk2Champion &hero = g_tk2_runtime.party.champions[0];
+        hero.health = c.health;
+        hero.pending_damage = c.pending;
+        hero.flags = 0;
+        EXPECT_EQ(tk2_runtime_cloud_wound_party(&g_tk2_runtime, c.index, c.amount, 0, 0), c.answer);
+        EXPECT_EQ((int)hero.pending_damage, c.pending_after);
+        EXPECT_EQ((hero.flags & 0x0800) != 0, c.answer != 0);
+    }
+    CloudGame g(40, 100);
+    ASSERT_TRUE(g.bound);
+    Tk2Runtime &rt = g_tk2_runtime;
+    EXPECT_NE(tk2_runtime_cloud_get_record(&rt, g.cloud), nullptr);
+    rt.random_seed = 1234;
+    uint32_t seed = 1234;
+    EXPECT_EQ(tk2_runtime_cloud_randdir(&rt), (int)((seed * 0xBB40E62Du + 11) >> 8 & 3));
+    seed = seed * 0xBB40E62Du + 11;
+    EXPECT_EQ(tk2_runtime_cloud_randbit(&rt), (int)((seed * 0xBB40E62Du + 11) >> 8 & 1));
+    const uint32_t before = rt.random_seed;
+    EXPECT_EQ(tk2_runtime_cloud_rand16(&rt, 0), 0);
+    EXPECT_EQ(rt.random_seed, before) << "no draw for a bound of 0";
+    EXPECT_LT(tk2_runtime_cloud_rand16(&rt, 5), 5);
+    EXPECT_EQ(tk2_runtime_cloud_min16(0xFFFF, 1), -1);
+    EXPECT_EQ(tk2_runtime_cloud_max16(0xFFFF, 1), 1);
+    EXPECT_EQ(tk2_runtime_cloud_max16_ctx(nullptr, -5, -7), -5);
+}
