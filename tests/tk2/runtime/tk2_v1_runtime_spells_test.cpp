@@ -10,6 +10,7 @@
 #include "tk2_dungeon_writer.h"
 #include "tk2_loaded_dungeon.h"
 #include "tk2_runtime_world_check.h"
+#include "tk2_v1_item_types.h"
 
 namespace {
 
@@ -487,4 +488,18 @@ TEST(Tk2RuntimeSpells, CastsInACommittedNewGame) {
         check = gktest::tk2_runtime_world_check(rt);
     }
     EXPECT_EQ(checks[0], checks[1]);
+}
+
+TEST(Tk2RuntimeSpells, PotionClassQuery) {
+    Panel p;
+    ASSERT_TRUE(p.ok);
+    const uint16_t sword = (uint16_t)tk2_v1_dungeon_get_first_thing(p.dungeon(), 0, 3, 4);
+    uint8_t cls = 0;
+    Tk2ItemClassResult expected{};
+    uint8_t want = 0;
+    ASSERT_EQ(tk2_v1_wmproject_query_cls2_from_record(sword, p.dungeon(), &want, &expected), 1);
+    EXPECT_EQ(tk2_runtime_spell_query_cls2(const_cast<Tk2Dungeon *>(p.dungeon()), sword, &cls), 1);
+    EXPECT_EQ(cls, want);
+    tk2_runtime_spell_query_cls2(const_cast<Tk2Dungeon *>(p.dungeon()), 0xFFFF, &cls);
+    EXPECT_EQ(cls, 255) << "no item, no class";
 }

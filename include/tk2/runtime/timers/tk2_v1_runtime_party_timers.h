@@ -39,6 +39,21 @@ int32_t tk2_runtime_tick_generator_timer(void *context, const Tk2Timer *timer, u
 int32_t tk2_runtime_process_sound_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                         Tk2TimerRunRecord *run);
 
+// The tick generator's steps (the context a Tk2TickGeneratorContext): its
+// record; its actuation, queued on its target's square after the record's
+// own delay; and its own timer again after `period` x `count` ticks. A
+// queue with no room sets `failed`.
+struct Tk2TickGeneratorContext {
+    Tk2Runtime *runtime;
+    const Tk2Timer *timer;
+    uint16_t index_word;
+    uint8_t *record;
+    int32_t failed;
+};
+uint8_t *tk2_runtime_tick_generator_record(void *holder, uint16_t link);
+void tk2_runtime_tick_generator_invoke(void *context, uint8_t *record, int kind, int second);
+void tk2_runtime_tick_generator_requeue(void *context, int period, uint8_t count);
+
 // The item timer (type 14) in play: its item (record 0 of the database and
 // cell of the square word's low 10 bits) takes the type of payload word 0
 // for one bonus pass of the actor's champion (final argument 0xFFFE), then

@@ -244,19 +244,31 @@ int32_t tk2_runtime_ornate_animator_timer(void *context, const Tk2Timer *timer, 
     return 1;
 }
 
-namespace {
+uint8_t *tk2_runtime_tick_generator_record(void *holder, uint16_t) {
+    return static_cast<Tk2TickGeneratorContext *>(holder)->record;
+}
 
-// What the tick generator's steps share: the timer being served and
-// whether a queue insert failed.
-struct Generator {
-    Tk2Runtime *rt;
-    const Tk2Timer *timer;
-    uint16_t index_word;
-    uint8_t *record;
-    bool failed;
-};
+// The actuation goes to the generator's target after its own delay, with
+// the actor telling its three kinds apart.
+void tk2_runtime_tick_generator_invoke(void *context, uint8_t *r, int kind, int) {
+    Tk2TickGeneratorContext &k = *static_cast<Tk2TickGeneratorContext *>(context);
+    const uint16_t flags = (uint16_t)(r[4] | r[5] << 8), target = (uint16_t)(r[6] | r[7] << 8);
+    Tk2Timer t{};
+    t.due_map = ((k.runtime->tick_count + ((flags >> 7) & 0x7F)) & 0xFFFFFFu) | (k.timer->due_map & 0xFF000000u);
+    t.type = 4;
+    t.actor = (uint8_t)(kind == 0 ? 1 : kind == 1 ? 3 : kind == 2 ? 2 : 0);
+    t.word_a = (uint16_t)(((target >> 6) & 0x1F) | ((target >> 11) & 0x1F) << 8);
+    t.word_b = (uint16_t)((kind & 0xFF) << 8 | ((r[6] >> 4) & 3));
+    if (tk2_v1_source_timer_enqueue(&k.runtime->timers, &t, 0) != 0) k.failed = 1;
+}
 
-}  // namespace
+void tk2_runtime_tick_generator_requeue(void *context, int period, uint8_t count) {
+    Tk2TickGeneratorContext &k = *static_cast<Tk2TickGeneratorContext *>(context);
+    Tk2Timer t = *k.timer;
+    t.due_map = ((k.runtime->tick_count + (uint32_t)period * count) & 0xFFFFFFu) | (k.timer->due_map & 0xFF000000u);
+    t.word_b = (uint16_t)(count | (k.timer->word_b & 0x100));
+    if (tk2_v1_source_timer_enqueue(&k.runtime->timers, &t, k.index_word) != 0) k.failed = 1;
+}
 
 int32_t tk2_runtime_tick_generator_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                          Tk2TimerRunRecord *) {
@@ -268,29 +280,11 @@ int32_t tk2_runtime_tick_generator_timer(void *context, const Tk2Timer *timer, u
     const Tk2TimerQueue queue = rt->timers;
     const uint8_t byte4 = record[4];
     uint8_t state[2] = {(uint8_t)(timer->word_b & 0xFF), (uint8_t)((timer->word_b >> 8) & 1)};
-    Generator g{rt, timer, index_word, record, false};
+    Tk2TickGeneratorContext g{rt, timer, index_word, record, 0};
     Tk2TickGeneratorCallbacks cb{};
-    cb.record = [](void *c, uint16_t) { return static_cast<Generator *>(c)->record; };
-    // The actuation goes to the generator's target after its own delay,
-    // with the actor telling its three kinds apart.
-    cb.invoke = [](void *c, uint8_t *r, int kind, int) {
-        Generator &k = *static_cast<Generator *>(c);
-        const uint16_t flags = (uint16_t)(r[4] | r[5] << 8), target = (uint16_t)(r[6] | r[7] << 8);
-        Tk2Timer t{};
-        t.due_map = ((k.rt->tick_count + ((flags >> 7) & 0x7F)) & 0xFFFFFFu) | (k.timer->due_map & 0xFF000000u);
-        t.type = 4;
-        t.actor = (uint8_t)(kind == 0 ? 1 : kind == 1 ? 3 : kind == 2 ? 2 : 0);
-        t.word_a = (uint16_t)(((target >> 6) & 0x1F) | ((target >> 11) & 0x1F) << 8);
-        t.word_b = (uint16_t)((kind & 0xFF) << 8 | ((r[6] >> 4) & 3));
-        if (tk2_v1_source_timer_enqueue(&k.rt->timers, &t, 0) != 0) k.failed = true;
-    };
-    cb.requeue = [](void *c, int period, uint8_t count) {
-        Generator &k = *static_cast<Generator *>(c);
-        Tk2Timer t = *k.timer;
-        t.due_map = ((k.rt->tick_count + (uint32_t)period * count) & 0xFFFFFFu) | (k.timer->due_map & 0xFF000000u);
-        t.word_b = (uint16_t)(count | (k.timer->word_b & 0x100));
-        if (tk2_v1_source_timer_enqueue(&k.rt->timers, &t, k.index_word) != 0) k.failed = true;
-    };
+    cb.record = tk2_runtime_tick_generator_record;
+    cb.invoke = tk2_runtime_tick_generator_invoke;
+    cb.requeue = tk2_runtime_tick_generator_requeue;
     const int acted = tk2_v1_continue_tick_generator(timer->word_a, state, &cb, &g);
     if (g.failed) {
         rt->timers = queue;
