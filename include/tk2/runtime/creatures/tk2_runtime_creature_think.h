@@ -37,6 +37,31 @@ struct Tk2CreatureThinkContext {
     uint16_t last_walk_link;
 };
 
+// The step of each direction (0 north, 1 east, 2 south, 3 west).
+extern const int16_t tk2_v1_dir_dx[4];
+extern const int16_t tk2_v1_dir_dy[4];
+
+// What the last creature death dropped (diagnostics only): how many drops
+// were placed and tried, how many tries placed nothing, the first drop's
+// item specification and database (-1 none), how many of its possessions
+// were freed rather than dropped, and whether its record was freed.
+extern int32_t g_tk2_last_wield_death_drop_count;
+extern int32_t g_tk2_last_wield_death_drop_iterations;
+extern int32_t g_tk2_last_wield_death_drop_alloc_failures;
+extern int32_t g_tk2_last_wield_death_drop_first_itemspec;
+extern int32_t g_tk2_last_wield_death_drop_first_db;
+extern int32_t g_tk2_last_wield_death_drop_alloc_free_records;
+extern int32_t g_tk2_last_wield_death_deallocated;
+
+struct Tk2AiDefinition;
+// The creature routines' party questions: a creature type's AI definition
+// (null for none); the first champion (0-3, within the count) with hit
+// points on the cell, -1 when none or no party; with level 255 and the
+// party on (x, y), the first champion with hit points, else -1.
+const Tk2AiDefinition *tk2_runtime_ccm_ai_spec(void *holder, int creature_type);
+int tk2_runtime_ccm_get_player_at_position(void *holder, int cell);
+int tk2_runtime_ccm_find_hero_at(void *holder, int x, int y, int level);
+
 // The generator callbacks on the runtime's seed.
 uint32_t tk2_runtime_ccm_rand_raw(void *holder);
 // n above 0: the draw modulo the low 16 bits of n as a signed 16-bit value;

@@ -228,6 +228,32 @@ int tk2_runtime_ccm_creature_attacks_player(Tk2CreatureThinkContext *c, uint16_t
     return result.valid && !result.refused ? dealt : 0;
 }
 
+const int16_t tk2_v1_dir_dx[4] = {0, 1, 0, -1};
+const int16_t tk2_v1_dir_dy[4] = {-1, 0, 1, 0};
+
+int32_t g_tk2_last_wield_death_drop_count, g_tk2_last_wield_death_drop_iterations,
+    g_tk2_last_wield_death_drop_alloc_failures, g_tk2_last_wield_death_drop_first_itemspec = -1,
+    g_tk2_last_wield_death_drop_first_db = -1, g_tk2_last_wield_death_drop_alloc_free_records,
+    g_tk2_last_wield_death_deallocated;
+
+const Tk2AiDefinition *tk2_runtime_ccm_ai_spec(void *, int type) {
+    const Tk2AiDefinition *row = nullptr;
+    return tk2_v1_creature_ai_spec_def(type, &row) ? row : nullptr;
+}
+
+int tk2_runtime_ccm_get_player_at_position(void *holder, int cell) {
+    return tk2_runtime_formation_get_player_at_position(runtime_of(holder), cell);
+}
+
+int tk2_runtime_ccm_find_hero_at(void *holder, int x, int y, int level) {
+    const Tk2Runtime *rt = runtime_of(holder);
+    const Tk2PartyPosition *p = rt && rt->profile ? rt->profile->position : nullptr;
+    if (level != 255 || !p || !rt->control.party_ready || p->x != x || p->y != y) return -1;
+    for (int i = 0; i < 4 && i < rt->party.champion_count; ++i)
+        if (rt->party.champions[i].health > 0) return i;
+    return -1;
+}
+
 uint32_t tk2_runtime_ccm_rand_raw(void *holder) {
     Tk2Runtime *rt = runtime_of(holder);
     return rt ? tk2_v1_rand(&rt->random_seed) : 0;
@@ -487,10 +513,20 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
         Tk2CreatureDeleteResult removal{};
         const Tk2DropParty at =
             party ? Tk2DropParty{party->map, party->x, party->y, party->facing} : Tk2DropParty{};
-        return loaded && party &&
-               tk2_v1_delete_creature_record_full_with_context(
-                   &rt->pools, d, &rt->caii, &rt->timers, &rt->random_seed, map, tick, x, y, &at, drops,
-                   type_flags, nullptr, type_class, nullptr, &removal) == 1;
+        if (!loaded || !party ||
+            tk2_v1_delete_creature_record_full_with_context(&rt->pools, d, &rt->caii, &rt->timers,
+                                                            &rt->random_seed, map, tick, x, y, &at, drops,
+                                                            type_flags, nullptr, type_class, nullptr,
+                                                            &removal) != 1)
+            return false;
+        g_tk2_last_wield_death_drop_count = removal.drop.drops_placed;
+        g_tk2_last_wield_death_drop_iterations = removal.drop.drops_attempted;
+        g_tk2_last_wield_death_drop_alloc_failures = removal.drop.drops_attempted - removal.drop.drops_placed;
+        g_tk2_last_wield_death_drop_first_itemspec = removal.drop.first_drop_spec;
+        g_tk2_last_wield_death_drop_first_db = removal.drop.first_drop_database;
+        g_tk2_last_wield_death_drop_alloc_free_records = removal.drop.freed;
+        g_tk2_last_wield_death_deallocated = removal.freed;
+        return true;
     };
     // A creature marked for removal (command 19) when a blow used up its hit
     // points dies at its next think. Nothing else takes it out: without this

@@ -293,6 +293,8 @@ TEST(Tk2RuntimeCreatureThink, DamageBeforeThinking) {
         EXPECT_EQ(r.died, c.died);
         EXPECT_EQ(r.death_failed, c.restored);
         if (c.died) {
+            EXPECT_EQ(g_tk2_last_wield_death_deallocated, 1) << "its record freed";
+            EXPECT_EQ(g_tk2_last_wield_death_drop_count, 0) << "its type drops nothing";
             // Gone from its square in the record database.
             const int first = tk2_v1_dungeon_get_first_thing(t.loaded->get(), 0, 2, 1);
             EXPECT_NE(first, t.link);
@@ -579,4 +581,33 @@ TEST(Tk2RuntimeCreatureThink, ACreatureThatWalkedDiesOffTheSquareItWalkedTo) {
         EXPECT_EQ(tk2_v1_dungeon_read_record_u16(d, image), TK2_LINK_FREE);
         EXPECT_EQ(tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, database), TK2_LINK_FREE);
     }
+}
+
+// The creature routines' questions about the party: who stands on a cell,
+// who is on a square, and a type's AI row.
+TEST(Tk2RuntimeCreatureThink, PartyQuestionsOfTheCreatureRoutines) {
+    Thinker t(10, false, true);
+    Tk2Runtime *rt = &g_tk2_runtime;
+    rt->control.party_ready = 1;
+    rt->party.champion_count = 3;
+    const uint8_t cells[3] = {2, 2, 0};
+    const uint16_t health[3] = {0, 7, 9};
+    for (int i = 0; i < 3; ++i) {
+        rt->party.champions[i].cell = cells[i];
+        rt->party.champions[i].health = health[i];
+    }
+    struct Case {
+        int cell, champion;
+    } at_cell[] = {{2, 1}, {0, 2}, {1, -1}, {6, 1}};
+    for (const Case &c : at_cell) EXPECT_EQ(tk2_runtime_ccm_get_player_at_position(&rt, c.cell), c.champion) << c.cell;
+    const Tk2PartyPosition *p = t.profile.position;
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(tk2_runtime_ccm_find_hero_at(&rt, p->x, p->y, 255), 1) << "the first living one";
+    EXPECT_EQ(tk2_runtime_ccm_find_hero_at(&rt, p->x, p->y, 3), -1);
+    EXPECT_EQ(tk2_runtime_ccm_find_hero_at(&rt, p->x + 1, p->y, 255), -1);
+    EXPECT_NE(tk2_runtime_ccm_ai_spec(&rt, 3), nullptr);
+    EXPECT_EQ(tk2_v1_dir_dx[1], 1);
+    EXPECT_EQ(tk2_v1_dir_dy[0], -1);
+    Tk2Runtime *none = nullptr;
+    EXPECT_EQ(tk2_runtime_ccm_get_player_at_position(&none, 2), -1);
 }
