@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tk2_runtime_ornament_sound.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_champion_routines.h"
 #include "tk2_v1_gdat_query.h"
@@ -398,6 +399,7 @@ void tk2_runtime_install_party_timer_handlers(Tk2TimerDispatchTable *table) {
     table->handlers[85] = tk2_runtime_ornate_animator_timer;
     table->handlers[86] = tk2_runtime_tick_generator_timer;
     table->handlers[89] = tk2_runtime_process_timer_59;
+    table->handlers[90] = tk2_runtime_ornate_noise_timer;
     table->handlers[91] = tk2_runtime_5b_record_clear;
     table->handlers[92] = tk2_runtime_5c_record_set;
 }
