@@ -309,7 +309,11 @@ struct Tk2SaveLoadRecord {
 };
 // A load record with the fixed state of a save, nothing owned yet.
 void tk2_v1_save_load_record_init(Tk2SaveLoadRecord *record, const Tk2SaveFixedStateReceipt *fixed);
-void tk2_v1_save_load_record_free(Tk2SaveLoadRecord *record);
+void tk2_v1_wmsave_game_load_owner_free(Tk2SaveLoadRecord *record);
+// The AI flags the load kept for a creature type: 1 with them, else 0 with
+// flags 0.
+int tk2_v1_wmsave_game_load_owner_creature_ai_flags(const Tk2SaveLoadRecord *record, int creature_type,
+                                                    uint16_t *flags);
 // 1 only for a record whose restore finished: a partial commit never
 // becomes a game.
 int tk2_v1_save_load_record_is_playable(const Tk2SaveLoadRecord *record);

@@ -87,7 +87,15 @@ void tk2_v1_save_load_record_init(Tk2SaveLoadRecord *r, const Tk2SaveFixedStateR
     r->first_item_timer_passed_over = -1;
 }
 
-void tk2_v1_save_load_record_free(Tk2SaveLoadRecord *r) {
+int tk2_v1_wmsave_game_load_owner_creature_ai_flags(const Tk2SaveLoadRecord *r, int type, uint16_t *flags) {
+    if (flags) *flags = 0;
+    if (!r || r->magic != TK2_SAVE_LOAD_RECORD_MAGIC || type < 0 || type > 255 || !r->creature_ai_known[type])
+        return 0;
+    if (flags) *flags = r->creature_ai[type];
+    return 1;
+}
+
+void tk2_v1_wmsave_game_load_owner_free(Tk2SaveLoadRecord *r) {
     if (!r) return;
     if (r->dungeon) {
         tk2_v1_dungeon_free(r->dungeon);
@@ -126,10 +134,10 @@ int tk2_v1_wmsave_game_load_owner_init_ordered(Tk2SaveLoadRecord *record, const 
                                                                   ai_user, receipt.get()) != 1 ||
         !tk2_v1_save_load_record_is_playable(scratch.get()) ||
         !apply_effects_of_restore(scratch.get(), payload, length, loader)) {
-        tk2_v1_save_load_record_free(scratch.get());
+        tk2_v1_wmsave_game_load_owner_free(scratch.get());
         return refuse();
     }
-    if (held) tk2_v1_save_load_record_free(record);
+    if (held) tk2_v1_wmsave_game_load_owner_free(record);
     // The record owns what the scratch one did; its square model points at
     // its own dungeon receipt.
     std::memcpy(record, scratch.get(), sizeof *record);
@@ -1070,7 +1078,7 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
     if (receipt) *receipt = r;
     if (!rec) return 1;
     // Commit: ownership moves into the load record.
-    tk2_v1_save_load_record_free(rec);
+    tk2_v1_wmsave_game_load_owner_free(rec);
     rec->magic = TK2_SAVE_LOAD_RECORD_MAGIC;
     rec->fixed = w->fixed;
     rec->map_owner = w->owner;

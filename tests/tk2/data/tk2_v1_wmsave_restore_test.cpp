@@ -498,7 +498,7 @@ struct SavedWorld {
 struct LoadRecord {
     std::unique_ptr<Tk2SaveLoadRecord> r = std::make_unique<Tk2SaveLoadRecord>();
     explicit LoadRecord(const Tk2SaveFixedStateReceipt &f) { tk2_v1_save_load_record_init(r.get(), &f); }
-    ~LoadRecord() { tk2_v1_save_load_record_free(r.get()); }
+    ~LoadRecord() { tk2_v1_wmsave_game_load_owner_free(r.get()); }
 };
 
 // The restored record matches the world's in every bit the save keeps, and
@@ -599,6 +599,12 @@ TEST(Tk2WmsaveRestore, ASaveOfAChosenWorldRestoresIntoItsLoadRecord) {
     EXPECT_EQ(l.creature_ai_known[7], 1) << "the AI of the save's creature type, kept";
     EXPECT_EQ(l.creature_ai[7], 1);
     EXPECT_EQ(l.creature_ai_known[8], 0);
+    uint16_t flags = 9;
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_creature_ai_flags(&l, 7, &flags), 1);
+    EXPECT_EQ(flags, 1);
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_creature_ai_flags(&l, 8, &flags), 0);
+    EXPECT_EQ(flags, 0);
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_creature_ai_flags(&l, 256, &flags), 0);
 
     // Squares: every tile byte, and every chain.
     Tk2DungeonWriter &w = sw.w;
@@ -759,7 +765,7 @@ TEST(Tk2WmsaveRestore, AFailedInitialisationKeepsTheSaveTheRecordHeld) {
               1);
     EXPECT_EQ(rec->party_x, 6);
     EXPECT_EQ(rec->map_owner.layout, &rec->fixed.dungeon);
-    tk2_v1_save_load_record_free(rec.get());
+    tk2_v1_wmsave_game_load_owner_free(rec.get());
 }
 
 // The edition's dungeon binds to a record only when it is the save's: one
@@ -802,7 +808,7 @@ TEST(Tk2WmsaveRestore, TheDungeonBindsOnlyWhenEverySquaresTypeIsTheSaves) {
         EXPECT_EQ(rec->dungeon->map_count, 2);
         EXPECT_GT(rec->layout_check, 1u);
     }
-    tk2_v1_save_load_record_free(rec.get());
+    tk2_v1_wmsave_game_load_owner_free(rec.get());
 }
 
 // The current map's sounds: those its type-126 actuators name, else the
@@ -865,7 +871,7 @@ TEST(Tk2WmsaveRestore, TheCurrentMapsSoundsBindFromItsActuatorsOrTheFixedSelecto
         } else {
             EXPECT_EQ(std::memcmp(before.get(), rec.get(), sizeof *rec), 0);
         }
-        tk2_v1_save_load_record_free(rec.get());
+        tk2_v1_wmsave_game_load_owner_free(rec.get());
     }
 }
 
