@@ -88,6 +88,13 @@ int tk2_runtime_cloud_min16(int a, int b);
 int tk2_runtime_cloud_max16(int a, int b);
 int tk2_runtime_cloud_max16_ctx(void *context, int a, int b);
 const uint8_t *tk2_runtime_cloud_ai_spec_from_type_const(void *context, int creature_type);
+struct Tk2AiDefinition;
+const Tk2AiDefinition *tk2_runtime_cloud_ai_spec_from_type(void *context, int creature_type);
+int tk2_runtime_cloud_ai_spec_flags(void *context, const Tk2AiDefinition *row);  // 0 without a row
+// The poison a creature of the type takes from `poison` after its
+// resistance (a draw from the runtime's generator); 0 when immune or
+// unknown.
+int tk2_runtime_cloud_poison_resistance(void *runtime, int creature_type, int poison);
 int tk2_runtime_cloud_wound_party(void *runtime, int champion, int amount, int a, int b);
 
 // The noise of an item shot from a wall at (map, x, y), keyed by the

@@ -132,6 +132,18 @@ const uint8_t *tk2_runtime_cloud_ai_spec_from_type_const(void *, int type) {
     const Tk2AiDefinition *def = tk2_v1_creature_ai_spec(type);
     return def ? def->bytes : nullptr;
 }
+const Tk2AiDefinition *tk2_runtime_cloud_ai_spec_from_type(void *, int type) { return tk2_v1_creature_ai_spec(type); }
+// The row's flags word, bytes 0-1 low byte first as the table keeps it.
+int tk2_runtime_cloud_ai_spec_flags(void *, const Tk2AiDefinition *row) {
+    return row ? row->bytes[0] | row->bytes[1] << 8 : 0;
+}
+int tk2_runtime_cloud_poison_resistance(void *runtime, int creature_type, int poison) {
+    Tk2CloudHost host{};
+    host.context = runtime;
+    host.ai_definition = tk2_runtime_cloud_ai_spec_from_type_const;
+    host.random = tk2_runtime_cloud_rand16;
+    return runtime ? tk2_v1_apply_creature_poison_resistance(creature_type, poison, &host, runtime) : 0;
+}
 
 namespace {
 

@@ -997,4 +997,30 @@ TEST(Tk2RuntimeCloudTimer, CloudCallbacks) {
     EXPECT_EQ(tk2_runtime_cloud_min16(0xFFFF, 1), -1);
     EXPECT_EQ(tk2_runtime_cloud_max16(0xFFFF, 1), 1);
     EXPECT_EQ(tk2_runtime_cloud_max16_ctx(nullptr, -5, -7), -5);
+    // A creature type's row, its flags, and the poison it takes (the AI
+    // table from graphics data that maps type 50).
+    gktest::Tk2GraphicsWriter writer(5, false);
+    writer.add_word(15, 50, 5, 40);
+    const std::vector<uint8_t> graphics = writer.bytes();
+    Tk2GdatLoader loader{};
+    ASSERT_EQ(tk2_v1_asset_loader_init(&loader, graphics.data(), graphics.size()), 0);
+    ASSERT_EQ(tk2_v1_creature_load_ai_table_from_gdat(&loader), 256);
+    const Tk2AiDefinition *row = tk2_runtime_cloud_ai_spec_from_type(&rt, 50);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(tk2_runtime_cloud_ai_spec_from_type_const(&rt, 50), row->bytes);
+    uint16_t flags = 0;
+    ASSERT_EQ(tk2_v1_creature_ai_spec_flags(50, &flags), 1);
+    EXPECT_EQ(tk2_runtime_cloud_ai_spec_flags(&rt, row), flags);
+    EXPECT_EQ(tk2_runtime_cloud_ai_spec_flags(&rt, nullptr), 0);
+    const int resistance = row->bytes[25] & 15;
+    const int taken = tk2_runtime_cloud_poison_resistance(&rt, 50, 20);
+    if (resistance == 15) {
+        EXPECT_EQ(taken, 0);
+    } else {
+        EXPECT_GE(taken, 20 * 8 / (resistance + 2));
+        EXPECT_LE(taken, 23 * 8 / (resistance + 2));
+    }
+    EXPECT_EQ(tk2_runtime_cloud_poison_resistance(&rt, 50, 0), 0);
+    tk2_v1_creature_reset_ai_table();
+    tk2_v1_asset_loader_free(&loader);
 }
