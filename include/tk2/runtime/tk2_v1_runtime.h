@@ -93,6 +93,11 @@ struct Tk2ActuatorTileReceipt {
 };
 static_assert(sizeof(Tk2ActuatorTileReceipt) == 60);
 int tk2_v1_runtime_actuator_tile_receipt(Tk2ActuatorTileReceipt *out);  // 1
+// The door-step timers' counts: valid 1, steps done, re-queues.
+struct Tk2DoorStepReceipt {
+    int32_t valid, steps, requeues, reserved;
+};
+int tk2_v1_runtime_door_step_receipt(Tk2DoorStepReceipt *out);  // 1
 // The creature instance slots: whether they are valid, and how many are in
 // use (0 while not valid). Slots are made by the commit, not on request:
 // the init and the mode-byte setter answer 0 and do nothing.

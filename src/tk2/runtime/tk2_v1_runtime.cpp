@@ -63,6 +63,11 @@ int tk2_v1_runtime_actuator_tile_receipt(Tk2ActuatorTileReceipt *out) {
     return 1;
 }
 
+int tk2_v1_runtime_door_step_receipt(Tk2DoorStepReceipt *out) {
+    if (out) *out = Tk2DoorStepReceipt{1, g_tk2_runtime.door_steps, g_tk2_runtime.door_requeues, 0};
+    return 1;
+}
+
 int tk2_v1_runtime_caii_ready(void) { return g_tk2_runtime.caii.valid ? 1 : 0; }
 int tk2_v1_runtime_caii_alloc_count(void) { return g_tk2_runtime.caii.valid ? g_tk2_runtime.caii.in_use : 0; }
 int tk2_v1_runtime_caii_init(void) { return 0; }

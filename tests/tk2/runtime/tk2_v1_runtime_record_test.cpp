@@ -522,6 +522,13 @@ TEST(Tk2RuntimeRecord, StatusAccessorsAndCreatureForwarders) {
     EXPECT_EQ(tiles.dispatched, 5u);
     EXPECT_EQ(tiles.no_handler, 1u);
     EXPECT_EQ(tiles.teleporter_failures, 8);
+    rt.door_steps = 4;
+    rt.door_requeues = 3;
+    Tk2DoorStepReceipt doors{};
+    EXPECT_EQ(tk2_v1_runtime_door_step_receipt(&doors), 1);
+    EXPECT_EQ(doors.valid, 1);
+    EXPECT_EQ(doors.steps, 4);
+    EXPECT_EQ(doors.requeues, 3);
     EXPECT_EQ(tk2_v1_runtime_caii_init(), 0);
     EXPECT_EQ(tk2_v1_runtime_caii_set_slot_mode_byte(0, 1), 0);
 
