@@ -93,6 +93,18 @@ struct Tk2ActuatorTileReceipt {
 };
 static_assert(sizeof(Tk2ActuatorTileReceipt) == 60);
 int tk2_v1_runtime_actuator_tile_receipt(Tk2ActuatorTileReceipt *out);  // 1
+// What the creatures' think binding counted: the think timers handled,
+// those without a creature, with one, without a think step, answered non-
+// zero and zero, and the last timer's creature, map, square, type and
+// creature type.
+struct Tk2ThinkCreatureReceipt {
+    int32_t valid;
+    int32_t handled, without_creature, with_creature, without_callback, answered_nonzero, answered_zero;
+    int32_t last_link, last_map, last_x, last_y, last_type, last_creature_type;
+};
+static_assert(sizeof(Tk2ThinkCreatureReceipt) == 52);
+// 1 with the counts when the think binding is ready; else 0, cleared.
+int tk2_v1_runtime_think_creature_receipt(Tk2ThinkCreatureReceipt *out);
 // The door-step timers' counts: valid 1, steps done, re-queues.
 struct Tk2DoorStepReceipt {
     int32_t valid, steps, requeues, reserved;

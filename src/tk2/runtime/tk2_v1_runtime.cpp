@@ -63,6 +63,18 @@ int tk2_v1_runtime_actuator_tile_receipt(Tk2ActuatorTileReceipt *out) {
     return 1;
 }
 
+int tk2_v1_runtime_think_creature_receipt(Tk2ThinkCreatureReceipt *out) {
+    const Tk2Runtime &rt = g_tk2_runtime;
+    if (out) *out = Tk2ThinkCreatureReceipt{};
+    if (!rt.think_ready) return 0;
+    const Tk2ThinkBinding &b = rt.think;
+    if (out)
+        *out = Tk2ThinkCreatureReceipt{1,          b.handled,  b.without_creature, b.with_creature, b.without_callback,
+                                       b.answered_nonzero, b.answered_zero, b.last_link, b.last_map, b.last_x,
+                                       b.last_y,   b.last_type, b.last_creature_type};
+    return 1;
+}
+
 int tk2_v1_runtime_door_step_receipt(Tk2DoorStepReceipt *out) {
     if (out) *out = Tk2DoorStepReceipt{1, g_tk2_runtime.door_steps, g_tk2_runtime.door_requeues, 0};
     return 1;

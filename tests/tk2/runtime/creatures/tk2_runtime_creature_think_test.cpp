@@ -15,6 +15,7 @@
 #include "tk2_v1_move_record.h"
 #include "tk2_v1_random.h"
 #include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime.h"
 #include "tk2_v1_runtime_mac_clicks.h"
 #include "tk2_v1_runtime_party_panel.h"
 #include "tk2_v1_runtime_record.h"
@@ -335,6 +336,15 @@ TEST(Tk2RuntimeCreatureThink, ThinkTimersOfTheTick) {
     EXPECT_EQ(g_tk2_runtime.think.with_creature, 1);
     EXPECT_EQ(g_tk2_runtime.think.without_creature, 1);
     EXPECT_EQ(g_tk2_runtime.think.answered_nonzero, 1);
+    Tk2ThinkCreatureReceipt receipt{};
+    EXPECT_EQ(tk2_v1_runtime_think_creature_receipt(&receipt), 1);
+    EXPECT_EQ(receipt.handled, 2);
+    EXPECT_EQ(receipt.with_creature, 1);
+    EXPECT_EQ(receipt.last_x, 4);
+    EXPECT_EQ(receipt.last_link, -1) << "the last timer's square was empty";
+    tk2_v1_runtime_init(nullptr);
+    EXPECT_EQ(tk2_v1_runtime_think_creature_receipt(&receipt), 0);
+    EXPECT_EQ(receipt.valid, 0);
 }
 
 // The binding is made once a dungeon is bound, building the record pools
