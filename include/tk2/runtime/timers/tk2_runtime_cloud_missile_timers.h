@@ -52,6 +52,14 @@ int32_t tk2_runtime_step_missile_timer(void *context, const Tk2Timer *timer, uin
 // A run report counts a failure as declined.
 int32_t tk2_runtime_process_moverec_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                           Tk2TimerRunRecord *run);
+// Moves the record from its square on one map to the end of a square's
+// chain on another, in the record database and the dungeon image alike:
+// both squares' chains must mirror each other whole, the first hold the
+// record and the second not. 1 moved; 0 otherwise, with a partial move
+// possible only when a copy was found broken half-way (the caller keeps
+// what it saved).
+int tk2_runtime_moverec_move_between_maps(Tk2Runtime *rt, Tk2Dungeon *dungeon, int from_map, int from_x,
+                                          int from_y, int to_map, int to_x, int to_y, uint16_t link);
 
 // The live game's party displacement (type 93): the party steps to the
 // square of the square word (x bits 0-4, y bits 5-9) of its own map and

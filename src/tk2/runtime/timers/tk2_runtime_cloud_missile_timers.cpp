@@ -657,6 +657,22 @@ bool find_on_other_maps(const Tk2Runtime *rt, const Tk2Dungeon *d, int map, uint
 
 }  // namespace
 
+int tk2_runtime_moverec_move_between_maps(Tk2Runtime *rt, Tk2Dungeon *d, int from_map, int from_x, int from_y,
+                                          int to_map, int to_x, int to_y, uint16_t link) {
+    if (!rt || !d || link >= 0xFFFE) return 0;
+    int held = 0, there = 0;
+    if (tk2_runtime_record_chain_mirrors_complete(rt, d, from_map, from_x, from_y, link, &held, nullptr) != 1 ||
+        !held ||
+        tk2_runtime_record_chain_mirrors_complete(rt, d, to_map, to_x, to_y, link, &there, nullptr) != 1 || there)
+        return 0;
+    // A chain entry is the record's database and index: the cell bits of
+    // the link name no other entry.
+    return tk2_runtime_missile_move_pool_between_tiles(&rt->pools, d, from_map, from_x, from_y, to_map, to_x, to_y,
+                                                       (uint16_t)(link & 0x3FFF)) == 1
+               ? 1
+               : 0;
+}
+
 int32_t tk2_runtime_process_moverec_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *run) {
     Tk2Runtime *rt = static_cast<Tk2Runtime *>(context);
     if (run) ++run->declined;
@@ -725,12 +741,9 @@ int32_t tk2_runtime_process_moverec_timer(void *context, const Tk2Timer *timer, 
         const bool on_this_map = (pending && holds(d, map, moves.pending_x, moves.pending_y, link)) ||
                                  find_in_image(d, map, link, &hx, &hy);
         if (!on_this_map && find_on_other_maps(rt, d, map, link, &from_map, &sx, &sy)) {
-            int found = 0;
             if (!passable_kind(square_kind(d, from_map, sx, sy)) || !passable_kind(square_kind(d, map, tx, ty)) ||
                 tk2_v1_get_creature_at(d, map, tx, ty) >= 0 ||
-                tk2_runtime_record_chain_mirrors_complete(rt, d, map, tx, ty, link, &found, nullptr) != 1 || found ||
-                tk2_runtime_missile_move_pool_between_tiles(&rt->pools, d, from_map, sx, sy, map, tx, ty,
-                                                            (uint16_t)(link & 0x3FFF)) != 1)
+                tk2_runtime_moverec_move_between_maps(rt, d, from_map, sx, sy, map, tx, ty, link) != 1)
                 return fail(3);
             moved = true;
         }

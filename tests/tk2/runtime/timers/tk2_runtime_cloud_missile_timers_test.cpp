@@ -884,6 +884,45 @@ TEST(Tk2RuntimeRecordMoveTimer, ACreatureMovedBetweenMapsGivesItsSquaresEntryBac
     }
 }
 
+// The chain move between two maps, in both copies of the records, or
+// nothing at all.
+TEST(Tk2RuntimeRecordMoveTimer, MoveBetweenMaps) {
+    struct Case {
+        const char *name;
+        int from[3], to[3];
+        bool end_link;
+        int answer;
+    };
+    const Case cases[] = {
+        {"to a floor of map 1", {0, 5, 2}, {1, 1, 1}, false, 1},
+        {"from a square that does not hold it", {0, 5, 3}, {1, 1, 1}, false, 0},
+        {"to a square that holds it already", {0, 5, 2}, {0, 5, 2}, false, 0},
+        {"from outside the map", {0, 40, 2}, {1, 1, 1}, false, 0},
+        {"the end-of-chain link", {0, 5, 2}, {1, 1, 1}, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveGame m;
+        ASSERT_TRUE(m.g.bound);
+        const std::vector<uint8_t> before = m.g.image();
+        const uint16_t link = c.end_link ? 0xFFFE : (uint16_t)m.creature;
+        EXPECT_EQ(tk2_runtime_moverec_move_between_maps(&g_tk2_runtime, m.g.d(), c.from[0], c.from[1], c.from[2],
+                                                        c.to[0], c.to[1], c.to[2], link),
+                  c.answer);
+        if (!c.answer) {
+            EXPECT_EQ(m.g.image(), before);
+            continue;
+        }
+        EXPECT_LT(tk2_v1_dungeon_get_first_thing(m.g.d(), 0, 5, 2), 0);
+        EXPECT_EQ(tk2_v1_get_creature_at(m.g.d(), 1, 1, 1), m.creature);
+        int found = 0;
+        EXPECT_EQ(tk2_runtime_record_chain_mirrors_complete(&g_tk2_runtime, m.g.d(), 1, 1, 1, (uint16_t)m.creature,
+                                                            &found, nullptr),
+                  1);
+        EXPECT_EQ(found, 1) << "the record database's chain follows";
+    }
+}
+
 // The log keeps the last 64 moves: the 65th goes into slot 0 again.
 TEST(Tk2RuntimeRecordMoveTimer, TheSixtyFifthMoveOverwritesRingSlotZero) {
     MoveGame m;
