@@ -407,6 +407,13 @@ struct Tk2WmsaveRebuildTarget {
     int32_t error;
 };
 int tk2_v1_wmsave_owner_set_hero_timeridx(void *target, int champion, int timer_index);
+// Points each champion's timer index at its type-12 timer and each missile
+// at its flight timer, by the timers' places in the restored table (which
+// the restore reorders). 1, or 0 for a record that is not playable, more
+// than 4 champions or 120 timers, or a timer naming a record that has no
+// room for the index.
+struct Tk2SaveLoadRecord;
+int tk2_v1_wmsave_owner_rebuild_timer_backlinks(Tk2SaveLoadRecord *record);
 int tk2_v1_wmsave_owner_set_record_timer_backlink(void *target, uint16_t link, int timer_index);
 
 struct Tk2GlobalEffectsOps {

@@ -133,7 +133,8 @@ int tk2_v1_wmsave_game_load_owner_init_ordered(Tk2SaveLoadRecord *record, const 
     if (tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(scratch.get(), payload, length, 1, dungeon, ai,
                                                                   ai_user, receipt.get()) != 1 ||
         !tk2_v1_save_load_record_is_playable(scratch.get()) ||
-        !apply_effects_of_restore(scratch.get(), payload, length, loader)) {
+        !apply_effects_of_restore(scratch.get(), payload, length, loader) ||
+        !tk2_v1_wmsave_owner_rebuild_timer_backlinks(scratch.get())) {
         tk2_v1_wmsave_game_load_owner_free(scratch.get());
         return refuse();
     }
@@ -628,6 +629,22 @@ int tk2_v1_wmsave_owner_set_hero_timeridx(void *target, int champion, int index)
     else
         gk_put_le16(p, (uint16_t)index);
     return 0;
+}
+
+int tk2_v1_wmsave_owner_rebuild_timer_backlinks(Tk2SaveLoadRecord *r) {
+    if (!tk2_v1_save_load_record_is_playable(r) || r->fixed.champion_count > 4 || r->fixed.timer_count > 120)
+        return 0;
+    Tk2WmsaveRebuildTarget target{r->champions, r->fixed.champion_count, &r->set, 0};
+    Tk2TimerRebuildOps ops{&target, tk2_v1_wmsave_owner_set_hero_timeridx,
+                           tk2_v1_wmsave_owner_set_record_timer_backlink};
+    Tk2TimerRebuildResult result{};
+    if (tk2_v1_post_load_timer_rebuild(r->timers, r->fixed.timer_count, r->fixed.champion_count, &ops, &result) !=
+            0 ||
+        target.error)
+        return 0;
+    r->receipt.rebuild_champions = result.champion_timers;
+    r->receipt.rebuild_backlinks = result.backlinks;
+    return 1;
 }
 
 int tk2_v1_wmsave_owner_set_record_timer_backlink(void *target, uint16_t link, int index) {

@@ -702,6 +702,32 @@ TEST(Tk2WmsaveRestore, TheEditionsSaveRestoresIntoTheWorldItWasWrittenFrom) {
     }
 }
 
+// The initialisation points each champion at its type-12 timer by the
+// timer's place in the restored table; a champion without one points
+// nowhere. A record that is not a playable restore is refused.
+TEST(Tk2WmsaveRestore, InitialisationRebuildsTheTimerBacklinks) {
+    SavedWorld sw;
+    auto rec = std::make_unique<Tk2SaveLoadRecord>();
+    std::memset(rec.get(), 0, sizeof *rec);
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, nullptr,
+                                                 ai_known, nullptr),
+              1);
+    ASSERT_EQ(rec->timers[2].type, 12);
+    EXPECT_EQ(gk_le16(rec->champions[1] + 46), 2);
+    EXPECT_EQ(gk_le16(rec->champions[0] + 46), 0xFFFF);
+    EXPECT_EQ(rec->receipt.rebuild_champions, 1);
+
+    gk_put_le16(rec->champions[1] + 46, 7);
+    EXPECT_EQ(tk2_v1_wmsave_owner_rebuild_timer_backlinks(rec.get()), 1);
+    EXPECT_EQ(gk_le16(rec->champions[1] + 46), 2) << "a stale index is replaced";
+    rec->timers[0].type = 30;
+    rec->timers[0].word_a = 0x3800 | 1000;  // a missile the database does not hold
+    EXPECT_EQ(tk2_v1_wmsave_owner_rebuild_timer_backlinks(rec.get()), 0);
+    tk2_v1_wmsave_game_load_owner_free(rec.get());
+    EXPECT_EQ(tk2_v1_wmsave_owner_rebuild_timer_backlinks(rec.get()), 0) << "nothing restored";
+    EXPECT_EQ(tk2_v1_wmsave_owner_rebuild_timer_backlinks(nullptr), 0);
+}
+
 // The whole initialisation from a payload: a record that holds a save
 // keeps it, byte for byte, when another save is refused, and takes a good
 // one in its place.
