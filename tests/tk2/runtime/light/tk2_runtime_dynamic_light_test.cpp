@@ -471,8 +471,12 @@ TEST(Tk2RuntimeDynamicLight, TheWalkAroundThePartyIsCommitted) {
     for (int x = 0; x < d->width[kMap]; ++x)
         for (int y = 0; y < d->height[kMap]; ++y) {
             const int t = tk2_v1_dungeon_get_tile_raw(d, kMap, x, y);
-            if (t >> 5 == 3) ASSERT_EQ(tk2_v1_dungeon_set_tile_raw(d, kMap, x, y, 32), 0);
-            if (t >> 5 == 4) ASSERT_EQ(tk2_v1_dungeon_set_tile_raw(d, kMap, x, y, 4), 0);
+            if (t >> 5 == 3) {
+                ASSERT_EQ(tk2_v1_dungeon_set_tile_raw(d, kMap, x, y, 32), 0);
+            }
+            if (t >> 5 == 4) {
+                ASSERT_EQ(tk2_v1_dungeon_set_tile_raw(d, kMap, x, y, 4), 0);
+            }
         }
     ASSERT_EQ(tk2_runtime_refresh_gdat_scene_control(&rt), 1);
     EXPECT_EQ(v.committed, 1) << "the map's refresh walked";
