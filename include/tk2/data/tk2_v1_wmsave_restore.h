@@ -354,6 +354,10 @@ int tk2_v1_wmsave_game_load_owner_bind_current_map_sound(Tk2SaveLoadRecord *reco
 
 int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *record, int database,
                                                      Tk2RecyclerCandidate *candidate);
+// Whether the square's chain holds a creature: 1, 0 when it ends without
+// one, -1 for a record that cannot be read, a chain past 65,536 records or
+// a square outside the maps.
+int tk2_v1_wmsave_tile_has_creature(const Tk2SaveLoadRecord *record, int map, int x, int y);
 
 int tk2_v1_record_pool_set_init_from_raw_wmsave(Tk2RecordPoolSet *set, const uint8_t *save, size_t size,
                                                 const Tk2SaveDungeonReceipt *layout);

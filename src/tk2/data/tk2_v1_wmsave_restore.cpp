@@ -302,6 +302,20 @@ int tk2_v1_wmsave_game_load_owner_bind_current_map_sound(Tk2SaveLoadRecord *reco
     return 1;
 }
 
+int tk2_v1_wmsave_tile_has_creature(const Tk2SaveLoadRecord *rec, int map, int x, int y) {
+    if (!rec || rec->magic != TK2_SAVE_LOAD_RECORD_MAGIC || !rec->map_owner.valid || !rec->set.valid) return -1;
+    uint16_t at = kEnd;
+    if (!tk2_v1_wmsave_map_owner_tile_record_link(&rec->map_owner, map, x, y, &at)) return -1;
+    for (int n = 0; at < kEnd; ++n) {
+        if (n >= 65536) return -1;
+        if (((at >> 10) & 15) == 4) return 1;
+        uint16_t next = kEnd;
+        if (!tk2_v1_record_pool_next_link(&rec->set, at, &next)) return -1;
+        at = next;
+    }
+    return 0;
+}
+
 int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *rec, int d, Tk2RecyclerCandidate *out) {
     Tk2RecyclerCandidate c{};
     c.database = d;
@@ -342,19 +356,21 @@ int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *re
                 ++c.squares_seen;
                 // A square holding a protecting text or actuator is passed
                 // over whole, whatever lies before it in the chain.
-                bool protectedsq = false, creature = false;
+                bool protectedsq = false;
                 uint16_t walk = at;
                 for (int64_t n = 0; walk < kEnd && n < bound; ++n) {
                     if (tk2_v1_record_pool_protects_square(s, walk)) {
                         protectedsq = true;
                         break;
                     }
-                    if (((walk >> 10) & 15) == 4) creature = true;
                     uint16_t next = kEnd;
                     if (!tk2_v1_record_pool_next_link(s, walk, &next)) break;
                     walk = next;
                 }
                 if (protectedsq) continue;
+                // Only a missile minds a creature beside it.
+                const int creature = d == 14 ? tk2_v1_wmsave_tile_has_creature(rec, map, x, y) : 0;
+                if (creature < 0) return 0;
                 // A static creature away from the party waits while the
                 // rest of its square is walked, and that rest is walked once
                 // more after it; next to the party none ever waits.

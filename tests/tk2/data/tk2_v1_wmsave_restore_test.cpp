@@ -728,6 +728,34 @@ TEST(Tk2WmsaveRestore, InitialisationRebuildsTheTimerBacklinks) {
     EXPECT_EQ(tk2_v1_wmsave_owner_rebuild_timer_backlinks(nullptr), 0);
 }
 
+// The restored squares that hold a creature, for the recycler's missiles.
+TEST(Tk2WmsaveRestore, WhichSquaresHoldACreature) {
+    SavedWorld sw;
+    auto rec = std::make_unique<Tk2SaveLoadRecord>();
+    std::memset(rec.get(), 0, sizeof *rec);
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, nullptr,
+                                                 ai_known, nullptr),
+              1);
+    struct Case {
+        const char *name;
+        int map, x, y, answer;
+    };
+    const Case cases[] = {
+        {"the creature's square", 0, 3, 3, 1},
+        {"items only", 0, 4, 4, 0},
+        {"a missile's square", 1, 2, 2, 0},
+        {"an empty square", 0, 1, 1, 0},
+        {"outside the map", 0, 40, 1, -1},
+        {"no such map", 5, 1, 1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tk2_v1_wmsave_tile_has_creature(rec.get(), c.map, c.x, c.y), c.answer);
+    }
+    EXPECT_EQ(tk2_v1_wmsave_tile_has_creature(nullptr, 0, 3, 3), -1);
+    tk2_v1_wmsave_game_load_owner_free(rec.get());
+}
+
 // The whole initialisation from a payload: a record that holds a save
 // keeps it, byte for byte, when another save is refused, and takes a good
 // one in its place.
