@@ -354,6 +354,20 @@ int tk2_v1_wmsave_game_load_owner_bind_current_map_sound(Tk2SaveLoadRecord *reco
 
 int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *record, int database,
                                                      Tk2RecyclerCandidate *candidate);
+// The first square (map by map, column by column, row by row) whose chain
+// holds the record (its cell bits aside): 1 and the square, else 0 and -1s.
+int tk2_v1_wmsave_owner_find_record_position(const Tk2SaveLoadRecord *record, uint16_t link, int *map, int *x,
+                                             int *y);
+// A creature's square in a restored record, with a check value folding the
+// link and the square; 1 when found, 0 otherwise (found 0, square -1).
+struct Tk2RecordPosition {
+    int32_t found;
+    uint16_t link;
+    int32_t map, x, y;
+    uint32_t check;
+};
+int tk2_v1_wmsave_game_load_owner_record_position(const Tk2SaveLoadRecord *record, uint16_t creature_link,
+                                                  Tk2RecordPosition *result);
 // Whether the square's chain holds a creature: 1, 0 when it ends without
 // one, -1 for a record that cannot be read, a chain past 65,536 records or
 // a square outside the maps.

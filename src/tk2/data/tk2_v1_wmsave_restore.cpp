@@ -302,6 +302,52 @@ int tk2_v1_wmsave_game_load_owner_bind_current_map_sound(Tk2SaveLoadRecord *reco
     return 1;
 }
 
+int tk2_v1_wmsave_owner_find_record_position(const Tk2SaveLoadRecord *rec, uint16_t link, int *map, int *x, int *y) {
+    if (map) *map = -1;
+    if (x) *x = -1;
+    if (y) *y = -1;
+    if (!rec || rec->magic != TK2_SAVE_LOAD_RECORD_MAGIC || !rec->map_owner.valid || !rec->map_owner.layout ||
+        !rec->set.valid || link >= kEnd)
+        return 0;
+    const Tk2SaveDungeonReceipt &l = *rec->map_owner.layout;
+    const uint16_t wanted = (uint16_t)(link & 0x3FFF);
+    for (int m = 0; m < (int)l.map_count && m < 64; ++m)
+        for (int cx = 0; cx < l.map_width[m]; ++cx)
+            for (int cy = 0; cy < l.map_height[m]; ++cy) {
+                uint16_t at = kEnd;
+                if (!tk2_v1_wmsave_map_owner_tile_record_link(&rec->map_owner, m, cx, cy, &at)) return 0;
+                for (int n = 0; at < kEnd && n < 65536; ++n) {
+                    if ((at & 0x3FFF) == wanted) {
+                        if (map) *map = m;
+                        if (x) *x = cx;
+                        if (y) *y = cy;
+                        return 1;
+                    }
+                    uint16_t next = kEnd;
+                    if (!tk2_v1_record_pool_next_link(&rec->set, at, &next)) break;
+                    at = next;
+                }
+            }
+    return 0;
+}
+
+int tk2_v1_wmsave_game_load_owner_record_position(const Tk2SaveLoadRecord *rec, uint16_t creature,
+                                                  Tk2RecordPosition *out) {
+    if (!out) return 0;
+    *out = Tk2RecordPosition{};
+    out->map = out->x = out->y = -1;
+    out->link = creature;
+    if (!tk2_v1_save_load_record_is_playable(rec) || ((creature >> 10) & 15) != 4 ||
+        !tk2_v1_record_pool_address(&rec->set, creature) ||
+        !tk2_v1_wmsave_owner_find_record_position(rec, creature, &out->map, &out->x, &out->y))
+        return 0;
+    out->found = 1;
+    uint32_t h = kFnvSeed;
+    for (const int v : {(int)creature, out->map, out->x, out->y}) h = fnv(fnv(h, (uint8_t)v), (uint8_t)(v >> 8));
+    out->check = h ? h : 1;
+    return 1;
+}
+
 int tk2_v1_wmsave_tile_has_creature(const Tk2SaveLoadRecord *rec, int map, int x, int y) {
     if (!rec || rec->magic != TK2_SAVE_LOAD_RECORD_MAGIC || !rec->map_owner.valid || !rec->set.valid) return -1;
     uint16_t at = kEnd;

@@ -753,6 +753,26 @@ TEST(Tk2WmsaveRestore, WhichSquaresHoldACreature) {
         EXPECT_EQ(tk2_v1_wmsave_tile_has_creature(rec.get(), c.map, c.x, c.y), c.answer);
     }
     EXPECT_EQ(tk2_v1_wmsave_tile_has_creature(nullptr, 0, 3, 3), -1);
+
+    // The creature's square, found by its link; a record on no square and a
+    // record that is not a creature are not.
+    uint16_t creature = kEnd;
+    ASSERT_EQ(tk2_v1_wmsave_map_owner_tile_record_link(&rec->map_owner, 0, 3, 3, &creature), 1);
+    ASSERT_EQ((creature >> 10) & 15, 4);
+    Tk2RecordPosition at{};
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_record_position(rec.get(), creature, &at), 1);
+    EXPECT_EQ(std::vector<int>({at.found, at.map, at.x, at.y}), std::vector<int>({1, 0, 3, 3}));
+    EXPECT_NE(at.check, 0u);
+    int m = 0, x = 0, y = 0;
+    EXPECT_EQ(tk2_v1_wmsave_owner_find_record_position(rec.get(), (uint16_t)(creature | 0xC000), &m, &x, &y), 1)
+        << "the cell bits aside";
+    EXPECT_EQ(tk2_v1_wmsave_owner_find_record_position(rec.get(), (uint16_t)(4 << 10 | 900), &m, &x, &y), 0);
+    EXPECT_EQ(std::vector<int>({m, x, y}), std::vector<int>({-1, -1, -1}));
+    uint16_t missile = kEnd;
+    ASSERT_EQ(tk2_v1_wmsave_map_owner_tile_record_link(&rec->map_owner, 1, 2, 2, &missile), 1);
+    EXPECT_EQ(tk2_v1_wmsave_owner_find_record_position(rec.get(), missile, &m, &x, &y), 1);
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_record_position(rec.get(), missile, &at), 0) << "not a creature";
+    EXPECT_EQ(at.found, 0);
     tk2_v1_wmsave_game_load_owner_free(rec.get());
 }
 
