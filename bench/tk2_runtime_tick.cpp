@@ -120,7 +120,7 @@ struct ResumedGame {
     ~ResumedGame() {
         tk2_v1_runtime_init(nullptr);
         tk2_v1_game_load_runtime_session_candidate_free(candidate.get());
-        tk2_v1_save_load_record_free(record.get());
+        tk2_v1_wmsave_game_load_owner_free(record.get());
     }
 };
 

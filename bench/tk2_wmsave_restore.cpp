@@ -87,7 +87,7 @@ void BM_RestoreAndCommit(benchmark::State &state) {
         failed |= tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(record.get(), s.save.data(),
                                                                             s.save.size(), 1, &s.dungeon, ai_known,
                                                                             nullptr, &r) != 1;
-        tk2_v1_save_load_record_free(record.get());
+        tk2_v1_wmsave_game_load_owner_free(record.get());
     }) / 1e6;
     if (failed) state.SkipWithError("the restore failed");
 }
@@ -112,7 +112,7 @@ void BM_RestoreEditionSave(benchmark::State &state) {
         Tk2WmsaveRestoreReceipt r{};
         failed |= tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(record.get(), save.data(), save.size(), 1,
                                                                             &dungeon, table_ai, nullptr, &r) != 1;
-        tk2_v1_save_load_record_free(record.get());
+        tk2_v1_wmsave_game_load_owner_free(record.get());
     }) / 1e6;
     tk2_v1_dungeon_free(&dungeon);
     if (failed) state.SkipWithError("the restore failed");

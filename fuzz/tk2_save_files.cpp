@@ -115,7 +115,7 @@ void run_load_record(const uint8_t *raw, size_t raw_size, const Tk2SaveFixedStat
     const int initialised =
         tk2_v1_wmsave_game_load_owner_init(whole.get(), raw, raw_size, 1, &dungeon, nullptr, known_ai, nullptr);
     if (initialised == 1 && (restored != 1 || !tk2_v1_save_load_record_is_playable(whole.get()))) std::abort();
-    tk2_v1_save_load_record_free(whole.get());
+    tk2_v1_wmsave_game_load_owner_free(whole.get());
     if (restored == 1) {
         if (tk2_v1_wmsave_game_load_owner_init(record.get(), raw, raw_size, 0, &dungeon, nullptr, known_ai,
                                                nullptr) != 0 ||
@@ -133,7 +133,7 @@ void run_load_record(const uint8_t *raw, size_t raw_size, const Tk2SaveFixedStat
                                                                     &sources) != 0)
         std::abort();
     tk2_v1_game_load_runtime_session_candidate_free(candidate.get());
-    tk2_v1_save_load_record_free(record.get());
+    tk2_v1_wmsave_game_load_owner_free(record.get());
     tk2_v1_dungeon_free(&dungeon);
 }
 

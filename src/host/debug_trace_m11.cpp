@@ -28,6 +28,7 @@
 #include "tk2_v1_runtime_party_panel.h"
 #include "tk2_v1_runtime_record.h"
 #include "tk2_v1_wield_attack.h"
+#include "tk2_v1_wmsave_restore.h"
 #include "veskar_track02_spawn.h"
 #include "veskar_v1_world_record.h"
 #include "zorva_bridge_m11.h"
@@ -978,6 +979,16 @@ void tk2_state(const M11GameView *view, int after_action) {
         s = Tk2TraceSnapshot{};
         s.serial = g_m11_sync_launch_serial;
         s.seen = true;
+        // A resumed save's item timers whose item was not found were left
+        // out of its load; said once per launch.
+        const auto *save = g_tk2_runtime.profile
+                               ? static_cast<const Tk2SaveLoadRecord *>(g_tk2_runtime.profile->save_load_record)
+                               : nullptr;
+        if (save && save->item_timers_passed_over > 0)
+            std::fprintf(stderr,
+                         "glimmerak: game-load game=tk2 item-timers-passed-over=%d first-timer=%d "
+                         "reason=item-record-unresolved\n",
+                         save->item_timers_passed_over, save->first_item_timer_passed_over);
     }
     const int tick = facts.tick;
     if (after_action) {

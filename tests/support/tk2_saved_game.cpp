@@ -72,7 +72,7 @@ Tk2SavedGame::Tk2SavedGame() {
 }
 
 Tk2SavedGame::~Tk2SavedGame() {
-    tk2_v1_save_load_record_free(record.get());
+    tk2_v1_wmsave_game_load_owner_free(record.get());
     tk2_v1_dungeon_free(&dungeon);
 }
 

@@ -90,6 +90,9 @@ void tk2_v1_record_pool_write_word(const Tk2RecordPoolSet *set, uint8_t *p, uint
 // 1 when the record is a text or actuator that keeps its square's items
 // from being recycled.
 int tk2_v1_record_pool_protects_square(const Tk2RecordPoolSet *set, uint16_t link);
+// By actuator type (0-43): 1 for the types whose square keeps its items
+// from the recycler.
+extern const uint8_t tk2_v1_table_1d324c[44];
 // The number of records of all databases, main and extension blocks.
 int64_t tk2_v1_record_pool_total_records(const Tk2RecordPoolSet *set);
 

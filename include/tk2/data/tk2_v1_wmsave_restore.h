@@ -303,10 +303,17 @@ struct Tk2SaveLoadRecord {
     Tk2GameLoadSoundOwner sound;
     int32_t sound_bound;
     const Tk2GdatLoader *loader;
+    // Item timers the load passed over (their record did not resolve), and
+    // the index of the first.
+    int32_t item_timers_passed_over, first_item_timer_passed_over;
 };
 // A load record with the fixed state of a save, nothing owned yet.
 void tk2_v1_save_load_record_init(Tk2SaveLoadRecord *record, const Tk2SaveFixedStateReceipt *fixed);
-void tk2_v1_save_load_record_free(Tk2SaveLoadRecord *record);
+void tk2_v1_wmsave_game_load_owner_free(Tk2SaveLoadRecord *record);
+// The AI flags the load kept for a creature type: 1 with them, else 0 with
+// flags 0.
+int tk2_v1_wmsave_game_load_owner_creature_ai_flags(const Tk2SaveLoadRecord *record, int creature_type,
+                                                    uint16_t *flags);
 // 1 only for a record whose restore finished: a partial commit never
 // becomes a game.
 int tk2_v1_save_load_record_is_playable(const Tk2SaveLoadRecord *record);
@@ -347,6 +354,24 @@ int tk2_v1_wmsave_game_load_owner_bind_current_map_sound(Tk2SaveLoadRecord *reco
 
 int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *record, int database,
                                                      Tk2RecyclerCandidate *candidate);
+// The first square (map by map, column by column, row by row) whose chain
+// holds the record (its cell bits aside): 1 and the square, else 0 and -1s.
+int tk2_v1_wmsave_owner_find_record_position(const Tk2SaveLoadRecord *record, uint16_t link, int *map, int *x,
+                                             int *y);
+// A creature's square in a restored record, with a check value folding the
+// link and the square; 1 when found, 0 otherwise (found 0, square -1).
+struct Tk2RecordPosition {
+    int32_t found;
+    uint16_t link;
+    int32_t map, x, y;
+    uint32_t check;
+};
+int tk2_v1_wmsave_game_load_owner_record_position(const Tk2SaveLoadRecord *record, uint16_t creature_link,
+                                                  Tk2RecordPosition *result);
+// Whether the square's chain holds a creature: 1, 0 when it ends without
+// one, -1 for a record that cannot be read, a chain past 65,536 records or
+// a square outside the maps.
+int tk2_v1_wmsave_tile_has_creature(const Tk2SaveLoadRecord *record, int map, int x, int y);
 
 int tk2_v1_record_pool_set_init_from_raw_wmsave(Tk2RecordPoolSet *set, const uint8_t *save, size_t size,
                                                 const Tk2SaveDungeonReceipt *layout);
@@ -399,8 +424,15 @@ struct Tk2WmsaveRebuildTarget {
     Tk2RecordPoolSet *set;
     int32_t error;
 };
-int tk2_v1_wmsave_rebuild_set_hero_timeridx(void *target, int champion, int timer_index);
-int tk2_v1_wmsave_rebuild_set_record_timer_backlink(void *target, uint16_t link, int timer_index);
+int tk2_v1_wmsave_owner_set_hero_timeridx(void *target, int champion, int timer_index);
+// Points each champion's timer index at its type-12 timer and each missile
+// at its flight timer, by the timers' places in the restored table (which
+// the restore reorders). 1, or 0 for a record that is not playable, more
+// than 4 champions or 120 timers, or a timer naming a record that has no
+// room for the index.
+struct Tk2SaveLoadRecord;
+int tk2_v1_wmsave_owner_rebuild_timer_backlinks(Tk2SaveLoadRecord *record);
+int tk2_v1_wmsave_owner_set_record_timer_backlink(void *target, uint16_t link, int timer_index);
 
 struct Tk2GlobalEffectsOps {
     void *user;
@@ -416,16 +448,57 @@ struct Tk2GlobalEffectsResult {
     int32_t type71, enchantments, poisons, type14;
     int32_t handler_failed, poison_failed;
     int32_t type14_skipped;  // item timers met while no item-timer operation is given
+    int32_t type14_passed_over;  // item timers whose record did not resolve
 };
 int tk2_v1_post_load_global_effects(const Tk2Timer *timers, size_t count, int champion_count,
                                     const Tk2GlobalEffectsOps *ops, Tk2GlobalEffectsResult *result);
+// What the post-load routines are lent of a load record: its champions (in
+// the save's byte order), its record database and, for the item timers,
+// the save's dungeon holding the restored records (the item bonus reads
+// them there) and graphics data. `error` becomes 1 on any refusal.
+struct Tk2WmsaveOwnerContext {
+    Tk2SaveLoadRecord *record;
+    Tk2Dungeon *items;
+    const Tk2GdatLoader *loader;
+    int32_t error;
+    int32_t database;     // the database of the item timer being handled
+    int32_t passed_over;  // item timers passed over, and the first one's index
+    int32_t first_passed_over;
+};
+// Champion i (below the count) lives while its word at offset 54 is not 0.
+int tk2_v1_wmsave_owner_hero_alive(void *context, int champion);
+// Champion i's word at offset 259 (enchantment power) gains `power`.
+void tk2_v1_wmsave_owner_add_ench_power(void *context, int champion, int power);
+// Champion i's byte at offset 31 (times poisoned) goes up by 1; the new count.
+int tk2_v1_wmsave_owner_increment_poisoned(void *context, int champion);
+// Champion i's word at offset 72 (poison) gains `power`.
+void tk2_v1_wmsave_owner_add_poison(void *context, int champion, int power, int count);
+// One item timer (type 14) at load: its item (record 0 of the database and
+// cell its square word's low 10 bits give) takes the type of payload word
+// 0 for one bonus pass of the actor's champion (final argument 3), then
+// its record is as before. 0 (the save is refused) only for a timer that
+// cannot be: a database above 15 or a champion beyond the party. An item
+// whose record does not resolve, or whose bonus cannot be read, is passed
+// over and counted; 1.
+int tk2_v1_wmsave_owner_process_timer_0e(void *context, const Tk2Timer *timer);
+// The item timer's record operations.
+uint8_t *tk2_v1_wmsave_owner_timer_record(void *context, uint16_t link);
+uint8_t *tk2_v1_wmsave_owner_timer_alloc(void *context, uint32_t size);
+void tk2_v1_wmsave_owner_timer_dealloc(void *context, uint8_t *block);
+void tk2_v1_wmsave_owner_timer_set_itemtype(void *context, uint16_t link, int type);
+void tk2_v1_wmsave_owner_timer_process_item_bonus(void *context, int champion, uint16_t link, int slot, int mode);
+void tk2_v1_wmsave_owner_timer_copy(uint8_t *destination, const uint8_t *source, uint32_t length);
+// The record size of a database of the record's database; 0 above 15.
+uint32_t tk2_v1_wmsave_owner_timer_item_size(void *context, int database);
+
 // The effects of a restored record's timers on its champions (enchantment
 // power, poison), then, with a record database, the dungeon its items are
 // read from and graphics data, each champion's load from its possessions
-// (flag 0x1000 of its flag word set). A possession that names no record
-// (0xFFFE among them) or cannot be weighed fails the step. 1, or 0 with
-// the champions as they were; `result` (optional) takes what the timers
-// did.
-int tk2_v1_wmsave_game_load_owner_apply_post_load_global_effects(Tk2SaveLoadRecord *record, const Tk2Dungeon *items,
+// (flag 0x1000 of its flag word set). With both, the item timers act too
+// (`tk2_v1_wmsave_owner_process_timer_0e`). A possession that names no
+// record (0xFFFE among them) or cannot be weighed fails the step. 1, or 0
+// with the champions as they were; `result` (optional) takes what the
+// timers did.
+int tk2_v1_wmsave_game_load_owner_apply_post_load_global_effects(Tk2SaveLoadRecord *record, Tk2Dungeon *items,
                                                                  const Tk2GdatLoader *loader,
                                                                  Tk2GlobalEffectsResult *result);

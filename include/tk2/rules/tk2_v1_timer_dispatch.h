@@ -96,6 +96,7 @@ struct Tk2ItemRetypeCallbacks {
     void (*release)(void *context, uint8_t *buffer);
     void (*set_item_type)(void *context, uint16_t link, int item_type);
     void (*item_bonus)(void *context, int hero, uint16_t link, int sign, int final_argument);
+    void (*copy)(uint8_t *destination, const uint8_t *source, uint32_t length);  // optional
 };
 // Type 14: re-types an item for one bonus pass, then restores its record.
 // The link is the record index with database and cell from the timer word.

@@ -58,6 +58,76 @@ struct Tk2V1M11FrameReceipt {
 };
 
 uint32_t tk2_v1_runtime_get_tick_count(void);
+
+// The runtime's state for diagnostics and probes. The copies take a null
+// buffer and then copy nothing.
+struct Tk2TimerRunRecord;
+struct Tk2WeatherPattern;
+// The 28-byte movement snapshot; 1 when it is valid.
+int tk2_v1_runtime_source_movement_snapshot(uint8_t out[28]);
+// The last tick's timer run record; its first word (1 after a run).
+int32_t tk2_v1_runtime_last_proceed_timers_receipt(Tk2TimerRunRecord *out);
+// The outdoor weather pattern; 1 when the weather chain has started.
+int tk2_v1_runtime_weather_chain_snapshot(Tk2WeatherPattern *out);
+int tk2_v1_runtime_weather_chain_started(void);
+// 1 when the committed timers held a weather timer.
+int tk2_v1_runtime_weather_source_timer_pending(void);
+int tk2_v1_runtime_last_spell_failure_class(void);
+int tk2_v1_runtime_record_pools_valid(void);
+// The record-move timers: how many ran, how many moved, the last failure.
+uint64_t tk2_v1_runtime_dynamic_move_timer_consumptions(void);
+uint64_t tk2_v1_runtime_dynamic_move_successes(void);
+int tk2_v1_runtime_dynamic_move_last_failure(void);
+// The actuator timers' counts as 15 32-bit words: valid 1, the actuate
+// timers dispatched by square class, the wall, floor and pit successes,
+// the door actuations, the teleporter successes, the trick walls'
+// actuations, square changes, re-queues and failures, the actuate timers
+// without a handler, the actuation, door and teleporter failures.
+struct Tk2ActuatorTileReceipt {
+    int32_t valid;
+    uint32_t dispatched;
+    int32_t wall_successes, floor_successes, pit_successes, door_actuations, teleporter_successes;
+    int32_t trickwall_actuations, trickwall_tile_changes, trickwall_requeues, trickwall_failures;
+    uint32_t no_handler;
+    int32_t actuation_failures, door_failures, teleporter_failures;
+};
+static_assert(sizeof(Tk2ActuatorTileReceipt) == 60);
+int tk2_v1_runtime_actuator_tile_receipt(Tk2ActuatorTileReceipt *out);  // 1
+// What the creatures' think binding counted: the think timers handled,
+// those without a creature, with one, without a think step, answered non-
+// zero and zero, and the last timer's creature, map, square, type and
+// creature type.
+struct Tk2ThinkCreatureReceipt {
+    int32_t valid;
+    int32_t handled, without_creature, with_creature, without_callback, answered_nonzero, answered_zero;
+    int32_t last_link, last_map, last_x, last_y, last_type, last_creature_type;
+};
+static_assert(sizeof(Tk2ThinkCreatureReceipt) == 52);
+// 1 with the counts when the think binding is ready; else 0, cleared.
+int tk2_v1_runtime_think_creature_receipt(Tk2ThinkCreatureReceipt *out);
+// The door-step timers' counts: valid 1, steps done, re-queues.
+struct Tk2DoorStepReceipt {
+    int32_t valid, steps, requeues, reserved;
+};
+int tk2_v1_runtime_door_step_receipt(Tk2DoorStepReceipt *out);  // 1
+// The creature instance slots: whether they are valid, and how many are in
+// use (0 while not valid). Slots are made by the commit, not on request:
+// the init and the mode-byte setter answer 0 and do nothing.
+int tk2_v1_runtime_caii_ready(void);
+int tk2_v1_runtime_caii_alloc_count(void);
+int tk2_v1_runtime_caii_init(void);
+int tk2_v1_runtime_caii_set_slot_mode_byte(int slot, int value);
+// The creature routines on the runtime's own records, each answering 0
+// unless the think binding is ready and (where slots are used) the slots
+// are valid. The slot operations work on map 0.
+int tk2_v1_runtime_schedule_creature_at(int map, int x, int y, uint32_t *out_ticket);
+int tk2_v1_runtime_alloc_caii_at(int x, int y);
+int tk2_v1_runtime_reschedule_creature_at(int x, int y);
+int tk2_v1_runtime_free_caii_slot(int slot);
+// Queues a timer on the runtime's queue as it is: 0 queued, else the
+// queue's refusal.
+struct Tk2Timer;
+int tk2_v1_runtime_enqueue_source_timer(const Tk2Timer *timer, uint16_t index_word);
 int32_t tk2_v1_runtime_get_champion_count(void);  // 0-4
 // 1 with the receipt when the scene state is known; 0 (receipt zeroed)
 // otherwise. A null out answers 0.

@@ -19,6 +19,24 @@ struct Tk2CandidateHandoffReport {
 // the runtime's (the profile no longer holds it). 1 when adopted.
 int tk2_v1_runtime_handoff_game_load_candidate(Tk2BootProfile *profile,
                                                Tk2CandidateHandoffReport *report);
+// A look at the adopted candidate: its check value and seed, its party,
+// whether its record pools and creature slots are there, its timers (the
+// first entry of the table when it has a type) and its sound words.
+struct Tk2CandidateView {
+    int32_t valid, committed;
+    uint32_t check, seed;
+    int32_t champion_count, leader;
+    int32_t pools_valid, caii_storage;
+    int32_t timer_capacity, timer_count;
+    int32_t first_timer_present;
+    uint8_t first_type, first_actor;
+    uint16_t first_square, first_payload;
+    uint16_t sound_words[2];
+    uint8_t reserved[6];
+};
+static_assert(sizeof(Tk2CandidateView) == 60);
+// 1 with the view of a valid adopted candidate; 0 with the view cleared.
+int tk2_v1_runtime_game_load_candidate_view(Tk2CandidateView *out);
 // The adopted candidate, null when none.
 Tk2GameLoadCandidate *tk2_v1_runtime_adopted_game_load_candidate(void);
 // Frees the adopted candidate; the runtime's reset calls it.

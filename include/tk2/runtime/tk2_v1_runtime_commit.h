@@ -25,5 +25,13 @@ int tk2_v1_runtime_is_committed(void);
 // to 0, which is death, and is cleared. The flag word's damage bit stays
 // for the HUD. Nothing without a ready party.
 void tk2_runtime_apply_pending_damage(Tk2Runtime *rt);
+// Carries out a trigger's event: a door of the square toggled (closed from
+// open, open from any other state), opened or closed; a message (at most
+// 159 characters) kept as the last target message; the party moved to the
+// square (the live runtime only). 1 applied; 0 for no event, an invalid one,
+// another kind, a door event on a square that is not a door, or a square
+// outside the dungeon.
+struct Tk2TriggerEvent;
+int tk2_runtime_apply_trigger_event(Tk2Runtime *rt, const Tk2TriggerEvent *event);
 // 1 while a committed game's party has champions and none of them lives.
 int tk2_v1_runtime_party_is_dead(void);

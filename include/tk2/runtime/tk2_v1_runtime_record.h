@@ -28,6 +28,7 @@
 #include "tk2_v1_scene_plan.h"
 #include "tk2_v1_session_record.h"
 #include "tk2_v1_source_timer.h"
+#include "tk2_v1_square_walk.h"
 #include "tk2_v1_timer_dispatch.h"
 #include "tk2_v1_viewport.h"
 #include "tk2_v1_wall_plan.h"
@@ -216,6 +217,9 @@ struct Tk2Runtime {
     Tk2BootProfile *profile;  // not owned
     int32_t outdoor;
     uint32_t tick_count;
+    // The game time the last tick ran at, (tick count) x 55 ms: the trigger
+    // module keeps no clock of its own, so the tick's is read here.
+    uint32_t clock_ms;
     int32_t move_cooldown;
     Tk2Weather weather;
     int32_t current_map, facing;
@@ -300,6 +304,10 @@ struct Tk2Runtime {
     // The dark map's light walk (tk2_runtime_dynamic_light.h): the last
     // walk's value, which the next light level is keyed by.
     Tk2RuntimeLightWalk light_walk;
+    // The creatures' think timers' binding, made on first use
+    // (tk2_runtime_creature_think.h).
+    Tk2ThinkBinding think;
+    int32_t think_ready;
 };
 
 struct Tk2MissileImpact {

@@ -48,6 +48,9 @@ void tk2_runtime_apply_spell_cooldown(Tk2Champion *champion, int ticks);
 // A cloud of class 14 on the party's square with its timer: 1 with the new
 // record's link; 0 with nothing changed.
 int tk2_runtime_spell_create_cloud(int cloud_class, int power, int32_t *out_link);
+// The potion code's class-2 question about an item of the dungeon: the
+// port's answer, with the class byte 2 in *out (255 when it has none).
+int tk2_runtime_spell_query_cls2(void *dungeon, uint16_t link, uint8_t *out);
 struct Tk2SpellMissileResult {
     int32_t link, timer_result;
     uint16_t object;

@@ -11,16 +11,17 @@
 
 const int (&s_table_recordsizes)[TK2_DUNGEON_DATABASES] = s_tk2_db_record_size;
 
+// Actuator types whose square keeps its items from being recycled.
+const uint8_t tk2_v1_table_1d324c[44] = {
+    0, 1, 1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1,
+};
+
 namespace {
 
 constexpr int kDbCreatures = 4, kDbScrolls = 7, kDbContainers = 9, kDbMisc = 10;
 constexpr int kMiscReserve = 3;
 
-// Actuator types whose square keeps its items from being recycled.
-constexpr uint8_t kProtectingActuator[44] = {
-    0, 1, 1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1,
-};
 
 bool usable(const Tk2RecordPoolSet *s) { return s && s->valid; }
 bool big(const Tk2RecordPoolSet *s) { return s->big_endian || s->byte_order; }
@@ -122,7 +123,7 @@ bool protects_square(const Tk2RecordPoolSet *s, uint16_t link, const uint8_t *r)
     if (db == 2 && s->pools[2].record_size >= 4) return (word(s, r + 2) & 0xF806) == 0x2002;
     if (db == 3 && s->pools[3].record_size >= 4) {
         const int type = word(s, r + 2) & 0x7F;
-        return type < 44 && kProtectingActuator[type];
+        return type < 44 && tk2_v1_table_1d324c[type];
     }
     return false;
 }

@@ -9,9 +9,11 @@
 
 #include "gk_bytes.h"
 #include "gk_fnv.h"
+#include "tk2_v1_item_bonus_apply.h"
 #include "tk2_v1_item_weight.h"
 #include "tk2_v1_party.h"
 #include "tk2_v1_save_masks.h"
+#include "tk2_v1_timer_dispatch.h"
 #include "tk2_v1_wmsave_restore.h"
 
 namespace {
@@ -82,9 +84,18 @@ void tk2_v1_save_load_record_init(Tk2SaveLoadRecord *r, const Tk2SaveFixedStateR
     if (fixed) r->fixed = *fixed;
     r->timer_used_end = r->timer_free_head = 0xFFFF;
     r->hand = kEnd;
+    r->first_item_timer_passed_over = -1;
 }
 
-void tk2_v1_save_load_record_free(Tk2SaveLoadRecord *r) {
+int tk2_v1_wmsave_game_load_owner_creature_ai_flags(const Tk2SaveLoadRecord *r, int type, uint16_t *flags) {
+    if (flags) *flags = 0;
+    if (!r || r->magic != TK2_SAVE_LOAD_RECORD_MAGIC || type < 0 || type > 255 || !r->creature_ai_known[type])
+        return 0;
+    if (flags) *flags = r->creature_ai[type];
+    return 1;
+}
+
+void tk2_v1_wmsave_game_load_owner_free(Tk2SaveLoadRecord *r) {
     if (!r) return;
     if (r->dungeon) {
         tk2_v1_dungeon_free(r->dungeon);
@@ -122,11 +133,12 @@ int tk2_v1_wmsave_game_load_owner_init_ordered(Tk2SaveLoadRecord *record, const 
     if (tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(scratch.get(), payload, length, 1, dungeon, ai,
                                                                   ai_user, receipt.get()) != 1 ||
         !tk2_v1_save_load_record_is_playable(scratch.get()) ||
-        !apply_effects_of_restore(scratch.get(), payload, length, loader)) {
-        tk2_v1_save_load_record_free(scratch.get());
+        !apply_effects_of_restore(scratch.get(), payload, length, loader) ||
+        !tk2_v1_wmsave_owner_rebuild_timer_backlinks(scratch.get())) {
+        tk2_v1_wmsave_game_load_owner_free(scratch.get());
         return refuse();
     }
-    if (held) tk2_v1_save_load_record_free(record);
+    if (held) tk2_v1_wmsave_game_load_owner_free(record);
     // The record owns what the scratch one did; its square model points at
     // its own dungeon receipt.
     std::memcpy(record, scratch.get(), sizeof *record);
@@ -290,6 +302,66 @@ int tk2_v1_wmsave_game_load_owner_bind_current_map_sound(Tk2SaveLoadRecord *reco
     return 1;
 }
 
+int tk2_v1_wmsave_owner_find_record_position(const Tk2SaveLoadRecord *rec, uint16_t link, int *map, int *x, int *y) {
+    if (map) *map = -1;
+    if (x) *x = -1;
+    if (y) *y = -1;
+    if (!rec || rec->magic != TK2_SAVE_LOAD_RECORD_MAGIC || !rec->map_owner.valid || !rec->map_owner.layout ||
+        !rec->set.valid || link >= kEnd)
+        return 0;
+    const Tk2SaveDungeonReceipt &l = *rec->map_owner.layout;
+    const uint16_t wanted = (uint16_t)(link & 0x3FFF);
+    for (int m = 0; m < (int)l.map_count && m < 64; ++m)
+        for (int cx = 0; cx < l.map_width[m]; ++cx)
+            for (int cy = 0; cy < l.map_height[m]; ++cy) {
+                uint16_t at = kEnd;
+                if (!tk2_v1_wmsave_map_owner_tile_record_link(&rec->map_owner, m, cx, cy, &at)) return 0;
+                for (int n = 0; at < kEnd && n < 65536; ++n) {
+                    if ((at & 0x3FFF) == wanted) {
+                        if (map) *map = m;
+                        if (x) *x = cx;
+                        if (y) *y = cy;
+                        return 1;
+                    }
+                    uint16_t next = kEnd;
+                    if (!tk2_v1_record_pool_next_link(&rec->set, at, &next)) break;
+                    at = next;
+                }
+            }
+    return 0;
+}
+
+int tk2_v1_wmsave_game_load_owner_record_position(const Tk2SaveLoadRecord *rec, uint16_t creature,
+                                                  Tk2RecordPosition *out) {
+    if (!out) return 0;
+    *out = Tk2RecordPosition{};
+    out->map = out->x = out->y = -1;
+    out->link = creature;
+    if (!tk2_v1_save_load_record_is_playable(rec) || ((creature >> 10) & 15) != 4 ||
+        !tk2_v1_record_pool_address(&rec->set, creature) ||
+        !tk2_v1_wmsave_owner_find_record_position(rec, creature, &out->map, &out->x, &out->y))
+        return 0;
+    out->found = 1;
+    uint32_t h = kFnvSeed;
+    for (const int v : {(int)creature, out->map, out->x, out->y}) h = fnv(fnv(h, (uint8_t)v), (uint8_t)(v >> 8));
+    out->check = h ? h : 1;
+    return 1;
+}
+
+int tk2_v1_wmsave_tile_has_creature(const Tk2SaveLoadRecord *rec, int map, int x, int y) {
+    if (!rec || rec->magic != TK2_SAVE_LOAD_RECORD_MAGIC || !rec->map_owner.valid || !rec->set.valid) return -1;
+    uint16_t at = kEnd;
+    if (!tk2_v1_wmsave_map_owner_tile_record_link(&rec->map_owner, map, x, y, &at)) return -1;
+    for (int n = 0; at < kEnd; ++n) {
+        if (n >= 65536) return -1;
+        if (((at >> 10) & 15) == 4) return 1;
+        uint16_t next = kEnd;
+        if (!tk2_v1_record_pool_next_link(&rec->set, at, &next)) return -1;
+        at = next;
+    }
+    return 0;
+}
+
 int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *rec, int d, Tk2RecyclerCandidate *out) {
     Tk2RecyclerCandidate c{};
     c.database = d;
@@ -330,19 +402,21 @@ int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *re
                 ++c.squares_seen;
                 // A square holding a protecting text or actuator is passed
                 // over whole, whatever lies before it in the chain.
-                bool protectedsq = false, creature = false;
+                bool protectedsq = false;
                 uint16_t walk = at;
                 for (int64_t n = 0; walk < kEnd && n < bound; ++n) {
                     if (tk2_v1_record_pool_protects_square(s, walk)) {
                         protectedsq = true;
                         break;
                     }
-                    if (((walk >> 10) & 15) == 4) creature = true;
                     uint16_t next = kEnd;
                     if (!tk2_v1_record_pool_next_link(s, walk, &next)) break;
                     walk = next;
                 }
                 if (protectedsq) continue;
+                // Only a missile minds a creature beside it.
+                const int creature = d == 14 ? tk2_v1_wmsave_tile_has_creature(rec, map, x, y) : 0;
+                if (creature < 0) return 0;
                 // A static creature away from the party waits while the
                 // rest of its square is walked, and that rest is walked once
                 // more after it; next to the party none ever waits.
@@ -603,7 +677,7 @@ int tk2_v1_post_load_timer_rebuild(const Tk2Timer *timers, size_t count, int cha
     return 0;
 }
 
-int tk2_v1_wmsave_rebuild_set_hero_timeridx(void *target, int champion, int index) {
+int tk2_v1_wmsave_owner_set_hero_timeridx(void *target, int champion, int index) {
     auto *t = static_cast<Tk2WmsaveRebuildTarget *>(target);
     if (!t) return -1;
     if (!t->champions || champion < 0 || champion >= t->champion_count || champion >= 4) {
@@ -619,7 +693,23 @@ int tk2_v1_wmsave_rebuild_set_hero_timeridx(void *target, int champion, int inde
     return 0;
 }
 
-int tk2_v1_wmsave_rebuild_set_record_timer_backlink(void *target, uint16_t link, int index) {
+int tk2_v1_wmsave_owner_rebuild_timer_backlinks(Tk2SaveLoadRecord *r) {
+    if (!tk2_v1_save_load_record_is_playable(r) || r->fixed.champion_count > 4 || r->fixed.timer_count > 120)
+        return 0;
+    Tk2WmsaveRebuildTarget target{r->champions, r->fixed.champion_count, &r->set, 0};
+    Tk2TimerRebuildOps ops{&target, tk2_v1_wmsave_owner_set_hero_timeridx,
+                           tk2_v1_wmsave_owner_set_record_timer_backlink};
+    Tk2TimerRebuildResult result{};
+    if (tk2_v1_post_load_timer_rebuild(r->timers, r->fixed.timer_count, r->fixed.champion_count, &ops, &result) !=
+            0 ||
+        target.error)
+        return 0;
+    r->receipt.rebuild_champions = result.champion_timers;
+    r->receipt.rebuild_backlinks = result.backlinks;
+    return 1;
+}
+
+int tk2_v1_wmsave_owner_set_record_timer_backlink(void *target, uint16_t link, int index) {
     auto *t = static_cast<Tk2WmsaveRebuildTarget *>(target);
     if (!t) return -1;
     uint8_t *r = t->set ? tk2_v1_record_pool_address_mut(t->set, link) : nullptr;
@@ -701,10 +791,15 @@ int tk2_v1_post_load_global_effects(const Tk2Timer *timers, size_t count, int ch
 
 namespace {
 
-uint8_t *champion_of(void *user, int c) {
-    auto *r = static_cast<Tk2SaveLoadRecord *>(user);
-    return r && c >= 0 && c < 4 && c < r->fixed.champion_count ? r->champions[c] : nullptr;
+uint8_t *champion_of(void *context, int c) {
+    auto *o = static_cast<Tk2WmsaveOwnerContext *>(context);
+    Tk2SaveLoadRecord *r = o ? o->record : nullptr;
+    if (r && c >= 0 && c < 4 && c < r->fixed.champion_count) return r->champions[c];
+    if (o) o->error = 1;
+    return nullptr;
 }
+
+Tk2WmsaveOwnerContext &owner(void *context) { return *static_cast<Tk2WmsaveOwnerContext *>(context); }
 
 // The load a champion's possessions weigh; -1 when one names no record or
 // cannot be weighed.
@@ -726,7 +821,132 @@ int32_t possessions_load(const Tk2SaveLoadRecord *r, const uint8_t *champion, co
 
 }  // namespace
 
-int tk2_v1_wmsave_game_load_owner_apply_post_load_global_effects(Tk2SaveLoadRecord *record, const Tk2Dungeon *items,
+int tk2_v1_wmsave_owner_hero_alive(void *context, int c) {
+    const uint8_t *h = champion_of(context, c);
+    return h && gk_le16(h + 54) != 0 ? 1 : 0;
+}
+
+void tk2_v1_wmsave_owner_add_ench_power(void *context, int c, int power) {
+    if (uint8_t *h = champion_of(context, c)) gk_put_le16(h + 259, (uint16_t)(gk_le16(h + 259) + power));
+}
+
+int tk2_v1_wmsave_owner_increment_poisoned(void *context, int c) {
+    uint8_t *h = champion_of(context, c);
+    return h ? ++h[31] : 0;
+}
+
+// The poison timer's strength joins the amount; the count went up before.
+void tk2_v1_wmsave_owner_add_poison(void *context, int c, int power, int) {
+    if (uint8_t *h = champion_of(context, c)) gk_put_le16(h + 72, (uint16_t)(gk_le16(h + 72) + power));
+}
+
+uint8_t *tk2_v1_wmsave_owner_timer_record(void *context, uint16_t link) {
+    Tk2WmsaveOwnerContext &o = owner(context);
+    uint8_t *r = o.record && o.record->set.valid ? tk2_v1_record_pool_address_mut(&o.record->set, link) : nullptr;
+    if (!r) o.error = 1;
+    return r;
+}
+
+uint8_t *tk2_v1_wmsave_owner_timer_alloc(void *context, uint32_t size) {
+    uint8_t *block = size > 0 ? static_cast<uint8_t *>(std::malloc(size)) : nullptr;
+    if (!block) owner(context).error = 1;
+    return block;
+}
+
+void tk2_v1_wmsave_owner_timer_dealloc(void *, uint8_t *block) { std::free(block); }
+
+void tk2_v1_wmsave_owner_timer_copy(uint8_t *destination, const uint8_t *source, uint32_t length) {
+    if (destination && source && length > 0) std::memmove(destination, source, length);
+}
+
+uint32_t tk2_v1_wmsave_owner_timer_item_size(void *context, int database) {
+    const Tk2SaveLoadRecord *r = owner(context).record;
+    return r && database >= 0 && database <= 15 ? r->set.pools[database].record_size : 0;
+}
+
+namespace {
+
+// The item's record as the record database holds it, copied into the
+// dungeon the item bonus reads.
+bool mirror_item(Tk2WmsaveOwnerContext &o, uint16_t link) {
+    int size = 0;
+    const uint8_t *from = tk2_v1_record_pool_address(&o.record->set, link);
+    uint8_t *to = o.items ? tk2_v1_dungeon_get_thing_record(o.items, link, nullptr, nullptr, &size) : nullptr;
+    const uint32_t n = tk2_v1_wmsave_owner_timer_item_size(&o, (link >> 10) & 15);
+    if (!from || !to || size <= 0 || n == 0) return false;
+    std::memcpy(to, from, n < (uint32_t)size ? n : (size_t)size);
+    return true;
+}
+
+}  // namespace
+
+void tk2_v1_wmsave_owner_timer_set_itemtype(void *context, uint16_t link, int type) {
+    Tk2WmsaveOwnerContext &o = owner(context);
+    if (!o.record || tk2_v1_record_pool_set_itemtype(&o.record->set, link, type) != 1 || !mirror_item(o, link))
+        o.error = 1;
+}
+
+void tk2_v1_wmsave_owner_timer_process_item_bonus(void *context, int c, uint16_t link, int slot, int mode) {
+    Tk2WmsaveOwnerContext &o = owner(context);
+    uint8_t *h = champion_of(context, c);
+    if (!h || !o.items || !o.loader || !o.loader->ready) {
+        o.error = 1;
+        return;
+    }
+    // The record's champions were brought to the host's words when read.
+    Tk2Champion champion;
+    std::memcpy(static_cast<void *>(&champion), h, sizeof champion);
+    if (!tk2_v1_process_source_item_bonus_for_timer(&champion, c, link, slot, mode, o.items, o.loader, nullptr)) {
+        o.error = 1;
+        return;
+    }
+    std::memcpy(h, static_cast<const void *>(&champion), sizeof champion);
+}
+
+int tk2_v1_wmsave_owner_process_timer_0e(void *context, const Tk2Timer *t) {
+    Tk2WmsaveOwnerContext &o = owner(context);
+    if (!t || !o.record || t->type != 14) return 0;
+    Tk2SaveLoadRecord &r = *o.record;
+    const int database = t->word_a & 0x3FF, hero = t->actor;
+    // A timer no game could have written refuses the save.
+    if (database > 15 || hero > 3 || hero >= r.fixed.champion_count) {
+        o.error = 1;
+        return 0;
+    }
+    const int index = t >= r.timers && t < r.timers + 120 ? (int)(t - r.timers) : -1;
+    auto pass_over = [&] {
+        if (o.passed_over++ == 0) o.first_passed_over = index;
+        o.error = 0;
+        return 1;
+    };
+    // Record 0 of the database, in the cell the square word names.
+    const uint16_t link = (uint16_t)((t->word_a << 10) & 0xFC00);
+    o.database = database & 15;
+    if (!r.set.valid || tk2_v1_wmsave_owner_timer_item_size(&o, o.database) == 0 ||
+        !tk2_v1_record_pool_address(&r.set, link))
+        return pass_over();
+    // An item whose bonus cannot be read leaves its champion as it was.
+    uint8_t champion[263];
+    std::memcpy(champion, r.champions[hero], sizeof champion);
+    Tk2ItemRetypeCallbacks cb{};
+    cb.item_size = [](void *c) { return tk2_v1_wmsave_owner_timer_item_size(c, owner(c).database); };
+    cb.record = tk2_v1_wmsave_owner_timer_record;
+    cb.allocate = tk2_v1_wmsave_owner_timer_alloc;
+    cb.release = tk2_v1_wmsave_owner_timer_dealloc;
+    cb.set_item_type = tk2_v1_wmsave_owner_timer_set_itemtype;
+    cb.item_bonus = tk2_v1_wmsave_owner_timer_process_item_bonus;
+    cb.copy = tk2_v1_wmsave_owner_timer_copy;
+    o.error = 0;
+    const int done = tk2_v1_process_timer_0e(0, (uint16_t)database, hero, t->word_b, 3, &cb, &o);
+    const bool mirrored = mirror_item(o, link);
+    if (!done || o.error || !mirrored) {
+        std::memcpy(r.champions[hero], champion, sizeof champion);
+        return pass_over();
+    }
+    return 1;
+}
+
+int tk2_v1_wmsave_game_load_owner_apply_post_load_global_effects(Tk2SaveLoadRecord *record, Tk2Dungeon *items,
                                                                  const Tk2GdatLoader *loader,
                                                                  Tk2GlobalEffectsResult *result) {
     if (result) *result = Tk2GlobalEffectsResult{};
@@ -740,28 +960,24 @@ int tk2_v1_wmsave_game_load_owner_apply_post_load_global_effects(Tk2SaveLoadReco
         std::memcpy(record->champions, kept, sizeof kept);
         return 0;
     };
+    const bool weigh = record->set.valid && items && loader;
+    Tk2WmsaveOwnerContext context{record, items, loader, 0, 0, 0, -1};
     Tk2GlobalEffectsOps ops{};
-    ops.user = record;
-    ops.champion_alive = [](void *u, int c) {
-        const uint8_t *h = champion_of(u, c);
-        return h && gk_le16(h + 54) != 0 ? 1 : 0;
-    };
-    ops.enchantment_power = [](void *u, int c, int power) {
-        if (uint8_t *h = champion_of(u, c)) gk_put_le16(h + 259, (uint16_t)(gk_le16(h + 259) + power));
-    };
-    ops.increment_poisoned = [](void *u, int c) {
-        uint8_t *h = champion_of(u, c);
-        return h ? ++h[31] : 0;
-    };
-    // The poison timer's strength joins the amount; the count went up above.
-    ops.add_poison = [](void *u, int c, int power, int) {
-        if (uint8_t *h = champion_of(u, c)) gk_put_le16(h + 72, (uint16_t)(gk_le16(h + 72) + power));
-    };
+    ops.user = &context;
+    ops.champion_alive = tk2_v1_wmsave_owner_hero_alive;
+    ops.enchantment_power = tk2_v1_wmsave_owner_add_ench_power;
+    ops.increment_poisoned = tk2_v1_wmsave_owner_increment_poisoned;
+    ops.add_poison = tk2_v1_wmsave_owner_add_poison;
+    // The item timers need the items' dungeon and graphics data: without
+    // them they are left to the running game.
+    if (weigh && loader->ready) ops.type14 = tk2_v1_wmsave_owner_process_timer_0e;
     Tk2GlobalEffectsResult effects{};
     if (tk2_v1_post_load_global_effects(record->timers, (size_t)record->fixed.timer_count, champions, &ops,
                                         &effects) != 0)
         return roll_back();
-    if (record->set.valid && items && loader) {
+    effects.type14_passed_over = context.passed_over;
+    effects.type14 -= context.passed_over;
+    if (weigh) {
         for (int c = 0; c < champions; ++c) {
             uint8_t *h = record->champions[c];
             const int32_t load = possessions_load(record, h, items, loader);
@@ -770,6 +986,8 @@ int tk2_v1_wmsave_game_load_owner_apply_post_load_global_effects(Tk2SaveLoadReco
             gk_put_le16(h + 50, (uint16_t)(gk_le16(h + 50) | 0x1000));
         }
     }
+    record->item_timers_passed_over = context.passed_over;
+    record->first_item_timer_passed_over = context.passed_over ? context.first_passed_over : -1;
     if (result) *result = effects;
     return 1;
 }
@@ -910,8 +1128,8 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
     // A preflight proves the rebuild too.
     if (!rec) {
         Tk2WmsaveRebuildTarget target{w->champions, f.champion_count, &w->set, 0};
-        Tk2TimerRebuildOps rops{&target, tk2_v1_wmsave_rebuild_set_hero_timeridx,
-                                tk2_v1_wmsave_rebuild_set_record_timer_backlink};
+        Tk2TimerRebuildOps rops{&target, tk2_v1_wmsave_owner_set_hero_timeridx,
+                                tk2_v1_wmsave_owner_set_record_timer_backlink};
         Tk2TimerRebuildResult res{};
         if (tk2_v1_post_load_timer_rebuild(w->timers, f.timer_count, f.champion_count, &rops, &res) != 0 ||
             target.error)
@@ -939,7 +1157,7 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
     if (receipt) *receipt = r;
     if (!rec) return 1;
     // Commit: ownership moves into the load record.
-    tk2_v1_save_load_record_free(rec);
+    tk2_v1_wmsave_game_load_owner_free(rec);
     rec->magic = TK2_SAVE_LOAD_RECORD_MAGIC;
     rec->fixed = w->fixed;
     rec->map_owner = w->owner;

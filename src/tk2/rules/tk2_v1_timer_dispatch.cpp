@@ -163,10 +163,16 @@ int tk2_v1_process_timer_0e(uint16_t record_index, uint16_t word, int hero, int 
     if (!r || size == 0) return 0;
     uint8_t *saved = cb->allocate(context, size);
     if (!saved) return 0;
-    std::memcpy(saved, r, size);
+    auto copy = [&](uint8_t *to, const uint8_t *from) {
+        if (cb->copy)
+            cb->copy(to, from, size);
+        else
+            std::memcpy(to, from, size);
+    };
+    copy(saved, r);
     if (cb->set_item_type) cb->set_item_type(context, link, item_type);
     if (cb->item_bonus) cb->item_bonus(context, hero, link, -1, final_argument);
-    std::memcpy(r, saved, size);
+    copy(r, saved);
     if (cb->release) cb->release(context, saved);
     return 1;
 }

@@ -42,7 +42,7 @@ int grid_of(const Tk2VisibilityRecord &r, int map) {
 }
 int width_of(const Tk2VisibilityRecord &r, int grid) { return grid == 0 ? r.primary_width : r.secondary_width; }
 
-int walk(Tk2VisibilityRecord *r, int map, int x, int y, uint16_t *word, uint32_t flags, int action, int limit,
+int light_walk_core(Tk2VisibilityRecord *r, int map, int x, int y, uint16_t *word, uint32_t flags, int action, int limit,
          int start_direction, Tk2LightTileFn tile, Tk2LightNodeFn node, void *context,
          Tk2LightWalkProof *proof = nullptr, const Tk2LightReceiptCallbacks *receipts = nullptr) {
     if (!word || start_direction < 0 || start_direction > 3 || !r || limit < 1 || limit > kMaxCost ||
@@ -238,7 +238,7 @@ int tk2_v1_1c9a_light_mode8_frontier(Tk2VisibilityRecord *r, int map, int x, int
 
 int tk2_v1_1c9a_light_mode8_frontier_with_rng(Tk2VisibilityRecord *r, int map, int x, int y, Tk2LightTileFn tile,
                                               void *context, uint16_t *word) {
-    if (!walk(r, map, x, y, word, kWideFlags, 27, 25, 0, tile, nullptr, context)) return 0;
+    if (!light_walk_core(r, map, x, y, word, kWideFlags, 27, 25, 0, tile, nullptr, context)) return 0;
     r->walk_done = 1;
     return 1;
 }
@@ -247,7 +247,7 @@ int tk2_v1_1c9a_light_mode7_frontier_with_rng(Tk2VisibilityRecord *r, int map, i
                                               int radius, Tk2LightTileFn tile, Tk2LightNodeFn node, void *context,
                                               uint16_t *word) {
     if (radius <= 0) return 0;
-    return walk(r, map, x, y, word, kRadiusFlags, 23, radius > 8 ? 8 : radius, start_direction, tile, node, context);
+    return light_walk_core(r, map, x, y, word, kRadiusFlags, 23, radius > 8 ? 8 : radius, start_direction, tile, node, context);
 }
 
 int tk2_v1_1c9a_light_mode7_observed_cells(Tk2VisibilityRecord *r, int radius, Tk2LightCellFn cell, void *context,
@@ -286,7 +286,7 @@ int tk2_v1_1c9a_light_visibility_level_inputs(const Tk2VisibilityRecord *r, int 
 int tk2_v1_1c9a_light_mode8_frontier_with_proof(Tk2VisibilityRecord *r, int map, int x, int y, Tk2LightTileFn tile,
                                                 void *context, uint16_t *word, Tk2LightWalkProof *proof,
                                                 const Tk2LightReceiptCallbacks *receipts) {
-    if (!proof || !walk(r, map, x, y, word, kWideFlags, 27, 25, 0, tile, nullptr, context, proof, receipts)) return 0;
+    if (!proof || !light_walk_core(r, map, x, y, word, kWideFlags, 27, 25, 0, tile, nullptr, context, proof, receipts)) return 0;
     r->walk_done = 1;
     proof->terminal_hash = tk2_v1_light_terminal_visibility_hash(r);
     return 1;
@@ -298,7 +298,7 @@ int tk2_v1_1c9a_light_mode7_frontier_with_proof(Tk2VisibilityRecord *r, int map,
                                                 const Tk2LightReceiptCallbacks *receipts) {
     if (proof) *proof = Tk2LightWalkProof{};
     if (!proof || radius < 1 || radius > 8) return 0;
-    return walk(r, map, x, y, word, kRadiusFlags, 23, radius, start_direction, tile, node, context, proof, receipts);
+    return light_walk_core(r, map, x, y, word, kRadiusFlags, 23, radius, start_direction, tile, node, context, proof, receipts);
 }
 
 int tk2_v1_1c9a_light_mode7_zero_radius_proof(Tk2VisibilityRecord *r, int map, int x, int y, uint16_t word,

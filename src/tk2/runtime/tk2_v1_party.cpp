@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "tk2_v1_champion_routines.h"
 
 namespace {
 
@@ -120,12 +121,7 @@ int tk2_v1_hero_use_dexterity_attribute_raw(const Tk2Champion *c, int load, int 
                                             int r1, int r2, int r3) {
     if (!c) return 0;
     int v = c->stats[TK2_STAT_DEXTERITY][0] + (c->potion_kind == 4 ? 4 : 0) + c->stat_bonus[TK2_STAT_DEXTERITY];
-    v = clamp_stat(v) + r1;
-    int o = v - (v / 2 * load) / std::max(max_load, 1);
-    o = std::max(o, 2);
-    if (sleeping) o /= 2;
-    o /= 2;
-    return o < r3 + 1 ? r3 + 1 : std::min(o, 100 - r2);
+    return tk2_v1_use_dexterity_attribute(clamp_stat(v), r1, load, max_load, sleeping, r3, r2, nullptr);
 }
 
 int tk2_v1_hero_2c1d_0300(Tk2Champion *c, int s, int a) {

@@ -52,6 +52,33 @@ int tk2_v1_runtime_handoff_game_load_candidate(Tk2BootProfile *p,
 
 Tk2GameLoadCandidate *tk2_v1_runtime_adopted_game_load_candidate(void) { return g_adopted; }
 
+int tk2_v1_runtime_game_load_candidate_view(Tk2CandidateView *out) {
+    if (out) *out = Tk2CandidateView{};
+    const Tk2GameLoadCandidate *c = usable();
+    if (!c || !out) return 0;
+    Tk2CandidateView &v = *out;
+    v.valid = 1;
+    v.committed = g_tk2_runtime.profile && g_tk2_runtime.profile->committed ? 1 : 0;
+    v.check = c->id3;
+    v.seed = c->id2;
+    v.champion_count = c->party_state.champion_count;
+    v.leader = c->party_state.leader;
+    v.pools_valid = c->pool.valid ? 1 : 0;
+    v.caii_storage = c->caii_slots.slots ? 1 : 0;
+    v.timer_capacity = c->timer_capacity;
+    v.timer_count = c->queue.count;
+    if (c->timers && c->timer_capacity > 0 && c->timers[0].type != 0) {
+        v.first_timer_present = 1;
+        v.first_type = c->timers[0].type;
+        v.first_actor = c->timers[0].actor;
+        v.first_square = c->timers[0].word_a;
+        v.first_payload = c->timers[0].word_b;
+    }
+    v.sound_words[0] = (uint16_t)c->sound.enable[0];
+    v.sound_words[1] = (uint16_t)c->sound.enable[1];
+    return 1;
+}
+
 void tk2_v1_runtime_release_adopted_candidate(void) {
     if (!g_adopted) return;
     tk2_v1_game_load_runtime_session_candidate_free(g_adopted);

@@ -15,6 +15,7 @@
 #include "tk2_v1_music.h"
 #include "tk2_v1_new_game_world.h"
 #include "tk2_v1_party_step.h"
+#include "tk2_v1_runtime_party_ops.h"
 #include "tk2_v1_runtime_commit.h"
 #include "tk2_v1_runtime_mechanisms.h"
 #include "tk2_v1_runtime_record.h"
@@ -222,6 +223,52 @@ int tk2_v1_runtime_commit_source_game_load(Tk2BootProfile *profile) {
     return 1;
 }
 
+namespace {
+
+// The timed triggers whose interval has passed fire; an event a fire
+// leaves is carried out.
+void offer_timed_triggers(Tk2Runtime &rt, uint32_t now) {
+    const int count = tk2_v1_trigger_get_builtin_count();
+    for (int i = 1; i <= count; ++i) {
+        const Tk2Trigger *t = tk2_v1_trigger_get_builtin(i);
+        if (!t || !t->enabled || t->kind != 3) continue;
+        const Tk2TriggerState *s = tk2_v1_trigger_get_state(t->id);
+        if (!s || (t->once && s->fire_count > 0) || now - s->last_fire_ms < t->interval_ms) continue;
+        Tk2TriggerEvent event{};
+        if (tk2_v1_trigger_fire(t->id) == 0 && tk2_v1_trigger_copy_last_event(&event, sizeof event))
+            tk2_runtime_apply_trigger_event(&rt, &event);
+    }
+}
+
+}  // namespace
+
+int tk2_runtime_apply_trigger_event(Tk2Runtime *rt, const Tk2TriggerEvent *e) {
+    if (!rt || !e || !e->valid) return 0;
+    if (e->kind == 5) {
+        char *out = rt->events.last_target_message;
+        size_t n = 0;
+        while (e->text && n < sizeof rt->events.last_target_message - 1 && e->text[n]) ++n;
+        if (n) std::memcpy(out, e->text, n);
+        out[n] = 0;
+        return 1;
+    }
+    Tk2Dungeon *d = rt->profile ? rt->profile->dungeon : nullptr;
+    if (!d || e->map < 0 || e->map >= d->map_count || e->x < 0 || e->y < 0 || e->x >= d->width[e->map] ||
+        e->y >= d->height[e->map])
+        return 0;
+    if (e->kind == 6) {
+        const int facing = rt->profile->position ? rt->profile->position->facing : 0;
+        return rt == &g_tk2_runtime && tk2_v1_runtime_set_position(e->map, e->x, e->y, facing) == 0 ? 1 : 0;
+    }
+    if (e->kind < 1 || e->kind > 3) return 0;
+    const int tile = tk2_v1_dungeon_get_tile_raw(d, e->map, e->x, e->y);
+    if (tile < 0 || tile >> 5 != 4) return 0;
+    int state = 0;  // opened
+    if (e->kind == 1) state = (tile & 7) == 0 ? 4 : 0;
+    else if (e->kind == 3) state = 4;
+    return tk2_v1_dungeon_set_tile_raw(d, e->map, e->x, e->y, state) == 0 ? 1 : 0;
+}
+
 void tk2_v1_runtime_tick(void *) {
     Tk2Runtime &rt = g_tk2_runtime;
     if (!rt.profile || !rt.profile->committed) return;
@@ -248,7 +295,9 @@ void tk2_v1_runtime_tick(void *) {
     for (int i = 0; i < champions; ++i)
         for (uint8_t &c : rt.party.champions[i].cooldown)
             if (c > 0) --c;
+    rt.clock_ms = now;
     tk2_v1_trigger_set_now_ms(now);
+    offer_timed_triggers(rt, now);
 
     // The handlers join their slots as they are built; a timer without one
     // is counted and dropped.
@@ -256,8 +305,9 @@ void tk2_v1_runtime_tick(void *) {
     table.context = &rt;
     table.classifier = tile_class;
     tk2_runtime_install_mechanism_handlers(&table);
-    table.handlers[33] = tk2_runtime_think_timer_handler;
-    table.handlers[34] = tk2_runtime_think_timer_handler;
+    // Without a think binding the creatures' think timers go unhandled.
+    if (tk2_runtime_ensure_think_binding(&rt))
+        table.handlers[33] = table.handlers[34] = tk2_runtime_think_creature_timer;
     tk2_v1_proceed_timers(&rt.timers, rt.tick_count, &table, &rt.timer_run);
     tk2_runtime_apply_pending_damage(&rt);
     for (int k = 0; k < TK2_TIMER_SQUARE_CLASSES; ++k) {

@@ -433,6 +433,11 @@ int hand_minion_missile(void *c, int index, uint16_t, uint16_t, int x, int y, in
     return tk2_runtime_minion_missile(&run.ctx, &created, index, run.item, &m);
 }
 
+// Command 48 lets the hand's minion go.
+int hand_release_minion(void *c, uint16_t, int) {
+    return tk2_runtime_release_minion(&rt(), static_cast<HandRun *>(c)->item);
+}
+
 // A minion map item (database 9, container type 2) whose first content is
 // a creature: the minion the commands 45 and 46 speak to.
 bool holds_a_minion(uint16_t item) {
@@ -570,11 +575,9 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
         !field(kKeyExperience, &ex) || !field(kKeyCharges, &nc) || (k != 8 && !field(kKeyStamina, &st)) ||
         (v == 0 && !field(kKeyRepeat, &rp)) || (k != 8 && !field(kKeyAttack, &at)))
         return refuse();
-    // Releasing a minion (48) is refused untouched: the square its release
-    // would act on is not kept anywhere the runtime can read (the minion
-    // record's byte 4 holds its mode). Commanding one (45, 46) needs a
-    // minion map item that holds its creature.
-    if (k == 48 || ((k == 45 || k == 46) && !holds_a_minion(item))) return refuse();
+    // Releasing a minion (48) needs a minion map item (database 9);
+    // commanding one (45, 46) one that holds its creature.
+    if ((k == 48 && (item >> 10 & 15) != 9) || ((k == 45 || k == 46) && !holds_a_minion(item))) return refuse();
     c.hand_command[hand] = (uint8_t)s;
 
     HandRun run{};
@@ -616,6 +619,7 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
     host.command44 = hand_command44;
     if (tk2_v1_engage_minion_kind(k) >= 0) host.create_minion = hand_create_minion;
     if (k == 45 || k == 46) host.minion_missile = hand_minion_missile;
+    if (k == 48) host.release_minion = hand_release_minion;
     in.host = &host;
     Tk2EngageMeleeOps melee{};
     melee.context = &run;

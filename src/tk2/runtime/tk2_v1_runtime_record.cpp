@@ -352,9 +352,12 @@ int tk2_runtime_refresh_gdat_scene_control(Tk2Runtime *rt) {
     rt->scene.graphics_set = rt->scene_plan.graphics_set;
     // A dark map's level comes from what the party holds; until it can be
     // worked out the map keeps the level its light term gives.
-    if (desc.ok && desc.lit)
+    if (desc.ok && desc.lit) {
+        if (rt->profile->position)
+            tk2_runtime_try_light_mode8(rt, rt->profile->position->x, rt->profile->position->y);
         tk2_runtime_recalc_dynamic_light(rt, rt->scene_words.word101, rt->scene_words.word102,
                                          rt->scene_words.word104);
+    }
     // The weather and dialogue graphics receipts and the interface palette
     // with its lit action table join with the interface palette of the view.
     return 1;

@@ -173,12 +173,13 @@ const int16_t *light_table() {
     return table;
 }
 
-int cls2_of(void *user, uint16_t link, uint8_t *out) {
-    Tk2ItemClassResult r{};
-    return tk2_v1_wmproject_query_cls2_from_record(link, static_cast<const Tk2Dungeon *>(user), out, &r);
-}
-
 }  // namespace
+
+int tk2_runtime_spell_query_cls2(void *dungeon, uint16_t link, uint8_t *out) {
+    Tk2ItemClassResult r{};
+    if (out) *out = 255;
+    return tk2_v1_wmproject_query_cls2_from_record(link, static_cast<const Tk2Dungeon *>(dungeon), out, &r);
+}
 
 int tk2_v1_runtime_set_spell_runes(int a, const uint8_t *runes, int count) {
     Tk2Champion *c = champion(a);
@@ -268,7 +269,7 @@ int tk2_runtime_spell_find_empty_flask(const Tk2Runtime *r, const Tk2Champion *c
     const Tk2Dungeon *d = r && r->profile ? r->profile->dungeon : nullptr;
     if (!c || !d || !r->pools.valid) return -1;
     int32_t hand = -1;
-    if (!tk2_v1_wmproject_find_hand_with_empty_flask(c->items[0], c->items[1], cls2_of, const_cast<Tk2Dungeon *>(d),
+    if (!tk2_v1_wmproject_find_hand_with_empty_flask(c->items[0], c->items[1], tk2_runtime_spell_query_cls2, const_cast<Tk2Dungeon *>(d),
                                                      &hand))
         return -1;
     return hand;
@@ -302,12 +303,14 @@ int tk2_runtime_spell_create_cloud(int cloud_class, int power, int32_t *out_link
         ok = append_to_square(d, map, x, y, (uint16_t)link, &stage) &&
              enqueue(25, map, rt().tick_count + 1, 0, (uint16_t)(y << 8 | x), (uint16_t)link, nullptr);
     }
-    // The cloud's sound joins once the runtime has its sound queue; the
-    // cloud itself does not wait for it.
     if (!ok) {
         copy.restore(*d);
         return 0;
     }
+    // Keyed as every cloud's noise is (class 13, the cloud type, kind -127,
+    // the common sound 254). The cloud does not wait for it: a party that
+    // cannot hear it (sound off, a full queue) still gets its cloud.
+    tk2_runtime_queue_door_collision_noise(&rt(), map, x, y, 13, 135, 0x81, 254, 108, 1);
     if (out_link) *out_link = link;
     return 1;
 }

@@ -41,7 +41,7 @@ ResumeLoad *resume_of(Tk2SaveLoadRecord *record) { return reinterpret_cast<Resum
 
 void free_resume(ResumeLoad *load) {
     if (!load) return;
-    tk2_v1_save_load_record_free(&load->record);
+    tk2_v1_wmsave_game_load_owner_free(&load->record);
     std::free(load->bytes);
     delete load;
 }

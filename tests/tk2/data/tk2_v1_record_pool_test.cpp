@@ -502,3 +502,11 @@ TEST(Tk2RecordPool, TheDungeonGainsTheRecordsOfAGrownDatabase) {
     EXPECT_EQ(tk2_v1_dungeon_total_records(dungeon), records + 5);
     EXPECT_EQ(tk2_v1_record_pool_extend_dungeon(nullptr, dungeon), 0);
 }
+
+// The actuator types that keep a square's items from the recycler.
+TEST(Tk2RecordPool, ProtectingActuatorTypes) {
+    std::vector<int> protecting;
+    for (int type = 0; type < 44; ++type)
+        if (tk2_v1_table_1d324c[type]) protecting.push_back(type);
+    EXPECT_EQ(protecting, (std::vector<int>{1, 2, 4, 7, 9, 26, 41, 42, 43}));
+}

@@ -498,7 +498,7 @@ struct SavedWorld {
 struct LoadRecord {
     std::unique_ptr<Tk2SaveLoadRecord> r = std::make_unique<Tk2SaveLoadRecord>();
     explicit LoadRecord(const Tk2SaveFixedStateReceipt &f) { tk2_v1_save_load_record_init(r.get(), &f); }
-    ~LoadRecord() { tk2_v1_save_load_record_free(r.get()); }
+    ~LoadRecord() { tk2_v1_wmsave_game_load_owner_free(r.get()); }
 };
 
 // The restored record matches the world's in every bit the save keeps, and
@@ -599,6 +599,12 @@ TEST(Tk2WmsaveRestore, ASaveOfAChosenWorldRestoresIntoItsLoadRecord) {
     EXPECT_EQ(l.creature_ai_known[7], 1) << "the AI of the save's creature type, kept";
     EXPECT_EQ(l.creature_ai[7], 1);
     EXPECT_EQ(l.creature_ai_known[8], 0);
+    uint16_t flags = 9;
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_creature_ai_flags(&l, 7, &flags), 1);
+    EXPECT_EQ(flags, 1);
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_creature_ai_flags(&l, 8, &flags), 0);
+    EXPECT_EQ(flags, 0);
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_creature_ai_flags(&l, 256, &flags), 0);
 
     // Squares: every tile byte, and every chain.
     Tk2DungeonWriter &w = sw.w;
@@ -696,6 +702,80 @@ TEST(Tk2WmsaveRestore, TheEditionsSaveRestoresIntoTheWorldItWasWrittenFrom) {
     }
 }
 
+// The initialisation points each champion at its type-12 timer by the
+// timer's place in the restored table; a champion without one points
+// nowhere. A record that is not a playable restore is refused.
+TEST(Tk2WmsaveRestore, InitialisationRebuildsTheTimerBacklinks) {
+    SavedWorld sw;
+    auto rec = std::make_unique<Tk2SaveLoadRecord>();
+    std::memset(rec.get(), 0, sizeof *rec);
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, nullptr,
+                                                 ai_known, nullptr),
+              1);
+    ASSERT_EQ(rec->timers[2].type, 12);
+    EXPECT_EQ(gk_le16(rec->champions[1] + 46), 2);
+    EXPECT_EQ(gk_le16(rec->champions[0] + 46), 0xFFFF);
+    EXPECT_EQ(rec->receipt.rebuild_champions, 1);
+
+    gk_put_le16(rec->champions[1] + 46, 7);
+    EXPECT_EQ(tk2_v1_wmsave_owner_rebuild_timer_backlinks(rec.get()), 1);
+    EXPECT_EQ(gk_le16(rec->champions[1] + 46), 2) << "a stale index is replaced";
+    rec->timers[0].type = 30;
+    rec->timers[0].word_a = 0x3800 | 1000;  // a missile the database does not hold
+    EXPECT_EQ(tk2_v1_wmsave_owner_rebuild_timer_backlinks(rec.get()), 0);
+    tk2_v1_wmsave_game_load_owner_free(rec.get());
+    EXPECT_EQ(tk2_v1_wmsave_owner_rebuild_timer_backlinks(rec.get()), 0) << "nothing restored";
+    EXPECT_EQ(tk2_v1_wmsave_owner_rebuild_timer_backlinks(nullptr), 0);
+}
+
+// The restored squares that hold a creature, for the recycler's missiles.
+TEST(Tk2WmsaveRestore, WhichSquaresHoldACreature) {
+    SavedWorld sw;
+    auto rec = std::make_unique<Tk2SaveLoadRecord>();
+    std::memset(rec.get(), 0, sizeof *rec);
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, nullptr,
+                                                 ai_known, nullptr),
+              1);
+    struct Case {
+        const char *name;
+        int map, x, y, answer;
+    };
+    const Case cases[] = {
+        {"the creature's square", 0, 3, 3, 1},
+        {"items only", 0, 4, 4, 0},
+        {"a missile's square", 1, 2, 2, 0},
+        {"an empty square", 0, 1, 1, 0},
+        {"outside the map", 0, 40, 1, -1},
+        {"no such map", 5, 1, 1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tk2_v1_wmsave_tile_has_creature(rec.get(), c.map, c.x, c.y), c.answer);
+    }
+    EXPECT_EQ(tk2_v1_wmsave_tile_has_creature(nullptr, 0, 3, 3), -1);
+
+    // The creature's square, found by its link; a record on no square and a
+    // record that is not a creature are not.
+    uint16_t creature = kEnd;
+    ASSERT_EQ(tk2_v1_wmsave_map_owner_tile_record_link(&rec->map_owner, 0, 3, 3, &creature), 1);
+    ASSERT_EQ((creature >> 10) & 15, 4);
+    Tk2RecordPosition at{};
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_record_position(rec.get(), creature, &at), 1);
+    EXPECT_EQ(std::vector<int>({at.found, at.map, at.x, at.y}), std::vector<int>({1, 0, 3, 3}));
+    EXPECT_NE(at.check, 0u);
+    int m = 0, x = 0, y = 0;
+    EXPECT_EQ(tk2_v1_wmsave_owner_find_record_position(rec.get(), (uint16_t)(creature | 0xC000), &m, &x, &y), 1)
+        << "the cell bits aside";
+    EXPECT_EQ(tk2_v1_wmsave_owner_find_record_position(rec.get(), (uint16_t)(4 << 10 | 900), &m, &x, &y), 0);
+    EXPECT_EQ(std::vector<int>({m, x, y}), std::vector<int>({-1, -1, -1}));
+    uint16_t missile = kEnd;
+    ASSERT_EQ(tk2_v1_wmsave_map_owner_tile_record_link(&rec->map_owner, 1, 2, 2, &missile), 1);
+    EXPECT_EQ(tk2_v1_wmsave_owner_find_record_position(rec.get(), missile, &m, &x, &y), 1);
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_record_position(rec.get(), missile, &at), 0) << "not a creature";
+    EXPECT_EQ(at.found, 0);
+    tk2_v1_wmsave_game_load_owner_free(rec.get());
+}
+
 // The whole initialisation from a payload: a record that holds a save
 // keeps it, byte for byte, when another save is refused, and takes a good
 // one in its place.
@@ -759,7 +839,7 @@ TEST(Tk2WmsaveRestore, AFailedInitialisationKeepsTheSaveTheRecordHeld) {
               1);
     EXPECT_EQ(rec->party_x, 6);
     EXPECT_EQ(rec->map_owner.layout, &rec->fixed.dungeon);
-    tk2_v1_save_load_record_free(rec.get());
+    tk2_v1_wmsave_game_load_owner_free(rec.get());
 }
 
 // The edition's dungeon binds to a record only when it is the save's: one
@@ -802,7 +882,7 @@ TEST(Tk2WmsaveRestore, TheDungeonBindsOnlyWhenEverySquaresTypeIsTheSaves) {
         EXPECT_EQ(rec->dungeon->map_count, 2);
         EXPECT_GT(rec->layout_check, 1u);
     }
-    tk2_v1_save_load_record_free(rec.get());
+    tk2_v1_wmsave_game_load_owner_free(rec.get());
 }
 
 // The current map's sounds: those its type-126 actuators name, else the
@@ -865,7 +945,7 @@ TEST(Tk2WmsaveRestore, TheCurrentMapsSoundsBindFromItsActuatorsOrTheFixedSelecto
         } else {
             EXPECT_EQ(std::memcmp(before.get(), rec.get(), sizeof *rec), 0);
         }
-        tk2_v1_save_load_record_free(rec.get());
+        tk2_v1_wmsave_game_load_owner_free(rec.get());
     }
 }
 
@@ -1122,8 +1202,8 @@ TEST(Tk2WmsaveRestore, TimerRebuildAndGlobalEffects) {
 
     uint8_t champions[4][263] = {};
     Tk2WmsaveRebuildTarget target{champions, 2, nullptr, 0};
-    Tk2TimerRebuildOps rops{&target, tk2_v1_wmsave_rebuild_set_hero_timeridx,
-                            tk2_v1_wmsave_rebuild_set_record_timer_backlink};
+    Tk2TimerRebuildOps rops{&target, tk2_v1_wmsave_owner_set_hero_timeridx,
+                            tk2_v1_wmsave_owner_set_record_timer_backlink};
     Tk2TimerRebuildResult rr{};
     ASSERT_EQ(tk2_v1_post_load_timer_rebuild(timers, 5, 2, &rops, &rr), 0);
     EXPECT_EQ(gk_le16(champions[0] + 46), 0xFFFF);

@@ -82,12 +82,26 @@ TEST(Tk2RuntimeCandidate, HandOverOnlyTheBoundProfilesNewGameCandidate) {
     EXPECT_EQ(r.check, g.twin->id3);
     EXPECT_EQ(p->game_load_candidate, nullptr);
     EXPECT_EQ(tk2_v1_runtime_adopted_game_load_candidate(), g.handed);
+    // The view shows the adopted candidate as the twin has it.
+    Tk2CandidateView view{};
+    ASSERT_EQ(tk2_v1_runtime_game_load_candidate_view(&view), 1);
+    EXPECT_EQ(view.seed, g.hall.w->seed);
+    EXPECT_EQ(view.check, g.twin->id3);
+    EXPECT_EQ(view.committed, 0);
+    EXPECT_EQ(view.champion_count, g.twin->party_state.champion_count);
+    EXPECT_EQ(view.pools_valid, 1);
+    EXPECT_EQ(view.timer_count, g.twin->queue.count);
+    EXPECT_EQ(view.first_timer_present, g.twin->timers[0].type != 0 ? 1 : 0);
+    EXPECT_EQ(view.first_type, g.twin->timers[0].type);
     p->game_load_candidate = g.twin.get();
     EXPECT_EQ(tk2_v1_runtime_handoff_game_load_candidate(p, &r), 0) << "one at a time";
     p->game_load_candidate = nullptr;
     // The runtime's reset frees it (the leak checker sees to that).
     tk2_v1_runtime_init(nullptr);
     EXPECT_EQ(tk2_v1_runtime_adopted_game_load_candidate(), nullptr);
+    view.valid = 5;
+    EXPECT_EQ(tk2_v1_runtime_game_load_candidate_view(&view), 0);
+    EXPECT_EQ(view.valid, 0) << "cleared without a candidate";
 }
 
 // Each timer step through the runtime gives what the step gives on the

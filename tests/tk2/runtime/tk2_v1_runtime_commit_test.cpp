@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "tk2_new_game_profile.h"
@@ -19,6 +20,7 @@
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_runtime_party_ops.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_v1_trigger.h"
 
 namespace {
 
@@ -304,6 +306,92 @@ TEST(Tk2RuntimeCommit, PendingDamageComesOffTheHealthAtTheTicksEnd) {
         EXPECT_EQ(tk2_v1_runtime_party_is_dead(), c.dead);
     }
     EXPECT_EQ(tk2_v1_runtime_party_is_dead(), 0) << "no game";
+}
+
+// Each tick runs at (T + 1) x 55 ms for the tick count T it found, also
+// after a save that brought its own count; the tick keeps that clock, the
+// trigger module none.
+TEST(Tk2RuntimeCommit, TheTickKeepsTheGameClock) {
+    struct Case {
+        uint32_t count_before, clock_after;
+    } cases[] = {{0, 55}, {1000, 1001 * 55}, {0x00FFFFFF, 0x01000000u * 55}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.count_before);
+        NewGame g;
+        ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+        ASSERT_EQ(tk2_v1_runtime_commit_source_game_load(g.profile()), 1);
+        EXPECT_EQ(g_tk2_runtime.clock_ms, 0u) << "no tick yet";
+        g_tk2_runtime.tick_count = c.count_before;
+        tk2_v1_runtime_tick(nullptr);
+        EXPECT_EQ(g_tk2_runtime.clock_ms, c.clock_after);
+        EXPECT_EQ(tk2_v1_trigger_get_now_ms(), 0u);
+    }
+}
+
+// A trigger's event on the live game: doors of a square, the message, the
+// party's place; what cannot be carried out changes nothing.
+TEST(Tk2RuntimeCommit, TriggerEvents) {
+    NewGame g;
+    ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+    ASSERT_EQ(tk2_v1_runtime_commit_source_game_load(g.profile()), 1);
+    Tk2Runtime &rt = g_tk2_runtime;
+    Tk2Dungeon *d = g.profile()->dungeon;
+    int door_map = -1, door_x = -1, door_y = -1, floor_x = -1, floor_y = -1;
+    for (int m = 0; m < d->map_count && door_map < 0; ++m)
+        for (int x = 0; x < d->width[m] && door_map < 0; ++x)
+            for (int y = 0; y < d->height[m]; ++y)
+                if (tk2_v1_dungeon_get_tile_raw(d, m, x, y) >> 5 == 4) {
+                    door_map = m, door_x = x, door_y = y;
+                    break;
+                }
+    ASSERT_GE(door_map, 0) << "a door in the dungeon";
+    for (int x = 0; x < d->width[door_map] && floor_x < 0; ++x)
+        for (int y = 0; y < d->height[door_map]; ++y)
+            if (tk2_v1_dungeon_get_tile_raw(d, door_map, x, y) >> 5 == 1) {
+                floor_x = x, floor_y = y;
+                break;
+            }
+    ASSERT_GE(floor_x, 0);
+    struct Case {
+        const char *name;
+        int state_before, kind, valid;
+        bool on_door;
+        int answer, state_after;
+    };
+    const Case cases[] = {
+        {"toggling an open door", 0, 1, 1, true, 1, 4},
+        {"toggling a half-closed door", 2, 1, 1, true, 1, 0},
+        {"opening a closed door", 4, 2, 1, true, 1, 0},
+        {"closing an open door", 0, 3, 1, true, 1, 4},
+        {"closing a broken door", 5, 3, 1, true, 1, 4},
+        {"a plate's kind", 4, 4, 1, true, 0, 4},
+        {"an invalid event", 4, 2, 0, true, 0, 4},
+        {"a door event on a floor", 4, 2, 1, false, 0, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(tk2_v1_dungeon_set_tile_raw(d, door_map, door_x, door_y, c.state_before), 0);
+        const int floor_before = tk2_v1_dungeon_get_tile_raw(d, door_map, floor_x, floor_y);
+        const Tk2TriggerEvent e{c.valid, c.kind, c.on_door ? door_x : floor_x, c.on_door ? door_y : floor_y,
+                                door_map, nullptr};
+        EXPECT_EQ(tk2_runtime_apply_trigger_event(&rt, &e), c.answer);
+        EXPECT_EQ(tk2_v1_dungeon_get_tile_raw(d, door_map, door_x, door_y) & 7, c.state_after);
+        EXPECT_EQ(tk2_v1_dungeon_get_tile_raw(d, door_map, floor_x, floor_y), floor_before);
+    }
+    const Tk2TriggerEvent outside{1, 2, 40, 40, door_map, nullptr};
+    EXPECT_EQ(tk2_runtime_apply_trigger_event(&rt, &outside), 0);
+    EXPECT_EQ(tk2_runtime_apply_trigger_event(&rt, nullptr), 0);
+
+    const std::string long_text(200, 'x');
+    const Tk2TriggerEvent message{1, 5, 0, 0, 0, long_text.c_str()};
+    EXPECT_EQ(tk2_runtime_apply_trigger_event(&rt, &message), 1);
+    EXPECT_EQ(std::string(tk2_v1_runtime_get_last_target_message()), std::string(159, 'x'));
+
+    const Tk2TriggerEvent move{1, 6, floor_x, floor_y, door_map, nullptr};
+    EXPECT_EQ(tk2_runtime_apply_trigger_event(&rt, &move), 1);
+    EXPECT_EQ(std::vector<int>({g.position.map, g.position.x, g.position.y}),
+              std::vector<int>({door_map, floor_x, floor_y}));
+    EXPECT_EQ(rt.current_map, door_map);
 }
 
 // Every awake creature of the dungeon keeps thinking, not only those of the

@@ -287,7 +287,7 @@ TEST(Tk2RuntimePartyPanel, HandCommands) {
          0, 2, 1},
         {"a command code outside the list", "CM9 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 0, 0, 1, 50, 0, 1, 0, 3,
          0},
-        {"releasing a minion, whose square the runtime cannot know", "CM48 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 0,
+        {"releasing a minion with a wand", "CM48 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 0,
          0, 1, 50, 0, 1, 0, 3, 0},
         {"a command slot above 2", kTimer, 3, 0, 1, 50, 0, 1, 0, 3, 0},
         {"an empty command slot", kTimer, 1, 0, 1, 50, 0, 1, 0, 3, 0},
@@ -525,27 +525,31 @@ TEST(Tk2RuntimePartyPanel, CreatureMovementLog) {
     tk2_v1_runtime_init(nullptr);
 }
 
-// Charge use on the wand in the acting hand (3 charges): 16 counts as 15,
-// 17 and 18 and a use of nothing take none; another hand or another item
-// is refused with the charges as they were.
+// Charge use on the wand in the acting hand (its second word holds at most
+// 15 charges): 16 counts as 15, 17 and 18 and a use of nothing take none;
+// another hand or another item is refused with the charges as they were.
 TEST(Tk2RuntimePartyPanel, HandCommandChargeUse) {
     struct Case {
         const char *name;
-        int hand, use;
+        int charges, hand, use;
         bool other_item;
         int answer, left, emptied;
     };
     const Case cases[] = {
-        {"one charge", 0, 1, false, 1, 2, 0},
-        {"sixteen count as fifteen", 0, 16, false, 1, 0, 1},
-        {"seventeen take none", 0, 17, false, 1, 3, 0},
-        {"a use of nothing", 0, 0, false, 1, 3, 0},
-        {"the other hand", 1, 1, false, 0, 3, 0},
-        {"an item not in the hand", 0, 1, true, 0, 3, 0},
+        {"one charge", 3, 0, 1, false, 1, 2, 0},
+        {"sixteen count as fifteen", 3, 0, 16, false, 1, 0, 1},
+        {"sixteen on fifteen leave none", 15, 0, 16, false, 1, 0, 1},
+        {"fifteen on fifteen leave none", 15, 0, 15, false, 1, 0, 1},
+        {"one on fifteen leaves fourteen", 15, 0, 1, false, 1, 14, 0},
+        {"seventeen take none", 3, 0, 17, false, 1, 3, 0},
+        {"eighteen on fifteen take none", 15, 0, 18, false, 1, 15, 0},
+        {"a use of nothing", 3, 0, 0, false, 1, 3, 0},
+        {"the other hand", 3, 1, 1, false, 0, 3, 0},
+        {"an item not in the hand", 3, 0, 1, true, 0, 3, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Tk2HandCommandWorld world("CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 3);
+        Tk2HandCommandWorld world("CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", c.charges);
         ASSERT_TRUE(world.ok);
         const uint16_t item = c.other_item ? (uint16_t)(world.wand + 1) : world.wand;
         int emptied = -1;

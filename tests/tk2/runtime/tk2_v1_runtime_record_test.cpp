@@ -10,6 +10,7 @@
 #include "tk2_scene_graphics.h"
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_asset_fetch.h"
+#include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_dungeon_ornaments.h"
 #include "tk2_v1_sound.h"
 
@@ -473,4 +474,94 @@ TEST(Tk2RuntimeRecord, TheVisibilityRecordFollowsTheMap) {
     tk2_runtime_refresh_map_transition_context(&rt);
     EXPECT_EQ(rt.visibility.secondary_map, 2);
     EXPECT_EQ(rt.visibility.secondary_width, d->width[2]);
+}
+
+// The status accessors read the record as it stands; the creature
+// forwarders act on its own dungeon, timers and slots only once the think
+// binding and (for the slots) valid slots are there.
+TEST(Tk2RuntimeRecord, StatusAccessorsAndCreatureForwarders) {
+    Unbind unbind;
+    Tk2BootProfileFixture f;
+    ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&f.profile), 1);
+    Tk2Runtime &rt = g_tk2_runtime;
+    uint8_t snapshot[28];
+    std::memset(snapshot, 0xAA, sizeof snapshot);
+    rt.control.movement_snapshot[3] = 9;
+    EXPECT_EQ(tk2_v1_runtime_source_movement_snapshot(snapshot), 0);
+    EXPECT_EQ(snapshot[3], 9);
+    rt.control.movement_snapshot_valid = 1;
+    EXPECT_EQ(tk2_v1_runtime_source_movement_snapshot(nullptr), 1);
+    rt.timer_run.ok = 1;
+    rt.timer_run.handled = 5;
+    Tk2TimerRunRecord run{};
+    EXPECT_EQ(tk2_v1_runtime_last_proceed_timers_receipt(&run), 1);
+    EXPECT_EQ(run.handled, 5);
+    rt.weather_pattern.pattern = 3;
+    Tk2WeatherPattern weather{};
+    EXPECT_EQ(tk2_v1_runtime_weather_chain_snapshot(&weather), 0);
+    EXPECT_EQ(weather.pattern, 3);
+    rt.weather_chain_started = 1;
+    rt.weather_pending_at_commit = 1;
+    EXPECT_EQ(tk2_v1_runtime_weather_chain_snapshot(nullptr), 1);
+    EXPECT_EQ(tk2_v1_runtime_weather_source_timer_pending(), 1);
+    rt.spells.last_failure_class = 4;
+    EXPECT_EQ(tk2_v1_runtime_last_spell_failure_class(), 4);
+    rt.record_moves.consumptions = 7;
+    rt.record_moves.successes = 6;
+    rt.record_moves.last_failure = 71;
+    EXPECT_EQ(tk2_v1_runtime_dynamic_move_timer_consumptions(), 7u);
+    EXPECT_EQ(tk2_v1_runtime_dynamic_move_successes(), 6u);
+    EXPECT_EQ(tk2_v1_runtime_dynamic_move_last_failure(), 71);
+    rt.class_dispatch_total[0] = 3;
+    rt.class_dispatch_total[4] = 2;
+    rt.class_no_handler_total[3] = 1;
+    rt.mechanisms.teleporter_failures = 8;
+    Tk2ActuatorTileReceipt tiles{};
+    EXPECT_EQ(tk2_v1_runtime_actuator_tile_receipt(&tiles), 1);
+    EXPECT_EQ(tiles.valid, 1);
+    EXPECT_EQ(tiles.dispatched, 5u);
+    EXPECT_EQ(tiles.no_handler, 1u);
+    EXPECT_EQ(tiles.teleporter_failures, 8);
+    rt.door_steps = 4;
+    rt.door_requeues = 3;
+    Tk2DoorStepReceipt doors{};
+    EXPECT_EQ(tk2_v1_runtime_door_step_receipt(&doors), 1);
+    EXPECT_EQ(doors.valid, 1);
+    EXPECT_EQ(doors.steps, 4);
+    EXPECT_EQ(doors.requeues, 3);
+    EXPECT_EQ(tk2_v1_runtime_caii_init(), 0);
+    EXPECT_EQ(tk2_v1_runtime_caii_set_slot_mode_byte(0, 1), 0);
+
+    // A creature of map 0 is given a slot and freed again.
+    const Tk2Dungeon *d = f.profile.dungeon;
+    int cx = -1, cy = -1;
+    for (int x = 0; x < d->width[0] && cx < 0; ++x)
+        for (int y = 0; y < d->height[0] && cx < 0; ++y)
+            if (tk2_v1_get_creature_at(d, 0, x, y) >= 0) cx = x, cy = y;
+    ASSERT_GE(cx, 0) << "a creature on map 0";
+    uint8_t *creature = tk2_v1_dungeon_get_thing_record(f.profile.dungeon, (uint16_t)tk2_v1_get_creature_at(d, 0, cx, cy),
+                                                        nullptr, nullptr, nullptr);
+    ASSERT_NE(creature, nullptr);
+    creature[5] = 255;  // without a slot
+    EXPECT_EQ(tk2_v1_runtime_record_pools_valid(), 0);
+    EXPECT_EQ(tk2_v1_runtime_caii_ready(), 0);
+    EXPECT_EQ(tk2_v1_runtime_alloc_caii_at(cx, cy), 0) << "no slots yet";
+    EXPECT_EQ(tk2_v1_runtime_record_pools_valid(), 1) << "built with the think binding";
+    EXPECT_EQ(tk2_v1_runtime_caii_alloc_count(), 0);
+    tk2_v1_caii_array_init(&rt.caii, 4);
+    EXPECT_EQ(tk2_v1_runtime_caii_ready(), 1);
+    EXPECT_EQ(tk2_v1_runtime_alloc_caii_at(cx, cy), 1);
+    EXPECT_EQ(tk2_v1_runtime_caii_alloc_count(), 1);
+    EXPECT_EQ(rt.timers.count, 1u) << "its first think";
+    EXPECT_EQ(tk2_v1_runtime_free_caii_slot(0), 1);
+    EXPECT_EQ(tk2_v1_runtime_caii_alloc_count(), 0);
+    uint32_t ticket = 0;
+    EXPECT_EQ(tk2_v1_runtime_schedule_creature_at(0, cx, cy, &ticket), 1);
+    Tk2Timer timer{};
+    timer.type = 21;
+    const uint32_t before = rt.timers.count;
+    EXPECT_EQ(tk2_v1_runtime_enqueue_source_timer(&timer, 0), 0);
+    EXPECT_EQ(rt.timers.count, before + 1);
+    tk2_v1_runtime_init(nullptr);
+    EXPECT_EQ(tk2_v1_runtime_schedule_creature_at(0, cx, cy, &ticket), 0) << "nothing bound";
 }

@@ -10,6 +10,7 @@
 #include "tk2_dungeon_writer.h"
 #include "tk2_loaded_dungeon.h"
 #include "tk2_runtime_world_check.h"
+#include "tk2_v1_item_types.h"
 
 namespace {
 
@@ -297,6 +298,42 @@ TEST(Tk2RuntimeSpells, CloudSpellLaysItsCloudOrChangesNothing) {
     }
 }
 
+// The cloud's noise is keyed as every cloud's (class 13, the cloud type
+// 135, kind -127), with the common sound 254 in its place when the cloud
+// has none of its own; the cloud is made whether or not it is heard.
+TEST(Tk2RuntimeSpells, CloudIsHeardByItsOwnKey) {
+    struct Case {
+        const char *name;
+        int entry_id;  // -1: no entry
+        bool bound;
+        int heard;
+        int16_t reference;
+    };
+    const Case cases[] = {
+        {"its own noise", 135, true, 1, 7},
+        {"the common noise in its place", 254, true, 1, 7},
+        {"another cloud's noise is not its own", 100, true, 0, -1},
+        {"sound off", 135, false, 0, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel p;
+        ASSERT_TRUE(p.ok);
+        Tk2Runtime &rt = g_tk2_runtime;
+        tk2_v1_sound_queue_state_init(&rt.sound, TK2_SOUND_ENTRIES);
+        if (c.entry_id >= 0) {
+            rt.sound.entries[0] = Tk2SoundQueueEntry{7, 13, (uint8_t)c.entry_id, 0x81, 0, 0};
+            rt.sound.entry_count = 1;
+        }
+        rt.sound_bound = c.bound ? 1 : 0;
+        int32_t link = -1;
+        EXPECT_EQ(tk2_runtime_spell_create_cloud(14, 40, &link), 1);
+        EXPECT_GE(link, 0);
+        EXPECT_EQ((int)rt.sound.immediate_count, c.heard);
+        if (c.heard) EXPECT_EQ(rt.sound.immediate[0].reference, c.reference);
+    }
+}
+
 TEST(Tk2RuntimeSpells, MissileLeavesThePartysSquare) {
     Panel p;
     ASSERT_TRUE(p.ok);
@@ -451,4 +488,18 @@ TEST(Tk2RuntimeSpells, CastsInACommittedNewGame) {
         check = gktest::tk2_runtime_world_check(rt);
     }
     EXPECT_EQ(checks[0], checks[1]);
+}
+
+TEST(Tk2RuntimeSpells, PotionClassQuery) {
+    Panel p;
+    ASSERT_TRUE(p.ok);
+    const uint16_t sword = (uint16_t)tk2_v1_dungeon_get_first_thing(p.dungeon(), 0, 3, 4);
+    uint8_t cls = 0;
+    Tk2ItemClassResult expected{};
+    uint8_t want = 0;
+    ASSERT_EQ(tk2_v1_wmproject_query_cls2_from_record(sword, p.dungeon(), &want, &expected), 1);
+    EXPECT_EQ(tk2_runtime_spell_query_cls2(const_cast<Tk2Dungeon *>(p.dungeon()), sword, &cls), 1);
+    EXPECT_EQ(cls, want);
+    tk2_runtime_spell_query_cls2(const_cast<Tk2Dungeon *>(p.dungeon()), 0xFFFF, &cls);
+    EXPECT_EQ(cls, 255) << "no item, no class";
 }

@@ -349,3 +349,73 @@ TEST(Tk2CandidateFromSave, PostLoadEffectsAndLoadsFromThePossessions) {
         tk2_v1_asset_loader_free(&loader);
     }
 }
+
+// An item timer in a saved game retypes its item for one bonus pass of its
+// champion and leaves the record as it was. Only a timer no game could
+// have written refuses the save; one whose item does not resolve is passed
+// over and noted, the rest of the save loading as it would.
+TEST(Tk2CandidateFromSave, ItemTimersAtLoad) {
+    struct Case {
+        const char *name;
+        uint16_t square_word;  // database and cell; the record is always index 0
+        int actor;             // -1: the sword's bearer
+        int answer, handled, passed_over;
+    } cases[] = {
+        {"the sword's database", 5, -1, 1, 1, 0},
+        {"a database without records", 12, -1, 1, 0, 1},
+        {"a database above 15", 16, -1, 0, 0, 0},
+        {"a champion beyond the party", 5, 2, 0, 0, 0},
+        {"a champion beyond any party", 5, 4, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::Tk2SavedGame saved;
+        ASSERT_TRUE(saved.ok);
+        Tk2SaveLoadRecord &r = *saved.record;
+        ASSERT_EQ(r.fixed.champion_count, 2);
+        uint16_t sword = 0xFFFF;
+        int bearer = -1;
+        for (int i = 0; i < 2; ++i)
+            for (int slot = 0; slot < 30; ++slot)
+                if (gk_le16(r.champions[i] + 195 + 2 * slot) != 0xFFFF) {
+                    sword = gk_le16(r.champions[i] + 195 + 2 * slot);
+                    bearer = i;
+                }
+        ASSERT_EQ(sword & 0x3FFF, 5 << 10) << "the sword is record 0 of its database";
+        const int index = r.fixed.timer_count;
+        Tk2Timer &item = r.timers[r.fixed.timer_count++];
+        item = Tk2Timer{};
+        item.type = 14;
+        item.actor = (uint8_t)(c.actor < 0 ? bearer : c.actor);
+        item.word_a = c.square_word;
+        item.word_b = 3;  // another weapon type for the pass
+        uint8_t c1 = 255, c2 = 255;
+        Tk2ItemClassResult classes{};
+        ASSERT_EQ(tk2_v1_wmproject_query_cls1_from_record_ex(sword, &saved.dungeon, &c1), 1);
+        ASSERT_EQ(tk2_v1_wmproject_query_cls2_from_record(sword, &saved.dungeon, &c2, &classes), 1);
+        gktest::Tk2GraphicsWriter g(5, false);
+        g.add_word(c1, c2, 1, 37);
+        const std::vector<uint8_t> bytes = g.bytes();
+        Tk2GdatLoader loader{};
+        ASSERT_EQ(tk2_v1_asset_loader_init(&loader, bytes.data(), bytes.size()), 0);
+        const uint8_t *record = tk2_v1_record_pool_address(&r.set, sword);
+        ASSERT_NE(record, nullptr);
+        const std::vector<uint8_t> sword_before(record, record + r.set.pools[5].record_size);
+        uint8_t before[4][263];
+        std::memcpy(before, r.champions, sizeof before);
+        Tk2GlobalEffectsResult effects{};
+        EXPECT_EQ(tk2_v1_wmsave_game_load_owner_apply_post_load_global_effects(&r, &saved.dungeon, &loader, &effects),
+                  c.answer);
+        EXPECT_EQ(effects.type14, c.handled);
+        EXPECT_EQ(effects.type14_passed_over, c.passed_over);
+        EXPECT_EQ(std::vector<uint8_t>(record, record + r.set.pools[5].record_size), sword_before)
+            << "the sword's record as it was";
+        if (c.answer) {
+            EXPECT_EQ(r.item_timers_passed_over, c.passed_over);
+            EXPECT_EQ(r.first_item_timer_passed_over, c.passed_over ? index : -1);
+        } else {
+            EXPECT_EQ(std::memcmp(r.champions, before, sizeof before), 0) << "the champions as they were";
+        }
+        tk2_v1_asset_loader_free(&loader);
+    }
+}

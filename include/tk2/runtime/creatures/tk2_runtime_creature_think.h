@@ -37,6 +37,31 @@ struct Tk2CreatureThinkContext {
     uint16_t last_walk_link;
 };
 
+// The step of each direction (0 north, 1 east, 2 south, 3 west).
+extern const int16_t tk2_v1_dir_dx[4];
+extern const int16_t tk2_v1_dir_dy[4];
+
+// What the last creature death dropped (diagnostics only): how many drops
+// were placed and tried, how many tries placed nothing, the first drop's
+// item specification and database (-1 none), how many of its possessions
+// were freed rather than dropped, and whether its record was freed.
+extern int32_t g_tk2_last_wield_death_drop_count;
+extern int32_t g_tk2_last_wield_death_drop_iterations;
+extern int32_t g_tk2_last_wield_death_drop_alloc_failures;
+extern int32_t g_tk2_last_wield_death_drop_first_itemspec;
+extern int32_t g_tk2_last_wield_death_drop_first_db;
+extern int32_t g_tk2_last_wield_death_drop_alloc_free_records;
+extern int32_t g_tk2_last_wield_death_deallocated;
+
+struct Tk2AiDefinition;
+// The creature routines' party questions: a creature type's AI definition
+// (null for none); the first champion (0-3, within the count) with hit
+// points on the cell, -1 when none or no party; with level 255 and the
+// party on (x, y), the first champion with hit points, else -1.
+const Tk2AiDefinition *tk2_runtime_ccm_ai_spec(void *holder, int creature_type);
+int tk2_runtime_ccm_get_player_at_position(void *holder, int cell);
+int tk2_runtime_ccm_find_hero_at(void *holder, int x, int y, int level);
+
 // The generator callbacks on the runtime's seed.
 uint32_t tk2_runtime_ccm_rand_raw(void *holder);
 // n above 0: the draw modulo the low 16 bits of n as a signed 16-bit value;
@@ -97,9 +122,16 @@ struct Tk2ThinkBodyResult {
 int tk2_runtime_think_body(Tk2Runtime *runtime, uint16_t link, const Tk2Timer *timer, int map, int x,
                            int y, Tk2ThinkBodyResult *result);
 
+// Makes the runtime's think binding on first use: the record pools built
+// from the dungeon when they are not, the binding over the dungeon with
+// `tk2_runtime_think_body` as its think step, and the creature rules' AI
+// questions answered by the AI table (one a caller installed stays). 1
+// when the binding is ready; 0 without a bound dungeon or record pools.
+int tk2_runtime_ensure_think_binding(Tk2Runtime *runtime);
+
 // A think timer (type 33 or 34) of the tick's dispatch table, the context
-// being the runtime: the creature on the timer's square thinks once. 1 for
-// every think timer (also when no creature stands there), 0 for another
-// type or no runtime.
-int32_t tk2_runtime_think_timer_handler(void *context, const Tk2Timer *timer, uint16_t index_word,
-                                        Tk2TimerRunRecord *run);
+// being the runtime: the creature on the timer's square thinks once,
+// through the think binding. 1 for every think timer (also when no
+// creature stands there), 0 for another type, no runtime or no binding.
+int32_t tk2_runtime_think_creature_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
+                                         Tk2TimerRunRecord *run);

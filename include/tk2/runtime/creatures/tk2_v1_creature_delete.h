@@ -103,12 +103,12 @@ int tk2_v1_drop_creature_possession_impl(Tk2RecordPoolSet *pool, Tk2Dungeon *dun
 
 // 1 when the chain from `link` reaches the end mark within the database
 // capacities + 2 steps.
-int tk2_v1_drop_chain_terminates(const Tk2RecordPoolSet *pool, uint16_t link);
+int chain_terminates(const Tk2RecordPoolSet *pool, uint16_t link);
 // The database capacities + 1.
-int64_t tk2_v1_drop_walk_budget_total(const Tk2RecordPoolSet *pool);
+int64_t walk_budget_total(const Tk2RecordPoolSet *pool);
 // A cell 0-3: the party's facing or the next clockwise on its square, else
 // any.
-int tk2_v1_drop_draw_direction(uint32_t *seed, int x, int y, int party_x, int party_y,
+int draw_direction(uint32_t *seed, int x, int y, int party_x, int party_y,
                                int party_facing);
 
 const char *tk2_v1_delete_creature_full_source_evidence(void);

@@ -86,3 +86,59 @@ int tk2_v1_light_source_identity(const Tk2LightSourceInputs *inputs, Tk2LightSou
 // for the level. Anything missing or failing leaves the receipt as it was.
 // 1 when the receipt was rebuilt.
 int tk2_runtime_recalc_dynamic_light(Tk2Runtime *rt, uint32_t scene_flags, uint32_t value1, uint32_t value2);
+
+// The last edge a light walk looked at: the thing pair holds the first
+// thing's link (low word) and the step's answer (high word); the position
+// and destination words are where the walk goes on and a teleporter's
+// target, -1 when none.
+struct Tk2LightEdgeRecord {
+    int32_t map, x, y, direction, step, cls, tile;
+    int64_t thing;
+    int64_t position[3], destination[3];
+};
+// The last square the radius walk weighed, with the runtime's two node
+// counters at the time.
+struct Tk2LightNodeRecord {
+    int32_t map, x, y, step, value, tile_class, type;
+    uint32_t packed;  // tile | first thing << 8
+    int32_t counters[2];
+};
+// One light walk around the party (kept on the caller's stack). The proof
+// runs over every edge and node the walk finished, so that its receipts
+// change exactly when what the walk saw changed.
+struct Tk2LightWalkContext {
+    Tk2Runtime *rt;
+    Tk2LightEdgeRecord edge;
+    Tk2LightNodeRecord node;
+    uint64_t proof;  // 0: none started, every finish fails
+    uint32_t edge_hash, node_hash;
+};
+// Stores the edge, advances the proof over it and keeps its fold as the
+// edge's receipt hash. Answers the thing pair's high word (the step's
+// answer); -1 for class 0, a negative answer, no proof or a proof folding
+// to 0.
+int tk2_runtime_light_edge_finish(Tk2LightWalkContext *context, int cls, int map, int x, int y, int direction,
+                                  int step, int tile, int64_t thing, const int64_t position[3],
+                                  const int64_t destination[3]);
+// The same for a node of the radius walk: answers `answer`, or -1.
+int tk2_runtime_light_node_finish(Tk2LightWalkContext *context, int cls, int map, int x, int y, int step, int value,
+                                  int type, uint32_t packed, int answer);
+// The walk engine's receipt questions (`context` is a Tk2LightWalkContext):
+// the stored hash when asked about exactly the stored edge (node, with its
+// type as phase), else 0, which fails the walk.
+int32_t tk2_runtime_light_edge_receipt(void *context, int map, int x, int y, int direction, int result);
+int32_t tk2_runtime_light_node_receipt(void *context, int map, int x, int y, int phase);
+// One edge of the wide (mode 8) light walk: from (map, x, y) towards
+// `direction`. Answers the edge's class (1-17, in the order they are
+// tested) or -1 for a square no class takes. When the walk goes on to the
+// neighbour, out[0..2] become its map, x and y (else -1); a teleporter's
+// target goes into out[3..5] (else -1). Doors (class 6) and creature
+// squares (classes 13, 14) ask their admission: only an answer of 0 stops
+// the walk; -1 says the rule does not apply, and the walk goes on.
+int tk2_runtime_light_mode8_step(Tk2LightWalkContext *context, int map, int x, int y, int direction, int step,
+                                 int32_t out[6]);
+// The wide light walk from the party's square (x, y) on the current map of
+// a dark map, committed as the walk the map's light level reads. 1 when
+// committed; 0 when the map is not dark, the party's light sources cannot
+// be named, a walk fails or the commit refuses; -1 without a runtime.
+int tk2_runtime_try_light_mode8(Tk2Runtime *rt, int x, int y);

@@ -52,6 +52,14 @@ int32_t tk2_runtime_step_missile_timer(void *context, const Tk2Timer *timer, uin
 // A run report counts a failure as declined.
 int32_t tk2_runtime_process_moverec_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                           Tk2TimerRunRecord *run);
+// Moves the record from its square on one map to the end of a square's
+// chain on another, in the record database and the dungeon image alike:
+// both squares' chains must mirror each other whole, the first hold the
+// record and the second not. 1 moved; 0 otherwise, with a partial move
+// possible only when a copy was found broken half-way (the caller keeps
+// what it saved).
+int tk2_runtime_moverec_move_between_maps(Tk2Runtime *rt, Tk2Dungeon *dungeon, int from_map, int from_x,
+                                          int from_y, int to_map, int to_x, int to_y, uint16_t link);
 
 // The live game's party displacement (type 93): the party steps to the
 // square of the square word (x bits 0-4, y bits 5-9) of its own map and
@@ -72,6 +80,37 @@ int32_t tk2_runtime_move_record_rotate_timer(void *context, const Tk2Timer *time
 // 1 when created. A run report counts a refusal as declined.
 int32_t tk2_runtime_alloc_new_creature_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                              Tk2TimerRunRecord *run);
+
+// The cloud routines' callbacks on the live runtime (the context): a
+// record of the record database (null while it is not built), draws from
+// the runtime's generator (rand16: 0 for n below 1; randbit bit 8 and
+// randdir bits 8-9 of the new seed), signed 16-bit bounds, a creature
+// type's AI definition, and a wound: a champion still living takes
+// `amount` more pending damage (at most 0x7FFF, the HUD's flag 0x0800 set)
+// and the amount is answered; 0 for anyone else.
+uint8_t *tk2_runtime_cloud_get_record(void *runtime, uint16_t link);
+int tk2_runtime_cloud_rand16(void *runtime, int n);
+int tk2_runtime_cloud_randbit(void *runtime);
+int tk2_runtime_cloud_randdir(void *runtime);
+int tk2_runtime_cloud_min16(int a, int b);
+int tk2_runtime_cloud_max16(int a, int b);
+int tk2_runtime_cloud_max16_ctx(void *context, int a, int b);
+const uint8_t *tk2_runtime_cloud_ai_spec_from_type_const(void *context, int creature_type);
+struct Tk2AiDefinition;
+const Tk2AiDefinition *tk2_runtime_cloud_ai_spec_from_type(void *context, int creature_type);
+int tk2_runtime_cloud_ai_spec_flags(void *context, const Tk2AiDefinition *row);  // 0 without a row
+// The poison a creature of the type takes from `poison` after its
+// resistance (a draw from the runtime's generator); 0 when immune or
+// unknown.
+int tk2_runtime_cloud_poison_resistance(void *runtime, int creature_type, int poison);
+int tk2_runtime_cloud_wound_party(void *runtime, int champion, int amount, int a, int b);
+
+// The noise of an item shot from a wall at (map, x, y), keyed by the
+// item's class bytes, kind 134 and the common sound 254: 1 when it was
+// queued (with its timer when it asks for one); 0 with the sound and timer
+// queues as they were when sound is off, the item has no class or the
+// queue refuses it. The last argument is not used.
+int tk2_runtime_queue_shooter_noise(void *runtime, uint16_t item, int map, int x, int y, int extra);
 
 // A wall shooter firing in the live game (the actuators' shooter callback):
 // types 7, 8, 10 and 14 shoot one missile, 9 and 15 two, onto the square

@@ -31,6 +31,10 @@ int32_t tk2_runtime_actuate_floor_mecha_timer(void *context, const Tk2Timer *tim
                                               Tk2TimerRunRecord *run);
 int32_t tk2_runtime_actuate_pitfall_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                           Tk2TimerRunRecord *run);
+// Whether a pit or teleporter may open under the square: 1 for a square of
+// the map that is not the party's and holds nothing but doors, teleporters,
+// texts and actuators (no creature, no item); 0 otherwise.
+int tk2_runtime_advance_tiles_time_is_noop(const Tk2Runtime *rt, const Tk2Dungeon *dungeon, int map, int x, int y);
 int32_t tk2_runtime_actuate_door_mecha_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                              Tk2TimerRunRecord *run);
 int32_t tk2_runtime_teleporter_tile_timer_owner(void *context, const Tk2Timer *timer, uint16_t index_word,

@@ -39,5 +39,43 @@ int32_t tk2_runtime_tick_generator_timer(void *context, const Tk2Timer *timer, u
 int32_t tk2_runtime_process_sound_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                         Tk2TimerRunRecord *run);
 
+// The tick generator's steps (the context a Tk2TickGeneratorContext): its
+// record; its actuation, queued on its target's square after the record's
+// own delay; and its own timer again after `period` x `count` ticks. A
+// queue with no room sets `failed`.
+struct Tk2TickGeneratorContext {
+    Tk2Runtime *runtime;
+    const Tk2Timer *timer;
+    uint16_t index_word;
+    uint8_t *record;
+    int32_t failed;
+};
+uint8_t *tk2_runtime_tick_generator_record(void *holder, uint16_t link);
+void tk2_runtime_tick_generator_invoke(void *context, uint8_t *record, int kind, int second);
+void tk2_runtime_tick_generator_requeue(void *context, int period, uint8_t count);
+
+// The item timer (type 14) in play: its item (record 0 of the database and
+// cell of the square word's low 10 bits) takes the type of payload word 0
+// for one bonus pass of the actor's champion (final argument 0xFFFE), then
+// its record is as before, in the record database and the dungeon image
+// alike. Always 1.
+int32_t tk2_runtime_process_0e_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
+                                     Tk2TimerRunRecord *run);
+// Its record operations; the context is a Tk2ItemTimerContext.
+struct Tk2ItemTimerContext {
+    Tk2Runtime *runtime;
+    int32_t database;  // of the item being handled
+    int32_t failed;
+};
+uint8_t *tk2_0e_get_record(void *context, uint16_t link);
+void tk2_0e_set_itemtype(void *context, uint16_t link, int type);
+uint32_t tk2_0e_get_item_size(int database);
+uint8_t *tk2_0e_alloc(void *context, uint32_t size);
+void tk2_0e_dealloc(void *context, uint8_t *block);
+void tk2_0e_copy_memory(uint8_t *destination, const uint8_t *source, uint32_t length);
+// With a party and a champion below its count, the item's bonus on the
+// champion (`slot` and `mode` as the item timer passes them).
+void tk2_0e_process_item_bonus(void *context, int champion, uint16_t link, int slot, int mode);
+
 // Puts the handlers above into their slots of the tick's table.
 void tk2_runtime_install_party_timer_handlers(Tk2TimerDispatchTable *table);

@@ -6,10 +6,23 @@
 #include <cstddef>
 #include <cstdint>
 
-// Never defined: no built-in trigger, state or event exists.
-struct Tk2Trigger;
-struct Tk2TriggerState;
-struct Tk2TriggerEvent;
+// What the tick reads of a trigger, its state and the event a fire leaves;
+// none ever exists here.
+struct Tk2Trigger {
+    int32_t id, enabled, kind;  // the tick offers kind 3, the timed triggers
+    int32_t once;               // fires at most once
+    uint32_t interval_ms;
+};
+struct Tk2TriggerState {
+    int32_t fire_count;
+    uint32_t last_fire_ms;
+};
+// Kinds: 1 toggle a door, 2 open it, 3 close it, 4 open it (plates only),
+// 5 a message, 6 move the party (triggers only).
+struct Tk2TriggerEvent {
+    int32_t valid, kind, x, y, map;
+    const char *text;
+};
 
 void tk2_v1_trigger_reset_state(void);
 void tk2_v1_trigger_set_now_ms(uint32_t now_ms);                  // not kept

@@ -228,6 +228,32 @@ int tk2_runtime_ccm_creature_attacks_player(Tk2CreatureThinkContext *c, uint16_t
     return result.valid && !result.refused ? dealt : 0;
 }
 
+const int16_t tk2_v1_dir_dx[4] = {0, 1, 0, -1};
+const int16_t tk2_v1_dir_dy[4] = {-1, 0, 1, 0};
+
+int32_t g_tk2_last_wield_death_drop_count, g_tk2_last_wield_death_drop_iterations,
+    g_tk2_last_wield_death_drop_alloc_failures, g_tk2_last_wield_death_drop_first_itemspec = -1,
+    g_tk2_last_wield_death_drop_first_db = -1, g_tk2_last_wield_death_drop_alloc_free_records,
+    g_tk2_last_wield_death_deallocated;
+
+const Tk2AiDefinition *tk2_runtime_ccm_ai_spec(void *, int type) {
+    const Tk2AiDefinition *row = nullptr;
+    return tk2_v1_creature_ai_spec_def(type, &row) ? row : nullptr;
+}
+
+int tk2_runtime_ccm_get_player_at_position(void *holder, int cell) {
+    return tk2_runtime_formation_get_player_at_position(runtime_of(holder), cell);
+}
+
+int tk2_runtime_ccm_find_hero_at(void *holder, int x, int y, int level) {
+    const Tk2Runtime *rt = runtime_of(holder);
+    const Tk2PartyPosition *p = rt && rt->profile ? rt->profile->position : nullptr;
+    if (level != 255 || !p || !rt->control.party_ready || p->x != x || p->y != y) return -1;
+    for (int i = 0; i < 4 && i < rt->party.champion_count; ++i)
+        if (rt->party.champions[i].health > 0) return i;
+    return -1;
+}
+
 uint32_t tk2_runtime_ccm_rand_raw(void *holder) {
     Tk2Runtime *rt = runtime_of(holder);
     return rt ? tk2_v1_rand(&rt->random_seed) : 0;
@@ -487,10 +513,20 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
         Tk2CreatureDeleteResult removal{};
         const Tk2DropParty at =
             party ? Tk2DropParty{party->map, party->x, party->y, party->facing} : Tk2DropParty{};
-        return loaded && party &&
-               tk2_v1_delete_creature_record_full_with_context(
-                   &rt->pools, d, &rt->caii, &rt->timers, &rt->random_seed, map, tick, x, y, &at, drops,
-                   type_flags, nullptr, type_class, nullptr, &removal) == 1;
+        if (!loaded || !party ||
+            tk2_v1_delete_creature_record_full_with_context(&rt->pools, d, &rt->caii, &rt->timers,
+                                                            &rt->random_seed, map, tick, x, y, &at, drops,
+                                                            type_flags, nullptr, type_class, nullptr,
+                                                            &removal) != 1)
+            return false;
+        g_tk2_last_wield_death_drop_count = removal.drop.drops_placed;
+        g_tk2_last_wield_death_drop_iterations = removal.drop.drops_attempted;
+        g_tk2_last_wield_death_drop_alloc_failures = removal.drop.drops_attempted - removal.drop.drops_placed;
+        g_tk2_last_wield_death_drop_first_itemspec = removal.drop.first_drop_spec;
+        g_tk2_last_wield_death_drop_first_db = removal.drop.first_drop_database;
+        g_tk2_last_wield_death_drop_alloc_free_records = removal.drop.freed;
+        g_tk2_last_wield_death_deallocated = removal.freed;
+        return true;
     };
     // A creature marked for removal (command 19) when a blow used up its hit
     // points dies at its next think. Nothing else takes it out: without this
@@ -593,12 +629,32 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
     return 1;
 }
 
-int32_t tk2_runtime_think_timer_handler(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
-    Tk2Runtime *rt = static_cast<Tk2Runtime *>(context);
-    if (!rt || !timer || (timer->type != 33 && timer->type != 34)) return 0;
-    const Tk2Dungeon *d = rt->profile ? rt->profile->dungeon : nullptr;
-    const int map = tk2_timer_map(*timer), x = tk2_timer_x(*timer), y = tk2_timer_y(*timer);
-    const int link = tk2_v1_get_creature_at(d, map, x, y);
-    if (link >= 0) tk2_runtime_think_body(rt, (uint16_t)link, timer, map, x, y, nullptr);
+namespace {
+
+int think_step(void *context, uint16_t link, const Tk2Timer *timer, int map, int x, int y, int) {
+    return tk2_runtime_think_body(static_cast<Tk2Runtime *>(context), link, timer, map, x, y, nullptr);
+}
+
+}  // namespace
+
+int tk2_runtime_ensure_think_binding(Tk2Runtime *rt) {
+    if (!rt) return 0;
+    if (rt->think_ready) return 1;
+    Tk2Dungeon *d = rt->profile ? rt->profile->dungeon : nullptr;
+    if (!d) return 0;
+    if (!rt->pools.valid && tk2_v1_record_pool_set_init_from_dungeon(&rt->pools, d) != 1) return 0;
+    tk2_v1_think_creature_binding_init(&rt->think, d);
+    if (!tk2_v1_caii_get_ai_spec_flags_fn()) tk2_v1_caii_set_ai_spec_flags_fn(tk2_v1_creature_ai_spec_flags);
+    if (!tk2_v1_caii_get_ai_base_hp_fn()) tk2_v1_caii_set_ai_base_hp_fn(tk2_v1_creature_ai_base_hp);
+    if (!tk2_v1_caii_get_gdat_word1_fn()) tk2_v1_caii_set_gdat_word1_fn(tk2_v1_creature_gdat_word1);
+    rt->think.think = think_step;
+    rt->think.think_context = rt;
+    rt->think_ready = 1;
     return 1;
+}
+
+int32_t tk2_runtime_think_creature_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
+    Tk2Runtime *rt = static_cast<Tk2Runtime *>(context);
+    if (!rt || !timer || (timer->type != 33 && timer->type != 34) || !tk2_runtime_ensure_think_binding(rt)) return 0;
+    return tk2_v1_think_creature_timer_handler(&rt->think, timer);
 }

@@ -116,7 +116,7 @@ bool mirror_removal(const Tk2RecordPoolSet *pool, Tk2Dungeon *d, int map, int x,
     };
     const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
     std::vector<uint16_t> now;
-    if (!pool_chain(pool, first < 0 ? TK2_LINK_END : (uint16_t)first, tk2_v1_drop_walk_budget_total(pool), &now))
+    if (!pool_chain(pool, first < 0 ? TK2_LINK_END : (uint16_t)first, walk_budget_total(pool), &now))
         return false;
     for (uint16_t link : now)
         if (!copy(link, !listed(stayed, link))) return false;
@@ -140,11 +140,11 @@ int refuse_without_callbacks(Tk2CreatureDeleteResult *result) {
 
 }  // namespace
 
-int64_t tk2_v1_drop_walk_budget_total(const Tk2RecordPoolSet *pool) {
+int64_t walk_budget_total(const Tk2RecordPoolSet *pool) {
     return tk2_v1_record_pool_total_records(pool) + 1;
 }
 
-int tk2_v1_drop_chain_terminates(const Tk2RecordPoolSet *pool, uint16_t link) {
+int chain_terminates(const Tk2RecordPoolSet *pool, uint16_t link) {
     if (!loaded(pool)) return 0;
     const int64_t bound = tk2_v1_record_pool_total_records(pool) + 2;
     for (int64_t steps = 0; steps < bound; ++steps) {
@@ -156,7 +156,7 @@ int tk2_v1_drop_chain_terminates(const Tk2RecordPoolSet *pool, uint16_t link) {
     return 0;
 }
 
-int tk2_v1_drop_draw_direction(uint32_t *seed, int x, int y, int party_x, int party_y,
+int draw_direction(uint32_t *seed, int x, int y, int party_x, int party_y,
                                int party_facing) {
     if (x == party_x && y == party_y) return (party_facing + tk2_v1_drops_randbit(seed)) & 3;
     return tk2_v1_drops_randdir(seed) & 3;
@@ -191,7 +191,7 @@ int tk2_v1_drop_creature_possession_impl(Tk2RecordPoolSet *pool, Tk2Dungeon *dun
     }
     uint16_t head = first < 0 ? TK2_LINK_END : (uint16_t)first;
     const uint16_t possessions = tk2_v1_record_pool_read_word(pool, creature + 2);
-    if (possessions != TK2_LINK_END && !tk2_v1_drop_chain_terminates(pool, possessions)) {
+    if (possessions != TK2_LINK_END && !chain_terminates(pool, possessions)) {
         r.broken_possessions = 1;
         return 0;
     }
@@ -212,7 +212,7 @@ int tk2_v1_drop_creature_possession_impl(Tk2RecordPoolSet *pool, Tk2Dungeon *dun
                 r.no_seed = 1;
                 return 0;
             }
-            if (!tk2_v1_drop_chain_terminates(pool, head)) {
+            if (!chain_terminates(pool, head)) {
                 r.broken_square = 1;
                 return 0;
             }
@@ -246,7 +246,7 @@ int tk2_v1_drop_creature_possession_impl(Tk2RecordPoolSet *pool, Tk2Dungeon *dun
         return 0;
     }
     const bool is_static = type_word & 1;
-    const int64_t budget = tk2_v1_drop_walk_budget_total(pool);
+    const int64_t budget = walk_budget_total(pool);
     uint16_t item = possessions;
     for (int64_t moved = 0; moved < budget; ++moved) {
         if (item == TK2_LINK_END) {
@@ -257,7 +257,7 @@ int tk2_v1_drop_creature_possession_impl(Tk2RecordPoolSet *pool, Tk2Dungeon *dun
         if (item == TK2_LINK_FREE || !tk2_v1_record_pool_next_link(pool, item, &next)) break;
         if (!is_static) {
             item = (uint16_t)((item & 0x3FFF) |
-                              tk2_v1_drop_draw_direction(seed, x, y, px, py, facing) << 14);
+                              draw_direction(seed, x, y, px, py, facing) << 14);
             ++r.recelled;
         }
         if (database_of(item) == kMissileDb) {
@@ -321,7 +321,7 @@ int tk2_v1_delete_creature_record_full_impl(
     }
     // The square's first creature, on the record database's chain.
     const int first = tk2_v1_dungeon_get_first_thing(dungeon, map, x, y);
-    const int64_t budget = tk2_v1_drop_walk_budget_total(pool);
+    const int64_t budget = walk_budget_total(pool);
     int link = -1;
     uint16_t at = first < 0 ? TK2_LINK_END : (uint16_t)first;
     for (int64_t steps = 0; steps < budget && at != TK2_LINK_END && at != TK2_LINK_FREE; ++steps) {

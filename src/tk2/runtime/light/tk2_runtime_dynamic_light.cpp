@@ -4,12 +4,16 @@
 #include <initializer_list>
 
 #include "gk_fnv.h"
+#include "tk2_v1_gdat_query.h"
 #include "tk2_v1_light.h"
+#include "tk2_v1_light_receipts.h"
+#include "tk2_v1_light_walk.h"
 #include "tk2_v1_light_visibility.h"
 #include "tk2_v1_plan_hash.h"
 #include "tk2_v1_plans.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_scene_plan.h"
+#include "tk2_v1_squares.h"
 #include "tk2_v1_wield_attack.h"
 
 const int16_t tk2_v1_table_1d6702[16] = {0, 5, 12, 24, 33, 40, 46, 51, 59, 68, 76, 82, 89, 94, 97, 100};
@@ -120,10 +124,11 @@ int tk2_v1_light_source_identity(const Tk2LightSourceInputs *in, Tk2LightSourceI
     return 1;
 }
 
-int tk2_v1_runtime_light_source_identity(uint8_t out[64]) {
-    if (!out) return 0;
-    std::memset(out, 0, 64);
-    const Tk2Runtime &rt = g_tk2_runtime;
+namespace {
+
+// The light sources of the party's square as the runtime holds them.
+int runtime_identity(const Tk2Runtime &rt, Tk2LightSourceIdentity *out) {
+    *out = Tk2LightSourceIdentity{};
     const Tk2BootProfile *p = rt.profile;
     if (!p || !p->dungeon || !p->position || !rt.pools.valid || !rt.control.party_ready || !rt.scene.ready ||
         !rt.light_descriptor.ok)
@@ -141,8 +146,16 @@ int tk2_v1_runtime_light_source_identity(uint8_t out[64]) {
     in.magical_light = rt.control.light_total;
     in.leader_hand_link = rt.hands.leader_hand_link;
     in.outdoor = rt.outdoor;
+    return tk2_v1_light_source_identity(&in, out);
+}
+
+}  // namespace
+
+int tk2_v1_runtime_light_source_identity(uint8_t out[64]) {
+    if (!out) return 0;
+    std::memset(out, 0, 64);
     Tk2LightSourceIdentity identity{};
-    if (!tk2_v1_light_source_identity(&in, &identity)) return 0;
+    if (!runtime_identity(g_tk2_runtime, &identity)) return 0;
     std::memcpy(out, &identity, sizeof identity);
     return 1;
 }
@@ -266,5 +279,266 @@ int tk2_runtime_recalc_dynamic_light(Tk2Runtime *rt, uint32_t scene_flags, uint3
     Tk2MapLightReceipt built{};
     if (tk2_v1_c_light_m11_receipt_build_for_map(&scene, &descriptor, &input, &built) != 1) return 0;
     rt->light_receipt = built;
+    return 1;
+}
+
+namespace {
+
+constexpr int kWalkCode = 14055;  // the wide walk's admission code
+constexpr int kMode8Dx[4] = {0, 1, 0, -1}, kMode8Dy[4] = {-1, 0, 1, 0};
+
+bool no_thing(int link) { return link < 0 || link >= 0xFFFE; }
+
+// The facts of a square's things the admissions read: how many (at most
+// 256), whether one is a creature, the first link and the second (the
+// creature's when there is one).
+Tk2SquareThingDesc things_of(const Tk2Dungeon *d, int map, int x, int y, bool *all_text) {
+    Tk2SquareThingDesc desc{};
+    desc.first_link = desc.second_link = 0xFFFE;
+    *all_text = true;
+    int link = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    if (no_thing(link)) return desc;
+    desc.valid = 1;
+    desc.first_link = (uint16_t)link;
+    for (int n = 0; n < 256 && !no_thing(link); ++n) {
+        const uint8_t *r = tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, nullptr, nullptr, nullptr);
+        if (!r) {
+            desc.valid = 0;
+            return desc;
+        }
+        ++desc.count;
+        if (((link >> 10) & 15) != 2) *all_text = false;
+        if (((link >> 10) & 15) == 4 && !desc.creature) {
+            desc.creature = 1;
+            desc.second_link = (uint16_t)link;
+        }
+        const int next = tk2_v1_dungeon_read_record_u16(d, r);
+        if (n == 0 && !desc.creature) desc.second_link = (uint16_t)(no_thing(next) ? 0xFFFE : next);
+        link = next;
+    }
+    return desc;
+}
+
+bool on_visibility_map(const Tk2Runtime *rt, int map) {
+    return map >= 0 && (map == rt->visibility.primary_map || map == rt->visibility.secondary_map);
+}
+
+bool party_on(const Tk2Runtime *rt, int map, int x, int y) {
+    const Tk2PartyPosition *p = rt->profile ? rt->profile->position : nullptr;
+    return p && p->map == map && p->x == x && p->y == y;
+}
+
+}  // namespace
+
+int tk2_runtime_light_mode8_step(Tk2LightWalkContext *context, int map, int x, int y, int direction, int,
+                                 int32_t out[6]) {
+    if (out)
+        for (int i = 0; i < 6; ++i) out[i] = -1;
+    Tk2Runtime *rt = context ? context->rt : nullptr;
+    const Tk2Dungeon *d = rt && rt->profile ? rt->profile->dungeon : nullptr;
+    if (!d || !out || direction < 0 || direction > 3 || map < 0 || map >= d->map_count) return -1;
+    const int nx = x + kMode8Dx[direction], ny = y + kMode8Dy[direction];
+    auto on = [&](int answer) {
+        out[0] = map;
+        out[1] = nx;
+        out[2] = ny;
+        return answer;
+    };
+    if (nx < 0 || ny < 0 || nx >= d->width[map] || ny >= d->height[map]) return 1;
+    const int t = tk2_v1_dungeon_get_tile_raw(d, map, nx, ny);
+    if (t < 0 || t > 255) return -1;
+    bool all_text = false;
+    const Tk2SquareThingDesc things = things_of(d, map, nx, ny, &all_text);
+    const bool has_things = things.valid != 0;
+    const int type = t >> 5;
+    if (t < 32 && !has_things) return on(2);
+    if (t >= 16 && t < 32) return 3;
+    if ((t == 0x50 || t == 0x58) && has_things && ((things.first_link >> 10) & 15) == 2 && all_text) return on(4);
+    if (type == 7) return 5;
+    const int party_there = party_on(rt, map, nx, ny) ? 1 : 0;
+    if (type == 4 && (t & 7) == 4 && has_things) {
+        // Only a closed answer (0) stops the light; -1 means the door rule
+        // does not apply to this square.
+        return tk2_v1_mode8_class4_single_db0_admission(t, &things, kWalkCode, party_there) == 0 ? 6 : on(6);
+    }
+    if (t == 184 && things.valid && things.count == 1 && ((things.first_link >> 10) & 15) == 1) {
+        if (tk2_v1_wmproject_d283_dungeon(d, map, nx, ny) < 0) return on(10);
+        Tk2TeleporterDetail far{};
+        const bool seen = tk2_v1_wmproject_get_teleporter_detail_dungeon(d, map, nx, ny, &far) == 1 &&
+                          on_visibility_map(rt, far.far_map) &&
+                          tk2_v1_mode7_go_there_tile_admission(
+                              tk2_v1_dungeon_get_tile_raw(d, far.far_map, far.far_x, far.far_y)) != 0;
+        return seen ? 9 : 8;
+    }
+    Tk2TeleporterDetail far{};
+    const bool teleporter =
+        type == 5 && tk2_v1_wmproject_get_teleporter_detail_dungeon(d, map, nx, ny, &far) == 1;
+    if (type == 5 && !(t & 8) && teleporter) {
+        if (!on_visibility_map(rt, far.far_map)) return 12;
+        out[3] = far.far_map;
+        out[4] = far.far_x;
+        out[5] = far.far_y;
+        return on(11);
+    }
+    if (t == 48 || (t == 32 && !has_things)) {
+        // As at a door, only 0 stops: -1 says there is no creature to ask.
+        return tk2_v1_mode8_class1_creature_admission(t, &things, kWalkCode, party_there) == 0 ? 14 : on(13);
+    }
+    if (type == 2 || type == 5) {
+        if (teleporter && !on_visibility_map(rt, far.far_map)) return 17;
+        Tk2LightSquareReceipt room{};
+        if (rt->profile->graphics &&
+            tk2_v1_dungeon_c_light_stone_room_receipt_for_direction(d, rt->profile->graphics, map, nx, ny,
+                                                                    rt->tick_count, direction, &room) == 1 &&
+            room.light_class == 2)
+            return 16;
+        return on(15);
+    }
+    return -1;
+}
+
+namespace {
+
+// Between the groups of fields the proof runs over.
+constexpr uint64_t kProofMix[4] = {0xCAEE32A7D4F6A63ull, 0x9FFAAC085635BC91ull, 0xDC966432EDF1C639ull,
+                                   0x8A97B0004E7FEABull};
+
+uint64_t proof_fields(uint64_t h, std::initializer_list<int64_t> fields, uint64_t mix) {
+    for (const int64_t v : fields) h = tk2_runtime_light_proof_mix(h, (uint64_t)v);
+    return h * mix;
+}
+
+Tk2LightWalkContext &walk_of(void *context) { return *static_cast<Tk2LightWalkContext *>(context); }
+
+constexpr uint64_t kStartMix = 0x1EFAC7090AEF4A21ull;
+
+// The wide walk's tile question: the edge's class decides whether the
+// light goes on (cost 1) or stops there (0); the finish proves the edge.
+int32_t mode8_tile(void *context, int map, int x, int y, int direction, int cost, int *out_map, int *out_x,
+                   int *out_y, int *out_map2, int *out_x2, int *out_y2) {
+    Tk2LightWalkContext &c = walk_of(context);
+    int32_t out[6];
+    const int cls = tk2_runtime_light_mode8_step(&c, map, x, y, direction, cost, out);
+    if (cls < 0) return -1;
+    const Tk2Dungeon *d = c.rt->profile->dungeon;
+    const int nx = x + kMode8Dx[direction], ny = y + kMode8Dy[direction];
+    const bool inside = nx >= 0 && ny >= 0 && nx < d->width[map] && ny < d->height[map];
+    const int tile = inside ? tk2_v1_dungeon_get_tile_raw(d, map, nx, ny) : -1;
+    const int first = inside ? tk2_v1_dungeon_get_first_thing(d, map, nx, ny) : -1;
+    const int32_t answer = out[0] >= 0 ? 1 : 0;
+    const int64_t position[3] = {out[0], out[1], out[2]}, destination[3] = {out[3], out[4], out[5]};
+    const int64_t thing = (int64_t)((uint64_t)(uint32_t)answer << 32 | (uint32_t)first);
+    if (tk2_runtime_light_edge_finish(&c, cls, map, x, y, direction, cost, tile, thing, position, destination) < 0)
+        return -1;
+    *out_map = out[0];
+    *out_x = out[1];
+    *out_y = out[2];
+    *out_map2 = out[3];
+    *out_x2 = out[4];
+    *out_y2 = out[5];
+    return answer;
+}
+
+}  // namespace
+
+int tk2_runtime_light_edge_finish(Tk2LightWalkContext *c, int cls, int map, int x, int y, int direction, int step,
+                                  int tile, int64_t thing, const int64_t position[3], const int64_t destination[3]) {
+    const int32_t answer = (int32_t)((uint64_t)thing >> 32);
+    if (!c || !c->proof || cls == 0 || answer < 0 || !position || !destination) return -1;
+    Tk2LightEdgeRecord &e = c->edge;
+    e = Tk2LightEdgeRecord{map, x, y, direction, step, cls, tile, thing, {}, {}};
+    for (int i = 0; i < 3; ++i) {
+        e.position[i] = position[i];
+        e.destination[i] = destination[i];
+    }
+    uint64_t h = proof_fields(c->proof, {cls, map, x, y, direction, step}, kProofMix[0]);
+    h = proof_fields(h, {tile, thing}, kProofMix[1]);
+    h = proof_fields(h, {position[0], position[1], position[2]}, kProofMix[2]);
+    h = proof_fields(h, {destination[0], destination[1], destination[2]}, kProofMix[3]);
+    c->proof = h;
+    c->edge_hash = tk2_v1_light_source_identity_fold(h);
+    return c->edge_hash ? answer : -1;
+}
+
+int tk2_runtime_light_node_finish(Tk2LightWalkContext *c, int cls, int map, int x, int y, int step, int value,
+                                  int type, uint32_t packed, int answer) {
+    if (!c || !c->proof || !c->rt) return -1;
+    Tk2LightNodeRecord &n = c->node;
+    n = Tk2LightNodeRecord{map, x, y, step, value, cls, type, packed,
+                           {c->rt->light_walk.node_counters[0], c->rt->light_walk.node_counters[1]}};
+    uint64_t h = proof_fields(c->proof, {cls, map, x, y, step, value}, kProofMix[0]);
+    h = proof_fields(h, {type, packed}, kProofMix[1]);
+    h = proof_fields(h, {n.counters[0], n.counters[1]}, kProofMix[2]);
+    h = proof_fields(h, {answer}, kProofMix[3]);
+    c->proof = h;
+    c->node_hash = tk2_v1_light_source_identity_fold(h);
+    return c->node_hash ? answer : -1;
+}
+
+int32_t tk2_runtime_light_edge_receipt(void *context, int map, int x, int y, int direction, int) {
+    if (!context) return 0;
+    const Tk2LightWalkContext &c = walk_of(context);
+    const Tk2LightEdgeRecord &e = c.edge;
+    return e.map == map && e.x == x && e.y == y && e.direction == direction ? (int32_t)c.edge_hash : 0;
+}
+
+int32_t tk2_runtime_light_node_receipt(void *context, int map, int x, int y, int phase) {
+    if (!context) return 0;
+    const Tk2LightWalkContext &c = walk_of(context);
+    const Tk2LightNodeRecord &n = c.node;
+    return n.map == map && n.x == x && n.y == y && n.type == phase ? (int32_t)c.node_hash : 0;
+}
+
+int tk2_runtime_try_light_mode8(Tk2Runtime *rt, int x, int y) {
+    if (!rt) return -1;
+    if (!rt->profile || !rt->profile->dungeon || !rt->profile->position || !rt->control.party_ready ||
+        !dynamic_map(rt))
+        return 0;
+    rt->light_walk.node_counters[0] = rt->light_walk.node_counters[1] = 0;
+    Tk2LightSourceIdentity identity{};
+    if (!runtime_identity(*rt, &identity)) return 0;
+    const Tk2Dungeon *d = rt->profile->dungeon;
+    const int map = rt->current_map;
+    const int tile = tk2_v1_dungeon_get_tile_raw(d, map, x, y);
+    if (tile < 0 || tile > 255) return 0;
+    uint64_t h = identity.hash[5];
+    for (const int v : {tile, y, x, map}) h = gk_fnv1a64_byte(h, (uint8_t)v);
+    h = ((h * kProofMix[0]) ^ 3) * kStartMix;
+    const uint32_t start = tk2_v1_light_source_identity_fold(h);
+    if (!start) return 0;
+
+    Tk2LightWalkContext c{};
+    c.rt = rt;
+    c.proof = h;
+    c.edge.map = c.node.map = -1;
+    uint16_t word = (uint16_t)start;
+    Tk2LightWalkProof wide{}, radius{};
+    const Tk2LightReceiptCallbacks receipts{&c, tk2_runtime_light_edge_receipt, tk2_runtime_light_node_receipt};
+    if (tk2_v1_1c9a_light_mode8_frontier_with_proof(&rt->visibility, map, x, y, mode8_tile, &c, &word, &wide,
+                                                    &receipts) != 1)
+        return 0;
+    const uint32_t walked = tk2_v1_light_source_identity_fold(c.proof);
+    if (walked == start || rt->graphics_style < 0 || rt->graphics_style > 255) return 0;
+    const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(rt->profile);
+    int16_t reach = -1;
+    if (!loader || !tk2_v1_asset_load_word_value(loader, 8, rt->graphics_style, 109, &reach) || reach < 0) return 0;
+    const int r = reach > 8 ? 8 : reach;
+    // The radius walk that weighs the light of each square near the party
+    // is not built: only a map whose light reaches no further than the
+    // party's square is committed.
+    if (r > 0) return 0;
+    constexpr uint8_t kZeroRadiusFlag = 1;
+    if (tk2_v1_1c9a_light_mode7_zero_radius_proof(&rt->visibility, map, x, y, word, kZeroRadiusFlag, &radius) != 1)
+        return 0;
+    Tk2LightCommitRequest request{};
+    request.map = map;
+    request.x = x;
+    request.y = y;
+    request.radius = r;
+    request.word = word;
+    request.flag = kZeroRadiusFlag;
+    for (int i = 0; i < 6; ++i) request.checks[i] = tk2_v1_light_source_identity_fold(identity.hash[i]);
+    if (tk2_v1_light_terminal_receipt_commit(&rt->visibility, &wide, &radius, &request) != 1) return 0;
+    rt->light_walk.last_value = walked;
     return 1;
 }

@@ -111,29 +111,54 @@ struct Saved {
     ~Saved() { tk2_v1_record_pool_set_free(&pools); }
 };
 
+}  // namespace
+
 // The damage routines' view of the live world: records from the record
 // pools, draws from the runtime's generator, creature types from the AI
 // table.
-uint8_t *host_record(void *c, uint16_t link) {
-    return tk2_v1_record_pool_address_mut(&static_cast<Tk2Runtime *>(c)->pools, link);
+uint8_t *tk2_runtime_cloud_get_record(void *c, uint16_t link) {
+    Tk2Runtime *rt = static_cast<Tk2Runtime *>(c);
+    return rt && rt->pools.valid ? tk2_v1_record_pool_address_mut(&rt->pools, link) : nullptr;
 }
-int host_random(void *c, int n) {
+int tk2_runtime_cloud_rand16(void *c, int n) {
     return n > 0 ? tk2_v1_rand16(&static_cast<Tk2Runtime *>(c)->random_seed, (uint16_t)n) : 0;
 }
-int host_random_bit(void *c) { return (int)(tk2_v1_rand(&static_cast<Tk2Runtime *>(c)->random_seed) & 1); }
-const uint8_t *host_definition(void *, int type) {
+int tk2_runtime_cloud_randbit(void *c) { return (int)(tk2_v1_rand(&static_cast<Tk2Runtime *>(c)->random_seed) & 1); }
+int tk2_runtime_cloud_randdir(void *c) { return (int)(tk2_v1_rand(&static_cast<Tk2Runtime *>(c)->random_seed) & 3); }
+int tk2_runtime_cloud_min16(int a, int b) { return (int16_t)a < (int16_t)b ? (int16_t)a : (int16_t)b; }
+int tk2_runtime_cloud_max16(int a, int b) { return (int16_t)a > (int16_t)b ? (int16_t)a : (int16_t)b; }
+int tk2_runtime_cloud_max16_ctx(void *, int a, int b) { return tk2_runtime_cloud_max16(a, b); }
+const uint8_t *tk2_runtime_cloud_ai_spec_from_type_const(void *, int type) {
     const Tk2AiDefinition *def = tk2_v1_creature_ai_spec(type);
     return def ? def->bytes : nullptr;
 }
+const Tk2AiDefinition *tk2_runtime_cloud_ai_spec_from_type(void *, int type) { return tk2_v1_creature_ai_spec(type); }
+// The row's flags word, bytes 0-1 low byte first as the table keeps it.
+int tk2_runtime_cloud_ai_spec_flags(void *, const Tk2AiDefinition *row) {
+    return row ? row->bytes[0] | row->bytes[1] << 8 : 0;
+}
+int tk2_runtime_cloud_poison_resistance(void *runtime, int creature_type, int poison) {
+    Tk2CloudHost host{};
+    host.context = runtime;
+    host.ai_definition = tk2_runtime_cloud_ai_spec_from_type_const;
+    host.random = tk2_runtime_cloud_rand16;
+    return runtime ? tk2_v1_apply_creature_poison_resistance(creature_type, poison, &host, runtime) : 0;
+}
+
+namespace {
+
 uint16_t host_flags(void *, int type) {
     uint16_t flags = 0;
     return tk2_v1_creature_ai_spec_flags(type, &flags) == 1 ? flags : 0;
 }
 
 int party_count(void *c) { return static_cast<Tk2Runtime *>(c)->party.champion_count; }
-// A living champion takes the wound at the next party update, as every
-// other wound does.
-int party_wound(void *c, int index, int damage, int, int) {
+
+}  // namespace
+
+// A living champion takes the wound at the end of the tick, as every other
+// wound does.
+int tk2_runtime_cloud_wound_party(void *c, int index, int damage, int, int) {
     Tk2Runtime &rt = *static_cast<Tk2Runtime *>(c);
     if (index < 0 || index >= rt.party.champion_count || index >= 4 || damage < 1) return 0;
     Tk2Champion &ch = rt.party.champions[index];
@@ -143,6 +168,8 @@ int party_wound(void *c, int index, int damage, int, int) {
     ch.flags |= 0x0800;
     return damage;
 }
+
+namespace {
 
 // The cloud's type and strength bytes in both copies of the record.
 void store_cloud(Tk2Runtime *rt, Tk2Dungeon *d, uint16_t cloud, int type, int strength) {
@@ -233,14 +260,14 @@ int32_t tk2_runtime_process_cloud_timer(void *context, const Tk2Timer *timer, ui
             return fail();
         Tk2CloudHost host{};
         host.context = rt;
-        host.record = host_record;
-        host.random = host_random;
-        host.random_bit = host_random_bit;
-        host.ai_definition = host_definition;
+        host.record = tk2_runtime_cloud_get_record;
+        host.random = tk2_runtime_cloud_rand16;
+        host.random_bit = tk2_runtime_cloud_randbit;
+        host.ai_definition = tk2_runtime_cloud_ai_spec_from_type_const;
         host.ai_flags = host_flags;
         if (party_here) {
             const int damage = tk2_v1_calc_cloud_damage(&host, cloud, TK2_CLOUD_TARGET_PARTY);
-            const Tk2PartyHitOps ops{party_count, party_wound, host_random};
+            const Tk2PartyHitOps ops{party_count, tk2_runtime_cloud_wound_party, tk2_runtime_cloud_rand16};
             if (damage > 0) tk2_v1_hero_attack_party(damage, 0, 0, &ops, rt);
         }
         if (scan.creature >= 0) {
@@ -630,6 +657,22 @@ bool find_on_other_maps(const Tk2Runtime *rt, const Tk2Dungeon *d, int map, uint
 
 }  // namespace
 
+int tk2_runtime_moverec_move_between_maps(Tk2Runtime *rt, Tk2Dungeon *d, int from_map, int from_x, int from_y,
+                                          int to_map, int to_x, int to_y, uint16_t link) {
+    if (!rt || !d || link >= 0xFFFE) return 0;
+    int held = 0, there = 0;
+    if (tk2_runtime_record_chain_mirrors_complete(rt, d, from_map, from_x, from_y, link, &held, nullptr) != 1 ||
+        !held ||
+        tk2_runtime_record_chain_mirrors_complete(rt, d, to_map, to_x, to_y, link, &there, nullptr) != 1 || there)
+        return 0;
+    // A chain entry is the record's database and index: the cell bits of
+    // the link name no other entry.
+    return tk2_runtime_missile_move_pool_between_tiles(&rt->pools, d, from_map, from_x, from_y, to_map, to_x, to_y,
+                                                       (uint16_t)(link & 0x3FFF)) == 1
+               ? 1
+               : 0;
+}
+
 int32_t tk2_runtime_process_moverec_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *run) {
     Tk2Runtime *rt = static_cast<Tk2Runtime *>(context);
     if (run) ++run->declined;
@@ -698,12 +741,9 @@ int32_t tk2_runtime_process_moverec_timer(void *context, const Tk2Timer *timer, 
         const bool on_this_map = (pending && holds(d, map, moves.pending_x, moves.pending_y, link)) ||
                                  find_in_image(d, map, link, &hx, &hy);
         if (!on_this_map && find_on_other_maps(rt, d, map, link, &from_map, &sx, &sy)) {
-            int found = 0;
             if (!passable_kind(square_kind(d, from_map, sx, sy)) || !passable_kind(square_kind(d, map, tx, ty)) ||
                 tk2_v1_get_creature_at(d, map, tx, ty) >= 0 ||
-                tk2_runtime_record_chain_mirrors_complete(rt, d, map, tx, ty, link, &found, nullptr) != 1 || found ||
-                tk2_runtime_missile_move_pool_between_tiles(&rt->pools, d, from_map, sx, sy, map, tx, ty,
-                                                            (uint16_t)(link & 0x3FFF)) != 1)
+                tk2_runtime_moverec_move_between_maps(rt, d, from_map, sx, sy, map, tx, ty, link) != 1)
                 return fail(3);
             moved = true;
         }
@@ -802,6 +842,24 @@ bool mirror_record(Tk2Runtime *rt, Tk2Dungeon *d, uint16_t link) {
 
 }  // namespace
 
+int tk2_runtime_queue_shooter_noise(void *context, uint16_t item, int map, int x, int y, int) {
+    Tk2Runtime *rt = static_cast<Tk2Runtime *>(context);
+    if (!rt || !rt->sound_bound) return 0;
+    const int cls1 = tk2_runtime_attack_cls1(rt, item);
+    if (cls1 == 255) return 0;
+    // Keyed by the shot item's two class bytes as every other noise is;
+    // an item without its own shot sound plays the common one (254).
+    const int cls2 = tk2_runtime_attack_cls2(rt, item);
+    const Tk2SoundQueue sound = rt->sound;
+    const Tk2TimerQueue timers = rt->timers;
+    if (tk2_runtime_queue_door_collision_noise(rt, map, x, y, cls1, cls2 == 255 ? 254 : cls2, 134, 254, 0x6E,
+                                               0x80))
+        return 1;
+    rt->sound = sound;
+    rt->timers = timers;
+    return 0;
+}
+
 int tk2_runtime_activate_shooter_live(void *context, const Tk2ActuatorWords *a, int map, int x, int y, int side,
                                       uint32_t tick) {
     Tk2ShooterHost *host = static_cast<Tk2ShooterHost *>(context);
@@ -861,6 +919,9 @@ int tk2_runtime_activate_shooter_live(void *context, const Tk2ActuatorWords *a, 
         t.word_b = (uint16_t)(fx | fy << 5 | dir << 10 | (step & 15) << 12);
         if (tk2_v1_source_timer_enqueue(&rt->timers, &t, 0) != 0) return 0;
         ++host->missiles;
+        // The shot is heard where it leaves the wall; a shot nobody can
+        // hear still flies.
+        tk2_runtime_queue_shooter_noise(rt, items[i], map, x, y, 0);
     }
     if (map == rt->current_map) rt->scene.refresh_request = 1;
     return 1;

@@ -199,24 +199,6 @@ int run_actuators(Tk2Runtime *rt, const Tk2Timer &t, bool floor) {
     return 1;
 }
 
-// Whether a pit or teleporter may open under the square: one of the map that
-// is not the party's and holds nothing but doors, teleporters, texts and
-// actuators.
-bool square_may_open(const Tk2Runtime *rt, const Tk2Dungeon *d, int map, int x, int y) {
-    if (!rt || !d || !d->image || map < 0 || map >= d->map_count || x < 0 || y < 0 || x >= d->width[map] ||
-        y >= d->height[map])
-        return false;
-    if (on_party_square(rt, map, x, y)) return false;
-    const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
-    if (first == TK2_LINK_END) return true;
-    if (first < 0) {
-        const int tile = tk2_v1_dungeon_get_tile_raw(d, map, x, y);
-        return tile >= 0 && !(tile & 0x90);
-    }
-    auto visit = [](void *, uint16_t link, uint8_t *) -> int { return link_database(link) >= kCreatureDb ? 1 : 0; };
-    Tk2WalkReport report{};
-    return tk2_v1_tile_record_walk(d, map, x, y, visit, nullptr, &report) == 1 && report.ended;
-}
 
 // Pits and teleporters open and close by bit 3 of their square, then the
 // floor's actuators run; a failure puts the square back.
@@ -245,7 +227,7 @@ int32_t open_or_close(Tk2Runtime *rt, const Tk2Timer &t, int square_type, bool *
     else if (action == TK2_ACTION_CLEAR) wanted = false;
     else if (action == TK2_ACTION_TOGGLE) wanted = !open;
     if (keep_tile) wanted = open;
-    if (wanted && !open && !square_may_open(rt, d, map, x, y)) return 0;
+    if (wanted && !open && tk2_runtime_advance_tiles_time_is_noop(rt, d, map, x, y) != 1) return 0;
     const int next = wanted ? tile | 8 : tile & ~8;
     if (next != tile && tk2_v1_dungeon_set_tile_raw(d, map, x, y, next) != 0) return 0;
     if (run_actuators(rt, t, true) != 1) {
@@ -331,6 +313,22 @@ int32_t close_onto_party(Tk2Runtime *rt, Tk2Dungeon *d, const Tk2Timer &t, uint1
 }
 
 }  // namespace
+
+int tk2_runtime_advance_tiles_time_is_noop(const Tk2Runtime *rt, const Tk2Dungeon *d, int map, int x, int y) {
+    if (!rt || !d || !d->image || map < 0 || map >= d->map_count || x < 0 || y < 0 || x >= d->width[map] ||
+        y >= d->height[map])
+        return 0;
+    if (on_party_square(rt, map, x, y)) return 0;
+    const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    if (first == TK2_LINK_END) return 1;
+    if (first < 0) {
+        const int tile = tk2_v1_dungeon_get_tile_raw(d, map, x, y);
+        return tile >= 0 && !(tile & 0x90) ? 1 : 0;
+    }
+    auto visit = [](void *, uint16_t link, uint8_t *) -> int { return link_database(link) >= kCreatureDb ? 1 : 0; };
+    Tk2WalkReport report{};
+    return tk2_v1_tile_record_walk(d, map, x, y, visit, nullptr, &report) == 1 && report.ended ? 1 : 0;
+}
 
 int32_t tk2_runtime_actuate_wall_mecha_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
     Tk2Runtime *rt = runtime_of(context);

@@ -1,9 +1,15 @@
 #include "tk2_v1_runtime_party_timers.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
+#include "tk2_runtime_ornament_sound.h"
 #include "tk2_v1_boot_profile.h"
+#include "tk2_v1_champion_routines.h"
 #include "tk2_v1_gdat_query.h"
+#include "tk2_v1_item_bonus_apply.h"
+#include "tk2_v1_record_pool.h"
 
 const uint16_t tk2_runtime_light_steps[16] = {0, 5, 12, 24, 33, 40, 46, 51, 59, 68, 76, 82, 89, 94, 97, 100};
 
@@ -43,6 +49,11 @@ bool on_party_map(const Tk2Runtime *rt, const Tk2Timer &t) { return tk2_timer_ma
 Tk2Champion *champion_of(Tk2Runtime *rt, const Tk2Timer &t) {
     if (!party_ready(rt, 1, 4) || !rt->profile->position || t.actor >= rt->party.champion_count) return nullptr;
     return &rt->party.champions[t.actor];
+}
+
+Tk2Champion *champion_of(Tk2Runtime *rt, int index) {
+    return party_ready(rt, 1, 4) && index >= 0 && index < rt->party.champion_count ? &rt->party.champions[index]
+                                                                                   : nullptr;
 }
 
 // A champion timer on another map takes the party there first.
@@ -104,9 +115,9 @@ int32_t tk2_runtime_process_0c_timer(void *context, const Tk2Timer *timer, uint1
     Tk2Champion *c = timer ? champion_of(rt, *timer) : nullptr;
     if (!c) return 0;
     follow_to_map(rt, *timer);
-    c->timer_word = -1;
-    if (c->health) c->flags |= 0x0800;
-    return 1;
+    Tk2ChampionTimerOps ops{};
+    ops.champion = [](void *u, int i) { return champion_of(runtime_of(u), i); };
+    return tk2_v1_process_timer_0c(timer->actor, &ops, rt);
 }
 
 int32_t tk2_runtime_resurrection_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
@@ -234,19 +245,31 @@ int32_t tk2_runtime_ornate_animator_timer(void *context, const Tk2Timer *timer, 
     return 1;
 }
 
-namespace {
+uint8_t *tk2_runtime_tick_generator_record(void *holder, uint16_t) {
+    return static_cast<Tk2TickGeneratorContext *>(holder)->record;
+}
 
-// What the tick generator's steps share: the timer being served and
-// whether a queue insert failed.
-struct Generator {
-    Tk2Runtime *rt;
-    const Tk2Timer *timer;
-    uint16_t index_word;
-    uint8_t *record;
-    bool failed;
-};
+// The actuation goes to the generator's target after its own delay, with
+// the actor telling its three kinds apart.
+void tk2_runtime_tick_generator_invoke(void *context, uint8_t *r, int kind, int) {
+    Tk2TickGeneratorContext &k = *static_cast<Tk2TickGeneratorContext *>(context);
+    const uint16_t flags = (uint16_t)(r[4] | r[5] << 8), target = (uint16_t)(r[6] | r[7] << 8);
+    Tk2Timer t{};
+    t.due_map = ((k.runtime->tick_count + ((flags >> 7) & 0x7F)) & 0xFFFFFFu) | (k.timer->due_map & 0xFF000000u);
+    t.type = 4;
+    t.actor = (uint8_t)(kind == 0 ? 1 : kind == 1 ? 3 : kind == 2 ? 2 : 0);
+    t.word_a = (uint16_t)(((target >> 6) & 0x1F) | ((target >> 11) & 0x1F) << 8);
+    t.word_b = (uint16_t)((kind & 0xFF) << 8 | ((r[6] >> 4) & 3));
+    if (tk2_v1_source_timer_enqueue(&k.runtime->timers, &t, 0) != 0) k.failed = 1;
+}
 
-}  // namespace
+void tk2_runtime_tick_generator_requeue(void *context, int period, uint8_t count) {
+    Tk2TickGeneratorContext &k = *static_cast<Tk2TickGeneratorContext *>(context);
+    Tk2Timer t = *k.timer;
+    t.due_map = ((k.runtime->tick_count + (uint32_t)period * count) & 0xFFFFFFu) | (k.timer->due_map & 0xFF000000u);
+    t.word_b = (uint16_t)(count | (k.timer->word_b & 0x100));
+    if (tk2_v1_source_timer_enqueue(&k.runtime->timers, &t, k.index_word) != 0) k.failed = 1;
+}
 
 int32_t tk2_runtime_tick_generator_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                          Tk2TimerRunRecord *) {
@@ -258,29 +281,11 @@ int32_t tk2_runtime_tick_generator_timer(void *context, const Tk2Timer *timer, u
     const Tk2TimerQueue queue = rt->timers;
     const uint8_t byte4 = record[4];
     uint8_t state[2] = {(uint8_t)(timer->word_b & 0xFF), (uint8_t)((timer->word_b >> 8) & 1)};
-    Generator g{rt, timer, index_word, record, false};
+    Tk2TickGeneratorContext g{rt, timer, index_word, record, 0};
     Tk2TickGeneratorCallbacks cb{};
-    cb.record = [](void *c, uint16_t) { return static_cast<Generator *>(c)->record; };
-    // The actuation goes to the generator's target after its own delay,
-    // with the actor telling its three kinds apart.
-    cb.invoke = [](void *c, uint8_t *r, int kind, int) {
-        Generator &k = *static_cast<Generator *>(c);
-        const uint16_t flags = (uint16_t)(r[4] | r[5] << 8), target = (uint16_t)(r[6] | r[7] << 8);
-        Tk2Timer t{};
-        t.due_map = ((k.rt->tick_count + ((flags >> 7) & 0x7F)) & 0xFFFFFFu) | (k.timer->due_map & 0xFF000000u);
-        t.type = 4;
-        t.actor = (uint8_t)(kind == 0 ? 1 : kind == 1 ? 3 : kind == 2 ? 2 : 0);
-        t.word_a = (uint16_t)(((target >> 6) & 0x1F) | ((target >> 11) & 0x1F) << 8);
-        t.word_b = (uint16_t)((kind & 0xFF) << 8 | ((r[6] >> 4) & 3));
-        if (tk2_v1_source_timer_enqueue(&k.rt->timers, &t, 0) != 0) k.failed = true;
-    };
-    cb.requeue = [](void *c, int period, uint8_t count) {
-        Generator &k = *static_cast<Generator *>(c);
-        Tk2Timer t = *k.timer;
-        t.due_map = ((k.rt->tick_count + (uint32_t)period * count) & 0xFFFFFFu) | (k.timer->due_map & 0xFF000000u);
-        t.word_b = (uint16_t)(count | (k.timer->word_b & 0x100));
-        if (tk2_v1_source_timer_enqueue(&k.rt->timers, &t, k.index_word) != 0) k.failed = true;
-    };
+    cb.record = tk2_runtime_tick_generator_record;
+    cb.invoke = tk2_runtime_tick_generator_invoke;
+    cb.requeue = tk2_runtime_tick_generator_requeue;
     const int acted = tk2_v1_continue_tick_generator(timer->word_a, state, &cb, &g);
     if (g.failed) {
         rt->timers = queue;
@@ -288,6 +293,83 @@ int32_t tk2_runtime_tick_generator_timer(void *context, const Tk2Timer *timer, u
         return 0;
     }
     return acted || record[4] != byte4 ? 1 : 0;
+}
+
+uint8_t *tk2_0e_get_record(void *context, uint16_t link) {
+    auto &c = *static_cast<Tk2ItemTimerContext *>(context);
+    uint8_t *r = c.runtime && c.runtime->pools.valid ? tk2_v1_record_pool_address_mut(&c.runtime->pools, link) : nullptr;
+    if (!r) c.failed = 1;
+    return r;
+}
+
+namespace {
+
+// The record database's copy of an item written into the dungeon image,
+// where the item bonus reads it.
+bool mirror_item(Tk2Runtime *rt, uint16_t link) {
+    Tk2Dungeon *d = world(rt);
+    int size = 0;
+    const uint8_t *from = rt->pools.valid ? tk2_v1_record_pool_address(&rt->pools, link) : nullptr;
+    uint8_t *to = d ? tk2_v1_dungeon_get_thing_record(d, link, nullptr, nullptr, &size) : nullptr;
+    const int n = std::min(size, tk2_v1_record_pool_record_size(link_database(link)));
+    if (!from || !to || n <= 0) return false;
+    std::memcpy(to, from, (size_t)n);
+    return true;
+}
+
+}  // namespace
+
+void tk2_0e_set_itemtype(void *context, uint16_t link, int type) {
+    auto &c = *static_cast<Tk2ItemTimerContext *>(context);
+    if (!c.runtime || tk2_v1_record_pool_set_itemtype(&c.runtime->pools, link, type) != 1 ||
+        !mirror_item(c.runtime, link))
+        c.failed = 1;
+}
+
+uint32_t tk2_0e_get_item_size(int database) {
+    const int size = database >= 0 && database <= 15 ? tk2_v1_record_pool_record_size(database) : 0;
+    return size > 0 ? (uint32_t)size : 0;
+}
+
+uint8_t *tk2_0e_alloc(void *context, uint32_t size) {
+    uint8_t *block = size > 0 ? static_cast<uint8_t *>(std::malloc(size)) : nullptr;
+    if (!block && context) static_cast<Tk2ItemTimerContext *>(context)->failed = 1;
+    return block;
+}
+
+void tk2_0e_dealloc(void *, uint8_t *block) { std::free(block); }
+
+void tk2_0e_copy_memory(uint8_t *destination, const uint8_t *source, uint32_t length) {
+    if (destination && source && length > 0) std::memmove(destination, source, length);
+}
+
+void tk2_0e_process_item_bonus(void *context, int champion, uint16_t link, int slot, int mode) {
+    auto &c = *static_cast<Tk2ItemTimerContext *>(context);
+    Tk2Runtime *rt = c.runtime;
+    if (!party_ready(rt, 1, 4) || champion < 0 || champion >= rt->party.champion_count ||
+        !tk2_v1_process_source_item_bonus_for_timer(&rt->party.champions[champion], champion, link, slot, mode,
+                                                    world(rt), rt->profile->graphics, nullptr))
+        c.failed = 1;
+}
+
+int32_t tk2_runtime_process_0e_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
+    Tk2Runtime *rt = runtime_of(context);
+    if (!rt || !timer || !rt->pools.valid) return 1;
+    const int database = timer->word_a & 0x3FF;
+    Tk2ItemTimerContext c{rt, database & 15, 0};
+    Tk2ItemRetypeCallbacks cb{};
+    cb.item_size = [](void *k) { return tk2_0e_get_item_size(static_cast<Tk2ItemTimerContext *>(k)->database); };
+    cb.record = tk2_0e_get_record;
+    cb.allocate = tk2_0e_alloc;
+    cb.release = tk2_0e_dealloc;
+    cb.set_item_type = tk2_0e_set_itemtype;
+    cb.item_bonus = tk2_0e_process_item_bonus;
+    cb.copy = tk2_0e_copy_memory;
+    if (database > 15) return 1;
+    // 0xFFFE as the original passes it: a signed -2.
+    tk2_v1_process_timer_0e(0, (uint16_t)database, timer->actor, timer->word_b, -2, &cb, &c);
+    mirror_item(rt, (uint16_t)((timer->word_a << 10) & 0xFC00));
+    return 1;
 }
 
 int32_t tk2_runtime_process_sound_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
@@ -308,6 +390,7 @@ void tk2_runtime_install_party_timer_handlers(Tk2TimerDispatchTable *table) {
     if (!table) return;
     table->handlers[21] = tk2_runtime_process_sound_timer;
     table->handlers[12] = tk2_runtime_process_0c_timer;
+    table->handlers[14] = tk2_runtime_process_0e_timer;
     table->handlers[13] = tk2_runtime_resurrection_timer;
     table->handlers[70] = tk2_runtime_light_timer;
     table->handlers[71] = tk2_runtime_hero_ench_flag_timer;
@@ -316,6 +399,7 @@ void tk2_runtime_install_party_timer_handlers(Tk2TimerDispatchTable *table) {
     table->handlers[85] = tk2_runtime_ornate_animator_timer;
     table->handlers[86] = tk2_runtime_tick_generator_timer;
     table->handlers[89] = tk2_runtime_process_timer_59;
+    table->handlers[90] = tk2_runtime_ornate_noise_timer;
     table->handlers[91] = tk2_runtime_5b_record_clear;
     table->handlers[92] = tk2_runtime_5c_record_set;
 }

@@ -366,3 +366,68 @@ TEST(Tk2RuntimeOrnamentSound, TheSyntheticEditionsOrnamentInPlay) {
     }
     EXPECT_EQ(checks[0], checks[1]);
 }
+
+// The noise timer of a started ornament: while its actuator's flags keep
+// bit 0 the noise is queued (heard later through its own timer) and the
+// timer comes back after one more run of the 6-frame animation; without it
+// the started bit goes and nothing comes back. A noise the queue cannot
+// take leaves everything as it was.
+TEST(Tk2RuntimeOrnamentSound, NoiseTimerRepeatsWhileItsActuatorRuns) {
+    struct Case {
+        const char *name;
+        bool running, sound_known, full_timers;
+        int answer;
+        uint32_t timers_after;
+        bool started_after;
+    };
+    const Case cases[] = {
+        {"running and heard", true, true, false, 1, 2, true},
+        {"running, its noise unknown", true, false, false, 0, 0, true},
+        {"stopped", false, true, false, 1, 0, false},
+        {"no room for the timers", true, true, true, 0, TK2_TIMER_QUEUE_SLOTS, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g(44, 0, true, 1, true);
+        Tk2Runtime &rt = g_tk2_runtime;
+        for (uint8_t *copy : {const_cast<uint8_t *>(g.image_record()),
+                              tk2_v1_record_pool_address_mut(&rt.pools, g.actuator)}) {
+            Tk2ActuatorWords w = tk2_v1_actuator_words(g.loaded->get(), copy);
+            w.flags = (uint16_t)(c.running ? w.flags | 1 : w.flags & ~1);
+            tk2_v1_actuator_store_words(g.loaded->get(), copy, w);
+        }
+        rt.sound = g.sounds;
+        if (!c.sound_known) rt.sound.entry_count = 0;
+        rt.sound_bound = 1;
+        rt.tick_count = 100;
+        if (c.full_timers)
+            for (uint32_t i = 0; i < TK2_TIMER_QUEUE_SLOTS; ++i) {
+                Tk2Timer filler{};
+                filler.due_map = 9000;
+                filler.type = 21;
+                ASSERT_EQ(tk2_v1_source_timer_enqueue(&rt.timers, &filler, 0), 0);
+            }
+        Tk2Timer t{};
+        t.due_map = 100;
+        t.type = 90;
+        t.word_a = 2 | 0 << 8;
+        t.word_b = g.actuator;
+        EXPECT_EQ(tk2_runtime_ornate_noise_timer(&rt, &t, 0, nullptr), c.answer);
+        EXPECT_EQ(rt.timers.count, c.timers_after);
+        uint16_t pooled = 0;
+        EXPECT_EQ((g.type_word_in_both(&pooled) & 0x8000) != 0, c.started_after);
+        EXPECT_EQ((pooled & 0x8000) != 0, c.started_after);
+        if (c.answer && c.running) {
+            bool found = false;
+            Tk2TimerQueue copy = rt.timers;
+            Tk2Timer next{};
+            uint16_t word = 0;
+            while (tk2_v1_source_timer_pop_due(&copy, 0xFFFFFF, &next, &word) == 0)
+                if (next.type == 90) {
+                    EXPECT_EQ(tk2_timer_tick(next), 106u);
+                    found = true;
+                }
+            EXPECT_TRUE(found);
+        }
+    }
+}

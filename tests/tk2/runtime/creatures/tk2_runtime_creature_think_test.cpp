@@ -15,6 +15,7 @@
 #include "tk2_v1_move_record.h"
 #include "tk2_v1_random.h"
 #include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime.h"
 #include "tk2_v1_runtime_mac_clicks.h"
 #include "tk2_v1_runtime_party_panel.h"
 #include "tk2_v1_runtime_record.h"
@@ -293,6 +294,8 @@ TEST(Tk2RuntimeCreatureThink, DamageBeforeThinking) {
         EXPECT_EQ(r.died, c.died);
         EXPECT_EQ(r.death_failed, c.restored);
         if (c.died) {
+            EXPECT_EQ(g_tk2_last_wield_death_deallocated, 1) << "its record freed";
+            EXPECT_EQ(g_tk2_last_wield_death_drop_count, 0) << "its type drops nothing";
             // Gone from its square in the record database.
             const int first = tk2_v1_dungeon_get_first_thing(t.loaded->get(), 0, 2, 1);
             EXPECT_NE(first, t.link);
@@ -316,17 +319,49 @@ TEST(Tk2RuntimeCreatureThink, ThinkTimersOfTheTick) {
     t.timer.word_a = 2 | 1 << 8;
     t.timer.due_map = 7;
     g_tk2_runtime.tick_count = 7;
-    EXPECT_EQ(tk2_runtime_think_timer_handler(&g_tk2_runtime, &t.timer, 0, nullptr), 1);
+    EXPECT_EQ(tk2_runtime_think_creature_timer(&g_tk2_runtime, &t.timer, 0, nullptr), 1);
     EXPECT_EQ(g_tk2_runtime.timers.count, 1u);
     Tk2Timer again{};
     ASSERT_EQ(tk2_v1_source_timer_peek_ticket(&g_tk2_runtime.timers, t.slot().ticket, &again), 1);
     EXPECT_EQ(tk2_timer_tick(again), 8u);
     Tk2Timer empty = t.timer;
     empty.word_a = 4 | 1 << 8;
-    EXPECT_EQ(tk2_runtime_think_timer_handler(&g_tk2_runtime, &empty, 0, nullptr), 1);
+    EXPECT_EQ(tk2_runtime_think_creature_timer(&g_tk2_runtime, &empty, 0, nullptr), 1);
     EXPECT_EQ(g_tk2_runtime.timers.count, 1u);
     empty.type = 25;
-    EXPECT_EQ(tk2_runtime_think_timer_handler(&g_tk2_runtime, &empty, 0, nullptr), 0);
+    EXPECT_EQ(tk2_runtime_think_creature_timer(&g_tk2_runtime, &empty, 0, nullptr), 0);
+    // Both think timers went through the one binding made for them.
+    EXPECT_EQ(g_tk2_runtime.think_ready, 1);
+    EXPECT_EQ(g_tk2_runtime.think.handled, 2);
+    EXPECT_EQ(g_tk2_runtime.think.with_creature, 1);
+    EXPECT_EQ(g_tk2_runtime.think.without_creature, 1);
+    EXPECT_EQ(g_tk2_runtime.think.answered_nonzero, 1);
+    Tk2ThinkCreatureReceipt receipt{};
+    EXPECT_EQ(tk2_v1_runtime_think_creature_receipt(&receipt), 1);
+    EXPECT_EQ(receipt.handled, 2);
+    EXPECT_EQ(receipt.with_creature, 1);
+    EXPECT_EQ(receipt.last_x, 4);
+    EXPECT_EQ(receipt.last_link, -1) << "the last timer's square was empty";
+    tk2_v1_runtime_init(nullptr);
+    EXPECT_EQ(tk2_v1_runtime_think_creature_receipt(&receipt), 0);
+    EXPECT_EQ(receipt.valid, 0);
+}
+
+// The binding is made once a dungeon is bound, building the record pools
+// when they are not; without a dungeon think timers are not handled.
+TEST(Tk2RuntimeCreatureThink, TheThinkBindingNeedsADungeon) {
+    tk2_v1_runtime_init(nullptr);
+    Tk2Timer think{};
+    think.type = 33;
+    EXPECT_EQ(tk2_runtime_ensure_think_binding(&g_tk2_runtime), 0);
+    EXPECT_EQ(tk2_runtime_think_creature_timer(&g_tk2_runtime, &think, 0, nullptr), 0);
+    EXPECT_EQ(tk2_runtime_ensure_think_binding(nullptr), 0);
+    Thinker t(10, false, true);
+    tk2_v1_record_pool_set_free(&g_tk2_runtime.pools);
+    ASSERT_FALSE(g_tk2_runtime.pools.valid);
+    EXPECT_EQ(tk2_runtime_ensure_think_binding(&g_tk2_runtime), 1);
+    EXPECT_TRUE(g_tk2_runtime.pools.valid);
+    EXPECT_EQ(g_tk2_runtime.think.dungeon, t.loaded->get());
 }
 
 TEST(Tk2RuntimeCreatureThink, AnAttackGoalKeepsTheCreatureThinking) {
@@ -556,4 +591,33 @@ TEST(Tk2RuntimeCreatureThink, ACreatureThatWalkedDiesOffTheSquareItWalkedTo) {
         EXPECT_EQ(tk2_v1_dungeon_read_record_u16(d, image), TK2_LINK_FREE);
         EXPECT_EQ(tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, database), TK2_LINK_FREE);
     }
+}
+
+// The creature routines' questions about the party: who stands on a cell,
+// who is on a square, and a type's AI row.
+TEST(Tk2RuntimeCreatureThink, PartyQuestionsOfTheCreatureRoutines) {
+    Thinker t(10, false, true);
+    Tk2Runtime *rt = &g_tk2_runtime;
+    rt->control.party_ready = 1;
+    rt->party.champion_count = 3;
+    const uint8_t cells[3] = {2, 2, 0};
+    const uint16_t health[3] = {0, 7, 9};
+    for (int i = 0; i < 3; ++i) {
+        rt->party.champions[i].cell = cells[i];
+        rt->party.champions[i].health = health[i];
+    }
+    struct Case {
+        int cell, champion;
+    } at_cell[] = {{2, 1}, {0, 2}, {1, -1}, {6, 1}};
+    for (const Case &c : at_cell) EXPECT_EQ(tk2_runtime_ccm_get_player_at_position(&rt, c.cell), c.champion) << c.cell;
+    const Tk2PartyPosition *p = t.profile.position;
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(tk2_runtime_ccm_find_hero_at(&rt, p->x, p->y, 255), 1) << "the first living one";
+    EXPECT_EQ(tk2_runtime_ccm_find_hero_at(&rt, p->x, p->y, 3), -1);
+    EXPECT_EQ(tk2_runtime_ccm_find_hero_at(&rt, p->x + 1, p->y, 255), -1);
+    EXPECT_NE(tk2_runtime_ccm_ai_spec(&rt, 3), nullptr);
+    EXPECT_EQ(tk2_v1_dir_dx[1], 1);
+    EXPECT_EQ(tk2_v1_dir_dy[0], -1);
+    Tk2Runtime *none = nullptr;
+    EXPECT_EQ(tk2_runtime_ccm_get_player_at_position(&none, 2), -1);
 }

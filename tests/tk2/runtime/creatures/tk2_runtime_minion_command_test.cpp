@@ -32,7 +32,9 @@ struct Game {
     uint16_t item = 0, creature = 0xFFFF, minion = 0xFFFF;
     Tk2HandCommandContext ctx{};
 
-    explicit Game(int mode, gktest::Tk2DungeonLayout layout = gktest::Tk2DungeonLayout::Plain) {
+    // `where`: the minion's creature stands on (3, 1) of map 0 (0), on (2, 2)
+    // of a second map (1), or on no square at all (-1).
+    explicit Game(int mode, gktest::Tk2DungeonLayout layout = gktest::Tk2DungeonLayout::Plain, int where = 0) {
         const bool big = layout == gktest::Tk2DungeonLayout::BigEndian;
         tk2_v1_runtime_init(nullptr);
         gktest::Tk2MapSpec spec;
@@ -40,6 +42,12 @@ struct Game {
         spec.height = 4;
         w.add_map(spec);
         for (int x = 1; x < 5; ++x) w.set_square(0, x, 1, gktest::kTk2Floor);
+        if (where == 1) {
+            gktest::Tk2MapSpec second;
+            second.width = second.height = 4;
+            w.add_map(second);
+            w.set_square(1, 2, 2, gktest::kTk2Floor);
+        }
         w.set_party(1, 1, 1);
         // Container type 2 (bits 1-2 of its second word): a minion map.
         item = w.place(w.add_record(9, {0xFFFE, 2 << 1, 0}), 0, 4, 1);
@@ -52,6 +60,8 @@ struct Game {
             w.record_words(minion)[0] = 0xFFFE;
             w.record_words(creature)[0] = 0xFFFE;
             w.record_words(item)[1] = creature;
+            if (where == 0) w.place(creature, 0, 3, 1);
+            if (where == 1) w.place(creature, 1, 2, 2);
         }
         for (int i = 0; i < 2; ++i) {
             w.add_record(4, {0, 0, 0, 0, 0, 0, 0});
@@ -278,4 +288,55 @@ TEST(Tk2RuntimeMinionCommand, ThroughTheActionHand) {
             EXPECT_EQ(+g_tk2_runtime.party.champions[0].hand_command[0], 0xFF);
         }
     }
+}
+
+// Where the minion's creature is decides what its release and its commands
+// act on: found on this map or another, it is told to go (AI state 19, and
+// it thinks again next tick); found nowhere, the item answers 1 with
+// nothing changed, for the commands 44 and 45 too (its mode stays).
+TEST(Tk2RuntimeMinionCommand, ReleaseAndCommandFindTheMinionsSquare) {
+    struct Case {
+        const char *name;
+        int where;
+        bool slot;
+        int answer, next_command, mode_after;
+    };
+    const Case cases[] = {
+        {"on the party's map", 0, true, 1, 19, 0x33},
+        {"on another map", 1, true, 1, 19, 0x33},
+        {"on no square", -1, false, 1, -1, 0x32},
+        {"a creature without an instance slot", 0, false, 0, -1, 0x33},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g(0x32, gktest::Tk2DungeonLayout::Plain, c.where);
+        Tk2Runtime &rt = g_tk2_runtime;
+        tk2_v1_caii_array_init(&rt.caii, 4);
+        rt.tick_count = 40;
+        if (c.slot) {
+            const int map = c.where == 1 ? 1 : 0, x = c.where == 1 ? 2 : 3, y = c.where == 1 ? 2 : 1;
+            ASSERT_EQ(tk2_v1_caii_alloc_to_creature(g.loaded->get(), &rt.caii, &rt.timers, map, 10, g.creature, x, y),
+                      1);
+            tk2_v1_source_timer_queue_init(&rt.timers);
+        }
+        const auto image = g.loaded->image();
+        EXPECT_EQ(tk2_runtime_release_minion(&rt, g.item), c.answer);
+        if (c.next_command >= 0) {
+            EXPECT_EQ(tk2_v1_caii_slot(&rt.caii, 0)->next_command, c.next_command);
+            EXPECT_EQ(rt.timers.count, 1u) << "the creature thinks again at once";
+        } else {
+            EXPECT_EQ(g.loaded->image(), image);
+            EXPECT_EQ(rt.timers.count, 0u);
+        }
+        int32_t created = 0;
+        EXPECT_EQ(tk2_runtime_minion_missile(&g.ctx, &created, 44, g.item, &kNextToTheParty), 1);
+        EXPECT_EQ(created, 0);
+        EXPECT_EQ(*g.record_mode(), c.mode_after);
+        EXPECT_EQ(*g.image_mode(), c.mode_after);
+    }
+    // An item without a minion has nothing to release; another item is refused.
+    Game none(-1);
+    EXPECT_EQ(tk2_runtime_release_minion(&g_tk2_runtime, none.item), 1);
+    EXPECT_EQ(tk2_runtime_release_minion(&g_tk2_runtime, 0x1000 | 0), 0);
+    EXPECT_EQ(tk2_runtime_release_minion(nullptr, none.item), 0);
 }

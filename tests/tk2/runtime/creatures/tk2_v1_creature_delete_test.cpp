@@ -275,15 +275,15 @@ TEST(Tk2CreatureDelete, DroppingModesAndChains) {
               0);
     EXPECT_EQ(r.refused, 1);
 
-    EXPECT_EQ(tk2_v1_drop_chain_terminates(&world.pool, world.sword), 1);
-    EXPECT_EQ(tk2_v1_drop_chain_terminates(&world.pool, 0xFFFE), 1);
-    EXPECT_EQ(tk2_v1_drop_chain_terminates(&world.pool, 0xFFFF), 0);
-    EXPECT_EQ(tk2_v1_drop_walk_budget_total(&world.pool), tk2_v1_record_pool_total_records(&world.pool) + 1);
+    EXPECT_EQ(chain_terminates(&world.pool, world.sword), 1);
+    EXPECT_EQ(chain_terminates(&world.pool, 0xFFFE), 1);
+    EXPECT_EQ(chain_terminates(&world.pool, 0xFFFF), 0);
+    EXPECT_EQ(walk_budget_total(&world.pool), tk2_v1_record_pool_total_records(&world.pool) + 1);
     // A possession chain that loops back on itself is refused before
     // anything moves.
     uint8_t *shield = tk2_v1_record_pool_address_mut(&world.pool, world.shield);
     tk2_v1_record_pool_write_word(&world.pool, shield, world.sword);
-    EXPECT_EQ(tk2_v1_drop_chain_terminates(&world.pool, world.sword), 0);
+    EXPECT_EQ(chain_terminates(&world.pool, world.sword), 0);
     EXPECT_EQ(tk2_v1_drop_creature_possession_with_context(&world.pool, world.d(), 0, &world.seed, flags_of,
                                                            nullptr, world.creature, 3, 3, TK2_DROP_POSSESSIONS,
                                                            &party, nullptr, nullptr, 0, &r),
@@ -294,7 +294,7 @@ TEST(Tk2CreatureDelete, DroppingModesAndChains) {
     // The drop cell: the party's facing or the next clockwise on its square.
     for (uint32_t s = 0; s < 16; ++s) {
         uint32_t seed = s;
-        const int cell = tk2_v1_drop_draw_direction(&seed, 2, 2, 2, 2, 3);
+        const int cell = draw_direction(&seed, 2, 2, 2, 2, 3);
         EXPECT_TRUE(cell == 3 || cell == 0);
         EXPECT_NE(seed, s);
     }

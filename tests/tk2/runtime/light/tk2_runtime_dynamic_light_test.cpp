@@ -9,11 +9,14 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "gk_fnv.h"
 #include "tk2_committed_game.h"
+#include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
+#include "tk2_loaded_dungeon.h"
 #include "tk2_scene_graphics.h"
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_record_pool.h"
@@ -30,7 +33,8 @@ struct Game {
     bool ok = false;
 
     // `compute` sets the scene flags' bit that lets the level be computed.
-    explicit Game(bool compute = true, int charges = 15) {
+    // `reach` >= 0 gives the map's graphics set the light walk's reach.
+    explicit Game(bool compute = true, int charges = 15, int reach = -1) {
         if (!g.ok) return;
         Tk2Runtime &rt = g_tk2_runtime;
         for (int i = 0; i < 1024 && !torch; ++i)
@@ -55,6 +59,11 @@ struct Game {
         w.add({1, 0, 4, 0}, gktest::tk2_rect_table(s.rect_rows(), false));
         s.write_parts(w, {0, 1, 2, 3});
         w.add_word((uint8_t)cls1, (uint8_t)cls2, 0, 0x10);  // a light source
+        if (reach >= 0) {
+            const int style = tk2_v1_dungeon_get_map_graphics_style(d, kMap);
+            if (style < 0) return;
+            w.add_word(8, (uint8_t)style, 109, (uint16_t)reach);
+        }
         if (g.draw_from(w.bytes()) != 1) return;
         rt.party.champions[0].items[0] = torch;
         rt.hands.leader_hand_link = -1;
@@ -339,4 +348,207 @@ TEST(Tk2RuntimeDynamicLight, StepsAndTurnsShowTheTorchAndTheSpell) {
     rt.control.light_total = 60;
     ASSERT_EQ(tk2_v1_runtime_turn(-1), 0);
     EXPECT_EQ(rt.light_receipt.level, 2) << "a light spell: the turn after it";
+}
+
+namespace {
+
+// A row of five squares on map 0 (walls around), the party on (1, 1); the
+// square east of it, (2, 1), is what each case makes of it.
+struct WalkRow {
+    gktest::Tk2DungeonWriter w;
+    std::unique_ptr<gktest::Tk2Loaded> loaded;
+    Tk2PartyPosition position{1, 1, 1, 0, 0, 0, nullptr};
+    Tk2BootProfile profile{};
+    explicit WalkRow(const std::function<void(gktest::Tk2DungeonWriter &)> &east, bool party_east) {
+        tk2_v1_runtime_init(nullptr);
+        w.add_map({.width = 5, .height = 3});
+        for (int x = 1; x < 4; ++x) w.set_square(0, x, 1, gktest::kTk2Floor);
+        east(w);
+        w.set_party(1, 1, 1);
+        loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
+        if (party_east) position.x = 2;
+        profile.dungeon = loaded->get();
+        profile.position = &position;
+        g_tk2_runtime.profile = &profile;
+    }
+    ~WalkRow() { tk2_v1_runtime_init(nullptr); }
+};
+
+}  // namespace
+
+// The wide light walk's step east from (1, 1): what each square answers,
+// and whether the light goes on to it. A door or a creature square asks its
+// admission, and only an answer of 0 (the party stands there) stops the
+// light; -1 (the rule does not apply) lets it on.
+TEST(Tk2RuntimeDynamicLight, WideWalkStepsAndTheirAdmissions) {
+    using W = gktest::Tk2DungeonWriter;
+    struct Case {
+        const char *name;
+        std::function<void(W &)> east;
+        bool party_east;
+        int from_x;
+        int answer;
+        bool goes_on;
+    };
+    const Case cases[] = {
+        {"off the map", [](W &) {}, false, 4, 1, false},
+        {"a bare wall", [](W &w) { w.set_square(0, 2, 1, gktest::kTk2Wall); }, false, 1, 2, true},
+        {"a wall holding a thing",
+         [](W &w) {
+             w.set_square(0, 2, 1, gktest::kTk2Wall);
+             w.place(w.add_record(5, {1}), 0, 2, 1);
+         },
+         false, 1, 3, false},
+        {"outside", [](W &w) { w.set_square(0, 2, 1, gktest::kTk2Outside); }, false, 1, 5, false},
+        {"a door the party is not on",
+         [](W &w) {
+             w.set_square(0, 2, 1, gktest::kTk2Door, 4);
+             w.place(w.add_record(0, {0}), 0, 2, 1);
+         },
+         false, 1, 6, true},
+        {"a door the party stands on",
+         [](W &w) {
+             w.set_square(0, 2, 1, gktest::kTk2Door, 4);
+             w.place(w.add_record(0, {0}), 0, 2, 1);
+         },
+         true, 1, 6, false},
+        {"a door the rule does not apply to (two things)",
+         [](W &w) {
+             w.set_square(0, 2, 1, gktest::kTk2Door, 4);
+             w.place(w.add_record(0, {0}), 0, 2, 1);
+             w.place(w.add_record(5, {1}), 0, 2, 1);
+         },
+         true, 1, 6, true},
+        {"a bare corridor", [](W &) {}, false, 1, 13, true},
+        {"a creature the party is not beside",
+         [](W &w) { w.place(w.add_record(4, {0xFFFE, 0xFFFE, 0xFF03, 10, 0, 0, 0}), 0, 2, 1); }, false, 1, 13,
+         true},
+        {"a creature on the party's square",
+         [](W &w) { w.place(w.add_record(4, {0xFFFE, 0xFFFE, 0xFF03, 10, 0, 0, 0}), 0, 2, 1); }, true, 1, 14,
+         false},
+        {"an item where no creature is asked", [](W &w) { w.place(w.add_record(5, {1}), 0, 2, 1); }, true, 1, 13,
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WalkRow row(c.east, c.party_east);
+        Tk2LightWalkContext walk{};
+        walk.rt = &g_tk2_runtime;
+        int32_t out[6] = {7, 7, 7, 7, 7, 7};
+        EXPECT_EQ(tk2_runtime_light_mode8_step(&walk, 0, c.from_x, 1, 1, 0, out), c.answer);
+        if (c.goes_on) {
+            EXPECT_EQ(std::vector<int32_t>(out, out + 3), (std::vector<int32_t>{0, c.from_x + 1, 1}));
+        } else {
+            EXPECT_EQ(out[0], -1);
+        }
+        EXPECT_EQ(out[3], -1) << "no teleporter";
+    }
+    Tk2LightWalkContext none{};
+    int32_t out[6];
+    EXPECT_EQ(tk2_runtime_light_mode8_step(&none, 0, 1, 1, 1, 0, out), -1);
+}
+
+// The wide walk around the party on the dark map: committed as the walk the
+// level reads when the graphics set says the light reaches no further than
+// the party's square, keyed by the party's light sources, and left alone
+// where it cannot be proved.
+TEST(Tk2RuntimeDynamicLight, TheWalkAroundThePartyIsCommitted) {
+    Game game(true, 15, 0);
+    ASSERT_TRUE(game.ok);
+    Tk2Runtime &rt = g_tk2_runtime;
+    const Tk2VisibilityRecord &v = rt.visibility;
+    // Stairs and an open door within reach are squares the walk has no
+    // class for: the walk fails and nothing is committed, as in the
+    // original. With the stairs made floor and the doors closed it walks.
+    constexpr int kDoorX = 6, kDoorY = 10;
+    Tk2Dungeon *d = game.g.dungeon();
+    const int door = tk2_v1_dungeon_get_tile_raw(d, kMap, kDoorX, kDoorY);
+    ASSERT_EQ(door >> 5, 4) << "the door near the party";
+    ASSERT_NE(door & 7, 4) << "open";
+    EXPECT_EQ(v.committed, 0);
+    EXPECT_EQ(tk2_runtime_try_light_mode8(&rt, kX, kY), 0);
+
+    for (int x = 0; x < d->width[kMap]; ++x)
+        for (int y = 0; y < d->height[kMap]; ++y) {
+            const int t = tk2_v1_dungeon_get_tile_raw(d, kMap, x, y);
+            if (t >> 5 == 3) {
+                ASSERT_EQ(tk2_v1_dungeon_set_tile_raw(d, kMap, x, y, 32), 0);
+            }
+            if (t >> 5 == 4) {
+                ASSERT_EQ(tk2_v1_dungeon_set_tile_raw(d, kMap, x, y, 4), 0);
+            }
+        }
+    ASSERT_EQ(tk2_runtime_refresh_gdat_scene_control(&rt), 1);
+    EXPECT_EQ(v.committed, 1) << "the map's refresh walked";
+    EXPECT_EQ(v.primary_map, kMap);
+    EXPECT_EQ(v.primary[kX * 32 + kY], 1) << "the party's square, at distance 0";
+    int reached = 0;
+    for (const uint8_t b : v.primary) reached += b != 0;
+    EXPECT_GT(reached, 1) << "the light went beyond the party's square";
+    const uint32_t walked = rt.light_walk.last_value;
+    EXPECT_NE(walked, 0u);
+
+    EXPECT_EQ(tk2_runtime_try_light_mode8(&rt, kX, kY), 1);
+    EXPECT_EQ(rt.light_walk.last_value, walked) << "the same walk proves the same";
+    rt.party.champions[0].items[0] = 0xFFFF;
+    EXPECT_EQ(tk2_runtime_try_light_mode8(&rt, kX, kY), 1);
+    EXPECT_NE(rt.light_walk.last_value, walked) << "another light source, another proof";
+
+    EXPECT_EQ(tk2_runtime_try_light_mode8(nullptr, kX, kY), -1);
+    rt.light_descriptor.lit = 0;
+    EXPECT_EQ(tk2_runtime_try_light_mode8(&rt, kX, kY), 0) << "a map with a fixed light";
+}
+
+TEST(Tk2RuntimeDynamicLight, NoReachNoWalk) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    EXPECT_EQ(g_tk2_runtime.visibility.committed, 0);
+    EXPECT_EQ(tk2_runtime_try_light_mode8(&g_tk2_runtime, kX, kY), 0);
+    EXPECT_EQ(g_tk2_runtime.light_walk.last_value, 0u);
+}
+
+// Each finished edge and node moves the proof; its receipt answers only for
+// exactly that edge or node, and a finish without a proof, without a class
+// or for a failed step fails.
+TEST(Tk2RuntimeDynamicLight, EdgeAndNodeFinishesAndTheirReceipts) {
+    tk2_v1_runtime_init(nullptr);
+    Tk2LightWalkContext c{};
+    c.rt = &g_tk2_runtime;
+    const int64_t here[3] = {0, 2, 1}, none[3] = {-1, -1, -1};
+    const int64_t goes_on = (int64_t)1 << 32 | 0x1404;
+    EXPECT_EQ(tk2_runtime_light_edge_finish(&c, 13, 0, 1, 1, 1, 1, 32, goes_on, here, none), -1) << "no proof";
+    c.proof = 0x1234;
+    struct Case {
+        const char *name;
+        int cls;
+        int64_t thing;
+        int answer;
+    };
+    const Case cases[] = {
+        {"the light goes on", 13, goes_on, 1},
+        {"the light stops", 5, 0x1404, 0},
+        {"no class", 0, goes_on, -1},
+        {"a failed step", 13, (int64_t)-1 * ((int64_t)1 << 32), -1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(tk2_runtime_light_edge_finish(&c, k.cls, 0, 1, 1, 1, 1, 32, k.thing, here, none), k.answer);
+    }
+    c.proof = 0x1234;
+    ASSERT_EQ(tk2_runtime_light_edge_finish(&c, 13, 0, 1, 1, 1, 1, 32, goes_on, here, none), 1);
+    const uint32_t first = c.edge_hash;
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ((uint32_t)tk2_runtime_light_edge_receipt(&c, 0, 1, 1, 1, 1), first);
+    EXPECT_EQ(tk2_runtime_light_edge_receipt(&c, 0, 1, 1, 2, 1), 0) << "another direction";
+    EXPECT_EQ(tk2_runtime_light_edge_receipt(&c, 0, 2, 1, 1, 1), 0) << "another square";
+    c.proof = 0x1234;
+    ASSERT_EQ(tk2_runtime_light_edge_finish(&c, 13, 0, 1, 1, 1, 1, 48, goes_on, here, none), 1);
+    EXPECT_NE(c.edge_hash, first) << "another tile, another receipt";
+
+    EXPECT_EQ(tk2_runtime_light_node_finish(&c, 34, 0, 2, 1, 1, 5, 4, 0x1404 << 8, 7), 7);
+    const uint32_t node = c.node_hash;
+    EXPECT_EQ((uint32_t)tk2_runtime_light_node_receipt(&c, 0, 2, 1, 4), node);
+    EXPECT_EQ(tk2_runtime_light_node_receipt(&c, 0, 2, 1, 3), 0) << "another node type";
+    c.proof = 0;
+    EXPECT_EQ(tk2_runtime_light_node_finish(&c, 34, 0, 2, 1, 1, 5, 4, 0, 7), -1);
 }

@@ -22,6 +22,7 @@
 #include "tk2_v1_runtime_mechanisms.h"
 #include "tk2_v1_runtime_spells.h"
 #include "tk2_v1_square_walk.h"
+#include "tk2_v1_wield_attack.h"
 
 namespace {
 
@@ -200,6 +201,58 @@ TEST(Tk2RuntimeCloudTimer, FlashStageQueuesItsNoise) {
         EXPECT_EQ(g.queued(), known ? 2u : 1u);
         tk2_v1_runtime_tick(nullptr);
         EXPECT_EQ(g.state(), "gone");
+    }
+}
+
+// A shot item's noise is keyed by its two class bytes and kind 134, with
+// the common sound 254 in its place; it is heard later through its own
+// timer. Whatever cannot be queued leaves both queues as they were.
+TEST(Tk2RuntimeCloudTimer, ShooterNoiseIsKeyedByTheShotItem) {
+    struct Case {
+        const char *name;
+        int entry;  // 0 the item's own id, 1 the common 254, 2 another id, -1 none
+        bool bound, spell, full_timers;
+        int answer;
+    };
+    const Case cases[] = {
+        {"the item's own noise", 0, true, false, false, 1},
+        {"the common noise in its place", 1, true, false, false, 1},
+        {"another item's noise", 2, true, false, false, 0},
+        {"no noise at all", -1, true, false, false, 0},
+        {"sound off", 0, false, false, false, 0},
+        {"a spell has no class", 0, true, true, false, 0},
+        {"no room for the noise's timer", 0, true, false, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudGame g(40, 100, false, false, -1, 0,
+                    [](gktest::Tk2DungeonWriter &w, CloudGame &game) { game.item = w.add_record(5, {7}); });
+        ASSERT_TRUE(g.bound);
+        Tk2Runtime &rt = g_tk2_runtime;
+        const int cls1 = tk2_runtime_attack_cls1(&rt, g.item), cls2 = tk2_runtime_attack_cls2(&rt, g.item);
+        ASSERT_NE(cls1, 255);
+        ASSERT_NE(cls2, 255);
+        tk2_v1_sound_queue_state_init(&rt.sound, TK2_SOUND_ENTRIES);
+        if (c.entry >= 0) {
+            const int id = c.entry == 0 ? cls2 : c.entry == 1 ? 254 : cls2 + 1;
+            rt.sound.entries[0] = Tk2SoundQueueEntry{3, (uint8_t)cls1, (uint8_t)id, 134, 0, 0};
+            rt.sound.entry_count = 1;
+        }
+        rt.sound_bound = c.bound ? 1 : 0;
+        if (c.full_timers)
+            for (int i = 0; i < TK2_TIMER_QUEUE_SLOTS; ++i) {
+                Tk2Timer t{};
+                t.due_map = 9000;
+                t.type = 21;
+                ASSERT_EQ(tk2_v1_source_timer_enqueue(&rt.timers, &t, 0), 0);
+            }
+        const Tk2SoundQueue sound = rt.sound;
+        const auto timers = rt.timers.count;
+        EXPECT_EQ(tk2_runtime_queue_shooter_noise(&rt, c.spell ? 0xFF83 : g.item, 0, 2, 2, 0), c.answer);
+        EXPECT_EQ((int)rt.sound.deferred[0].used, c.answer);
+        EXPECT_EQ((int)rt.timers.count, (int)timers + c.answer);
+        EXPECT_EQ(rt.sound.immediate_count, sound.immediate_count);
+        EXPECT_EQ(rt.sound.second_count, sound.second_count);
     }
 }
 
@@ -831,6 +884,45 @@ TEST(Tk2RuntimeRecordMoveTimer, ACreatureMovedBetweenMapsGivesItsSquaresEntryBac
     }
 }
 
+// The chain move between two maps, in both copies of the records, or
+// nothing at all.
+TEST(Tk2RuntimeRecordMoveTimer, MoveBetweenMaps) {
+    struct Case {
+        const char *name;
+        int from[3], to[3];
+        bool end_link;
+        int answer;
+    };
+    const Case cases[] = {
+        {"to a floor of map 1", {0, 5, 2}, {1, 1, 1}, false, 1},
+        {"from a square that does not hold it", {0, 5, 3}, {1, 1, 1}, false, 0},
+        {"to a square that holds it already", {0, 5, 2}, {0, 5, 2}, false, 0},
+        {"from outside the map", {0, 40, 2}, {1, 1, 1}, false, 0},
+        {"the end-of-chain link", {0, 5, 2}, {1, 1, 1}, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveGame m;
+        ASSERT_TRUE(m.g.bound);
+        const std::vector<uint8_t> before = m.g.image();
+        const uint16_t link = c.end_link ? 0xFFFE : (uint16_t)m.creature;
+        EXPECT_EQ(tk2_runtime_moverec_move_between_maps(&g_tk2_runtime, m.g.d(), c.from[0], c.from[1], c.from[2],
+                                                        c.to[0], c.to[1], c.to[2], link),
+                  c.answer);
+        if (!c.answer) {
+            EXPECT_EQ(m.g.image(), before);
+            continue;
+        }
+        EXPECT_LT(tk2_v1_dungeon_get_first_thing(m.g.d(), 0, 5, 2), 0);
+        EXPECT_EQ(tk2_v1_get_creature_at(m.g.d(), 1, 1, 1), m.creature);
+        int found = 0;
+        EXPECT_EQ(tk2_runtime_record_chain_mirrors_complete(&g_tk2_runtime, m.g.d(), 1, 1, 1, (uint16_t)m.creature,
+                                                            &found, nullptr),
+                  1);
+        EXPECT_EQ(found, 1) << "the record database's chain follows";
+    }
+}
+
 // The log keeps the last 64 moves: the 65th goes into slot 0 again.
 TEST(Tk2RuntimeRecordMoveTimer, TheSixtyFifthMoveOverwritesRingSlotZero) {
     MoveGame m;
@@ -898,4 +990,76 @@ TEST(Tk2RuntimeRecordMoveTimer, InstalledInTheTicksTable) {
     EXPECT_EQ(table.handlers[60], &tk2_runtime_process_moverec_timer);
     EXPECT_EQ(table.handlers[61], &tk2_runtime_process_moverec_timer);
     EXPECT_EQ(table.handlers[93], &tk2_runtime_move_record_rotate_timer);
+}
+
+// The cloud routines' small callbacks: the wound a cloud deals, the draws
+// and the signed bounds.
+TEST(Tk2RuntimeCloudTimer, CloudCallbacks) {
+    struct Case {
+        const char *name;
+        int index, amount;
+        uint16_t health, pending;
+        int answer, pending_after;
+    };
+    const Case cases[] = {
+        {"a living champion", 0, 12, 30, 5, 12, 17},
+        {"capped at 0x7FFF", 0, 100, 30, 0x7FF0, 100, 0x7FFF},
+        {"a dead champion", 0, 12, 0, 5, 0, 5},
+        {"nothing to deal", 0, 0, 30, 5, 0, 5},
+        {"beyond the party", 1, 12, 30, 5, 0, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudGame g(40, 100);
+        ASSERT_TRUE(g.bound);
+        Tk2Champion &hero = g_tk2_runtime.party.champions[0];
+        hero.health = c.health;
+        hero.pending_damage = c.pending;
+        hero.flags = 0;
+        EXPECT_EQ(tk2_runtime_cloud_wound_party(&g_tk2_runtime, c.index, c.amount, 0, 0), c.answer);
+        EXPECT_EQ((int)hero.pending_damage, c.pending_after);
+        EXPECT_EQ((hero.flags & 0x0800) != 0, c.answer != 0);
+    }
+    CloudGame g(40, 100);
+    ASSERT_TRUE(g.bound);
+    Tk2Runtime &rt = g_tk2_runtime;
+    EXPECT_NE(tk2_runtime_cloud_get_record(&rt, g.cloud), nullptr);
+    rt.random_seed = 1234;
+    uint32_t seed = 1234;
+    EXPECT_EQ(tk2_runtime_cloud_randdir(&rt), (int)((seed * 0xBB40E62Du + 11) >> 8 & 3));
+    seed = seed * 0xBB40E62Du + 11;
+    EXPECT_EQ(tk2_runtime_cloud_randbit(&rt), (int)((seed * 0xBB40E62Du + 11) >> 8 & 1));
+    const uint32_t before = rt.random_seed;
+    EXPECT_EQ(tk2_runtime_cloud_rand16(&rt, 0), 0);
+    EXPECT_EQ(rt.random_seed, before) << "no draw for a bound of 0";
+    EXPECT_LT(tk2_runtime_cloud_rand16(&rt, 5), 5);
+    EXPECT_EQ(tk2_runtime_cloud_min16(0xFFFF, 1), -1);
+    EXPECT_EQ(tk2_runtime_cloud_max16(0xFFFF, 1), 1);
+    EXPECT_EQ(tk2_runtime_cloud_max16_ctx(nullptr, -5, -7), -5);
+    // A creature type's row, its flags, and the poison it takes (the AI
+    // table from graphics data that maps type 50).
+    gktest::Tk2GraphicsWriter writer(5, false);
+    writer.add_word(15, 50, 5, 40);
+    const std::vector<uint8_t> graphics = writer.bytes();
+    Tk2GdatLoader loader{};
+    ASSERT_EQ(tk2_v1_asset_loader_init(&loader, graphics.data(), graphics.size()), 0);
+    ASSERT_EQ(tk2_v1_creature_load_ai_table_from_gdat(&loader), 256);
+    const Tk2AiDefinition *row = tk2_runtime_cloud_ai_spec_from_type(&rt, 50);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(tk2_runtime_cloud_ai_spec_from_type_const(&rt, 50), row->bytes);
+    uint16_t flags = 0;
+    ASSERT_EQ(tk2_v1_creature_ai_spec_flags(50, &flags), 1);
+    EXPECT_EQ(tk2_runtime_cloud_ai_spec_flags(&rt, row), flags);
+    EXPECT_EQ(tk2_runtime_cloud_ai_spec_flags(&rt, nullptr), 0);
+    const int resistance = row->bytes[25] & 15;
+    const int taken = tk2_runtime_cloud_poison_resistance(&rt, 50, 20);
+    if (resistance == 15) {
+        EXPECT_EQ(taken, 0);
+    } else {
+        EXPECT_GE(taken, 20 * 8 / (resistance + 2));
+        EXPECT_LE(taken, 23 * 8 / (resistance + 2));
+    }
+    EXPECT_EQ(tk2_runtime_cloud_poison_resistance(&rt, 50, 0), 0);
+    tk2_v1_creature_reset_ai_table();
+    tk2_v1_asset_loader_free(&loader);
 }

@@ -404,6 +404,38 @@ TEST(Tk2RuntimeMechanisms, PitOpensOnlyOnAnEmptySquareInEveryLayout) {
     }
 }
 
+// What keeps a pit or teleporter from opening under a square.
+TEST(Tk2RuntimeMechanisms, SquareEmptyForAPitOrTeleporter) {
+    struct Case {
+        const char *name;
+        int record_db;  // placed on the pit, -1 none
+        bool party_on;
+        int x, answer;
+    };
+    const Case cases[] = {
+        {"an empty pit", -1, false, kPitX, 1},
+        {"a text on it", 2, false, kPitX, 1},
+        {"a creature on it", 4, false, kPitX, 0},
+        {"an item on it", 5, false, kPitX, 0},
+        {"the party on it", -1, true, kPitX, 0},
+        {"outside the map", -1, false, 40, 0},
+    };
+    static int s_db;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s_db = c.record_db;
+        Game g(4, 0, [](gktest::Tk2DungeonWriter &w, Game &) {
+            if (s_db >= 0) w.place(w.add_record(s_db, {0xFFFE, 0xFFFE, 0xFF01, 10, 0, 0, 0, 0}), 0, kPitX, kPitY);
+        });
+        ASSERT_TRUE(g.bound);
+        if (c.party_on) {
+            g.position.x = kPitX;
+            g.position.y = kPitY;
+        }
+        EXPECT_EQ(tk2_runtime_advance_tiles_time_is_noop(&g_tk2_runtime, g.d(), 0, c.x, kPitY), c.answer);
+    }
+}
+
 TEST(Tk2RuntimeMechanisms, WallRelayOpensTheDoor) {
     Game g(4, 0, [](gktest::Tk2DungeonWriter &w, Game &) {
         // A relay on the wall's south side: data 1, delay 1, to the door.

@@ -279,3 +279,43 @@ TEST(Tk2RuntimePartyTimers, OrnamentOfLengthFourRearmsThreeTimes) {
     p.f.profile.graphics = &p.f.graphics;
     tk2_v1_asset_loader_free(&loader);
 }
+
+// The item timer retypes its item only for the bonus pass: afterwards the
+// item's record is as it was in the record database and the dungeon image
+// alike, whatever the timer names, and the timer is always handled.
+TEST(Tk2RuntimePartyTimers, ItemTimerLeavesItsItemAsItWas) {
+    struct Case {
+        const char *name;
+        uint16_t square_word;
+        int actor;
+    } cases[] = {
+        {"a weapon for the first champion", 5, 0},
+        {"a weapon in another cell", 5 | 2 << 4, 1},
+        {"a champion beyond the party", 5, 3},
+        {"a database above 15", 16, 0},
+        {"a database without records", 12, 0},
+    };
+    const uint16_t weapon = 5 << 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Party p;
+        ASSERT_TRUE(p.ok);
+        Tk2Runtime &rt = g_tk2_runtime;
+        Tk2TimerDispatchTable table{};
+        tk2_runtime_install_party_timer_handlers(&table);
+        EXPECT_EQ(table.handlers[14], tk2_runtime_process_0e_timer);
+        const uint8_t *record = tk2_v1_record_pool_address(&rt.pools, weapon);
+        const uint8_t *image = tk2_v1_dungeon_get_thing_record(p.f.dungeon.get(), weapon, nullptr, nullptr, nullptr);
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(image, nullptr);
+        const int size = tk2_v1_record_pool_record_size(5);
+        const std::vector<uint8_t> record_before(record, record + size), image_before(image, image + size);
+        const Tk2Champion first = rt.party.champions[0];
+        const Tk2Timer t = Party::timer(14, c.square_word, c.actor, 3);
+        EXPECT_EQ(tk2_runtime_process_0e_timer(&rt, &t, 0, nullptr), 1);
+        EXPECT_EQ(std::vector<uint8_t>(record, record + size), record_before);
+        EXPECT_EQ(std::vector<uint8_t>(image, image + size), image_before);
+        if (c.actor != 0) EXPECT_EQ(std::memcmp(&first, &rt.party.champions[0], sizeof first), 0);
+        EXPECT_TRUE(p.queued().empty());
+    }
+}
