@@ -666,7 +666,7 @@ void m11_game_view_draw_source(M11GameView *view, uint8_t *framebuffer, int32_t 
         draw_veskar(view, framebuffer, width, height);
         // Its frames draw no dialog either: the question before the
         // launcher is drawn as title B's is.
-        draw_rqz_dialog(view, framebuffer, width, height);
+        draw_question_dialog(view, framebuffer, width, height);
     } else if (kind == M11_GAME_KIND_RQZ) {
         draw_rqz(view, framebuffer, width, height);
         // A dead party's game ends over its last picture, as title A's does.
