@@ -777,6 +777,43 @@ TEST_F(Tk2Play, RestTakeAndPutDownOnTheFmTownsAndAmigaForms) {
     }
 }
 
+// On the FM Towns form `I` opens the leader's character sheet over the
+// dungeon view; the confirm key takes the sword out of slot 0 into the
+// hand, a step down puts it into slot 1, whence the confirm takes it again,
+// and `I` shuts the sheet.
+TEST_F(Tk2Play, TheFmTownsSheetMovesAnObjectBetweenSlots) {
+    const struct Step {
+        const char *name, *script;
+        bool holds;
+    } steps[] = {
+        {"open", "key:i", false},
+        {"slot-0-taken", "key:enter", true},
+        {"put-in-slot-1", "down,key:enter", false},
+        {"slot-1-taken", "key:enter", true},
+        {"shut", "key:i", true},
+    };
+    std::string script = "click:tk2-new-game,wait:5,space,wait:2";
+    for (const Step &st : steps) script += std::string(",") + st.script + ",mark:" + st.name;
+    const ProgramRun r = play(script,
+                              {"--width", "320", "--height", "200", "--boot-probe-frames", std::to_string(kIntroFrames)},
+                              dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"));
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const gktest::ProbeMark &m = r.marks[i];
+        SCOPED_TRACE(steps[i].name);
+        EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+        EXPECT_EQ(m.field("party"), "5,5,0");
+        EXPECT_EQ(m.field("tk2LeaderHand") != "-1", steps[i].holds) << m.field("tk2LeaderHand");
+        ASSERT_TRUE(m.has_frame);
+        char name[96];
+        std::snprintf(name, sizeof name, "e2e/tk2/fmtowns-sheet-%02zu-%s", i, steps[i].name);
+        EXPECT_TRUE(gktest::matches_golden(name, m.frame));
+    }
+    // The sheet covers the view while it is open, and only then.
+    EXPECT_NE(r.marks[0].frame.pixels, r.marks[4].frame.pixels);
+}
+
 // The same script in the program's own loop at the original pacing: with
 // --script-ticks its clock moves one tick interval a frame, 55 ms for title
 // C's running game, and the runtime takes one tick each. The start menu's

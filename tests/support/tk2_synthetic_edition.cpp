@@ -685,6 +685,8 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
         if (towns) {
             rows.push_back({63, 1, 1063, 600, 360});
             rows.push_back({1063, 9, 0, 30, 20});
+            // The character sheet covers the dungeon view.
+            rows.push_back({494, 1, 698, 0, 0});
         }
         tk2_add_frame_graphics(g, version, rows);
     } else {
@@ -699,6 +701,9 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
         }
     }
     if (more) more(g);
+    // The FM Towns character sheet (category 7, item 0, entry 1), after the
+    // extras so that a fixture's own sheet stays the one read.
+    if (towns && !big) picture4(7, 0, 1, 224, 136, 7, 0);
     return g.bytes();
 }
 
