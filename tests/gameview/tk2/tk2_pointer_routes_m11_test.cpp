@@ -241,8 +241,9 @@ TEST(Tk2PointerRoutes, ArrowsAndActionHands) {
 }
 
 TEST(Tk2PointerRoutes, EditionsThroughTheirRouters) {
-    // FM Towns: rect 40 at the doubled turn-left button, rect 7 the view.
-    gktest::Tk2PointerFixture f({{40, 458, 258, 58, 46}, {7, 0, 80, 448, 272}},
+    // FM Towns: rect 40 the turn-left button, rect 7 the view, where the
+    // screen draws them.
+    gktest::Tk2PointerFixture f({{40, 229, 129, 29, 23}, {7, 0, 40, 224, 136}},
                                 {{1, 0x28, 2}, {0x50, 7, 2}});
     ASSERT_TRUE(f.ready());
     struct Case {
@@ -258,7 +259,9 @@ TEST(Tk2PointerRoutes, EditionsThroughTheirRouters) {
         {"DOS open money box: view 9 answers with view 6's first slot", 0, true, 1, 240, 60,
          2, 1, {"moneybox(0)", "sync"}},
         {"DOS secondary press", 0, true, 0, 240, 140, 1, 0, {}},
-        {"DOS edition with other graphics", 0, false, 0, 240, 140, 2, 0, {}},
+        {"DOS edition with other graphics: no click table", 0, false, 0, 240, 60, 2, 0, {}},
+        {"DOS edition with other graphics: the arrow answers on its picture", 0, false, 0, 240, 140, 2,
+         1, {"token(7)"}},
         {"FM Towns fixed pair (1, 40)", 3, false, 0, 240, 140, 2, 1, {"token(7)"}},
         {"FM Towns viewport pair", 3, false, 0, 10, 100, 2, 0, {}},
         {"FM Towns open money box, no slot entry", 3, false, 1, 240, 140, 2, 1, {"token(7)"}},
