@@ -584,8 +584,8 @@ TEST_F(Tk2Play, ASaveResumesAtItsSquare) {
 }
 
 // The FM Towns disc's action hand in a fight, through its graphics' rects
-// in a window the size of the picture (the disc's screen is addressed at
-// twice its points): the champion chosen at the mirror ahead takes the
+// in a window the size of the picture (each press where the disc's screen
+// draws its picture): the champion chosen at the mirror ahead takes the
 // sword before it, and the entrance map's creatures walk up, one onto the
 // square ahead. The command's place does nothing while no hand is open;
 // the hand's picture opens the hand and the command strikes the creature
@@ -594,7 +594,7 @@ TEST_F(Tk2Play, ASaveResumesAtItsSquare) {
 // second time, each blow traced on its own. A second run gives the same
 // session, frame check and traced lines at every mark.
 TEST_F(Tk2Play, TheFmTownsActionHandFightsTheCreatureAhead) {
-    const std::string hand = "click:26:78", command = "click:305:185";
+    const std::string hand = "click:52:156", command = "click:305:185";
     struct Step {
         const char *name;
         std::string script;
@@ -646,10 +646,10 @@ TEST_F(Tk2Play, TheFmTownsActionHandFightsTheCreatureAhead) {
         EXPECT_EQ(m.field("tk2FrameAccepted"), "1");
         EXPECT_EQ(m.field("runtimeTick"), std::to_string(s.tick));
         if (s.hand_press[0])
-            EXPECT_NE(m.output.find("input=pointer-left point=26,78 " + std::string(s.hand_press)), std::string::npos)
+            EXPECT_NE(m.output.find("input=pointer-left point=52,156 " + std::string(s.hand_press)), std::string::npos)
                 << m.output;
         else
-            EXPECT_EQ(m.output.find("point=26,78 "), std::string::npos) << m.output;
+            EXPECT_EQ(m.output.find("point=52,156 "), std::string::npos) << m.output;
         EXPECT_EQ(gktest::count_of(m.output, "type=player-attack "), s.attacks) << m.output;
         if (s.attacks) {
             const std::string blow = gktest::text_after(m.output, "type=player-attack ");

@@ -22,7 +22,7 @@ std::vector<uint8_t> font() {
 }  // namespace
 
 bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version,
-                            const std::vector<Tk2RectRow> &more_rects, bool big_endian) {
+                            const std::vector<Tk2RectRow> &more_rects, bool big_endian, bool amiga) {
     if (version != 4 && version != 5) return false;
     Tk2SceneGraphics scene;
     scene.version = version;
@@ -33,7 +33,9 @@ bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version,
     scene.wall_subs = Tk2SceneGraphics::standing_walls();
     for (int sub : Tk2SceneGraphics::flipped_walls()) scene.wall_subs.push_back(sub);
     Tk2HudGraphics hud;
-    hud.variant = version == 4 ? Tk2HudGraphics::fmtowns : Tk2HudGraphics::source;
+    hud.variant = version == 4 ? Tk2HudGraphics::fmtowns
+                  : amiga      ? Tk2HudGraphics::amiga
+                               : Tk2HudGraphics::source;
     hud.click_table_layout = true;
     std::vector<Tk2RectRow> rows = scene.rect_rows();
     for (const Tk2RectRow &r : hud.rect_rows()) rows.push_back(r);

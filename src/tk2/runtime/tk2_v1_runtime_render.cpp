@@ -304,6 +304,19 @@ void describe_party(Tk2Viewport *v, const Tk2Runtime &r, int facing) {
     s.fmtowns_leader = s.leader;
     s.fmtowns_party_facing = (uint8_t)facing;
     s.amiga_party_facing = (uint8_t)facing;
+    // The FM Towns squad is told indoors with the whole party listed, the
+    // Amiga figures indoors; each only over its edition's own graphics (the
+    // FM Towns file of version 4, the Amiga's of version 5 big-endian),
+    // which hold the squad's and the figures' pictures.
+    const Tk2GdatLoader *loader = r.profile->graphics_owner ? tk2_v1_boot_asset_loader(r.profile) : nullptr;
+    const bool squad = r.profile->edition == kFmTownsJapanese && loader && loader->version == 4 && !r.outdoor &&
+                       r.control.party_ready && r.party.champion_count == s.champion_count && s.champion_count > 0;
+    const bool figures = r.profile->edition == kAmigaEnglish && loader && loader->version == 5 && loader->big_endian &&
+                         !r.outdoor;
+    s.fmtowns_squad_present = squad ? 1 : 0;
+    s.fmtowns_squad_shown = squad ? 1 : 0;
+    s.amiga_figures_shown = figures ? 1 : 0;
+    s.amiga_figures_enabled = figures ? 1 : 0;
     const int ordinal = r.party.acting_ordinal;
     if (ordinal >= 1 && ordinal <= r.party.champion_count) {
         s.acting_shown = 1;
@@ -355,6 +368,16 @@ void describe_party(Tk2Viewport *v, const Tk2Runtime &r, int facing) {
         c.amiga_position = c.fmtowns_position;
         c.amiga_figure_direction = c.fmtowns_figure_direction;
         c.first_hand_gray = (uint8_t)(c.alive && (hero.cooldown[0] || r.control.sleeping));
+        if (squad) {
+            c.fmtowns_display1 = 1;
+            c.fmtowns_figure_present = 1;
+            c.fmtowns_display2 = 1;
+            c.fmtowns_display3 = 1;
+        }
+        if (figures) {
+            c.amiga_figure_shown = 1;
+            c.amiga_direction_valid = 1;
+        }
     }
     tk2_v1_viewport_set_hud_party(v, &s);
     g_last_hud_valid = 1;

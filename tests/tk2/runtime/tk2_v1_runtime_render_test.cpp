@@ -1071,10 +1071,13 @@ TEST(Tk2RuntimeRender, TheStatusAreaPlanIsKeptWhileThePartyStaysTheSame) {
     ASSERT_EQ(game.frame(first), 0);
     ASSERT_EQ(keeper.kept, 1);
     ASSERT_GT(keeper.plan.command_count, 0u);
-    const uint8_t *pixels = keeper.plan.commands[0].pixels;
+    // The first command with a picture (the FM Towns squad's slots have none).
+    uint32_t k = 0;
+    while (k + 1 < keeper.plan.command_count && !keeper.plan.commands[k].pixels) ++k;
+    const uint8_t *pixels = keeper.plan.commands[k].pixels;
     ASSERT_NE(pixels, nullptr);
     ASSERT_EQ(game.frame(again), 0);
-    EXPECT_EQ(keeper.plan.commands[0].pixels, pixels) << "nothing decoded again";
+    EXPECT_EQ(keeper.plan.commands[k].pixels, pixels) << "nothing decoded again";
     EXPECT_EQ(again, first);
     tk2_v1_hud_plan_keeper_free(&g_tk2_runtime.hud_keeper);  // the next frame builds it afresh
     ASSERT_EQ(game.frame(rebuilt), 0);
