@@ -601,6 +601,7 @@ void record_frame(const Tk2Viewport *v, int evidence_complete, int edition) {
     n.asset_items = v->objects.items_drawn;
     n.asset_possession_items = v->objects.possessions_drawn;
     n.asset_carried_items = v->objects.carried_drawn;
+    n.asset_projectiles = v->objects.projectiles_drawn;
     n.pass_miss_mask = v->pass_miss_mask;
     n.pass_miss_count = v->pass_miss_count;
     g_drawn = n;
@@ -806,8 +807,10 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     // The missiles in flight, read from the game's records and timers.
     Tk2RecordPools missile_pools;
     Tk2LiveMissileContext missiles;
-    if (!r.outdoor && tk2_runtime_live_missile_context(&missiles, &missile_pools) == 1)
+    if (!r.outdoor && tk2_runtime_live_missile_context(&missiles, &missile_pools) == 1) {
         v->objects.missile_context = &missiles;
+        tk2_runtime_fill_projectile_slots(v, &missiles);
+    }
 
     tk2_v1_viewport_set_g1_creature_map_chip_materials(v, &r.g1_creature_chips);
     if (!bind_scene_control(v, r, map)) return fail(4);
