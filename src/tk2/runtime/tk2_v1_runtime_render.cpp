@@ -981,6 +981,28 @@ int tk2_v1_runtime_last_view_targets(Tk2RuntimeViewTargets *out) {
     return 1;
 }
 
+int32_t tk2_v1_runtime_last_asset_floor_ceiling_count() { return g_drawn.asset_floor_ceiling; }
+int32_t tk2_v1_runtime_last_fallback_floor_ceiling_count() { return g_drawn.fallback_floor_ceiling; }
+int32_t tk2_v1_runtime_last_asset_wall_count() { return g_drawn.asset_walls; }
+int32_t tk2_v1_runtime_last_fallback_wall_count() { return g_drawn.fallback_walls; }
+int32_t tk2_v1_runtime_last_asset_door_panel_count() { return g_drawn.asset_door_panels; }
+int32_t tk2_v1_runtime_last_asset_door_overlay_count() { return g_drawn.asset_door_overlays; }
+int32_t tk2_v1_runtime_last_asset_door_frame_count() { return g_drawn.asset_door_frames; }
+int32_t tk2_v1_runtime_last_asset_door_button_count() { return g_drawn.asset_door_buttons; }
+int32_t tk2_v1_runtime_last_fallback_door_count() { return g_drawn.fallback_doors; }
+int32_t tk2_v1_runtime_last_asset_creature_count() { return g_drawn.asset_creatures; }
+int32_t tk2_v1_runtime_last_fallback_creature_count() { return g_drawn.fallback_creatures; }
+int32_t tk2_v1_runtime_last_asset_item_count() { return g_drawn.asset_items; }
+int32_t tk2_v1_runtime_last_fallback_item_count() { return g_drawn.fallback_items; }
+int32_t tk2_v1_runtime_last_asset_creature_possession_item_count() { return g_drawn.asset_possession_items; }
+int32_t tk2_v1_runtime_last_fallback_creature_possession_item_count() { return g_drawn.fallback_possession_items; }
+int32_t tk2_v1_runtime_last_asset_carried_item_count() { return g_drawn.asset_carried_items; }
+int32_t tk2_v1_runtime_last_fallback_carried_item_count() { return g_drawn.fallback_carried_items; }
+int32_t tk2_v1_runtime_last_asset_projectile_count() { return g_drawn.asset_projectiles; }
+int32_t tk2_v1_runtime_last_fallback_projectile_count() { return g_drawn.fallback_projectiles; }
+int32_t tk2_v1_runtime_last_asset_hud_portrait_count() { return g_drawn.asset_hud_portraits; }
+int32_t tk2_v1_runtime_last_fallback_hud_portrait_count() { return g_drawn.fallback_hud_portraits; }
+
 void tk2_v1_runtime_last_drawn_counts(Tk2RuntimeDrawnCounts *out) {
     if (out) *out = g_drawn;
 }

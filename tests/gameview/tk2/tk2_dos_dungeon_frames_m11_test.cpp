@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,33 @@ TEST_F(Tk2DosFrames, AThrownDaggerTwoSquaresAheadInFlight) {
     EXPECT_EQ(n.asset_projectiles, 1);
     EXPECT_EQ(n.fallback_projectiles, 0);
     EXPECT_NE(flying, still);
+    // The counts one at a time say the same.
+    const struct {
+        int32_t (*count)();
+        int32_t expected;
+    } counts[] = {{tk2_v1_runtime_last_asset_floor_ceiling_count, n.asset_floor_ceiling},
+                  {tk2_v1_runtime_last_fallback_floor_ceiling_count, n.fallback_floor_ceiling},
+                  {tk2_v1_runtime_last_asset_wall_count, n.asset_walls},
+                  {tk2_v1_runtime_last_fallback_wall_count, n.fallback_walls},
+                  {tk2_v1_runtime_last_asset_door_panel_count, n.asset_door_panels},
+                  {tk2_v1_runtime_last_asset_door_overlay_count, n.asset_door_overlays},
+                  {tk2_v1_runtime_last_asset_door_frame_count, n.asset_door_frames},
+                  {tk2_v1_runtime_last_asset_door_button_count, n.asset_door_buttons},
+                  {tk2_v1_runtime_last_fallback_door_count, n.fallback_doors},
+                  {tk2_v1_runtime_last_asset_creature_count, n.asset_creatures},
+                  {tk2_v1_runtime_last_fallback_creature_count, n.fallback_creatures},
+                  {tk2_v1_runtime_last_asset_item_count, n.asset_items},
+                  {tk2_v1_runtime_last_fallback_item_count, n.fallback_items},
+                  {tk2_v1_runtime_last_asset_creature_possession_item_count, n.asset_possession_items},
+                  {tk2_v1_runtime_last_fallback_creature_possession_item_count, n.fallback_possession_items},
+                  {tk2_v1_runtime_last_asset_carried_item_count, n.asset_carried_items},
+                  {tk2_v1_runtime_last_fallback_carried_item_count, n.fallback_carried_items},
+                  {tk2_v1_runtime_last_asset_projectile_count, 1},
+                  {tk2_v1_runtime_last_fallback_projectile_count, 0},
+                  {tk2_v1_runtime_last_asset_hud_portrait_count, n.asset_hud_portraits},
+                  {tk2_v1_runtime_last_fallback_hud_portrait_count, n.fallback_hud_portraits}};
+    for (size_t i = 0; i < std::size(counts); ++i) EXPECT_EQ(counts[i].count(), counts[i].expected) << i;
+    EXPECT_GT(tk2_v1_runtime_last_asset_floor_ceiling_count(), 0);
     const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();
     EXPECT_TRUE(gktest::matches_golden("tk2/dos-thrown-dagger-two-ahead-320x200",
                                        gktest::Image::indexed(320, 200, flying.data(), rgb.data(), 256)));
