@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -467,6 +468,48 @@ TEST_F(Tk2Play, MapOnesDoorsOnTheFmTownsAndAmigaForms) {
             std::snprintf(name, sizeof name, "e2e/tk2/%s-door-below-%02zu-%s", f.name, i, steps[i].name);
             EXPECT_TRUE(gktest::matches_golden(name, m.frame));
         }
+    }
+}
+
+// The outdoor start at a new game's first minute, on the DOS, FM Towns
+// and Amiga forms: open country lit, sky above and ground below, every
+// form from its own pictures (the 16-colour forms through their own plane
+// colours, which no darkness folds into one). Outdoors the view draws sky,
+// ground and the items in view; the map's creatures and its door are not
+// among what the outdoor view draws.
+TEST_F(Tk2Play, TheOutdoorStartIsLitOnEveryForm) {
+    const struct Form {
+        const char *name;
+        std::string data, start;
+    } forms[] = {
+        {"dos", "", "click:tk2-new-game,wait:20"},
+        {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "click:tk2-new-game,wait:5,space,wait:2"},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20"},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        std::vector<std::string> extra = {"--width", "320", "--height", "200"};
+        if (!f.data.empty()) extra.insert(extra.end(), {"--boot-probe-frames", std::to_string(kIntroFrames)});
+        const ProgramRun r = play(f.start + ",mark:outdoor-start", extra, f.data);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 1u) << r.all();
+        const gktest::ProbeMark &m = r.marks[0];
+        EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+        EXPECT_EQ(m.field("map"), "0");
+        EXPECT_EQ(m.field("party"), "5,5,0");
+        EXPECT_EQ(m.field("tk2FramePresented"), "1");
+        EXPECT_EQ(m.field("tk2PassMisses"), "0") << m.receipt;
+        ASSERT_TRUE(m.has_frame);
+        // Lit: the view's upper and lower halves are not one colour.
+        std::set<uint32_t> sky, ground;
+        for (int y = 0; y < 136; ++y)
+            for (int x = 0; x < 224; ++x) {
+                const uint8_t *px = &m.frame.pixels[((size_t)y * (size_t)m.frame.width + (size_t)x) * 4];
+                (y < 68 ? sky : ground).insert((uint32_t)px[0] << 16 | (uint32_t)px[1] << 8 | px[2]);
+            }
+        EXPECT_GT(sky.size(), 2u);
+        EXPECT_GT(ground.size(), 2u);
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/tk2/") + f.name + "-outdoor-start", m.frame));
     }
 }
 
