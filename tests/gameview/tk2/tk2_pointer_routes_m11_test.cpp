@@ -477,6 +477,73 @@ TEST_F(Tk2ScreenControls, EveryControlAnswersWhereItIsDrawnAndNothingElseAnswers
         EXPECT_EQ(g_tk2_runtime.facing, 2);
     }
 }
+
+// Outdoors, at the new game's own square: the DOS arrows are drawn and
+// answer, while the FM Towns and Amiga status areas draw no arrows, and a
+// press where their arrows stand below ground neither turns nor steps.
+TEST_F(Tk2ScreenControls, OutdoorsOnlyDrawnArrowsAnswer) {
+    const char *const arrow_calls[6] = {"token(7)", "token(8)", "token(1)", "token(6)", "token(2)", "token(5)"};
+    struct Arrow {
+        int x, y;  // the centre of its picture
+        std::string call;
+    };
+    const auto drawn_arrows = [&]() {
+        std::vector<Arrow> arrows;
+        Tk2HudMaterialTrace traces[TK2_HUD_MATERIAL_TRACES];
+        const int n = tk2_v1_runtime_last_hud_material_traces(traces, TK2_HUD_MATERIAL_TRACES);
+        for (int i = 0; i < n; ++i) {
+            const Tk2HudMaterialTrace &t = traces[i];
+            if (t.kind == 7 && t.consumed && t.rect_number >= 40 && t.rect_number <= 45)
+                arrows.push_back({t.x + t.width / 2, t.y + t.height / 2, arrow_calls[t.rect_number - 40]});
+        }
+        return arrows;
+    };
+    struct Edition {
+        const char *rel;
+        bool drawn_outdoors;
+    } editions[] = {{"dos", true}, {"fmtowns", false}, {"amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip", false}};
+    for (const Edition &e : editions) {
+        SCOPED_TRACE(e.rel);
+        gktest::OwnedGameView view;
+        ASSERT_NO_FATAL_FAILURE(start(view, e.rel));
+        const std::vector<Arrow> below = drawn_arrows();
+        ASSERT_EQ(below.size(), 6u);
+        p->position->map = 0;
+        p->position->x = 5;
+        p->position->y = 5;
+        p->position->facing = 0;
+        g_tk2_runtime.current_map = 0;
+        g_tk2_runtime.facing = 0;
+        g_tk2_runtime.party.facing = 0;
+        g_tk2_runtime.outdoor = 1;
+        p->position->outdoor = 1;
+        tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
+        ASSERT_EQ(M11_GameView_Draw(view.get(), fb.data(), 320, 200), 1);
+        ASSERT_EQ(view->tk2_frame_presented, 1);
+        const std::vector<Arrow> outside = drawn_arrows();
+        EXPECT_EQ(outside.size(), e.drawn_outdoors ? 6u : 0u);
+        for (const Arrow &a : outside) {
+            SCOPED_TRACE(a.call);
+            Recorder rec;
+            const M11Tk2PointerRuntime rt = rec.runtime();
+            EXPECT_EQ(m11_tk2_handle_dungeon_pointer(p, &rt, a.x, a.y, M11_POINTER_PRIMARY), 1);
+            EXPECT_EQ(rec.calls, Calls{a.call});
+        }
+        if (e.drawn_outdoors) continue;
+        const M11Tk2PointerRuntime own = m11_tk2_pointer_runtime_for_view(view.get());
+        for (const Arrow &a : below) {
+            SCOPED_TRACE(a.call);
+            Recorder rec;
+            const M11Tk2PointerRuntime rt = rec.runtime();
+            EXPECT_EQ(m11_tk2_handle_dungeon_pointer(p, &rt, a.x, a.y, M11_POINTER_PRIMARY), 0);
+            EXPECT_EQ(rec.calls, Calls{});
+            EXPECT_EQ(m11_tk2_handle_dungeon_pointer(p, &own, a.x, a.y, M11_POINTER_PRIMARY), 0);
+        }
+        EXPECT_EQ(p->position->x, 5);
+        EXPECT_EQ(p->position->y, 5);
+        EXPECT_EQ(g_tk2_runtime.facing, 0);
+    }
+}
 }  // namespace
 
 // The game view's own runtime reaches title C's action hands: the first
