@@ -29,6 +29,8 @@
 #include "testbuild/test_catalogue_file.h"
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_boot_profile.h"
+#include "tk2_v1_record_pool.h"
+#include "tk2_v1_source_timer.h"
 #include "tk2_v1_runtime_record.h"
 #include "tk2_v1_runtime_bridge.h"
 #include "tk2_v1_runtime_render.h"
@@ -261,6 +263,68 @@ void BM_Tk2BusySourceFrame(benchmark::State &state) {
 }
 BENCHMARK_TEMPLATE(BM_Tk2BusySourceFrame, 1, 6, 16, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Tk2BusySourceFrame, 2, 3, 6, 1)->Unit(benchmark::kMillisecond);
+
+// The same creature group ahead with 16 missiles in flight among them: the
+// edition's missile records, each carrying the first weapon and carried
+// east by its move timer, two to each of eight squares in view. Prints how
+// many were put in flight and how many the frame drew.
+void BM_Tk2BusyMissileFrame(benchmark::State &state) {
+    BusyScene busy(dos_game(), 2, 3, 6, 1);
+    if (!busy.ok) {
+        state.SkipWithError("the bridge drew no frame");
+        return;
+    }
+    Tk2Dungeon *d = busy.game.p->dungeon;
+    Tk2RecordPoolSet &pools = g_tk2_runtime.pools;
+    uint16_t weapon = 0;
+    for (int i = 0; i < 1024 && !weapon; ++i)
+        if (tk2_v1_record_pool_address(&pools, 5 << 10 | i)) weapon = (uint16_t)(5 << 10 | i);
+    static int flying = 0;
+    int next = 0;
+    const int count = (int)pools.pools[14].count;
+    // Two to each square in view, before what lies there already.
+    const int squares[8][2] = {{4, 6}, {5, 6}, {6, 6}, {5, 5}, {5, 7}, {4, 5}, {4, 7}, {6, 5}};
+    for (const auto &sq : squares) {
+        const int x = sq[0], y = sq[1];
+        const int first = tk2_v1_dungeon_get_first_thing(d, 2, x, y);
+        uint16_t chain = first >= 0 && first < 0xFFFE ? (uint16_t)first : 0xFFFE;
+        int placed = 0;
+        for (; placed < 2 && flying < 16 && next < count && next < 1024; ++next) {
+            const uint16_t link = (uint16_t)(14 << 10 | next);
+            uint8_t *record = tk2_v1_record_pool_address_mut(&pools, link);
+            if (!record || !weapon || (int)link == tk2_v1_dungeon_get_first_thing(d, 0, 10, 10)) continue;
+            tk2_v1_record_pool_write_word(&pools, record, chain);
+            tk2_v1_record_pool_write_word(&pools, record + 2, weapon);
+            Tk2Timer t{};
+            t.due_map = 2u << 24 | (g_tk2_runtime.tick_count + 1);
+            t.type = 29;
+            t.word_a = link;
+            t.word_b = (uint16_t)(x | y << 5 | 1 << 10);
+            t.word_c = 0x1234;
+            if (tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t,
+                                            tk2_v1_record_pool_read_word(&pools, record + 6)) != 0)
+                continue;
+            chain = link;
+            ++placed;
+        }
+        if (!placed) continue;
+        const int put = first == -1 ? tk2_v1_dungeon_insert_first_thing_empty_tile(d, 2, x, y, chain)
+                                    : tk2_v1_dungeon_set_first_thing(d, 2, x, y, chain);
+        if (put == 0) flying += placed;
+    }
+    if (busy.frame() != 0) {
+        state.SkipWithError("the bridge drew no frame");
+        return;
+    }
+    static bool reported = false;
+    if (!reported) {
+        std::printf("missiles put in flight: %d (the edition holds %d missile records)\n", flying, count);
+        busy.tell("DOS game, source materials, creatures and missiles in flight");
+    }
+    report("DOS game, source materials, creatures and missiles in flight", busy, reported);
+    for (auto _ : state) benchmark::DoNotOptimize(busy.frame());
+}
+BENCHMARK(BM_Tk2BusyMissileFrame)->Unit(benchmark::kMillisecond);
 
 // The frame before a shop's glass: the display brought up to date, its
 // pictures placed, the name and both prices laid out in coins.

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -814,6 +815,48 @@ TEST_F(Tk2Play, TheFmTownsSheetMovesAnObjectBetweenSlots) {
     EXPECT_NE(r.marks[0].frame.pixels, r.marks[4].frame.pixels);
 }
 
+// The outdoor start at a new game's first minute, on the DOS, FM Towns
+// and Amiga forms: open country lit, sky above and ground below, every
+// form from its own pictures (the 16-colour forms through their own plane
+// colours, which no darkness folds into one). Outdoors the view draws sky,
+// ground and the items in view; the map's creatures and its door are not
+// among what the outdoor view draws.
+TEST_F(Tk2Play, TheOutdoorStartIsLitOnEveryForm) {
+    const struct Form {
+        const char *name;
+        std::string data, start;
+    } forms[] = {
+        {"dos", "", "click:tk2-new-game,wait:20"},
+        {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "click:tk2-new-game,wait:5,space,wait:2"},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20"},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        std::vector<std::string> extra = {"--width", "320", "--height", "200"};
+        if (!f.data.empty()) extra.insert(extra.end(), {"--boot-probe-frames", std::to_string(kIntroFrames)});
+        const ProgramRun r = play(f.start + ",mark:outdoor-start", extra, f.data);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 1u) << r.all();
+        const gktest::ProbeMark &m = r.marks[0];
+        EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+        EXPECT_EQ(m.field("map"), "0");
+        EXPECT_EQ(m.field("party"), "5,5,0");
+        EXPECT_EQ(m.field("tk2FramePresented"), "1");
+        EXPECT_EQ(m.field("tk2PassMisses"), "0") << m.receipt;
+        ASSERT_TRUE(m.has_frame);
+        // Lit: the view's upper and lower halves are not one colour.
+        std::set<uint32_t> sky, ground;
+        for (int y = 0; y < 136; ++y)
+            for (int x = 0; x < 224; ++x) {
+                const uint8_t *px = &m.frame.pixels[((size_t)y * (size_t)m.frame.width + (size_t)x) * 4];
+                (y < 68 ? sky : ground).insert((uint32_t)px[0] << 16 | (uint32_t)px[1] << 8 | px[2]);
+            }
+        EXPECT_GT(sky.size(), 2u);
+        EXPECT_GT(ground.size(), 2u);
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/tk2/") + f.name + "-outdoor-start", m.frame));
+    }
+}
+
 // The same script in the program's own loop at the original pacing: with
 // --script-ticks its clock moves one tick interval a frame, 55 ms for title
 // C's running game, and the runtime takes one tick each. The start menu's
@@ -928,8 +971,8 @@ TEST_F(Tk2Play, ASaveResumesAtItsSquare) {
 }
 
 // The FM Towns disc's action hand in a fight, through its graphics' rects
-// in a window the size of the picture (the disc's screen is addressed at
-// twice its points): the champion chosen at the mirror ahead takes the
+// in a window the size of the picture (each press where the disc's screen
+// draws its picture): the champion chosen at the mirror ahead takes the
 // sword before it, and the entrance map's creatures walk up, one onto the
 // square ahead. The command's place does nothing while no hand is open;
 // the hand's picture opens the hand and the command strikes the creature
@@ -938,7 +981,7 @@ TEST_F(Tk2Play, ASaveResumesAtItsSquare) {
 // second time, each blow traced on its own. A second run gives the same
 // session, frame check and traced lines at every mark.
 TEST_F(Tk2Play, TheFmTownsActionHandFightsTheCreatureAhead) {
-    const std::string hand = "click:26:78", command = "click:305:185";
+    const std::string hand = "click:52:156", command = "click:305:185";
     struct Step {
         const char *name;
         std::string script;
@@ -990,10 +1033,10 @@ TEST_F(Tk2Play, TheFmTownsActionHandFightsTheCreatureAhead) {
         EXPECT_EQ(m.field("tk2FrameAccepted"), "1");
         EXPECT_EQ(m.field("runtimeTick"), std::to_string(s.tick));
         if (s.hand_press[0])
-            EXPECT_NE(m.output.find("input=pointer-left point=26,78 " + std::string(s.hand_press)), std::string::npos)
+            EXPECT_NE(m.output.find("input=pointer-left point=52,156 " + std::string(s.hand_press)), std::string::npos)
                 << m.output;
         else
-            EXPECT_EQ(m.output.find("point=26,78 "), std::string::npos) << m.output;
+            EXPECT_EQ(m.output.find("point=52,156 "), std::string::npos) << m.output;
         EXPECT_EQ(gktest::count_of(m.output, "type=player-attack "), s.attacks) << m.output;
         if (s.attacks) {
             const std::string blow = gktest::text_after(m.output, "type=player-attack ");

@@ -359,9 +359,9 @@ TEST(Tk2BootProbeProgram, TheEditionsSavedGameResumesOnItsSquare) {
 // edition's zone table turns the new game's party left for a press on its
 // turn-left row (229, 129, 29, 23; command 1), also at the row's corner
 // where no other screen route lies; a click into the DOS dungeon view is no
-// turn. The FM Towns disc's panel pair (1, 40) does it at the doubled
-// point, (236, 140) in the synthetic disc's rect 40 at (229, 129). Each
-// edition is one run, marked after each click.
+// turn. The FM Towns disc's panel pair (1, 40) does it where the disc's
+// screen draws that arrow, its rect 40 at (229, 129). Each edition is one
+// run, marked after each click.
 TEST(Tk2BootProbeProgram, AClickOnTheTurnLeftButtonTurnsTheParty) {
     gktest::TempDir dir;
     std::string error;
@@ -388,7 +388,7 @@ TEST(Tk2BootProbeProgram, AClickOnTheTurnLeftButtonTurnsTheParty) {
           {"turn-left-rows-corner", "click:229:129,wait:5", "2"},
           {"dungeon-view", "click:100:100,wait:5", "2"}}},
         {"FM Towns disc", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), towns,
-         {{"turn-left-pair", "click:118:70,wait:5", "3"}}},
+         {{"turn-left-pair", "click:236:140,wait:5", "3"}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -594,16 +594,17 @@ TEST(Tk2BootProbeProgram, TheFrontSquareActionOpensTheEntranceDoor) {
 // first hand, and the entrance map's creatures walk up to the party, one
 // onto the square ahead. A press on the command's place (rect 63, event
 // 113) does nothing while no hand is open; a press on the hand's picture
-// (rect 75, event 118: formation position 1, where the champion stands)
-// opens it, and the same press on the command then strikes: the trace
+// (rect 75 at (44, 150), event 118: formation position 1, where the
+// champion stands) opens it, and the same press on the command (rect 63 at
+// (300, 180)) then strikes: the trace
 // tells the wield attack it admitted against the creature ahead, once.
 TEST(Tk2BootProbeProgram, TheActionHandsFirstCommandStrikesTheCreatureAhead) {
     gktest::TempDir dir;
     std::string error;
     ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
     ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
-    // The disc's screen is addressed at twice the window's points.
-    const std::string hand = "click:26:78", command = "click:305:185";
+    // Each where the disc's screen has it, in the window's points.
+    const std::string hand = "click:52:156", command = "click:305:185";
     const gktest::RunResult r = gktest::run_testbuild(
         {"--game", "tk2", "--data-dir", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "--width",
          "320", "--height", "200", "--script",
@@ -612,7 +613,7 @@ TEST(Tk2BootProbeProgram, TheActionHandsFirstCommandStrikesTheCreatureAhead) {
          "--boot-probe", "--boot-probe-expect-runtime", "--debug"},
         {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    const size_t opened = r.err.find("input=pointer-left point=26,78 result=1 ");
+    const size_t opened = r.err.find("input=pointer-left point=52,156 result=1 ");
     ASSERT_NE(opened, std::string::npos) << "the hand opens\n" << r.err;
     ASSERT_EQ(gktest::count_of(r.err, "type=player-attack "), 1) << r.err;
     const size_t attack = r.err.find("type=player-attack ");

@@ -1,5 +1,6 @@
 #include "tk2_frame_graphics.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,10 +20,30 @@ std::vector<uint8_t> font() {
     return f;
 }
 
+// The scene graphics' action table with a fourth ramp: colours 0-15 at
+// levels 0, 4, ..., 60, each colour darkening towards colour 0.
+std::vector<uint8_t> sixteen_colour_action_table() {
+    std::vector<uint8_t> b = Tk2SceneGraphics::action_table_bytes();
+    const size_t ramps = b[0];
+    size_t levels = 0;
+    for (size_t r = 0; r < ramps; ++r) levels += b[1 + r];
+    const size_t index_at = 1 + ramps + 2 * levels;
+    std::vector<uint8_t> index(b.begin() + (std::ptrdiff_t)index_at, b.end());
+    std::vector<uint8_t> out(b.begin() + 1, b.begin() + (std::ptrdiff_t)(1 + ramps));
+    out.insert(out.begin(), (uint8_t)(ramps + 1));
+    out.push_back(16);
+    out.insert(out.end(), b.begin() + (std::ptrdiff_t)(1 + ramps), b.begin() + (std::ptrdiff_t)index_at);
+    for (int c = 0; c < 16; ++c) out.push_back((uint8_t)(4 * c));
+    for (int c = 0; c < 16; ++c) out.push_back((uint8_t)c);
+    for (int c = 0; c < 16; ++c) index[(size_t)(2 * c)] = (uint8_t)ramps, index[(size_t)(2 * c + 1)] = (uint8_t)c;
+    out.insert(out.end(), index.begin(), index.end());
+    return out;
+}
+
 }  // namespace
 
 bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version,
-                            const std::vector<Tk2RectRow> &more_rects, bool big_endian) {
+                            const std::vector<Tk2RectRow> &more_rects, bool big_endian, bool amiga) {
     if (version != 4 && version != 5) return false;
     Tk2SceneGraphics scene;
     scene.version = version;
@@ -30,10 +51,17 @@ bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version,
     scene.view_x = 0;
     scene.view_y = 0;
     scene.view_walls = true;
+    // The 16-colour forms' pictures use screen colours 0-15: their action
+    // table gives those colours a ramp of their own, so that a lit plane
+    // keeps its colours rather than all falling to one.
+    const bool sixteen = version == 4 || amiga;
+    scene.action_table = !sixteen;
     scene.wall_subs = Tk2SceneGraphics::standing_walls();
     for (int sub : Tk2SceneGraphics::flipped_walls()) scene.wall_subs.push_back(sub);
     Tk2HudGraphics hud;
-    hud.variant = version == 4 ? Tk2HudGraphics::fmtowns : Tk2HudGraphics::source;
+    hud.variant = version == 4 ? Tk2HudGraphics::fmtowns
+                  : amiga      ? Tk2HudGraphics::amiga
+                               : Tk2HudGraphics::source;
     hud.click_table_layout = true;
     std::vector<Tk2RectRow> rows = scene.rect_rows();
     for (const Tk2RectRow &r : hud.rect_rows()) rows.push_back(r);
@@ -41,6 +69,7 @@ bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version,
     g.add({1, 0, 4, 0}, tk2_rect_table(rows, big_endian));
     g.add({1, 0, 7, 0}, font());
     scene.write_parts(g, {0, 1, 2, 3});
+    if (sixteen) g.add({1, 0, 7, 2}, sixteen_colour_action_table());
     hud.write_parts(g);
     return true;
 }

@@ -25,9 +25,9 @@ class Tk2GraphicsWriter;
 // A file has one rect table: rects the edition needs besides the frame's
 // come in `more_rects` (none may repeat the frame's numbers). The table is
 // written in the file's byte order (`big_endian` for the Macintosh and
-// Amiga forms).
+// Amiga forms); `amiga` gives a version 5 file the Amiga's status area.
 bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version,
                             const std::vector<Tk2RectRow> &more_rects = {},
-                            bool big_endian = false);
+                            bool big_endian = false, bool amiga = false);
 
 }  // namespace gktest

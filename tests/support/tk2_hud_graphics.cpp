@@ -61,8 +61,11 @@ std::vector<Tk2RectRow> Tk2HudGraphics::rect_rows() const {
     };
     // Arrow i's column and row of the click table's grid.
     static constexpr int k_grid[6][2] = {{0, 0}, {2, 0}, {1, 0}, {2, 1}, {1, 1}, {0, 1}};
+    // The Amiga screen draws its side panel over the column right of the
+    // view after the arrows, so its arrows keep to the bottom row.
     for (int i = 0; i < 6; ++i) {
-        if (click_table_layout) rect(40 + i, 229 + 31 * k_grid[i][0], 129 + 23 * k_grid[i][1], 29, 23);
+        if (click_table_layout && variant != amiga)
+            rect(40 + i, 229 + 31 * k_grid[i][0], 129 + 23 * k_grid[i][1], 29, 23);
         else rect(40 + i, 2 + 30 * i, 176, 29, 23);
     }
     rect(47, 484, 56, 78, 144);

@@ -36,8 +36,9 @@ struct Tk2HudGraphics {
     // turn right over step left, back, step right; rects 40 and 42 where
     // the table answers them), the party panel's four slots above them,
     // and the action hands' click rects 112-119 on the hands' pictures
-    // (74-77 and 70-73). Otherwise the arrows lie in a row at the bottom
-    // and the hands have no click rects.
+    // (74-77 and 70-73); the Amiga's arrows keep to the bottom row, clear
+    // of the side panel it draws after them. Otherwise the arrows lie in a
+    // row at the bottom and the hands have no click rects.
     bool click_table_layout = false;
     // The dialogue texts as plain text; stored transformed when the global
     // flags' bit 3 is set.

@@ -467,11 +467,19 @@ std::vector<Tk2RectRow> add_startup_screens(Tk2GraphicsWriter &g, bool version4,
 // substitute image, doors, map styles, pits, ornaments and animations,
 // creatures and items with their masks, container orders, names, champion
 // data, sounds; pictures in every encoding of the version.
+// The Amiga form (`amiga`, version 5 big-endian) draws with the physical
+// 16-colour interface palette of its status area, so its pictures are all
+// of 16 colours.
 std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
-                              const std::function<void(Tk2GraphicsWriter &)> &more = nullptr) {
+                              const std::function<void(Tk2GraphicsWriter &)> &more = nullptr,
+                              bool amiga = false) {
     Tk2GraphicsWriter g(version, big);
     g.set_global_flags(0x0008);
     const bool towns = version == 4;
+    const bool sixteen = towns || amiga;
+    // The installer's six disks hold the archive stored, unpacked: the
+    // Amiga file keeps the smaller band of the FM Towns one.
+    if (amiga) g.set_minimum_size(2097152 + 4096);
     std::vector<uint8_t> identity(16);
     for (int i = 0; i < 16; ++i) identity[(size_t)i] = (uint8_t)(i * 3);
     auto picture4 = [&](uint8_t cat, uint8_t index, uint8_t sub, int w, int h, int seed,
@@ -484,7 +492,7 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
                             : g.add_image4(cat, index, sub, w, h, px, identity);
     };
     auto picture8 = [&](uint8_t cat, uint8_t index, uint8_t sub, int w, int h, int seed, int mode) {
-        if (towns) return picture4(cat, index, sub, w, h, seed, mode);
+        if (sixteen) return picture4(cat, index, sub, w, h, seed, mode);
         const std::vector<uint8_t> px = pattern(w, h, 256, seed);
         return mode == 0 ? g.add_image8(cat, index, sub, w, h, px)
                          : g.add_img9(cat, index, sub, w, h, px, mode);
@@ -493,7 +501,7 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
     // across) filling half the dungeon view, in colours of the style.
     auto plane = [&](uint8_t cat, uint8_t index, uint8_t sub, int seed, int mode, bool floor) {
         constexpr int w = 224, h = 68;
-        if (towns) return picture4(cat, index, sub, w, h, seed, mode);
+        if (sixteen) return picture4(cat, index, sub, w, h, seed, mode);
         std::vector<uint8_t> px((size_t)w * h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -516,7 +524,8 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
         g.add_palette16(1, 0, interface(16), 6);
         for (int s = 0; s < 4; ++s) g.add_palette16(8, (uint8_t)s, ramp(16), 6);
     } else {
-        g.add_palette256(1, 0, 254, interface(256), identity);
+        // The Amiga's interface palette is its status area's own.
+        if (!amiga) g.add_palette256(1, 0, 254, interface(256), identity);
         for (int s = 0; s < 4; ++s) g.add_palette256(8, (uint8_t)s, 0, ramp(256), identity);
     }
     // The substitute image every missing picture falls back to.
@@ -681,20 +690,20 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
     // and the doors' rects in.
     if (!big) {
         // The FM Towns pointer finds an open action hand's first command at
-        // rect 63 (the screen's doubled points), clear of every other rect.
+        // rect 63, at the screen's bottom right clear of every other rect.
         if (towns) {
-            rows.push_back({63, 1, 1063, 600, 360});
-            rows.push_back({1063, 9, 0, 30, 20});
+            rows.push_back({63, 1, 1063, 300, 180});
+            rows.push_back({1063, 9, 0, 15, 10});
             // The character sheet covers the dungeon view.
             rows.push_back({494, 1, 698, 0, 0});
         }
         tk2_add_frame_graphics(g, version, rows);
     } else {
-        tk2_add_frame_graphics(g, version, rows, true);
+        tk2_add_frame_graphics(g, version, rows, true, amiga);
         // The Amiga interface holds the creature animation table among the
         // tables its running game checks for: one still frame, where every
         // creature's animation starts, and the table's 84-byte index.
-        if (towns) {
+        if (amiga) {
             std::vector<uint8_t> table(4 + 88, 0);
             put_le16(table, 4, 84);
             g.add({1, 0, 6, 0}, table);
@@ -1009,7 +1018,7 @@ Tk2EditionFiles *build_all() {
     if (!mac.fill(&why)) std::fprintf(stderr, "tk2 synthetic edition: %s\n", why.c_str());
     f->mac_dungeon = mac.w.bytes(Tk2DungeonLayout::BigEndian);
     f->mac_graphics = graphics(5, true);
-    f->amiga_graphics = graphics(4, true);
+    f->amiga_graphics = graphics(5, true, false, nullptr, true);
     f->music_map.assign(176, 0);
     for (size_t m = 0; m < 44; ++m) {
         f->music_map[4 * m + 2] = (uint8_t)m;

@@ -23,7 +23,7 @@ int m11_tk2_commit_prepared_champion(M11GameView *view, int mirror);
 // Resumes the title C save file at `path` (a file or a virtual path) and
 // commits it. 1 when the saved game runs; 0 with the start-up as it was,
 // one line on standard error and nothing of the save kept.
-int m11_tk2_resume_save_path(M11GameView *view, const char *path);
+int m11_tk2_resume_from_save_path(M11GameView *view, const char *path);
 
 // The start area's keys: turns and steps in the hall, and the action key
 // on the mirror the party faces, which recruits its champion and commits

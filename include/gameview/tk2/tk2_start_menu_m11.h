@@ -39,6 +39,10 @@ int m11_tk2_start_menu_new_game_rect(const M11GameView *view, int *x, int *y, in
 // animation has played, when the picture, its colours and the buttons'
 // rects are in place. 1 when it is up.
 int m11_tk2_refresh_edition_menu(M11GameView *view);
+// 1 when the running FM Towns edition's start menu can be shown: its
+// pointer layout, its four menu pictures and its menu screen's proof all
+// check out; 0 otherwise and for any other edition.
+int m11_tk2_fmtowns_wendm_menu_ready(const M11GameView *view);
 // 1 while that screen is on screen (not behind the credits).
 int m11_tk2_edition_menu_shown(const M11GameView *view);
 

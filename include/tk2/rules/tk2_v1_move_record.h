@@ -49,10 +49,20 @@ int tk2_v1_missile_timer_cleanup(const Tk2Dungeon *dungeon, uint16_t link,
 int tk2_v1_oversee_record(const Tk2Dungeon *dungeon, uint16_t chain, int database,
                           int (*predicate)(const uint8_t *record, int argument), int argument,
                           int into_creatures, int into_containers, int32_t *out);
+// The square's list as the rotation reads and rewrites it: its first link
+// (0xFFFE none), a record's next link (0xFFFE when unreadable), and the
+// writers of both. The writers answer 0 when they could not write.
+struct Tk2ActuatorListCallbacks {
+    int (*get_tile_link)(void *context, int x, int y);
+    int (*get_next_link)(void *context, int link);
+    int (*set_next_link)(void *context, int link, int next);
+    int (*set_tile_link)(void *context, int x, int y, int link);
+};
 // With more than one actuator in the cell, the last of them moves to the
 // place of the first; the other records keep their order. 1 when rotated;
 // chains of more than 1,024 records are refused.
-int tk2_v1_rotate_actuator_list(Tk2Dungeon *dungeon, int map, int x, int y, int cell);
+int tk2_v1_rotate_actuator_list(int x, int y, int cell, const Tk2ActuatorListCallbacks *callbacks,
+                                void *context);
 
 struct Tk2DbspecCallbacks {
     int (*cls1)(void *context, uint16_t link);

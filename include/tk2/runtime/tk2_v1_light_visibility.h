@@ -40,6 +40,37 @@ int tk2_v1_1c9a_light_visibility_project_teleporter(Tk2VisibilityRecord *record,
 uint16_t tk2_v1_1c9a_light_walk_rng_advance(uint16_t word);
 int tk2_v1_1c9a_light_extended_search(uint32_t flags);
 
+// A square's node in a walk's working storage: its cost, a flag byte and
+// its packed position (bits 0-4 x, 5-9 y, 10-15 map). The nodes of the two
+// grids stand one after the other, each grid indexed x * 32 + y.
+struct Tk2LightWorkNode {
+    uint8_t cost, flags;
+    uint16_t position;
+};
+// Packs the position into the node; 1 for a map below 64 and x and y
+// below 32, else 0 with the node unchanged.
+int tk2_v1_1c9a_light_work_node_position(Tk2LightWorkNode *node, int map, int x, int y);
+// The cost of the node of (map, x, y) among the two grids' nodes when its
+// packed position is that square's; 1 when read.
+int tk2_v1_1c9a_light_work_node_score(const Tk2LightWorkNode *nodes, int map, int primary_map, int secondary_map,
+                                      int x, int y, uint8_t *out);
+// A node's packed decision: bits 0-15 the advanced word, 16-17 its turn
+// step (word >> 1) AND 3, 24-25 its direction (direction - 1 + bit 0 of
+// the word) AND 3, 32-34 its kind: 7 with the flag, else 5.
+uint64_t tk2_v1_1c9a_light_node_decision(uint16_t word, int direction, int flag);
+// 1 for the actions 1, 3, 11 and 12, whose walks look at a teleporter on
+// the start square first.
+int tk2_v1_1c9a_light_action_prefetches_start_teleporter(int action);
+// 0 for a value 32-95 with bit 1 clear, else -1.
+int tk2_v1_1c9a_light_arg6_destination_admission(int value);
+// (the decision's direction + turn) AND 3; 255 without a decision.
+int tk2_v1_1c9a_light_node_next_direction(const uint64_t *node, int turn);
+// The direction of an attempt (0 first) of a kind-5 or kind-7 decision,
+// for attempts below kind - 1: attempt + 1 turn steps on from its
+// direction; for kind 7 attempt 4 is direction 5 (flags bit 3 or 8) and
+// attempt 5 direction 4 (flags bit 4 or 8). 255 for anything else.
+int tk2_v1_1c9a_light_node_attempt_direction(const uint64_t *node, uint32_t flags, int attempt);
+
 // The walks: 1 completed, 0 refused or failed.
 int tk2_v1_1c9a_light_mode8_frontier(Tk2VisibilityRecord *record, int map, int x, int y, Tk2LightTileFn tile,
                                      void *context);

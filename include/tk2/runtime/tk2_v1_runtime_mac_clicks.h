@@ -38,6 +38,21 @@ int tk2_v1_runtime_activate_mac_wall_button(int button, Tk2MacWallResult *out);
 int tk2_v1_runtime_activate_mac_wall_target(int index, Tk2MacWallResult *out);
 extern int32_t g_tk2_mac_wall_requested_target;  // -1: by position
 
+// The wall-button rotation's list over the record database and the
+// dungeon's squares of one map: the square's first link (0xFFFE without a
+// dungeon), a record's next link in the database (0xFFFE when unreadable),
+// writing a record's next link in the database's byte order, and storing
+// the square's first link. The writers answer 1 when written.
+struct Tk2MacWallListContext {
+    Tk2Dungeon *dungeon;
+    Tk2RecordPoolSet *pools;
+    int32_t map;
+};
+int tk2_v1_mac_wall_get_tile_link(void *context, int x, int y);
+int tk2_v1_mac_wall_get_next_link(void *context, int link);
+int tk2_v1_mac_wall_set_next_link(void *context, int link, int next);
+int tk2_v1_mac_wall_set_tile_link(void *context, int x, int y, int link);
+
 // After a frame kept its targets (in view coordinates): a wall target (kind
 // 4) for each wall square of the view, nearest first, whose square in the
 // current map is a wall with a rotating actuator (type 23, 24 or 26) in its

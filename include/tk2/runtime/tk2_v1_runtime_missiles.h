@@ -56,3 +56,11 @@ int tk2_v1_runtime_snapshot_visible_missile_chains(int map, const Tk2MapPosition
 // The viewport's missile context over the running game (the timer test
 // asks the game's queue); 1 when the context can be used.
 int tk2_runtime_live_missile_context(Tk2LiveMissileContext *context, Tk2RecordPools *pools);
+
+// The missiles in flight as the frame draws them: the viewport's
+// projectile slots filled from its indoor live-missile plan over
+// `context`, far to near, at most 16; each with its flying item's class,
+// image and first byte, the direction its move timer carries it in, and
+// its square and sub-cell, placed where the square projects on screen.
+// The number of slots filled (0 outdoors or without a plan).
+int tk2_runtime_fill_projectile_slots(Tk2Viewport *viewport, const Tk2LiveMissileContext *context);

@@ -149,6 +149,28 @@ struct Tk2RuntimeDrawnCounts {
     int32_t pass_miss_count;
 };
 void tk2_v1_runtime_last_drawn_counts(Tk2RuntimeDrawnCounts *out);
+// The same counts one at a time.
+int32_t tk2_v1_runtime_last_asset_floor_ceiling_count();
+int32_t tk2_v1_runtime_last_fallback_floor_ceiling_count();
+int32_t tk2_v1_runtime_last_asset_wall_count();
+int32_t tk2_v1_runtime_last_fallback_wall_count();
+int32_t tk2_v1_runtime_last_asset_door_panel_count();
+int32_t tk2_v1_runtime_last_asset_door_overlay_count();
+int32_t tk2_v1_runtime_last_asset_door_frame_count();
+int32_t tk2_v1_runtime_last_asset_door_button_count();
+int32_t tk2_v1_runtime_last_fallback_door_count();
+int32_t tk2_v1_runtime_last_asset_creature_count();
+int32_t tk2_v1_runtime_last_fallback_creature_count();
+int32_t tk2_v1_runtime_last_asset_item_count();
+int32_t tk2_v1_runtime_last_fallback_item_count();
+int32_t tk2_v1_runtime_last_asset_creature_possession_item_count();
+int32_t tk2_v1_runtime_last_fallback_creature_possession_item_count();
+int32_t tk2_v1_runtime_last_asset_carried_item_count();
+int32_t tk2_v1_runtime_last_fallback_carried_item_count();
+int32_t tk2_v1_runtime_last_asset_projectile_count();
+int32_t tk2_v1_runtime_last_fallback_projectile_count();
+int32_t tk2_v1_runtime_last_asset_hud_portrait_count();
+int32_t tk2_v1_runtime_last_fallback_hud_portrait_count();
 // Every fallback count of `drawn` added up (0 for null).
 int tk2_runtime_fallback_draws(const Tk2RuntimeDrawnCounts *drawn);
 // What a drawn frame's verdict is made of: the frame's asset evidence and

@@ -2,7 +2,7 @@
 // English edition checks presses against the zone table's views; the FM
 // Towns edition uses the mouse input table carried in its game program
 // (264 entries of event, interface rect and w4 words) with the rect sizes
-// of the graphics owner at its doubled screen resolution.
+// of the graphics owner, tested at the point where the screen draws.
 //
 // Routing never fails loudly: no router, another edition, a table that
 // does not check or a point outside every zone answer 0 with the refused or

@@ -41,6 +41,9 @@ struct Tk2HudViewState {
     const Tk2BootProfile *profile;  // borrowed: rect tables and archive receipts
     // Interface draw statistics (the hash is seeded with the FNV-1a basis).
     int32_t chrome_images;
+    // Of them, the HUD core images (bars, box, side panel core): the FM
+    // Towns squad's side panel, arrows and panes are not among them.
+    int32_t core_images;
     uint32_t running_hash;
     int32_t pixel_total, figure_count, command_count;
     // Champion portraits drawn, and the images of the first four.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct Tk2BootProfile;
+struct Tk2GdatLoader;
 
 struct Tk2RectRow {
     int32_t type, parent, x, y;
@@ -75,6 +76,20 @@ int tk2_v1_wall_ornament_query_blit_rect_with_offset(const uint8_t *table, uint6
                                                      int rect, int big_endian, int override_type,
                                                      int width, int height, int x_offset,
                                                      int y_offset, Tk2OrnamentBlitRect *out);
+// The same with the offsets (width, height) when bit 15 of the rect number
+// is set, else (0, 0).
+int tk2_v1_wall_ornament_query_blit_rect(const uint8_t *table, uint64_t size, int rect, int big_endian,
+                                         int override_type, int width, int height, Tk2OrnamentBlitRect *out);
+// The two queries on the interface rect table (1, 0, 4, 0) of a verified
+// loader, in its byte order; 0 without a loader, a table or a placement.
+int tk2_v1_wall_ornament_query_loaded_blit_rect_with_offset(const Tk2GdatLoader *loader, int rect,
+                                                            int override_type, int width, int height,
+                                                            int x_offset, int y_offset,
+                                                            Tk2OrnamentBlitRect *out);
+int tk2_v1_wall_ornament_query_loaded_blit_rect(const Tk2GdatLoader *loader, int rect, int override_type,
+                                                int width, int height, Tk2OrnamentBlitRect *out);
+// A constant note of what the ornament queries follow; it decides nothing.
+const char *tk2_v1_wall_ornament_source_evidence(void);
 
 // Row reader of either byte order (the magic decides). Little-endian rows
 // take their type's low byte by a survey of the rect's range.

@@ -573,6 +573,18 @@ int tk2_v1_viewport_bind_static_graphicsset_scene_record(Tk2Viewport *viewport, 
 // wall square.
 int tk2_v1_viewport_bind_static_scene(Tk2Viewport *viewport, int binding, int32_t map_token,
                                       uint32_t scene_check);
+// The eleven binders by name, in the order the runtime binds them.
+int tk2_v1_viewport_bind_static_scene_light_control(Tk2Viewport *viewport, int32_t map_token, uint32_t scene_check);
+int tk2_v1_viewport_bind_static_scene_ambient_light_control(Tk2Viewport *viewport, int32_t map_token, uint32_t scene_check);
+int tk2_v1_viewport_bind_static_scene_ambient_darkness_control(Tk2Viewport *viewport, int32_t map_token, uint32_t scene_check);
+int tk2_v1_viewport_bind_static_scene_flags_control(Tk2Viewport *viewport, int32_t map_token, uint32_t scene_check);
+int tk2_v1_viewport_bind_static_scene_colorkey_control(Tk2Viewport *viewport, int32_t map_token, uint32_t scene_check);
+int tk2_v1_viewport_bind_static_scene_floor_material(Tk2Viewport *viewport, int32_t map_token, uint32_t scene_check);
+int tk2_v1_viewport_bind_static_scene_ceiling_material(Tk2Viewport *viewport, int32_t map_token, uint32_t scene_check);
+int tk2_v1_viewport_bind_static_scene_all_wall_materials(Tk2Viewport *viewport, int32_t map_token, uint32_t scene_check);
+int tk2_v1_viewport_bind_static_scene_door_frame_material(Tk2Viewport *viewport, int32_t map_token, uint32_t scene_check);
+int tk2_v1_viewport_bind_static_scene_door_frame_d1c_material(Tk2Viewport *viewport, int32_t map_token, uint32_t scene_check);
+int tk2_v1_viewport_bind_static_scene_door_frame_d2c_material(Tk2Viewport *viewport, int32_t map_token, uint32_t scene_check);
 // The wall material of one view square with a wall frame.
 int tk2_v1_viewport_bind_static_scene_wall_material(Tk2Viewport *viewport, int32_t map_token,
                                                     uint32_t scene_check, int square);

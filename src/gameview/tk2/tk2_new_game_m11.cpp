@@ -153,7 +153,7 @@ int m11_tk2_commit_prepared_champion(M11GameView *view, int mirror) {
     return 1;
 }
 
-int m11_tk2_resume_save_path(M11GameView *view, const char *path) {
+int m11_tk2_resume_from_save_path(M11GameView *view, const char *path) {
     if (!view || view->kind != M11_GAME_KIND_TK2 || !view->tk2.boot_profile || !path || !*path)
         return 0;
     Tk2BootProfile *p = view->tk2.boot_profile;

@@ -186,7 +186,7 @@ int m11_game_view_start_tk2_route(M11GameView *view, const M11LaunchRequest *req
     // A save that does not resume leaves the player at the start-up, as a
     // failed load in the original's menu does.
     if (resume && !view->tk2.in_game &&
-        m11_tk2_resume_save_path(view, request->resume_save_path)) {
+        m11_tk2_resume_from_save_path(view, request->resume_save_path)) {
         m11_set_status(view, nullptr, nullptr);
         return 1;
     }

@@ -88,7 +88,7 @@ int resume_row(M11GameView *view, int last_session, int slot) {
         rescan(view);
         return 1;
     }
-    if (m11_tk2_resume_save_path(view, path)) {
+    if (m11_tk2_resume_from_save_path(view, path)) {
         close_menu(view);
         m11_set_status(view, nullptr, nullptr);
         return 1;
@@ -283,6 +283,11 @@ int feed_execute(void *, M11GameView *, const M11Tk2StartMenuModel *model,
 }
 
 }  // namespace
+
+int m11_tk2_fmtowns_wendm_menu_ready(const M11GameView *view) {
+    const Tk2BootProfile *p = view && view->kind == M11_GAME_KIND_TK2 ? view->tk2.boot_profile : nullptr;
+    return p && p->edition == M11_TK2_EDITION_FMTOWNS && edition_menu_ready(p) ? 1 : 0;
+}
 
 void m11_tk2_install_start_menu_feed() {
     M11Tk2StartMenuFeed feed{};

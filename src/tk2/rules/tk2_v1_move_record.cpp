@@ -207,9 +207,14 @@ int tk2_v1_oversee_record(const Tk2Dungeon *d, uint16_t chain, int database,
     return found;
 }
 
-int tk2_v1_rotate_actuator_list(Tk2Dungeon *d, int map, int x, int y, int cell) {
+int tk2_v1_rotate_actuator_list(int x, int y, int cell, const Tk2ActuatorListCallbacks *cb, void *context) {
+    if (!cb || !cb->get_tile_link || !cb->get_next_link || !cb->set_next_link || !cb->set_tile_link) return 0;
     std::vector<uint16_t> chain;
-    if (!d || !chain_of(d, map, x, y, &chain) || chain.empty()) return 0;
+    for (int link = cb->get_tile_link(context, x, y); link >= 0 && link < TK2_LINK_END;
+         link = cb->get_next_link(context, link)) {
+        if ((int)chain.size() >= kChainLimit) return 0;
+        chain.push_back((uint16_t)link);
+    }
     int first = -1, last = -1;
     for (int i = 0; i < (int)chain.size(); ++i)
         if (db_of(chain[i]) == 3 && (chain[i] >> 14) == (cell & 3)) {
@@ -220,12 +225,9 @@ int tk2_v1_rotate_actuator_list(Tk2Dungeon *d, int map, int x, int y, int cell) 
     const uint16_t moved = chain[(size_t)last];
     chain.erase(chain.begin() + last);
     chain.insert(chain.begin() + first, moved);
-    for (size_t i = 0; i < chain.size(); ++i) {
-        uint8_t *r = record_of(d, chain[i]);
-        tk2_v1_dungeon_write_record_u16(d, r, i + 1 < chain.size() ? chain[i + 1] : TK2_LINK_END);
-    }
-    tk2_v1_dungeon_set_first_thing(d, map, x, y, chain[0]);
-    return 1;
+    for (size_t i = 0; i < chain.size(); ++i)
+        if (!cb->set_next_link(context, chain[i], i + 1 < chain.size() ? chain[i + 1] : TK2_LINK_END)) return 0;
+    return cb->set_tile_link(context, x, y, chain[0]) ? 1 : 0;
 }
 
 int tk2_v1_query_gdat_dbspec_word_value(uint16_t link, int index, const Tk2DbspecCallbacks *cb,

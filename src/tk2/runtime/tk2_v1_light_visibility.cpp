@@ -230,6 +230,53 @@ uint16_t tk2_v1_1c9a_light_walk_rng_advance(uint16_t word) {
 
 int tk2_v1_1c9a_light_extended_search(uint32_t flags) { return (flags & 0x118) && (flags & 0x2000) ? 1 : 0; }
 
+int tk2_v1_1c9a_light_work_node_position(Tk2LightWorkNode *node, int map, int x, int y) {
+    if (!node || map < 0 || map >= 64 || x < 0 || x >= 32 || y < 0 || y >= 32) return 0;
+    node->position = (uint16_t)(x | y << 5 | map << 10);
+    return 1;
+}
+
+int tk2_v1_1c9a_light_work_node_score(const Tk2LightWorkNode *nodes, int map, int primary_map, int secondary_map,
+                                      int x, int y, uint8_t *out) {
+    if (!nodes || !out || map < 0 || x < 0 || x >= 32 || y < 0 || y >= 32) return 0;
+    const int grid = map == primary_map ? 0 : map == secondary_map ? 1 : -1;
+    if (grid < 0) return 0;
+    const Tk2LightWorkNode &n = nodes[grid * 32 * 32 + x * 32 + y];
+    Tk2LightWorkNode expected{};
+    if (!tk2_v1_1c9a_light_work_node_position(&expected, map, x, y) || n.position != expected.position) return 0;
+    *out = n.cost;
+    return 1;
+}
+
+uint64_t tk2_v1_1c9a_light_node_decision(uint16_t word, int direction, int flag) {
+    const uint64_t turn = (uint64_t)((word >> 1) & 3);
+    const uint64_t facing = (uint64_t)((direction - 1 + (word & 1)) & 3);
+    const uint64_t kind = flag ? 7 : 5;
+    return tk2_v1_1c9a_light_walk_rng_advance(word) | turn << 16 | facing << 24 | kind << 32;
+}
+
+int tk2_v1_1c9a_light_action_prefetches_start_teleporter(int action) {
+    return action == 1 || action == 3 || action == 11 || action == 12 ? 1 : 0;
+}
+
+int tk2_v1_1c9a_light_arg6_destination_admission(int value) {
+    return value >= 32 && value <= 95 && !(value & 2) ? 0 : -1;
+}
+
+int tk2_v1_1c9a_light_node_next_direction(const uint64_t *node, int turn) {
+    if (!node) return 255;
+    return (int)(((*node >> 24 & 3) + (uint64_t)turn) & 3);
+}
+
+int tk2_v1_1c9a_light_node_attempt_direction(const uint64_t *node, uint32_t flags, int attempt) {
+    if (!node || attempt < 0) return 255;
+    const int kind = (int)(*node >> 32 & 7);
+    if ((kind != 5 && kind != 7) || attempt >= kind - 1) return 255;
+    if (attempt < 4) return tk2_v1_1c9a_light_node_next_direction(node, (int)((*node >> 16 & 3) * (uint64_t)(attempt + 1)));
+    if (attempt == 4) return flags & 0x108 ? 5 : 255;
+    return flags & 0x110 ? 4 : 255;
+}
+
 int tk2_v1_1c9a_light_mode8_frontier(Tk2VisibilityRecord *r, int map, int x, int y, Tk2LightTileFn tile,
                                      void *context) {
     uint16_t word = 1;

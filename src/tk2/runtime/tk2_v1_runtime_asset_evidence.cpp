@@ -89,9 +89,10 @@ int tk2_runtime_collect_frame_asset_evidence(const Tk2Viewport *v, const Tk2Wall
         for (int i = 0; i < walls->command_count && i < TK2_WALL_PLAN_COMMANDS; ++i)
             tk2_runtime_add_wall_asset_evidence(out, walls->graphics_set, &walls->commands[i]);
     // The status area's bars, box and side panel stand for one another:
-    // any of them drawn puts all four in.
+    // any of them drawn puts all four in. The FM Towns squad's pictures
+    // are none of them.
     static const int kHudCores[4] = {2, 10, 9, 7};
-    if (v->hud.chrome_images > 0)
+    if (v->hud.core_images > 0)
         for (int core : kHudCores)
             tk2_runtime_add_viewport_asset_evidence(out, profile,
                                                     tk2_v1_viewport_hud_core_graphic_index(core));

@@ -51,6 +51,19 @@ void mirror_square(Tk2Dungeon *d, int map, int x, int y) {
     }
 }
 
+// The square's links as the record database holds them, written into the
+// dungeon image's records: the two agree again after a database-side edit.
+void mirror_links_into_image(Tk2Dungeon *d, int map, int x, int y) {
+    int link = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    for (int n = 0; link >= 0 && link < kEnd && n < 1024; ++n) {
+        uint16_t next = kEnd;
+        uint8_t *image = tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, nullptr, nullptr, nullptr);
+        if (!image || tk2_v1_record_pool_next_link(&rt().pools, link, &next) != 1) return;
+        tk2_v1_dungeon_write_record_u16(d, image, next);
+        link = next;
+    }
+}
+
 // The record database and the dungeon image, put back when an action fails.
 struct Undo {
     Tk2RecordPoolSet pools{};
@@ -199,6 +212,33 @@ bool put_on_floor(Tk2Runtime &r, Tk2Dungeon *d, const Tk2PartyPosition &p, int c
 
 }  // namespace
 
+int tk2_v1_mac_wall_get_tile_link(void *context, int x, int y) {
+    const auto *c = static_cast<const Tk2MacWallListContext *>(context);
+    if (!c || !c->dungeon) return kEnd;
+    const int link = tk2_v1_dungeon_get_first_thing(c->dungeon, c->map, x, y);
+    return link < 0 ? kEnd : link;
+}
+
+int tk2_v1_mac_wall_get_next_link(void *context, int link) {
+    const auto *c = static_cast<const Tk2MacWallListContext *>(context);
+    uint16_t next = kEnd;
+    if (!c || !c->pools || tk2_v1_record_pool_next_link(c->pools, link, &next) != 1) return kEnd;
+    return next;
+}
+
+int tk2_v1_mac_wall_set_next_link(void *context, int link, int next) {
+    const auto *c = static_cast<const Tk2MacWallListContext *>(context);
+    uint8_t *record = c && c->pools ? tk2_v1_record_pool_address_mut(c->pools, link) : nullptr;
+    if (!record || tk2_v1_record_pool_record_size(db_of((uint16_t)link)) < 2) return 0;
+    tk2_v1_record_pool_write_word(c->pools, record, (uint16_t)next);
+    return 1;
+}
+
+int tk2_v1_mac_wall_set_tile_link(void *context, int x, int y, int link) {
+    const auto *c = static_cast<const Tk2MacWallListContext *>(context);
+    return c && c->dungeon && tk2_v1_dungeon_set_first_thing(c->dungeon, c->map, x, y, (uint16_t)link) == 0;
+}
+
 int tk2_runtime_record_chain_mirrors_complete(const Tk2Runtime *r, const Tk2Dungeon *d, int map, int x, int y,
                                               uint16_t wanted, int *found, int *actuator) {
     if (found) *found = 0;
@@ -317,8 +357,11 @@ int tk2_v1_runtime_activate_mac_wall_button(int button, Tk2MacWallResult *out) {
     uint32_t h = fnv(0x811C9DC5u, (uint32_t)index);
     const int type = res.actuator_type;
     if ((type == 23 || type == 24 || type == 26) && res.enabled) {
-        res.rotated = tk2_v1_rotate_actuator_list(d, map, x, y, actuator >> 14);
-        mirror_square(d, map, x, y);
+        Tk2MacWallListContext list{d, &r.pools, map};
+        const Tk2ActuatorListCallbacks callbacks{tk2_v1_mac_wall_get_tile_link, tk2_v1_mac_wall_get_next_link,
+                                                 tk2_v1_mac_wall_set_next_link, tk2_v1_mac_wall_set_tile_link};
+        res.rotated = tk2_v1_rotate_actuator_list(x, y, actuator >> 14, &callbacks, &list);
+        mirror_links_into_image(d, map, x, y);
         res.handled = 1;
         res.check = fnv(fnv(h, (uint32_t)actuator) ^ (uint32_t)type, 1) ^ (uint32_t)res.rotated;
         return finish(1);

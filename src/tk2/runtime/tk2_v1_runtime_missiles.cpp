@@ -1,6 +1,7 @@
 #include "tk2_v1_runtime_missiles.h"
 
 #include <cstring>
+#include <memory>
 
 #include "gk_fnv.h"
 #include "tk2_v1_boot_profile.h"
@@ -145,4 +146,62 @@ int tk2_runtime_live_missile_context(Tk2LiveMissileContext *context, Tk2RecordPo
     context->loader = l;
     context->move_timer_found = move_timer_found;
     return 1;
+}
+
+int tk2_runtime_fill_projectile_slots(Tk2Viewport *v, const Tk2LiveMissileContext *context) {
+    if (!v || !context || v->outdoor) return 0;
+    Tk2ViewObjects &o = v->objects;
+    o.projectile_count = 0;
+    // The plan is a few kilobytes: kept from frame to frame.
+    thread_local std::unique_ptr<Tk2LiveMissilePlan> kept;
+    if (!kept) kept.reset(new Tk2LiveMissilePlan{});
+    Tk2LiveMissilePlan &plan = *kept;
+    if (tk2_v1_viewport_build_indoor_live_missile_plan(v, context, &plan) != 1 || !plan.valid) return 0;
+    // Far to near: the deepest squares first, the plan's order kept within one depth.
+    int order[TK2_LIVE_MISSILES];
+    Tk2SpriteProjection at[TK2_LIVE_MISSILES];
+    int n = 0;
+    for (int i = 0; i < plan.count && i < TK2_LIVE_MISSILES; ++i) {
+        const Tk2VisibleMissile &m = plan.e[i].missile;
+        if (tk2_v1_viewport_project_map_to_sprite(m.x, m.y, v->facing & 3, v->party_x, v->party_y, &at[i]) != 1 ||
+            !at[i].ok)
+            continue;
+        int k = n++;
+        while (k > 0 && at[order[k - 1]].depth < at[i].depth) {
+            order[k] = order[k - 1];
+            --k;
+        }
+        order[k] = i;
+    }
+    for (int j = 0; j < n && o.projectile_count < TK2_PROJECTILE_SLOTS; ++j) {
+        const Tk2LiveMissileEntry &e = plan.e[order[j]];
+        Tk2FlyingItemReceipt placement{};
+        Tk2FlyingItemSelection selection{};
+        Tk2LiveMissileTimerReceipt timer{};
+        if (tk2_v1_g1_live_flying_item_selector_receipt(context->dungeon, context->pools, context->loader,
+                                                        e.missile.link, &placement, &selection) != 1 ||
+            selection.graphics_class <= 0 || selection.graphics_class > 255 || selection.type < 0 ||
+            selection.type > 255 || tk2_v1_runtime_live_missile_timer_receipt(e.missile.link, &timer) != 1)
+            continue;
+        const Tk2SpriteProjection &p = at[order[j]];
+        Tk2ProjectileSlot &s = o.projectiles[o.projectile_count++];
+        s = Tk2ProjectileSlot{};
+        s.graphics_class = (uint8_t)selection.graphics_class;
+        s.image_index = (uint8_t)selection.type;
+        s.sub_image = selection.first_byte;
+        s.depth = (int16_t)p.depth;
+        s.x = (int16_t)p.x;
+        s.y = (int16_t)p.y;
+        // Word B of the move timer holds the direction of flight in bits 10-11.
+        s.direction = timer.cell;
+        s.direction2 = timer.cell;
+        s.kind = ((e.missile.link >> 10) & 15) == 15 ? 1 : 0;
+        s.animation = 1;
+        s.map_relative = 1;
+        s.map = e.missile.map;
+        s.map_x = e.missile.x;
+        s.map_y = e.missile.y;
+        s.sub_cell = (int8_t)(e.missile.sub_cell & 3);
+    }
+    return o.projectile_count;
 }

@@ -343,13 +343,9 @@ int tk2_runtime_bind_shop_coin_row(const Tk2GdatLoader *l, int index, int rect, 
         if (8 * coins[j] + 8 > sheet.width) return 0;
     int16_t offset = 0;
     if (!tk2_v1_asset_load_image_offset(l, 9, index, offset_entry, &offset)) offset = 0;
-    uint64_t size = 0;
-    const uint8_t *rects = rect_table(l, &size);
     Tk2OrnamentBlitRect b{};
-    if (!rects ||
-        tk2_v1_wall_ornament_query_blit_rect_with_offset(rects, size, rect | 0x8000, l->big_endian,
-                                                         anchor, 8 * n, 7, offset_x(offset),
-                                                         offset_y(offset), &b) != 1 ||
+    if (tk2_v1_wall_ornament_query_loaded_blit_rect_with_offset(l, rect | 0x8000, anchor, 8 * n, 7, offset_x(offset),
+                                                                offset_y(offset), &b) != 1 ||
         b.width <= 0 || b.height <= 0)
         return 0;
     out->present = 1;

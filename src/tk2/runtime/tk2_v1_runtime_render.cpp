@@ -304,6 +304,19 @@ void describe_party(Tk2Viewport *v, const Tk2Runtime &r, int facing) {
     s.fmtowns_leader = s.leader;
     s.fmtowns_party_facing = (uint8_t)facing;
     s.amiga_party_facing = (uint8_t)facing;
+    // The FM Towns squad is told indoors with the whole party listed, the
+    // Amiga figures indoors; each only over its edition's own graphics (the
+    // FM Towns file of version 4, the Amiga's of version 5 big-endian),
+    // which hold the squad's and the figures' pictures.
+    const Tk2GdatLoader *loader = r.profile->graphics_owner ? tk2_v1_boot_asset_loader(r.profile) : nullptr;
+    const bool squad = r.profile->edition == kFmTownsJapanese && loader && loader->version == 4 && !r.outdoor &&
+                       r.control.party_ready && r.party.champion_count == s.champion_count && s.champion_count > 0;
+    const bool figures = r.profile->edition == kAmigaEnglish && loader && loader->version == 5 && loader->big_endian &&
+                         !r.outdoor;
+    s.fmtowns_squad_present = squad ? 1 : 0;
+    s.fmtowns_squad_shown = squad ? 1 : 0;
+    s.amiga_figures_shown = figures ? 1 : 0;
+    s.amiga_figures_enabled = figures ? 1 : 0;
     const int ordinal = r.party.acting_ordinal;
     if (ordinal >= 1 && ordinal <= r.party.champion_count) {
         s.acting_shown = 1;
@@ -355,6 +368,16 @@ void describe_party(Tk2Viewport *v, const Tk2Runtime &r, int facing) {
         c.amiga_position = c.fmtowns_position;
         c.amiga_figure_direction = c.fmtowns_figure_direction;
         c.first_hand_gray = (uint8_t)(c.alive && (hero.cooldown[0] || r.control.sleeping));
+        if (squad) {
+            c.fmtowns_display1 = 1;
+            c.fmtowns_figure_present = 1;
+            c.fmtowns_display2 = 1;
+            c.fmtowns_display3 = 1;
+        }
+        if (figures) {
+            c.amiga_figure_shown = 1;
+            c.amiga_direction_valid = 1;
+        }
     }
     tk2_v1_viewport_set_hud_party(v, &s);
     g_last_hud_valid = 1;
@@ -482,8 +505,20 @@ int bind_scene_control(Tk2Viewport *v, const Tk2Runtime &r, int map) {
     tk2_v1_viewport_set_scene_map_load_token(v, (int32_t)token);
     const uint32_t check = r.scene_plan.plan_hash;
     if (!tk2_v1_viewport_bind_static_graphicsset_scene_record(v, (int32_t)token, check)) return 0;
-    for (int b = 0; b < TK2_STATIC_BINDINGS; ++b)
-        if (!tk2_v1_viewport_bind_static_scene(v, b, (int32_t)token, check)) return 0;
+    using Binder = int (*)(Tk2Viewport *, int32_t, uint32_t);
+    static const Binder binders[] = {tk2_v1_viewport_bind_static_scene_light_control,
+                                     tk2_v1_viewport_bind_static_scene_ambient_light_control,
+                                     tk2_v1_viewport_bind_static_scene_ambient_darkness_control,
+                                     tk2_v1_viewport_bind_static_scene_flags_control,
+                                     tk2_v1_viewport_bind_static_scene_colorkey_control,
+                                     tk2_v1_viewport_bind_static_scene_floor_material,
+                                     tk2_v1_viewport_bind_static_scene_ceiling_material,
+                                     tk2_v1_viewport_bind_static_scene_all_wall_materials,
+                                     tk2_v1_viewport_bind_static_scene_door_frame_material,
+                                     tk2_v1_viewport_bind_static_scene_door_frame_d1c_material,
+                                     tk2_v1_viewport_bind_static_scene_door_frame_d2c_material};
+    for (const Binder bind : binders)
+        if (!bind(v, (int32_t)token, check)) return 0;
     return 1;
 }
 
@@ -578,6 +613,7 @@ void record_frame(const Tk2Viewport *v, int evidence_complete, int edition) {
     n.asset_items = v->objects.items_drawn;
     n.asset_possession_items = v->objects.possessions_drawn;
     n.asset_carried_items = v->objects.carried_drawn;
+    n.asset_projectiles = v->objects.projectiles_drawn;
     n.pass_miss_mask = v->pass_miss_mask;
     n.pass_miss_count = v->pass_miss_count;
     g_drawn = n;
@@ -783,8 +819,10 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     // The missiles in flight, read from the game's records and timers.
     Tk2RecordPools missile_pools;
     Tk2LiveMissileContext missiles;
-    if (!r.outdoor && tk2_runtime_live_missile_context(&missiles, &missile_pools) == 1)
+    if (!r.outdoor && tk2_runtime_live_missile_context(&missiles, &missile_pools) == 1) {
         v->objects.missile_context = &missiles;
+        tk2_runtime_fill_projectile_slots(v, &missiles);
+    }
 
     tk2_v1_viewport_set_g1_creature_map_chip_materials(v, &r.g1_creature_chips);
     if (!bind_scene_control(v, r, map)) return fail(4);
@@ -954,6 +992,28 @@ int tk2_v1_runtime_last_view_targets(Tk2RuntimeViewTargets *out) {
     *out = rt().view_targets;
     return 1;
 }
+
+int32_t tk2_v1_runtime_last_asset_floor_ceiling_count() { return g_drawn.asset_floor_ceiling; }
+int32_t tk2_v1_runtime_last_fallback_floor_ceiling_count() { return g_drawn.fallback_floor_ceiling; }
+int32_t tk2_v1_runtime_last_asset_wall_count() { return g_drawn.asset_walls; }
+int32_t tk2_v1_runtime_last_fallback_wall_count() { return g_drawn.fallback_walls; }
+int32_t tk2_v1_runtime_last_asset_door_panel_count() { return g_drawn.asset_door_panels; }
+int32_t tk2_v1_runtime_last_asset_door_overlay_count() { return g_drawn.asset_door_overlays; }
+int32_t tk2_v1_runtime_last_asset_door_frame_count() { return g_drawn.asset_door_frames; }
+int32_t tk2_v1_runtime_last_asset_door_button_count() { return g_drawn.asset_door_buttons; }
+int32_t tk2_v1_runtime_last_fallback_door_count() { return g_drawn.fallback_doors; }
+int32_t tk2_v1_runtime_last_asset_creature_count() { return g_drawn.asset_creatures; }
+int32_t tk2_v1_runtime_last_fallback_creature_count() { return g_drawn.fallback_creatures; }
+int32_t tk2_v1_runtime_last_asset_item_count() { return g_drawn.asset_items; }
+int32_t tk2_v1_runtime_last_fallback_item_count() { return g_drawn.fallback_items; }
+int32_t tk2_v1_runtime_last_asset_creature_possession_item_count() { return g_drawn.asset_possession_items; }
+int32_t tk2_v1_runtime_last_fallback_creature_possession_item_count() { return g_drawn.fallback_possession_items; }
+int32_t tk2_v1_runtime_last_asset_carried_item_count() { return g_drawn.asset_carried_items; }
+int32_t tk2_v1_runtime_last_fallback_carried_item_count() { return g_drawn.fallback_carried_items; }
+int32_t tk2_v1_runtime_last_asset_projectile_count() { return g_drawn.asset_projectiles; }
+int32_t tk2_v1_runtime_last_fallback_projectile_count() { return g_drawn.fallback_projectiles; }
+int32_t tk2_v1_runtime_last_asset_hud_portrait_count() { return g_drawn.asset_hud_portraits; }
+int32_t tk2_v1_runtime_last_fallback_hud_portrait_count() { return g_drawn.fallback_hud_portraits; }
 
 void tk2_v1_runtime_last_drawn_counts(Tk2RuntimeDrawnCounts *out) {
     if (out) *out = g_drawn;

@@ -142,8 +142,10 @@ int tk2_v1_dungeon_input_owner_route(const Tk2DungeonInputOwner *owner, int x, i
     if (owner && owner->ready && owner->fmtowns) {
         const Tk2BootProfile *p = checked_profile(owner);
         if (!p || button_mask == 0) return answer(out, true, 0);
-        // The FM Towns screen is addressed at twice the resolution.
-        const int dx = x * 2, dy = y * 2;
+        // The point is taken where the screen draws its pictures: the rects
+        // place the arrows and hands on the 320 x 200 picture as they are,
+        // so a doubled point answered at twice the drawn place.
+        const int dx = x, dy = y;
         if (button_mask & 2) {
             for (int i = 0; i < TK2_FMTOWNS_EVENT_RECT_PAIRS; ++i) {
                 Tk2ExpandedRectReceipt r{};
@@ -214,7 +216,8 @@ int tk2_v1_dungeon_input_owner_fmtowns_route_context(const Tk2DungeonInputOwner 
     const Tk2BootProfile *p = checked_profile(owner);
     if (!p || kind < 1 || kind > 4 || button_mask == 0) return 0;
     const int view = k_context_views[kind];
-    const int dx = x * 2, dy = y * 2;
+    // Undoubled, as for the dungeon screen's routes above.
+    const int dx = x, dy = y;
     // Kind 2 looks at the money box's slots first.
     for (int pass = kind == 2 ? 0 : 1; pass < 2; ++pass) {
         for (int i = 0; i < TK2_FMTOWNS_MOUSE_ENTRIES; ++i) {

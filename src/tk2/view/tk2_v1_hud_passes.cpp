@@ -238,6 +238,7 @@ int tk2_v1_render_hud_core_asset(Tk2Viewport *v, const Tk2HudRect *rect, Tk2Grap
     }
     if (v->interface_palette_valid) ++v->interface_pixels;
     ++v->hud.chrome_images;
+    ++v->hud.core_images;
     take(v, graphic, w, h);
     v->hud.pixel_total += rect->width * rect->height;
     if (v->source_materials_required && (kind == TK2_HUD_TOP_BAR || kind == TK2_HUD_SIDE_PANEL)) {

@@ -320,6 +320,40 @@ int tk2_v1_wall_ornament_query_blit_rect_with_offset(const uint8_t *table, uint6
     return 1;
 }
 
+int tk2_v1_wall_ornament_query_blit_rect(const uint8_t *table, uint64_t size, int rect, int big_endian,
+                                         int override_type, int width, int height, Tk2OrnamentBlitRect *out) {
+    const bool offset = (rect & 0x8000) != 0;
+    return tk2_v1_wall_ornament_query_blit_rect_with_offset(table, size, rect, big_endian, override_type, width,
+                                                            height, offset ? width : 0, offset ? height : 0, out);
+}
+
+int tk2_v1_wall_ornament_query_loaded_blit_rect_with_offset(const Tk2GdatLoader *loader, int rect,
+                                                            int override_type, int width, int height,
+                                                            int x_offset, int y_offset,
+                                                            Tk2OrnamentBlitRect *out) {
+    if (out) *out = Tk2OrnamentBlitRect{};
+    if (!loader || !tk2_v1_asset_loader_verify(loader)) return 0;
+    uint64_t size = 0;
+    const uint8_t *table = tk2_v1_query_gdat_entry_data_ptr(loader, 1, 0, 4, 0, &size);
+    if (!table || size == 0) return 0;
+    return tk2_v1_wall_ornament_query_blit_rect_with_offset(table, size, rect, loader->big_endian, override_type,
+                                                            width, height, x_offset, y_offset, out);
+}
+
+int tk2_v1_wall_ornament_query_loaded_blit_rect(const Tk2GdatLoader *loader, int rect, int override_type,
+                                                int width, int height, Tk2OrnamentBlitRect *out) {
+    const bool offset = (rect & 0x8000) != 0;
+    return tk2_v1_wall_ornament_query_loaded_blit_rect_with_offset(loader, rect, override_type, width, height,
+                                                                   offset ? width : 0, offset ? height : 0, out);
+}
+
+const char *tk2_v1_wall_ornament_source_evidence(void) {
+    return "Wall ornaments of title C, after the original's routines:\n"
+           "the alcove word (word value 10 of the ornament) read by GET_WALL_ORNATE_ALCOVE_TYPE,\n"
+           "the word values 4, 5 and 7 the ordinary ornament drawing reads, and the image\n"
+           "offset 0xFD the front-view drawing of one ornament reads.\n";
+}
+
 int tk2_v1_boot_query_compressed_rect(const uint8_t *t, uint64_t size, int rect, Tk2RectRow *out) {
     if (out) *out = {};
     if (!out || rect == 0 || !t || size <= 3) return 0;

@@ -404,6 +404,50 @@ int tk2_v1_viewport_bind_static_scene(Tk2Viewport *v, int binding, int32_t map_t
     return 1;
 }
 
+int tk2_v1_viewport_bind_static_scene_light_control(Tk2Viewport *v, int32_t map_token, uint32_t scene_check) {
+    return tk2_v1_viewport_bind_static_scene(v, TK2_BIND_LIGHT, map_token, scene_check);
+}
+
+int tk2_v1_viewport_bind_static_scene_ambient_light_control(Tk2Viewport *v, int32_t map_token, uint32_t scene_check) {
+    return tk2_v1_viewport_bind_static_scene(v, TK2_BIND_AMBIENT_LIGHT, map_token, scene_check);
+}
+
+int tk2_v1_viewport_bind_static_scene_ambient_darkness_control(Tk2Viewport *v, int32_t map_token, uint32_t scene_check) {
+    return tk2_v1_viewport_bind_static_scene(v, TK2_BIND_AMBIENT_DARKNESS, map_token, scene_check);
+}
+
+int tk2_v1_viewport_bind_static_scene_flags_control(Tk2Viewport *v, int32_t map_token, uint32_t scene_check) {
+    return tk2_v1_viewport_bind_static_scene(v, TK2_BIND_FLAGS, map_token, scene_check);
+}
+
+int tk2_v1_viewport_bind_static_scene_colorkey_control(Tk2Viewport *v, int32_t map_token, uint32_t scene_check) {
+    return tk2_v1_viewport_bind_static_scene(v, TK2_BIND_COLOUR_KEY, map_token, scene_check);
+}
+
+int tk2_v1_viewport_bind_static_scene_floor_material(Tk2Viewport *v, int32_t map_token, uint32_t scene_check) {
+    return tk2_v1_viewport_bind_static_scene(v, TK2_BIND_FLOOR, map_token, scene_check);
+}
+
+int tk2_v1_viewport_bind_static_scene_ceiling_material(Tk2Viewport *v, int32_t map_token, uint32_t scene_check) {
+    return tk2_v1_viewport_bind_static_scene(v, TK2_BIND_CEILING, map_token, scene_check);
+}
+
+int tk2_v1_viewport_bind_static_scene_all_wall_materials(Tk2Viewport *v, int32_t map_token, uint32_t scene_check) {
+    return tk2_v1_viewport_bind_static_scene(v, TK2_BIND_WALL, map_token, scene_check);
+}
+
+int tk2_v1_viewport_bind_static_scene_door_frame_material(Tk2Viewport *v, int32_t map_token, uint32_t scene_check) {
+    return tk2_v1_viewport_bind_static_scene(v, TK2_BIND_DOOR_FRAME, map_token, scene_check);
+}
+
+int tk2_v1_viewport_bind_static_scene_door_frame_d1c_material(Tk2Viewport *v, int32_t map_token, uint32_t scene_check) {
+    return tk2_v1_viewport_bind_static_scene(v, TK2_BIND_DOOR_FRAME_D1C, map_token, scene_check);
+}
+
+int tk2_v1_viewport_bind_static_scene_door_frame_d2c_material(Tk2Viewport *v, int32_t map_token, uint32_t scene_check) {
+    return tk2_v1_viewport_bind_static_scene(v, TK2_BIND_DOOR_FRAME_D2C, map_token, scene_check);
+}
+
 int tk2_v1_viewport_bind_static_scene_wall_material(Tk2Viewport *v, int32_t map_token,
                                                     uint32_t scene_check, int square) {
     const Tk2WallFrame *frame = tk2_v1_get_wall_frame(square);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_runtime_bridge.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_render.h"
+#include "tk2_v1_source_timer.h"
 
 namespace {
 
@@ -205,6 +208,89 @@ TEST_F(Tk2DosFrames, AFrameWhoseDoorPassFailedIsShownWithTheMissCounted) {
     EXPECT_GT(view_differs, 0);
     EXPECT_EQ(elsewhere_differs, 0);
     EXPECT_LT(black, 320 * 200 / 2) << "the frame went black";
+}
+
+// A thrown dagger in flight two squares ahead of the party on map 2: the
+// edition's free missile record carries the first weapon, lies on the
+// square and is carried east by its move timer. The frame fills a
+// projectile slot from the missile in view and draws it from the
+// edition's own pictures; without its move timer nothing flies.
+TEST_F(Tk2DosFrames, AThrownDaggerTwoSquaresAheadInFlight) {
+    constexpr int kMap = 2, kX = 5, kY = 6;
+    Tk2Dungeon *d = dungeon();
+    const int missile = tk2_v1_dungeon_get_first_thing(d, 0, 10, 10);
+    ASSERT_EQ(missile >> 10 & 15, 14) << "the edition's missile";
+    uint16_t dagger = 0;
+    for (int i = 0; i < 1024 && !dagger; ++i)
+        if (tk2_v1_record_pool_address(&g_tk2_runtime.pools, 5 << 10 | i)) dagger = (uint16_t)(5 << 10 | i);
+    ASSERT_NE(dagger, 0);
+    uint8_t *record = tk2_v1_record_pool_address_mut(&g_tk2_runtime.pools, (uint16_t)missile);
+    ASSERT_NE(record, nullptr);
+    tk2_v1_record_pool_write_word(&g_tk2_runtime.pools, record, 0xFFFE);
+    tk2_v1_record_pool_write_word(&g_tk2_runtime.pools, record + 2, dagger);
+    tk2_v1_dungeon_set_first_thing(d, 0, 10, 10, 0xFFFE);
+    for (int x = 0; x < d->width[kMap]; ++x)
+        for (int y = 0; y < d->height[kMap]; ++y) {
+            const int first = tk2_v1_dungeon_get_first_thing(d, kMap, x, y);
+            const bool in_view = x >= kX - 2 && x <= kX + 3 && y >= kY - 3 && y <= kY + 3;
+            if (first >= 0 && first < 0xFFFE && (in_view || (first >> 10 & 15) == 4))
+                tk2_v1_dungeon_set_first_thing(d, kMap, x, y, 0xFFFE);
+        }
+    ASSERT_EQ(tk2_v1_dungeon_set_first_thing(d, kMap, kX, kY, (uint16_t)missile), 0);
+    ASSERT_TRUE(place(kMap, kX - 2, kY, 1));
+    std::vector<uint8_t> still, flying;
+    Tk2RuntimeFrameReceipt r{};
+    ASSERT_EQ(frame(still, &r), 1);
+    Tk2RuntimeDrawnCounts n{};
+    tk2_v1_runtime_last_drawn_counts(&n);
+    EXPECT_EQ(n.asset_projectiles, 0) << "no move timer, nothing flies";
+
+    Tk2Timer t{};
+    t.due_map = (uint32_t)kMap << 24 | (g_tk2_runtime.tick_count + 1);
+    t.type = 29;
+    t.word_a = (uint16_t)missile;
+    t.word_b = (uint16_t)(kX | kY << 5 | 1 << 10);  // flying east
+    t.word_c = 0x1234;
+    ASSERT_EQ(tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t,
+                                          tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, record + 6)),
+              0);
+    ASSERT_EQ(frame(flying, &r), 1);
+    EXPECT_EQ(r.frame_complete, 1);
+    EXPECT_EQ(r.accepted, 1);
+    tk2_v1_runtime_last_drawn_counts(&n);
+    EXPECT_EQ(n.asset_projectiles, 1);
+    EXPECT_EQ(n.fallback_projectiles, 0);
+    EXPECT_NE(flying, still);
+    // The counts one at a time say the same.
+    const struct {
+        int32_t (*count)();
+        int32_t expected;
+    } counts[] = {{tk2_v1_runtime_last_asset_floor_ceiling_count, n.asset_floor_ceiling},
+                  {tk2_v1_runtime_last_fallback_floor_ceiling_count, n.fallback_floor_ceiling},
+                  {tk2_v1_runtime_last_asset_wall_count, n.asset_walls},
+                  {tk2_v1_runtime_last_fallback_wall_count, n.fallback_walls},
+                  {tk2_v1_runtime_last_asset_door_panel_count, n.asset_door_panels},
+                  {tk2_v1_runtime_last_asset_door_overlay_count, n.asset_door_overlays},
+                  {tk2_v1_runtime_last_asset_door_frame_count, n.asset_door_frames},
+                  {tk2_v1_runtime_last_asset_door_button_count, n.asset_door_buttons},
+                  {tk2_v1_runtime_last_fallback_door_count, n.fallback_doors},
+                  {tk2_v1_runtime_last_asset_creature_count, n.asset_creatures},
+                  {tk2_v1_runtime_last_fallback_creature_count, n.fallback_creatures},
+                  {tk2_v1_runtime_last_asset_item_count, n.asset_items},
+                  {tk2_v1_runtime_last_fallback_item_count, n.fallback_items},
+                  {tk2_v1_runtime_last_asset_creature_possession_item_count, n.asset_possession_items},
+                  {tk2_v1_runtime_last_fallback_creature_possession_item_count, n.fallback_possession_items},
+                  {tk2_v1_runtime_last_asset_carried_item_count, n.asset_carried_items},
+                  {tk2_v1_runtime_last_fallback_carried_item_count, n.fallback_carried_items},
+                  {tk2_v1_runtime_last_asset_projectile_count, 1},
+                  {tk2_v1_runtime_last_fallback_projectile_count, 0},
+                  {tk2_v1_runtime_last_asset_hud_portrait_count, n.asset_hud_portraits},
+                  {tk2_v1_runtime_last_fallback_hud_portrait_count, n.fallback_hud_portraits}};
+    for (size_t i = 0; i < std::size(counts); ++i) EXPECT_EQ(counts[i].count(), counts[i].expected) << i;
+    EXPECT_GT(tk2_v1_runtime_last_asset_floor_ceiling_count(), 0);
+    const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();
+    EXPECT_TRUE(gktest::matches_golden("tk2/dos-thrown-dagger-two-ahead-320x200",
+                                       gktest::Image::indexed(320, 200, flying.data(), rgb.data(), 256)));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "tk2_mac_inventory_fork.h"
 #include "tk2_pointer_fixture.h"
 #include "tk2_pointer_routes_m11.h"
+#include "tk2_new_game_m11.h"
 
 namespace {
 
@@ -241,8 +242,9 @@ TEST(Tk2PointerRoutes, ArrowsAndActionHands) {
 }
 
 TEST(Tk2PointerRoutes, EditionsThroughTheirRouters) {
-    // FM Towns: rect 40 at the doubled turn-left button, rect 7 the view.
-    gktest::Tk2PointerFixture f({{40, 458, 258, 58, 46}, {7, 0, 80, 448, 272}},
+    // FM Towns: rect 40 the turn-left button, rect 7 the view, where the
+    // screen draws them.
+    gktest::Tk2PointerFixture f({{40, 229, 129, 29, 23}, {7, 0, 40, 224, 136}},
                                 {{1, 0x28, 2}, {0x50, 7, 2}});
     ASSERT_TRUE(f.ready());
     struct Case {
@@ -258,7 +260,9 @@ TEST(Tk2PointerRoutes, EditionsThroughTheirRouters) {
         {"DOS open money box: view 9 answers with view 6's first slot", 0, true, 1, 240, 60,
          2, 1, {"moneybox(0)", "sync"}},
         {"DOS secondary press", 0, true, 0, 240, 140, 1, 0, {}},
-        {"DOS edition with other graphics", 0, false, 0, 240, 140, 2, 0, {}},
+        {"DOS edition with other graphics: no click table", 0, false, 0, 240, 60, 2, 0, {}},
+        {"DOS edition with other graphics: the arrow answers on its picture", 0, false, 0, 240, 140, 2,
+         1, {"token(7)"}},
         {"FM Towns fixed pair (1, 40)", 3, false, 0, 240, 140, 2, 1, {"token(7)"}},
         {"FM Towns viewport pair", 3, false, 0, 10, 100, 2, 0, {}},
         {"FM Towns open money box, no slot entry", 3, false, 1, 240, 140, 2, 1, {"token(7)"}},
@@ -350,10 +354,11 @@ TEST(Tk2PointerRoutes, MacintoshInventoryFromTheProfileFork) {
 }
 
 
-// The synthetic DOS edition's running game below ground, as the program
-// draws it: every control the frame shows answers where it is drawn, and
-// wherever the screen around the view is left black a press does nothing.
-class Tk2DosScreenControls : public ::testing::Test {
+// The synthetic DOS, FM Towns and Amiga editions' running game below
+// ground, as the program draws it: every control the frame shows answers
+// where it is drawn, and wherever the screen around the view is left black
+// a press does nothing.
+class Tk2ScreenControls : public ::testing::Test {
 protected:
     static gktest::TempDir *media;
     static void SetUpTestSuite() {
@@ -368,26 +373,30 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(catalogue.install(gktest::tk2_edition_catalogue_text(), &error)) << error;
-        folder = media->path() + "/dos";
+    }
+    // The edition's new game with its first champion, in map 1's hall
+    // facing south: the champion stands at the screen's fourth position.
+    void start(gktest::OwnedGameView &view, const std::string &rel) {
+        const std::string folder = media->path() + "/" + rel;
         M11LaunchRequest r{};
         r.title = "WENDMOORE";
         r.game_id = "tk2";
         r.data_dir = folder.c_str();
         testing::internal::CaptureStderr();
-        const int started = M11_GameView_Start(view.get(), &r);
-        const int taken = started == 1 ? M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT) : 0;
+        int taken = M11_GameView_Start(view.get(), &r) == 1 && M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT) == 1;
+        // The FM Towns game waits at the mirrors for its champion.
+        if (taken && !view->tk2.in_game) taken = m11_tk2_commit_prepared_champion(view.get(), 0) == 1;
         testing::internal::GetCapturedStderr();
         ASSERT_EQ(taken, 1);
         p = view->tk2.boot_profile;
         ASSERT_NE(p, nullptr);
-        // Map 1's hall, facing south: the champion stands at the screen's
-        // fourth position.
         p->position->map = 1;
         p->position->x = 7;
         p->position->y = 12;
         p->position->facing = 2;
         g_tk2_runtime.current_map = 1;
         g_tk2_runtime.facing = 2;
+        g_tk2_runtime.party.facing = 2;
         g_tk2_runtime.outdoor = 0;
         p->position->outdoor = 0;
         tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
@@ -397,65 +406,143 @@ protected:
     }
     uint8_t at(int x, int y) const { return fb[(size_t)y * 320 + x]; }
     gktest::ScopedTestCatalogue catalogue;
-    gktest::OwnedGameView view;
-    std::string folder;
     Tk2BootProfile *p = nullptr;
     std::vector<uint8_t> fb;
 };
-gktest::TempDir *Tk2DosScreenControls::media = nullptr;
+gktest::TempDir *Tk2ScreenControls::media = nullptr;
 
-TEST_F(Tk2DosScreenControls, EveryControlAnswersWhereItIsDrawnAndNothingElseAnswers) {
+TEST_F(Tk2ScreenControls, EveryControlAnswersWhereItIsDrawnAndNothingElseAnswers) {
     struct Control {
         int x, y, width, height;
         std::string call;
     };
-    std::vector<Control> drawn;
-    // The arrows as the frame's status-area plan drew them.
-    const char *const arrow_calls[6] = {"token(7)", "token(8)", "token(1)", "token(6)", "token(2)", "token(5)"};
-    Tk2HudMaterialTrace traces[TK2_HUD_MATERIAL_TRACES];
-    const int n = tk2_v1_runtime_last_hud_material_traces(traces, TK2_HUD_MATERIAL_TRACES);
-    for (int i = 0; i < n; ++i)
-        if (traces[i].kind == 7 && traces[i].consumed && traces[i].rect_number >= 40 && traces[i].rect_number <= 45)
-            drawn.push_back({traces[i].x, traces[i].y, traces[i].width, traces[i].height,
-                             arrow_calls[traces[i].rect_number - 40]});
-    EXPECT_EQ(drawn.size(), 6u) << "six arrows drawn";
-    // The champion's two action hands at the fourth position, placed as the
-    // hand pass places their 16 x 12 pictures.
-    for (int hand = 0; hand < 2; ++hand) {
-        Tk2BlitPlacement b{};
-        ASSERT_EQ(tk2_v1_gdat_door_overlay_query_raw4_blit_placement(p, (hand ? 70 : 74) + 3, 16, 12, &b), 1);
-        int lit = 0;
-        for (int y = b.y; y < b.y + b.height; ++y)
-            for (int x = b.x; x < b.x + b.width; ++x) lit += at(x, y) != 0;
-        EXPECT_GT(lit, 0) << "hand " << hand << " drawn";
-        drawn.push_back({b.x, b.y, b.width, b.height, "hand(3," + std::to_string(hand) + ")"});
-    }
-    for (const Control &c : drawn) {
-        SCOPED_TRACE(c.call);
-        Recorder rec;
-        const M11Tk2PointerRuntime rt = rec.runtime();
-        EXPECT_EQ(m11_tk2_handle_dungeon_pointer(p, &rt, c.x + c.width / 2, c.y + c.height / 2, M11_POINTER_PRIMARY),
-                  1);
-        EXPECT_EQ(rec.calls, Calls{c.call});
-    }
-    // Wherever the screen outside the view is black, through the game's own
-    // runtime: nothing is done, the party stays where it stood.
-    const M11Tk2PointerRuntime own = m11_tk2_pointer_runtime_for_view(view.get());
-    int tried = 0;
-    for (int y = 0; y < 200; y += 3)
-        for (int x = 0; x < 320; x += 3) {
-            if ((x < 224 && y < 136) || at(x, y) != 0) continue;
-            const bool on_control = std::any_of(drawn.begin(), drawn.end(), [&](const Control &c) {
-                return x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
-            });
-            if (on_control) continue;
-            ++tried;
-            ASSERT_EQ(m11_tk2_handle_dungeon_pointer(p, &own, x, y, M11_POINTER_PRIMARY), 0) << x << "," << y;
+    struct Edition {
+        const char *rel;
+        int edition;
+    } editions[] = {{"dos", 0}, {"fmtowns", M11_TK2_EDITION_FMTOWNS},
+                    {"amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip", M11_TK2_EDITION_AMIGA}};
+    for (const Edition &e : editions) {
+        SCOPED_TRACE(e.rel);
+        gktest::OwnedGameView view;
+        ASSERT_NO_FATAL_FAILURE(start(view, e.rel));
+        ASSERT_EQ(p->edition, e.edition);
+        std::vector<Control> drawn;
+        // The arrows as the frame's status-area plan drew them.
+        const char *const arrow_calls[6] = {"token(7)", "token(8)", "token(1)", "token(6)", "token(2)", "token(5)"};
+        Tk2HudMaterialTrace traces[TK2_HUD_MATERIAL_TRACES];
+        const int n = tk2_v1_runtime_last_hud_material_traces(traces, TK2_HUD_MATERIAL_TRACES);
+        for (int i = 0; i < n; ++i)
+            if (traces[i].kind == 7 && traces[i].consumed && traces[i].rect_number >= 40 &&
+                traces[i].rect_number <= 45)
+                drawn.push_back({traces[i].x, traces[i].y, traces[i].width, traces[i].height,
+                                 arrow_calls[traces[i].rect_number - 40]});
+        EXPECT_EQ(drawn.size(), 6u) << "six arrows drawn";
+        // The champion's two action hands at the fourth position, placed as
+        // the hand pass places their 16 x 12 pictures.
+        for (int hand = 0; hand < 2; ++hand) {
+            Tk2BlitPlacement b{};
+            ASSERT_EQ(tk2_v1_gdat_door_overlay_query_raw4_blit_placement(p, (hand ? 70 : 74) + 3, 16, 12, &b), 1);
+            int lit = 0;
+            for (int y = b.y; y < b.y + b.height; ++y)
+                for (int x = b.x; x < b.x + b.width; ++x) lit += at(x, y) != 0;
+            EXPECT_GT(lit, 0) << "hand " << hand << " drawn";
+            drawn.push_back({b.x, b.y, b.width, b.height, "hand(3," + std::to_string(hand) + ")"});
         }
-    EXPECT_GT(tried, 1000);
-    EXPECT_EQ(p->position->x, 7);
-    EXPECT_EQ(p->position->y, 12);
-    EXPECT_EQ(g_tk2_runtime.facing, 2);
+        for (const Control &c : drawn) {
+            SCOPED_TRACE(c.call);
+            Recorder rec;
+            const M11Tk2PointerRuntime rt = rec.runtime();
+            EXPECT_EQ(m11_tk2_handle_dungeon_pointer(p, &rt, c.x + c.width / 2, c.y + c.height / 2,
+                                                     M11_POINTER_PRIMARY),
+                      1);
+            EXPECT_EQ(rec.calls, Calls{c.call});
+        }
+        // Wherever the screen outside the view is black, through the game's
+        // own runtime: nothing is done, the party stays where it stood.
+        const M11Tk2PointerRuntime own = m11_tk2_pointer_runtime_for_view(view.get());
+        int tried = 0;
+        for (int y = 0; y < 200; y += 3)
+            for (int x = 0; x < 320; x += 3) {
+                if ((x < 224 && y < 136) || at(x, y) != 0) continue;
+                const bool on_control = std::any_of(drawn.begin(), drawn.end(), [&](const Control &c) {
+                    return x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
+                });
+                if (on_control) continue;
+                ++tried;
+                ASSERT_EQ(m11_tk2_handle_dungeon_pointer(p, &own, x, y, M11_POINTER_PRIMARY), 0) << x << "," << y;
+            }
+        EXPECT_GT(tried, 1000);
+        EXPECT_EQ(p->position->x, 7);
+        EXPECT_EQ(p->position->y, 12);
+        EXPECT_EQ(g_tk2_runtime.facing, 2);
+    }
+}
+
+// Outdoors, at the new game's own square: the DOS arrows are drawn and
+// answer, while the FM Towns and Amiga status areas draw no arrows, and a
+// press where their arrows stand below ground neither turns nor steps.
+TEST_F(Tk2ScreenControls, OutdoorsOnlyDrawnArrowsAnswer) {
+    const char *const arrow_calls[6] = {"token(7)", "token(8)", "token(1)", "token(6)", "token(2)", "token(5)"};
+    struct Arrow {
+        int x, y;  // the centre of its picture
+        std::string call;
+    };
+    const auto drawn_arrows = [&]() {
+        std::vector<Arrow> arrows;
+        Tk2HudMaterialTrace traces[TK2_HUD_MATERIAL_TRACES];
+        const int n = tk2_v1_runtime_last_hud_material_traces(traces, TK2_HUD_MATERIAL_TRACES);
+        for (int i = 0; i < n; ++i) {
+            const Tk2HudMaterialTrace &t = traces[i];
+            if (t.kind == 7 && t.consumed && t.rect_number >= 40 && t.rect_number <= 45)
+                arrows.push_back({t.x + t.width / 2, t.y + t.height / 2, arrow_calls[t.rect_number - 40]});
+        }
+        return arrows;
+    };
+    struct Edition {
+        const char *rel;
+        bool drawn_outdoors;
+    } editions[] = {{"dos", true}, {"fmtowns", false}, {"amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip", false}};
+    for (const Edition &e : editions) {
+        SCOPED_TRACE(e.rel);
+        gktest::OwnedGameView view;
+        ASSERT_NO_FATAL_FAILURE(start(view, e.rel));
+        const std::vector<Arrow> below = drawn_arrows();
+        ASSERT_EQ(below.size(), 6u);
+        p->position->map = 0;
+        p->position->x = 5;
+        p->position->y = 5;
+        p->position->facing = 0;
+        g_tk2_runtime.current_map = 0;
+        g_tk2_runtime.facing = 0;
+        g_tk2_runtime.party.facing = 0;
+        g_tk2_runtime.outdoor = 1;
+        p->position->outdoor = 1;
+        tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
+        ASSERT_EQ(M11_GameView_Draw(view.get(), fb.data(), 320, 200), 1);
+        ASSERT_EQ(view->tk2_frame_presented, 1);
+        const std::vector<Arrow> outside = drawn_arrows();
+        EXPECT_EQ(outside.size(), e.drawn_outdoors ? 6u : 0u);
+        for (const Arrow &a : outside) {
+            SCOPED_TRACE(a.call);
+            Recorder rec;
+            const M11Tk2PointerRuntime rt = rec.runtime();
+            EXPECT_EQ(m11_tk2_handle_dungeon_pointer(p, &rt, a.x, a.y, M11_POINTER_PRIMARY), 1);
+            EXPECT_EQ(rec.calls, Calls{a.call});
+        }
+        if (e.drawn_outdoors) continue;
+        const M11Tk2PointerRuntime own = m11_tk2_pointer_runtime_for_view(view.get());
+        for (const Arrow &a : below) {
+            SCOPED_TRACE(a.call);
+            Recorder rec;
+            const M11Tk2PointerRuntime rt = rec.runtime();
+            EXPECT_EQ(m11_tk2_handle_dungeon_pointer(p, &rt, a.x, a.y, M11_POINTER_PRIMARY), 0);
+            EXPECT_EQ(rec.calls, Calls{});
+            EXPECT_EQ(m11_tk2_handle_dungeon_pointer(p, &own, a.x, a.y, M11_POINTER_PRIMARY), 0);
+        }
+        EXPECT_EQ(p->position->x, 5);
+        EXPECT_EQ(p->position->y, 5);
+        EXPECT_EQ(g_tk2_runtime.facing, 0);
+    }
 }
 }  // namespace
 

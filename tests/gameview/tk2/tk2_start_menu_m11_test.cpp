@@ -260,6 +260,8 @@ TEST_F(Tk2StartMenuView, TheFmTownsAndAmigaMenuScreensFollowTheTitle) {
         EXPECT_EQ(m11_tk2_refresh_edition_menu(view.get()), 0);
         view->tk2.fmtowns_title.active = 0;
         view->tk2.fmtowns_title.finished = 1;
+        // The FM Towns menu's readiness is its own edition's alone.
+        EXPECT_EQ(m11_tk2_fmtowns_wendm_menu_ready(view.get()), std::string(c.rel) == "fmtowns" ? 1 : 0);
         EXPECT_EQ(m11_tk2_refresh_edition_menu(view.get()), c.screen);
         EXPECT_EQ(m11_tk2_edition_menu_shown(view.get()), c.screen);
         if (!c.screen) continue;

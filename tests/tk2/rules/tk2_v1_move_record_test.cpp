@@ -109,13 +109,52 @@ TEST(Tk2MoveRecord, MovesBetweenSquares) {
     EXPECT_EQ(r.appended, 0);
 }
 
+namespace {
+// The rotation's list over the dungeon's own chains of map 1.
+struct DungeonList {
+    Tk2Dungeon *d;
+    int writes = 0;
+    int refuse_writes_after = -1;  // -1 never
+};
+int list_tile(void *c, int x, int y) {
+    const int link = tk2_v1_dungeon_get_first_thing(static_cast<DungeonList *>(c)->d, 1, x, y);
+    return link < 0 ? 0xFFFE : link;
+}
+int list_next(void *c, int link) {
+    const int next = tk2_v1_dungeon_get_next_thing(static_cast<DungeonList *>(c)->d, (uint16_t)link);
+    return next < 0 ? 0xFFFE : next;
+}
+int list_set_next(void *c, int link, int next) {
+    DungeonList &l = *static_cast<DungeonList *>(c);
+    if (l.refuse_writes_after >= 0 && l.writes >= l.refuse_writes_after) return 0;
+    ++l.writes;
+    uint8_t *r = tk2_v1_dungeon_get_thing_record(l.d, (uint16_t)link, nullptr, nullptr, nullptr);
+    if (!r) return 0;
+    tk2_v1_dungeon_write_record_u16(l.d, r, (uint16_t)next);
+    return 1;
+}
+int list_set_tile(void *c, int x, int y, int link) {
+    return tk2_v1_dungeon_set_first_thing(static_cast<DungeonList *>(c)->d, 1, x, y, (uint16_t)link) == 0;
+}
+const Tk2ActuatorListCallbacks kDungeonList{list_tile, list_next, list_set_next, list_set_tile};
+}  // namespace
+
 TEST(Tk2MoveRecord, RotatingTheActuatorsOfACell) {
     World world;
-    ASSERT_EQ(tk2_v1_rotate_actuator_list(world.d(), 1, 2, 1, 1), 1);
+    DungeonList list{world.d()};
+    ASSERT_EQ(tk2_v1_rotate_actuator_list(2, 1, 1, &kDungeonList, &list), 1);
     const std::vector<uint16_t> want = {world.c, world.a, world.x, world.b, world.y};
     EXPECT_EQ(chain(world.d(), 1, 2, 1), want);
-    EXPECT_EQ(tk2_v1_rotate_actuator_list(world.d(), 1, 2, 1, 0), 0);  // none in cell 0
-    EXPECT_EQ(tk2_v1_rotate_actuator_list(world.d(), 1, 1, 1, 0), 0);  // no actuator at all
+    EXPECT_EQ(tk2_v1_rotate_actuator_list(2, 1, 0, &kDungeonList, &list), 0);  // none in cell 0
+    EXPECT_EQ(tk2_v1_rotate_actuator_list(1, 1, 0, &kDungeonList, &list), 0);  // no actuator at all
+    // A list without its writers, or whose writer refuses, rotates nothing.
+    Tk2ActuatorListCallbacks partial = kDungeonList;
+    partial.set_tile_link = nullptr;
+    EXPECT_EQ(tk2_v1_rotate_actuator_list(2, 1, 1, &partial, &list), 0);
+    EXPECT_EQ(tk2_v1_rotate_actuator_list(2, 1, 1, nullptr, &list), 0);
+    DungeonList refusing{world.d(), 0, 0};
+    EXPECT_EQ(tk2_v1_rotate_actuator_list(2, 1, 1, &kDungeonList, &refusing), 0);
+    EXPECT_EQ(chain(world.d(), 1, 2, 1), want);
 }
 
 namespace {

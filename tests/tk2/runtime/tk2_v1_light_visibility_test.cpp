@@ -45,6 +45,95 @@ TEST(Tk2LightVisibility, GeneratorWord) {
     EXPECT_EQ(tk2_v1_1c9a_light_extended_search(0x2008), 1);
 }
 
+TEST(Tk2LightVisibility, WorkNodesAndTheirPositions) {
+    std::vector<Tk2LightWorkNode> nodes(2 * 32 * 32);
+    struct Place {
+        int map, x, y, placed;
+        uint16_t position;
+    } places[] = {
+        {3, 5, 7, 1, 5 | 7 << 5 | 3 << 10}, {63, 31, 31, 1, 0xFFFF}, {64, 0, 0, 0, 0}, {3, 32, 0, 0, 0},
+        {3, 0, 32, 0, 0},                   {-1, 0, 0, 0, 0},         {3, -1, 0, 0, 0},
+    };
+    for (const Place &p : places) {
+        Tk2LightWorkNode n{9, 0, 0x1234};
+        EXPECT_EQ(tk2_v1_1c9a_light_work_node_position(&n, p.map, p.x, p.y), p.placed) << p.map << " " << p.x;
+        EXPECT_EQ(n.position, p.placed ? p.position : 0x1234) << p.map << " " << p.x;
+    }
+    EXPECT_EQ(tk2_v1_1c9a_light_work_node_position(nullptr, 3, 5, 7), 0);
+    // Map 3 primary, map 8 secondary: the node of (8, 2, 4) in the second
+    // grid holds cost 6; (3, 5, 7) in the first holds 4.
+    ASSERT_EQ(tk2_v1_1c9a_light_work_node_position(&nodes[5 * 32 + 7], 3, 5, 7), 1);
+    nodes[5 * 32 + 7].cost = 4;
+    ASSERT_EQ(tk2_v1_1c9a_light_work_node_position(&nodes[1024 + 2 * 32 + 4], 8, 2, 4), 1);
+    nodes[1024 + 2 * 32 + 4].cost = 6;
+    struct Score {
+        int map, x, y, read, cost;
+    } scores[] = {
+        {3, 5, 7, 1, 4}, {8, 2, 4, 1, 6}, {3, 2, 4, 0, 0},  // the first grid's node there holds no position
+        {9, 5, 7, 0, 0},                                     // neither grid's map
+        {3, 32, 0, 0, 0},
+    };
+    for (const Score &c : scores) {
+        uint8_t cost = 0;
+        EXPECT_EQ(tk2_v1_1c9a_light_work_node_score(nodes.data(), c.map, 3, 8, c.x, c.y, &cost), c.read)
+            << c.map << " " << c.x << " " << c.y;
+        EXPECT_EQ(cost, c.cost);
+    }
+    uint8_t cost = 0;
+    EXPECT_EQ(tk2_v1_1c9a_light_work_node_score(nullptr, 3, 3, 8, 5, 7, &cost), 0);
+    EXPECT_EQ(tk2_v1_1c9a_light_work_node_score(nodes.data(), 3, 3, 8, 5, 7, nullptr), 0);
+}
+
+TEST(Tk2LightVisibility, NodeDecisionsAndTheirDirections) {
+    // Word 6: advanced 3, turn step 3, direction (d - 1 + 0); word 7:
+    // advanced 0xB403, turn step 3, direction (d - 1 + 1).
+    struct Decision {
+        uint16_t word;
+        int direction, flag;
+        uint64_t packed;
+    } decisions[] = {
+        {6, 2, 0, 3 | 3u << 16 | 1u << 24 | 5ull << 32},
+        {7, 2, 1, 0xB403 | 3u << 16 | 2u << 24 | 7ull << 32},
+        {0, 0, 0, 0 | 0u << 16 | 3u << 24 | 5ull << 32},
+    };
+    for (const Decision &d : decisions)
+        EXPECT_EQ(tk2_v1_1c9a_light_node_decision(d.word, d.direction, d.flag), d.packed) << d.word;
+
+    const uint64_t five = tk2_v1_1c9a_light_node_decision(6, 2, 0);   // direction 1, step 3
+    const uint64_t seven = tk2_v1_1c9a_light_node_decision(6, 2, 1);  // the same, kind 7
+    const uint64_t other = (uint64_t)6 << 32 | 1u << 24;             // kind 6
+    EXPECT_EQ(tk2_v1_1c9a_light_node_next_direction(&five, 0), 1);
+    EXPECT_EQ(tk2_v1_1c9a_light_node_next_direction(&five, 2), 3);
+    EXPECT_EQ(tk2_v1_1c9a_light_node_next_direction(&five, 3), 0);
+    EXPECT_EQ(tk2_v1_1c9a_light_node_next_direction(nullptr, 1), 255);
+    struct Attempt {
+        const uint64_t *node;
+        uint32_t flags;
+        int attempt, direction;
+    } attempts[] = {
+        {&five, 0, 0, 0},       {&five, 0, 1, 3},       {&five, 0, 2, 2},      {&five, 0, 3, 1},
+        {&five, 0x118, 4, 255},  // kind 5 has four attempts
+        {&seven, 0, 3, 1},      {&seven, 0x8, 4, 5},    {&seven, 0x100, 4, 5}, {&seven, 0x10, 4, 255},
+        {&seven, 0x10, 5, 4},   {&seven, 0x100, 5, 4},  {&seven, 0x8, 5, 255}, {&seven, 0x118, 6, 255},
+        {&other, 0, 0, 255},    {&five, 0, -1, 255},    {nullptr, 0, 0, 255},
+    };
+    for (const Attempt &a : attempts)
+        EXPECT_EQ(tk2_v1_1c9a_light_node_attempt_direction(a.node, a.flags, a.attempt), a.direction)
+            << a.attempt << " " << a.flags;
+}
+
+TEST(Tk2LightVisibility, StartTeleporterActionsAndDestinationAdmission) {
+    for (int action = 0; action < 30; ++action)
+        EXPECT_EQ(tk2_v1_1c9a_light_action_prefetches_start_teleporter(action),
+                  action == 1 || action == 3 || action == 11 || action == 12)
+            << action;
+    struct Value {
+        int value, admission;
+    } values[] = {{31, -1}, {32, 0}, {33, 0}, {34, -1}, {35, -1}, {36, 0}, {94, -1}, {93, 0}, {95, -1}, {96, -1}, {0, -1}};
+    for (const Value &v : values)
+        EXPECT_EQ(tk2_v1_1c9a_light_arg6_destination_admission(v.value), v.admission) << v.value;
+}
+
 TEST(Tk2LightVisibility, WideWalkMarksDistances) {
     Tk2VisibilityRecord r;
     tk2_v1_1c9a_light_visibility_reset(&r, 3, 8, -1, 0);

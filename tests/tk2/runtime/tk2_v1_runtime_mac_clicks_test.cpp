@@ -153,7 +153,9 @@ TEST(Tk2RuntimeMacClicks, WallButtonsByThirdsOfTheScreen) {
         const uint8_t before = tk2_v1_dungeon_get_thing_record(m.d(), m.door, nullptr, nullptr, nullptr)[3];
         Tk2MacWallResult r{};
         for (int other = 0; other < 3; ++other)
-            if (other != c.button) EXPECT_EQ(tk2_v1_runtime_activate_mac_wall_button(other, &r), 0);
+            if (other != c.button) {
+                EXPECT_EQ(tk2_v1_runtime_activate_mac_wall_button(other, &r), 0);
+            }
         ASSERT_EQ(tk2_v1_runtime_activate_mac_wall_button(c.button, &r), 1);
         EXPECT_EQ(r.actuator_type, 70);
         EXPECT_EQ(r.x, 3);
@@ -232,6 +234,61 @@ TEST(Tk2RuntimeMacClicks, WallTargetsAppendedAfterAFrame) {
         EXPECT_EQ(r.y, 3);
         EXPECT_EQ(r.actuator_type, 23);
     }
+}
+
+// A wall whose cell holds two rotating actuators with a text between them:
+// a click on it moves the last actuator to the place of the first, in the
+// record database and in the dungeon image alike.
+TEST(Tk2RuntimeMacClicks, TurningAWallsActuatorsChangesBothCopies) {
+    uint16_t first = 0, text = 0, second = 0;
+    const auto wall = [&](gktest::Tk2DungeonWriter &w) {
+        w.set_square(0, 2, 3, gktest::kTk2Wall);
+        first = w.place(w.add_record(3, {23, 0x0008, 0}), 0, 2, 3, 2);
+        text = w.place(w.add_record(2, {0}), 0, 2, 3, 2);
+        second = w.place(w.add_record(3, {24, 0x0008, 0}), 0, 2, 3, 2);
+    };
+    Mac m(wall);
+    ASSERT_TRUE(m.ok);
+    ASSERT_EQ(m.chain(2, 3), (std::vector<int>{first, text, second}));
+    ASSERT_EQ(tk2_v1_runtime_append_mac_wall_targets(), 1);
+    Tk2MacWallResult r{};
+    ASSERT_EQ(tk2_v1_runtime_activate_mac_wall_target(0, &r), 1);
+    EXPECT_EQ(r.rotated, 1);
+    EXPECT_EQ(m.chain(2, 3), (std::vector<int>{second, first, text}));
+    int found = 0, actuator = 0;
+    EXPECT_EQ(tk2_runtime_record_chain_mirrors_complete(&g_tk2_runtime, m.d(), 0, 2, 3, text, &found, &actuator), 1);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(actuator, 1);
+}
+
+// The rotation's list: what each reader answers without its source, and
+// the next link written in the record database's byte order.
+TEST(Tk2RuntimeMacClicks, TheWallListReadsAndWritesTheDatabaseAndTheSquares) {
+    Mac m;
+    ASSERT_TRUE(m.ok);
+    Tk2MacWallListContext list{m.d(), &g_tk2_runtime.pools, 0};
+    Tk2MacWallListContext none{nullptr, nullptr, 0};
+    EXPECT_EQ(tk2_v1_mac_wall_get_tile_link(&list, 2, 4), m.text);
+    EXPECT_EQ(tk2_v1_mac_wall_get_tile_link(&list, 1, 1), 0xFFFE) << "a square without things";
+    EXPECT_EQ(tk2_v1_mac_wall_get_tile_link(&none, 2, 4), 0xFFFE);
+    EXPECT_EQ(tk2_v1_mac_wall_get_next_link(&list, m.text), m.sword);
+    EXPECT_EQ(tk2_v1_mac_wall_get_next_link(&list, 0x3FFF), 0xFFFE) << "no such record";
+    EXPECT_EQ(tk2_v1_mac_wall_get_next_link(&none, m.text), 0xFFFE);
+    EXPECT_EQ(tk2_v1_mac_wall_set_next_link(&none, m.text, m.door), 0);
+    for (const int big : {0, 1}) {
+        SCOPED_TRACE(big);
+        g_tk2_runtime.pools.byte_order = big;
+        g_tk2_runtime.pools.big_endian = (uint32_t)big;
+        ASSERT_EQ(tk2_v1_mac_wall_set_next_link(&list, m.text, 0x1234), 1);
+        const uint8_t *record = tk2_v1_record_pool_address(&g_tk2_runtime.pools, m.text);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record[0], big ? 0x12 : 0x34);
+        EXPECT_EQ(record[1], big ? 0x34 : 0x12);
+    }
+    EXPECT_EQ(tk2_v1_mac_wall_set_tile_link(&list, 2, 4, m.sword), 1);
+    EXPECT_EQ(tk2_v1_dungeon_get_first_thing(m.d(), 0, 2, 4), m.sword);
+    EXPECT_EQ(tk2_v1_mac_wall_set_tile_link(&list, 1, 1, m.sword), 0) << "a square without things";
+    EXPECT_EQ(tk2_v1_mac_wall_set_tile_link(&none, 2, 4, m.sword), 0);
 }
 
 namespace {
@@ -318,7 +375,9 @@ TEST(Tk2RuntimeMacClicks, PickingUpTheLastItemGivesTheSquaresListEntryBack) {
         ASSERT_EQ(tk2_v1_runtime_pickup_mac_floor_target(0, &r), 1);
         EXPECT_EQ(g_tk2_runtime.hands.leader_hand_link, item);
         EXPECT_EQ(gktest::tk2_square_list_room(m.d()), room + c.room_change);
-        if (c.last) EXPECT_LT(tk2_v1_dungeon_get_first_thing(m.d(), 0, 1, 4), 0) << "no entry left";
+        if (c.last) {
+            EXPECT_LT(tk2_v1_dungeon_get_first_thing(m.d(), 0, 1, 4), 0) << "no entry left";
+        }
         EXPECT_EQ(m.chain(1, 4), c.last ? std::vector<int>{} : std::vector<int>{coin});
         EXPECT_EQ(m.chain(2, 4), c.last ? (std::vector<int>{m.text, m.sword}) : std::vector<int>{m.text});
         EXPECT_EQ(m.chain(5, 3), (std::vector<int>{m.door}));

@@ -453,7 +453,9 @@ TEST(Tk2RuntimeRender, PartyStateOfTheStatusArea) {
         Tk2HudPartyState s{};
         ASSERT_EQ(tk2_v1_runtime_last_hud_party_state(&s), 1) << c.name;
         EXPECT_EQ(s.champion_count, c.count) << c.name;
-        if (c.health_percent >= 0) EXPECT_EQ(s.champions[0].bars[0], c.health_percent) << c.name;
+        if (c.health_percent >= 0) {
+            EXPECT_EQ(s.champions[0].bars[0], c.health_percent) << c.name;
+        }
         EXPECT_EQ(s.champions[0].alive, c.alive) << c.name;
         EXPECT_EQ(s.champions[0].first_hand_gray, c.grey) << c.name;
         EXPECT_EQ(s.hands_gray, g_tk2_runtime.control.sleeping) << c.name;
@@ -961,7 +963,9 @@ TEST(Tk2RuntimeRender, MoneyBoxDrawnWithItsCoin) {
         Tk2MoneyboxGame m({{4, 10}, {7, 5}, {9, 10}}, scene(), c.pictures);
         ASSERT_TRUE(m.ok);
         m.game.profile()->edition = c.edition;
-        if (c.indoors) ASSERT_TRUE(place_party(m.game, c.map, c.x, c.y, c.facing));
+        if (c.indoors) {
+            ASSERT_TRUE(place_party(m.game, c.map, c.x, c.y, c.facing));
+        }
         ASSERT_EQ(g_tk2_runtime.outdoor, c.indoors ? 0 : 1);
         std::vector<uint8_t> fb;
         ASSERT_EQ(frame_of(m.game, fb), 0);
@@ -973,10 +977,11 @@ TEST(Tk2RuntimeRender, MoneyBoxDrawnWithItsCoin) {
         EXPECT_EQ(fb[(size_t)coin_y * 320 + coin_x], kUntouched) << "the colour key";
         // A back-buffer edition's screen holds nothing else there; the
         // whole-screen one draws its interface around the box.
-        if (c.edition == 3)
+        if (c.edition == 3) {
             EXPECT_EQ(changed(fb, G::k_moneybox_x, G::k_moneybox_y, G::k_moneybox_w, G::k_moneybox_h),
                       pictures ? box + coin : 0)
                 << "nothing else in the box's area";
+        }
     }
 }
 
@@ -1004,7 +1009,9 @@ TEST(Tk2RuntimeRender, MoneyBoxWhoseCoinsCannotBeReadStopsTheFrame) {
         std::vector<uint8_t> fb;
         EXPECT_EQ(frame_of(m.game, fb), fails ? -1 : 0) << c.name;
         EXPECT_EQ(tk2_v1_runtime_last_render_failure_stage(), fails ? 7 : 0) << c.name;
-        if (fails) EXPECT_EQ(std::count(fb.begin(), fb.end(), kUntouched), (long)fb.size()) << c.name;
+        if (fails) {
+            EXPECT_EQ(std::count(fb.begin(), fb.end(), kUntouched), (long)fb.size()) << c.name;
+        }
     }
 }
 
@@ -1071,10 +1078,13 @@ TEST(Tk2RuntimeRender, TheStatusAreaPlanIsKeptWhileThePartyStaysTheSame) {
     ASSERT_EQ(game.frame(first), 0);
     ASSERT_EQ(keeper.kept, 1);
     ASSERT_GT(keeper.plan.command_count, 0u);
-    const uint8_t *pixels = keeper.plan.commands[0].pixels;
+    // The first command with a picture (the FM Towns squad's slots have none).
+    uint32_t k = 0;
+    while (k + 1 < keeper.plan.command_count && !keeper.plan.commands[k].pixels) ++k;
+    const uint8_t *pixels = keeper.plan.commands[k].pixels;
     ASSERT_NE(pixels, nullptr);
     ASSERT_EQ(game.frame(again), 0);
-    EXPECT_EQ(keeper.plan.commands[0].pixels, pixels) << "nothing decoded again";
+    EXPECT_EQ(keeper.plan.commands[k].pixels, pixels) << "nothing decoded again";
     EXPECT_EQ(again, first);
     tk2_v1_hud_plan_keeper_free(&g_tk2_runtime.hud_keeper);  // the next frame builds it afresh
     ASSERT_EQ(game.frame(rebuilt), 0);

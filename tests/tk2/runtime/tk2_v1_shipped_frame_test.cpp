@@ -99,7 +99,8 @@ TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
         const bool portrait = std::find_if(begin, end, [](Tk2GraphicIndex k) {
                                   return k <= -0x80000 && k > -0x81000;
                               }) != end;
-        EXPECT_EQ(portrait, c.map >= 0) << "the champion's portrait, indoors only";
+        // The FM Towns squad shows the champion's figure instead.
+        EXPECT_EQ(portrait, c.dos && c.map >= 0) << "the DOS champion's portrait, indoors only";
         if (c.dos) {
             EXPECT_EQ(evidence.complete, 1);
         }

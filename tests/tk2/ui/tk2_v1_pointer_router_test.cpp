@@ -118,14 +118,15 @@ TEST(Tk2PointerRouter, FmtownsFixedPairsBeforeTheTable) {
         const char *what;
         int x, y, mask, routed, command, index;
     } cases[] = {
-        // (232, 140) doubles into both rects 40 and 42; the pair list has
-        // (1, 40) before (3, 42), and the table's first entry is forward.
-        {"overlap: the first pair wins", 232, 140, 2, 1, 1, 1},
-        {"overlap with both bits: still the pairs", 232, 140, 3, 1, 1, 1},
-        {"turn left only", 250, 140, 2, 1, 1, 1},
-        {"viewport pair", 10, 100, 2, 1, 80, 0},
-        {"x doubled = rect end is outside", 258, 140, 2, 0, 0, 0},
-        {"secondary: no entry answers button 1", 250, 140, 1, 0, 0, 0},
+        // The point is tested as given, where the screen draws: (464, 280)
+        // lies in both rects 40 and 42; the pair list has (1, 40) before
+        // (3, 42), and the table's first entry is forward.
+        {"overlap: the first pair wins", 464, 280, 2, 1, 1, 1},
+        {"overlap with both bits: still the pairs", 464, 280, 3, 1, 1, 1},
+        {"turn left only", 500, 280, 2, 1, 1, 1},
+        {"viewport pair", 20, 200, 2, 1, 80, 0},
+        {"the rect's end is outside", 516, 280, 2, 0, 0, 0},
+        {"secondary: no entry answers button 1", 500, 280, 1, 0, 0, 0},
     };
     for (const Case &c : cases) {
         Recorded rec;
@@ -140,10 +141,10 @@ TEST(Tk2PointerRouter, FmtownsFixedPairsBeforeTheTable) {
         EXPECT_EQ(rec.commands, std::vector<int>{c.command}) << c.what;
     }
     Tk2PointerRoute r{};
-    ASSERT_EQ(tk2_v1_dungeon_input_owner_route(&o, 250, 140, 2, nullptr, nullptr, &r), 1);
+    ASSERT_EQ(tk2_v1_dungeon_input_owner_route(&o, 500, 280, 2, nullptr, nullptr, &r), 1);
     EXPECT_EQ(r.x, 458);
-    EXPECT_EQ(r.width, 58) << "the rectangle is given at the doubled resolution";
-    EXPECT_EQ(tk2_v1_dungeon_input_owner_route(&o, 250, 140, 0, nullptr, nullptr, &r), 0);
+    EXPECT_EQ(r.width, 58) << "the rectangle as the table gives it";
+    EXPECT_EQ(tk2_v1_dungeon_input_owner_route(&o, 500, 280, 0, nullptr, nullptr, &r), 0);
     EXPECT_EQ(r.refused, 1) << "no button";
 }
 
@@ -154,11 +155,11 @@ TEST(Tk2PointerRouter, FmtownsContextsAndAccessors) {
     ASSERT_EQ(tk2_v1_dungeon_input_owner_init_fmtowns(&o, &f->profile), 1);
     Tk2FmtownsRouteContext c{};
     // Kind 1 is the dungeon view: the table in order, forward's entry first.
-    ASSERT_EQ(tk2_v1_dungeon_input_owner_fmtowns_route_context(&o, 1, 232, 140, 2, &c), 1);
+    ASSERT_EQ(tk2_v1_dungeon_input_owner_fmtowns_route_context(&o, 1, 464, 280, 2, &c), 1);
     EXPECT_EQ(c.entry_index, 0);
     EXPECT_EQ(c.event_number, 3);
     EXPECT_STREQ(c.zone.context_name, "movement.forward");
-    ASSERT_EQ(tk2_v1_dungeon_input_owner_fmtowns_route_context(&o, 1, 250, 140, 2, &c), 1);
+    ASSERT_EQ(tk2_v1_dungeon_input_owner_fmtowns_route_context(&o, 1, 500, 280, 2, &c), 1);
     EXPECT_EQ(c.entry_index, 1);
     EXPECT_EQ(c.event_number, 1);
     EXPECT_EQ(c.event_flag, 0x8000);
@@ -167,11 +168,11 @@ TEST(Tk2PointerRouter, FmtownsContextsAndAccessors) {
     EXPECT_EQ(c.digest, o.digest);
     // The other kinds look at other views, which none of these rows is in.
     for (int kind : {2, 3, 4})
-        EXPECT_EQ(tk2_v1_dungeon_input_owner_fmtowns_route_context(&o, kind, 250, 140, 2, &c), 0)
+        EXPECT_EQ(tk2_v1_dungeon_input_owner_fmtowns_route_context(&o, kind, 500, 280, 2, &c), 0)
             << kind;
     for (int kind : {0, 5})
-        EXPECT_EQ(tk2_v1_dungeon_input_owner_fmtowns_route_context(&o, kind, 250, 140, 2, &c), 0);
-    EXPECT_EQ(tk2_v1_dungeon_input_owner_fmtowns_route_context(&o, 1, 250, 140, 0, &c), 0);
+        EXPECT_EQ(tk2_v1_dungeon_input_owner_fmtowns_route_context(&o, kind, 500, 280, 2, &c), 0);
+    EXPECT_EQ(tk2_v1_dungeon_input_owner_fmtowns_route_context(&o, 1, 500, 280, 0, &c), 0);
 
     EXPECT_EQ(tk2_v1_dungeon_input_owner_fmtowns_candidate_count(&o), 264);
     Tk2FmtownsCandidate cand{};
@@ -202,8 +203,8 @@ TEST(Tk2PointerRouter, FmtownsTableRecheckedOnEveryCall) {
         Tk2FmtownsCandidate cand{};
         Tk2TouchClickZone z{};
         Tk2ExpandedRectReceipt rect{};
-        return tk2_v1_dungeon_input_owner_route(&o, 250, 140, 2, nullptr, nullptr, &r) +
-               tk2_v1_dungeon_input_owner_fmtowns_route_context(&o, 1, 250, 140, 2, &c) +
+        return tk2_v1_dungeon_input_owner_route(&o, 500, 280, 2, nullptr, nullptr, &r) +
+               tk2_v1_dungeon_input_owner_fmtowns_route_context(&o, 1, 500, 280, 2, &c) +
                tk2_v1_dungeon_input_owner_fmtowns_candidate_count(&o) +
                tk2_v1_dungeon_input_owner_fmtowns_candidate(&o, 1, &cand) +
                tk2_v1_dungeon_input_owner_fmtowns_candidate_context(&o, 1, &z) +

@@ -419,6 +419,59 @@ TEST(Tk2InterfaceRects, WallOrnamentPlacement) {
             << c.what << ": " << r.x << " " << r.y << " " << r.width << " " << r.height << " "
             << r.src_x << " " << r.src_y;
     }
+    // Without offsets of its own, bit 15 of the rect number offsets the
+    // image by its own size; the loaded queries read the graphics file's
+    // table in its byte order.
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big);
+        const std::vector<uint8_t> bt = rects({{1, {1, 0, 10, 20}}, {8, {1, 0, -5, 2}}}, big);
+        Owner owner(bt, big);
+        ASSERT_NE(owner.profile.graphics_owner, nullptr);
+        const Tk2GdatLoader *loader = &owner.profile.graphics_owner->loader;
+        struct Query {
+            const char *what;
+            int rect, w, h, xo, yo;  // the offsets of the query with offsets
+            int ok;
+            Tk2OrnamentBlitRect r;
+        } queries[] = {
+            {"no offset", 1, 16, 8, 3, 1, 1, {10, 20, 16, 8, 0, 0, 16, 8}},
+            {"bit 15: offset by the size", 0x8001, 16, 8, 3, 1, 1, {26, 28, 16, 8, 0, 0, 16, 8}},
+            {"off screen", 8, 16, 8, 3, 1, 1, {-5, 2, 16, 8, 0, 0, 16, 8}},
+            {"no row", 99, 16, 8, 3, 1, 0, {}},
+        };
+        for (const Query &q : queries) {
+            SCOPED_TRACE(q.what);
+            Tk2OrnamentBlitRect r{1, 1, 1, 1, 1, 1, 1, 1};
+            EXPECT_EQ(tk2_v1_wall_ornament_query_blit_rect(bt.data(), bt.size(), q.rect, big, -1, q.w, q.h, &r), q.ok);
+            EXPECT_EQ(std::memcmp(&r, &q.r, sizeof r), 0) << r.x << " " << r.y;
+            r = Tk2OrnamentBlitRect{1, 1, 1, 1, 1, 1, 1, 1};
+            EXPECT_EQ(tk2_v1_wall_ornament_query_loaded_blit_rect(loader, q.rect, -1, q.w, q.h, &r), q.ok);
+            EXPECT_EQ(std::memcmp(&r, &q.r, sizeof r), 0) << r.x << " " << r.y;
+            Tk2OrnamentBlitRect direct{}, loaded{};
+            const int want = tk2_v1_wall_ornament_query_blit_rect_with_offset(bt.data(), bt.size(), q.rect, big, -1,
+                                                                              q.w, q.h, q.xo, q.yo, &direct);
+            EXPECT_EQ(tk2_v1_wall_ornament_query_loaded_blit_rect_with_offset(loader, q.rect, -1, q.w, q.h, q.xo,
+                                                                              q.yo, &loaded),
+                      want);
+            EXPECT_EQ(std::memcmp(&loaded, &direct, sizeof loaded), 0);
+        }
+        Tk2OrnamentBlitRect r{1, 1, 1, 1, 1, 1, 1, 1};
+        EXPECT_EQ(tk2_v1_wall_ornament_query_loaded_blit_rect_with_offset(nullptr, 1, -1, 16, 8, 0, 0, &r), 0);
+        EXPECT_EQ(r.width, 0);
+    }
+    {
+        // A graphics file without a rect table places nothing.
+        gktest::Tk2GraphicsWriter w(5, false);
+        w.add({1, 0, 7, 0}, {1, 2, 3});
+        const std::vector<uint8_t> bytes = w.bytes();
+        Tk2BootProfile profile{};
+        profile.graphics_owner = tk2_v1_boot_graphics_load_from_buffer(bytes.data(), bytes.size());
+        ASSERT_NE(profile.graphics_owner, nullptr);
+        Tk2OrnamentBlitRect r{};
+        EXPECT_EQ(tk2_v1_wall_ornament_query_loaded_blit_rect(&profile.graphics_owner->loader, 1, -1, 16, 8, &r), 0);
+        tk2_v1_boot_graphics_free(profile.graphics_owner);
+    }
+    EXPECT_NE(std::strstr(tk2_v1_wall_ornament_source_evidence(), "ornament"), nullptr);
     // Relative rows land where the wall walk puts them.
     for (int rect : {4, 7})
         for (int w : {8, 40}) {

@@ -219,6 +219,34 @@ TEST(Tk2Viewport, SceneControlAndStaticBindings) {
                 v->bindings[TK2_BIND_WALL].bound == 1);
     EXPECT_EQ(tk2_v1_viewport_bind_static_scene(v.get(), TK2_BIND_FLOOR, 41, 0xABD), 0);
     EXPECT_EQ(tk2_v1_viewport_bind_static_scene(v.get(), TK2_STATIC_BINDINGS, 41, 0xABC), 0);
+    // Each named binder binds its own slot, for the current token and check
+    // value only.
+    struct Named {
+        int (*bind)(Tk2Viewport *, int32_t, uint32_t);
+        int slot;
+    } named[] = {
+        {tk2_v1_viewport_bind_static_scene_light_control, TK2_BIND_LIGHT},
+        {tk2_v1_viewport_bind_static_scene_ambient_light_control, TK2_BIND_AMBIENT_LIGHT},
+        {tk2_v1_viewport_bind_static_scene_ambient_darkness_control, TK2_BIND_AMBIENT_DARKNESS},
+        {tk2_v1_viewport_bind_static_scene_flags_control, TK2_BIND_FLAGS},
+        {tk2_v1_viewport_bind_static_scene_colorkey_control, TK2_BIND_COLOUR_KEY},
+        {tk2_v1_viewport_bind_static_scene_floor_material, TK2_BIND_FLOOR},
+        {tk2_v1_viewport_bind_static_scene_ceiling_material, TK2_BIND_CEILING},
+        {tk2_v1_viewport_bind_static_scene_all_wall_materials, TK2_BIND_WALL},
+        {tk2_v1_viewport_bind_static_scene_door_frame_material, TK2_BIND_DOOR_FRAME},
+        {tk2_v1_viewport_bind_static_scene_door_frame_d1c_material, TK2_BIND_DOOR_FRAME_D1C},
+        {tk2_v1_viewport_bind_static_scene_door_frame_d2c_material, TK2_BIND_DOOR_FRAME_D2C},
+    };
+    for (const Named &n : named) {
+        SCOPED_TRACE(n.slot);
+        v->bindings[n.slot] = Tk2StaticBinding{};
+        EXPECT_EQ(n.bind(v.get(), 42, 0xABC), 0);
+        EXPECT_EQ(n.bind(v.get(), 41, 0xABD), 0);
+        EXPECT_EQ(n.bind(nullptr, 41, 0xABC), 0);
+        EXPECT_EQ(v->bindings[n.slot].bound, 0);
+        ASSERT_EQ(n.bind(v.get(), 41, 0xABC), 1);
+        EXPECT_TRUE(v->bindings[n.slot].bound == 1 && v->bindings[n.slot].map_token == 41);
+    }
     v->wall_square_mask = 0;
     ASSERT_EQ(tk2_v1_viewport_bind_static_scene_wall_material(v.get(), 41, 0xABC, 6), 1);
     EXPECT_TRUE(v->wall_square_mask == 1u << 6 && v->last_wall_square == 6 &&
