@@ -82,7 +82,8 @@ int32_t tk2_runtime_alloc_new_creature_timer(void *context, const Tk2Timer *time
 // the others a new item of the data's item kind. A missile that finds no
 // free record is dropped in front as the object itself. The runtime's
 // record database is saved into the host before the first change, for the
-// caller to put back when the square's actuation fails.
+// caller to put back when the square's actuation fails; the host's set may
+// come in holding blocks of an earlier save, which the save reuses.
 struct Tk2ShooterHost {
     Tk2Runtime *runtime;
     Tk2RecordPoolSet saved_pools;
