@@ -234,7 +234,6 @@ struct Tk2Runtime {
     Tk2SceneControlWords scene_words;
     Tk2ScenePlan scene_plan;
     Tk2WallPlan wall_plan;
-    const Tk2GdatLoader *scene_plan_loader;  // what the plans were built from
     // The map's light as the scene plan gives it (valid 0 when it could not
     // be built), and the door-overlay plan, kept from frame to frame while
     // the doors in view and the light stay the same.

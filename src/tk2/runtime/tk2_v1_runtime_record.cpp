@@ -310,49 +310,33 @@ void tk2_runtime_refresh_map_wall_gfx_list(Tk2Runtime *rt) {
 
 int tk2_runtime_refresh_gdat_scene_control(Tk2Runtime *rt) {
     if (!rt) return 0;
-    const bool was_ready = rt->scene.ready != 0;
     std::memset(&rt->scene, 0, sizeof rt->scene);
+    free_scene_plans(rt);
     rt->light_descriptor = Tk2LightMapDescriptorReceipt{};
     rt->scene_words = Tk2SceneControlWords{};
     rt->graphics_style = -1;
     const Tk2Dungeon *d = dungeon_of(rt);
-    const int style = map_valid(d, rt->current_map) ? tk2_v1_dungeon_get_map_graphics_style(d, rt->current_map) : -1;
-    const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(rt->profile);
-    const bool outdoor = style >= 0 && tk2_v1_dungeon_is_outdoor(d, rt->current_map);
-    // The plans come from the graphics data alone: a refresh that finds the
-    // same graphics set and loader (a door or a missile on the party's map
-    // asks for one) keeps them rather than decoding their images again.
-    const bool keep = was_ready && style >= 0 && rt->scene_plan.valid && rt->scene_plan.graphics_set == style &&
-                      rt->scene_plan_loader == loader &&
-                      (outdoor ? !rt->wall_plan.valid
-                               : rt->wall_plan.valid && rt->wall_plan.graphics_set == style);
-    if (keep) {
-        rt->light_receipt = Tk2MapLightReceipt{};
-    } else {
-        free_scene_plans(rt);
-        rt->scene_plan_loader = nullptr;
-    }
-    auto unready = [&]() {
-        free_scene_plans(rt);
-        rt->scene_plan_loader = nullptr;
-        return 0;
-    };
-    if (style < 0) return unready();
+    if (!map_valid(d, rt->current_map)) return 0;
+    const int style = tk2_v1_dungeon_get_map_graphics_style(d, rt->current_map);
+    if (style < 0) return 0;
     rt->graphics_style = style;
-    if (!tk2_v1_dungeon_c_light_map_descriptor_receipt(d, rt->current_map, &rt->light_descriptor)) return unready();
-    if (!tk2_v1_boot_graphicsset_scene_control(rt->profile, style, &rt->scene_words)) return unready();
+    if (!tk2_v1_dungeon_c_light_map_descriptor_receipt(d, rt->current_map, &rt->light_descriptor)) return 0;
+    if (!tk2_v1_boot_graphicsset_scene_control(rt->profile, style, &rt->scene_words)) return 0;
 
+    const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(rt->profile);
     Tk2SceneLightReceipt light;
-    bool built = (keep || (tk2_v1_gdat_scene_m11_command_plan_build(loader, style, &rt->scene_plan) == 1 &&
-                           rt->scene_plan.graphics_set == style)) &&
+    bool built = tk2_v1_gdat_scene_m11_command_plan_build(loader, style, &rt->scene_plan) == 1 &&
+                 rt->scene_plan.graphics_set == style &&
                  tk2_v1_gdat_scene_light_m11_receipt(&rt->scene_plan, &light) == 1;
     // Outdoors the view is open country: no walls are drawn, so a graphics
     // set without wall images still makes a ready scene.
-    if (built && !keep && !outdoor)
+    if (built && !tk2_v1_dungeon_is_outdoor(d, rt->current_map))
         built = tk2_v1_gdat_wall_m11_command_plan_build(loader, style, &rt->wall_plan) == 1 &&
                 rt->wall_plan.graphics_set == style;
-    if (!built) return unready();
-    rt->scene_plan_loader = loader;
+    if (!built) {
+        free_scene_plans(rt);
+        return 0;
+    }
     // A map without a dynamic light gets its fixed light level; a level the
     // receipt does not take leaves the scene unlit rather than unready.
     const Tk2LightMapDescriptorReceipt &desc = rt->light_descriptor;
