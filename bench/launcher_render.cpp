@@ -3,6 +3,7 @@
 // and the game options' detail step, with the colour-blind filter off and
 // in each of its modes, the cold full redraw (no backdrop kept) and the steady frame (median
 // and 99th percentile over 240 consecutive frames of the animation clock,
+// and their fastest, which a loaded machine changes least,
 // after the sixteen frames in which the backdrop's eight grain looks are
 // drawn for the first time).
 #include <benchmark/benchmark.h>
@@ -64,7 +65,7 @@ void render_case(benchmark::State &state, Case c, int32_t colorblind) {
     auto menu = std::make_unique<M12StartupMenu>();
     prepare(menu.get(), c, colorblind);
     std::vector<uint8_t> rgba((size_t)1920 * 1080 * 4);
-    double cold = 0, median = 0, p99 = 0;
+    double cold = 0, median = 0, p99 = 0, best = 0;
     for (auto _ : state) {
         m12_modern_reset_caches();
         menu->animation_counter = 1000;
@@ -83,15 +84,17 @@ void render_case(benchmark::State &state, Case c, int32_t colorblind) {
             frames.push_back(ms_since(start));
         }
         std::sort(frames.begin(), frames.end());
+        best = frames[0];
         median = frames[frames.size() / 2];
         p99 = frames[frames.size() * 99 / 100];
     }
     state.counters["cold_ms"] = cold;
     state.counters["steady_median_ms"] = median;
     state.counters["steady_p99_ms"] = p99;
+    state.counters["steady_min_ms"] = best;
     std::printf(
-        "launcher %-15s filter %-13s  cold %7.2f ms   steady median %6.2f ms   p99 %6.2f ms\n",
-        c.name, M11_Colorblind_GetLabel(colorblind), cold, median, p99);
+        "launcher %-15s filter %-13s  cold %7.2f ms   steady median %6.2f ms   p99 %6.2f ms   min %6.2f ms\n",
+        c.name, M11_Colorblind_GetLabel(colorblind), cold, median, p99, best);
     M12_StartupMenu_Destroy(menu.get());
 }
 

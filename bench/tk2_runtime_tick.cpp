@@ -8,7 +8,9 @@
 // it, its entrance map's group walking up over the row of items south of
 // the start and fighting the party. Reported: the median and 99th-percentile tick
 // in microseconds, ticks per second at the median (goal: at least 50,000
-// on one core in every scene) and heap allocations per tick (goal: none).
+// on one core in every scene) and heap allocations per tick (goal: none;
+// the percentiles take the first 2^20 ticks, so that their store never
+// grows inside the count).
 // The same for a small saved game resumed (restored, made a candidate and
 // committed), and for a scene of mechanisms at work (below). Also the median time from the files to the first tick of a
 // new game (goal: under 100 ms) and of the resumed save, from its payload
@@ -152,7 +154,7 @@ void BM_Tick(benchmark::State &state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         tk2_v1_runtime_tick(nullptr);
-        micros.push_back(benchsupport::seconds_since(start) * 1e6);
+        if (micros.size() < micros.capacity()) micros.push_back(benchsupport::seconds_since(start) * 1e6);
     }
     const uint64_t allocations = benchsupport::allocations() - before;
     state.counters["live_timers"] = (double)g_tk2_runtime.timers.count;
@@ -223,7 +225,7 @@ void BM_MechanismsTick(benchmark::State &state) {
         ++n;
         const auto start = std::chrono::steady_clock::now();
         tk2_v1_runtime_tick(nullptr);
-        micros.push_back(benchsupport::seconds_since(start) * 1e6);
+        if (micros.size() < micros.capacity()) micros.push_back(benchsupport::seconds_since(start) * 1e6);
     }
     const uint64_t allocations = benchsupport::allocations() - before;
     state.counters["door_steps"] = (double)(g_tk2_runtime.door_steps - steps_before);
@@ -266,7 +268,7 @@ void BM_CreatureTick(benchmark::State &state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         tk2_v1_runtime_tick(nullptr);
-        micros.push_back(benchsupport::seconds_since(start) * 1e6);
+        if (micros.size() < micros.capacity()) micros.push_back(benchsupport::seconds_since(start) * 1e6);
     }
     const uint64_t allocations = benchsupport::allocations() - before;
     if (thinking() != awake) state.SkipWithError("a creature stopped thinking");
@@ -404,7 +406,7 @@ void BM_ResumedTick(benchmark::State &state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         tk2_v1_runtime_tick(nullptr);
-        micros.push_back(benchsupport::seconds_since(start) * 1e6);
+        if (micros.size() < micros.capacity()) micros.push_back(benchsupport::seconds_since(start) * 1e6);
     }
     const uint64_t allocations = benchsupport::allocations() - before;
     state.counters["allocs/tick"] =

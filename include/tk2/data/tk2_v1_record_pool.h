@@ -73,6 +73,12 @@ void tk2_v1_record_pool_set_free(Tk2RecordPoolSet *set);
 // A deep copy into a freed or fresh destination. 0 leaves the destination
 // untouched for a missing or unready source, zeroed for a failed copy.
 int tk2_v1_record_pool_set_clone(Tk2RecordPoolSet *destination, const Tk2RecordPoolSet *source);
+// The same into a destination that may already own blocks (a copy kept to
+// put a set back when a change fails): a database whose size is unchanged
+// keeps its blocks, so copying again allocates nothing. 0 leaves the
+// destination untouched for a missing or unready source, freed and zeroed
+// for a failed copy.
+int tk2_v1_record_pool_set_copy(Tk2RecordPoolSet *destination, const Tk2RecordPoolSet *source);
 
 int tk2_v1_record_handle_pool(uint16_t link);
 int tk2_v1_record_handle_index(uint16_t link);

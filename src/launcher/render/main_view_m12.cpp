@@ -87,10 +87,13 @@ void draw_rail_picture(const M12Canvas &c) {
     }
 }
 
-// A warm glow flickering up the middle of the rail.
+// A warm glow flickering up the middle of the rail. Each pixel of a row
+// moves add/255 of the way to the row's colour, add falling with the
+// distance from the middle column; one pixel per distance each side.
 void draw_rail_glow(const M12Canvas &c, uint32_t frame) {
     const int32_t H = c.height;
     const int32_t middle = (H - 132) / 2;
+    constexpr int32_t k_middle = 237, k_reach = 129;
     for (int32_t y = 64; y <= H - 117; ++y) {
         if (y < 0 || y >= H) continue;
         const int32_t v = y - 40;
@@ -99,19 +102,60 @@ void draw_rail_glow(const M12Canvas &c, uint32_t frame) {
         if (f > 40) f = 80 - f;
         const int32_t w = f / 9;
         const M12Color C = v < middle ? M12Color{170, 64, 20} : M12Color{64, 30, 22};
-        for (int32_t d = 0; d <= e; ++d) {
-            const int32_t s = w - 28 * d / (e + 1);
+        // The weight at each distance, up to the first too faint to show:
+        // w - 28 d / (e + 1), the quotient kept step by step.
+        uint16_t add[k_reach];
+        int32_t n = 0;
+        for (int32_t d = 0, q = 0, r = 0; d <= e && d < k_reach; ++d) {
+            const int32_t s = w - q;
             if (s < -19) break;
-            const int32_t keep = 235 - s, add = s + 20;
+            add[n++] = (uint16_t)(s + 20);
+            r += 28;
+            while (r >= e + 1) r -= e + 1, ++q;
+        }
+        if (n == 0) continue;
+        uint8_t *row = c.pixels + (size_t)y * (size_t)c.width * 4;
+        if (k_middle - (n - 1) >= 0 && k_middle + (n - 1) < c.width) {
+            // The whole span is inside the picture: eight channels at a time,
+            // alpha with weight 0 towards 0, so kept. (x + 1 + (x >> 8)) >> 8
+            // is x / 255 for every sum here (at most 255 x 255).
+            typedef uint16_t Lanes __attribute__((vector_size(16)));
+            typedef uint8_t Bytes __attribute__((vector_size(8)));
+            const int32_t first = k_middle - (n - 1), count = 2 * n - 1;
+            uint8_t *p = row + (size_t)first * 4;
+            int32_t i = 0;
+            for (; i + 2 <= count; i += 2) {
+                const uint16_t a0 = add[i < n - 1 ? n - 1 - i : i - (n - 1)];
+                const uint16_t a1 = add[i + 1 < n - 1 ? n - 2 - i : i + 1 - (n - 1)];
+                const Lanes a = {a0, a0, a0, 0, a1, a1, a1, 0};
+                const Lanes k = (Lanes){255, 255, 255, 255, 255, 255, 255, 255} - a;
+                const Lanes col = {C.r, C.g, C.b, 0, C.r, C.g, C.b, 0};
+                Bytes in;
+                std::memcpy(&in, p + (size_t)i * 4, 8);
+                const Lanes x = a * col + k * __builtin_convertvector(in, Lanes);
+                const Bytes out = __builtin_convertvector((x + 1 + (x >> 8)) >> 8, Bytes);
+                std::memcpy(p + (size_t)i * 4, &out, 8);
+            }
+            for (; i < count; ++i) {
+                const int32_t a = add[i < n - 1 ? n - 1 - i : i - (n - 1)], keep = 255 - a;
+                uint8_t *q = p + (size_t)i * 4;
+                q[0] = (uint8_t)((a * C.r + keep * q[0]) / 255);
+                q[1] = (uint8_t)((a * C.g + keep * q[1]) / 255);
+                q[2] = (uint8_t)((a * C.b + keep * q[2]) / 255);
+            }
+            continue;
+        }
+        for (int32_t d = 0; d < n; ++d) {
+            const int32_t a = add[d], keep = 255 - a;
             auto glow = [&](int32_t x) {
                 if (x < 0 || x >= c.width) return;
-                uint8_t *p = c.pixels + ((size_t)y * (size_t)c.width + (size_t)x) * 4;
-                p[0] = (uint8_t)((add * C.r + keep * p[0]) / 255);
-                p[1] = (uint8_t)((add * C.g + keep * p[1]) / 255);
-                p[2] = (uint8_t)((add * C.b + keep * p[2]) / 255);
+                uint8_t *q = row + (size_t)x * 4;
+                q[0] = (uint8_t)((a * C.r + keep * q[0]) / 255);
+                q[1] = (uint8_t)((a * C.g + keep * q[1]) / 255);
+                q[2] = (uint8_t)((a * C.b + keep * q[2]) / 255);
             };
-            glow(237 - d);
-            if (d > 0) glow(237 + d);
+            glow(k_middle - d);
+            if (d > 0) glow(k_middle + d);
         }
     }
 }

@@ -99,7 +99,10 @@ void stage_room_text(RqzV1Runtime *rt, const RqzV1Dungeon *d, uint16_t thing,
         rqz_v1_runtime_stage_openroom_text_message(rt, thing, nullptr);
         return;
     }
-    std::vector<uint16_t> text((size_t)words);
+    // The words' buffer is kept from one arrival to the next: a step onto a
+    // text square belongs to the tick, which takes nothing from the heap.
+    thread_local std::vector<uint16_t> text;
+    text.resize((size_t)words);
     for (int64_t i = 0; i < words; ++i) text[(size_t)i] = gk_le16(d->data + start + 2 * i);
     Tk1ThingTextString ts{};
     ts.link = gk_le16(record);

@@ -160,6 +160,55 @@ int M11_ColorPreset_IsValid(int preset) {
 
 int M11_ColorPreset_IsIdentity(int preset) { return preset == 0 ? 1 : 0; }
 
+namespace {
+
+#if defined(__x86_64__)
+// Sepia eight pixels at a time where the processor has the fused
+// multiply-add: the same single-precision steps as the table and
+// sepia_channel (a product, then fused multiply-adds; red the sum of three
+// floors of fused x k + 0.5), so the same bytes. Without it every fmaf is a
+// library call, which made sepia eight times slower than the other presets.
+// Returns the pixels done.
+__attribute__((target("avx2,fma"))) size_t sepia_eight_at_a_time(uint8_t *rgba, size_t n) {
+    const __m256i bytes = _mm256_set1_epi32(0xFF);
+    const __m256 half = _mm256_set1_ps(0.5f), top = _mm256_set1_ps(255.0f);
+    const __m256i top_int = _mm256_set1_epi32(255);
+    const __m256i alpha = _mm256_set1_epi32((int)0xFF000000u);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint8_t *p = rgba + i * 4;
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const __m256 r = _mm256_cvtepi32_ps(_mm256_and_si256(v, bytes));
+        const __m256 g = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 8), bytes));
+        const __m256 b = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 16), bytes));
+        const __m256i tr = _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_fmadd_ps(_mm256_set1_ps(0.393f), r, half)));
+        const __m256i tg = _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_fmadd_ps(_mm256_set1_ps(0.769f), g, half)));
+        const __m256i tb = _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_fmadd_ps(_mm256_set1_ps(0.189f), b, half)));
+        const __m256i red = _mm256_min_epi32(_mm256_add_epi32(_mm256_add_epi32(tr, tg), tb), top_int);
+        __m256 x = _mm256_mul_ps(_mm256_set1_ps(0.686f), g);
+        x = _mm256_fmadd_ps(_mm256_set1_ps(0.349f), r, x);
+        x = _mm256_fmadd_ps(_mm256_set1_ps(0.168f), b, x);
+        const __m256i green = _mm256_cvttps_epi32(_mm256_min_ps(x, top));
+        x = _mm256_mul_ps(_mm256_set1_ps(0.534f), g);
+        x = _mm256_fmadd_ps(_mm256_set1_ps(0.272f), r, x);
+        x = _mm256_fmadd_ps(_mm256_set1_ps(0.131f), b, x);
+        const __m256i blue = _mm256_cvttps_epi32(_mm256_min_ps(x, top));
+        const __m256i out = _mm256_or_si256(
+            _mm256_or_si256(_mm256_and_si256(v, alpha), red),
+            _mm256_or_si256(_mm256_slli_epi32(green, 8), _mm256_slli_epi32(blue, 16)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), out);
+    }
+    return i;
+}
+
+bool sepia_wide_supported() {
+    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return supported;
+}
+#endif
+
+}  // namespace
+
 void M11_ColorPreset_ApplyRGBA(int preset, uint8_t *rgba, int width, int height) {
     if (preset < 1 || preset > 6 || !rgba || width <= 0 || height <= 0) return;
     build_preset(preset);
@@ -168,7 +217,11 @@ void M11_ColorPreset_ApplyRGBA(int preset, uint8_t *rgba, int width, int height)
         const uint8_t *t1 = g_preset_lut[4][0];
         const uint8_t *t2 = g_preset_lut[4][1];
         const uint8_t *t3 = g_preset_lut[4][2];
-        for (size_t i = 0; i < n; ++i) {
+        size_t i = 0;
+#if defined(__x86_64__)
+        if (sepia_wide_supported()) i = sepia_eight_at_a_time(rgba, n);
+#endif
+        for (; i < n; ++i) {
             uint8_t *p = rgba + i * 4;
             const float r = p[0], g = p[1], b = p[2];
             const int red = t1[p[0]] + t2[p[1]] + t3[p[2]];

@@ -351,6 +351,54 @@ int tk2_v1_record_pool_set_clone(Tk2RecordPoolSet *dst, const Tk2RecordPoolSet *
     return 1;
 }
 
+int tk2_v1_record_pool_set_copy(Tk2RecordPoolSet *dst, const Tk2RecordPoolSet *src) {
+    if (!dst || !src || !src->valid || !src->records_ready) return 0;
+    if (dst == src) return 1;
+    // A block is kept when it already has the size the copy needs.
+    auto refill = [](uint8_t *&block, size_t had, const uint8_t *from, size_t bytes) {
+        if (!bytes) {
+            std::free(block);
+            block = nullptr;
+            return true;
+        }
+        if (!block || had != bytes) {
+            std::free(block);
+            block = (uint8_t *)std::malloc(bytes);
+            if (!block) return false;
+        }
+        std::memcpy(block, from, bytes);
+        return true;
+    };
+    for (int db = 0; db < TK2_DUNGEON_DATABASES; ++db) {
+        const Tk2RecordPool &from = src->pools[db];
+        Tk2RecordPool &to = dst->pools[db];
+        const size_t main = (size_t)from.count * from.record_size;
+        const size_t ext = (size_t)from.extension_count * from.record_size;
+        const bool bad = (int32_t)from.count < 0 || (int32_t)from.extension_count < 0 ||
+                         (int32_t)from.record_size < 0 ||
+                         ((from.count || from.extension_count) && !from.record_size) ||
+                         (main && !from.records) || (ext && !from.extension);
+        const size_t had_main = (size_t)to.count * to.record_size;
+        const size_t had_ext = (size_t)to.extension_count * to.record_size;
+        if (bad || !refill(to.records, had_main, from.records, main) ||
+            !refill(to.extension, had_ext, from.extension, ext)) {
+            release(dst);
+            std::memset(dst, 0, sizeof *dst);
+            return 0;
+        }
+        to.record_size = from.record_size;
+        to.file_offset = from.file_offset;
+        to.extension_file_offset = from.extension_file_offset;
+        to.count = from.count;
+        to.extension_count = from.extension_count;
+    }
+    dst->byte_order = src->byte_order;
+    dst->big_endian = src->big_endian;
+    dst->valid = 1;
+    dst->records_ready = 1;
+    return 1;
+}
+
 int tk2_v1_record_handle_pool(uint16_t link) { return (link >> 10) & 15; }
 int tk2_v1_record_handle_index(uint16_t link) { return link & 0x3FF; }
 

@@ -35,6 +35,22 @@ bool chain_of(const Tk2Dungeon *d, int map, int x, int y, std::vector<uint16_t> 
     return true;
 }
 
+// Whether the square's chain holds the record (cell bits ignored); false
+// when the chain cannot be followed or is too long, as chain_of fails.
+bool chain_holds(const Tk2Dungeon *d, int map, int x, int y, int record) {
+    int link = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    if (link < 0) return false;
+    bool found = false;
+    for (int n = 0; link != TK2_LINK_END; ++n) {
+        if (n >= kChainLimit || link > 0xFFFD) return false;
+        if (!record_of(d, (uint16_t)link)) return false;
+        found = found || (link & 0x3FFF) == (record & 0x3FFF);
+        link = tk2_v1_dungeon_get_next_thing(d, (uint16_t)link);
+        if (link < 0) return false;
+    }
+    return found;
+}
+
 int ornament_of(const Tk2Dungeon *d, uint16_t actuator, int (*decoration)(void *, int),
                 void *user) {
     int size = 0;
@@ -83,11 +99,7 @@ int tk2_v1_move_record_to(Tk2Dungeon *d, int link, int from_x, int from_y, int t
     if (from_x >= 0) {
         // A record that is not on the source square is refused: appending it
         // elsewhere would leave it in two chains.
-        std::vector<uint16_t> from;
-        const bool listed = chain_of(d, map, from_x, from_y, &from) &&
-                            std::any_of(from.begin(), from.end(), [&](uint16_t l) {
-                                return (l & 0x3FFF) == (link & 0x3FFF);
-                            });
+        const bool listed = chain_holds(d, map, from_x, from_y, link);
         Tk2CutRecordResult cut;
         if (!listed)
             r.failed = 1;

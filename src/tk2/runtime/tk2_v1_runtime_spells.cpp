@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "tk2_v1_champion_routines.h"
 #include "tk2_v1_item_types.h"
@@ -60,50 +61,73 @@ bool party_square(const Tk2Dungeon *d, int *map, int *x, int *y) {
 }
 
 // What a record added to a square changes: the record pools, the dungeon
-// (record bytes, chains and thing list) and the timer queue.
-struct WorldCopy {
+// (record bytes, chains and thing list) and the timer queue. The copies'
+// storage is kept from one cast to the next, so a cast allocates nothing
+// once the largest world has been seen; a copy taken while another is
+// open (none is today) gets storage of its own.
+struct WorldCopyBuffers {
     Tk2RecordPoolSet pools{};
-    Tk2Dungeon dungeon{};
     std::unique_ptr<uint8_t[]> image;
-    std::unique_ptr<Tk2TimerQueue> queue;
+    size_t capacity = 0;
+    Tk2TimerQueue queue{};
+    bool busy = false;
+    ~WorldCopyBuffers() { tk2_v1_record_pool_set_free(&pools); }
+};
+thread_local std::unique_ptr<WorldCopyBuffers> t_world_copy;
+
+struct WorldCopy {
+    WorldCopyBuffers *b = nullptr;
+    std::unique_ptr<WorldCopyBuffers> own;
+    Tk2Dungeon dungeon{};
     bool pools_taken = false;
+    bool image_taken = false;
 
     // 0, or the failure stage; `refused` is taken as failed after it ran.
     int take(const Tk2Dungeon &d, int refused = 0) {
-        if (tk2_v1_record_pool_set_clone(&pools, &rt().pools) != 1) return 1;
+        if (!b) {
+            if (!t_world_copy) t_world_copy.reset(new (std::nothrow) WorldCopyBuffers);
+            if (t_world_copy && !t_world_copy->busy) {
+                b = t_world_copy.get();
+            } else {
+                own.reset(new (std::nothrow) WorldCopyBuffers);
+                b = own.get();
+            }
+            if (!b) return 1;
+            b->busy = true;
+        }
+        if (tk2_v1_record_pool_set_copy(&b->pools, &rt().pools) != 1) return 1;
         pools_taken = true;
         if (refused == 1) return 1;
-        image.reset(new (std::nothrow) uint8_t[d.size]);
-        queue.reset(new (std::nothrow) Tk2TimerQueue);
-        if (!image || !queue || refused == 2) {
-            // Only a filled copy may be put back: one of the two alone
-            // would write unset bytes over the dungeon.
-            image.reset();
-            queue.reset();
-            return 2;
+        if (b->capacity < d.size) {
+            b->image.reset(new (std::nothrow) uint8_t[d.size]);
+            b->capacity = b->image ? d.size : 0;
         }
-        std::memcpy(image.get(), d.image, d.size);
+        // Only a filled copy may be put back: one of the two alone would
+        // write unset bytes over the dungeon.
+        if (!b->image || refused == 2) return 2;
+        std::memcpy(b->image.get(), d.image, d.size);
         dungeon = d;
-        *queue = rt().timers;
+        b->queue = rt().timers;
+        image_taken = true;
         return 0;
     }
+    // The records go back by exchange: the copy keeps the failed change's
+    // blocks for the next take.
     void restore(Tk2Dungeon &d) {
         if (pools_taken) {
-            tk2_v1_record_pool_set_free(&rt().pools);
-            rt().pools = pools;
-            pools = Tk2RecordPoolSet{};
+            std::swap(rt().pools, b->pools);
             pools_taken = false;
         }
-        if (image) {
+        if (image_taken) {
             uint8_t *bytes = d.image;
             d = dungeon;
             d.image = bytes;
-            std::memcpy(d.image, image.get(), d.size);
+            std::memcpy(d.image, b->image.get(), d.size);
+            rt().timers = b->queue;
         }
-        if (queue) rt().timers = *queue;
     }
     ~WorldCopy() {
-        if (pools_taken) tk2_v1_record_pool_set_free(&pools);
+        if (b) b->busy = false;
     }
 };
 

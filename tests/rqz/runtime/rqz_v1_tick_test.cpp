@@ -11,6 +11,7 @@
 
 #include "rqz_atari_edition.h"
 #include "rqz_v1_audio_runtime.h"
+#include "rqz_v1_input.h"
 #include "rqz_v1_movement.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
@@ -18,9 +19,26 @@
 #include "test_catalogue_file.h"
 #include "test_support.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RQZ_TICK_TEST_COUNTS_ALLOCATIONS 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+
 namespace {
 
 using Synth = gktest::RqzSyntheticDungeon;
+
+#ifdef RQZ_TICK_TEST_COUNTS_ALLOCATIONS
+uint64_t g_allocations = 0;
+// The hooks cannot be taken out again: they count only while asked to.
+bool g_counting = false;
+void on_malloc(const volatile void *, size_t) {
+    if (g_counting) ++g_allocations;
+}
+void on_free(const volatile void *) {}
+#endif
 
 class RqzTickTest : public ::testing::Test {
 protected:
@@ -477,6 +495,40 @@ TEST(RqzTeleporterRotation, RelativeAndAbsolute) {
         EXPECT_EQ(1u, rt->party_map);
     }
     EXPECT_EQ(-1, rqz_v1_teleporter_rotation_apply_party_pc34_compat(rt, nullptr, nullptr));
+}
+
+// A walk through the hall, a step through the input queue before every
+// tick, over the square of its room text and back, takes nothing from the
+// heap once the first round has been walked.
+TEST_F(RqzTickTest, WalkingTicksAllocateNothing) {
+#ifndef RQZ_TICK_TEST_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "counts allocations through the address sanitizer's hooks";
+#else
+    add_party(4, 500, 30000);
+    for (int k = 0; k < 4; ++k) rt->party.champions[k].max_health = rt->party.champions[k].max_stamina = 30000;
+    static const int kWalk[] = {1, 1, 8, 1, 1, 7, 2, 1, 8, 8};
+    int moves = 0;
+    auto walk = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            const uint32_t x = rt->party_x, y = rt->party_y;
+            RqzV1InputBridgeResult r{};
+            RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(rt, kWalk[i % 10], 0, 0, 0, 0, 0, &r);
+            moves += rt->party_x != x || rt->party_y != y;
+            rqz_v1_fire_tick(rt);
+        }
+    };
+    walk(20);
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free);
+    ASSERT_NE(installed, 0);
+    moves = 0;
+    g_allocations = 0;
+    g_counting = true;
+    walk(200);
+    g_counting = false;
+    const uint64_t counted = g_allocations;
+    EXPECT_EQ(counted, 0u);
+    EXPECT_GT(moves, 0) << "the party walked";
+#endif
 }
 
 }  // namespace

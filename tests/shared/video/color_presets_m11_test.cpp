@@ -172,6 +172,30 @@ TEST(UIScale, NormalisesAndScales) {
     EXPECT_EQ(M11_UIScale_Apply(7), 7);
 }
 
+// Sepia over a picture runs eight pixels at a time where the processor
+// allows, one at a time at the end of a picture: every red and green,
+// with blue running with the red, against it, 0 and 255 (alpha varied),
+// comes out of a 259-pixel-wide picture as out of a one-pixel one.
+TEST(ColorPresets, SepiaOverAPictureAgreesWithOnePixelAtATime) {
+    for (int rule = 0; rule < 4; ++rule) {
+        SCOPED_TRACE(rule);
+        std::vector<uint8_t> px((size_t)259 * 256 * 4);
+        for (size_t i = 0; i < (size_t)259 * 256; ++i) {
+            const uint8_t red = (uint8_t)(i & 255);
+            px[i * 4] = red;
+            px[i * 4 + 1] = (uint8_t)((i >> 8) & 255);
+            px[i * 4 + 2] = rule == 0 ? red : rule == 1 ? (uint8_t)(255 - red) : rule == 2 ? 0 : 255;
+            px[i * 4 + 3] = (uint8_t)(i * 7);
+        }
+        std::vector<uint8_t> want = px;
+        for (size_t i = 0; i < want.size(); i += 4) M11_ColorPreset_ApplyRGBA(4, &want[i], 1, 1);
+        M11_ColorPreset_ApplyRGBA(4, px.data(), 259, 256);
+        int mismatches = 0;
+        for (size_t i = 0; i < px.size(); ++i) mismatches += px[i] != want[i];
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
 // The whole-picture colour-blind filter takes pixels several at a time; it
 // must give every colour exactly what the one-pixel remap gives, alpha left
 // alone, whatever the picture's width (a tail of one to three pixels). No

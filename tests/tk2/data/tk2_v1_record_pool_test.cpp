@@ -302,6 +302,51 @@ TEST(Tk2RecordPool, CloneRefusesAnUnreadySource) {
     EXPECT_EQ(tk2_v1_record_pool_set_clone(&untouched, nullptr), 0);
 }
 
+// A copy kept to put a set back: copied again it keeps its blocks and
+// follows the source's records; a set of other sizes gets blocks of its
+// sizes; an unready or missing source leaves it as it was.
+TEST(Tk2RecordPool, CopyReusesTheDestinationsBlocks) {
+    const auto &f = gktest::tk2_edition_files();
+    Tk2Loaded d(f.dos_dungeon);
+    Set s, copy;
+    ASSERT_EQ(tk2_v1_record_pool_set_init_from_dungeon(s.get(), d.get()), 1);
+    auto same = [](const Tk2RecordPoolSet &a, const Tk2RecordPoolSet &b) {
+        for (int db = 0; db < 16; ++db) {
+            const Tk2RecordPool &p = a.pools[db], &q = b.pools[db];
+            if (p.count != q.count || p.extension_count != q.extension_count || p.record_size != q.record_size ||
+                p.file_offset != q.file_offset || p.extension_file_offset != q.extension_file_offset)
+                return false;
+            if (p.count && std::memcmp(p.records, q.records, (size_t)p.count * p.record_size) != 0) return false;
+            if (p.extension_count &&
+                std::memcmp(p.extension, q.extension, (size_t)p.extension_count * p.record_size) != 0)
+                return false;
+        }
+        return a.byte_order == b.byte_order && a.big_endian == b.big_endian && b.valid && b.records_ready;
+    };
+    ASSERT_EQ(tk2_v1_record_pool_set_copy(copy.get(), s.get()), 1);
+    EXPECT_TRUE(same(s.s, copy.s));
+    EXPECT_NE(copy->pools[3].records, s->pools[3].records);
+    const uint8_t *kept = copy->pools[3].records;
+    s->pools[3].records[5] ^= 0x5A;
+    ASSERT_EQ(tk2_v1_record_pool_set_copy(copy.get(), s.get()), 1);
+    EXPECT_EQ(copy->pools[3].records, kept);
+    EXPECT_TRUE(same(s.s, copy.s));
+
+    Small small;
+    Tk2Loaded other(small.w.bytes(Tk2DungeonLayout::Plain));
+    ASSERT_TRUE(other.ok);
+    Set t;
+    ASSERT_EQ(tk2_v1_record_pool_set_init_from_dungeon(t.get(), other.get()), 1);
+    ASSERT_EQ(tk2_v1_record_pool_set_copy(copy.get(), t.get()), 1);
+    EXPECT_TRUE(same(t.s, copy.s));
+
+    t->records_ready = 0;
+    EXPECT_EQ(tk2_v1_record_pool_set_copy(copy.get(), t.get()), 0);
+    EXPECT_EQ(tk2_v1_record_pool_set_copy(copy.get(), nullptr), 0);
+    t->records_ready = 1;
+    EXPECT_TRUE(same(t.s, copy.s));
+}
+
 // Recycling takes unkept items from other maps' squares (not behind a
 // protecting text), then from creatures' possessions.
 TEST(Tk2RecordPool, RecyclesFromTheWorld) {

@@ -121,7 +121,8 @@ int tk2_runtime_queue_shooter_noise(void *runtime, uint16_t item, int map, int x
 // the others a new item of the data's item kind. A missile that finds no
 // free record is dropped in front as the object itself. The runtime's
 // record database is saved into the host before the first change, for the
-// caller to put back when the square's actuation fails.
+// caller to put back when the square's actuation fails; the host's set may
+// come in holding blocks of an earlier save, which the save reuses.
 struct Tk2ShooterHost {
     Tk2Runtime *runtime;
     Tk2RecordPoolSet saved_pools;

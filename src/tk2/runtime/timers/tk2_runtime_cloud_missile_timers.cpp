@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "tk2_door_mechanics.h"
@@ -67,13 +68,25 @@ bool scan_square(const Tk2Dungeon *d, int map, int x, int y, SquareScan *s) {
     return tk2_v1_tile_record_walk(d, map, x, y, visit, s, nullptr) == 1;
 }
 
-// Everything a cloud step may write, put back when it fails. The buffers
-// live as long as the step; clouds are few and short-lived.
-struct Saved {
+// Everything a cloud step may write, put back when it fails. The copies
+// are kept from one step to the next (the handlers run on the game's
+// thread; a step run inside another takes the next level), so a tick
+// allocates nothing once the largest world has been seen.
+struct SavedCopies {
     Tk2RecordPoolSet pools{};
     std::vector<uint8_t> image;
-    std::unique_ptr<Tk2TimerQueue> timers;
+    Tk2TimerQueue timers{};
     std::vector<Tk2CaiiSlot> slots;
+    ~SavedCopies() { tk2_v1_record_pool_set_free(&pools); }
+};
+constexpr int kSavedLevels = 4;
+thread_local std::unique_ptr<SavedCopies> t_saved_copies[kSavedLevels];
+thread_local int t_saved_level = 0;
+
+struct Saved {
+    SavedCopies *copies = nullptr;
+    std::unique_ptr<SavedCopies> own;  // deeper than the kept levels
+    int level = t_saved_level++;
     Tk2CaiiSlots caii{};
     Tk2PartyState party{};
     Tk2SoundQueue sound{};
@@ -81,23 +94,32 @@ struct Saved {
     bool taken = false;
 
     bool take(const Tk2Runtime &rt, const Tk2Dungeon &d) {
-        timers.reset(new (std::nothrow) Tk2TimerQueue(rt.timers));
-        if (!timers || !tk2_v1_record_pool_set_clone(&pools, &rt.pools)) return false;
-        image.assign(d.image, d.image + d.size);
+        if (!copies) {
+            std::unique_ptr<SavedCopies> &kept = level < kSavedLevels ? t_saved_copies[level] : own;
+            if (!kept) kept.reset(new (std::nothrow) SavedCopies);
+            copies = kept.get();
+            if (!copies) return false;
+        }
+        if (!tk2_v1_record_pool_set_copy(&copies->pools, &rt.pools)) return false;
+        copies->image.assign(d.image, d.image + d.size);
+        copies->timers = rt.timers;
         caii = rt.caii;
-        if (rt.caii.slots && rt.caii.capacity > 0) slots.assign(rt.caii.slots, rt.caii.slots + rt.caii.capacity);
+        copies->slots.clear();
+        if (rt.caii.slots && rt.caii.capacity > 0)
+            copies->slots.assign(rt.caii.slots, rt.caii.slots + rt.caii.capacity);
         party = rt.party;
         sound = rt.sound;
         seed = rt.random_seed;
         taken = true;
         return true;
     }
+    // The saved records go back by exchange: the copy keeps the failed
+    // step's blocks for the next take.
     void restore(Tk2Runtime &rt, Tk2Dungeon &d) {
-        std::memcpy(d.image, image.data(), image.size());
-        rt.timers = *timers;
-        tk2_v1_record_pool_set_free(&rt.pools);
-        rt.pools = pools;
-        pools = Tk2RecordPoolSet{};
+        std::memcpy(d.image, copies->image.data(), copies->image.size());
+        rt.timers = copies->timers;
+        std::swap(rt.pools, copies->pools);
+        const std::vector<Tk2CaiiSlot> &slots = copies->slots;
         if (!slots.empty() && rt.caii.slots == caii.slots && rt.caii.capacity == caii.capacity) {
             std::memcpy(rt.caii.slots, slots.data(), slots.size() * sizeof(Tk2CaiiSlot));
             rt.caii.in_use = caii.in_use;
@@ -108,7 +130,7 @@ struct Saved {
         rt.random_seed = seed;
         taken = false;
     }
-    ~Saved() { tk2_v1_record_pool_set_free(&pools); }
+    ~Saved() { --t_saved_level; }
 };
 
 }  // namespace
@@ -871,7 +893,7 @@ int tk2_runtime_activate_shooter_live(void *context, const Tk2ActuatorWords *a, 
     const int fx = x + kDx[dir], fy = y + kDy[dir];
     if (!inside(d, map, x, y) || !inside(d, map, fx, fy)) return 1;
     if (!host->pools_saved) {
-        if (tk2_v1_record_pool_set_clone(&host->saved_pools, &rt->pools) != 1) return 0;
+        if (tk2_v1_record_pool_set_copy(&host->saved_pools, &rt->pools) != 1) return 0;
         host->pools_saved = 1;
     }
     int count = type == 9 || type == 15 ? 2 : 1;

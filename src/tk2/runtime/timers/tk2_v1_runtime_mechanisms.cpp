@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "tk2_door_mechanics.h"
 #include "tk2_runtime_creature_killers.h"
@@ -118,6 +119,12 @@ struct Snapshot {
         static Tk2TimerQueue q;
         return q;
     }
+    // A firing shooter's copy of the record database, lent to it for each
+    // actuation and taken back after.
+    static Tk2RecordPoolSet &shooter_pools() {
+        static Tk2RecordPoolSet pools{};
+        return pools;
+    }
     bool take(const Tk2Runtime &rt, const Tk2Dungeon &d) {
         if (capacity() < d.size) {
             image().reset(new (std::nothrow) uint8_t[d.size]);
@@ -162,7 +169,8 @@ int run_actuators(Tk2Runtime *rt, const Tk2Timer &t, bool floor) {
     c.result = &r;
     // A shooter's missiles are new records: the record database is saved
     // only when one fires.
-    Tk2ShooterHost shooter{rt, {}, 0, 0};
+    Tk2ShooterHost shooter{rt, Snapshot::shooter_pools(), 0, 0};
+    Snapshot::shooter_pools() = Tk2RecordPoolSet{};
     c.shooter = tk2_runtime_activate_shooter_live;
     c.shooter_context = &shooter;
     // Ornaments sound, killers strike and generators make creatures on the
@@ -187,13 +195,11 @@ int run_actuators(Tk2Runtime *rt, const Tk2Timer &t, bool floor) {
         s.restore(*rt, *d);
         tk2_runtime_walk_backup_restore(&backup, rt);
         rt->sound = sound;
-        if (shooter.pools_saved) {
-            tk2_v1_record_pool_set_free(&rt->pools);
-            rt->pools = shooter.saved_pools;
-        }
+        if (shooter.pools_saved) std::swap(rt->pools, shooter.saved_pools);
+        Snapshot::shooter_pools() = shooter.saved_pools;
         return 0;
     }
-    if (shooter.pools_saved) tk2_v1_record_pool_set_free(&shooter.saved_pools);
+    Snapshot::shooter_pools() = shooter.saved_pools;
     tk2_runtime_walk_backup_drop(&backup);
     if (r.actuators || r.texts) refresh_if_seen(rt, map);
     return 1;

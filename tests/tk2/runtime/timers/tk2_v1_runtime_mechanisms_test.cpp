@@ -21,7 +21,24 @@
 #include "tk2_v1_square_walk.h"
 #include "tk2_v1_weather.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MECHANISMS_TEST_COUNTS_ALLOCATIONS 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+
 namespace {
+
+#ifdef MECHANISMS_TEST_COUNTS_ALLOCATIONS
+uint64_t g_allocations = 0;
+// The hooks cannot be taken out again: they count only while asked to.
+bool g_counting = false;
+void on_malloc(const volatile void *, size_t) {
+    if (g_counting) ++g_allocations;
+}
+void on_free(const volatile void *) {}
+#endif
 
 // Map 0 of 8 x 8, floors inside. The party at (3, 4) facing north; a door
 // at (3, 3) ahead of it; a wall at (3, 1) west side of which carries
@@ -684,4 +701,52 @@ TEST(Tk2RuntimeMechanisms, TickGeneratorReachesItsCounter) {
     EXPECT_EQ(tk2_runtime_tick_generator_timer(&g_tk2_runtime, &step, 0, nullptr), 0);
     EXPECT_EQ(counted(), before);
     EXPECT_EQ(g_tk2_runtime.timers.count, (uint64_t)TK2_TIMER_QUEUE_SLOTS);
+}
+
+// A running game's tick takes nothing from the heap with mechanisms at
+// work away from the party's map on the synthetic edition: the spell
+// shooter of map 2 firing every 24 ticks (its spell flying to strike the
+// creature of its row), a light spell's fading chain every 120 and the
+// clock of map 1 switched on. (What changes the party's own map still has
+// its scene rebuilt, decoding the map's pictures again.) The first rounds
+// size the kept copies that put a failed step back.
+TEST(Tk2RuntimeMechanisms, MechanismsAtWorkAllocateNothing) {
+#ifndef MECHANISMS_TEST_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "counts allocations through the address sanitizer's hooks";
+#else
+    gktest::Tk2CommittedGame g;
+    ASSERT_TRUE(g.ok);
+    const gktest::Tk2EditionPlaces places;
+    auto queue = [&](int map, uint8_t type, uint16_t a, uint16_t b) {
+        Tk2Timer t{};
+        t.due_map = ((g_tk2_runtime.tick_count + 1) & 0xFFFFFFu) | (uint32_t)map << 24;
+        t.type = type;
+        t.word_a = a;
+        t.word_b = b;
+        tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, 0);
+    };
+    const int map = g_tk2_runtime.current_map;
+    queue(1, 4, (uint16_t)(places.clock_x | places.clock_y << 8), (uint16_t)(0 << 8 | 2));
+    auto run = [&](int from, int ticks) {
+        for (int n = from; n < from + ticks; ++n) {
+            if (n % 120 == 0) queue(map, 70, 15, 0);
+            if (n % 24 == 0) queue(2, 4, (uint16_t)(places.shooter_x | places.shooter_y << 8), (uint16_t)(0 << 8 | 3));
+            tk2_v1_runtime_tick(nullptr);
+        }
+    };
+    run(0, 240);
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free);
+    ASSERT_NE(installed, 0);
+    const uint32_t impacts = g_tk2_missile_impact_sequence;
+    const int actuations = g_tk2_runtime.mechanisms.wall_successes;
+    g_allocations = 0;
+    g_counting = true;
+    run(240, 480);
+    g_counting = false;
+    const uint64_t counted = g_allocations;
+    EXPECT_EQ(counted, 0u);
+    // The scene did its work while it was counted.
+    EXPECT_GT(g_tk2_missile_impact_sequence, impacts);
+    EXPECT_GT(g_tk2_runtime.mechanisms.wall_successes, actuations);
+#endif
 }
