@@ -250,6 +250,108 @@ TEST_F(RqzTickTest, DoorsMoveOneStateATick) {
     EXPECT_EQ(5, *door & 7);
 }
 
+TEST_F(RqzTickTest, RemoteSensorEventsByTargetAndDelay) {
+    struct Case {
+        const char *what;
+        int x, y, cell, delay;
+        int type;  // 0: nothing queued
+    } cases[] = {
+        {"door", 6, 2, 3, 0, 10},      {"wall keeps the cell", 6, 1, 3, 0, 6},
+        {"corridor", 4, 6, 3, 5, 5},   {"pit", 8, 6, 1, 0, 9},
+        {"teleporter", 1, 8, 0, 2, 8}, {"false wall", 7, 7, 0, 0, 7},
+        {"stairs", 10, 8, 0, 0, 0},    {"outside the map", 40, 2, 0, 0, 0},
+    };
+    rt->game_tick = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+        EXPECT_EQ(c.type ? 1 : 0, rqz_v1_runtime_trigger_remote_sensor_event_after(
+                                      rt, 0, 2, c.x, c.y, c.cell, c.delay));
+        ASSERT_EQ(c.type ? 1u : 0u, rt->timeline.count);
+        if (!c.type) continue;
+        const Tk1V1Event &e = rt->timeline.events[rt->timeline.heap[0]];
+        EXPECT_EQ(c.type, e.type);
+        EXPECT_EQ(100u + (uint32_t)c.delay, e.map_time);
+        EXPECT_EQ(c.type == 6 ? c.cell : 0, e.cell);
+        EXPECT_EQ(2, e.effect);
+        EXPECT_EQ(0, e.priority);
+    }
+    // On the party's map, due now.
+    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+    rt->party_map = 1;
+    EXPECT_EQ(0, rqz_v1_runtime_queue_remote_square_event(rt, 0, 3, 3, 0)) << "stairs on map 1";
+    EXPECT_EQ(1, rqz_v1_runtime_queue_remote_square_event(rt, 1, 2, 2, 0));
+    EXPECT_EQ((1u << 24) | 100u, rt->timeline.events[rt->timeline.heap[0]].map_time);
+    EXPECT_EQ(0, rqz_v1_runtime_queue_remote_square_event(nullptr, 0, 2, 2, 0));
+
+    // The follow-ups carry the record's square.
+    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+    const RqzV1DispatchRecord record{0, 1, 2, 3, 4, 1, 0, 0, 0};
+    ASSERT_GE(rqz_v1_runtime_schedule_door_animation_followup(rt, &record, 1), 0);
+    ASSERT_GE(rqz_v1_runtime_schedule_enable_group_generator_record(rt, &record, 448), 0);
+    const Tk1V1Event &door = rt->timeline.events[rt->timeline.heap[0]];
+    EXPECT_EQ(1, door.type);
+    EXPECT_EQ((2u << 24) | 101u, door.map_time);
+    EXPECT_EQ(3, door.x);
+    EXPECT_EQ(4, door.y);
+    EXPECT_EQ(1, door.cell);
+    EXPECT_EQ(1, door.effect);
+    int generator = -1;
+    for (uint32_t i = 0; i < rt->timeline.count; ++i)
+        if (rt->timeline.events[rt->timeline.heap[i]].type == 65) generator = rt->timeline.heap[i];
+    ASSERT_GE(generator, 0);
+    EXPECT_EQ((2u << 24) | 548u, rt->timeline.events[generator].map_time);
+    EXPECT_EQ(-1, rqz_v1_runtime_schedule_door_animation_followup(rt, nullptr, 0));
+}
+
+TEST_F(RqzTickTest, RemoteEventOpensTheDoorAfterItsDelay) {
+    uint8_t *door = square(0, 6, 2);
+    ASSERT_NE(nullptr, door);
+    ASSERT_EQ(4, *door & 7);
+    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+    const uint32_t start = rt->game_tick;
+    ASSERT_EQ(1, rqz_v1_runtime_trigger_remote_sensor_event_after(rt, 0, 0, 6, 2, 0, 3));
+    int first_move = -1;
+    for (int i = 0; i < 8 && first_move < 0; ++i) {
+        const uint32_t tick = rt->game_tick;
+        rqz_v1_runtime_tick_v1(rt);
+        if ((*door & 7) != 4) first_move = (int)(tick - start);
+    }
+    EXPECT_EQ(3, first_move) << "the door starts to open in the tick the event falls due";
+    EXPECT_EQ(3, *door & 7);
+}
+
+TEST(RqzSensorWords, UnpackedByField) {
+    RqzV1SensorWords w;
+    // Link 0x0C05; kind 6, data 9; once only, revert, audible, delay 5,
+    // remote; cell 2, target (4, 6), low bits 0x1A0.
+    const uint16_t word2 = 4 | 32 | 64 | (5 << 7) | (0xA << 12);
+    const uint16_t word3 = (2 << 4) | (4 << 6) | (6 << 11);
+    rqz_v1_runtime_decode_sensor_words(0x0C05, (9 << 7) | 6, word2, word3, &w);
+    EXPECT_EQ(0x0C05, w.link);
+    EXPECT_EQ(6, w.kind);
+    EXPECT_EQ(9, w.data);
+    EXPECT_EQ(1, w.once_only);
+    EXPECT_EQ(0, w.bit3);
+    EXPECT_EQ(1, w.revert);
+    EXPECT_EQ(1, w.audible);
+    EXPECT_EQ(5, w.effect);
+    EXPECT_EQ(0, w.local);
+    EXPECT_EQ(0xA, w.high);
+    EXPECT_EQ(2, w.cell);
+    EXPECT_EQ(4, w.target_x);
+    EXPECT_EQ(6, w.target_y);
+    EXPECT_EQ(word3 & 0xFFF, w.low12);
+    rqz_v1_runtime_decode_sensor_words(0xFFFE, 0xFFFF, 0x0808, 0xFFFF, &w);
+    EXPECT_EQ(127, w.kind);
+    EXPECT_EQ(511, w.data);
+    EXPECT_EQ(1, w.local);
+    EXPECT_EQ(1, w.bit3);
+    EXPECT_EQ(31, w.target_x);
+    EXPECT_EQ(31, w.target_y);
+    rqz_v1_runtime_decode_sensor_words(0, 0, 0, 0, nullptr);
+}
+
 TEST_F(RqzTickTest, SquareStatesAndTheFalseWallWaitsForTheParty) {
     uint8_t *pit = square(0, 8, 7);  // closed pit
     ASSERT_EQ(0, *pit & 8);
