@@ -5,6 +5,7 @@
 
 #include "gk_bytes.h"
 #include "rqz_v1_groups.h"
+#include "rqz_v1_objects.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
 #include "tk1_dungeon_texts.h"
@@ -522,7 +523,10 @@ void rqz_v1_runtime_process_party_floor_sensors_at_level(RqzV1Runtime *runtime, 
             case 9:
                 c = arrival && data <= 34 && runtime->timeline.tick == runtime->game_tick;
                 break;
-            default: break;  // kind 8 asks the objects in the party's hands, not read yet
+            case 8:
+                c = present && rqz_v1_runtime_f0274_is_object_in_party_possession_pc34(runtime, data);
+                break;
+            default: break;
             }
             if (kind != 0) {
                 const int revert = (w2 >> 5) & 1;

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "gk_bytes.h"
 #include "rqz_atari_edition.h"
 #include "rqz_v1_audio_runtime.h"
+#include "rqz_v1_groups.h"
 #include "rqz_v1_movement.h"
+#include "rqz_v1_object_squares.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
@@ -319,6 +322,44 @@ TEST_F(RqzTickTest, RemoteEventOpensTheDoorAfterItsDelay) {
     }
     EXPECT_EQ(3, first_move) << "the door starts to open in the tick the event falls due";
     EXPECT_EQ(3, *door & 7);
+}
+
+TEST_F(RqzTickTest, CarriedObjectSensorWantsItsTypeInThePartysHands) {
+    // The kind-8 plate at (3, 6), its data made the torch's object type.
+    RqzV1Dungeon *d = rt->own_dungeon;
+    const uint16_t torch = gktest::rqz_synthetic_dungeon().torch;
+    const int torch_type = rqz_v1_runtime_object_type_from_thing(d, torch);
+    ASSERT_GE(torch_type, 0);
+    const int head = rqz_v1_dungeon_get_first_thing(d, 0, 3, 6);
+    ASSERT_GE(head, 0);
+    uint8_t *plate = rqz_v1_dungeon_get_thing_record(d, (uint16_t)head, nullptr, nullptr, nullptr);
+    ASSERT_EQ(8, plate[2] & 0x7F);
+    gk_put_le16(plate + 2, (uint16_t)(torch_type << 7 | 8));
+    gk_put_le16(plate + 4, 0);  // set, no delay
+    ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(d, torch, 0, 3, 3));
+    gk_put_le16(rqz_v1_dungeon_get_thing_record(d, torch, nullptr, nullptr, nullptr), 0xFFFE);
+    add_party(1);
+    for (uint16_t &slot : rt->party.champions[0].slots) slot = 0xFFFF;
+    rt->party.leader_hand = 0xFFFF;
+    struct Case {
+        const char *what;
+        bool in_slot, in_hand;
+        int acts;
+    } cases[] = {{"empty handed", false, false, 0},
+                 {"in a slot", true, false, 1},
+                 {"in the leader's hand", false, true, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        rt->party.champions[0].slots[1] = c.in_slot ? torch : 0xFFFF;
+        rt->party.leader_hand = c.in_hand ? torch : 0xFFFF;
+        tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+        place(0, 3, 7, 0);
+        const RqzV1InputDispatch dispatch = walk();
+        ASSERT_EQ(1, dispatch.applied);
+        ASSERT_EQ(6u, rt->party_y);
+        EXPECT_EQ(c.acts ? 8 : 0, dispatch.last_sensor_kind);
+        EXPECT_EQ(c.acts, count_events(dispatch.last_event_type ? dispatch.last_event_type : 99));
+    }
 }
 
 TEST(RqzSensorWords, UnpackedByField) {
