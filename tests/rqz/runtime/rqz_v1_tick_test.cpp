@@ -3,6 +3,7 @@
 // edition's floppy images.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -360,6 +361,54 @@ TEST_F(RqzTickTest, CarriedObjectSensorWantsItsTypeInThePartysHands) {
         EXPECT_EQ(c.acts ? 8 : 0, dispatch.last_sensor_kind);
         EXPECT_EQ(c.acts, count_events(dispatch.last_event_type ? dispatch.last_event_type : 99));
     }
+}
+
+TEST_F(RqzTickTest, QueuedStepAndPortraitSource) {
+    add_party(2);
+    place(0, 2, 2, 1);
+    Tk1V1InputCommandQueue queue;
+    TK1_V1_InputCommandQueue_InitPc34Compat(&queue);
+    RqzV1MovementStep s{};
+    EXPECT_EQ(0, rqz_v1_movement_command_step_runtime_process_queue_pc34_compat(
+                     rt, &queue, 0, 0, 0, rqz_v1_runtime_party_destination_is_blocked_test,
+                     nullptr, &s))
+        << "an empty queue";
+    EXPECT_EQ(2u, rt->party_x);
+    ASSERT_EQ(1, TK1_V1_InputCommandQueue_EnqueueCommandPc34Compat(&queue, 3, 0, 0));
+    EXPECT_EQ(1, rqz_v1_movement_command_step_runtime_process_queue_pc34_compat(
+                     rt, &queue, 0, 0, 0, rqz_v1_runtime_party_destination_is_blocked_test,
+                     nullptr, &s));
+    EXPECT_EQ(3, s.command);
+    EXPECT_EQ(1, s.queue_taken);
+    EXPECT_EQ(1, s.queue_moved);
+    EXPECT_EQ(1, s.applied);
+    EXPECT_EQ(3u, rt->party_x) << "one step east";
+    EXPECT_EQ(-1, rqz_v1_movement_command_step_runtime_process_queue_pc34_compat(
+                      rt, nullptr, 0, 0, 0, nullptr, nullptr, &s));
+    EXPECT_NE(nullptr, rqz_v1_movement_command_step_runtime_source_evidence_pc34_compat());
+
+    std::snprintf(rt->party.champions[1].name, sizeof rt->party.champions[1].name, "IAIDO");
+    rt->active_champion = 1;
+    struct Case {
+        int champion, result, leader;
+    } cases[] = {{0, 0, 0}, {1, 0, 1}, {2, -1, 0}, {-1, -1, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.champion);
+        RqzV1ChampionPortraitRenderSource src;
+        EXPECT_EQ(c.result, rqz_v1_runtime_select_champion_portrait_render_source(rt, c.champion, &src));
+        EXPECT_EQ(c.result ? -1 : c.champion, src.champion);
+        EXPECT_EQ(c.leader, src.leader);
+        if (c.result) {
+            EXPECT_EQ(nullptr, src.portrait);
+            continue;
+        }
+        EXPECT_EQ(rt->party.champions[c.champion].portrait, src.portrait);
+        EXPECT_EQ((std::vector<int>{3712, 32, 29, 128}),
+                  (std::vector<int>{src.bytes, src.width, src.height, src.row_bytes}));
+        EXPECT_EQ(rt->party.champions[c.champion].name, src.name);
+    }
+    RqzV1ChampionPortraitRenderSource src;
+    EXPECT_STREQ("IAIDO", (rqz_v1_runtime_select_champion_portrait_render_source(rt, 1, &src), src.name));
 }
 
 TEST(RqzSensorWords, UnpackedByField) {
