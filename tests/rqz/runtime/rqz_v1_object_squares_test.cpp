@@ -23,6 +23,7 @@
 #include "tk1_group_behaviour.h"
 #include "tk1_random.h"
 #include "tk1_thing_digest.h"
+#include "tk1_v1_event_queue.h"
 
 namespace {
 
@@ -281,6 +282,27 @@ TEST_F(RqzObjectSquaresTest, WallSensorsOfTheObjectsCell) {
     EXPECT_EQ(0, rqz_v1_runtime_process_object_wall_sensors_at(rt, d, placed, 0, 4, 6, 1));
     EXPECT_EQ(0, rqz_v1_runtime_process_object_wall_sensors_at(rt, d, sensor, 0, 3, 0, 1));
     EXPECT_EQ(0, rqz_v1_runtime_process_object_wall_sensors_at(rt, nullptr, placed, 0, 3, 0, 1));
+}
+
+TEST_F(RqzObjectSquaresTest, ObjectLaidInTheNorthWallOpensTheButtonDoor) {
+    // The synthetic hall's (3, 0) sensor as built: kind 1, toggle, aimed at
+    // the closed door (6, 4).
+    uint8_t *door = d->data + d->square_offset[0] + 6 * d->height[0] + 4;
+    ASSERT_EQ(4, *door >> 5);
+    ASSERT_EQ(4, *door & 7);
+    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+    const uint16_t placed = (uint16_t)((torch & 0x3FFF) | (2 << 14));
+    ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(d, torch, 0, 3, 3));
+    ASSERT_EQ(1, rqz_v1_runtime_append_thing_to_square_tail(d, placed, 0, 3, 0));
+    ASSERT_EQ(1, rqz_v1_runtime_process_object_floor_sensors_at(rt, d, placed, 0, 3, 0, 1));
+    ASSERT_EQ(1u, rt->timeline.count);
+    EXPECT_EQ(10, rt->timeline.events[rt->timeline.heap[0]].type);
+    int states[5];
+    for (int &st : states) {
+        rqz_v1_runtime_tick_v1(rt);
+        st = *door & 7;
+    }
+    EXPECT_EQ((std::vector<int>{3, 2, 1, 0, 0}), std::vector<int>(states, states + 5));
 }
 
 TEST_F(RqzObjectSquaresTest, PitStairsAndTeleportersCarryObjects) {
