@@ -471,7 +471,9 @@ TEST_F(RqzProjectileEventsTest, ProjectileStrikesTheChampionInItsCell) {
         int hurt = 0;
         for (int k = 0; k < 4; ++k) hurt += rt->party.champions[k].health < 500;
         EXPECT_EQ(c.hit, hurt) << c.what;
-        if (c.hit) EXPECT_LT(rt->party.champions[c.champion_in_cell_1].health, 500) << c.what;
+        if (c.hit) {
+            EXPECT_LT(rt->party.champions[c.champion_in_cell_1].health, 500) << c.what;
+        }
     }
 }
 
