@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "rqz_v1_runtime.h"
+#include "tk1_input_queue.h"
 
 struct RqzV1InputDispatch {
     int32_t command, queue_turned, queue_moved, queue_deferred, queue_taken, queue_counter;
@@ -53,6 +54,30 @@ typedef int (*RqzV1BlockedTest)(RqzV1Runtime *runtime, int x, int y, void *user)
 int rqz_v1_movement_command_step_runtime_apply_pc34_compat(RqzV1Runtime *runtime, int command,
                                                            RqzV1BlockedTest blocked, void *user,
                                                            RqzV1MovementStep *step);
+// One command taken from the queue (the gate and the blocked direction
+// as the queue takes them), the queue's answer copied into the step, and
+// the step applied when a command was taken: 1 taken, 0 not, -1 for a null
+// runtime or queue or a step that failed.
+int rqz_v1_movement_command_step_runtime_process_queue_pc34_compat(
+    RqzV1Runtime *runtime, Tk1V1InputCommandQueue *queue, int32_t gate,
+    int32_t blocked_direction_flag, int32_t blocked_direction, RqzV1BlockedTest blocked,
+    void *user, RqzV1MovementStep *step);
+// Names the original routines the movement step follows; diagnostic only.
+const char *rqz_v1_movement_command_step_runtime_source_evidence_pc34_compat(void);
+
+// A champion's portrait as the view draws it: 32 x 29 pixels, 128 bytes a
+// row, with the name and title.
+struct RqzV1ChampionPortraitRenderSource {
+    const uint8_t *portrait;
+    int32_t bytes, width, height, row_bytes;
+    int32_t champion, leader;
+    const char *name, *title;
+};
+// 0, or -1 (source cleared, champion -1) for a champion the party lacks.
+int rqz_v1_runtime_select_champion_portrait_render_source(const RqzV1Runtime *runtime,
+                                                          int champion,
+                                                          RqzV1ChampionPortraitRenderSource *source);
+
 // 1 blocked, 0 free (the `user` form fits RqzV1BlockedTest).
 int rqz_v1_runtime_party_destination_is_blocked(RqzV1Runtime *runtime, int x, int y);
 int rqz_v1_runtime_party_destination_is_blocked_test(RqzV1Runtime *runtime, int x, int y,

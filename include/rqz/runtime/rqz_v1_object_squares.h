@@ -47,11 +47,16 @@ int rqz_v1_runtime_f0267_move_original_object(RqzV1Runtime *runtime, uint16_t th
                                               int from_x, int from_y, int to_map, int to_x,
                                               int to_y);
 
-// The sensors of types 1 and 4 on the object's square (a wall square's
-// object sensors are not built yet: 0). The number of sensors that fired.
+// The sensors of types 1 and 4 on the object's square (on a wall square,
+// the wall sensors of the object's cell). The number of sensors that fired.
 int rqz_v1_runtime_process_object_floor_sensors_at(RqzV1Runtime *runtime, RqzV1Dungeon *dungeon,
                                                    uint16_t thing, int map, int x, int y,
                                                    int entering);
+// The wall sensors of kinds 1-3 in the object's cell, when the object is put
+// into (added 1) or taken from (0) a wall square. The number that acted.
+int rqz_v1_runtime_process_object_wall_sensors_at(RqzV1Runtime *runtime, RqzV1Dungeon *dungeon,
+                                                  uint16_t thing, int map, int x, int y,
+                                                  int added);
 // Teleporters, stairs going down and open pits carry the object on (at
 // most 100 steps); the thing id (its cell) and square it ends on are
 // written back. The steps made.

@@ -44,6 +44,48 @@ struct RqzV1ObjectInfoReceipt {
 int rqz_v1_runtime_f0141_g0209_object_info_receipt_pc34(const RqzV1Dungeon *dungeon, uint16_t thing,
                                                         RqzV1ObjectInfoReceipt *out);
 
+// The inventory slot mask by object-info index (bit 0: the mouth); 0 when
+// none.
+int rqz_v1_runtime_object_allowed_slots(const RqzV1Runtime *runtime, uint16_t thing);
+// The action set (0-43) by object-info index; 0 when none.
+int rqz_v1_runtime_object_action_set_index(const RqzV1Runtime *runtime, uint16_t thing);
+// Copies the built-in action sets into the runtime.
+void rqz_v1_runtime_init_action_sets_g0489(RqzV1Runtime *runtime);
+struct RqzV1ActionSetIndices {
+    uint16_t first_two;  // the first action in the low byte, the second in the high
+    uint8_t third;
+};
+// The three actions of set 0-43 (255 none); 1 while the table is loaded.
+int rqz_v1_runtime_action_set_indices_g0489(const RqzV1Runtime *runtime, int set,
+                                            RqzV1ActionSetIndices *out);
+
+struct RqzV1WeaponInfoReceipt {
+    int32_t valid;
+    RqzV1ObjectInfoReceipt object;
+    int32_t subtype;  // -1 none
+    int32_t weight, weapon_class, strength, kinetic_energy, shoot_attributes;
+    int32_t shoot_attributes_again;
+    uint32_t hash;  // of the five bytes
+    char text[64];
+};
+// A weapon thing of subtype 0-45 with its row of the weapon table; 1 when
+// valid.
+int rqz_v1_runtime_f0158_weapon_info_receipt_pc34(const RqzV1Dungeon *dungeon, uint16_t thing,
+                                                  RqzV1WeaponInfoReceipt *out);
+
+// A scroll's text through its text thing and the dungeon text decoder; 1
+// with text, else 0 and an empty buffer.
+int rqz_v1_runtime_decode_scroll_text_pc34(const RqzV1Runtime *runtime, uint16_t thing,
+                                           char *buffer, size_t size);
+
+// 1 when a living champion carries (or the leader's hand holds, or a
+// chest in the hand contains) an object of the type.
+int rqz_v1_runtime_f0274_is_object_in_party_possession_pc34(const RqzV1Runtime *runtime,
+                                                            int object_type);
+// The chain from `thing` (at most 64 things) holds an object of the type.
+int rqz_v1_runtime_scan_thing_chain_for_object_type(const RqzV1Dungeon *dungeon, uint16_t thing,
+                                                    int object_type);
+
 // The name items: 199 object names ending in a byte with bit 7 set (or
 // NUL-ended when no byte has it), and 44 NUL-ended action names of 1-12
 // characters filling the item exactly. 1, or 0 with the table cleared.

@@ -8,6 +8,7 @@
 
 #include "rqz_v1_runtime.h"
 #include "tk1_projectile.h"
+#include "tk1_sensor_eval.h"
 
 // The square a chain of active teleporters carries a projectile to, with
 // its direction and cell after every rotation (a negative cell stays
@@ -51,3 +52,21 @@ int rqz_v1_runtime_create_explosion(RqzV1Runtime *runtime, const Tk1ExplosionReq
 // projectiles launched.
 int rqz_v1_runtime_fire_wall_launcher(RqzV1Runtime *runtime, int map, int x, int y,
                                       int event_cell, int effect, uint16_t sensor);
+// The square's things (at most 64 listed with their types) for a launcher
+// that shoots what lies there; 0 for an empty square, a broken chain or one
+// past 127 links (nothing listed then).
+int rqz_v1_runtime_collect_square_launcher_things(const RqzV1Dungeon *dungeon, int map, int x,
+                                                  int y, Tk1LauncherSource *out);
+// 1 when every launch of the result lands on a square of the map.
+int rqz_v1_runtime_launcher_result_has_loaded_destinations(const RqzV1Runtime *runtime, int map,
+                                                           const Tk1LauncherPlan *result);
+struct RqzV1LauncherFailureResult {
+    int32_t valid;
+    int32_t thing;  // the object with the cell in bits 14-15
+    int32_t x, y, cell;
+};
+// A launch the projectile list could not take, as the object it falls as:
+// 1 for an object thing (types 5-13), x and y not negative and a cell 0-3,
+// else 0 and the result zeroed.
+int rqz_v1_f0247_launcher_create_failure_materialization_pc34_compat(
+    uint16_t thing, int x, int y, int cell, RqzV1LauncherFailureResult *result);

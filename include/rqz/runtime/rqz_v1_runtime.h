@@ -161,6 +161,10 @@ struct RqzV1Runtime {
     char object_names[199][32];
     uint32_t action_names_loaded;
     char action_names[44][13];
+    // The 44 action sets (three actions, two property bytes and a sixth),
+    // filled when the runtime is built.
+    uint32_t action_sets_loaded;
+    uint8_t action_sets[44][6];
 
     // Folders and files. The save folder is the path layer's per-user one.
     char data_dir[RQZ_RUNTIME_PATH_SIZE];

@@ -78,6 +78,41 @@ struct RqzV1FloorSensorReceipt {
 int rqz_v1_runtime_trigger_floor_sensor_event(RqzV1Runtime *runtime, int map, int effect, int x,
                                               int y, int cell, int delay,
                                               RqzV1FloorSensorReceipt *receipt);
+// The same event for a triggered sensor on `map`; 1 when queued, else 0
+// (a stairs target or an unreadable square queues nothing).
+int rqz_v1_runtime_trigger_remote_sensor_event_after(RqzV1Runtime *runtime, int map, int effect,
+                                                     int x, int y, int cell, int delay);
+// The same on the party's map, due now.
+int rqz_v1_runtime_queue_remote_square_event(RqzV1Runtime *runtime, int effect, int x, int y,
+                                             int cell);
+
+// A sensor's four words unpacked.
+struct RqzV1SensorWords {
+    uint16_t link;
+    int32_t kind, data;
+    int32_t once_only, bit3, revert, audible;  // word 2 bits 2, 3, 5, 6
+    int32_t effect;                            // word 2 bits 7-10
+    int32_t local;                             // word 2 bit 11
+    int32_t high;                              // word 2 bits 12-15
+    int32_t cell, target_x, target_y;          // word 3 bits 4-5, 6-10, 11-15
+    int32_t low12;                             // word 3 bits 0-11
+};
+void rqz_v1_runtime_decode_sensor_words(uint16_t word0, uint16_t word1, uint16_t word2,
+                                        uint16_t word3, RqzV1SensorWords *out);
+
+// Follow-ups the square events schedule: the door's next step one tick on,
+// the generator's re-enabling after `delay` ticks. The slot, or -1.
+int rqz_v1_runtime_schedule_door_animation_followup(RqzV1Runtime *runtime,
+                                                    const RqzV1DispatchRecord *record, int effect);
+int rqz_v1_runtime_schedule_enable_group_generator_record(RqzV1Runtime *runtime,
+                                                          const RqzV1DispatchRecord *record,
+                                                          int delay);
+// False wall (kind 6, bit 4), teleporter (5, bit 8) or pit (2, bit 8) opened,
+// closed or toggled by the record.
+void rqz_v1_runtime_apply_square_state_timeline_record(RqzV1Runtime *runtime,
+                                                       const RqzV1DispatchRecord *record,
+                                                       int square_kind, int bit);
+
 // A room's message: only a text that starts with a line break and holds no
 // other is staged (without the break). 1 when staged; else the slot is
 // cleared and 0.

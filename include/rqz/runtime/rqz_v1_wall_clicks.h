@@ -7,6 +7,25 @@
 
 #include "rqz_v1_runtime.h"
 
+// Walks of at most 127 links over a wall square's chain.
+// 1 when another sensor of `cell` follows `sensor` before the first thing
+// of type 4 or more.
+int rqz_v1_runtime_has_later_wall_cell_sensor(const RqzV1Dungeon *dungeon, uint16_t sensor,
+                                               int cell);
+// The first object (types 5-13) of the cell whose object type is the given
+// one (an object of unknown type matches -1): 1 and the thing, else 0 and
+// 0xFFFF.
+int rqz_v1_runtime_find_wall_cell_object_of_type(const RqzV1Dungeon *dungeon, uint16_t first,
+                                                 int cell, int object_type, uint16_t *thing);
+// The first object of the chain: 1 and the thing, else 0 and 0xFFFF.
+int rqz_v1_runtime_find_first_square_object(const RqzV1Dungeon *dungeon, uint16_t first,
+                                            uint16_t *thing);
+// Links `previous` to the sensor's successor and frees the sensor's record.
+// 1 when done; 0 for a sensor that is no sensor or is `previous`, or a
+// missing record.
+int rqz_v1_runtime_remove_wall_sensor_after_previous(RqzV1Dungeon *dungeon, uint16_t previous,
+                                                     uint16_t sensor);
+
 // The click itself: `object_type` is the hand object's type (-1 for an
 // empty hand) when `hand` is null; with a hand word the sensors may change
 // it. 1 when any sensor fired, 0 otherwise (also for a square that is not a

@@ -12,8 +12,20 @@ struct RqzV1BootProfile;
 int rqz_v1_boot_runtime_tick_pc34(RqzV1BootProfile *profile, uint32_t *game_tick);
 // 0, or -1 out of range. Null: -1.
 int rqz_v1_boot_runtime_set_dungeon_view_palette_index_pc34(RqzV1BootProfile *profile, int index);
+// The same tick reached from the game view's rule code.
+int rqz_v1_runtime_tick_from_boot_profile_pc34(RqzV1BootProfile *profile, uint32_t *game_tick);
 // Null: -1.
 int rqz_v1_boot_runtime_object_icon_index_pc34(const RqzV1BootProfile *profile, uint16_t thing);
+int rqz_v1_runtime_object_icon_index_from_boot_profile_pc34(const RqzV1BootProfile *profile,
+                                                            uint16_t thing);
+// The object's action set. Null: -1 (the rule-code adapter: 0).
+int rqz_v1_boot_runtime_object_action_set_index_pc34(const RqzV1BootProfile *profile, uint16_t thing);
+int rqz_v1_runtime_object_action_set_index_from_boot_profile_pc34(const RqzV1BootProfile *profile,
+                                                                  uint16_t thing);
+// The object's allowed inventory slots. Null: 0.
+int rqz_v1_boot_runtime_object_allowed_slots_pc34(const RqzV1BootProfile *profile, uint16_t thing);
+int rqz_v1_runtime_object_allowed_slots_from_boot_profile_pc34(const RqzV1BootProfile *profile,
+                                                               uint16_t thing);
 // The name's length. Null: 0 with the buffer emptied.
 int rqz_v1_boot_runtime_object_name_pc34(const RqzV1BootProfile *profile, uint16_t thing, char *buffer,
                                          size_t size);

@@ -610,14 +610,9 @@ int m11_rqz_inventory_slot_click(M11GameView *view, int32_t champion, int32_t bo
     if (slot < 0 || rqz_v1_champion_is_dead(&c) || c.health <= 0) return 0;
     const uint16_t held = rt->party.leader_hand, old = c.slots[slot];
     if (held > 0xFFFD && old > 0xFFFD) return 0;
-    if (held <= 0xFFFD) {
-        int type = -1, size = 0;
-        const uint8_t *record = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, held, &type, nullptr, &size);
-        if (!record || !(tk1_v1_object_info_allowed_slots_pc34(rqz_v1_runtime_object_info_index_from_record(
-                             type, record, size)) &
-                         m11_v1_inventory_source_slot_box_mask(box)))
-            return 0;
-    }
+    if (held <= 0xFFFD &&
+        !(rqz_v1_runtime_object_allowed_slots(rt, held) & m11_v1_inventory_source_slot_box_mask(box)))
+        return 0;
     // What the hand holds the leader carries.
     const int leader = rt->party.leader;
     if (leader >= 0 && leader < rt->party.champion_count && leader != champion) {
@@ -647,14 +642,9 @@ int m11_rqz_chest_slot_click(M11GameView *view, int32_t champion, int32_t chest_
     const uint16_t held = rt->party.leader_hand, old = slots[chest_slot];
     const bool holding = held != 0 && held <= 0xFFFD;
     if (!holding && old > 0xFFFD) return 0;
-    if (holding) {
-        int type = -1, size = 0;
-        const uint8_t *record = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, held, &type, nullptr, &size);
-        if (!record || !(tk1_v1_object_info_allowed_slots_pc34(rqz_v1_runtime_object_info_index_from_record(
-                             type, record, size)) &
-                         m11_v1_inventory_source_slot_box_mask(38 + chest_slot)))
-            return 0;
-    }
+    if (holding && !(rqz_v1_runtime_object_allowed_slots(rt, held) &
+                     m11_v1_inventory_source_slot_box_mask(38 + chest_slot)))
+        return 0;
     slots[chest_slot] = holding ? held : (uint16_t)0xFFFF;
     if (!rqz_v1_runtime_write_container_slots(rt, chest, slots)) return 0;
     // The object taken out leaves the chest's chain before it is held.

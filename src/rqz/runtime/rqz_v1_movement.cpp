@@ -5,6 +5,7 @@
 
 #include "gk_bytes.h"
 #include "rqz_v1_groups.h"
+#include "rqz_v1_objects.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
 #include "tk1_dungeon_texts.h"
@@ -525,7 +526,10 @@ void rqz_v1_runtime_process_party_floor_sensors_at_level(RqzV1Runtime *runtime, 
             case 9:
                 c = arrival && data <= 34 && runtime->timeline.tick == runtime->game_tick;
                 break;
-            default: break;  // kind 8 asks the objects in the party's hands, not read yet
+            case 8:
+                c = present && rqz_v1_runtime_f0274_is_object_in_party_possession_pc34(runtime, data);
+                break;
+            default: break;
             }
             if (kind != 0) {
                 const int revert = (w2 >> 5) & 1;
@@ -671,5 +675,61 @@ int rqz_v1_teleporter_rotation_apply_object_cell_pc34_compat(const RqzV1Teleport
         result->thing = (uint16_t)(thing + (teleporter->rotation & 3) * 0x4000);
         result->rotated = 1;
     }
+    return 0;
+}
+
+int rqz_v1_movement_command_step_runtime_process_queue_pc34_compat(
+    RqzV1Runtime *runtime, Tk1V1InputCommandQueue *queue, int32_t gate,
+    int32_t blocked_direction_flag, int32_t blocked_direction, RqzV1BlockedTest blocked,
+    void *user, RqzV1MovementStep *step) {
+    if (!runtime || !queue) return -1;
+    RqzV1MovementStep local{};
+    RqzV1MovementStep &s = step ? *step : local;
+    s = RqzV1MovementStep{};
+    const Tk1V1QueueStepResult q = TK1_V1_InputCommandQueue_ProcessOnePc34Compat(
+        queue, (int32_t)(runtime->party_direction & 3), gate, blocked_direction_flag,
+        blocked_direction);
+    if (!q.dequeued) {
+        s.command = q.command;
+        s.queue_turned = (int32_t)q.turn;
+        s.queue_moved = (int32_t)q.move;
+        s.queue_deferred = (int32_t)q.cooldown_blocked;
+        s.queue_counter = (int32_t)q.pending_replays;
+        return 0;
+    }
+    if (rqz_v1_movement_command_step_runtime_apply_pc34_compat(runtime, q.command, blocked, user,
+                                                               &s) < 0)
+        return -1;
+    s.queue_turned = (int32_t)q.turn;
+    s.queue_moved = (int32_t)q.move;
+    s.queue_deferred = (int32_t)q.cooldown_blocked;
+    s.queue_taken = (int32_t)q.dequeued;
+    s.queue_counter = (int32_t)q.pending_replays;
+    return 1;
+}
+
+const char *rqz_v1_movement_command_step_runtime_source_evidence_pc34_compat(void) {
+    return "movement step: input command queue ProcessOne, stamina cost by load, destination "
+           "test, F0154 level change, F0155 stairs exit, F0194/F0195 active groups";
+}
+
+int rqz_v1_runtime_select_champion_portrait_render_source(
+    const RqzV1Runtime *runtime, int champion, RqzV1ChampionPortraitRenderSource *source) {
+    if (!source) return -1;
+    *source = RqzV1ChampionPortraitRenderSource{};
+    source->champion = -1;
+    if (!runtime || !runtime->party_active || champion < 0 || champion > 3 ||
+        champion >= runtime->party.champion_count)
+        return -1;
+    const RqzV1Champion &c = runtime->party.champions[champion];
+    source->portrait = c.portrait;
+    source->bytes = (int32_t)sizeof c.portrait;
+    source->width = 32;
+    source->height = 29;
+    source->row_bytes = 128;
+    source->champion = champion;
+    source->leader = champion == runtime->active_champion ? 1 : 0;
+    source->name = c.name;
+    source->title = c.title;
     return 0;
 }

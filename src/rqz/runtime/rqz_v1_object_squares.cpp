@@ -197,9 +197,10 @@ int rqz_v1_runtime_process_object_floor_sensors_at(RqzV1Runtime *runtime, RqzV1D
                                                    int entering) {
     if (!usable(runtime, dungeon) || !valid_square(dungeon, map, x, y) || !is_object(thing))
         return 0;
-    // An object put into or taken from a wall wakes the wall's object
-    // sensors, which belong to the wall-click rules: nothing yet.
-    if (rqz_v1_dungeon_get_square_type(dungeon, map, x, y) == 0) return 0;
+    // An object put into or taken from a wall wakes the sensors of its cell.
+    if (rqz_v1_dungeon_get_square_type(dungeon, map, x, y) == 0)
+        return rqz_v1_runtime_process_object_wall_sensors_at(runtime, dungeon, thing, map, x, y,
+                                                             entering);
     const int object_type = rqz_v1_runtime_object_type_from_thing(dungeon, thing);
     if (object_type < 0) return 0;
     bool group = false, other_object = false, other_same = false;
@@ -254,6 +255,78 @@ int rqz_v1_runtime_process_object_floor_sensors_at(RqzV1Runtime *runtime, RqzV1D
     if (local_action == 1 || local_action == 2)
         rqz_v1_runtime_rotate_wall_cell_sensors(
             dungeon, map, x, y, rqz_v1_teleporter_rotation_thing_cell_pc34_compat(thing));
+    return fired;
+}
+
+int rqz_v1_runtime_process_object_wall_sensors_at(RqzV1Runtime *runtime, RqzV1Dungeon *dungeon,
+                                                  uint16_t thing, int map, int x, int y,
+                                                  int added) {
+    if (!usable(runtime, dungeon) || !valid_square(dungeon, map, x, y) || !is_object(thing) ||
+        rqz_v1_dungeon_get_square_type(dungeon, map, x, y) != 0)
+        return 0;
+    const int object_type = rqz_v1_runtime_object_type_from_thing(dungeon, thing);
+    if (object_type < 0) return 0;
+    const int cell = (thing >> 14) & 3;
+    const int head = rqz_v1_dungeon_get_first_thing(dungeon, map, x, y);
+    const uint16_t first = head < 0 ? (uint16_t)RQZ_THING_END : (uint16_t)head;
+    // What else lies in the object's cell.
+    bool same_type = false, other_type = false;
+    uint16_t t = first;
+    for (int step = 0; step < 127 && t <= 0xFFFD; ++step) {
+        if (is_object(t) && ((t >> 14) & 3) == cell && !same_thing(t, thing)) {
+            if (rqz_v1_runtime_object_type_from_thing(dungeon, t) == object_type)
+                same_type = true;
+            else
+                other_type = true;
+        }
+        t = rqz_v1_runtime_next_thing(dungeon, t);
+    }
+    int fired = 0, local_action = -1;
+    t = first;
+    for (int step = 0; step < 127 && t <= 0xFFFD && thing_type(t) < 4; ++step) {
+        int size = 0;
+        uint8_t *s = record(dungeon, t, &size);
+        if (!s || size < 2) break;
+        const uint16_t next = gk_le16(s);
+        if (thing_type(t) != 3 || size < 8 || ((t >> 14) & 3) != cell) {
+            t = next;
+            continue;
+        }
+        RqzV1SensorWords w{};
+        rqz_v1_runtime_decode_sensor_words(gk_le16(s), gk_le16(s + 2), gk_le16(s + 4),
+                                           gk_le16(s + 6), &w);
+        bool skip = w.kind < 1 || w.kind > 3;
+        if (w.kind == 1) skip = same_type || other_type;
+        if (w.kind == 2) skip = object_type != w.data || same_type;
+        if (w.kind == 3) skip = object_type == w.data || other_type;
+        if (!skip) {
+            const int c = added ? 1 : 0;
+            const bool triggered = c != w.revert;
+            int effect = (gk_le16(s + 4) >> 3) & 3;
+            bool acts = true;
+            if (effect == 3)
+                effect = triggered ? 0 : 1;
+            else
+                acts = triggered;
+            if (acts) {
+                ++fired;
+                if (w.audible) rqz_v1_runtime_request_source_sound(runtime, 1, x, y, 1);
+                if (w.once_only) s[2] &= 0x80;
+                if (w.local) {
+                    if (w.low12 == 10)
+                        rqz_v1_runtime_add_party_steal_skill_experience(runtime, 0);
+                    else
+                        local_action = w.low12;
+                } else {
+                    rqz_v1_runtime_trigger_remote_sensor_event_after(
+                        runtime, map, effect, w.target_x, w.target_y, w.cell, w.effect);
+                }
+            }
+        }
+        t = next;
+    }
+    if (local_action == 1 || local_action == 2)
+        rqz_v1_runtime_rotate_wall_cell_sensors(dungeon, map, x, y, cell);
     return fired;
 }
 

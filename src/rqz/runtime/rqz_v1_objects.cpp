@@ -2,12 +2,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "gk_bytes.h"
 #include "gk_fnv.h"
 #include "rqz_v1_rqzwin_expool_records.h"
 #include "rqz_v1_squares.h"
 #include "tk1_combat_rules.h"
+#include "tk1_dungeon_access.h"
+#include "tk1_dungeon_texts.h"
+#include "tk1_dungeon_things.h"
 
 namespace {
 
@@ -492,4 +496,218 @@ int rqz_v1_runtime_f0143_armour_defense_receipt_pc34(const RqzV1Dungeon *dungeon
     const int32_t values[3] = {info.weight, info.armour_strength, info.defence_bits};
     out->hash = fnv1a(reinterpret_cast<const uint8_t *>(values), sizeof values);
     return 1;
+}
+
+namespace {
+
+// Title B's weapon rows: weight, class, strength, kinetic energy and the
+// shoot attributes byte, by weapon subtype.
+const uint8_t kWeaponInfo[46][5] = {
+    {1, 130, 2, 0, 0},     {1, 131, 2, 0, 0},    {11, 0, 8, 2, 0},     {12, 112, 10, 80, 40},
+    {9, 129, 16, 7, 0},    {30, 113, 49, 110, 66}, {47, 0, 55, 20, 0},  {24, 255, 25, 10, 255},
+    {5, 2, 10, 19, 0},     {33, 0, 30, 8, 0},    {32, 0, 34, 10, 0},   {26, 0, 38, 10, 0},
+    {35, 0, 42, 11, 0},    {36, 0, 46, 12, 0},   {33, 0, 50, 14, 0},   {37, 0, 62, 14, 0},
+    {30, 0, 48, 13, 0},    {39, 0, 58, 15, 0},   {43, 2, 49, 33, 0},   {65, 2, 70, 44, 0},
+    {31, 0, 32, 10, 0},    {41, 0, 42, 13, 0},   {50, 0, 60, 15, 0},   {36, 0, 19, 10, 0},
+    {110, 0, 44, 22, 0},   {10, 20, 1, 50, 50},  {28, 30, 1, 180, 120}, {2, 10, 2, 10, 0},
+    {2, 10, 2, 28, 0},     {19, 39, 5, 20, 50},  {10, 11, 6, 18, 0},   {3, 12, 7, 23, 0},
+    {1, 1, 3, 19, 0},      {8, 0, 4, 4, 0},      {26, 129, 12, 4, 0},  {1, 130, 0, 0, 0},
+    {2, 140, 1, 20, 0},    {35, 128, 18, 6, 0},  {29, 159, 0, 4, 0},   {21, 131, 0, 3, 0},
+    {33, 136, 0, 7, 0},    {8, 132, 3, 1, 0},    {18, 131, 9, 4, 0},   {8, 192, 1, 1, 0},
+    {30, 26, 1, 220, 125}, {36, 255, 100, 50, 255},
+};
+
+// Action set by object-info index: potions 2-21, weapons 23-68; armour
+// and junk by subtype below.
+const uint8_t kPotionActionSet[20] = {0, 0, 0, 42, 0, 0, 0, 0, 0, 0,
+                                      0, 0, 0, 0,  0, 0, 0, 0, 0, 42};
+const uint8_t kWeaponActionSet[46] = {43, 7,  5,  6,  8,  9,  10, 11, 12, 13, 13, 14,
+                                      15, 15, 16, 17, 18, 19, 20, 21, 22, 22, 23, 24,
+                                      24, 27, 27, 26, 26, 27, 42, 40, 42, 5,  5,  28,
+                                      29, 30, 31, 32, 33, 5,  35, 36, 27, 1};
+
+const uint8_t kActionSets[44][6] = {
+    {255, 255, 255, 0, 0, 0}, {27, 43, 35, 0, 0, 3},    {6, 7, 8, 0, 0, 9},
+    {0, 0, 0, 0, 0, 0},       {0, 0, 0, 0, 0, 0},       {13, 255, 255, 0, 0, 4},
+    {13, 20, 255, 128, 0, 16}, {13, 23, 255, 128, 0, 17}, {28, 41, 22, 2, 128, 14},
+    {16, 2, 23, 0, 128, 17},  {2, 25, 20, 2, 128, 16},  {17, 41, 34, 3, 5, 16},
+    {42, 9, 28, 0, 2, 9},     {13, 17, 2, 2, 3, 4},     {16, 17, 15, 1, 5, 5},
+    {28, 17, 25, 1, 5, 4},    {2, 25, 15, 5, 6, 5},     {9, 2, 29, 2, 5, 4},
+    {16, 29, 24, 2, 4, 3},    {13, 15, 19, 5, 7, 4},    {13, 2, 25, 0, 5, 4},
+    {2, 29, 19, 3, 8, 4},     {13, 30, 31, 2, 4, 6},    {13, 31, 25, 3, 6, 6},
+    {42, 30, 255, 0, 0, 6},   {0, 0, 0, 0, 0, 0},       {42, 9, 255, 0, 0, 9},
+    {32, 255, 255, 0, 0, 11}, {37, 33, 36, 128, 3, 15}, {37, 33, 34, 128, 128, 15},
+    {17, 38, 21, 128, 128, 16}, {13, 21, 34, 128, 128, 16}, {36, 37, 41, 2, 3, 18},
+    {13, 23, 39, 128, 128, 17}, {13, 17, 40, 0, 128, 17}, {17, 36, 38, 3, 128, 19},
+    {4, 255, 255, 0, 0, 14},  {5, 255, 255, 0, 0, 0},   {11, 255, 255, 0, 0, 14},
+    {10, 255, 255, 0, 0, 8},  {42, 255, 255, 0, 0, 9},  {1, 12, 255, 2, 0, 9},
+    {42, 255, 255, 0, 0, 10}, {6, 11, 255, 128, 0, 3},
+};
+
+int info_index_of(const RqzV1Runtime *rt, uint16_t thing) {
+    int type = -1, size = 0;
+    const uint8_t *r = object_record(rt, thing, &type, &size);
+    return r ? rqz_v1_runtime_object_info_index_from_record(type, r, size) : -1;
+}
+
+bool is_object_thing(uint16_t thing) {
+    const int type = (thing >> 10) & 15;
+    return thing <= 0xFFFD && type >= 5 && type <= 13;
+}
+
+}  // namespace
+
+int rqz_v1_runtime_object_allowed_slots(const RqzV1Runtime *runtime, uint16_t thing) {
+    const int index = info_index_of(runtime, thing);
+    return index < 0 ? 0 : (int)tk1_v1_object_info_allowed_slots_pc34(index);
+}
+
+int rqz_v1_runtime_object_action_set_index(const RqzV1Runtime *runtime, uint16_t thing) {
+    const int i = info_index_of(runtime, thing);
+    if (i >= 2 && i <= 21) return kPotionActionSet[i - 2];
+    if (i >= 23 && i <= 68) return kWeaponActionSet[i - 23];
+    if (i >= 69 && i <= 126) {
+        const int s = i - 69;
+        return s == 28 || s == 29 || s == 30 || s == 31 || s == 42 || s == 47 || s == 52 ? 41 : 0;
+    }
+    if (i >= 127 && i <= 179) {
+        const int s = i - 127;
+        if (s >= 6 && s <= 8) return 37;
+        if (s == 42 || s == 43) return 38;
+        if (s == 45) return 39;
+    }
+    return 0;
+}
+
+void rqz_v1_runtime_init_action_sets_g0489(RqzV1Runtime *runtime) {
+    if (!runtime) return;
+    std::memcpy(runtime->action_sets, kActionSets, sizeof runtime->action_sets);
+    runtime->action_sets_loaded = 1;
+}
+
+int rqz_v1_runtime_action_set_indices_g0489(const RqzV1Runtime *runtime, int set,
+                                            RqzV1ActionSetIndices *out) {
+    if (out) *out = RqzV1ActionSetIndices{0xFFFF, 0xFF};
+    if (!runtime || !out || !runtime->action_sets_loaded || set < 0 || set > 43) return 0;
+    const uint8_t *row = runtime->action_sets[set];
+    out->first_two = (uint16_t)(row[0] | row[1] << 8);
+    out->third = row[2];
+    return 1;
+}
+
+int rqz_v1_runtime_f0158_weapon_info_receipt_pc34(const RqzV1Dungeon *dungeon, uint16_t thing,
+                                                  RqzV1WeaponInfoReceipt *out) {
+    if (!out) return 0;
+    *out = RqzV1WeaponInfoReceipt{};
+    out->subtype = -1;
+    RqzV1ObjectInfoReceipt object;
+    if (!rqz_v1_runtime_f0141_g0209_object_info_receipt_pc34(dungeon, thing, &object) ||
+        object.type != 5 || object.subtype < 0 || object.subtype > 45) {
+        out->object = object;
+        std::snprintf(out->text, sizeof out->text, "no weapon");
+        return 0;
+    }
+    const uint8_t *bytes = kWeaponInfo[object.subtype];
+    out->object = object;
+    out->subtype = object.subtype;
+    out->weight = bytes[0];
+    out->weapon_class = bytes[1];
+    out->strength = bytes[2];
+    out->kinetic_energy = bytes[3];
+    out->shoot_attributes = out->shoot_attributes_again = bytes[4];
+    out->hash = fnv1a(bytes, 5);
+    out->valid = 1;
+    std::snprintf(out->text, sizeof out->text, "weapon %d weight %d class %d", out->subtype,
+                  out->weight, out->weapon_class);
+    return 1;
+}
+
+int rqz_v1_runtime_decode_scroll_text_pc34(const RqzV1Runtime *runtime, uint16_t thing,
+                                           char *buffer, size_t size) {
+    if (buffer && size) buffer[0] = 0;
+    if (!buffer || size < 2 || thing > 0xFFFD || ((thing >> 10) & 15) != 7) return 0;
+    const RqzV1Dungeon *d = dungeon_of(runtime);
+    if (!d || !d->data) return 0;
+    int size_of = 0;
+    const uint8_t *scroll = rqz_v1_dungeon_get_thing_record(d, thing, nullptr, nullptr, &size_of);
+    if (!scroll || size_of < 4) return 0;
+    const uint32_t v = runtime ? runtime->variant : 0;
+    const bool amiga = v == 5 || v == 6 || v == 11 || v == 12;
+    const uint16_t w1 = gk_le16(scroll + 2);
+    const uint16_t text_thing = (uint16_t)(((amiga ? w1 >> 6 : w1 & 0x3FF) & 0x3FF) | 0x800);
+    const uint8_t *text = rqz_v1_dungeon_get_thing_record(d, text_thing, nullptr, nullptr, &size_of);
+    const int64_t start = d->text_offset, words = d->text_word_count;
+    if (!text || size_of < 4 || words <= 0 || start < 0 || start + 2 * words > d->data_size)
+        return 0;
+    const uint16_t tw = gk_le16(text + 2);
+    const int index = amiga ? tw & 0x1FFF : tw >> 3;
+    if (index >= words) return 0;
+    std::vector<uint16_t> all((size_t)words);
+    for (int64_t i = 0; i < words; ++i) all[(size_t)i] = gk_le16(d->data + start + 2 * i);
+    Tk1ThingTextString ts{};
+    ts.link = gk_le16(text);
+    ts.visible = 1;
+    ts.text_offset = (uint16_t)index;
+    Tk1DungeonThings things{};
+    things.text_strings = &ts;
+    things.text_string_count = 1;
+    things.text_words = all.data();
+    things.text_word_count = (int32_t)words;
+    const int limit = size > 0x7FFF ? 0x7FFF : (int)size;
+    if (F0508_DUNGEON_DecodeTextStringThing_Compat(&things, 0, TK1_TEXT_FORCE_VISIBLE | TK1_TEXT_SCROLL,
+                                                   buffer, limit) < 1 ||
+        !buffer[0]) {
+        buffer[0] = 0;
+        return 0;
+    }
+    return 1;
+}
+
+int rqz_v1_runtime_scan_thing_chain_for_object_type(const RqzV1Dungeon *dungeon, uint16_t thing,
+                                                    int object_type) {
+    if (!dungeon) return 0;
+    uint16_t t = thing;
+    for (int n = 0; n < 64 && t <= 0xFFFD; ++n) {
+        if (is_object_thing(t)) {
+            RqzV1ObjectInfoReceipt r;
+            const int type =
+                rqz_v1_runtime_f0141_g0209_object_info_receipt_pc34(dungeon, t, &r)
+                    ? tk1_v1_dungeon_get_object_type_for_info_index_pc34(r.info_index)
+                    : -1;
+            if (type == object_type) return 1;
+        }
+        t = rqz_v1_dungeon_f0159_get_next_thing_pc34(dungeon, t);
+    }
+    return 0;
+}
+
+int rqz_v1_runtime_f0274_is_object_in_party_possession_pc34(const RqzV1Runtime *runtime,
+                                                            int object_type) {
+    if (!runtime || !runtime->party_active || object_type < 0) return 0;
+    const RqzV1Dungeon *d = dungeon_of(runtime);
+    if (!d || !d->data || d->layout != RQZ_DUNGEON_LAYOUT_BYTES) return 0;
+    const int count = runtime->party.champion_count < 4 ? runtime->party.champion_count : 4;
+    for (int c = 0; c < count; ++c) {
+        const RqzV1Champion &ch = runtime->party.champions[c];
+        if (ch.health <= 0) continue;
+        // Each slot's own chain, as the original scans it.
+        for (int s = 0; s < RQZ_CHAMPION_SLOTS; ++s)
+            if (rqz_v1_runtime_scan_thing_chain_for_object_type(d, ch.slots[s], object_type))
+                return 1;
+    }
+    const uint16_t hand = runtime->party.leader_hand;
+    if (hand == 0 || hand >= 0xFFFE) return 0;
+    if (rqz_v1_runtime_scan_thing_chain_for_object_type(d, hand, object_type)) return 1;
+    if (((hand >> 10) & 15) == 9) {
+        int size = 0;
+        const uint8_t *chest = rqz_v1_dungeon_get_thing_record(d, hand, nullptr, nullptr, &size);
+        if (chest && size >= 8) {
+            uint16_t t = gk_le16(chest + 2);
+            for (int n = 0; n < 64 && t <= 0xFFFD; ++n) {
+                if (rqz_v1_runtime_scan_thing_chain_for_object_type(d, t, object_type)) return 1;
+                t = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, t);
+            }
+        }
+    }
+    return 0;
 }

@@ -630,20 +630,56 @@ void rqz_v1_runtime_apply_explosion_advance_event(RqzV1Runtime *runtime,
 namespace {
 
 // The things of the launcher's own square it may throw, with their cells.
-void collect_square_things(const RqzV1Dungeon *d, int map, int x, int y, Tk1LauncherSource *src) {
-    const int head = rqz_v1_dungeon_get_first_thing(d, map, x, y);
+}  // namespace
+
+int rqz_v1_runtime_collect_square_launcher_things(const RqzV1Dungeon *dungeon, int map, int x,
+                                                  int y, Tk1LauncherSource *out) {
+    if (!out) return 0;
+    out->square_count = 0;
+    if (!dungeon) return 0;
+    const int head = rqz_v1_dungeon_get_first_thing(dungeon, map, x, y);
     uint16_t t = head < 0 ? (uint16_t)RQZ_THING_END : (uint16_t)head;
-    for (int step = 0; step < kWalkLimit && t <= 0xFFFD &&
-                       src->square_count < TK1_LAUNCHER_SQUARE_THING_CAPACITY;
-         ++step) {
-        src->square_things[src->square_count] = t;
-        src->square_types[src->square_count] = thing_type(t);
-        ++src->square_count;
-        t = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, t);
+    int listed = 0;
+    for (int step = 0; t != RQZ_THING_END; ++step) {
+        if (step >= kWalkLimit || t > 0xFFFD || !record_of(dungeon, t, nullptr)) {
+            out->square_count = 0;
+            return 0;
+        }
+        if (listed < TK1_LAUNCHER_SQUARE_THING_CAPACITY) {
+            out->square_things[listed] = t;
+            out->square_types[listed] = thing_type(t);
+            ++listed;
+        }
+        t = rqz_v1_dungeon_f0159_get_next_thing_pc34(dungeon, t);
     }
+    out->square_count = listed;
+    return listed;
 }
 
-}  // namespace
+int rqz_v1_runtime_launcher_result_has_loaded_destinations(const RqzV1Runtime *runtime, int map,
+                                                           const Tk1LauncherPlan *result) {
+    if (!runtime || !runtime->own_dungeon || !result) return 0;
+    for (int i = 0; i < result->projectile_count && i < 2; ++i)
+        if (!square_exists(runtime->own_dungeon, map, result->projectiles[i].x,
+                           result->projectiles[i].y))
+            return 0;
+    return 1;
+}
+
+int rqz_v1_f0247_launcher_create_failure_materialization_pc34_compat(
+    uint16_t thing, int x, int y, int cell, RqzV1LauncherFailureResult *result) {
+    if (!result) return 0;
+    *result = RqzV1LauncherFailureResult{};
+    const int type = thing_type(thing);
+    if (thing > 0xFFFD || type < 5 || type > 13 || x < 0 || y < 0 || cell < 0 || cell > 3)
+        return 0;
+    result->valid = 1;
+    result->thing = (int32_t)((thing & 0x3FFF) | (cell << 14));
+    result->x = x;
+    result->y = y;
+    result->cell = cell;
+    return 1;
+}
 
 int rqz_v1_runtime_fire_wall_launcher(RqzV1Runtime *runtime, int map, int x, int y,
                                       int event_cell, int effect, uint16_t sensor) {
@@ -667,7 +703,7 @@ int rqz_v1_runtime_fire_wall_launcher(RqzV1Runtime *runtime, int map, int x, int
             src.new_objects[n] = (uint16_t)made.thing;
         }
     }
-    if (kind == 14 || kind == 15) collect_square_things(d, map, x, y, &src);
+    if (kind == 14 || kind == 15) rqz_v1_runtime_collect_square_launcher_things(d, map, x, y, &src);
     Tk1LauncherPlan plan{};
     F0730_SENSOR_EvaluateWallProjectileLauncherEvent_Compat(&decoded, event_cell, x, y, side, &src,
                                                             &plan);
@@ -680,11 +716,10 @@ int rqz_v1_runtime_fire_wall_launcher(RqzV1Runtime *runtime, int map, int x, int
         free_new();
         return 0;
     }
-    for (int i = 0; i < plan.projectile_count && i < 2; ++i)
-        if (!square_exists(d, map, plan.projectiles[i].x, plan.projectiles[i].y)) {
-            free_new();
-            return 0;
-        }
+    if (!rqz_v1_runtime_launcher_result_has_loaded_destinations(runtime, map, &plan)) {
+        free_new();
+        return 0;
+    }
     if (plan.once_only) s[2] &= 0x80;
     for (uint16_t t : plan.taken)
         if (t <= 0xFFFD) rqz_v1_runtime_unlink_thing_from_square(d, t, map, x, y);
@@ -721,7 +756,11 @@ int rqz_v1_runtime_fire_wall_launcher(RqzV1Runtime *runtime, int map, int x, int
             rqz_v1_runtime_schedule_projectile_move_event(runtime, slot);
             ++launched;
         } else if (!blast) {
-            drop_carried(runtime, (uint16_t)(l.thing & 0x3FFF), map, l.x, l.y, l.cell);
+            RqzV1LauncherFailureResult fallen;
+            if (rqz_v1_f0247_launcher_create_failure_materialization_pc34_compat(
+                    (uint16_t)(l.thing & 0x3FFF), l.x, l.y, l.cell & 3, &fallen))
+                drop_carried(runtime, (uint16_t)fallen.thing, map, fallen.x, fallen.y,
+                             fallen.cell);
         }
     }
     return launched;

@@ -1,5 +1,7 @@
 #include "rqz_v1_runtime.h"
 
+#include "rqz_v1_objects.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +28,7 @@ int rqz_v1_runtime_init(RqzV1Runtime *runtime, const char *data_dir) {
     runtime->runtime_state = 1;
     runtime->random_enabled = 1;
     tk1v1_event_queue_init(&runtime->timeline, 0);
+    rqz_v1_runtime_init_action_sets_g0489(runtime);
     rqz_v1_rqzwin_pool_clear(&runtime->rqzwin_timers);
     rqz_v1_runtime_reset_rqzwin_extended_metadata(runtime);
     rqz_v1_audio_runtime_init(&runtime->audio);

@@ -78,10 +78,8 @@ void door_state(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
     int next = state + (effect ? 1 : -1);
     next = next < 0 ? 0 : next > 4 ? 4 : next;
     *sq = (uint8_t)((*sq & ~7u) | (unsigned)next);
-    if ((effect == 0 && next > 0) || (effect == 1 && next < 4)) {
-        rqz_v1_runtime_add_timeline_event(rt, 1, (int)r.map, rt->game_tick + 1, (int)r.x, (int)r.y,
-                                          0, (int)r.byte8, effect);
-    }
+    if ((effect == 0 && next > 0) || (effect == 1 && next < 4))
+        rqz_v1_runtime_schedule_door_animation_followup(rt, &r, effect);
 }
 
 // A group generator's sensor makes its group in the first free group
@@ -170,9 +168,7 @@ void text_and_generator_square(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
                 int delay = w3 / 16;
                 if ((w3 >> 8) >= 8) delay = (delay - 126) * 64;
                 s[2] &= 0x80;
-                rqz_v1_runtime_add_timeline_event(rt, 65, (int)r.map,
-                                                  rt->game_tick + (uint32_t)delay, (int)r.x,
-                                                  (int)r.y, 0, 0, 0);
+                rqz_v1_runtime_schedule_enable_group_generator_record(rt, &r, delay);
             }
         }
         t = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, t);
@@ -212,20 +208,20 @@ void wall_gate_or_countdown(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, uint
     }
     if (e.changed) gk_put_le16(record + 2, (uint16_t)(e.new_data * 128 + kind));
     if (!e.fired) return;
-    const uint16_t w2 = gk_le16(record + 4), w3 = gk_le16(record + 6);
-    if (w2 & 0x40) rqz_v1_runtime_request_source_sound(rt, 1, (int)r.x, (int)r.y, 1);
-    if (w2 & 4) record[2] &= 0x80;
-    if (w2 & 0x800) {
-        const int action = w3 & 0xFFF;
-        if (action == 10)
+    RqzV1SensorWords w{};
+    rqz_v1_runtime_decode_sensor_words(gk_le16(record), gk_le16(record + 2), gk_le16(record + 4),
+                                       gk_le16(record + 6), &w);
+    if (w.audible) rqz_v1_runtime_request_source_sound(rt, 1, (int)r.x, (int)r.y, 1);
+    if (w.once_only) record[2] &= 0x80;
+    if (w.local) {
+        if (w.low12 == 10)
             rqz_v1_runtime_add_party_steal_skill_experience(rt, 1);
-        else if (action == 1 || action == 2)
+        else if (w.low12 == 1 || w.low12 == 2)
             *rotate = true;
         return;
     }
-    rqz_v1_runtime_trigger_floor_sensor_event(rt, (int)r.map, e.effect, (w3 >> 6) & 31,
-                                              (w3 >> 11) & 31, (w3 >> 4) & 3, (w2 >> 7) & 15,
-                                              nullptr);
+    rqz_v1_runtime_trigger_remote_sensor_event_after(rt, (int)r.map, e.effect, w.target_x,
+                                                     w.target_y, w.cell, w.effect);
 }
 
 void wall_event(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
@@ -259,7 +255,15 @@ void wall_event(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
                                                 (int)r.byte8);
 }
 
-void square_state(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, int want_kind, uint8_t bit) {
+}  // namespace
+
+void rqz_v1_runtime_apply_square_state_timeline_record(RqzV1Runtime *runtime,
+                                                       const RqzV1DispatchRecord *record,
+                                                       int want_kind, int bit_value) {
+    if (!runtime || !record || bit_value <= 0 || bit_value > 0xFF) return;
+    RqzV1Runtime *rt = runtime;
+    const RqzV1DispatchRecord &r = *record;
+    const uint8_t bit = (uint8_t)bit_value;
     int kind = -1;
     uint8_t *sq = rqz_v1_runtime_square_byte_ptr(rt, (int)r.map, (int)r.x, (int)r.y, &kind);
     if (!sq || kind != want_kind) return;
@@ -298,6 +302,8 @@ void square_state(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, int want_kind,
         if (party_here) rqz_v1_runtime_apply_open_square_party_consequences(rt);
     }
 }
+
+namespace {
 
 void poison_event(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, int slot) {
     const int c = (int)r.byte5;
@@ -468,9 +474,9 @@ void rqz_v1_runtime_apply_timeline_dispatch_side_effects(RqzV1Runtime *runtime,
         case 6:
             if (matches_before(runtime, before, slots[j], r)) wall_event(runtime, r);
             break;
-        case 7: square_state(runtime, r, 6, 4); break;
-        case 8: square_state(runtime, r, 5, 8); break;
-        case 9: square_state(runtime, r, 2, 8); break;
+        case 7: rqz_v1_runtime_apply_square_state_timeline_record(runtime, &r, 6, 4); break;
+        case 8: rqz_v1_runtime_apply_square_state_timeline_record(runtime, &r, 5, 8); break;
+        case 9: rqz_v1_runtime_apply_square_state_timeline_record(runtime, &r, 2, 8); break;
         case 11:
             if (party_has(runtime, c)) runtime->party.champions[c].action_event = -1;
             break;
@@ -802,6 +808,56 @@ int rqz_v1_runtime_trigger_floor_sensor_event(RqzV1Runtime *runtime, int map, in
         receipt->last_type = type;
     }
     return 1;
+}
+
+int rqz_v1_runtime_trigger_remote_sensor_event_after(RqzV1Runtime *runtime, int map, int effect,
+                                                     int x, int y, int cell, int delay) {
+    return rqz_v1_runtime_trigger_floor_sensor_event(runtime, map, effect, x, y, cell, delay,
+                                                     nullptr);
+}
+
+int rqz_v1_runtime_queue_remote_square_event(RqzV1Runtime *runtime, int effect, int x, int y,
+                                             int cell) {
+    if (!runtime) return 0;
+    return rqz_v1_runtime_trigger_remote_sensor_event_after(runtime, (int)runtime->party_map,
+                                                            effect, x, y, cell, 0);
+}
+
+void rqz_v1_runtime_decode_sensor_words(uint16_t word0, uint16_t word1, uint16_t word2,
+                                        uint16_t word3, RqzV1SensorWords *out) {
+    if (!out) return;
+    *out = RqzV1SensorWords{};
+    out->link = word0;
+    out->kind = word1 & 0x7F;
+    out->data = word1 >> 7;
+    out->once_only = (word2 >> 2) & 1;
+    out->bit3 = (word2 >> 3) & 1;
+    out->revert = (word2 >> 5) & 1;
+    out->audible = (word2 >> 6) & 1;
+    out->effect = (word2 >> 7) & 15;
+    out->local = (word2 >> 11) & 1;
+    out->high = word2 >> 12;
+    out->cell = (word3 >> 4) & 3;
+    out->target_x = (word3 >> 6) & 31;
+    out->target_y = word3 >> 11;
+    out->low12 = word3 & 0xFFF;
+}
+
+int rqz_v1_runtime_schedule_door_animation_followup(RqzV1Runtime *runtime,
+                                                    const RqzV1DispatchRecord *record, int effect) {
+    if (!runtime || !record) return -1;
+    return rqz_v1_runtime_add_timeline_event(runtime, 1, (int)record->map, runtime->game_tick + 1,
+                                             (int)record->x, (int)record->y, 0,
+                                             (int)record->byte8, effect);
+}
+
+int rqz_v1_runtime_schedule_enable_group_generator_record(RqzV1Runtime *runtime,
+                                                          const RqzV1DispatchRecord *record,
+                                                          int delay) {
+    if (!runtime || !record) return -1;
+    return rqz_v1_runtime_add_timeline_event(runtime, 65, (int)record->map,
+                                             runtime->game_tick + (uint32_t)delay, (int)record->x,
+                                             (int)record->y, 0, 0, 0);
 }
 
 int rqz_v1_runtime_stage_openroom_text_message(RqzV1Runtime *runtime, uint16_t thing,

@@ -21,40 +21,27 @@ uint8_t *record_of(const RqzV1Dungeon *d, uint16_t thing, int *size = nullptr) {
     return r;
 }
 
-bool is_object(uint16_t thing) { return thing <= 0xFFFD && thing_type(thing) >= 5 && thing_type(thing) <= 10; }
+bool is_object(uint16_t thing) { return thing <= 0xFFFD && thing_type(thing) >= 5 && thing_type(thing) <= 13; }
 
-// A sensor after `sensor` in the chain on the same wall side.
 bool later_sensor_on_side(const RqzV1Dungeon *d, uint16_t sensor, int side) {
-    uint16_t t = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, sensor);
-    for (int step = 0; step < kWalkLimit && t <= 0xFFFD && thing_type(t) <= 3; ++step) {
-        if (thing_type(t) == 3 && ((t >> 14) & 3) == side) return true;
-        t = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, t);
-    }
-    return false;
+    return rqz_v1_runtime_has_later_wall_cell_sensor(d, sensor, side) == 1;
 }
 
-// The last object of `type` lying on the wall side, 0xFFFF for none.
-uint16_t wall_object_of_type(const RqzV1Dungeon *d, int map, int x, int y, int side, int type) {
+uint16_t square_head(const RqzV1Dungeon *d, int map, int x, int y) {
     const int head = rqz_v1_dungeon_get_first_thing(d, map, x, y);
+    return head < 0 ? (uint16_t)RQZ_THING_END : (uint16_t)head;
+}
+
+uint16_t wall_object_of_type(const RqzV1Dungeon *d, int map, int x, int y, int side, int type) {
     uint16_t found = RQZ_THING_NONE;
-    uint16_t t = head < 0 ? (uint16_t)RQZ_THING_END : (uint16_t)head;
-    for (int step = 0; step < kWalkLimit && t <= 0xFFFD; ++step) {
-        if (is_object(t) && ((t >> 14) & 3) == side &&
-            rqz_v1_runtime_object_type_from_thing(d, t) == type)
-            found = t;
-        t = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, t);
-    }
+    rqz_v1_runtime_find_wall_cell_object_of_type(d, square_head(d, map, x, y), side, type, &found);
     return found;
 }
 
 uint16_t first_object(const RqzV1Dungeon *d, int map, int x, int y) {
-    const int head = rqz_v1_dungeon_get_first_thing(d, map, x, y);
-    uint16_t t = head < 0 ? (uint16_t)RQZ_THING_END : (uint16_t)head;
-    for (int step = 0; step < kWalkLimit && t <= 0xFFFD; ++step) {
-        if (is_object(t)) return t;
-        t = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, t);
-    }
-    return RQZ_THING_NONE;
+    uint16_t found = RQZ_THING_NONE;
+    rqz_v1_runtime_find_first_square_object(d, square_head(d, map, x, y), &found);
+    return found;
 }
 
 // Appends an object to the square with the clicked side as its cell.
@@ -72,6 +59,62 @@ uint16_t take_from_wall(RqzV1Dungeon *d, uint16_t thing, int map, int x, int y) 
 }
 
 }  // namespace
+
+int rqz_v1_runtime_has_later_wall_cell_sensor(const RqzV1Dungeon *dungeon, uint16_t sensor,
+                                               int cell) {
+    if (!dungeon || sensor > 0xFFFD) return 0;
+    uint16_t t = rqz_v1_dungeon_f0159_get_next_thing_pc34(dungeon, sensor);
+    for (int step = 0; step < kWalkLimit && t <= 0xFFFD && thing_type(t) <= 3; ++step) {
+        if (thing_type(t) == 3 && ((t >> 14) & 3) == cell) return 1;
+        t = rqz_v1_dungeon_f0159_get_next_thing_pc34(dungeon, t);
+    }
+    return 0;
+}
+
+int rqz_v1_runtime_find_wall_cell_object_of_type(const RqzV1Dungeon *dungeon, uint16_t first,
+                                                 int cell, int object_type, uint16_t *thing) {
+    if (thing) *thing = RQZ_THING_NONE;
+    if (!dungeon) return 0;
+    uint16_t t = first;
+    for (int step = 0; step < kWalkLimit && t <= 0xFFFD; ++step) {
+        if (is_object(t) && ((t >> 14) & 3) == cell &&
+            rqz_v1_runtime_object_type_from_thing(dungeon, t) == object_type) {
+            if (thing) *thing = t;
+            return 1;
+        }
+        t = rqz_v1_dungeon_f0159_get_next_thing_pc34(dungeon, t);
+    }
+    return 0;
+}
+
+int rqz_v1_runtime_find_first_square_object(const RqzV1Dungeon *dungeon, uint16_t first,
+                                            uint16_t *thing) {
+    if (thing) *thing = RQZ_THING_NONE;
+    if (!dungeon) return 0;
+    uint16_t t = first;
+    for (int step = 0; step < kWalkLimit && t <= 0xFFFD; ++step) {
+        if (is_object(t)) {
+            if (thing) *thing = t;
+            return 1;
+        }
+        t = rqz_v1_dungeon_f0159_get_next_thing_pc34(dungeon, t);
+    }
+    return 0;
+}
+
+int rqz_v1_runtime_remove_wall_sensor_after_previous(RqzV1Dungeon *dungeon, uint16_t previous,
+                                                     uint16_t sensor) {
+    if (!dungeon || previous > 0xFFFD || sensor > 0xFFFD || thing_type(sensor) != 3 ||
+        (previous & 0x3FFF) == (sensor & 0x3FFF))
+        return 0;
+    int psize = 0, ssize = 0;
+    uint8_t *p = record_of(dungeon, previous, &psize);
+    uint8_t *s = record_of(dungeon, sensor, &ssize);
+    if (!p || !s || psize < 2 || ssize < 2) return 0;
+    gk_put_le16(p, gk_le16(s));
+    gk_put_le16(s, RQZ_THING_NONE);
+    return 1;
+}
 
 int rqz_v1_runtime_trigger_wall_ornament_click_core(RqzV1Runtime *runtime, int x, int y, int side,
                                                     int object_type, uint16_t *hand) {
@@ -203,9 +246,7 @@ int rqz_v1_runtime_trigger_wall_ornament_click_core(RqzV1Runtime *runtime, int x
         // A switch that works once goes dead after it worked.
         if (w2 & 4) s[2] &= 0x80;
         uint16_t next = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, t);
-        if (removes && previous <= 0xFFFD) {
-            if (uint8_t *p = record_of(d, previous)) gk_put_le16(p, gk_le16(s));
-            gk_put_le16(s, RQZ_THING_NONE);
+        if (removes && rqz_v1_runtime_remove_wall_sensor_after_previous(d, previous, t)) {
             next = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, previous);
         } else {
             previous = t;

@@ -86,6 +86,35 @@ int rqz_v1_boot_runtime_object_icon_index_pc34(const RqzV1BootProfile *profile, 
     return rt ? rqz_v1_runtime_object_icon_index(rt, thing) : -1;
 }
 
+int rqz_v1_runtime_tick_from_boot_profile_pc34(RqzV1BootProfile *profile, uint32_t *game_tick) {
+    return rqz_v1_boot_runtime_tick_pc34(profile, game_tick);
+}
+
+int rqz_v1_runtime_object_icon_index_from_boot_profile_pc34(const RqzV1BootProfile *profile,
+                                                            uint16_t thing) {
+    return rqz_v1_boot_runtime_object_icon_index_pc34(profile, thing);
+}
+
+int rqz_v1_boot_runtime_object_action_set_index_pc34(const RqzV1BootProfile *profile, uint16_t thing) {
+    const RqzV1Runtime *rt = in_game(profile);
+    return rt ? rqz_v1_runtime_object_action_set_index(rt, thing) : -1;
+}
+
+int rqz_v1_runtime_object_action_set_index_from_boot_profile_pc34(const RqzV1BootProfile *profile,
+                                                                  uint16_t thing) {
+    return profile ? rqz_v1_boot_runtime_object_action_set_index_pc34(profile, thing) : 0;
+}
+
+int rqz_v1_boot_runtime_object_allowed_slots_pc34(const RqzV1BootProfile *profile, uint16_t thing) {
+    const RqzV1Runtime *rt = in_game(profile);
+    return rt ? rqz_v1_runtime_object_allowed_slots(rt, thing) : 0;
+}
+
+int rqz_v1_runtime_object_allowed_slots_from_boot_profile_pc34(const RqzV1BootProfile *profile,
+                                                               uint16_t thing) {
+    return rqz_v1_boot_runtime_object_allowed_slots_pc34(profile, thing);
+}
+
 int rqz_v1_boot_runtime_object_name_pc34(const RqzV1BootProfile *profile, uint16_t thing, char *buffer,
                                          size_t size) {
     if (buffer && size) buffer[0] = 0;

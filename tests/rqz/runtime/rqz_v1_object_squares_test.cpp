@@ -4,6 +4,7 @@
 // the object a launcher makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "tk1_group_behaviour.h"
 #include "tk1_random.h"
 #include "tk1_thing_digest.h"
+#include "tk1_v1_event_queue.h"
 
 namespace {
 
@@ -190,6 +192,117 @@ TEST_F(RqzObjectSquaresTest, FloorSensorsByKindAndCompany) {
     EXPECT_EQ(0, rec(s4)[2] & 0x7F);
     EXPECT_EQ((torch_type & 1) << 7, rec(s4)[2] & 0x80);
     EXPECT_EQ(0, rqz_v1_runtime_process_object_floor_sensors_at(rt, d, torch, 0, 4, 5, 1));
+}
+
+TEST_F(RqzObjectSquaresTest, WallSensorsOfTheObjectsCell) {
+    // The hall's north wall (3, 0) holds a sensor in cell 2, rewritten per
+    // case, aimed at the corridor (4, 6): its event there is type 5.
+    const uint16_t sensor = first_of_type(0, 3, 0, 3);
+    ASSERT_NE(0xFFFF, sensor);
+    ASSERT_EQ(2, sensor >> 14);
+    const uint16_t second = things_at(0, 3, 3)[1];
+    const int torch_type = rqz_v1_runtime_object_type_from_thing(d, torch);
+    const int second_type = rqz_v1_runtime_object_type_from_thing(d, second);
+    ASSERT_GE(torch_type, 0);
+    ASSERT_NE(torch_type, second_type);
+    const std::vector<uint8_t> pristine(d->data, d->data + d->data_size);
+    const Tk1V1EventQueue timeline = rt->timeline;
+    enum Company { kAlone, kOtherType, kSameType };
+    struct Case {
+        const char *what;
+        int kind, data;  // data -1: the torch's type, -2: another type
+        uint16_t flags;  // word 2 beyond the target
+        Company company;
+        int cell, added;
+        int acted, effect, delay;  // effect -1: no event
+    } cases[] = {
+        {"kind 1 alone", 1, 0, 0, kAlone, 2, 1, 1, 0, 0},
+        {"kind 1 beside another object", 1, 0, 0, kOtherType, 2, 1, 0, -1, 0},
+        {"kind 1 in another cell", 1, 0, 0, kAlone, 1, 1, 0, -1, 0},
+        {"kind 2 of its type", 2, -1, 0, kAlone, 2, 1, 1, 0, 0},
+        {"kind 2 of another type", 2, -2, 0, kAlone, 2, 1, 0, -1, 0},
+        {"kind 2, same type already there", 2, -1, 0, kSameType, 2, 1, 0, -1, 0},
+        {"kind 2 beside another type", 2, -1, 0, kOtherType, 2, 1, 1, 0, 0},
+        {"kind 3 of its own type", 3, -1, 0, kAlone, 2, 1, 0, -1, 0},
+        {"kind 3 beside another type", 3, -2, 0, kOtherType, 2, 1, 0, -1, 0},
+        {"kind 3 beside its own type", 3, -2, 0, kSameType, 2, 1, 1, 0, 0},
+        {"taken, not triggered", 1, 0, 0, kAlone, 2, 0, 0, -1, 0},
+        {"taken, hold clears", 1, 0, 3 << 3, kAlone, 2, 0, 1, 1, 0},
+        {"put, hold sets", 1, 0, 3 << 3, kAlone, 2, 1, 1, 0, 0},
+        {"reverted, put", 1, 0, 1 << 5, kAlone, 2, 1, 0, -1, 0},
+        {"reverted, taken", 1, 0, 1 << 5 | 2 << 3, kAlone, 2, 0, 1, 2, 0},
+        {"delay 5", 1, 0, 5 << 7, kAlone, 2, 1, 1, 0, 5},
+        {"kind 4 is no object sensor", 4, -1, 0, kAlone, 2, 1, 0, -1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::copy(pristine.begin(), pristine.end(), d->data);
+        rt->timeline = timeline;
+        uint8_t *s = rec(sensor);
+        const int data = c.data == -1 ? torch_type : c.data == -2 ? second_type : c.data;
+        gk_put_le16(s + 2, (uint16_t)((data << 7) | c.kind));
+        gk_put_le16(s + 4, c.flags);
+        gk_put_le16(s + 6, (uint16_t)((4 << 6) | (6 << 11)));
+        if (c.company != kAlone) {
+            if (c.company == kSameType) rec(second)[2] = (uint8_t)((rec(second)[2] & 0x80) | 2);
+            ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(d, second, 0, 3, 3));
+            ASSERT_EQ(1, rqz_v1_runtime_append_thing_to_square_tail(
+                             d, (uint16_t)((second & 0x3FFF) | (2 << 14)), 0, 3, 0));
+        }
+        const uint16_t placed = (uint16_t)((torch & 0x3FFF) | (c.cell << 14));
+        ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(d, torch, 0, 3, 3));
+        ASSERT_EQ(1, rqz_v1_runtime_append_thing_to_square_tail(d, placed, 0, 3, 0));
+        // Putting goes through the object pass, as a drop does.
+        const int acted =
+            c.added ? rqz_v1_runtime_process_object_floor_sensors_at(rt, d, placed, 0, 3, 0, 1)
+                    : rqz_v1_runtime_process_object_wall_sensors_at(rt, d, placed, 0, 3, 0, 0);
+        EXPECT_EQ(c.acted, acted);
+        int found = 0;
+        for (uint32_t i = 0; i < rt->timeline.count; ++i) {
+            const Tk1V1Event &e = rt->timeline.events[rt->timeline.heap[i]];
+            if (e.type != 5 || e.x != 4 || e.y != 6) continue;
+            ++found;
+            EXPECT_EQ(c.effect, e.effect);
+            EXPECT_EQ((rt->game_tick + (uint32_t)c.delay) & 0xFFFFFF, e.map_time & 0xFFFFFF);
+        }
+        EXPECT_EQ(c.effect < 0 ? 0 : 1, found);
+    }
+    // Once only: the sensor stays in the list as kind 0 and acts no more.
+    std::copy(pristine.begin(), pristine.end(), d->data);
+    rt->timeline = timeline;
+    gk_put_le16(rec(sensor) + 2, 1);
+    gk_put_le16(rec(sensor) + 4, 4);
+    const uint16_t placed = (uint16_t)((torch & 0x3FFF) | (2 << 14));
+    ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(d, torch, 0, 3, 3));
+    ASSERT_EQ(1, rqz_v1_runtime_append_thing_to_square_tail(d, placed, 0, 3, 0));
+    EXPECT_EQ(1, rqz_v1_runtime_process_object_wall_sensors_at(rt, d, placed, 0, 3, 0, 1));
+    EXPECT_EQ(0, rec(sensor)[2] & 0x7F);
+    EXPECT_EQ(0, rqz_v1_runtime_process_object_wall_sensors_at(rt, d, placed, 0, 3, 0, 1));
+    // Refused: a floor square, a thing that is no object, no dungeon.
+    EXPECT_EQ(0, rqz_v1_runtime_process_object_wall_sensors_at(rt, d, placed, 0, 4, 6, 1));
+    EXPECT_EQ(0, rqz_v1_runtime_process_object_wall_sensors_at(rt, d, sensor, 0, 3, 0, 1));
+    EXPECT_EQ(0, rqz_v1_runtime_process_object_wall_sensors_at(rt, nullptr, placed, 0, 3, 0, 1));
+}
+
+TEST_F(RqzObjectSquaresTest, ObjectLaidInTheNorthWallOpensTheButtonDoor) {
+    // The synthetic hall's (3, 0) sensor as built: kind 1, toggle, aimed at
+    // the closed door (6, 4).
+    uint8_t *door = d->data + d->square_offset[0] + 6 * d->height[0] + 4;
+    ASSERT_EQ(4, *door >> 5);
+    ASSERT_EQ(4, *door & 7);
+    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+    const uint16_t placed = (uint16_t)((torch & 0x3FFF) | (2 << 14));
+    ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(d, torch, 0, 3, 3));
+    ASSERT_EQ(1, rqz_v1_runtime_append_thing_to_square_tail(d, placed, 0, 3, 0));
+    ASSERT_EQ(1, rqz_v1_runtime_process_object_floor_sensors_at(rt, d, placed, 0, 3, 0, 1));
+    ASSERT_EQ(1u, rt->timeline.count);
+    EXPECT_EQ(10, rt->timeline.events[rt->timeline.heap[0]].type);
+    int states[5];
+    for (int &st : states) {
+        rqz_v1_runtime_tick_v1(rt);
+        st = *door & 7;
+    }
+    EXPECT_EQ((std::vector<int>{3, 2, 1, 0, 0}), std::vector<int>(states, states + 5));
 }
 
 TEST_F(RqzObjectSquaresTest, PitStairsAndTeleportersCarryObjects) {

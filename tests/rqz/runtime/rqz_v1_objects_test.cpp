@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "dungeon_builder.h"
+#include "gk_bytes.h"
+#include "gk_fnv.h"
+#include "tk1_dungeon_access.h"
 #include "rqz_atari_edition.h"
 #include "rqz_atari_st_graphics_loader.h"
 #include "rqz_v1_objects.h"
@@ -193,3 +196,141 @@ TEST(RqzObjects, ArmourDefenseReceipt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small world with one object of each kind the tables split on, a
+// scroll with its text, and a party to carry things.
+struct SlotWorld {
+    uint16_t torch, sword, helmet, shield_of_darc, apple, waterskin, coin, box, ven, mon, scroll,
+        chest, blank_scroll, dagger;
+    RqzV1Dungeon d{};
+    std::unique_ptr<RqzV1Runtime> rt{new RqzV1Runtime()};
+    SlotWorld() {
+        gktest::DungeonBuilder b;
+        const int m = b.add_map(3, 3);
+        b.set_square(m, 1, 1, 1);
+        torch = b.place(b.add_weapon({.type = 2}), m, 1, 1);
+        sword = b.place(b.add_weapon({.type = 10}), m, 1, 1);
+        helmet = b.place(b.add_armour({.type = 15}), m, 1, 1);
+        shield_of_darc = b.place(b.add_armour({.type = 28}), m, 1, 1);
+        apple = b.place(b.add_junk({.type = 29}), m, 1, 1);
+        waterskin = b.place(b.add_junk({.type = 1}), m, 1, 1);
+        coin = b.place(b.add_junk({.type = 7}), m, 1, 1);
+        box = b.place(b.add_junk({.type = 42}), m, 1, 1);
+        ven = b.place(b.add_potion({.type = 3}), m, 1, 1);
+        mon = b.place(b.add_potion({.type = 0}), m, 1, 1);
+        const uint16_t text = b.add_text("A SCROLL\nREAD ME", false);
+        scroll = b.place(b.add_scroll({.text_string_index = text & 0x3FF}), m, 1, 1);
+        blank_scroll = b.place(b.add_scroll({.text_string_index = 0x3FE}), m, 1, 1);
+        dagger = b.add_weapon({.type = 8});
+        b.chain({dagger});
+        chest = b.place(b.add_container({.contents = dagger}), m, 1, 1);
+        const std::vector<uint8_t> body = b.body();
+        EXPECT_EQ(0, rqz_v1_dungeon_load(&d, body.data(), body.size()));
+        rqz_v1_dungeon_set_current(&d);
+        rqz_v1_runtime_init(rt.get(), "");
+    }
+    ~SlotWorld() { rqz_v1_dungeon_unload(); }
+    int type_of(uint16_t thing) {
+        RqzV1ObjectInfoReceipt r;
+        EXPECT_EQ(1, rqz_v1_runtime_f0141_g0209_object_info_receipt_pc34(&d, thing, &r));
+        return tk1_v1_dungeon_get_object_type_for_info_index_pc34(r.info_index);
+    }
+};
+
+}  // namespace
+
+TEST(RqzObjects, AllowedSlotsAndActionSets) {
+    SlotWorld w;
+    const RqzV1Runtime *rt = w.rt.get();
+    struct Case {
+        const char *what;
+        uint16_t thing;
+        int slots, set;
+    } cases[] = {
+        {"torch", w.torch, 0x400, 5},        {"sword", w.sword, 0x40, 13},
+        {"helmet", w.helmet, 0x420, 0},      {"shield of darc", w.shield_of_darc, 0x400, 41},
+        {"apple", w.apple, 0x501, 0},        {"waterskin", w.waterskin, 0x501, 0},
+        {"silver coin", w.coin, 0x500, 37},  {"magical box", w.box, 0x500, 38},
+        {"ven potion", w.ven, 0x500, 42},    {"mon potion", w.mon, 0x500, 0},
+        {"scroll", w.scroll, 0x500, 0},      {"chest", w.chest, 0x200, 0},
+        {"no thing", 0xFFFE, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.slots, rqz_v1_runtime_object_allowed_slots(rt, c.thing));
+        EXPECT_EQ(c.set, rqz_v1_runtime_object_action_set_index(rt, c.thing));
+    }
+
+    RqzV1ActionSetIndices a;
+    ASSERT_EQ(1, rqz_v1_runtime_action_set_indices_g0489(rt, 13, &a));
+    EXPECT_EQ(13 | 17 << 8, a.first_two);
+    EXPECT_EQ(2, a.third);
+    ASSERT_EQ(1, rqz_v1_runtime_action_set_indices_g0489(rt, 0, &a));
+    EXPECT_EQ(0xFFFF, a.first_two);
+    EXPECT_EQ(255, a.third);
+    ASSERT_EQ(1, rqz_v1_runtime_action_set_indices_g0489(rt, 43, &a));
+    EXPECT_EQ(6 | 11 << 8, a.first_two);
+    EXPECT_EQ(0, rqz_v1_runtime_action_set_indices_g0489(rt, 44, &a));
+    RqzV1Runtime empty{};
+    EXPECT_EQ(0, rqz_v1_runtime_action_set_indices_g0489(&empty, 13, &a)) << "not loaded";
+}
+
+TEST(RqzObjects, WeaponInfoReceiptAndScrollText) {
+    SlotWorld w;
+    RqzV1WeaponInfoReceipt r;
+    ASSERT_EQ(1, rqz_v1_runtime_f0158_weapon_info_receipt_pc34(&w.d, w.sword, &r)) << r.text;
+    EXPECT_EQ(10, r.subtype);
+    EXPECT_EQ((std::vector<int>{32, 0, 34, 10, 0}),
+              (std::vector<int>{r.weight, r.weapon_class, r.strength, r.kinetic_energy,
+                                r.shoot_attributes}));
+    const uint8_t bytes[5] = {32, 0, 34, 10, 0};
+    EXPECT_EQ(gk_fnv1a32(bytes, 5), r.hash);
+    ASSERT_EQ(1, rqz_v1_runtime_f0158_weapon_info_receipt_pc34(&w.d, w.torch, &r));
+    EXPECT_EQ((std::vector<int>{11, 0, 8, 2, 0}),
+              (std::vector<int>{r.weight, r.weapon_class, r.strength, r.kinetic_energy,
+                                r.shoot_attributes}));
+    EXPECT_EQ(0, rqz_v1_runtime_f0158_weapon_info_receipt_pc34(&w.d, w.helmet, &r));
+    EXPECT_EQ(0, r.valid);
+    EXPECT_EQ(-1, r.subtype);
+    EXPECT_EQ(0, rqz_v1_runtime_f0158_weapon_info_receipt_pc34(nullptr, w.sword, &r));
+
+    char text[64];
+    ASSERT_EQ(1, rqz_v1_runtime_decode_scroll_text_pc34(w.rt.get(), w.scroll, text, sizeof text))
+        << "a scroll's text shows though its text thing is hidden";
+    EXPECT_STREQ("A SCROLL\nREAD ME", text);
+    EXPECT_EQ(0, rqz_v1_runtime_decode_scroll_text_pc34(w.rt.get(), w.blank_scroll, text,
+                                                        sizeof text));
+    EXPECT_STREQ("", text);
+    EXPECT_EQ(0, rqz_v1_runtime_decode_scroll_text_pc34(w.rt.get(), w.sword, text, sizeof text));
+}
+
+TEST(RqzObjects, PartyPossessionThroughSlotsHandAndChest) {
+    SlotWorld w;
+    RqzV1Runtime *rt = w.rt.get();
+    const int sword_type = w.type_of(w.sword), dagger_type = w.type_of(w.dagger);
+    const int apple_type = w.type_of(w.apple);
+    EXPECT_EQ(0, rqz_v1_runtime_f0274_is_object_in_party_possession_pc34(rt, sword_type))
+        << "no party";
+    rt->party_active = 1;
+    rt->party.champion_count = 2;
+    rt->party.leader_hand = 0xFFFF;
+    for (RqzV1Champion &c : rt->party.champions)
+        for (uint16_t &s : c.slots) s = 0xFFFF;
+    rt->party.champions[0].health = 10;
+    rt->party.champions[1].health = 0;
+    // Carried things end their own chains, as the inventory keeps them.
+    for (uint16_t t : {w.sword, w.apple, w.chest})
+        gk_put_le16(rqz_v1_dungeon_get_thing_record(&w.d, t, nullptr, nullptr, nullptr), 0xFFFE);
+    rt->party.champions[0].slots[1] = w.sword;
+    rt->party.champions[1].slots[2] = w.apple;
+    EXPECT_EQ(1, rqz_v1_runtime_f0274_is_object_in_party_possession_pc34(rt, sword_type));
+    EXPECT_EQ(0, rqz_v1_runtime_f0274_is_object_in_party_possession_pc34(rt, apple_type))
+        << "a dead champion's things do not count";
+    EXPECT_EQ(0, rqz_v1_runtime_f0274_is_object_in_party_possession_pc34(rt, dagger_type));
+    rt->party.leader_hand = w.chest;
+    EXPECT_EQ(1, rqz_v1_runtime_f0274_is_object_in_party_possession_pc34(rt, dagger_type))
+        << "inside the chest in hand";
+    EXPECT_EQ(0, rqz_v1_runtime_f0274_is_object_in_party_possession_pc34(rt, -1));
+}

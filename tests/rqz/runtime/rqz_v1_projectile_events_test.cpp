@@ -471,7 +471,9 @@ TEST_F(RqzProjectileEventsTest, ProjectileStrikesTheChampionInItsCell) {
         int hurt = 0;
         for (int k = 0; k < 4; ++k) hurt += rt->party.champions[k].health < 500;
         EXPECT_EQ(c.hit, hurt) << c.what;
-        if (c.hit) EXPECT_LT(rt->party.champions[c.champion_in_cell_1].health, 500) << c.what;
+        if (c.hit) {
+            EXPECT_LT(rt->party.champions[c.champion_in_cell_1].health, 500) << c.what;
+        }
     }
 }
 
@@ -496,6 +498,63 @@ TEST_F(RqzWallLauncherTest, KindFourteenThrowsWhatLiesInItsAlcove) {
     // Nothing left to throw: a second event launches nothing.
     wall_event(3, 0, 2);
     EXPECT_EQ(1, rt->projectiles.count);
+}
+
+TEST_F(RqzWallLauncherTest, LauncherSquareListsDestinationsAndFallenObjects) {
+    // (3, 0) holds its sensor; a dagger laid there makes two things.
+    const uint16_t s = launcher(14, 0, 60, 4);
+    const uint16_t w = dagger();
+    ASSERT_EQ(1, rqz_v1_runtime_append_thing_to_square_tail(d, (uint16_t)(w | 2 << 14), 0, 3, 0));
+    Tk1LauncherSource src{};
+    ASSERT_EQ(2, rqz_v1_runtime_collect_square_launcher_things(d, 0, 3, 0, &src));
+    EXPECT_EQ(s, src.square_things[0]);
+    EXPECT_EQ(3, src.square_types[0]);
+    EXPECT_EQ((uint16_t)(w | 2 << 14), src.square_things[1]);
+    EXPECT_EQ(5, src.square_types[1]);
+    EXPECT_EQ(0, rqz_v1_runtime_collect_square_launcher_things(d, 0, 4, 6, &src)) << "empty";
+    // A link to a free-record id breaks the walk: nothing listed.
+    gk_put_le16(rec(w), 0xFFFF);
+    EXPECT_EQ(0, rqz_v1_runtime_collect_square_launcher_things(d, 0, 3, 0, &src));
+    EXPECT_EQ(0, src.square_count);
+    gk_put_le16(rec(w), 0xFFFE);
+
+    Tk1LauncherPlan plan{};
+    plan.projectile_count = 2;
+    plan.projectiles[0].x = 3, plan.projectiles[0].y = 1;
+    plan.projectiles[1].x = 11, plan.projectiles[1].y = 9;
+    EXPECT_EQ(1, rqz_v1_runtime_launcher_result_has_loaded_destinations(rt, 0, &plan));
+    plan.projectiles[1].x = 12;
+    EXPECT_EQ(0, rqz_v1_runtime_launcher_result_has_loaded_destinations(rt, 0, &plan));
+    plan.projectile_count = 1;
+    EXPECT_EQ(1, rqz_v1_runtime_launcher_result_has_loaded_destinations(rt, 0, &plan))
+        << "only the listed launches count";
+    EXPECT_EQ(0, rqz_v1_runtime_launcher_result_has_loaded_destinations(rt, 7, &plan));
+    EXPECT_EQ(0, rqz_v1_runtime_launcher_result_has_loaded_destinations(rt, 0, nullptr));
+
+    struct Case {
+        const char *what;
+        uint16_t thing;
+        int x, y, cell, ok;
+    } cases[] = {
+        {"weapon", w, 3, 1, 3, 1},
+        {"junk with a cell already", (uint16_t)(10 << 10 | 5 | 1 << 14), 0, 0, 2, 1},
+        {"sensor", s, 3, 1, 0, 0},
+        {"projectile", (uint16_t)(14 << 10), 3, 1, 0, 0},
+        {"no thing", 0xFFFE, 3, 1, 0, 0},
+        {"negative x", w, -1, 1, 0, 0},
+        {"cell 4", w, 3, 1, 4, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RqzV1LauncherFailureResult r;
+        r.valid = 9;
+        EXPECT_EQ(c.ok, rqz_v1_f0247_launcher_create_failure_materialization_pc34_compat(
+                            c.thing, c.x, c.y, c.cell, &r));
+        EXPECT_EQ(c.ok, r.valid);
+        EXPECT_EQ(c.ok ? (c.thing & 0x3FFF) | c.cell << 14 : 0, r.thing);
+        EXPECT_EQ(c.ok ? c.x : 0, r.x);
+        EXPECT_EQ(c.ok ? c.cell : 0, r.cell);
+    }
 }
 
 }  // namespace

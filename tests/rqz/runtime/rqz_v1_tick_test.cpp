@@ -3,16 +3,20 @@
 // edition's floppy images.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "gk_bytes.h"
 #include "rqz_atari_edition.h"
 #include "rqz_v1_audio_runtime.h"
+#include "rqz_v1_groups.h"
 #include "rqz_v1_input.h"
 #include "rqz_v1_movement.h"
+#include "rqz_v1_object_squares.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
@@ -266,6 +270,194 @@ TEST_F(RqzTickTest, DoorsMoveOneStateATick) {
     rqz_v1_runtime_add_timeline_event(rt, 2, 0, rt->game_tick, 6, 2, 0, 0, 0);
     rqz_v1_runtime_tick_v1(rt);
     EXPECT_EQ(5, *door & 7);
+}
+
+TEST_F(RqzTickTest, RemoteSensorEventsByTargetAndDelay) {
+    struct Case {
+        const char *what;
+        int x, y, cell, delay;
+        int type;  // 0: nothing queued
+    } cases[] = {
+        {"door", 6, 2, 3, 0, 10},      {"wall keeps the cell", 6, 1, 3, 0, 6},
+        {"corridor", 4, 6, 3, 5, 5},   {"pit", 8, 6, 1, 0, 9},
+        {"teleporter", 1, 8, 0, 2, 8}, {"false wall", 7, 7, 0, 0, 7},
+        {"stairs", 10, 8, 0, 0, 0},    {"outside the map", 40, 2, 0, 0, 0},
+    };
+    rt->game_tick = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+        EXPECT_EQ(c.type ? 1 : 0, rqz_v1_runtime_trigger_remote_sensor_event_after(
+                                      rt, 0, 2, c.x, c.y, c.cell, c.delay));
+        ASSERT_EQ(c.type ? 1u : 0u, rt->timeline.count);
+        if (!c.type) continue;
+        const Tk1V1Event &e = rt->timeline.events[rt->timeline.heap[0]];
+        EXPECT_EQ(c.type, e.type);
+        EXPECT_EQ(100u + (uint32_t)c.delay, e.map_time);
+        EXPECT_EQ(c.type == 6 ? c.cell : 0, e.cell);
+        EXPECT_EQ(2, e.effect);
+        EXPECT_EQ(0, e.priority);
+    }
+    // On the party's map, due now.
+    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+    rt->party_map = 1;
+    EXPECT_EQ(0, rqz_v1_runtime_queue_remote_square_event(rt, 0, 3, 3, 0)) << "stairs on map 1";
+    EXPECT_EQ(1, rqz_v1_runtime_queue_remote_square_event(rt, 1, 2, 2, 0));
+    EXPECT_EQ((1u << 24) | 100u, rt->timeline.events[rt->timeline.heap[0]].map_time);
+    EXPECT_EQ(0, rqz_v1_runtime_queue_remote_square_event(nullptr, 0, 2, 2, 0));
+
+    // The follow-ups carry the record's square.
+    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+    const RqzV1DispatchRecord record{0, 1, 2, 3, 4, 1, 0, 0, 0};
+    ASSERT_GE(rqz_v1_runtime_schedule_door_animation_followup(rt, &record, 1), 0);
+    ASSERT_GE(rqz_v1_runtime_schedule_enable_group_generator_record(rt, &record, 448), 0);
+    const Tk1V1Event &door = rt->timeline.events[rt->timeline.heap[0]];
+    EXPECT_EQ(1, door.type);
+    EXPECT_EQ((2u << 24) | 101u, door.map_time);
+    EXPECT_EQ(3, door.x);
+    EXPECT_EQ(4, door.y);
+    EXPECT_EQ(1, door.cell);
+    EXPECT_EQ(1, door.effect);
+    int generator = -1;
+    for (uint32_t i = 0; i < rt->timeline.count; ++i)
+        if (rt->timeline.events[rt->timeline.heap[i]].type == 65) generator = rt->timeline.heap[i];
+    ASSERT_GE(generator, 0);
+    EXPECT_EQ((2u << 24) | 548u, rt->timeline.events[generator].map_time);
+    EXPECT_EQ(-1, rqz_v1_runtime_schedule_door_animation_followup(rt, nullptr, 0));
+}
+
+TEST_F(RqzTickTest, RemoteEventOpensTheDoorAfterItsDelay) {
+    uint8_t *door = square(0, 6, 2);
+    ASSERT_NE(nullptr, door);
+    ASSERT_EQ(4, *door & 7);
+    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+    const uint32_t start = rt->game_tick;
+    ASSERT_EQ(1, rqz_v1_runtime_trigger_remote_sensor_event_after(rt, 0, 0, 6, 2, 0, 3));
+    int first_move = -1;
+    for (int i = 0; i < 8 && first_move < 0; ++i) {
+        const uint32_t tick = rt->game_tick;
+        rqz_v1_runtime_tick_v1(rt);
+        if ((*door & 7) != 4) first_move = (int)(tick - start);
+    }
+    EXPECT_EQ(3, first_move) << "the door starts to open in the tick the event falls due";
+    EXPECT_EQ(3, *door & 7);
+}
+
+TEST_F(RqzTickTest, CarriedObjectSensorWantsItsTypeInThePartysHands) {
+    // The kind-8 plate at (3, 6), its data made the torch's object type.
+    RqzV1Dungeon *d = rt->own_dungeon;
+    const uint16_t torch = gktest::rqz_synthetic_dungeon().torch;
+    const int torch_type = rqz_v1_runtime_object_type_from_thing(d, torch);
+    ASSERT_GE(torch_type, 0);
+    const int head = rqz_v1_dungeon_get_first_thing(d, 0, 3, 6);
+    ASSERT_GE(head, 0);
+    uint8_t *plate = rqz_v1_dungeon_get_thing_record(d, (uint16_t)head, nullptr, nullptr, nullptr);
+    ASSERT_EQ(8, plate[2] & 0x7F);
+    gk_put_le16(plate + 2, (uint16_t)(torch_type << 7 | 8));
+    gk_put_le16(plate + 4, 0);  // set, no delay
+    ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(d, torch, 0, 3, 3));
+    gk_put_le16(rqz_v1_dungeon_get_thing_record(d, torch, nullptr, nullptr, nullptr), 0xFFFE);
+    add_party(1);
+    for (uint16_t &slot : rt->party.champions[0].slots) slot = 0xFFFF;
+    rt->party.leader_hand = 0xFFFF;
+    struct Case {
+        const char *what;
+        bool in_slot, in_hand;
+        int acts;
+    } cases[] = {{"empty handed", false, false, 0},
+                 {"in a slot", true, false, 1},
+                 {"in the leader's hand", false, true, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        rt->party.champions[0].slots[1] = c.in_slot ? torch : 0xFFFF;
+        rt->party.leader_hand = c.in_hand ? torch : 0xFFFF;
+        tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+        place(0, 3, 7, 0);
+        const RqzV1InputDispatch dispatch = walk();
+        ASSERT_EQ(1, dispatch.applied);
+        ASSERT_EQ(6u, rt->party_y);
+        EXPECT_EQ(c.acts ? 8 : 0, dispatch.last_sensor_kind);
+        EXPECT_EQ(c.acts, count_events(dispatch.last_event_type ? dispatch.last_event_type : 99));
+    }
+}
+
+TEST_F(RqzTickTest, QueuedStepAndPortraitSource) {
+    add_party(2);
+    place(0, 2, 2, 1);
+    Tk1V1InputCommandQueue queue;
+    TK1_V1_InputCommandQueue_InitPc34Compat(&queue);
+    RqzV1MovementStep s{};
+    EXPECT_EQ(0, rqz_v1_movement_command_step_runtime_process_queue_pc34_compat(
+                     rt, &queue, 0, 0, 0, rqz_v1_runtime_party_destination_is_blocked_test,
+                     nullptr, &s))
+        << "an empty queue";
+    EXPECT_EQ(2u, rt->party_x);
+    ASSERT_EQ(1, TK1_V1_InputCommandQueue_EnqueueCommandPc34Compat(&queue, 3, 0, 0));
+    EXPECT_EQ(1, rqz_v1_movement_command_step_runtime_process_queue_pc34_compat(
+                     rt, &queue, 0, 0, 0, rqz_v1_runtime_party_destination_is_blocked_test,
+                     nullptr, &s));
+    EXPECT_EQ(3, s.command);
+    EXPECT_EQ(1, s.queue_taken);
+    EXPECT_EQ(1, s.queue_moved);
+    EXPECT_EQ(1, s.applied);
+    EXPECT_EQ(3u, rt->party_x) << "one step east";
+    EXPECT_EQ(-1, rqz_v1_movement_command_step_runtime_process_queue_pc34_compat(
+                      rt, nullptr, 0, 0, 0, nullptr, nullptr, &s));
+    EXPECT_NE(nullptr, rqz_v1_movement_command_step_runtime_source_evidence_pc34_compat());
+
+    std::snprintf(rt->party.champions[1].name, sizeof rt->party.champions[1].name, "IAIDO");
+    rt->active_champion = 1;
+    struct Case {
+        int champion, result, leader;
+    } cases[] = {{0, 0, 0}, {1, 0, 1}, {2, -1, 0}, {-1, -1, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.champion);
+        RqzV1ChampionPortraitRenderSource src;
+        EXPECT_EQ(c.result, rqz_v1_runtime_select_champion_portrait_render_source(rt, c.champion, &src));
+        EXPECT_EQ(c.result ? -1 : c.champion, src.champion);
+        EXPECT_EQ(c.leader, src.leader);
+        if (c.result) {
+            EXPECT_EQ(nullptr, src.portrait);
+            continue;
+        }
+        EXPECT_EQ(rt->party.champions[c.champion].portrait, src.portrait);
+        EXPECT_EQ((std::vector<int>{3712, 32, 29, 128}),
+                  (std::vector<int>{src.bytes, src.width, src.height, src.row_bytes}));
+        EXPECT_EQ(rt->party.champions[c.champion].name, src.name);
+    }
+    RqzV1ChampionPortraitRenderSource src;
+    EXPECT_STREQ("IAIDO", (rqz_v1_runtime_select_champion_portrait_render_source(rt, 1, &src), src.name));
+}
+
+TEST(RqzSensorWords, UnpackedByField) {
+    RqzV1SensorWords w;
+    // Link 0x0C05; kind 6, data 9; once only, revert, audible, delay 5,
+    // remote; cell 2, target (4, 6), low bits 0x1A0.
+    const uint16_t word2 = 4 | 32 | 64 | (5 << 7) | (0xA << 12);
+    const uint16_t word3 = (2 << 4) | (4 << 6) | (6 << 11);
+    rqz_v1_runtime_decode_sensor_words(0x0C05, (9 << 7) | 6, word2, word3, &w);
+    EXPECT_EQ(0x0C05, w.link);
+    EXPECT_EQ(6, w.kind);
+    EXPECT_EQ(9, w.data);
+    EXPECT_EQ(1, w.once_only);
+    EXPECT_EQ(0, w.bit3);
+    EXPECT_EQ(1, w.revert);
+    EXPECT_EQ(1, w.audible);
+    EXPECT_EQ(5, w.effect);
+    EXPECT_EQ(0, w.local);
+    EXPECT_EQ(0xA, w.high);
+    EXPECT_EQ(2, w.cell);
+    EXPECT_EQ(4, w.target_x);
+    EXPECT_EQ(6, w.target_y);
+    EXPECT_EQ(word3 & 0xFFF, w.low12);
+    rqz_v1_runtime_decode_sensor_words(0xFFFE, 0xFFFF, 0x0808, 0xFFFF, &w);
+    EXPECT_EQ(127, w.kind);
+    EXPECT_EQ(511, w.data);
+    EXPECT_EQ(1, w.local);
+    EXPECT_EQ(1, w.bit3);
+    EXPECT_EQ(31, w.target_x);
+    EXPECT_EQ(31, w.target_y);
+    rqz_v1_runtime_decode_sensor_words(0, 0, 0, 0, nullptr);
 }
 
 TEST_F(RqzTickTest, SquareStatesAndTheFalseWallWaitsForTheParty) {

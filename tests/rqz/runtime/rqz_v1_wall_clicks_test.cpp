@@ -161,3 +161,46 @@ TEST_F(RqzWallClicksTest, SwapWithTheSquaresObject) {
 }
 
 }  // namespace
+
+TEST_F(RqzWallClicksTest, WallChainHelpers) {
+    // (4, 0): the sensor in cell 2; the torch and a second sensor are
+    // appended per case.
+    const uint16_t in_cell2 = (uint16_t)(torch | 2 << 14);
+    ASSERT_EQ(1, rqz_v1_runtime_append_thing_to_square_tail(d, in_cell2, 0, 4, 0));
+    uint16_t found = 0;
+    EXPECT_EQ(1, rqz_v1_runtime_find_first_square_object(d, sensor, &found));
+    EXPECT_EQ(in_cell2, found);
+    EXPECT_EQ(1, rqz_v1_runtime_find_wall_cell_object_of_type(d, sensor, 2, torch_type, &found));
+    EXPECT_EQ(in_cell2, found);
+    struct Miss {
+        const char *what;
+        int cell, type;
+    } misses[] = {{"other cell", 1, torch_type}, {"other type", 2, torch_type + 1}};
+    for (const Miss &m : misses) {
+        SCOPED_TRACE(m.what);
+        EXPECT_EQ(0, rqz_v1_runtime_find_wall_cell_object_of_type(d, sensor, m.cell, m.type, &found));
+        EXPECT_EQ(0xFFFF, found);
+    }
+    EXPECT_EQ(0, rqz_v1_runtime_find_first_square_object(d, 0xFFFE, &found));
+    EXPECT_EQ(0xFFFF, found);
+
+    // A later sensor of the same cell, then of another one; the object in
+    // between ends the search.
+    const uint16_t other = (uint16_t)rqz_v1_dungeon_get_first_thing(d, 0, 3, 0);
+    ASSERT_EQ(3, (other >> 10) & 15);
+    EXPECT_EQ(0, rqz_v1_runtime_has_later_wall_cell_sensor(d, sensor, 2));
+    ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(d, in_cell2, 0, 4, 0));
+    ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(d, other, 0, 3, 0));
+    ASSERT_EQ(1, rqz_v1_runtime_append_thing_to_square_tail(d, other, 0, 4, 0));
+    EXPECT_EQ(1, rqz_v1_runtime_has_later_wall_cell_sensor(d, sensor, 2));
+    EXPECT_EQ(0, rqz_v1_runtime_has_later_wall_cell_sensor(d, sensor, 1));
+
+    // Removing the second sensor: the first links past it, its record is free.
+    const uint16_t after = gk_le16(rec(other));
+    EXPECT_EQ(0, rqz_v1_runtime_remove_wall_sensor_after_previous(d, sensor, sensor));
+    EXPECT_EQ(0, rqz_v1_runtime_remove_wall_sensor_after_previous(d, other, in_cell2))
+        << "not a sensor";
+    EXPECT_EQ(1, rqz_v1_runtime_remove_wall_sensor_after_previous(d, sensor, other));
+    EXPECT_EQ(after, gk_le16(rec(sensor)));
+    EXPECT_EQ(0xFFFF, gk_le16(rec(other)));
+}

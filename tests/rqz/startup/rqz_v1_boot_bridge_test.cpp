@@ -12,6 +12,8 @@
 #include "rqz_synthetic_saves.h"
 #include "rqz_v1_boot_bridge.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_objects.h"
+#include "rqz_v1_squares.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
 
@@ -31,6 +33,12 @@ TEST(RqzBootBridge, WithoutAProfileEveryOperationGivesItsFixedAnswer) {
         {"tick", rqz_v1_boot_runtime_tick_pc34(nullptr, &tick), 0},
         {"palette", rqz_v1_boot_runtime_set_dungeon_view_palette_index_pc34(nullptr, 2), -1},
         {"icon", rqz_v1_boot_runtime_object_icon_index_pc34(nullptr, 0x0400), -1},
+        {"icon adapter", rqz_v1_runtime_object_icon_index_from_boot_profile_pc34(nullptr, 0x0400), -1},
+        {"tick adapter", rqz_v1_runtime_tick_from_boot_profile_pc34(nullptr, &tick), 0},
+        {"action set", rqz_v1_boot_runtime_object_action_set_index_pc34(nullptr, 0x1400), -1},
+        {"action set adapter", rqz_v1_runtime_object_action_set_index_from_boot_profile_pc34(nullptr, 0x1400), 0},
+        {"allowed slots", rqz_v1_boot_runtime_object_allowed_slots_pc34(nullptr, 0x1400), 0},
+        {"allowed slots adapter", rqz_v1_runtime_object_allowed_slots_from_boot_profile_pc34(nullptr, 0x1400), 0},
         {"name", rqz_v1_boot_runtime_object_name_pc34(nullptr, 0x0400, name, sizeof name), 0},
         {"hand", rqz_v1_boot_runtime_write_leader_hand_pc34(nullptr, 0x0400), 0},
         {"vitals", rqz_v1_boot_runtime_write_champion_vitals_pc34(nullptr, 0, 1, 1, 1), 0},
@@ -121,6 +129,28 @@ TEST_F(RqzBootBridgeGame, AThrowFromTheLeadersHandLeavesTheActionHandAsItWas) {
     rqz_v1_runtime_throw_leader_hand_from_boot_profile_pc34(p_, 0, 0x0401, 0, &saved, &thrown);
     EXPECT_EQ(saved, (int32_t)before);
     EXPECT_EQ(c.slots[1], before);
+}
+
+TEST_F(RqzBootBridgeGame, ObjectQueriesAndTheTickAdapter) {
+    // The first thing on the hall's (3, 3) is the torch.
+    const RqzV1Runtime *rt = &p_->runtime;
+    const int head = rqz_v1_dungeon_get_first_thing(rt->own_dungeon, 0, 3, 3);
+    ASSERT_GE(head, 0);
+    const uint16_t torch = (uint16_t)head;
+    ASSERT_EQ(5, (torch >> 10) & 15);
+    EXPECT_EQ(rqz_v1_boot_runtime_object_allowed_slots_pc34(p_, torch), 0x400);
+    EXPECT_EQ(rqz_v1_runtime_object_allowed_slots_from_boot_profile_pc34(p_, torch), 0x400);
+    EXPECT_EQ(rqz_v1_boot_runtime_object_action_set_index_pc34(p_, torch), 5);
+    EXPECT_EQ(rqz_v1_runtime_object_action_set_index_from_boot_profile_pc34(p_, torch), 5);
+    EXPECT_EQ(rqz_v1_runtime_object_icon_index_from_boot_profile_pc34(p_, torch),
+              rqz_v1_runtime_object_icon_index(rt, torch));
+    EXPECT_EQ(rqz_v1_boot_runtime_object_allowed_slots_pc34(p_, 0xFFFE), 0);
+    EXPECT_EQ(rqz_v1_boot_runtime_object_action_set_index_pc34(p_, 0xFFFE), 0);
+
+    uint32_t tick = 0;
+    const uint32_t start = rt->game_tick;
+    EXPECT_EQ(rqz_v1_runtime_tick_from_boot_profile_pc34(p_, &tick), 1);
+    EXPECT_EQ(tick, start + 1);
 }
 
 TEST_F(RqzBootBridgeGame, TicksSavesAndTheFileHash) {
