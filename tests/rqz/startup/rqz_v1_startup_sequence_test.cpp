@@ -101,7 +101,9 @@ TEST(RqzStartupCommands, PlansByState) {
         int32_t kind = -1;
         EXPECT_EQ(rqz_v1_startup_resolve_entrance_command_pc34(c.state, c.command, &kind), c.kind ? 1 : 0);
         EXPECT_EQ(kind, c.kind);
-        if (c.subtitle) EXPECT_STREQ(plan.subtitle, c.subtitle);
+        if (c.subtitle) {
+            EXPECT_STREQ(plan.subtitle, c.subtitle);
+        }
     }
 
     // The door command during the credits only dismisses them.
