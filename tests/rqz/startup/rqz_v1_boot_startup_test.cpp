@@ -469,7 +469,9 @@ TEST(RqzBootAmiga31, TheMultilanguageGraphicsNeedTheirTitleFile) {
         ASSERT_TRUE(std::filesystem::create_directories(folder));
         ASSERT_TRUE(gktest::write_file(folder + "/GRAPHICS.DAT", graphics));
         ASSERT_TRUE(gktest::write_file(folder + "/DUNGEON.DAT", dungeon));
-        if (c.title_name) ASSERT_TRUE(gktest::write_file(folder + "/" + c.title_name, *c.title_bytes));
+        if (c.title_name) {
+            ASSERT_TRUE(gktest::write_file(folder + "/" + c.title_name, *c.title_bytes));
+        }
         Profile p = new_profile(folder);
         EXPECT_EQ(rqz_v1_boot_scan_assets(p.get()), c.result);
         EXPECT_EQ(p->variant, c.result == 0 ? 12 : 0);
