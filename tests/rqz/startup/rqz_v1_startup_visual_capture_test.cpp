@@ -56,8 +56,12 @@ TEST_F(RqzVisualSequence, APlainNewGameIsReadyWithItsImportedPartySkipped) {
         SCOPED_TRACE(i);
         EXPECT_EQ(r.samples[i].ok, 1u);
         EXPECT_EQ(r.samples[i].plan_kind, kinds[i]);
-        if (i < RQZ_VISUAL_TITLE_SAMPLES) EXPECT_EQ(r.samples[i].title_stage, stages[i]);
-        if (i != RQZ_VISUAL_SAMPLE_IMPORTED_PARTY) EXPECT_GT(r.samples[i].proof_hash, 1u);
+        if (i < RQZ_VISUAL_TITLE_SAMPLES) {
+            EXPECT_EQ(r.samples[i].title_stage, stages[i]);
+        }
+        if (i != RQZ_VISUAL_SAMPLE_IMPORTED_PARTY) {
+            EXPECT_GT(r.samples[i].proof_hash, 1u);
+        }
     }
     EXPECT_GT(r.sequence_hash, 1u);
 
