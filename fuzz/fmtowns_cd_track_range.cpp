@@ -2,7 +2,7 @@
 // track range of title A, and title B's track read over an image of the
 // size's low 16 bits: whatever the sheet says, an accepted range is
 // non-empty and lies wholly inside the image, and a read copies exactly
-// its track.
+// its track, into a new block or the caller's buffer.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } else if (read != -1 || pcm || n) {
         std::abort();
     }
+    // The copy into a caller's buffer agrees with the read, and never
+    // writes past the buffer's guard byte.
+    std::vector<uint8_t> buffer(image.size() + 1, 0xA5);
+    const long copied = rqz_v1_fmtowns_cdda_extract(image.data(), image.size(), &t, buffer.data(), image.size());
+    if (read == 0 ? copied != (long)n : copied != -1) std::abort();
+    if (buffer[image.size()] != 0xA5) std::abort();
     std::free(pcm);
     return 0;
 }

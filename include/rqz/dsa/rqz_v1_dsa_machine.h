@@ -151,6 +151,21 @@ int rqz_v1_rqzwin_dsa_execute_authenticated_stack_action(const RqzV1DsaState *st
 // handles itself).
 int rqz_v1_rqzwin_dsa_subcode_is_run(int subcode);
 
+// One location operand of a teleporter copy (opcodes 4 and 14) by its
+// mode: 0 variable A and 1 variable B (0 when absent), 2 an immediate at
+// the program counter (two words, low first, when `wide`), 3 popped from
+// the value stack. 1 read; 0 a missing word or an empty stack.
+int rqz_v1_rqzwin_dsa_decode_target_operand(const RqzV1DsaImportedAction *program, int *program_counter, int mode,
+                                            int wide, const int32_t *variables, int variable_count,
+                                            int32_t *value_stack, int *stack_depth, int32_t *out);
+
+// The expansion of subcode 90 over the machine's stack, locals and
+// variables: 0 with the mapped subcode and the variable count it runs
+// with (the variables reloaded from A on); 2 an extended code with no
+// mapping; -1 counts or lengths that do not fit, or a full stack.
+int rqz_v1_rqzwin_dsa_expand_indirect(int32_t *value_stack, int *depth, int32_t *locals, uint8_t *local_states,
+                                      int32_t *variables, int variable_count, int *subcode, int *count);
+
 // What a filter or a saved timer runs a program with: the action's
 // identity, the host fields and operations (its variables and globals
 // pointers are set for each run), the globals, and what the runs left.

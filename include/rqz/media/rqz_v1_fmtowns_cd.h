@@ -66,6 +66,10 @@ int rqz_v1_fmtowns_cdda_parse_cue(const char *text, size_t length, RqzV1FmtownsC
 // must be a non-zero multiple of 2,352 bytes and hold the whole track.
 int rqz_v1_fmtowns_cdda_read_alloc(const uint8_t *image, size_t image_size, const RqzV1FmtownsCdTrack *track,
                                    uint8_t **out, size_t *out_size);
+// Copies one audio track into the caller's buffer, which must hold it, on
+// the same terms: the byte count, or -1.
+long rqz_v1_fmtowns_cdda_extract(const uint8_t *image, size_t image_size, const RqzV1FmtownsCdTrack *track,
+                                 uint8_t *destination, size_t destination_size);
 // 1 when the image is this edition's disc: raw sectors, and a volume name
 // holding "VORRAG".
 int rqz_v1_fmtowns_cd_probe(const uint8_t *image, size_t image_size);

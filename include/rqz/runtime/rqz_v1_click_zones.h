@@ -25,3 +25,5 @@ int RQZ_TOUCHCLICK_Compat_GetViewZone(int screen, int n, RqzTouchClickZone *out)
 int RQZ_TOUCHCLICK_Compat_HitTestInView(int screen, int32_t x, int32_t y, uint32_t buttons,
                                         RqzTouchClickZone *out);
 const char *RQZ_TOUCHCLICK_Compat_GetViewName(int screen);
+// A fixed text naming the route tables the rows follow.
+const char *RQZ_TOUCHCLICK_Compat_GetSourceEvidence();

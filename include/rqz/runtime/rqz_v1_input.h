@@ -6,6 +6,8 @@
 
 #include "rqz_v1_movement.h"
 
+struct RqzV1BootProfile;
+
 struct RqzV1CommandGeometry {
     int32_t found, route_command, zone, menu_input;
 };
@@ -33,6 +35,31 @@ int RQZ_V1_InputCommandBridge_MenuInputToEventPc34Compat(int menu_input, int32_t
 int RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(
     RqzV1Runtime *runtime, int menu_input, int32_t value, int32_t second_value, int32_t gate,
     int32_t blocked_direction_flag, int32_t blocked_direction, RqzV1InputBridgeResult *result);
+
+// The menu input as an event in the runtime's queue: the queue's answer,
+// 0 for an input with no key code.
+int RQZ_V1_InputCommandBridge_EnqueueMenuInputPc34Compat(RqzV1Runtime *runtime, int menu_input, int32_t value,
+                                                         int32_t second_value);
+// The same on the boot profile's runtime; -1 (result cleared) without one.
+int RQZ_V1_InputCommandBridge_ProcessMenuInputFromBootProfilePc34Compat(
+    RqzV1BootProfile *profile, int menu_input, int32_t value, int32_t second_value, int32_t gate,
+    int32_t blocked_direction_flag, int32_t blocked_direction, RqzV1InputBridgeResult *result);
+// A click on the movement arrows run straight through the bridge: -1 for a
+// null argument, 0 when no arrow was hit, else the bridge's answer.
+int RQZ_V1_CommandInputGeometryProcessPointerPc34Compat(RqzV1Runtime *runtime, int32_t x, int32_t y,
+                                                        uint32_t buttons, int32_t gate,
+                                                        int32_t blocked_direction_flag, int32_t blocked_direction,
+                                                        RqzV1CommandGeometry *geometry,
+                                                        RqzV1InputBridgeResult *dispatch);
+const char *RQZ_V1_CommandInputGeometrySourceEvidencePc34Compat();
+const char *RQZ_V1_InputCommandBridge_SourceEvidencePc34Compat();
+
+// One queued command processed on the runtime's own queue (the dispatch
+// record discarded); -1 without a runtime.
+int rqz_v1_runtime_process_one_input_command(RqzV1Runtime *runtime, int32_t gate, int32_t blocked_direction_flag,
+                                             int32_t blocked_direction);
+// The last queue step's result; its counter word, or -1.
+int32_t rqz_v1_runtime_get_last_input_dispatch(const RqzV1Runtime *runtime, Tk1V1QueueStepResult *out);
 
 int rqz_v1_runtime_enqueue_input_command(RqzV1Runtime *runtime, int32_t command, int32_t x,
                                          int32_t y);

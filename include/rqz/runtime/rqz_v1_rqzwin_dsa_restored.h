@@ -42,9 +42,24 @@ struct RqzV1SaveCorpusDiscovery {
     uint32_t candidates, admitted;
     int32_t admitted_index;  // -1 none
 };
-int rqz_v1_rqzwin_save_corpus_candidate_admitted(const RqzV1Runtime *runtime, const RqzV1SaveCorpusCandidate *c);
+// What the runtime admits of a save's bytes: an extended tail inside the
+// file, and the DSA section within it when the save has programs.
+struct RqzV1DsaRuntimeAdmission {
+    uint32_t ok;
+    uint32_t length;
+    uint32_t section_offset, section_length, section_count;
+    uint32_t extended_offset, extended_length, extended_hash;
+    char dungeon_md5[33];  // the running dungeon's
+    uint32_t hash;
+};
+// 1 when the runtime's dungeon has its MD5 text, the file hash is the
+// bytes' own and the extended tail reads; 0 otherwise.
+int rqz_v1_rqzwin_dsa_runtime_admission_from_corpus_pc34(const RqzV1Runtime *runtime, const uint8_t *bytes,
+                                                         size_t length, uint32_t file_hash,
+                                                         RqzV1DsaRuntimeAdmission *out);
+int rqz_v1_rqzwin_save_corpus_candidate_admission_pc34(const RqzV1Runtime *runtime, const RqzV1SaveCorpusCandidate *c);
 // 1 only when exactly one candidate is admitted.
-int rqz_v1_rqzwin_save_corpus_discover_local(const RqzV1Runtime *runtime, const RqzV1SaveCorpusCandidate *candidates,
+int rqz_v1_rqzwin_save_corpus_discover_local_pc34(const RqzV1Runtime *runtime, const RqzV1SaveCorpusCandidate *candidates,
                                              int count, RqzV1SaveCorpusDiscovery *out);
 
 struct RqzV1DsaHandoff {
@@ -57,7 +72,7 @@ struct RqzV1DsaHandoff {
     char dungeon_md5[33];
     uint32_t hash;
 };
-int rqz_v1_rqzwin_dsa_save_runtime_handoff(const RqzV1Runtime *runtime, const RqzV1SaveCorpusCandidate *admitted,
+int rqz_v1_rqzwin_dsa_save_runtime_handoff_pc34(const RqzV1Runtime *runtime, const RqzV1SaveCorpusCandidate *admitted,
                                            RqzV1DsaHandoff *out);
 int rqz_v1_rqzwin_dsa_handoff_current(const RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
                                       RqzV1DsaChainReceipt *chain);
@@ -66,7 +81,15 @@ int rqz_v1_rqzwin_dsa_handoff_current(const RqzV1Runtime *runtime, const RqzV1Ds
 // location's square, prepared for its run.
 int rqz_v1_rqzwin_dsa_prepare_saved_timer(RqzV1Runtime *runtime, const RqzV1DsaLocation *location, int queue_index,
                                           RqzV1RqzwinTimer *timer, const RqzV1DsaImportedAction **action,
-                                          int *action_index);
+                                          int *action_index, int *parameter_count, uint32_t *parameter_hash);
+
+// The word mix that ties a restored run to its owner: the handoff, the
+// timer, its square and actuator, the action and its program, and the
+// parameters of a parameter-message timer. 0 for missing inputs.
+uint32_t rqz_v1_rqzwin_dsa_timer_owner_hash(const RqzV1DsaHandoff *handoff, const RqzV1RqzwinTimer *timer,
+                                           const RqzV1DsaLocation *location, int queue_index,
+                                           const RqzV1DsaImportedAction *action, int action_index,
+                                           int parameter_count, uint32_t parameter_hash);
 
 struct RqzV1DsaRestoredTimerReceipt {
     uint32_t valid;
@@ -77,15 +100,17 @@ struct RqzV1DsaRestoredTimerReceipt {
     int32_t queue_index, pool_index, action_index;
     uint32_t program_hash;
     uint32_t section_before, section_after, dungeon_before, dungeon_after;
+    int32_t parameter_count;
+    uint32_t parameter_hash;
     uint32_t owner_hash;
     uint32_t hash;
 };
 // Runs the timer; a failed run or a failed check rolls the runtime and
 // the dungeon bytes back (1 run and checked, 0 rolled back).
-int rqz_v1_rqzwin_dsa_execute_restored_timer(RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
+int rqz_v1_rqzwin_dsa_execute_restored_timer_pc34(RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
                                              const RqzV1DsaLocation *location, int queue_index,
                                              RqzV1DsaRestoredTimerReceipt *out);
-int rqz_v1_rqzwin_dsa_restored_timer_receipt_current(const RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
+int rqz_v1_rqzwin_dsa_restored_timer_receipt_current_pc34(const RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
                                                      const RqzV1DsaRestoredTimerReceipt *receipt);
 
 // The handoff without the chain check: its tick, its dungeon, the level
@@ -99,11 +124,20 @@ struct RqzV1DsaRestoredFilterReceipt {
     int32_t answer;
     uint32_t hash;
 };
+// Binds a movement filter of the save to the live game under a current
+// handoff: the binding's level and slot must match the level map and the
+// action's program must verify. The receipt names the binding.
+int rqz_v1_rqzwin_dsa_bind_restored_movement_filter_pc34(RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
+                                                         const RqzV1DsaFilterBinding *binding, int state, int ordinal,
+                                                         uint32_t location_code, int level,
+                                                         RqzV1MovementFilterBinding *filter,
+                                                         RqzV1DsaFilterAdapter *adapter,
+                                                         RqzV1DsaRestoredFilterReceipt *out);
 // A movement filter of the save bound and run once against the live game;
 // a run that fails, or leaves the handoff behind, is rolled back.
-int rqz_v1_rqzwin_dsa_execute_restored_movement_filter(RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
+int rqz_v1_rqzwin_dsa_execute_restored_movement_filter_pc34(RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
                                                        const RqzV1DsaFilterBinding *binding, int state, int ordinal,
                                                        int level, const int32_t movement[4], int32_t *result_pair,
                                                        RqzV1DsaRestoredFilterReceipt *out);
-int rqz_v1_rqzwin_dsa_restored_filter_receipt_current(const RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
+int rqz_v1_rqzwin_dsa_restored_movement_receipt_current_pc34(const RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
                                                       const RqzV1DsaRestoredFilterReceipt *receipt);

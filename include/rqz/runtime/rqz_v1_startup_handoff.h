@@ -55,6 +55,8 @@ int rqz_v1_runtime_build_startup_session_options_pc34(const RqzV1Runtime *runtim
                                                       const RqzV1StartupHandoffReceipt *handoff,
                                                       const char *import_path, const char *resume_path,
                                                       RqzV1StartupSessionOptions *out);
+// Clears the receipt.
+void rqz_v1_runtime_startup_runtime_plan_receipt_init_pc34(RqzV1StartupRuntimePlanReceipt *receipt);
 // The plan: the bonus dungeon switch (and the bonus dungeon tried when it
 // is on) and a resume. 1, or 0 for a null runtime or plan or plan kind 0.
 int rqz_v1_runtime_apply_startup_runtime_plan_pc34(RqzV1Runtime *runtime, const RqzV1StartupRuntimePlan *plan,

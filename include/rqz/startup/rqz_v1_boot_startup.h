@@ -216,6 +216,8 @@ RqzV1BootStartupLaunch *rqz_v1_boot_startup_launch_alloc_with_verified_graphics_
     const RqzV1BootStartupRequest *request, char *reason, size_t reason_size);
 // 1 with the receipt (the profile now belongs to the caller and the launch
 // holds none).
-int rqz_v1_boot_startup_launch_detach_runtime(RqzV1BootStartupLaunch *launch,
+int rqz_v1_boot_startup_launch_detach_runtime_pc34(RqzV1BootStartupLaunch *launch,
                                               RqzV1BootRuntimeReceipt *out);
+// Frees a profile the launch still owns and zeroes the launch.
+void rqz_v1_boot_startup_launch_cleanup_pc34(RqzV1BootStartupLaunch *launch);
 void rqz_v1_boot_startup_launch_free(RqzV1BootStartupLaunch *launch);

@@ -56,6 +56,15 @@ int rqz_v1_startup_advance_tick_pc34(RqzV1StartupState *state, int32_t *tick_cou
 // closed doors wait.
 int rqz_v1_startup_entrance_accepts_input_pc34(const RqzV1StartupState *state);
 
+// The start-up input of a menu token: 9 is input 1, 11 input 2, 10 input 3,
+// 32 input 4, any other 0.
+int rqz_v1_startup_input_from_glimmerak_menu_code_pc34(uint32_t token);
+// Inputs 1 (enter) and 3 (quit) are the entrance's actions; none while the
+// title shows.
+int rqz_v1_startup_entrance_action_for_input_pc34(int title_active, int input);
+// Action 1 enters (200), 2 resumes (202), 3 quits (216); 0 any other.
+int32_t rqz_v1_startup_entrance_command_for_action_pc34(int action);
+int32_t rqz_v1_startup_entrance_command_for_input_pc34(int input);
 // The entrance command of a menu token: Return (9) enters (200), Escape
 // (10) quits (216), any other 0. 1 while the title shows (no command) or
 // when a command was found.
@@ -66,6 +75,9 @@ struct RqzV1EntrancePlan {
     int32_t command;
     const char *title, *subtitle, *resume_failed, *resume_unavailable;
 };
+// The plan kind a command makes in the state (0 none); 1 with a non-zero
+// kind.
+int rqz_v1_startup_resolve_entrance_command_pc34(const RqzV1StartupState *state, int32_t command, int32_t *kind);
 // The plan a menu command makes in the state; 1 with a plan of a non-zero
 // kind.
 int rqz_v1_startup_plan_for_entrance_command_pc34(const RqzV1StartupState *state, int32_t command,

@@ -55,6 +55,16 @@ struct RqzV1StartupRealReceipt;
 int rqz_v1_boot_startup_real_receipt_from_profile_pc34(const RqzV1BootProfile *profile,
                                                        RqzV1StartupRealReceipt *real);
 
+// Scans a data folder with a fresh profile and fills the media receipt:
+// 0 (only the mode and the folder when no pair is ready); -1 without a
+// receipt; -2 no such folder; -3 a pair found but not complete.
+int rqz_v1_startup_real_scan_and_receipt(const char *data_folder, uint32_t mode, RqzV1StartupRealReceipt *receipt);
+// Rebuilds a profile from a stored, complete and unchanged receipt: its
+// data folder scanned again must give the same graphics and dungeon. 1
+// when it does; 0 otherwise (the profile cleaned up when it was scanned).
+int rqz_v1_boot_profile_from_startup_real_receipt_pc34(const RqzV1StartupRealReceipt *receipt,
+                                                       RqzV1BootProfile *profile);
+
 void rqz_v1_boot_startup_visual_sequence_capture_receipt_init_pc34(RqzV1StartupVisualSequenceReceipt *receipt);
 // Takes the nine samples from the profile: 1 when the receipt is ready.
 // A profile without a usable media pair gives an unready receipt and 0.

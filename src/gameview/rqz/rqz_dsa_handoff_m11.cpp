@@ -48,7 +48,7 @@ int M11_GameView_CommitRQZDSARestoredTimerOutcome(M11GameView *view, const RqzV1
     view->rqz.dsa_outcome_valid = 1;
     const RqzV1Runtime *rt = running(view);
     if (rt && view->rqz.dsa_handoff_pending && m11_rqz_dsa_save_runtime_viewport_current(view) &&
-        rqz_v1_rqzwin_dsa_restored_timer_receipt_current(rt, &view->rqz.dsa_handoff, receipt) == 1)
+        rqz_v1_rqzwin_dsa_restored_timer_receipt_current_pc34(rt, &view->rqz.dsa_handoff, receipt) == 1)
         return 1;
     clear_outcome(view);
     return 0;
@@ -61,7 +61,7 @@ int M11_GameView_ExecuteRQZDSARestoredTimer(M11GameView *view, const RqzV1DsaLoc
         return 0;
     }
     RqzV1DsaRestoredTimerReceipt receipt{};
-    if (rqz_v1_rqzwin_dsa_execute_restored_timer(rt, &view->rqz.dsa_handoff, location, queue_index, &receipt) != 1) {
+    if (rqz_v1_rqzwin_dsa_execute_restored_timer_pc34(rt, &view->rqz.dsa_handoff, location, queue_index, &receipt) != 1) {
         clear_outcome(view);
         return 0;
     }

@@ -51,7 +51,7 @@ int default_start_edition(M11GameView *view) {
 const M11RqzStartupLayerOps k_layer = {
     rqz_v1_boot_startup_launch_alloc_with_variant_pc34,
     rqz_v1_boot_startup_launch_alloc_with_verified_graphics_pc34,
-    rqz_v1_boot_startup_launch_detach_runtime,
+    rqz_v1_boot_startup_launch_detach_runtime_pc34,
     rqz_v1_boot_startup_launch_free,
     default_start_edition,
 };

@@ -268,7 +268,7 @@ int read_skin(Machine &m, int32_t id, int32_t *byte) {
     return r < 0 ? kNotRun : 0;
 }
 
-int subcode(Machine &m, int code) {
+int rqz_v1_rqzwin_dsa_execute_stack_subcode(int code, Machine &m) {
     const RqzV1DsaHostOps &ops = m.h.ops;
     switch (code) {
     case 1: { POP(b); POP(a); PUSH(wrap((uint32_t)a + (uint32_t)b)); return 0; }
@@ -979,41 +979,6 @@ int subcode(Machine &m, int code) {
 #undef POP
 #undef PUSH
 
-// Subcode 90: variable A names an extended code, B how many variables to
-// push (C ends on top), then an optional block of variables copied into
-// the locals, then m variables that become A onward for the mapped subcode.
-int expand_indirect(Machine &m, int *mapped, int *count) {
-    if (m.nvars < 3 || m.nvars > RQZ_DSA_VARIABLES) return -1;
-    static const int16_t map[][2] = {{79, 9},  {80, 10}, {81, 68}, {83, 62}, {84, 63},  {85, 66},  {86, 73},
-                                     {87, 76}, {88, 58}, {89, 61}, {93, 95}, {94, 96}, {111, 110}, {126, 118}};
-    *mapped = 0;
-    for (const auto &row : map)
-        if (row[0] == m.vars[0]) *mapped = row[1];
-    if (!*mapped) return kNotRun;
-    const int32_t k = m.vars[1];
-    if (k < 0 || k > m.nvars - 3) return -1;
-    for (int32_t j = k + 1; j >= 2; --j)
-        if (!push(m, m.vars[j])) return -1;
-    int at = k + 2;  // the block flag
-    if (at >= m.nvars) return -1;
-    if (m.vars[at] != 0 && m.nvars >= 4) {
-        const int32_t length = m.vars[2], first = m.vars[3];
-        if (length < 0 || first < 0 || first > 100 || length > 100 - first || length > m.nvars - at - 1) return -1;
-        for (int32_t i = 0; i < length; ++i) {
-            m.locals[first + i] = m.vars[at + 1 + i];
-            m.local_state[first + i] = 1;
-        }
-        at += length;
-    }
-    ++at;  // m
-    if (at >= m.nvars) return -1;
-    const int32_t n = m.vars[at];
-    if (n < 0 || n > RQZ_DSA_VARIABLES || n > m.nvars - at - 1) return -1;
-    std::memmove(m.vars, m.vars + at + 1, sizeof(int32_t) * (size_t)n);
-    *count = n;
-    return 0;
-}
-
 // A transfer through the cell (state, column), which must hold a jump
 // (want 12), a gosub (want 5) or either (want 0).
 int transfer_through(Machine &m, int32_t st, int32_t col, int want, int depth) {
@@ -1295,18 +1260,10 @@ int run(Machine &m) {
         case 4: case 14: {
             if (!next_of(10, 6)) return -1;
             int32_t loc[2];
-            for (int i = 0; i < 2; ++i) {
-                const int mode = (int)rqz_v1_dsa_field(word, 6 + 2 * i, 2);
-                if (mode == 0 || mode == 1) {
-                    loc[i] = var(mode);
-                } else if (mode == 2) {
-                    int32_t low = 0, high = 0;
-                    if (!ext(&low, false) || (op == 14 && !ext(&high, false))) return -1;
-                    loc[i] = (int32_t)((uint32_t)low | (uint32_t)high << 16);
-                } else if (!pop(m, &loc[i])) {
+            for (int i = 0; i < 2; ++i)
+                if (!rqz_v1_rqzwin_dsa_decode_target_operand(m.program, &m.pc, (int)rqz_v1_dsa_field(word, 6 + 2 * i, 2),
+                                                             op == 14, m.vars, m.nvars, m.stack, &m.depth, &loc[i]))
                     return -1;
-                }
-            }
             if (!m.h.ops.copy_teleporter || !m.teleporter_copies.push({loc[0], loc[1]})) return kNotRun;
             break;
         }
@@ -1424,18 +1381,20 @@ int run(Machine &m) {
             }
             if (code == 90) {
                 int mapped = 0, n = 0;
-                if (const int r = expand_indirect(m, &mapped, &n)) return r;
+                if (const int r = rqz_v1_rqzwin_dsa_expand_indirect(m.stack, &m.depth, m.locals, m.local_state, m.vars,
+                                                                    m.nvars, &mapped, &n))
+                    return r;
                 if (!rqz_v1_rqzwin_dsa_subcode_is_run(mapped)) return kNotRun;
                 // The mapped subcode sees m variables; the run keeps its own count.
                 const int kept = m.nvars;
                 m.nvars = n;
-                const int r = subcode(m, mapped);
+                const int r = rqz_v1_rqzwin_dsa_execute_stack_subcode(mapped, m);
                 m.nvars = kept;
                 if (r) return r;
                 break;
             }
             if (!rqz_v1_rqzwin_dsa_subcode_is_run(code)) return kNotRun;
-            if (const int r = subcode(m, code)) return r;
+            if (const int r = rqz_v1_rqzwin_dsa_execute_stack_subcode(code, m)) return r;
             break;
         }
         default:
@@ -1446,6 +1405,70 @@ int run(Machine &m) {
 }
 
 }  // namespace
+
+int rqz_v1_rqzwin_dsa_decode_target_operand(const RqzV1DsaImportedAction *program, int *program_counter, int mode,
+                                            int wide, const int32_t *variables, int variable_count,
+                                            int32_t *value_stack, int *stack_depth, int32_t *out) {
+    if (!program || !program_counter || !out || mode < 0 || mode > 3) return 0;
+    if (mode == 0 || mode == 1) {
+        *out = variables && mode < variable_count ? variables[mode] : 0;
+        return 1;
+    }
+    if (mode == 3) {
+        if (!value_stack || !stack_depth || *stack_depth <= 0 || *stack_depth > RQZ_DSA_STACK) return 0;
+        *out = value_stack[--*stack_depth];
+        return 1;
+    }
+    const int words = wide ? 2 : 1;
+    if (!program->words || *program_counter < 0 || *program_counter > program->word_count - words) return 0;
+    const uint32_t low = program->words[*program_counter];
+    const uint32_t high = wide ? program->words[*program_counter + 1] : 0u;
+    *program_counter += words;
+    *out = (int32_t)(low | high << 16);
+    return 1;
+}
+
+// Subcode 90: variable A names an extended code, B how many variables to
+// push (C ends on top), then an optional block of variables copied into
+// the locals, then m variables that become A onward for the mapped subcode.
+int rqz_v1_rqzwin_dsa_expand_indirect(int32_t *value_stack, int *depth, int32_t *locals, uint8_t *local_states,
+                                      int32_t *variables, int variable_count, int *subcode, int *count) {
+    if (!value_stack || !depth || !locals || !local_states || !variables || !subcode || !count) return -1;
+    *subcode = 0;
+    *count = 0;
+    if (variable_count < 3 || variable_count > RQZ_DSA_VARIABLES) return -1;
+    static const int16_t map[][2] = {{79, 9},  {80, 10}, {81, 68}, {83, 62}, {84, 63},  {85, 66},  {86, 73},
+                                     {87, 76}, {88, 58}, {89, 61}, {93, 95}, {94, 96}, {111, 110}, {126, 118}};
+    for (const auto &row : map)
+        if (row[0] == variables[0]) *subcode = row[1];
+    if (!*subcode) return kNotRun;
+    const int32_t k = variables[1];
+    if (k < 0 || k > variable_count - 3) return -1;
+    for (int32_t j = k + 1; j >= 2; --j) {
+        if (*depth < 0 || *depth >= RQZ_DSA_STACK) return -1;
+        value_stack[(*depth)++] = variables[j];
+    }
+    int at = k + 2;  // the block flag
+    if (at >= variable_count) return -1;
+    if (variables[at] != 0 && variable_count >= 4) {
+        const int32_t length = variables[2], first = variables[3];
+        if (length < 0 || first < 0 || first > RQZ_DSA_LOCALS || length > RQZ_DSA_LOCALS - first ||
+            length > variable_count - at - 1)
+            return -1;
+        for (int32_t i = 0; i < length; ++i) {
+            locals[first + i] = variables[at + 1 + i];
+            local_states[first + i] = 1;
+        }
+        at += length;
+    }
+    ++at;  // m
+    if (at >= variable_count) return -1;
+    const int32_t n = variables[at];
+    if (n < 0 || n > RQZ_DSA_VARIABLES || n > variable_count - at - 1) return -1;
+    std::memmove(variables, variables + at + 1, sizeof(int32_t) * (size_t)n);
+    *count = n;
+    return 0;
+}
 
 int rqz_v1_rqzwin_dsa_subcode_is_run(int code) {
     if (!rqz_v1_rqzwin_dsa_core_subcode_supported(code, nullptr) || code == 90) return 0;

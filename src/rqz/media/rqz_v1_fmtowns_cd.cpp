@@ -1,5 +1,6 @@
 #include "rqz_v1_fmtowns_cd.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -127,18 +128,39 @@ int rqz_v1_fmtowns_cdda_parse_cue(const char *text, size_t length, RqzV1FmtownsC
     return 0;
 }
 
+namespace {
+
+// The track's bytes in the image: a whole number of raw sectors from its
+// start, to its count or else to the end of the image.
+bool cdda_span(size_t image_size, const RqzV1FmtownsCdTrack *track, uint64_t *sectors) {
+    if (image_size == 0 || image_size % FMTOWNS_RAW_SECTOR_BYTES != 0) return false;
+    const uint64_t start = (uint64_t)track->start_sector * FMTOWNS_RAW_SECTOR_BYTES;
+    if (start >= image_size) return false;
+    const uint64_t left = (image_size - start) / FMTOWNS_RAW_SECTOR_BYTES;
+    *sectors = track->sector_count ? track->sector_count : left;
+    return *sectors <= left;
+}
+
+}  // namespace
+
 int rqz_v1_fmtowns_cdda_read_alloc(const uint8_t *image, size_t image_size, const RqzV1FmtownsCdTrack *track,
                                    uint8_t **out, size_t *out_size) {
     if (out) *out = nullptr;
     if (out_size) *out_size = 0;
     if (!image || !track || !out || !out_size) return -1;
-    if (image_size == 0 || image_size % FMTOWNS_RAW_SECTOR_BYTES != 0) return -1;
-    const uint64_t start = (uint64_t)track->start_sector * FMTOWNS_RAW_SECTOR_BYTES;
-    if (start >= image_size) return -1;
-    const uint64_t left = (image_size - start) / FMTOWNS_RAW_SECTOR_BYTES;
-    const uint64_t sectors = track->sector_count ? track->sector_count : left;
-    if (sectors > left) return -1;
+    uint64_t sectors = 0;
+    if (!cdda_span(image_size, track, &sectors)) return -1;
     return fmtowns_cdda_extract(image, image_size, track->start_sector, (uint32_t)sectors, out, out_size);
+}
+
+long rqz_v1_fmtowns_cdda_extract(const uint8_t *image, size_t image_size, const RqzV1FmtownsCdTrack *track,
+                                 uint8_t *destination, size_t destination_size) {
+    uint64_t sectors = 0;
+    if (!image || !track || !destination || !cdda_span(image_size, track, &sectors)) return -1;
+    const uint64_t bytes = sectors * FMTOWNS_RAW_SECTOR_BYTES;
+    if (bytes > destination_size || bytes > (uint64_t)LONG_MAX) return -1;
+    std::memcpy(destination, image + (size_t)track->start_sector * FMTOWNS_RAW_SECTOR_BYTES, (size_t)bytes);
+    return (long)bytes;
 }
 
 int rqz_v1_fmtowns_cd_probe(const uint8_t *image, size_t image_size) {

@@ -10,15 +10,18 @@ namespace {
 
 // Pictures in file order: A, B, C, D, E, page 0, page 1 (sizes include the
 // picture's 4-byte size header).
-const uint16_t k_widths[7] = {51, 42, 62, 55, 55, 320, 320};
-const uint16_t k_heights[7] = {38, 40, 39, 31, 31, 200, 200};
-const uint32_t k_bytes[7] = {499, 315, 698, 304, 108, 7314, 6541};
+const uint16_t k_switch_widths[7] = {51, 42, 62, 55, 55, 320, 320};
+const uint16_t k_switch_heights[7] = {38, 40, 39, 31, 31, 200, 200};
+const uint32_t k_switch_resource_bytes[7] = {499, 315, 698, 304, 108, 7314, 6541};
 const uint16_t k_x[5] = {52, 57, 47, 50, 50};
 const uint16_t k_y[5] = {15, 59, 105, 150, 150};
 
-const uint8_t k_palette[16][3] = {{0, 0, 0},    {0, 0, 20},   {0, 0, 28},   {0, 0, 36},  {0, 0, 52},  {0, 24, 44},
-                                  {0, 36, 40},  {28, 20, 12}, {63, 63, 0},  {20, 20, 20}, {32, 32, 32}, {40, 40, 40},
-                                  {40, 28, 20}, {63, 0, 0},   {40, 8, 8},   {63, 48, 40}};
+// The program's palette command: 16 entries {index, red, green, blue}
+// (6-bit colours), then its end mark.
+const uint8_t k_switch_c26_signature[68] = {
+    0,  0,  0,  0,  1,  0,  0,  20, 2,  0,  0,  28, 3,  0,  0,  36, 4,  0,  0,  52, 5,  0,  24,
+    44, 6,  0,  36, 40, 7,  28, 20, 12, 8,  63, 63, 0,  9,  20, 20, 20, 10, 32, 32, 32, 11, 40,
+    40, 40, 12, 40, 28, 20, 13, 63, 0,  0,  14, 40, 8,  8,  15, 63, 48, 40, 0xFF, 0, 0, 0};
 
 constexpr int k_width = 320, k_height = 200;
 
@@ -27,11 +30,11 @@ uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 // Picture i decodes at `at` from exactly its compressed size.
 bool picture_at(const uint8_t *p, size_t length, size_t at, int i, std::vector<uint8_t> *pixels,
                 RqzV1Img2Receipt *receipt) {
-    if (at > length || length - at < k_bytes[i]) return false;
-    pixels->assign((size_t)k_widths[i] * k_heights[i], 0);
-    return rqz_v1_fmtowns_img2_decode(p + at, k_bytes[i], k_widths[i], k_heights[i], pixels->data(), pixels->size(),
+    if (at > length || length - at < k_switch_resource_bytes[i]) return false;
+    pixels->assign((size_t)k_switch_widths[i] * k_switch_heights[i], 0);
+    return rqz_v1_fmtowns_img2_decode(p + at, k_switch_resource_bytes[i], k_switch_widths[i], k_switch_heights[i], pixels->data(), pixels->size(),
                                       receipt) == 1 &&
-           receipt->consumed_bytes == k_bytes[i];
+           receipt->consumed_bytes == k_switch_resource_bytes[i];
 }
 
 // The next picture's header after 0-3 zero bytes: its offset, or 0.
@@ -39,16 +42,13 @@ size_t next_header(const uint8_t *p, size_t length, size_t at, int i) {
     for (size_t gap = 0; gap <= 3; ++gap) {
         if (gap > 0 && (at + gap - 1 >= length || p[at + gap - 1] != 0)) return 0;
         const size_t h = at + gap;
-        if (h + 4 <= length && gk_le16(p + h) == k_widths[i] && gk_le16(p + h + 2) == k_heights[i]) return h;
+        if (h + 4 <= length && gk_le16(p + h) == k_switch_widths[i] && gk_le16(p + h + 2) == k_switch_heights[i]) return h;
     }
     return 0;
 }
 
 bool palette_command_at(const uint8_t *p) {
-    for (int k = 0; k < 16; ++k) {
-        if (p[4 * k] != k || std::memcmp(p + 4 * k + 1, k_palette[k], 3) != 0) return false;
-    }
-    return p[64] == 0xFF && p[65] == 0 && p[66] == 0 && p[67] == 0;
+    return std::memcmp(p, k_switch_c26_signature, sizeof k_switch_c26_signature) == 0;
 }
 
 bool parse_at(const uint8_t *p, size_t length, size_t a, RqzV1FmtownsSwitch *sw) {
@@ -60,7 +60,7 @@ bool parse_at(const uint8_t *p, size_t length, size_t a, RqzV1FmtownsSwitch *sw)
         offsets[i] = at;
         if (!picture_at(p, length, at, i, &pixels, &receipts[i])) return false;
         if (i == 6) break;
-        at = next_header(p, length, at + k_bytes[i], i + 1);
+        at = next_header(p, length, at + k_switch_resource_bytes[i], i + 1);
         if (!at) return false;
     }
     if (a < 68) return false;
@@ -77,16 +77,16 @@ bool parse_at(const uint8_t *p, size_t length, size_t a, RqzV1FmtownsSwitch *sw)
     sw->file_fnv1a = fnv1a(p, length);
     sw->palette_offset = (uint32_t)palette;
     sw->palette_size = 68;
-    std::memcpy(sw->palette, k_palette, sizeof sw->palette);
+    for (int k = 0; k < 16; ++k) std::memcpy(sw->palette[k], k_switch_c26_signature + 4 * k + 1, 3);
     for (int page = 0; page < 2; ++page) {
         sw->page_offset[page] = (uint32_t)offsets[5 + page];
-        sw->page_size[page] = k_bytes[5 + page];
+        sw->page_size[page] = k_switch_resource_bytes[5 + page];
     }
     // The fourth slot repeats D for page 0; the sixth holds E for page 1.
     const int picture_of[RQZ_V1_FMTOWNS_SWITCH_BUTTONS] = {0, 1, 2, 3, 3, 4};
     for (int b = 0; b < (int)RQZ_V1_FMTOWNS_SWITCH_BUTTONS; ++b) {
         const int i = picture_of[b];
-        sw->buttons[b] = {receipts[i], k_x[i], k_y[i], k_widths[i], k_heights[i], (uint32_t)offsets[i], k_bytes[i]};
+        sw->buttons[b] = {receipts[i], k_x[i], k_y[i], k_switch_widths[i], k_switch_heights[i], (uint32_t)offsets[i], k_switch_resource_bytes[i]};
     }
     sw->parsed = 1;
     return true;

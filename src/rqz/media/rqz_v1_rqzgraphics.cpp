@@ -220,6 +220,17 @@ void rqz_v1_rqzgraphics_dat_cache_new_generation(RqzV1RqzgraphicsCache *cache) {
     if (cache) cache->generation = ++s_generation;
 }
 
+namespace {
+
+// A manifest line whose MD5, size and name all read becomes the next entry;
+// any other line leaves the count as it was.
+uint32_t append_resolved_hash(const char *line, RqzV1RqzgraphicsHashEntry *entries, uint32_t count,
+                              uint32_t capacity) {
+    return count < capacity && parse_line(line, &entries[count]) ? count + 1 : count;
+}
+
+}  // namespace
+
 uint32_t rqz_v1_rqzgraphics_load_manifest_hashes(const char *path, RqzV1RqzgraphicsHashEntry *entries,
                                                  uint32_t count, uint32_t capacity) {
     if (!path || !entries || count >= capacity) return count;
@@ -232,7 +243,7 @@ uint32_t rqz_v1_rqzgraphics_load_manifest_hashes(const char *path, RqzV1Rqzgraph
     size_t n = 0;
     auto take = [&] {
         line[n] = 0;
-        if (count < capacity && parse_line(line, &entries[count])) ++count;
+        count = append_resolved_hash(line, entries, count, capacity);
         n = 0;
     };
     for (size_t i = 0; i < size && count < capacity; ++i) {

@@ -340,3 +340,7 @@ const char *RQZ_TOUCHCLICK_Compat_GetViewName(int screen) {
         "entrance",           "restart_game", "panel_champion_rename"};
     return screen >= 1 && screen <= 12 ? kNames[screen - 1] : "unknown";
 }
+
+const char *RQZ_TOUCHCLICK_Compat_GetSourceEvidence() {
+    return "click zones: the twelve screens' mouse route tables, one row a box, first match wins";
+}

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "rqz_v1_boot_startup.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
 #include "tk1_input_queue.h"
@@ -257,4 +258,59 @@ int RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(
     r.runtime_changed = d.runtime_changed;
     if (result) *result = r;
     return processed;
+}
+
+int RQZ_V1_InputCommandBridge_EnqueueMenuInputPc34Compat(RqzV1Runtime *runtime, int menu_input, int32_t value,
+                                                         int32_t second_value) {
+    Tk1V1InputEvent event{};
+    if (!runtime || !RQZ_V1_InputCommandBridge_MenuInputToEventPc34Compat(menu_input, value, second_value, &event))
+        return 0;
+    return TK1_V1_InputCommandQueue_EnqueueEventPc34Compat(&runtime->input_queue, &event);
+}
+
+int RQZ_V1_InputCommandBridge_ProcessMenuInputFromBootProfilePc34Compat(
+    RqzV1BootProfile *profile, int menu_input, int32_t value, int32_t second_value, int32_t gate,
+    int32_t blocked_direction_flag, int32_t blocked_direction, RqzV1InputBridgeResult *result) {
+    if (!profile) {
+        if (result) *result = RqzV1InputBridgeResult{};
+        return -1;
+    }
+    return RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(&profile->runtime, menu_input, value, second_value,
+                                                                gate, blocked_direction_flag, blocked_direction,
+                                                                result);
+}
+
+int RQZ_V1_CommandInputGeometryProcessPointerPc34Compat(RqzV1Runtime *runtime, int32_t x, int32_t y,
+                                                        uint32_t buttons, int32_t gate,
+                                                        int32_t blocked_direction_flag, int32_t blocked_direction,
+                                                        RqzV1CommandGeometry *geometry,
+                                                        RqzV1InputBridgeResult *dispatch) {
+    if (!runtime || !geometry || !dispatch) return -1;
+    *dispatch = RqzV1InputBridgeResult{};
+    if (!RQZ_V1_CommandInputGeometryFromPointerPc34Compat(x, y, buttons, geometry)) return 0;
+    return RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(runtime, geometry->menu_input, 0, 0, gate,
+                                                                blocked_direction_flag, blocked_direction, dispatch);
+}
+
+int rqz_v1_runtime_process_one_input_command(RqzV1Runtime *runtime, int32_t gate, int32_t blocked_direction_flag,
+                                             int32_t blocked_direction) {
+    if (!runtime) return -1;
+    RqzV1InputDispatch scratch{};
+    return rqz_v1_runtime_process_input_queue(runtime, &runtime->input_queue, gate, blocked_direction_flag,
+                                              blocked_direction, &scratch);
+}
+
+int32_t rqz_v1_runtime_get_last_input_dispatch(const RqzV1Runtime *runtime, Tk1V1QueueStepResult *out) {
+    if (!runtime || !out) return -1;
+    static_assert(sizeof *out == sizeof runtime->input_last_result, "the last queue result is kept whole");
+    std::memcpy(out, runtime->input_last_result, sizeof *out);
+    return (int32_t)out->pending_replays;
+}
+
+const char *RQZ_V1_CommandInputGeometrySourceEvidencePc34Compat() {
+    return "movement arrows: the secondary mouse route table's screen zones, commands 1-6 to menu inputs";
+}
+
+const char *RQZ_V1_InputCommandBridge_SourceEvidencePc34Compat() {
+    return "menu input to key event, command queue enqueue and one queued command processed per input";
 }

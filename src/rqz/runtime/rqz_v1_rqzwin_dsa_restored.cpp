@@ -48,21 +48,12 @@ uint32_t handoff_hash(const RqzV1DsaHandoff &h) {
     return mix(v, text_hash(h.dungeon_md5));
 }
 
-uint32_t owner_hash(const RqzV1DsaRestoredTimerReceipt &r, const RqzV1RqzwinTimer &t) {
-    uint32_t v = kBasis;
-    for (uint32_t w : {r.handoff_hash, (uint32_t)t.own_index, (uint32_t)t.type, (uint32_t)t.byte8, (uint32_t)t.byte9,
-                       (uint32_t)t.map, (uint32_t)t.x, (uint32_t)t.y, (uint32_t)r.actuator, (uint32_t)r.action_index,
-                       r.program_hash})
-        v = mix(v, w);
-    return v;
-}
-
 uint32_t final_hash(const RqzV1DsaRestoredTimerReceipt &r) {
     uint32_t v = kBasis;
     for (uint32_t w : {r.valid, (uint32_t)r.type, (uint32_t)r.byte9, (uint32_t)r.byte8, (uint32_t)r.actuator,
                        r.handoff_hash, r.tick, (uint32_t)r.queue_index, (uint32_t)r.pool_index,
                        (uint32_t)r.action_index, r.program_hash, r.section_before, r.section_after, r.dungeon_before,
-                       r.dungeon_after, r.owner_hash})
+                       r.dungeon_after, (uint32_t)r.parameter_count, r.parameter_hash, r.owner_hash})
         v = mix(v, w);
     return v;
 }
@@ -139,18 +130,49 @@ int rqz_v1_runtime_rqzwin_dsa_runtime_chain_receipt(const RqzV1Runtime *rt, RqzV
     return 1;
 }
 
-int rqz_v1_rqzwin_save_corpus_candidate_admitted(const RqzV1Runtime *rt, const RqzV1SaveCorpusCandidate *c) {
-    if (!rt || !c || (c->kind != 1 && c->kind != 2) || !c->path || !c->path[0] || !c->bytes || !c->length ||
-        !c->hash || c->hash != byte_hash(c->bytes, c->length) || !md5_text(c->save_md5) ||
-        !md5_text(c->dungeon_md5) || !md5_text(rt->dungeon_md5) || std::strcmp(c->dungeon_md5, rt->dungeon_md5) != 0)
+int rqz_v1_rqzwin_dsa_runtime_admission_from_corpus_pc34(const RqzV1Runtime *rt, const uint8_t *bytes, size_t length,
+                                                         uint32_t file_hash, RqzV1DsaRuntimeAdmission *out) {
+    RqzV1DsaRuntimeAdmission local;
+    RqzV1DsaRuntimeAdmission &a = out ? *out : local;
+    std::memset(&a, 0, sizeof a);
+    if (!rt || !bytes || !length || length > 0xFFFFFFFFu || !md5_text(rt->dungeon_md5) || !file_hash ||
+        file_hash != byte_hash(bytes, length))
         return 0;
     // The save must carry the extended section its scripts come from.
     static RqzV1RqzwinExtendedTail tail;
     RqzV1RqzwinDsaSection section;
-    return rqz_v1_rqzwin_512_inspect_extended_tail(c->bytes, c->length, &tail, &section, nullptr) == 0 ? 1 : 0;
+    if (rqz_v1_rqzwin_512_inspect_extended_tail(bytes, length, &tail, &section, nullptr) != 0) return 0;
+    if (section.present && (section.start > section.end || section.end > length || !section.length ||
+                            section.end - section.start < section.length))
+        return 0;
+    if (tail.text_offset >= length) return 0;
+    a.ok = 1;
+    a.length = (uint32_t)length;
+    a.section_offset = section.present ? section.start : 0;
+    a.section_length = section.present ? section.length : 0;
+    a.section_count = section.present ? section.program_count : 0;
+    a.extended_offset = tail.text_offset;
+    a.extended_length = (uint32_t)length - tail.text_offset;
+    a.extended_hash = byte_hash(bytes + tail.text_offset, a.extended_length);
+    std::memcpy(a.dungeon_md5, rt->dungeon_md5, 32);
+    a.dungeon_md5[32] = 0;
+    uint32_t v = kBasis;
+    for (uint32_t w : {file_hash, a.section_offset, a.section_length, a.section_count, a.extended_offset,
+                       a.extended_hash, text_hash(a.dungeon_md5)})
+        v = mix(v, w);
+    a.hash = mix(kBasis, v);
+    return 1;
 }
 
-int rqz_v1_rqzwin_save_corpus_discover_local(const RqzV1Runtime *rt, const RqzV1SaveCorpusCandidate *candidates,
+int rqz_v1_rqzwin_save_corpus_candidate_admission_pc34(const RqzV1Runtime *rt, const RqzV1SaveCorpusCandidate *c) {
+    if (!rt || !c || (c->kind != 1 && c->kind != 2) || !c->path || !c->path[0] || !c->bytes || !c->length ||
+        !c->hash || !md5_text(c->save_md5) || !md5_text(c->dungeon_md5) ||
+        std::strcmp(c->dungeon_md5, rt->dungeon_md5) != 0)
+        return 0;
+    return rqz_v1_rqzwin_dsa_runtime_admission_from_corpus_pc34(rt, c->bytes, c->length, c->hash, nullptr);
+}
+
+int rqz_v1_rqzwin_save_corpus_discover_local_pc34(const RqzV1Runtime *rt, const RqzV1SaveCorpusCandidate *candidates,
                                              int count, RqzV1SaveCorpusDiscovery *out) {
     if (!out) return 0;
     *out = {0, 0, 0, 0, 0, -1};
@@ -160,7 +182,7 @@ int rqz_v1_rqzwin_save_corpus_discover_local(const RqzV1Runtime *rt, const RqzV1
     }
     out->candidates = (uint32_t)count;
     for (int i = 0; i < count; ++i) {
-        if (!rqz_v1_rqzwin_save_corpus_candidate_admitted(rt, &candidates[i])) continue;
+        if (!rqz_v1_rqzwin_save_corpus_candidate_admission_pc34(rt, &candidates[i])) continue;
         if (out->admitted++ == 0) {
             out->admitted_index = i;
             out->file_hash = candidates[i].hash;
@@ -176,11 +198,11 @@ int rqz_v1_rqzwin_save_corpus_discover_local(const RqzV1Runtime *rt, const RqzV1
     return (int)out->ok;
 }
 
-int rqz_v1_rqzwin_dsa_save_runtime_handoff(const RqzV1Runtime *rt, const RqzV1SaveCorpusCandidate *admitted,
+int rqz_v1_rqzwin_dsa_save_runtime_handoff_pc34(const RqzV1Runtime *rt, const RqzV1SaveCorpusCandidate *admitted,
                                            RqzV1DsaHandoff *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
-    if (!rt || !rqz_v1_rqzwin_save_corpus_candidate_admitted(rt, admitted) || !rt->rqzwin.metadata.present ||
+    if (!rt || !rqz_v1_rqzwin_save_corpus_candidate_admission_pc34(rt, admitted) || !rt->rqzwin.metadata.present ||
         !rt->dsa_levels.entries || rt->dsa.program_count <= 0)
         return 0;
     out->made = 1;
@@ -205,10 +227,27 @@ int rqz_v1_rqzwin_dsa_handoff_current(const RqzV1Runtime *rt, const RqzV1DsaHand
     return c.action_count == h->action_count && c.live_events == h->live_events ? 1 : 0;
 }
 
+uint32_t rqz_v1_rqzwin_dsa_timer_owner_hash(const RqzV1DsaHandoff *h, const RqzV1RqzwinTimer *t,
+                                           const RqzV1DsaLocation *loc, int queue_index,
+                                           const RqzV1DsaImportedAction *action, int action_index,
+                                           int parameter_count, uint32_t parameter_hash) {
+    if (!h || !t || !loc || !action || queue_index < 0) return 0;
+    uint32_t v = kBasis;
+    for (uint32_t w : {h->hash, (uint32_t)t->own_index, (uint32_t)t->type, (uint32_t)t->byte8, (uint32_t)t->byte9,
+                       (uint32_t)t->map, (uint32_t)t->x, (uint32_t)t->y, (uint32_t)loc->map, (uint32_t)loc->x,
+                       (uint32_t)loc->y, (uint32_t)loc->actuator, action->dsa_index, (uint32_t)action->state,
+                       (uint32_t)action->column, (uint32_t)action_index, program_hash(action),
+                       (uint32_t)parameter_count, parameter_hash})
+        v = mix(v, w);
+    return v;
+}
+
 int rqz_v1_rqzwin_dsa_prepare_saved_timer(RqzV1Runtime *rt, const RqzV1DsaLocation *loc, int queue_index,
                                           RqzV1RqzwinTimer *timer, const RqzV1DsaImportedAction **action,
-                                          int *action_index) {
+                                          int *action_index, int *parameter_count, uint32_t *parameter_hash) {
     if (!rt || !loc || !timer || !action || !action_index) return 0;
+    int count = 0;
+    uint32_t hash = 0;
     const RqzV1RqzwinTimerPool &p = rt->rqzwin_timers;
     if (queue_index < 0 || queue_index >= (int)p.heap_count || p.heap[queue_index] >= p.capacity) return 0;
     const int n = p.heap[queue_index];
@@ -219,8 +258,7 @@ int rqz_v1_rqzwin_dsa_prepare_saved_timer(RqzV1Runtime *rt, const RqzV1DsaLocati
     RqzV1DsaStackRunner runner;
     if (t.type == 101) {
         int32_t params[RQZ_DSA_RUN_PARAMETERS];
-        int count = 0, q = -1;
-        uint32_t hash = 0;
+        int q = -1;
         if (!rqz_v1_runtime_prepare_rqzwin_parameter_message_dsa_timer_stack_runner(rt, rt->own_dungeon, loc, &t,
                                                                                     &runner, action, params, &count,
                                                                                     &q, &hash) ||
@@ -232,10 +270,12 @@ int rqz_v1_rqzwin_dsa_prepare_saved_timer(RqzV1Runtime *rt, const RqzV1DsaLocati
     }
     *action_index = (int)(*action - rt->dsa.programs);
     *timer = t;
+    if (parameter_count) *parameter_count = count;
+    if (parameter_hash) *parameter_hash = hash;
     return 1;
 }
 
-int rqz_v1_rqzwin_dsa_execute_restored_timer(RqzV1Runtime *rt, const RqzV1DsaHandoff *h,
+int rqz_v1_rqzwin_dsa_execute_restored_timer_pc34(RqzV1Runtime *rt, const RqzV1DsaHandoff *h,
                                              const RqzV1DsaLocation *loc, int queue_index,
                                              RqzV1DsaRestoredTimerReceipt *out) {
     if (!out) return 0;
@@ -243,8 +283,11 @@ int rqz_v1_rqzwin_dsa_execute_restored_timer(RqzV1Runtime *rt, const RqzV1DsaHan
     if (!rqz_v1_rqzwin_dsa_handoff_current(rt, h, nullptr)) return 0;
     RqzV1RqzwinTimer timer;
     const RqzV1DsaImportedAction *action = nullptr;
-    int action_index = -1;
-    if (!rqz_v1_rqzwin_dsa_prepare_saved_timer(rt, loc, queue_index, &timer, &action, &action_index)) return 0;
+    int action_index = -1, parameter_count = 0;
+    uint32_t parameter_hash = 0;
+    if (!rqz_v1_rqzwin_dsa_prepare_saved_timer(rt, loc, queue_index, &timer, &action, &action_index, &parameter_count,
+                                               &parameter_hash))
+        return 0;
     RqzV1DsaProgramSummary summary;
     const int ordinal = rqz_v1_vorrag_imported_action_ordinal(&rt->dsa, action);
     if (rqz_v1_rqzwin_dsa_verify_authenticated_core_program(&rt->dsa, (int)action->dsa_index, action->state, ordinal,
@@ -310,12 +353,15 @@ int rqz_v1_rqzwin_dsa_execute_restored_timer(RqzV1Runtime *rt, const RqzV1DsaHan
     out->section_after = section_hash(rt);
     out->dungeon_before = dungeon_before;
     out->dungeon_after = dungeon_hash(rt);
-    out->owner_hash = owner_hash(*out, timer);
+    out->parameter_count = parameter_count;
+    out->parameter_hash = parameter_hash;
+    out->owner_hash = rqz_v1_rqzwin_dsa_timer_owner_hash(h, &timer, loc, queue_index, action, action_index,
+                                                         parameter_count, parameter_hash);
     out->hash = final_hash(*out);
     return 1;
 }
 
-int rqz_v1_rqzwin_dsa_restored_timer_receipt_current(const RqzV1Runtime *rt, const RqzV1DsaHandoff *h,
+int rqz_v1_rqzwin_dsa_restored_timer_receipt_current_pc34(const RqzV1Runtime *rt, const RqzV1DsaHandoff *h,
                                                      const RqzV1DsaRestoredTimerReceipt *r) {
     if (!rt || !h || !r || !r->valid || r->hash != final_hash(*r) || r->handoff_hash != h->hash) return 0;
     // The run moved the game on from the handoff: the game's tick, the
@@ -351,14 +397,16 @@ uint32_t filter_hash(const RqzV1DsaRestoredFilterReceipt &r) {
 
 }  // namespace
 
-int rqz_v1_rqzwin_dsa_execute_restored_movement_filter(RqzV1Runtime *rt, const RqzV1DsaHandoff *h,
-                                                       const RqzV1DsaFilterBinding *b, int state, int ordinal,
-                                                       int level, const int32_t movement[4], int32_t *result_pair,
-                                                       RqzV1DsaRestoredFilterReceipt *out) {
+int rqz_v1_rqzwin_dsa_bind_restored_movement_filter_pc34(RqzV1Runtime *rt, const RqzV1DsaHandoff *h,
+                                                         const RqzV1DsaFilterBinding *b, int state, int ordinal,
+                                                         uint32_t location_code, int level,
+                                                         RqzV1MovementFilterBinding *binding,
+                                                         RqzV1DsaFilterAdapter *adapter,
+                                                         RqzV1DsaRestoredFilterReceipt *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
-    if (!movement || !result_pair || !b || !b->bound || !rqz_v1_rqzwin_dsa_handoff_current(rt, h, nullptr) ||
-        level < 0 || level > 63 || b->location.map != level || b->local_index >= 32 ||
+    if (!binding || !adapter || !b || !b->bound || !rqz_v1_rqzwin_dsa_handoff_current(rt, h, nullptr) || level < 0 ||
+        level > 63 || b->location.map != level || b->local_index >= 32 ||
         rt->dsa_levels.index[level][b->local_index] != b->global_index)
         return 0;
     const RqzV1DsaImportedAction *a = rqz_v1_vorrag_find_imported_action(&rt->dsa, b->global_index, state, ordinal);
@@ -366,10 +414,34 @@ int rqz_v1_rqzwin_dsa_execute_restored_movement_filter(RqzV1Runtime *rt, const R
     if (!a || a->word_count < 1 || a->word_count > 65535 ||
         rqz_v1_rqzwin_dsa_verify_authenticated_core_program(&rt->dsa, b->global_index, state, ordinal, &summary) != 0)
         return 0;
+    if (!rqz_v1_runtime_bind_rqzwin_movement_filter_stack_runtime(rt, b, state, ordinal, location_code, 0, binding,
+                                                                  adapter))
+        return 0;
+    out->valid = 1;
+    out->level = level;
+    out->local_index = b->local_index;
+    out->dsa_index = b->global_index;
+    out->state = state;
+    out->ordinal = ordinal;
+    out->program_hash = program_hash(a);
+    out->answer = 0;
+    out->hash = filter_hash(*out);
+    return 1;
+}
+
+int rqz_v1_rqzwin_dsa_execute_restored_movement_filter_pc34(RqzV1Runtime *rt, const RqzV1DsaHandoff *h,
+                                                            const RqzV1DsaFilterBinding *b, int state, int ordinal,
+                                                            int level, const int32_t movement[4],
+                                                            int32_t *result_pair, RqzV1DsaRestoredFilterReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!movement || !result_pair || !b) return 0;
     static RqzV1DsaFilterAdapter adapter;
     RqzV1MovementFilterBinding binding;
     const uint32_t code = rqz_v1_dsa_encode_location(b->location.map, b->location.x, b->location.y, 0);
-    if (!rqz_v1_runtime_bind_rqzwin_movement_filter_stack_runtime(rt, b, state, ordinal, code, 0, &binding, &adapter))
+    RqzV1DsaRestoredFilterReceipt bound;
+    if (!rqz_v1_rqzwin_dsa_bind_restored_movement_filter_pc34(rt, h, b, state, ordinal, code, level, &binding, &adapter,
+                                                              &bound))
         return 0;
     RqzV1Runtime *snapshot = static_cast<RqzV1Runtime *>(std::malloc(sizeof(RqzV1Runtime)));
     RqzV1Dungeon *d = rt->own_dungeon;
@@ -397,19 +469,13 @@ int rqz_v1_rqzwin_dsa_execute_restored_movement_filter(RqzV1Runtime *rt, const R
     }
     std::free(snapshot);
     std::free(bytes);
-    out->valid = 1;
-    out->level = level;
-    out->local_index = b->local_index;
-    out->dsa_index = b->global_index;
-    out->state = state;
-    out->ordinal = ordinal;
-    out->program_hash = program_hash(a);
+    *out = bound;
     out->answer = answer;
     out->hash = filter_hash(*out);
     return 1;
 }
 
-int rqz_v1_rqzwin_dsa_restored_filter_receipt_current(const RqzV1Runtime *rt, const RqzV1DsaHandoff *h,
+int rqz_v1_rqzwin_dsa_restored_movement_receipt_current_pc34(const RqzV1Runtime *rt, const RqzV1DsaHandoff *h,
                                                       const RqzV1DsaRestoredFilterReceipt *r) {
     if (!r || !r->valid || r->hash != filter_hash(*r) || !rqz_v1_rqzwin_dsa_handoff_foundation_current(rt, h) ||
         r->level < 0 || r->level > 63 || r->local_index < 0 || r->local_index > 31 ||

@@ -78,11 +78,15 @@ int rqz_v1_runtime_build_startup_session_options_pc34(const RqzV1Runtime *runtim
     return 1;
 }
 
+void rqz_v1_runtime_startup_runtime_plan_receipt_init_pc34(RqzV1StartupRuntimePlanReceipt *receipt) {
+    if (receipt) std::memset(receipt, 0, sizeof *receipt);
+}
+
 int rqz_v1_runtime_apply_startup_runtime_plan_pc34(RqzV1Runtime *runtime, const RqzV1StartupRuntimePlan *plan,
                                                    const char *resume_path, RqzV1StartupRuntimePlanReceipt *receipt) {
     RqzV1StartupRuntimePlanReceipt local;
     RqzV1StartupRuntimePlanReceipt &r = receipt ? *receipt : local;
-    std::memset(&r, 0, sizeof r);
+    rqz_v1_runtime_startup_runtime_plan_receipt_init_pc34(&r);
     if (!runtime || !plan || plan->kind == 0) return 0;
     if (plan->bonus_given) {
         const int on = plan->bonus_value ? 1 : 0;

@@ -593,7 +593,7 @@ RqzV1BootStartupLaunch *rqz_v1_boot_startup_launch_alloc_with_verified_graphics_
     return alloc_launch(request, reason, reason_size);
 }
 
-int rqz_v1_boot_startup_launch_detach_runtime(RqzV1BootStartupLaunch *launch, RqzV1BootRuntimeReceipt *out) {
+int rqz_v1_boot_startup_launch_detach_runtime_pc34(RqzV1BootStartupLaunch *launch, RqzV1BootRuntimeReceipt *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     if (!launch || !launch->profile || launch->profile->state != RQZ_BOOT_STATE_IN_GAME) return 0;
@@ -608,8 +608,14 @@ int rqz_v1_boot_startup_launch_detach_runtime(RqzV1BootStartupLaunch *launch, Rq
     return 1;
 }
 
-void rqz_v1_boot_startup_launch_free(RqzV1BootStartupLaunch *launch) {
+void rqz_v1_boot_startup_launch_cleanup_pc34(RqzV1BootStartupLaunch *launch) {
     if (!launch) return;
     release_launch_profile(launch);
+    std::memset(launch, 0, sizeof *launch);
+}
+
+void rqz_v1_boot_startup_launch_free(RqzV1BootStartupLaunch *launch) {
+    if (!launch) return;
+    rqz_v1_boot_startup_launch_cleanup_pc34(launch);
     delete launch;
 }

@@ -90,9 +90,33 @@ int rqz_v1_startup_advance_tick_pc34(RqzV1StartupState *s, int32_t *tick_count, 
     return 1;
 }
 
+int rqz_v1_startup_input_from_glimmerak_menu_code_pc34(uint32_t token) {
+    switch (token) {
+    case 9: return 1;
+    case 11: return 2;
+    case 10: return 3;
+    case 32: return 4;
+    default: return 0;
+    }
+}
+
+int rqz_v1_startup_entrance_action_for_input_pc34(int title_active, int input) {
+    if (title_active) return 0;
+    return input == 1 || input == 3 ? input : 0;
+}
+
+int32_t rqz_v1_startup_entrance_command_for_action_pc34(int action) {
+    return action == 1 ? 200 : action == 2 ? 202 : action == 3 ? 216 : 0;
+}
+
+int32_t rqz_v1_startup_entrance_command_for_input_pc34(int input) {
+    return rqz_v1_startup_entrance_command_for_action_pc34(rqz_v1_startup_entrance_action_for_input_pc34(0, input));
+}
+
 int rqz_v1_startup_entrance_command_for_glimmerak_input_pc34(int title_active, uint32_t token, int32_t *command) {
-    int32_t c = 0;
-    if (!title_active) c = token == 9 ? 200 : token == 10 ? 216 : 0;
+    const int32_t c = title_active ? 0
+                                   : rqz_v1_startup_entrance_command_for_input_pc34(
+                                         rqz_v1_startup_input_from_glimmerak_menu_code_pc34(token));
     if (command) *command = c;
     return title_active || c ? 1 : 0;
 }
@@ -104,25 +128,35 @@ int rqz_v1_startup_entrance_accepts_input_pc34(const RqzV1StartupState *s) {
                : 0;
 }
 
+int rqz_v1_startup_resolve_entrance_command_pc34(const RqzV1StartupState *s, int32_t command, int32_t *kind) {
+    int32_t k = 0;
+    if (s && s->startup_active) {
+        // During the credits any command only dismisses them.
+        if (s->credits_active) {
+            k = 1;
+        } else if (!s->title_active && !s->door_opening_active &&
+                   s->entrance_stage >= RQZ_STARTUP_ENTRANCE_WAIT_STAGE) {
+            k = command == 200 ? 2 : command == 201 ? 3 : command == 202 ? 4 : command == 203 ? 5 : command == 216 ? 6 : 0;
+        }
+    }
+    if (kind) *kind = k;
+    return k ? 1 : 0;
+}
+
 int rqz_v1_startup_plan_for_entrance_command_pc34(const RqzV1StartupState *s, int32_t command,
                                                   RqzV1EntrancePlan *out) {
     if (!out) return 0;
     *out = RqzV1EntrancePlan{};
     out->command = command;
-    if (!s || !s->startup_active) return 0;
-    // During the credits any command only dismisses them.
-    if (s->credits_active) {
-        *out = {1, command, "BOOT", "RQZ ENTRANCE", nullptr, nullptr};
-        return 1;
-    }
-    if (s->title_active || s->door_opening_active || s->entrance_stage < RQZ_STARTUP_ENTRANCE_WAIT_STAGE) return 0;
-    switch (command) {
-    case 200: *out = {2, command, "BOOT", "RQZ DOORS", nullptr, nullptr}; break;
-    case 201: *out = {3, command, "BOOT", "RQZ DOORS", nullptr, nullptr}; break;
-    case 202: *out = {4, command, "BOOT", "RQZ DOORS", "RQZ RESUME FAILED", "RQZ RESUME UNAVAILABLE"}; break;
-    case 203: *out = {5, command, "BOOT", "RQZ CREDITS", nullptr, nullptr}; break;
-    case 216: *out = {6, command, "RETURN", "BACK TO LAUNCHER", nullptr, nullptr}; break;
-    default: return 0;
+    int32_t kind = 0;
+    if (!rqz_v1_startup_resolve_entrance_command_pc34(s, command, &kind)) return 0;
+    switch (kind) {
+    case 1: *out = {1, command, "BOOT", "RQZ ENTRANCE", nullptr, nullptr}; break;
+    case 2: *out = {2, command, "BOOT", "RQZ DOORS", nullptr, nullptr}; break;
+    case 3: *out = {3, command, "BOOT", "RQZ DOORS", nullptr, nullptr}; break;
+    case 4: *out = {4, command, "BOOT", "RQZ DOORS", "RQZ RESUME FAILED", "RQZ RESUME UNAVAILABLE"}; break;
+    case 5: *out = {5, command, "BOOT", "RQZ CREDITS", nullptr, nullptr}; break;
+    default: *out = {6, command, "RETURN", "BACK TO LAUNCHER", nullptr, nullptr}; break;
     }
     return 1;
 }

@@ -1,7 +1,12 @@
 #include "rqz_v1_startup_visual_capture.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
+#include <memory>
+#include <system_error>
 
 #include "gk_fnv.h"
 #include "rqz_v1_startup_playback.h"
@@ -90,6 +95,67 @@ int rqz_v1_boot_startup_real_receipt_from_profile_pc34(const RqzV1BootProfile *p
                    real->hash != 0
                ? 1
                : 0;
+}
+
+namespace {
+
+struct ProfileRelease {
+    void operator()(RqzV1BootProfile *p) const { rqz_v1_boot_profile_free(p); }
+};
+using HeldProfile = std::unique_ptr<RqzV1BootProfile, ProfileRelease>;
+
+HeldProfile scanned_profile(const char *data_folder, int *scan) {
+    HeldProfile p(static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile))));
+    if (!p || !rqz_v1_boot_profile_init(p.get(), data_folder)) return nullptr;
+    *scan = rqz_v1_boot_scan_assets(p.get());
+    return p;
+}
+
+}  // namespace
+
+int rqz_v1_startup_real_scan_and_receipt(const char *data_folder, uint32_t mode, RqzV1StartupRealReceipt *receipt) {
+    if (!receipt) return -1;
+    rqz_v1_startup_real_receipt_init(receipt);
+    std::error_code error;
+    if (!data_folder || !data_folder[0] || !std::filesystem::is_directory(data_folder, error)) return -2;
+    int scan = -1;
+    HeldProfile profile = scanned_profile(data_folder, &scan);
+    if (!profile) return -2;
+    const RqzV1BootProfile &p = *profile;
+    receipt->mode = mode;
+    std::snprintf(receipt->data_folder, sizeof receipt->data_folder, "%s", p.data_dir);
+    if (scan == -1) return 0;
+    uint64_t graphics_size = 0, dungeon_size = 0;
+    if (!p.graphics_found || !p.dungeon_found || !p.graphics_path[0] || !p.dungeon_path[0] || !p.graphics_md5[0] ||
+        !p.dungeon_md5[0] || !rqz_v1_startup_real_path_size(p.graphics_path, &graphics_size) ||
+        !rqz_v1_startup_real_path_size(p.dungeon_path, &dungeon_size))
+        return -3;
+    const uint64_t found = ((uint64_t)(p.graphics_found != 0) << 32) | (uint64_t)(p.assets_ready != 0);
+    rqz_v1_startup_real_receipt_from_profile_fields(p.data_dir, p.graphics_path, p.dungeon_path, p.graphics_md5,
+                                                    p.dungeon_md5, graphics_size, dungeon_size, (uint32_t)p.variant,
+                                                    (uint64_t)mode << 32 | (uint32_t)p.graphics_kind, found,
+                                                    (uint32_t)(p.dungeon_found != 0), receipt);
+    return 0;
+}
+
+int rqz_v1_boot_profile_from_startup_real_receipt_pc34(const RqzV1StartupRealReceipt *receipt,
+                                                       RqzV1BootProfile *profile) {
+    if (!receipt || !profile) return 0;
+    const RqzV1StartupRealReceipt &r = *receipt;
+    for (uint32_t word : r.complete)
+        if (word != 1) return 0;
+    if (!r.graphics_path[0] || !r.graphics_md5[0] || !r.dungeon_md5[0] || !r.data_folder[0] || !r.hash) return 0;
+    // The hash is recomputed on a copy: a stored receipt is only read here.
+    RqzV1StartupRealReceipt copy = r;
+    if (rqz_v1_startup_real_receipt_recompute_hash(&copy) != 1 || copy.hash != r.hash) return 0;
+    if (!rqz_v1_boot_profile_init(profile, r.data_folder)) return 0;
+    if (rqz_v1_boot_scan_assets(profile) != 0 || !profile->assets_ready ||
+        std::strcmp(profile->graphics_md5, r.graphics_md5) != 0 ||
+        std::strcmp(profile->dungeon_md5, r.dungeon_md5) != 0) {
+        rqz_v1_boot_cleanup(profile);
+        return 0;
+    }
+    return 1;
 }
 
 void rqz_v1_boot_startup_visual_sequence_capture_receipt_init_pc34(RqzV1StartupVisualSequenceReceipt *receipt) {

@@ -68,7 +68,7 @@ protected:
     RqzV1Runtime *runtime() { return &view->rqz.boot_profile->runtime; }
     RqzV1DsaHandoff handoff() {
         RqzV1DsaHandoff h{};
-        EXPECT_EQ(rqz_v1_rqzwin_dsa_save_runtime_handoff(runtime(), &candidate_, &h), 1);
+        EXPECT_EQ(rqz_v1_rqzwin_dsa_save_runtime_handoff_pc34(runtime(), &candidate_, &h), 1);
         return h;
     }
 

@@ -73,7 +73,7 @@ TEST(RqzDsaHandoffResumed, TheSavesLevelTableLetsTheHandoffBind) {
         RqzV1DsaHandoff handoff{};
         // The record is made on any table; only one naming a carried script
         // binds and keeps the viewport current.
-        EXPECT_EQ(rqz_v1_rqzwin_dsa_save_runtime_handoff(rt, &candidate, &handoff), 1);
+        EXPECT_EQ(rqz_v1_rqzwin_dsa_save_runtime_handoff_pc34(rt, &candidate, &handoff), 1);
         EXPECT_EQ(M11_GameView_BindRQZDSASaveRuntimeHandoff(view, &handoff), c.bound);
         EXPECT_EQ(m11_rqz_dsa_save_runtime_viewport_current(view), c.bound);
         if (c.bound) {

@@ -456,6 +456,59 @@ TEST(RqzDsaSubcodes, Subcode90ExpandsTheCodeInTheVariables) {
     }
 }
 
+TEST(RqzDsaOperands, TeleporterLocationsComeFromVariablesWordsOrTheStack) {
+    struct Case {
+        const char *name;
+        int mode, wide, nvars, pc, depth;
+        int ok;
+        int32_t value;
+        int pc_after, depth_after;
+    };
+    // Program words after the instruction: 0x1234 then 0x8001.
+    const std::vector<Case> cases = {
+        {"variable A", 0, 0, 2, 1, 1, 1, 7, 1, 1},
+        {"variable B", 1, 0, 2, 1, 1, 1, -3, 1, 1},
+        {"variable B absent reads 0", 1, 0, 1, 1, 1, 1, 0, 1, 1},
+        {"no variables: A reads 0", 0, 0, 0, 1, 1, 1, 0, 1, 1},
+        {"one word, zero-extended", 2, 0, 2, 2, 1, 1, 0x8001, 3, 1},
+        {"two words, low first", 2, 1, 2, 1, 1, 1, (int32_t)0x80011234u, 3, 1},
+        {"two words, one missing", 2, 1, 2, 2, 1, 0, 0, 2, 1},
+        {"one word past the end", 2, 0, 2, 3, 1, 0, 0, 3, 1},
+        {"popped", 3, 0, 2, 1, 1, 1, 99, 1, 0},
+        {"popped from an empty stack", 3, 0, 2, 1, 0, 0, 0, 1, 0},
+    };
+    uint16_t words[3] = {0x0004, 0x1234, 0x8001};
+    const RqzV1DsaImportedAction program{1, 0, 0, words, 3};
+    for (const Case &c : cases) {
+        int32_t vars[2] = {7, -3}, stack[RQZ_DSA_STACK] = {99};
+        int pc = c.pc, depth = c.depth;
+        int32_t out = 0;
+        EXPECT_EQ(rqz_v1_rqzwin_dsa_decode_target_operand(&program, &pc, c.mode, c.wide, vars, c.nvars, stack, &depth,
+                                                          &out),
+                  c.ok)
+            << c.name;
+        if (c.ok) {
+            EXPECT_EQ(out, c.value) << c.name;
+        }
+        EXPECT_EQ(pc, c.pc_after) << c.name;
+        EXPECT_EQ(depth, c.depth_after) << c.name;
+    }
+}
+
+TEST(RqzDsaSubcodes, IndirectExpansionOnAFullStackFails) {
+    int32_t stack[RQZ_DSA_STACK] = {}, locals[RQZ_DSA_LOCALS] = {};
+    uint8_t states[RQZ_DSA_LOCALS] = {};
+    int32_t vars[6] = {79, 2, 5, 6, 0, 0};
+    int depth = RQZ_DSA_STACK - 1, code = 0, count = 0;
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_expand_indirect(stack, &depth, locals, states, vars, 6, &code, &count), -1);
+    depth = RQZ_DSA_STACK - 2;
+    ASSERT_EQ(rqz_v1_rqzwin_dsa_expand_indirect(stack, &depth, locals, states, vars, 6, &code, &count), 0);
+    EXPECT_EQ(code, 9);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(depth, RQZ_DSA_STACK);
+    EXPECT_EQ(stack[RQZ_DSA_STACK - 1], 5);  // variable C ends on top
+}
+
 TEST(RqzDsaSubcodes, RefusedCodesDoNotRunAndHostValuesArrive) {
     for (int code : {79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 91, 93, 94, 111, 120, 126, 127, 128}) {
         MachineRun r(program({push(1), push(2), push(3), push(4), push(5), sub(code)}));

@@ -155,6 +155,16 @@ TEST_F(RqzFmtownsCd, TheSheetsThirtyAudioTracksAreNumberedFromTwoAndTheLastRunsT
     EXPECT_EQ(-1, rqz_v1_fmtowns_cdda_read_alloc(u8(e.bin), e.bin.size(), &tail, &pcm, &n));
     tail = RqzV1FmtownsCdTrack{31, (uint32_t)(e.bin.size() / 2352), 0, 0, 0};
     EXPECT_EQ(-1, rqz_v1_fmtowns_cdda_read_alloc(u8(e.bin), e.bin.size(), &tail, &pcm, &n));
+
+    // Into the caller's buffer: the same track, and only when it fits.
+    const std::string tone = gktest::rqz_fmtowns_tone((int)t.tracks[3].number);
+    std::vector<uint8_t> buffer(tone.size() + 7, 0xEE);
+    EXPECT_EQ((long)tone.size(),
+              rqz_v1_fmtowns_cdda_extract(u8(e.bin), e.bin.size(), &t.tracks[3], buffer.data(), buffer.size()));
+    EXPECT_EQ(0, std::memcmp(buffer.data(), tone.data(), tone.size()));
+    EXPECT_EQ(0xEE, buffer[tone.size()]);
+    EXPECT_EQ(-1, rqz_v1_fmtowns_cdda_extract(u8(e.bin), e.bin.size(), &t.tracks[3], buffer.data(), tone.size() - 1));
+    EXPECT_EQ(-1, rqz_v1_fmtowns_cdda_extract(u8(odd), odd.size(), &t.tracks[3], buffer.data(), buffer.size()));
 }
 
 TEST(RqzFmtownsCdSheet, OnlyAudioTracksCountAndTheirStartsComeFromTheirOwnIndex) {

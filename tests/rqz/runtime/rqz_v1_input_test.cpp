@@ -122,6 +122,42 @@ TEST_F(RqzInputTest, MenuInputsMoveTurnAndWaitBehindTheGate) {
     EXPECT_EQ(1, r.dispatch.blocked_by_door);
 }
 
+TEST_F(RqzInputTest, ArrowClicksEnqueuedInputsAndTheLastQueueStep) {
+    // A click on the forward arrow moves the party straight through the bridge.
+    RqzV1CommandGeometry g{};
+    RqzV1InputBridgeResult r{};
+    EXPECT_EQ(1, RQZ_V1_CommandInputGeometryProcessPointerPc34Compat(rt, 270, 130, 2, 0, 0, 0, &g, &r));
+    EXPECT_EQ(1, g.menu_input);
+    EXPECT_EQ(1, r.moved_forward);
+    EXPECT_EQ(3u, rt->party_x);
+    // No arrow under the point, or the right button: nothing queued.
+    EXPECT_EQ(0, RQZ_V1_CommandInputGeometryProcessPointerPc34Compat(rt, 100, 100, 2, 0, 0, 0, &g, &r));
+    EXPECT_EQ(0, RQZ_V1_CommandInputGeometryProcessPointerPc34Compat(rt, 270, 130, 1, 0, 0, 0, &g, &r));
+    EXPECT_EQ(-1, RQZ_V1_CommandInputGeometryProcessPointerPc34Compat(nullptr, 270, 130, 2, 0, 0, 0, &g, &r));
+    EXPECT_EQ(0u, rt->input_queue.count);
+
+    // An enqueued input waits until one command is processed.
+    EXPECT_EQ(0, RQZ_V1_InputCommandBridge_EnqueueMenuInputPc34Compat(rt, 3, 0, 0)) << "no key code";
+    EXPECT_EQ(0u, rt->input_queue.count);
+    ASSERT_EQ(1, RQZ_V1_InputCommandBridge_EnqueueMenuInputPc34Compat(rt, 1, 0, 0));
+    EXPECT_EQ(1u, rt->input_queue.count);
+    EXPECT_EQ(3u, rt->party_x);
+    EXPECT_EQ(0, rqz_v1_runtime_process_one_input_command(rt, 5, 0, 0)) << "the gate keeps it queued";
+    Tk1V1QueueStepResult last{};
+    rqz_v1_runtime_get_last_input_dispatch(rt, &last);
+    EXPECT_EQ(1u, last.cooldown_blocked);
+    EXPECT_EQ(0u, last.dequeued);
+    EXPECT_EQ(1, rqz_v1_runtime_process_one_input_command(rt, 0, 0, 0));
+    EXPECT_EQ(4u, rt->party_x);
+    EXPECT_EQ((int32_t)last.pending_replays, rqz_v1_runtime_get_last_input_dispatch(rt, &last));
+    EXPECT_EQ(1u, last.dequeued);
+    EXPECT_EQ(3, last.command);
+    EXPECT_EQ(-1, rqz_v1_runtime_process_one_input_command(nullptr, 0, 0, 0));
+    EXPECT_EQ(-1, rqz_v1_runtime_get_last_input_dispatch(nullptr, &last));
+    EXPECT_EQ(-1, RQZ_V1_InputCommandBridge_ProcessMenuInputFromBootProfilePc34Compat(nullptr, 1, 0, 0, 0, 0, 0, &r));
+    EXPECT_EQ(0, r.accepted);
+}
+
 TEST_F(RqzInputTest, StepsBackAndTurnsOnStairsTakeThem) {
     struct Case {
         int menu_input;

@@ -1192,7 +1192,7 @@ TEST(RqzDsaRestored, DiscoveryAdmitsExactlyOneSaveOfTheRunningDungeon) {
                                            {"only another dungeon's", {other.candidate}, 0, 0},
                                            {"a hash that is not the bytes'", {stale}, 0, 0}}) {
         RqzV1SaveCorpusDiscovery d;
-        EXPECT_EQ(rqz_v1_rqzwin_save_corpus_discover_local(w.get(), c.candidates.data(), (int)c.candidates.size(), &d),
+        EXPECT_EQ(rqz_v1_rqzwin_save_corpus_discover_local_pc34(w.get(), c.candidates.data(), (int)c.candidates.size(), &d),
                   c.result)
             << c.name;
         EXPECT_EQ(d.ambiguous, c.ambiguous) << c.name;
@@ -1209,7 +1209,7 @@ TEST(RqzDsaRestored, ARestoredTimerRunsOnlyAtItsTickAndRollsBackWhenItsChecksFai
     ASSERT_EQ(w.add_timer(102, 0, 0, 7), 0);
     ASSERT_EQ(w.add_timer(102, 0, 0, 9), 1);
     RqzV1DsaHandoff h;
-    ASSERT_EQ(rqz_v1_rqzwin_dsa_save_runtime_handoff(w.get(), &save.candidate, &h), 1);
+    ASSERT_EQ(rqz_v1_rqzwin_dsa_save_runtime_handoff_pc34(w.get(), &save.candidate, &h), 1);
     RqzV1DsaChainReceipt chain;
     ASSERT_EQ(rqz_v1_rqzwin_dsa_handoff_current(w.get(), &h, &chain), 1);
     EXPECT_EQ(chain.live_events, 2);
@@ -1220,7 +1220,7 @@ TEST(RqzDsaRestored, ARestoredTimerRunsOnlyAtItsTickAndRollsBackWhenItsChecksFai
     int later = -1;
     for (uint32_t i = 0; i < w->rqzwin_timers.heap_count; ++i)
         if (w->rqzwin_timers.heap[i] == 1) later = (int)i;
-    EXPECT_EQ(rqz_v1_rqzwin_dsa_prepare_saved_timer(w.get(), &loc, later, &timer, &action, &index), 0)
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_prepare_saved_timer(w.get(), &loc, later, &timer, &action, &index, nullptr, nullptr), 0)
         << "not due at this tick";
 
     const std::vector<uint8_t> before = w.image();
@@ -1228,15 +1228,83 @@ TEST(RqzDsaRestored, ARestoredTimerRunsOnlyAtItsTickAndRollsBackWhenItsChecksFai
     int due = -1;
     for (uint32_t i = 0; i < w->rqzwin_timers.heap_count; ++i)
         if (w->rqzwin_timers.heap[i] == 0) due = (int)i;
-    ASSERT_EQ(rqz_v1_rqzwin_dsa_execute_restored_timer(w.get(), &h, &loc, due, &r), 1);
+    ASSERT_EQ(rqz_v1_rqzwin_dsa_execute_restored_timer_pc34(w.get(), &h, &loc, due, &r), 1);
     EXPECT_EQ(w->audio.requests_taken, 1u);
     EXPECT_FALSE(w.image() == before);
-    EXPECT_EQ(rqz_v1_rqzwin_dsa_restored_timer_receipt_current(w.get(), &h, &r), 1);
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_restored_timer_receipt_current_pc34(w.get(), &h, &r), 1);
+    EXPECT_NE(r.owner_hash, 0u);
+    RqzV1DsaRestoredTimerReceipt forged = r;
+    forged.owner_hash ^= 1;
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_restored_timer_receipt_current_pc34(w.get(), &h, &forged), 0) << "a changed owner";
 
     // The handoff holds only at its own tick.
     rqz_v1_fire_tick(w.get());
     EXPECT_EQ(rqz_v1_rqzwin_dsa_handoff_current(w.get(), &h, &chain), 0);
-    EXPECT_EQ(rqz_v1_rqzwin_dsa_restored_timer_receipt_current(w.get(), &h, &r), 0);
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_restored_timer_receipt_current_pc34(w.get(), &h, &r), 0);
+}
+
+TEST(RqzDsaRestored, TheTimerOwnerHashNamesEveryPartOfTheOwner) {
+    World w({cell(0, program({push(1), store(0)}))});
+    RqzV1DsaHandoff h{};
+    h.hash = 0x1234;
+    RqzV1RqzwinTimer t{};
+    t.type = 102;
+    t.map = 0;
+    t.x = kX;
+    t.y = kY;
+    t.own_index = 3;
+    const RqzV1DsaLocation loc{0, kX, kY, 1, 0, 0, w.sensor};
+    const RqzV1DsaImportedAction *a = &w->dsa.programs[0];
+    const uint32_t base = rqz_v1_rqzwin_dsa_timer_owner_hash(&h, &t, &loc, 0, a, 0, 0, 0);
+    ASSERT_NE(base, 0u);
+    struct Case {
+        const char *name;
+        uint32_t hash;
+    };
+    RqzV1DsaHandoff h2 = h;
+    h2.hash ^= 1;
+    RqzV1RqzwinTimer t2 = t;
+    t2.own_index = 4;
+    RqzV1DsaLocation loc2 = loc;
+    loc2.actuator = (uint16_t)(loc.actuator + 1);
+    for (const Case &c : std::vector<Case>{
+             {"another handoff", rqz_v1_rqzwin_dsa_timer_owner_hash(&h2, &t, &loc, 0, a, 0, 0, 0)},
+             {"another pool record", rqz_v1_rqzwin_dsa_timer_owner_hash(&h, &t2, &loc, 0, a, 0, 0, 0)},
+             {"another actuator", rqz_v1_rqzwin_dsa_timer_owner_hash(&h, &t, &loc2, 0, a, 0, 0, 0)},
+             {"another action index", rqz_v1_rqzwin_dsa_timer_owner_hash(&h, &t, &loc, 0, a, 1, 0, 0)},
+             {"other parameters", rqz_v1_rqzwin_dsa_timer_owner_hash(&h, &t, &loc, 0, a, 0, 2, 77)}})
+        EXPECT_NE(c.hash, base) << c.name;
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_timer_owner_hash(&h, &t, &loc, 0, nullptr, 0, 0, 0), 0u) << "no action";
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_timer_owner_hash(nullptr, &t, &loc, 0, a, 0, 0, 0), 0u) << "no handoff";
+}
+
+TEST(RqzDsaRestored, TheRuntimeAdmitsOnlyTheBytesItsHashNames) {
+    World w({cell(0, program({push(1), store(0)}))});
+    std::snprintf(w->dungeon_md5, sizeof w->dungeon_md5, "%s", kMd5);
+    const Corpus save("RQZGAME.DAT");
+    const uint8_t *bytes = save.candidate.bytes;
+    const size_t n = save.candidate.length;
+    RqzV1DsaRuntimeAdmission a;
+    ASSERT_EQ(rqz_v1_rqzwin_dsa_runtime_admission_from_corpus_pc34(w.get(), bytes, n, save.candidate.hash, &a), 1);
+    EXPECT_EQ(a.length, (uint32_t)n);
+    EXPECT_LT(a.extended_offset, a.length);
+    EXPECT_EQ(a.extended_offset + a.extended_length, a.length);
+    EXPECT_NE(a.hash, 0u);
+    EXPECT_STREQ(a.dungeon_md5, kMd5);
+    const uint32_t short_hash = rqz_v1_rqzwin_fnv1a32(bytes, 16);
+    struct Case {
+        const char *name;
+        size_t length;
+        uint32_t hash;
+    };
+    for (const Case &c : std::vector<Case>{{"a hash that is not the bytes'", n, save.candidate.hash ^ 1},
+                                           {"a zero hash", n, 0},
+                                           {"the bytes cut inside the extended prefix", 16, short_hash ? short_hash : 1}})
+        EXPECT_EQ(rqz_v1_rqzwin_dsa_runtime_admission_from_corpus_pc34(w.get(), bytes, c.length, c.hash, &a), 0)
+            << c.name;
+    w->dungeon_md5[0] = 0;
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_runtime_admission_from_corpus_pc34(w.get(), bytes, n, save.candidate.hash, &a), 0)
+        << "a runtime without its dungeon's MD5 text";
 }
 
 TEST(RqzDsaRestored, ARunWhosePostRunCheckFailsIsRolledBack) {
@@ -1256,11 +1324,11 @@ TEST(RqzDsaRestored, ARunWhosePostRunCheckFailsIsRolledBack) {
         if (w->rqzwin_timers.heap[i] == n) due = (int)i;
     ASSERT_EQ(due, 3);
     RqzV1DsaHandoff h;
-    ASSERT_EQ(rqz_v1_rqzwin_dsa_save_runtime_handoff(w.get(), &save.candidate, &h), 1);
+    ASSERT_EQ(rqz_v1_rqzwin_dsa_save_runtime_handoff_pc34(w.get(), &save.candidate, &h), 1);
     const std::vector<uint8_t> before = w.image();
     const RqzV1DsaLocation loc{0, kX, kY, 1, 0, 0, w.sensor};
     RqzV1DsaRestoredTimerReceipt r;
-    EXPECT_EQ(rqz_v1_rqzwin_dsa_execute_restored_timer(w.get(), &h, &loc, due, &r), 0);
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_execute_restored_timer_pc34(w.get(), &h, &loc, due, &r), 0);
     EXPECT_TRUE(w.image() == before);
 }
 
@@ -1272,11 +1340,11 @@ TEST(RqzDsaRestored, AFailedRestoredRunLeavesTheGameAsItWas) {
     const Corpus save("RQZGAME.DAT");
     ASSERT_EQ(w.add_timer(102, 0, 0, 0), 0);
     RqzV1DsaHandoff h;
-    ASSERT_EQ(rqz_v1_rqzwin_dsa_save_runtime_handoff(w.get(), &save.candidate, &h), 1);
+    ASSERT_EQ(rqz_v1_rqzwin_dsa_save_runtime_handoff_pc34(w.get(), &save.candidate, &h), 1);
     const std::vector<uint8_t> before = w.image();
     const RqzV1DsaLocation loc{0, kX, kY, 1, 0, 0, w.sensor};
     RqzV1DsaRestoredTimerReceipt r;
-    EXPECT_EQ(rqz_v1_rqzwin_dsa_execute_restored_timer(w.get(), &h, &loc, 0, &r), 0);
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_execute_restored_timer_pc34(w.get(), &h, &loc, 0, &r), 0);
     EXPECT_TRUE(w.image() == before);
     EXPECT_EQ(r.valid, 0u);
 }
@@ -1298,7 +1366,7 @@ TEST(RqzDsaRestored, ARestoredMovementFilterRunsOnceAndIsCheckedAfter) {
         std::snprintf(w->dungeon_md5, sizeof w->dungeon_md5, "%s", kMd5);
         const Corpus save("RQZGAME.DAT");
         RqzV1DsaHandoff h;
-        ASSERT_EQ(rqz_v1_rqzwin_dsa_save_runtime_handoff(w.get(), &save.candidate, &h), 1) << c.name;
+        ASSERT_EQ(rqz_v1_rqzwin_dsa_save_runtime_handoff_pc34(w.get(), &save.candidate, &h), 1) << c.name;
         RqzV1DsaFilterBinding b;
         const RqzV1DsaLocation loc{0, kX, kY, 1, 0, 0, w.sensor};
         ASSERT_EQ(rqz_v1_runtime_resolve_rqzwin_dsa_filter_binding(w.get(), w->own_dungeon, &loc, &b), 1);
@@ -1306,7 +1374,7 @@ TEST(RqzDsaRestored, ARestoredMovementFilterRunsOnceAndIsCheckedAfter) {
         const int32_t movement[4] = {1, 2, 3, 4};
         int32_t pair[2] = {0, 0};
         RqzV1DsaRestoredFilterReceipt r;
-        EXPECT_EQ(rqz_v1_rqzwin_dsa_execute_restored_movement_filter(w.get(), &h, &b, 0, 0, c.level, movement, pair, &r),
+        EXPECT_EQ(rqz_v1_rqzwin_dsa_execute_restored_movement_filter_pc34(w.get(), &h, &b, 0, 0, c.level, movement, pair, &r),
                   c.result)
             << c.name;
         if (!c.result) {
@@ -1314,8 +1382,24 @@ TEST(RqzDsaRestored, ARestoredMovementFilterRunsOnceAndIsCheckedAfter) {
             continue;
         }
         EXPECT_EQ(w->dsa_sound.sound, 5) << c.name;
-        EXPECT_EQ(rqz_v1_rqzwin_dsa_restored_filter_receipt_current(w.get(), &h, &r), 1) << c.name;
+        EXPECT_EQ(rqz_v1_rqzwin_dsa_restored_movement_receipt_current_pc34(w.get(), &h, &r), 1) << c.name;
+        {
+            static RqzV1DsaFilterAdapter adapter;
+            RqzV1MovementFilterBinding filter;
+            RqzV1DsaRestoredFilterReceipt bound;
+            const uint32_t code = rqz_v1_dsa_encode_location(0, kX, kY, 0);
+            ASSERT_EQ(rqz_v1_rqzwin_dsa_bind_restored_movement_filter_pc34(w.get(), &h, &b, 0, 0, code, 0, &filter,
+                                                                           &adapter, &bound),
+                      1)
+                << c.name;
+            EXPECT_EQ(bound.program_hash, r.program_hash) << c.name;
+            EXPECT_EQ(rqz_v1_rqzwin_dsa_bind_restored_movement_filter_pc34(w.get(), &h, &b, 1, 0, code, 0, &filter,
+                                                                           &adapter, &bound),
+                      0)
+                << "a state with no program";
+            EXPECT_EQ(bound.valid, 0u);
+        }
         rqz_v1_fire_tick(w.get());
-        EXPECT_EQ(rqz_v1_rqzwin_dsa_restored_filter_receipt_current(w.get(), &h, &r), 0) << "a tick later";
+        EXPECT_EQ(rqz_v1_rqzwin_dsa_restored_movement_receipt_current_pc34(w.get(), &h, &r), 0) << "a tick later";
     }
 }

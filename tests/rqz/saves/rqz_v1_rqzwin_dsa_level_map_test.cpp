@@ -97,7 +97,7 @@ protected:
                       gktest::md5_of(std::string(bytes_.begin(), bytes_.end())).c_str());
         std::snprintf(c.dungeon_md5, sizeof c.dungeon_md5, "%s", rt->dungeon_md5);
         RqzV1DsaHandoff handoff{};
-        if (rqz_v1_rqzwin_dsa_save_runtime_handoff(rt, &c, &handoff) != 1) return 0;
+        if (rqz_v1_rqzwin_dsa_save_runtime_handoff_pc34(rt, &c, &handoff) != 1) return 0;
         return rqz_v1_rqzwin_dsa_handoff_current(rt, &handoff, nullptr);
     }
 
@@ -135,8 +135,12 @@ TEST_F(RqzDsaLevelMap, TheResumedSavesTableBindsItsActuatorsAndMakesTheHandoff) 
         const RqzV1DsaLocation loc = actuator(rt, kLocal);
         RqzV1DsaFilterBinding b{};
         EXPECT_EQ(rqz_v1_runtime_resolve_rqzwin_dsa_filter_binding(rt, nullptr, &loc, &b), c.bound);
-        if (c.bound) EXPECT_EQ(b.global_index, kDsa);
-        if (c.resumed) EXPECT_EQ(handoff_made_and_current(rt), c.handoff);
+        if (c.bound) {
+            EXPECT_EQ(b.global_index, kDsa);
+        }
+        if (c.resumed) {
+            EXPECT_EQ(handoff_made_and_current(rt), c.handoff);
+        }
     }
 }
 

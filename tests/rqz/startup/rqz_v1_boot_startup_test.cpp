@@ -346,7 +346,7 @@ TEST_F(RqzBoot, ALaunchStartsAtTheEntranceOrTheSavedPositionAndDetachesItsProfil
         EXPECT_EQ(l->profile->party_x, c.x);
 
         RqzV1BootRuntimeReceipt receipt{};
-        ASSERT_EQ(rqz_v1_boot_startup_launch_detach_runtime(l.get(), &receipt), 1);
+        ASSERT_EQ(rqz_v1_boot_startup_launch_detach_runtime_pc34(l.get(), &receipt), 1);
         Profile taken(receipt.profile);
         EXPECT_EQ(l->profile, nullptr);
         EXPECT_STREQ(receipt.game_id, "rqz");
@@ -354,8 +354,10 @@ TEST_F(RqzBoot, ALaunchStartsAtTheEntranceOrTheSavedPositionAndDetachesItsProfil
         EXPECT_STREQ(receipt.media_md5, taken->graphics_md5);
         // A second detach has nothing left to give.
         RqzV1BootRuntimeReceipt again{};
-        EXPECT_EQ(rqz_v1_boot_startup_launch_detach_runtime(l.get(), &again), 0);
+        EXPECT_EQ(rqz_v1_boot_startup_launch_detach_runtime_pc34(l.get(), &again), 0);
         EXPECT_EQ(again.profile, nullptr);
+        rqz_v1_boot_startup_launch_cleanup_pc34(l.get());
+        EXPECT_EQ(l->host.message, nullptr) << "the launch is zeroed";
         l.reset();  // frees nothing of the taken profile
         EXPECT_EQ(rqz_v1_dungeon_get_current(), taken->runtime.own_dungeon);
     }
@@ -467,7 +469,9 @@ TEST(RqzBootAmiga31, TheMultilanguageGraphicsNeedTheirTitleFile) {
         ASSERT_TRUE(std::filesystem::create_directories(folder));
         ASSERT_TRUE(gktest::write_file(folder + "/GRAPHICS.DAT", graphics));
         ASSERT_TRUE(gktest::write_file(folder + "/DUNGEON.DAT", dungeon));
-        if (c.title_name) ASSERT_TRUE(gktest::write_file(folder + "/" + c.title_name, *c.title_bytes));
+        if (c.title_name) {
+            ASSERT_TRUE(gktest::write_file(folder + "/" + c.title_name, *c.title_bytes));
+        }
         Profile p = new_profile(folder);
         EXPECT_EQ(rqz_v1_boot_scan_assets(p.get()), c.result);
         EXPECT_EQ(p->variant, c.result == 0 ? 12 : 0);

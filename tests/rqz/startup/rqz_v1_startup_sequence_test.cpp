@@ -98,7 +98,12 @@ TEST(RqzStartupCommands, PlansByState) {
         RqzV1EntrancePlan plan{};
         EXPECT_EQ(rqz_v1_startup_plan_for_entrance_command_pc34(c.state, c.command, &plan), c.kind ? 1 : 0);
         EXPECT_EQ(plan.kind, c.kind);
-        if (c.subtitle) EXPECT_STREQ(plan.subtitle, c.subtitle);
+        int32_t kind = -1;
+        EXPECT_EQ(rqz_v1_startup_resolve_entrance_command_pc34(c.state, c.command, &kind), c.kind ? 1 : 0);
+        EXPECT_EQ(kind, c.kind);
+        if (c.subtitle) {
+            EXPECT_STREQ(plan.subtitle, c.subtitle);
+        }
     }
 
     // The door command during the credits only dismisses them.
@@ -220,3 +225,29 @@ TEST(RqzStartupRenderPlan, TheExecutorRunsStepsInOrder) {
 }
 
 }  // namespace
+
+TEST(RqzStartupEntranceInput, MenuTokensBecomeInputsActionsAndCommands) {
+    const struct {
+        uint32_t token;
+        int input, action;
+        int32_t command;
+    } cases[] = {
+        {9, 1, 1, 200}, {11, 2, 0, 0}, {10, 3, 3, 216}, {32, 4, 0, 0}, {13, 0, 0, 0}, {0, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.token);
+        const int input = rqz_v1_startup_input_from_glimmerak_menu_code_pc34(c.token);
+        EXPECT_EQ(input, c.input);
+        EXPECT_EQ(rqz_v1_startup_entrance_action_for_input_pc34(0, input), c.action);
+        EXPECT_EQ(rqz_v1_startup_entrance_action_for_input_pc34(1, input), 0) << "while the title shows";
+        EXPECT_EQ(rqz_v1_startup_entrance_command_for_input_pc34(input), c.command);
+        int32_t command = -1;
+        EXPECT_EQ(rqz_v1_startup_entrance_command_for_glimmerak_input_pc34(0, c.token, &command), c.command ? 1 : 0);
+        EXPECT_EQ(command, c.command);
+        EXPECT_EQ(rqz_v1_startup_entrance_command_for_glimmerak_input_pc34(1, c.token, &command), 1);
+        EXPECT_EQ(command, 0);
+    }
+    // Resuming has an action but no input of its own.
+    EXPECT_EQ(rqz_v1_startup_entrance_command_for_action_pc34(2), 202);
+    EXPECT_EQ(rqz_v1_startup_entrance_command_for_action_pc34(4), 0);
+}

@@ -11,6 +11,7 @@
 
 #include "rqz_atari_edition.h"
 #include "rqz_v1_runtime.h"
+#include "rqz_v1_startup_real_receipt.h"
 #include "rqz_v1_startup_visual_capture.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
@@ -55,8 +56,12 @@ TEST_F(RqzVisualSequence, APlainNewGameIsReadyWithItsImportedPartySkipped) {
         SCOPED_TRACE(i);
         EXPECT_EQ(r.samples[i].ok, 1u);
         EXPECT_EQ(r.samples[i].plan_kind, kinds[i]);
-        if (i < RQZ_VISUAL_TITLE_SAMPLES) EXPECT_EQ(r.samples[i].title_stage, stages[i]);
-        if (i != RQZ_VISUAL_SAMPLE_IMPORTED_PARTY) EXPECT_GT(r.samples[i].proof_hash, 1u);
+        if (i < RQZ_VISUAL_TITLE_SAMPLES) {
+            EXPECT_EQ(r.samples[i].title_stage, stages[i]);
+        }
+        if (i != RQZ_VISUAL_SAMPLE_IMPORTED_PARTY) {
+            EXPECT_GT(r.samples[i].proof_hash, 1u);
+        }
     }
     EXPECT_GT(r.sequence_hash, 1u);
 
@@ -150,3 +155,34 @@ TEST_F(RqzVisualSequence, EqualTitleHashesAreNotReady) {
 }
 
 }  // namespace
+
+TEST_F(RqzVisualSequence, AScannedFolderSealsItsMediaAndRebuildsTheProfile) {
+    RqzV1StartupRealReceipt receipt;
+    ASSERT_EQ(rqz_v1_startup_real_scan_and_receipt(edition_.path().c_str(), 7, &receipt), 0);
+    EXPECT_EQ(receipt.mode, 7u);
+    EXPECT_NE(receipt.hash, 0u);
+    EXPECT_STREQ(receipt.graphics_md5, profile_->graphics_md5);
+    EXPECT_STREQ(receipt.dungeon_md5, profile_->dungeon_md5);
+
+    Profile rebuilt(static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile))));
+    ASSERT_EQ(rqz_v1_boot_profile_from_startup_real_receipt_pc34(&receipt, rebuilt.get()), 1);
+    EXPECT_STREQ(rebuilt->graphics_path, profile_->graphics_path);
+
+    // A receipt changed after it was sealed, or one that was never complete,
+    // rebuilds nothing.
+    RqzV1StartupRealReceipt changed = receipt;
+    changed.dungeon_md5[0] = changed.dungeon_md5[0] == 'a' ? 'b' : 'a';
+    EXPECT_EQ(rqz_v1_boot_profile_from_startup_real_receipt_pc34(&changed, rebuilt.get()), 0);
+    RqzV1StartupRealReceipt partial = receipt;
+    partial.complete[2] = 0;
+    EXPECT_EQ(rqz_v1_boot_profile_from_startup_real_receipt_pc34(&partial, rebuilt.get()), 0);
+
+    // Folders without a pair, or none at all.
+    gktest::TempDir empty;
+    ASSERT_EQ(rqz_v1_startup_real_scan_and_receipt(empty.path().c_str(), 3, &receipt), 0);
+    EXPECT_EQ(receipt.mode, 3u);
+    EXPECT_EQ(receipt.hash, 0u);
+    EXPECT_EQ(rqz_v1_startup_real_scan_and_receipt((empty.path() + "/none").c_str(), 3, &receipt), -2);
+    EXPECT_EQ(rqz_v1_startup_real_scan_and_receipt("", 3, &receipt), -2);
+    EXPECT_EQ(rqz_v1_startup_real_scan_and_receipt(edition_.path().c_str(), 3, nullptr), -1);
+}

@@ -741,8 +741,8 @@ int m11_rqz_live_movement_input(M11GameView *view, int32_t token) {
         return 0;
     }
     RqzV1InputBridgeResult result{};
-    const int r = RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(&view->rqz.boot_profile->runtime, token, 0, 0,
-                                                                       0, 0, 0, &result);
+    const int r = RQZ_V1_InputCommandBridge_ProcessMenuInputFromBootProfilePc34Compat(view->rqz.boot_profile, token, 0,
+                                                                                      0, 0, 0, 0, &result);
     if (r < 0) return 0;
     // The input is the session's next one; the gate has done its work.
     view->rqz_live.input_sequence = view->rqz_live.gate_armed ? sequence : view->rqz_live.input_sequence + 1;
