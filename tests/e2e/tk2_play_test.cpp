@@ -292,17 +292,19 @@ TEST_F(Tk2Play, ReadTheHallsTextAndCastALightSpellByKey) {
                                   });
 }
 
-// Things in hand through the keyboard: round the mirror wall by the north
-// to face the row of objects, `G` takes the first object in front into the
+// Things in hand through the keyboard: north and east along row 3, ahead
+// of the creatures that come up from the south, and down column 9 to face
+// the row of objects, `G` takes the object in front (9, 7) into the
 // leader's empty hand, `P` puts it down on the party's own square, and `G`
 // takes it back from there.
 TEST_F(Tk2Play, TakeAndPutDownByKey) {
     const std::vector<gktest::ProbeMark> marks =
         play_marked("hand", {
-                                {"facing-an-object", "click:tk2-new-game,wait:20,up,tr,up,up,tr,up,up", "7,6,2"},
-                                {"taken-from-in-front", "key:g", "7,6,2"},
-                                {"put-down-here", "key:p", "7,6,2"},
-                                {"taken-back", "key:g", "7,6,2"},
+                                {"facing-an-object", "click:tk2-new-game,wait:20,up,up,tr,up,up,up,up,tr,up,up,up",
+                                 "9,6,2"},
+                                {"taken-from-in-front", "key:g", "9,6,2"},
+                                {"put-down-here", "key:p", "9,6,2"},
+                                {"taken-back", "key:g", "9,6,2"},
                             });
     ASSERT_EQ(marks.size(), 4u);
     const char *empty[4] = {"1", "0", "1", "0"};
@@ -732,9 +734,9 @@ TEST_F(Tk2Play, MapOnesDoorsOnTheFmTownsAndAmigaForms) {
 }
 
 // The FM Towns and Amiga forms take the same keys: `R` sleeps and wakes;
-// on the Amiga form `G` takes the object ahead into the leader's hand and
-// `P` puts it down. (On the FM Towns form the road south to the objects is
-// blocked at (7, 5) by then.)
+// then, by the DOS road north and east along row 3 and down column 9, `G`
+// takes the object ahead (9, 7) into the leader's hand and `P` puts it
+// down.
 TEST_F(Tk2Play, RestTakeAndPutDownOnTheFmTownsAndAmigaForms) {
     const struct Form {
         const char *name;
@@ -742,7 +744,7 @@ TEST_F(Tk2Play, RestTakeAndPutDownOnTheFmTownsAndAmigaForms) {
         size_t steps;
     } forms[] = {
         {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "click:tk2-new-game,wait:5,space,wait:2",
-         2},
+         5},
         {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20", 5},
     };
     const struct Step {
@@ -751,7 +753,7 @@ TEST_F(Tk2Play, RestTakeAndPutDownOnTheFmTownsAndAmigaForms) {
     } steps[] = {
         {"asleep", "key:r", "1", false},
         {"awake", "key:r", "0", false},
-        {"facing-an-object", "up,tr,up,up,tr,up,up", "0", false},
+        {"facing-an-object", "up,up,tr,up,up,up,up,tr,up,up,up", "0", false},
         {"taken", "key:g", "0", true},
         {"put-down", "key:p", "0", false},
     };
@@ -773,7 +775,7 @@ TEST_F(Tk2Play, RestTakeAndPutDownOnTheFmTownsAndAmigaForms) {
             EXPECT_EQ(m.field("tk2LeaderHand") != "-1", steps[i].holds) << m.field("tk2LeaderHand");
         }
         if (f.steps > 2) {
-            EXPECT_EQ(r.marks[2].field("party"), "7,6,2");
+            EXPECT_EQ(r.marks[2].field("party"), "9,6,2");
         }
     }
 }
