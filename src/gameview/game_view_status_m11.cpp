@@ -330,7 +330,10 @@ void m11_show_status_answer(M11GameView *view) {
     if (!view->status_title[0]) {
         copy_text(line, sizeof line, view->status_message);
     } else {
-        std::snprintf(line, sizeof line, "%s - %s", view->status_title, view->status_message);
+        // A title and message too long for the line are cut: the line is
+        // a reminder, the log keeps the whole text.
+        if (std::snprintf(line, sizeof line, "%s - %s", view->status_title, view->status_message) < 0)
+            line[0] = '\0';
     }
     m11_show_status_answer_text(view, line);
 }
