@@ -102,6 +102,7 @@ struct M11MainLoopState {
 
     // Timing: tick interval T, accumulator A, last clock time L (ms).
     uint32_t tick_interval_ms;
+    uint32_t reported_tick_interval_ms;  // the last period --debug wrote (0: none yet)
     uint32_t accumulator_ms;
     uint32_t last_clock_ms;
     uint64_t frame_start_ns;

@@ -509,6 +509,13 @@ int m11_main_loop_frame(M11MainLoopState *s) {
     m11_sync_touch_gesture_gate(view, menu);
     const uint32_t interval = M11_GameView_IdleTickIntervalMs(view, m11_qol_speed_percent());
     s->tick_interval_ms = interval > 1 ? interval : 1;
+    // The period the loop asks of the running title, written when it
+    // changes (start-up screens and the game differ), so a run can be
+    // checked against the title's own pace without a clock.
+    if (s->debug && game_active(view) && s->tick_interval_ms != s->reported_tick_interval_ms) {
+        s->reported_tick_interval_ms = s->tick_interval_ms;
+        std::fprintf(stderr, "glimmerak: tick-period-ms=%u\n", (unsigned)s->tick_interval_ms);
+    }
 
     const bool was_paused = M11_GameView_IsPaused(view);
     PLAT_PumpEvents();

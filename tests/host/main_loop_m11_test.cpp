@@ -888,6 +888,20 @@ bool status_band_shown(const gktest::Image &shot) {
     return ink != paper;
 }
 
+// The tick periods a --debug run says the loop asked the title for, each
+// time it changed, in order ("20 55").
+std::string asked_periods(const std::string &log) {
+    static const char key[] = "glimmerak: tick-period-ms=";
+    std::string periods;
+    for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+        const size_t from = at + sizeof key - 1;
+        const size_t end = log.find('\n', from);
+        if (!periods.empty()) periods += ' ';
+        periods += log.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    }
+    return periods;
+}
+
 // A refusal the program used to write only to its log, as a player sees it
 // on each title's screen: title A's load without a quick save in its
 // message area; title B's in its message area's row; title C's save on a
@@ -912,20 +926,25 @@ TEST(MainLoopProgram, ARefusalIsAnsweredOnEveryTitlesScreen) {
         const char *title, *game;
         std::string data, catalogue, script;
         const char *log;  // what the log says of it
+        // The periods the loop asked for, in ms, in order: title A's PC
+        // timer, title B's start-up, title C's start menu, title D's dungeon
+        // and title E's game, each at its own pace (the loop's own table
+        // above has every phase).
+        std::string periods;
     } rows[] = {
         {"tk1", "tk1", tk1.fix, tk1_catalogue, "wait:3,key:f9,mark:answer",
-         "LOAD FAILED: quicksave rejected"},
+         "LOAD FAILED: quicksave rejected", "220"},
         {"rqz", "rqz", media.file("rqz"), gktest::rqz_atari_catalogue_text(), "wait:400,key:f9,mark:answer",
-         "LOAD FAILED: quicksave rejected"},
+         "LOAD FAILED: quicksave rejected", "20"},
         {"tk2", "tk2", media.file("tk2") + "/dos",
          gktest::tk2_edition_catalogue_text() + gktest::tk2_dos_startup_catalogue_text(), "wait:30,key:f5,mark:answer",
-         nullptr},
+         nullptr, "16"},
         {"veskar", "veskar", media.file("veskar"), gktest::veskar::catalogue_text(),
          "enter,wait:5,click:400:193,wait:5,click:483:225,wait:5,click:483:255,wait:5,click:381:447,wait:20,"
          "key:f5,mark:answer",
-         "SAVE FAILED: quicksave rejected"},
+         "SAVE FAILED: quicksave rejected", "55"},
         {"zorva", "zorva", zorva.cue, gktest::synthetic_zorva_catalogue_text(),
-         "wait:72,return,return,wait:10,key:f5,mark:answer", "SAVE FAILED: quicksave rejected"},
+         "wait:72,return,return,wait:10,key:f5,mark:answer", "SAVE FAILED: quicksave rejected", "17"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.title);
@@ -934,10 +953,12 @@ TEST(MainLoopProgram, ARefusalIsAnsweredOnEveryTitlesScreen) {
         ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
         ASSERT_TRUE(gktest::write_file(run.file("catalogue"), row.catalogue));
         const gktest::RunResult r = gktest::run_testbuild(
-            {"--game", row.game, "--data-dir", row.data, "--duration", "-1", "--script-ticks", "--script", row.script},
+            {"--game", row.game, "--data-dir", row.data, "--duration", "-1", "--script-ticks", "--debug", "--script",
+             row.script},
             {"HOME=" + run.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME", "GLIMMERAK_TEST_CATALOGUE=" + run.file("catalogue"),
              "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
         ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(asked_periods(r.err), row.periods);
         if (row.log) {
             EXPECT_TRUE(contains(r.err, row.log)) << r.err;
         }
