@@ -926,10 +926,10 @@ TEST(MainLoopProgram, ARefusalIsAnsweredOnEveryTitlesScreen) {
         const char *title, *game;
         std::string data, catalogue, script;
         const char *log;  // what the log says of it
-        // The periods the loop asked for, in ms, in order: title A's PC
-        // timer, title B's start-up, title C's start menu, title D's dungeon
-        // and title E's game, each at its own pace (the loop's own table
-        // above has every phase).
+        // The periods the loop asked for, in ms, in order, each written when
+        // it changed: title A's PC timer, title B's start-up, title C's start
+        // menu then its game, title D's start-up and dungeon, title E's title
+        // and game (the loop's own table above has every phase).
         std::string periods;
     } rows[] = {
         {"tk1", "tk1", tk1.fix, tk1_catalogue, "wait:3,key:f9,mark:answer",
@@ -937,8 +937,9 @@ TEST(MainLoopProgram, ARefusalIsAnsweredOnEveryTitlesScreen) {
         {"rqz", "rqz", media.file("rqz"), gktest::rqz_atari_catalogue_text(), "wait:400,key:f9,mark:answer",
          "LOAD FAILED: quicksave rejected", "20"},
         {"tk2", "tk2", media.file("tk2") + "/dos",
-         gktest::tk2_edition_catalogue_text() + gktest::tk2_dos_startup_catalogue_text(), "wait:30,key:f5,mark:answer",
-         nullptr, "16"},
+         gktest::tk2_edition_catalogue_text() + gktest::tk2_dos_startup_catalogue_text(),
+         "wait:30,key:f5,mark:answer,click:tk2-new-game,wait:5",
+         nullptr, "16 55"},
         {"veskar", "veskar", media.file("veskar"), gktest::veskar::catalogue_text(),
          "enter,wait:5,click:400:193,wait:5,click:483:225,wait:5,click:483:255,wait:5,click:381:447,wait:20,"
          "key:f5,mark:answer",
