@@ -43,7 +43,7 @@ extern const int16_t tk2_v1_dir_dy[4];
 
 // What the last creature death dropped (diagnostics only): how many drops
 // were placed and tried, how many tries placed nothing, the first drop's
-// item specification and database (-1 none), how many of its possessions
+// item kind word and database (-1 none), how many of its possessions
 // were freed rather than dropped, and whether its record was freed.
 extern int32_t g_tk2_last_wield_death_drop_count;
 extern int32_t g_tk2_last_wield_death_drop_iterations;
