@@ -23,26 +23,11 @@
 #include "test_catalogue_file.h"
 #include "test_support.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RQZ_TICK_TEST_COUNTS_ALLOCATIONS 1
-#include <sanitizer/allocator_interface.h>
-#endif
-#endif
+#include "allocation_hooks.h"
 
 namespace {
 
 using Synth = gktest::RqzSyntheticDungeon;
-
-#ifdef RQZ_TICK_TEST_COUNTS_ALLOCATIONS
-uint64_t g_allocations = 0;
-// The hooks cannot be taken out again: they count only while asked to.
-bool g_counting = false;
-void on_malloc(const volatile void *, size_t) {
-    if (g_counting) ++g_allocations;
-}
-void on_free(const volatile void *) {}
-#endif
 
 class RqzTickTest : public ::testing::Test {
 protected:
@@ -693,7 +678,7 @@ TEST(RqzTeleporterRotation, RelativeAndAbsolute) {
 // tick, over the square of its room text and back, takes nothing from the
 // heap once the first round has been walked.
 TEST_F(RqzTickTest, WalkingTicksAllocateNothing) {
-#ifndef RQZ_TICK_TEST_COUNTS_ALLOCATIONS
+#ifndef GKTEST_COUNTS_ALLOCATIONS
     GTEST_SKIP() << "counts allocations through the address sanitizer's hooks";
 #else
     add_party(4, 500, 30000);
@@ -710,14 +695,11 @@ TEST_F(RqzTickTest, WalkingTicksAllocateNothing) {
         }
     };
     walk(20);
-    static const int installed = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free);
-    ASSERT_NE(installed, 0);
+    ASSERT_TRUE(gktest::install_allocation_hooks());
     moves = 0;
-    g_allocations = 0;
-    g_counting = true;
+    gktest::start_counting_allocations();
     walk(200);
-    g_counting = false;
-    const uint64_t counted = g_allocations;
+    const uint64_t counted = gktest::stop_counting_allocations();
     EXPECT_EQ(counted, 0u);
     EXPECT_GT(moves, 0) << "the party walked";
 #endif

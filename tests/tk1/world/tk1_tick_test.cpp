@@ -16,26 +16,11 @@
 #include "tk1_world_construction.h"
 #include "tk1_world_snapshot.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TICK_TEST_COUNTS_ALLOCATIONS 1
-#include <sanitizer/allocator_interface.h>
-#endif
-#endif
+#include "allocation_hooks.h"
 
 namespace {
 
 using gktest::StandardDungeon;
-
-#ifdef TICK_TEST_COUNTS_ALLOCATIONS
-uint64_t g_allocations = 0;
-// The hooks cannot be taken out again: they count only while asked to.
-bool g_counting = false;
-void on_malloc(const volatile void *, size_t) {
-    if (g_counting) ++g_allocations;
-}
-void on_free(const volatile void *) {}
-#endif
 
 constexpr uint32_t kSeed = 61861;
 
@@ -316,7 +301,7 @@ TEST(Tick, TorchesBurnDownEvery512Ticks) {
 // steady state a tick takes nothing from the heap, with champions, a moving
 // door and a wandering group as well as idle.
 TEST(Tick, ATickAllocatesNothing) {
-#ifndef TICK_TEST_COUNTS_ALLOCATIONS
+#ifndef GKTEST_COUNTS_ALLOCATIONS
     GTEST_SKIP() << "counts allocations through the address sanitizer's hooks";
 #else
     WorldPtr p;
@@ -340,10 +325,8 @@ TEST(Tick, ATickAllocatesNothing) {
         const Tk1TickInput in = input(0);
         F0884_ORCH_AdvanceOneTick_Compat(&w, &in, result.get());
     }
-    static const int installed = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free);
-    ASSERT_NE(installed, 0);
-    g_allocations = 0;
-    g_counting = true;
+    ASSERT_TRUE(gktest::install_allocation_hooks());
+    gktest::start_counting_allocations();
     for (int i = 0; i < 300; ++i) {
         if (i % 40 == 0) {
             door.fire_tick = w.tick;
@@ -353,8 +336,7 @@ TEST(Tick, ATickAllocatesNothing) {
         const Tk1TickInput in = command_at(i);
         F0884_ORCH_AdvanceOneTick_Compat(&w, &in, result.get());
     }
-    g_counting = false;
-    const uint64_t counted = g_allocations;
+    const uint64_t counted = gktest::stop_counting_allocations();
     EXPECT_EQ(counted, 0u);
     EXPECT_EQ(w.current_map, 0u);  // no map transition on the way
     EXPECT_NE(result->world_hash_after, 0u);

@@ -21,24 +21,9 @@
 #include "tk2_v1_square_walk.h"
 #include "tk2_v1_weather.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MECHANISMS_TEST_COUNTS_ALLOCATIONS 1
-#include <sanitizer/allocator_interface.h>
-#endif
-#endif
+#include "allocation_hooks.h"
 
 namespace {
-
-#ifdef MECHANISMS_TEST_COUNTS_ALLOCATIONS
-uint64_t g_allocations = 0;
-// The hooks cannot be taken out again: they count only while asked to.
-bool g_counting = false;
-void on_malloc(const volatile void *, size_t) {
-    if (g_counting) ++g_allocations;
-}
-void on_free(const volatile void *) {}
-#endif
 
 // Map 0 of 8 x 8, floors inside. The party at (3, 4) facing north; a door
 // at (3, 3) ahead of it; a wall at (3, 1) west side of which carries
@@ -711,7 +696,7 @@ TEST(Tk2RuntimeMechanisms, TickGeneratorReachesItsCounter) {
 // its scene rebuilt, decoding the map's pictures again.) The first rounds
 // size the kept copies that put a failed step back.
 TEST(Tk2RuntimeMechanisms, MechanismsAtWorkAllocateNothing) {
-#ifndef MECHANISMS_TEST_COUNTS_ALLOCATIONS
+#ifndef GKTEST_COUNTS_ALLOCATIONS
     GTEST_SKIP() << "counts allocations through the address sanitizer's hooks";
 #else
     gktest::Tk2CommittedGame g;
@@ -735,15 +720,12 @@ TEST(Tk2RuntimeMechanisms, MechanismsAtWorkAllocateNothing) {
         }
     };
     run(0, 240);
-    static const int installed = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free);
-    ASSERT_NE(installed, 0);
+    ASSERT_TRUE(gktest::install_allocation_hooks());
     const uint32_t impacts = g_tk2_missile_impact_sequence;
     const int actuations = g_tk2_runtime.mechanisms.wall_successes;
-    g_allocations = 0;
-    g_counting = true;
+    gktest::start_counting_allocations();
     run(240, 480);
-    g_counting = false;
-    const uint64_t counted = g_allocations;
+    const uint64_t counted = gktest::stop_counting_allocations();
     EXPECT_EQ(counted, 0u);
     // The scene did its work while it was counted.
     EXPECT_GT(g_tk2_missile_impact_sequence, impacts);
