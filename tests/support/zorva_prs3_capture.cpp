@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "gk_bytes.h"
 #include "test_support.h"
 #include "zorva_bpk.h"
 #include "zorva_disc_builder.h"
@@ -61,27 +62,23 @@ std::string render(const std::string &header, const Lines &lines) {
     return text;
 }
 
-void put_be16(std::string &b, size_t at, uint16_t v) {
-    b[at] = (char)(v >> 8);
-    b[at + 1] = (char)v;
-}
-
-uint16_t be16_at(const std::string &b, size_t at) {
-    return (uint16_t)((uint8_t)b[at] << 8 | (uint8_t)b[at + 1]);
-}
+uint8_t *bytes_of(std::string &s) { return reinterpret_cast<uint8_t *>(s.data()); }
 
 // A distorted sprite of the surface's size, read from where the routine
-// stored it, with its colour table in colour RAM.
+// stored it, with its colour table in colour RAM; its words in the order
+// the capture dumps them (low byte first), as the VDP1 command parser
+// reads them.
 std::string sprite_command(uint16_t width, uint16_t height) {
     std::string c(32, '\0');
-    put_be16(c, 0, 0x0002);
-    put_be16(c, 4, 0x0088);
-    put_be16(c, 6, (uint16_t)((kPaletteRam & 0xFFFFF) >> 3));
-    put_be16(c, 8, (uint16_t)((kOutputRam & 0x7FFFF) >> 3));
-    put_be16(c, 10, (uint16_t)((width / 8) << 8 | height));
+    uint8_t *b = bytes_of(c);
+    gk_put_le16(b + 0, 0x0002);
+    gk_put_le16(b + 4, 0x0088);
+    gk_put_le16(b + 6, (uint16_t)((kPaletteRam & 0xFFFFF) >> 3));
+    gk_put_le16(b + 8, (uint16_t)((kOutputRam & 0x7FFFF) >> 3));
+    gk_put_le16(b + 10, (uint16_t)((width / 8) << 8 | height));
     const uint16_t corners[8] = {0, 0, (uint16_t)(width - 1), 0, (uint16_t)(width - 1),
                                  (uint16_t)(height - 1), 0, (uint16_t)(height - 1)};
-    for (int i = 0; i < 8; ++i) put_be16(c, 12 + 2 * (size_t)i, corners[i]);
+    for (int i = 0; i < 8; ++i) gk_put_le16(b + 12 + 2 * i, corners[i]);
     return c;
 }
 
@@ -266,7 +263,7 @@ std::string zorva_prs3_capture_text(uint32_t version, const std::string &command
         static const char *const corners[8] = {"dgn_command_xa", "dgn_command_ya", "dgn_command_xb",
                                                "dgn_command_yb", "dgn_command_xc", "dgn_command_yc",
                                                "dgn_command_xd", "dgn_command_yd"};
-        for (size_t i = 0; i < 8; ++i) lines.push_back({corners[i], be16_at(command, 12 + 2 * i)});
+        for (size_t i = 0; i < 8; ++i) lines.push_back({corners[i], gk_le16(reinterpret_cast<const uint8_t *>(command.data()) + 12 + 2 * i)});
     }
     if (version >= 10) add({{"dgn_descriptor_fnv1a64", fnv(command)}});
     add({{"decoder_returned_success", 1}, {"capture_complete", 1}});
