@@ -301,6 +301,7 @@ fuzz_runs() {
     atari_st_image | graphics_fmtowns_library | graphics_pc_lzw) echo 6500 ;;
     veskar_vdc_io_trace) echo 6900 ;;
     rqz_atari_st_graphics) echo 7000 ;;
+    zorva_prs3_provenance) echo 7000 ;;
     tk2_mac_volume | zorva_vdp1) echo 7300 ;;
     fmtowns_sjis_render | tk2_start_menu) echo 7400 ;;
     zorva_prs3) echo 7500 ;;
@@ -337,6 +338,7 @@ fuzz_runs() {
     veskar_capture_manifest) echo 54000 ;;
     veskar_level_load) echo 57000 ;;
     veskar_item_records) echo 60000 ;;
+    zorva_prs3_traces) echo 60000 ;;
     *) echo 20000 ;;
   esac
 }
