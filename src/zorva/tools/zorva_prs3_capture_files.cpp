@@ -264,11 +264,10 @@ int zorva_v1_prs3_vdp1_capture_write_provenance_ledger(
         // would destroy the player's file.
         if (!input || same_file(ledger_path, input)) return 0;
     }
-    if (!temporary_fits(ledger_path)) return 0;
     const int sidecars = zorva_v1_prs3_vdp1_capture_validate_raw_sidecars(
         trace_path, menu_bpk_path, tk_bin_path, output_path, command_path, palette_path, &check);
     if (out) *out = check;
-    if (sidecars != 1) return 0;
+    if (sidecars != 1 || !temporary_fits(ledger_path)) return 0;
     const Loaded files[5] = {{trace_path, ZORVA_PRS3_TEXT_FILE_LIMIT},
                              {output_path, ZORVA_PRS3_MEDIA_FILE_LIMIT},
                              {command_path, ZORVA_PRS3_COMMAND_FILE_LIMIT},

@@ -245,7 +245,9 @@ TEST_F(ZorvaPrs3CaptureFiles, FilesOverTheirLimitsCountAsMissing) {
         ZorvaV1Prs3ProducerAttestation a;
         const int s = sidecars(p, &c), pv = provenance(p, c, &v), at = attestation(p, c, v, &a);
         EXPECT_EQ(c.file_verdict, k.fails_at > kFiles ? 1u : 0u) << path;
-        if (k.fails_at == kFiles) EXPECT_TRUE(all_zero(c.files)) << path;
+        if (k.fails_at == kFiles) {
+            EXPECT_TRUE(all_zero(c.files)) << path;
+        }
         EXPECT_EQ(s, k.fails_at > kSidecars ? 1 : 0) << path;
         EXPECT_EQ(pv, k.fails_at > kProvenance ? 1 : 0) << path;
         EXPECT_EQ(at, 0) << path;
@@ -253,7 +255,9 @@ TEST_F(ZorvaPrs3CaptureFiles, FilesOverTheirLimitsCountAsMissing) {
             EXPECT_EQ(v.prerequisites, 1u) << path;
             EXPECT_EQ(v.parsed, 0u) << path;
         }
-        if (k.fails_at == kAttestation) EXPECT_EQ(a.header, 0u) << path;
+        if (k.fails_at == kAttestation) {
+            EXPECT_EQ(a.header, 0u) << path;
+        }
     }
 }
 
@@ -336,6 +340,20 @@ TEST_F(ZorvaPrs3CaptureFiles, AFailedWriteLeavesNoTemporary) {
         EXPECT_EQ(read_all(p.ledger), "the old ledger\n") << step;
         EXPECT_EQ(files_in(dir_.file("set")), before) << step;
     }
+
+    // A ledger whose "<path>.tmp.<pid>" would reach 1,024 bytes is refused
+    // before anything is made; one a little shorter is written.
+    std::string deep = dir_.path();
+    while (deep.size() < 800) {
+        deep += "/" + std::string(100, 'd');
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    }
+    ZorvaV1Prs3CaptureSidecarCheck c;
+    EXPECT_EQ(write_ledger(p, deep + "/" + std::string(1020 - deep.size() - 1, 'f'), &c), 0);
+    EXPECT_EQ(c.verdict, 1u);
+    EXPECT_TRUE(files_in(deep).empty());
+    EXPECT_EQ(write_ledger(p, deep + "/" + std::string(1010 - deep.size() - 1, 'f'), &c), 1);
+    EXPECT_EQ(files_in(deep).size(), 1u);
 }
 
 TEST_F(ZorvaPrs3CaptureFiles, ProducerAttestation) {

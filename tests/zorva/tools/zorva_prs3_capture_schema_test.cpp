@@ -65,7 +65,9 @@ TEST(ZorvaPrs3CaptureSchema, EveryVersionParsesAndBinds) {
         for (const auto &section : sections) {
             if (section.from > v) {
                 EXPECT_EQ(section.later_key, 0u) << "version " << v << ", section " << section.from;
-                if (section.from < 10) EXPECT_EQ(section.flag, 0u) << v << " " << section.from;
+                if (section.from < 10) {
+                    EXPECT_EQ(section.flag, 0u) << v << " " << section.from;
+                }
             } else {
                 EXPECT_EQ(section.flag, 1u) << "version " << v << ", section " << section.from;
                 EXPECT_NE(section.later_key, 0u) << "version " << v << ", section " << section.from;

@@ -280,7 +280,9 @@ TEST(ZorvaPrs3ZeroSide, MergedValueIsTheRingOffset) {
         EXPECT_EQ(bind.computed, e.computed) << e.name;
         EXPECT_EQ(bind.tk_bin_words, e.words) << e.name;
         EXPECT_EQ(bind.second_byte, e.second_byte) << e.name;
-        if (!e.computed) EXPECT_TRUE(all_zero(bind)) << e.name;
+        if (!e.computed) {
+            EXPECT_TRUE(all_zero(bind)) << e.name;
+        }
     }
     EXPECT_EQ(zorva_v1_prs3_sh2_zero_side_trace_bind(&good, u8(c.menu_bpk), c.menu_bpk.size(),
                                                      u8(c.tk_bin), c.tk_bin.size(), 0, &bind),
