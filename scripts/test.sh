@@ -321,6 +321,7 @@ fuzz_runs() {
     tk1_champion_records | tk2_graphics_tables) echo 18000 ;;
     veskar_track19) echo 19000 ;;
     tk2_gdat_image | zorva_driver_receipt) echo 21000 ;;
+    zorva_sound_provenance) echo 24000 ;;
     rqz_action_name_table) echo 26000 ;;
     zorva_fonts) echo 28000 ;;
     tk2_music) echo 33000 ;;
