@@ -27,6 +27,7 @@
 #include "zorva_smap.h"
 #include "zorva_startup_assets.h"
 #include "zorva_tkdf.h"
+#include "zorva_trace_records.h"
 #include "zorva_ui.h"
 #include "zorva_world.h"
 
@@ -265,6 +266,8 @@ struct ZorvaEngine {
     // The direct level-file identity the capture tools tied the current
     // level's bytes to (zorva_direct_identity.h).
     ZorvaDirectLevIdentityRecord direct_lev_identity;
+    // The capture tools' trace admissions for the current level.
+    ZorvaTraceAdmissions trace_admissions;
     // Creature models; nothing in the program loads one, so they stay empty.
     ZorvaTkdfModel models[64];
     uint32_t model_count;
