@@ -376,6 +376,40 @@ protected:
 gktest::TempDir *ZorvaDirectIdentityEngine::dir_ = nullptr;
 gktest::ZorvaEditionPaths ZorvaDirectIdentityEngine::paths_;
 
+TEST_F(ZorvaDirectIdentityEngine, ExtractedFolderHoldsBothCorpora) {
+    auto levels = std::make_unique<ZorvaV1LevDirectCorpus>();
+    ASSERT_EQ(zorva_v1_lev_corpus_discover_direct(paths_.extracted.c_str(), levels.get()), 1);
+    uint64_t chain = ZORVA_TOOLS_FNV64_START, total = 0;
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        std::string bytes;
+        ASSERT_TRUE(gktest::read_file(paths_.extracted + "/" + std::string(levels->levels[i].path).substr(
+                                                                   paths_.extracted.size() + 1),
+                                      &bytes));
+        EXPECT_EQ(levels->levels[i].fnv1a64, digest_of(bytes));
+        chain = fnv1a64_u64le(chain, digest_of(bytes));
+        total += bytes.size();
+    }
+    EXPECT_EQ(levels->total_bytes, total);
+    EXPECT_EQ(levels->corpus_fnv1a64, chain);
+
+    auto sound = std::make_unique<ZorvaV1SlevSalDirectCorpus>();
+    ASSERT_EQ(zorva_v1_slev_sal_assets_discover_direct(paths_.extracted.c_str(), sound.get()), 1);
+    EXPECT_STREQ(sound->driver.name, "SDDRVS.TSK");
+    EXPECT_EQ(sound->levels[0].sal.fnv1a64, sound->levels[1].sal.fnv1a64);  // one shared bank
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(zorva_v1_slev_sal_level_identities_still_match(sound.get(), i), 1);
+        ZorvaV1SndlevMapProvenance map;
+        EXPECT_EQ(zorva_v1_sndlev_map_provenance_from_direct_identity(&sound->levels[i].map, &map), 1);
+        ZorvaV1SalContainerProvenance sal;
+        EXPECT_EQ(zorva_v1_sal_container_provenance_from_direct_identity(&sound->levels[i].sal, &sal), 1);
+    }
+    // The disc image is not a data folder of plain files.
+    EXPECT_EQ(zorva_v1_slev_sal_assets_discover_direct(paths_.iso_dir.c_str(), sound.get()), 0);
+    EXPECT_EQ(sound->missing, 1u);
+}
+
 TEST_F(ZorvaDirectIdentityEngine, BindsTheLoadedLevelToItsFile) {
     ZorvaEngine *e = engine_.get();
     // A corpus holding the folder's level 1 as its identity.

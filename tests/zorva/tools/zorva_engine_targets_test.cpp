@@ -72,8 +72,10 @@ protected:
 gktest::TempDir *ZorvaEngineTargets::dir_ = nullptr;
 gktest::ZorvaEditionPaths ZorvaEngineTargets::paths_;
 
-// Selector 0x10 names the first sample of the synthetic bank's map.
-constexpr int kRoutedSelector = 0x10;
+// Selector 2 names the first sample of the synthetic bank's map, which
+// has no selector 0x0F.
+constexpr int kRoutedSelector = 0x02;
+constexpr int kUnmappedSelector = 0x0F;
 
 TEST_F(ZorvaEngineTargets, SalFileOfARoutedSelector) {
     const ZorvaEngine *e = engine_.get();
@@ -95,7 +97,7 @@ TEST_F(ZorvaEngineTargets, SalFileOfARoutedSelector) {
                   "canonical_sal_fnv1a64=%016" PRIx64 "\ncanonical_map_name=SNDLEV01.MAP\n"
                   "canonical_map_md5=%s\ncanonical_map_fnv1a64=%016" PRIx64 "\n"
                   "canonical_driver_name=SDDRVS.TSK\ncanonical_driver_md5=%s\n"
-                  "raw_map_selector=10\nmap_attribute=%x\nsal_offset=%x\nsal_size=%x\n"
+                  "raw_map_selector=2\nmap_attribute=%x\nsal_offset=%x\nsal_size=%x\n"
                   "capture_kind=original_saturn_sound_driver\n"
                   "required_observations=selector_dispatch,sal_read,driver_output\n"
                   "sal_decode_proven=0\nplayback_permitted=0\nno_playback_only=1\n",
@@ -117,7 +119,7 @@ TEST_F(ZorvaEngineTargets, SoundRouteRefusals) {
         std::function<void(ZorvaEngine *)> change;
         int status;
     } cases[] = {
-        {"a selector the map lacks", 2, nullptr, ZORVA_ROUTE_UNRESOLVED},
+        {"a selector the map lacks", kUnmappedSelector, nullptr, ZORVA_ROUTE_UNRESOLVED},
         {"selector 256", 256, nullptr, ZORVA_ROUTE_NONE},
         {"a negative selector", -1, nullptr, ZORVA_ROUTE_NONE},
         {"a map not verified", kRoutedSelector,

@@ -48,7 +48,7 @@ protected:
         ASSERT_EQ(zorva_v1_init(engine_.get(), paths_.extracted.c_str()), 0);
         engine_->game.started = 1;
         ASSERT_EQ(zorva_v1_load_level(engine_.get(), 1), 0);
-        ASSERT_EQ(zorva_v1_engine_build_sal_capture_target(engine_.get(), 0x10, &sal_), 1);
+        ASSERT_EQ(zorva_v1_engine_build_sal_capture_target(engine_.get(), 0x02, &sal_), 1);
         ASSERT_EQ(zorva_v1_engine_build_slev_capture_target(engine_.get(), &slev_), 1);
     }
     void TearDown() override { zorva_v1_shutdown(engine_.get()); }
@@ -146,7 +146,7 @@ TEST_F(ZorvaTraceAdmissions, OneEditToASalTrace) {
         {"another raw log's digest",
          gktest::zorva_trace_with(good, "raw_trace_fnv1a64", "0123456789abcdef"), 1},
         {"no raw log digest", gktest::zorva_trace_without(good, "raw_trace_fnv1a64"), 1},
-        {"a selector the map lacks", gktest::zorva_trace_with(good, "raw_map_selector", "2"), 0},
+        {"a selector the map lacks", gktest::zorva_trace_with(good, "raw_map_selector", "f"), 0},
         {"selector 256", gktest::zorva_trace_with(good, "raw_map_selector", "100"), 0},
     };
     for (const Case &c : cases) {
