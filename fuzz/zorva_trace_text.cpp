@@ -49,7 +49,7 @@ struct Loaded {
         check(zorva_v1_init(engine, paths.extracted.c_str()) == 0);
         engine->game.started = 1;
         check(zorva_v1_load_level(engine, 1) == 0);
-        check(zorva_v1_engine_build_sal_capture_target(engine, 0x10, &sal) == 1);
+        check(zorva_v1_engine_build_sal_capture_target(engine, 0x02, &sal) == 1);
         check(zorva_v1_engine_build_slev_capture_target(engine, &slev) == 1);
         check(zorva_v1_engine_build_structure2_descriptor_capture_target(engine, 0, &descriptor) == 1);
         for (int i = 0; i < engine->level->object_count && entry < 0; ++i)
