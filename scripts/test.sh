@@ -322,6 +322,7 @@ fuzz_runs() {
     tk1_champion_records | tk2_graphics_tables) echo 18000 ;;
     veskar_track19) echo 19000 ;;
     tk2_gdat_image | zorva_driver_receipt) echo 21000 ;;
+    zorva_sound_provenance | zorva_trace_text) echo 24000 ;;
     rqz_action_name_table) echo 26000 ;;
     zorva_fonts) echo 28000 ;;
     tk2_music) echo 33000 ;;
@@ -332,7 +333,7 @@ fuzz_runs() {
     tk2_fmtowns_anim) echo 42000 ;;
     rqz_hint_text) echo 43000 ;;
     veskar_dungeon_data | veskar_spawn_tables) echo 45000 ;;
-    veskar_vdc_state | zorva_trace_text) echo 46000 ;;
+    veskar_vdc_state) echo 46000 ;;
     rqz_frame_manifest | zorva_rlowfix) echo 49000 ;;
     rqz_hint_graphics | veskar_object_table) echo 51000 ;;
     veskar_capture_manifest) echo 54000 ;;

@@ -1,5 +1,6 @@
 #include "zorva_disc_builder.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "byte_builders.h"
@@ -684,6 +685,54 @@ std::string zorva_sndlev_map() {
     return b;
 }
 
+namespace {
+
+// Rows in each level's map, as the supported disc's maps are long:
+// (size - 2) / 8.
+constexpr int k_map_rows[16] = {8, 8, 9, 10, 10, 10, 10, 10, 11, 9, 10, 10, 10, 10, 10, 9};
+constexpr uint32_t k_small_sal_size = 8192;
+
+void map_row(std::string &b, uint8_t selector, uint32_t offset, uint32_t size) {
+    std::string r(8, '\0');
+    be32(r, 0, offset & 0xFFFFFF);
+    r[0] = (char)selector;
+    be32(r, 4, size & 0xFFFFFF);
+    r[4] = 0;
+    b += r;
+}
+
+}  // namespace
+
+std::string zorva_level_sal(int level) {
+    if (level <= 1) return zorva_sndlev_sal();  // levels 0 and 1 share one bank
+    std::string b = "dsp01.EXB";
+    b += pattern(k_small_sal_size - b.size(), 100 + (uint32_t)level);
+    return b;
+}
+
+std::string zorva_level_map(int level) {
+    // Form A: 8-byte rows (selector, 24-bit offset into the bank, a zero
+    // byte, 24-bit size), the first row's selector 0x20, then FF FF.
+    // Selectors 0x01 onwards are of sub-bank 0, the one the sound map routes.
+    std::string b;
+    const int rows = k_map_rows[level & 15];
+    if (level <= 1) {
+        const uint32_t bank = k_sal_first + 2752 + k_sal_second;
+        const uint32_t first_data = bank + 2 * 8 + 4 * 16 + 36 * 4;
+        map_row(b, 0x20, 0, k_sal_first);
+        map_row(b, 0x01, k_sal_first + 2752, k_sal_second);
+        map_row(b, 0x02, first_data, 1000);
+        map_row(b, 0x03, first_data + 1000, 3000);
+        map_row(b, 0x04, first_data + 4000, 2000);
+        for (int k = 5; k < rows; ++k)
+            map_row(b, (uint8_t)k, k_sal_size - 4096 + 512 * (uint32_t)(k - 5), 512);
+    } else {
+        map_row(b, 0x20, 0, 64);
+        for (int k = 1; k < rows; ++k) map_row(b, (uint8_t)k, 64 + 256 * (uint32_t)k, 256);
+    }
+    return b + "\xFF\xFF";
+}
+
 std::string zorva_sddrvs_tsk() {
     std::string b = pattern(L::sddrvs_size, 82);
     auto put = [&](size_t at, std::initializer_list<int> bytes) {
@@ -715,6 +764,16 @@ std::string zorva_sddrvs_tsk() {
     return b;
 }
 
+namespace {
+
+std::string level_name(const char *form, int level) {
+    char name[16];
+    std::snprintf(name, sizeof name, form, level);
+    return name;
+}
+
+}  // namespace
+
 std::vector<std::pair<std::string, std::string>> zorva_disc_files() {
     std::vector<std::pair<std::string, std::string>> f;
     f.push_back({"TK.BIN", zorva_tk_bin()});
@@ -735,11 +794,21 @@ std::vector<std::pair<std::string, std::string>> zorva_disc_files() {
     f.push_back({"RAT.MNS", zorva_mns_model("RAT")});
     f.push_back({"ITEM.IBS", zorva_item_ibs()});
     f.push_back({"LEV00.DGN", zorva_level_dgn(0)});
-    f.push_back({"LEV01.DGN", zorva_level_dgn(1)});
+    const std::string level1 = zorva_level_dgn(1);
+    f.push_back({"LEV01.DGN", level1});
+    for (int level = 2; level < 16; ++level) {
+        // Level 1 again, told apart by the last byte of the header sector,
+        // which no reader looks at.
+        std::string b = level1;
+        b[2047] = (char)level;
+        f.push_back({level_name("LEV%02d.DGN", level), b});
+    }
     f.push_back({"SMAP01.BIN", zorva_smap_bin(1)});
-    f.push_back({"SLEV01.BIN", zorva_slev_bin(1)});
-    f.push_back({"SNDLEV01.SAL", zorva_sndlev_sal()});
-    f.push_back({"SNDLEV01.MAP", zorva_sndlev_map()});
+    for (int level = 0; level < 16; ++level) {
+        f.push_back({level_name("SLEV%02d.BIN", level), zorva_slev_bin(level)});
+        f.push_back({level_name("SNDLEV%02d.SAL", level), zorva_level_sal(level)});
+        f.push_back({level_name("SNDLEV%02d.MAP", level), zorva_level_map(level)});
+    }
     f.push_back({"SDDRVS.TSK", zorva_sddrvs_tsk()});
     return f;
 }

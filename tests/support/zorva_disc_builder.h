@@ -85,7 +85,13 @@ std::string zorva_level_dgn_full_size();
 std::string zorva_smap_bin(int level);
 std::string zorva_slev_bin(int level);
 std::string zorva_sndlev_sal();
+// A sample map in form B (a 24-byte header before the rows), which the
+// sound map reads but the disc does not carry.
 std::string zorva_sndlev_map();
+// The disc's bank and map of a level: levels 0 and 1 share the bank above;
+// every map is in form A (first byte 0x20, 8-byte rows, FF FF last).
+std::string zorva_level_sal(int level);
+std::string zorva_level_map(int level);
 std::string zorva_sddrvs_tsk();
 
 // Every file of the synthetic disc, by name, in disc order.

@@ -15,5 +15,20 @@ int zorva_v1_slev_trace_value(const char *text, size_t length, const char *key, 
                               size_t capacity);
 // 1 to 16 hexadecimal digits, either case, no prefix: 1 with the value.
 int zorva_v1_slev_trace_hex_u64(const char *text, uint64_t *out);
+// Any number of hexadecimal digits, either case, no prefix, with a value of
+// at most 0xFFFFFFFF (leading zeros do not count): 1 with the value.
+int zorva_v1_slev_trace_hex_u32(const char *text, uint32_t *out);
 // 1 for exactly 64 characters of 0-9 and a-f.
 int zorva_v1_slev_trace_is_sha256(const char *text);
+// The first byte-exact occurrence of the text (without its terminator) in
+// the data: 1 with its position, 0 with position 0 when it is not there.
+int zorva_v1_slev_raw_trace_find(const uint8_t *data, size_t length, const char *text,
+                                 size_t *position);
+
+// The largest returned trace or sidecar read: title E's source receipts
+// take no file above this size either.
+inline constexpr size_t ZORVA_TRACE_SIDECAR_MAX_BYTES = 64u << 20;
+// A whole regular file of 1 byte to 64 MiB in a new buffer (free() it) with
+// one terminating zero byte after its length; null when the file is
+// missing, empty, larger or unreadable.
+uint8_t *zorva_v1_read_transform_trace_sidecar(const char *path, size_t *length);

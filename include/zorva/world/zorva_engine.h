@@ -27,6 +27,7 @@
 #include "zorva_smap.h"
 #include "zorva_startup_assets.h"
 #include "zorva_tkdf.h"
+#include "zorva_trace_records.h"
 #include "zorva_ui.h"
 #include "zorva_world.h"
 
@@ -147,6 +148,13 @@ struct ZorvaV1Structure3CaptureSource {
     uint64_t correlation_zero;
 };
 
+struct ZorvaDirectLevIdentityRecord {
+    int32_t level;
+    uint32_t set[2];
+    uint64_t length, digest;  // the tools' FNV-1a 64
+    uint32_t set_again[2];
+};
+
 struct ZorvaEngine {
     // Data source and run state.
     int32_t initialised;
@@ -255,6 +263,11 @@ struct ZorvaEngine {
     // The direct level-file record a host may keep (never set yet).
     uint32_t direct_lev_set;
     uint64_t direct_lev_generation;
+    // The direct level-file identity the capture tools tied the current
+    // level's bytes to (zorva_direct_identity.h).
+    ZorvaDirectLevIdentityRecord direct_lev_identity;
+    // The capture tools' trace admissions for the current level.
+    ZorvaTraceAdmissions trace_admissions;
     // Creature models; nothing in the program loads one, so they stay empty.
     ZorvaTkdfModel models[64];
     uint32_t model_count;

@@ -150,11 +150,10 @@ struct ZorvaV1Structure1fTransformCaptureTarget {
     ZorvaNoDrawTrailer trailer;  // (1, 0, 1)
 };
 
-// A wall-family structure-1f entry bound to the structure-3 face it names,
-// the face's geometry, and the transform capture target built on them;
-// each 1 when built, 0 otherwise, -1 for a null out. The binding needs
-// the capture tools' structure-3 target, which is not available, so none
-// is built yet.
+// A wall-family structure-1f entry bound to the structure-3 face it names
+// (with the capture tools' structure-3 target of that face), the face's
+// geometry, and the transform capture target built on them; each 1 when
+// built, 0 otherwise, -1 for a null out.
 int zorva_v1_engine_build_structure1f_direct_mesh_binding(const ZorvaEngine *engine, int entry,
                                                           ZorvaV1Structure1fDirectMeshBinding *out);
 int zorva_v1_engine_build_structure1f_direct_mesh_geometry_packet(

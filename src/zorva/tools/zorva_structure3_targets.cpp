@@ -1,15 +1,13 @@
 #include "zorva_structure3_targets.h"
 
-#include <unistd.h>
-
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "asset_file_io.h"
 #include "gk_bytes.h"
 #include "gk_fnv.h"
+#include "zorva_capture_file.h"
 #include "zorva_level.h"
 #include "zorva_prs3.h"
 #include "zorva_tk_bin_checks.h"
@@ -96,28 +94,6 @@ int build(const ZorvaLevel *level, const uint8_t *data, size_t len, int level_in
     return (int)t.valid;
 }
 
-// The temporary name the original formed ("<path>.tmp.<pid>") had to stay
-// under 1,024 bytes; a path that would not is refused before anything is
-// made, even though our temporary file is named by the core writer.
-bool temporary_fits(const char *path) {
-    char pid[32];
-    const int digits = std::snprintf(pid, sizeof pid, "%ld", (long)::getpid());
-    return path && path[0] && std::strlen(path) + 5 + (size_t)digits < 1024;
-}
-
-// One formatted text, written whole through a flushed and synchronised
-// temporary file that replaces the destination only when all went well.
-int write_text(const char *path, const char *text, int length) {
-    if (length <= 0) return 0;
-    AssetOutFile file;
-    if (!asset_out_file_open_ex(&file, path, 0644, 1)) return 0;
-    if (!asset_out_file_write(&file, text, (size_t)length)) {
-        asset_out_file_abort(&file);
-        return 0;
-    }
-    return asset_out_file_commit(&file);
-}
-
 bool target_writable(const ZorvaV1Structure3CaptureTarget &t) {
     return t.valid && t.original_saturn_capture_required && t.no_draw_only && t.capture_only &&
            !t.decoder_or_renderer_authorized && t.level_index >= 0;
@@ -156,7 +132,7 @@ int zorva_v1_dgn_structure3_capture_target_build_digested(
 
 int zorva_v1_dgn_structure3_capture_target_write(const char *path,
                                                  const ZorvaV1Structure3CaptureTarget *target) {
-    if (!target || !target_writable(*target) || !temporary_fits(path)) return 0;
+    if (!target || !target_writable(*target) || !zorva_v1_capture_path_fits(path, ZORVA_CAPTURE_TEMP_WITH_PID)) return 0;
     const ZorvaV1Structure3CaptureTarget &t = *target;
     char text[2048];
     const int n = std::snprintf(
@@ -189,7 +165,7 @@ int zorva_v1_dgn_structure3_capture_target_write(const char *path,
         t.entry_byte_offset, t.vertex_byte_offset, t.face_byte_offset, t.normal_byte_offset,
         (unsigned)t.vertex_count, (unsigned)t.face_count);
     if (n < 0 || n >= (int)sizeof text) return 0;
-    return write_text(path, text, n);
+    return zorva_v1_capture_write_text(path, ZORVA_CAPTURE_TEMP_WITH_PID, text, (size_t)n);
 }
 
 int zorva_v1_dgn_structure1a_structure3_capture_target_build(
@@ -252,7 +228,7 @@ int zorva_v1_dgn_structure1a_structure3_capture_target_write(
         !target->original_saturn_capture_required || !target->no_draw_only ||
         !target->capture_only || target->decoder_or_renderer_authorized ||
         target->structure3_entry_mapping_proven || !target->target.valid ||
-        !temporary_fits(path))
+        !zorva_v1_capture_path_fits(path, ZORVA_CAPTURE_TEMP_WITH_PID))
         return 0;
     const ZorvaV1Structure1aStructure3CaptureTarget &t = *target;
     const ZorvaV1Structure3CaptureTarget &s = t.target;
@@ -295,7 +271,7 @@ int zorva_v1_dgn_structure1a_structure3_capture_target_write(
         s.entry_byte_offset, s.vertex_byte_offset, s.face_byte_offset, s.normal_byte_offset,
         (unsigned)s.vertex_count, (unsigned)s.face_count);
     if (n < 0 || n >= (int)sizeof text) return 0;
-    return write_text(path, text, n);
+    return zorva_v1_capture_write_text(path, ZORVA_CAPTURE_TEMP_WITH_PID, text, (size_t)n);
 }
 
 void zorva_v1_dgn_structure3_capture_campaign_init(ZorvaV1Structure3CaptureCampaign *campaign) {
@@ -342,7 +318,7 @@ int zorva_v1_dgn_structure3_capture_campaign_write(
         campaign->source_identity_fnv1a64 == ZORVA_TOOLS_FNV64_START ||
         campaign->structure1a_model_entry_mapping_proven ||
         campaign->decoder_or_renderer_authorized || !campaign->original_saturn_capture_required ||
-        !campaign->no_draw_only || !temporary_fits(path))
+        !campaign->no_draw_only || !zorva_v1_capture_path_fits(path, ZORVA_CAPTURE_TEMP_WITH_PID))
         return 0;
     char text[1024];
     const int n = std::snprintf(text, sizeof text,
@@ -361,5 +337,5 @@ int zorva_v1_dgn_structure3_capture_campaign_write(
                                 campaign->source_identity_fnv1a64,
                                 ZORVA_TYPED_MESH_CORPUS_FNV1A32);
     if (n < 0 || n >= (int)sizeof text) return 0;
-    return write_text(path, text, n);
+    return zorva_v1_capture_write_text(path, ZORVA_CAPTURE_TEMP_WITH_PID, text, (size_t)n);
 }

@@ -257,6 +257,8 @@ void zorva_v1_load_smap_runtime(ZorvaEngine *engine, int level) {
 
 int zorva_v1_load_level(ZorvaEngine *engine, int level) {
     if (!engine || level < 0 || level > 15) return -1;
+    // Evidence admitted for the level before goes with it.
+    std::memset(&engine->trace_admissions, 0, sizeof engine->trace_admissions);
     char name[16];
     std::snprintf(name, sizeof name, "LEV%02d.DGN", level);
     uint32_t size = 0;

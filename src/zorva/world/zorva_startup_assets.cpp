@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_file_io.h"
 #include "gk_bytes.h"
+#include "zorva_capture_file.h"
 #include "zorva_engine.h"
 #include "zorva_file_access.h"
 #include "zorva_prs3.h"
@@ -408,12 +408,8 @@ int zorva_v1_engine_write_menu_bpk_palt_capture_target(const ZorvaEngine *e, con
     for (uint32_t w : t.set_words)
         if (w != 1) return 0;
     if (t.zero_words[0] || t.zero_words[1]) return 0;
-    // Through the project's writer: a unique temporary file beside the
-    // target, renamed over it only when every line was written.
-    AssetOutFile out_file;
-    if (!asset_out_file_open(&out_file, path)) return 0;
-    FILE *f = out_file.fp;
-    const int n = std::fprintf(f,
+    char text[1024];
+    const int n = std::snprintf(text, sizeof text,
                                "GLIMMERAK_ZORVA_MENU_BPK_PALT_CAPTURE_TARGET_V1\n"
                                "canonical_menu_bpk_name=%s\n"
                                "canonical_menu_bpk_md5=%s\n"
@@ -429,11 +425,9 @@ int zorva_v1_engine_write_menu_bpk_palt_capture_target(const ZorvaEngine *e, con
                                "no_draw_only=1\n",
                                t.menu_bpk_name, t.menu_bpk_md5, t.trailer_offset, t.trailer_size,
                                t.colour_count, t.palette_bytes, (unsigned long long)t.palt_digest);
-    if (n <= 0 || std::fflush(f) != 0 || std::ferror(f)) {
-        asset_out_file_abort(&out_file);
+    if (n <= 0 || n >= (int)sizeof text ||
+        !zorva_v1_capture_write_text(path, ZORVA_CAPTURE_TEMP_PLAIN, text, (size_t)n))
         return 0;
-    }
-    if (!asset_out_file_commit(&out_file)) return 0;
     *out = t;
     return 1;
 }

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_file_io.h"
 #include "gk_bytes.h"
+#include "zorva_capture_file.h"
 #include "zorva_level_load.h"
 #include "zorva_prs3.h"
 
@@ -316,13 +316,8 @@ int zorva_v1_engine_write_structure2_descriptor_capture_target(
     if (!path || !path[0] ||
         zorva_v1_engine_build_structure2_descriptor_capture_target(e, texture, &t) != 1)
         return 0;
-    // Through the project's writer: a unique temporary file beside the
-    // target, renamed over it only when every line was written.
-    AssetOutFile out_file;
-    if (!asset_out_file_open(&out_file, path)) return 0;
-    FILE *f = out_file.fp;
-    const int n = std::fprintf(
-        f,
+    char text[2048];
+    const int n = std::snprintf(text, sizeof text,
         "ZORVA_STRUCTURE2_DESCRIPTOR_CAPTURE_TARGET_V1\n"
         "level=%d\nsource_bytes=%d\nsource_fnv1a64=%016llx\n"
         "descriptor_index=%d\ndescriptor_byte_offset=%d\n"
@@ -344,11 +339,9 @@ int zorva_v1_engine_write_structure2_descriptor_capture_target(
         (unsigned long long)t.payload_digest, t.pixel_start, t.pixel_end, t.pixel_size,
         (unsigned long long)t.pixel_digest, t.colour_start, t.colour_end, t.colour_size,
         (unsigned long long)t.colour_digest, (int)t.colour_present, (int)t.colour_is_pixel);
-    if (n <= 0 || std::fflush(f) != 0 || std::ferror(f)) {
-        asset_out_file_abort(&out_file);
+    if (n <= 0 || n >= (int)sizeof text ||
+        !zorva_v1_capture_write_text(path, ZORVA_CAPTURE_TEMP_PLAIN, text, (size_t)n))
         return 0;
-    }
-    if (!asset_out_file_commit(&out_file)) return 0;
     *out = t;
     return 1;
 }

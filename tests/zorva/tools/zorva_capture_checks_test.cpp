@@ -1,9 +1,14 @@
-// The key=value trace readers, and the program-code checks' cleared
-// receipts on a file too short to hold anything.
+// The key=value trace readers, the raw trace search, the sidecar reader's
+// limits, and the program-code checks' cleared receipts on a file too short
+// to hold anything.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "test_support.h"
 
 #include "zorva_capture_checks.h"
 
@@ -69,6 +74,76 @@ TEST(ZorvaCaptureChecks, HexAndSha256) {
     EXPECT_EQ(zorva_v1_slev_trace_is_sha256(sha.c_str()), 1);
     EXPECT_EQ(zorva_v1_slev_trace_is_sha256(std::string(64, 'A').c_str()), 0);
     EXPECT_EQ(zorva_v1_slev_trace_is_sha256(std::string(63, 'a').c_str()), 0);
+}
+
+TEST(ZorvaCaptureChecks, Hex32CountsTheValueNotTheDigits) {
+    struct Case {
+        const char *text;
+        int ok;
+        uint32_t value;
+    } cases[] = {
+        {"0000000001", 1, 1},  // ten digits, eight of them leading zeros
+        {"FfFfFfFf", 1, 0xFFFFFFFFu},
+        {"0000000000ffffffff", 1, 0xFFFFFFFFu},
+        {"100000000", 0, 0},
+        {"", 0, 0},
+        {"1 ", 0, 0},
+        {"-1", 0, 0},
+        {"0x10", 0, 0},
+    };
+    for (const Case &c : cases) {
+        uint32_t v = 7;
+        EXPECT_EQ(zorva_v1_slev_trace_hex_u32(c.text, &v), c.ok) << c.text;
+        EXPECT_EQ(v, c.ok ? c.value : 7u) << c.text;  // a refusal leaves it
+    }
+}
+
+TEST(ZorvaCaptureChecks, RawTraceFindTakesTheFirstWholeOccurrence) {
+    const std::string raw("pc=00001000 sal\0pc=00002000 sal-read\npc=00002000 sal-read\n", 58);
+    const auto *data = reinterpret_cast<const uint8_t *>(raw.data());
+    struct Case {
+        const char *text;
+        size_t length;
+        int found;
+        size_t position;
+    } cases[] = {
+        {"pc=00002000 sal-read", raw.size(), 1, 16},
+        {"pc=00001000 sal", raw.size(), 1, 0},
+        {"pc=00001000 sal-read", raw.size(), 0, 0},  // cut short by the NUL
+        {"sal-read", 20, 0, 0},                      // past the given length
+        {"pc=00002000 sal-read\n", 16, 0, 0},        // longer than the data
+        {"", raw.size(), 0, 0},
+    };
+    for (const Case &c : cases) {
+        size_t at = 99;
+        EXPECT_EQ(zorva_v1_slev_raw_trace_find(data, c.length, c.text, &at), c.found) << c.text;
+        EXPECT_EQ(at, c.position) << c.text;
+    }
+}
+
+TEST(ZorvaCaptureChecks, SidecarsAreReadWholeUpTo64MiB) {
+    gktest::TempDir dir;
+    const std::string small = dir.file("state.bin");
+    ASSERT_TRUE(gktest::write_file(small, std::string("ab\0c", 4)));
+    size_t length = 0;
+    uint8_t *bytes = zorva_v1_read_transform_trace_sidecar(small.c_str(), &length);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(length, 4u);
+    EXPECT_EQ(std::memcmp(bytes, "ab\0c\0", 5), 0);  // one zero byte after the bytes
+    std::free(bytes);
+
+    // A sparse file one byte past the limit is refused without being read;
+    // so are an empty file, a folder and a missing one.
+    const std::string big = dir.file("raw.log");
+    ASSERT_TRUE(gktest::write_file(big, ""));
+    ASSERT_EQ(truncate(big.c_str(), (off_t)ZORVA_TRACE_SIDECAR_MAX_BYTES + 1), 0);
+    const std::string empty = dir.file("empty.log");
+    ASSERT_TRUE(gktest::write_file(empty, ""));
+    for (const std::string &path : {big, empty, dir.path(), dir.file("none")}) {
+        length = 9;
+        EXPECT_EQ(zorva_v1_read_transform_trace_sidecar(path.c_str(), &length), nullptr) << path;
+        EXPECT_EQ(length, 0u) << path;
+    }
 }
 
 TEST(ZorvaCaptureChecks, ProgramCodeChecksClearTheirReceiptsOnAShortFile) {

@@ -178,8 +178,24 @@ TEST(ZorvaSyntheticDisc, FixedOffsetsSizesAndMagicWords) {
     EXPECT_EQ(map.size(), 66u);
     EXPECT_EQ(sal.substr(0, 9), "dsp01.EXB");
     EXPECT_EQ(sal[32], 2);
-    EXPECT_NE(map[0], 0x20);  // form B
+    EXPECT_EQ(map[0], 0x20);  // form A
     EXPECT_EQ(map.substr(64), "\xFF\xFF");
+    EXPECT_EQ(f.at("SNDLEV00.SAL"), sal);  // levels 0 and 1 share one bank
+    EXPECT_EQ(f.at("SNDLEV00.MAP"), map);
+    for (int level = 2; level < 16; ++level) {
+        char name[16];
+        SCOPED_TRACE(level);
+        std::snprintf(name, sizeof name, "SNDLEV%02d.MAP", level);
+        const std::string &m = f.at(name);
+        EXPECT_EQ(m[0], 0x20);
+        EXPECT_EQ(m.size() % 8, 2u);
+        EXPECT_EQ(m.substr(m.size() - 2), "\xFF\xFF");
+        std::snprintf(name, sizeof name, "SNDLEV%02d.SAL", level);
+        EXPECT_EQ(f.at(name).substr(0, 9), "dsp01.EXB");
+        std::snprintf(name, sizeof name, "LEV%02d.DGN", level);
+        EXPECT_EQ(f.at(name).size(), f.at("LEV01.DGN").size());
+        EXPECT_NE(f.at(name), f.at("LEV01.DGN"));
+    }
     const std::string &tsk = f.at("SDDRVS.TSK");
     EXPECT_EQ(tsk.substr(4096, 4), std::string("\x46\xFC\x27\x00", 4));
     EXPECT_EQ(tsk.substr(7950, 4), "\x47\xEE\x18\x90");
