@@ -300,7 +300,7 @@ fuzz_runs() {
     caps_raw_image) echo 6300 ;;
     atari_st_image | graphics_fmtowns_library | graphics_pc_lzw) echo 6500 ;;
     veskar_vdc_io_trace) echo 6900 ;;
-    rqz_atari_st_graphics) echo 7000 ;;
+    rqz_atari_st_graphics | veskar_fifo_payload) echo 7000 ;;
     tk2_mac_volume | zorva_vdp1) echo 7300 ;;
     fmtowns_sjis_render | tk2_start_menu) echo 7400 ;;
     zorva_prs3) echo 7500 ;;
@@ -319,8 +319,9 @@ fuzz_runs() {
     rqz_fmtowns_portrait) echo 16000 ;;
     cue_sheet | snd8_decoder) echo 17000 ;;
     tk1_champion_records | tk2_graphics_tables) echo 18000 ;;
-    veskar_track19) echo 19000 ;;
+    veskar_irq2_captures | veskar_track19) echo 19000 ;;
     tk2_gdat_image | zorva_driver_receipt) echo 21000 ;;
+    veskar_trace_lines) echo 24000 ;;
     rqz_action_name_table) echo 26000 ;;
     zorva_fonts) echo 28000 ;;
     tk2_music) echo 33000 ;;

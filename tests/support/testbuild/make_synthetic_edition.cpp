@@ -230,6 +230,7 @@ int main(int argc, char **argv) {
                         catalogue.c_str(), folder.c_str());
             return 0;
         }
+        if (kind == Kind::VeskarCaptures) return 0;  // traces to read in process: nothing to run
         if (kind == Kind::VeskarFixtures) {
             std::printf("save:    GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game veskar --data-dir <disc> "
                         "--save %s/template.bram\n",
