@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const char *md5 = veskar_v1_track02_md5_for_variant(2);
     const std::string text(reinterpret_cast<const char *>(data), size);
     VeskarV1GameOwnedFifoPayload p;
-    if (veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(text.c_str(), bytes, image.size(), md5, &p)) {
+    if (veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(text.c_str(), bytes, image.size(),
+                                                                md5, &p)) {
         const uint64_t at = (uint64_t)p.track02_sector * 2352 + p.source_offset;
         if (at >= image.size() || bytes[at] != p.value || p.start_lba != p.track02_sector + 3009u ||
             p.confirmations[2] != 1 || p.claimed)

@@ -31,11 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     VeskarV1Irq2PreflightDiagnostic d;
     const int found = veskar_v1_irq2_preflight_diagnostic_from_redacted_receipt(t, &d);
-    if (found != (d.found ? 1 : 0) || (found && (d.status < 1 || d.status > 10)) || (!found && !all_zero(d)))
+    if (found != (d.found ? 1 : 0) || (found && (d.status < 1 || d.status > 10)) ||
+        (!found && !all_zero(d)))
         std::abort();
     VeskarV1Irq2PreflightLauncherReceipt r;
-    if (veskar_v1_irq2_preflight_launcher_receipt_from_redacted_receipt(t, &r) != found) std::abort();
-    if (found && (r.status != d.status || r.tag != VESKAR_IRQ2_PREFLIGHT_TAG || !r.flags[1])) std::abort();
+    if (veskar_v1_irq2_preflight_launcher_receipt_from_redacted_receipt(t, &r) != found)
+        std::abort();
+    if (found && (r.status != d.status || r.tag != VESKAR_IRQ2_PREFLIGHT_TAG || !r.flags[1]))
+        std::abort();
     if (!veskar_v1_irq2_preflight_status_name(d.status)[0]) std::abort();
 
     VeskarV1SystemCardControllerWait w;
@@ -48,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (traced) {
         if (veskar_v1_irq2_live_branch_from_trace(&live, &branch) != 1) std::abort();
         if (branch.branch_taken != ((live.f2_at_branch & 4) ? 0u : 1u)) std::abort();
-        if (live.record != (uint32_t)live.record_cl + 256u * live.record_dl + 65536u * live.record_ch) std::abort();
+        if (live.record !=
+            (uint32_t)live.record_cl + 256u * live.record_dl + 65536u * live.record_ch)
+            std::abort();
     }
     if (waits && traced) std::abort();  // a wait capture holds no dynamic read
 
@@ -56,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const char *md5 = veskar_v1_track02_md5_for_variant(variant);
         VeskarV1DynamicCdReadCapture c;
         const int in = veskar_v1_raw_loader_trace_ingest_mednafen_capture(t, md5, &c);
-        if (in && (!traced || c.variant != (uint32_t)variant || !c.palette_store_count || c.span_bytes != 32 ||
-                   !c.span_fnv1a || c.bound))
+        if (in && (!traced || c.variant != (uint32_t)variant || !c.palette_store_count ||
+                   c.span_bytes != 32 || !c.span_fnv1a || c.bound))
             std::abort();
         if (!in && !all_zero(c)) std::abort();
     }

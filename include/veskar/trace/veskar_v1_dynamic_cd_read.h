@@ -96,18 +96,19 @@ struct VeskarV1GameOwnedFifoPayload {
 
 int veskar_v1_raw_loader_trace_ingest_mednafen_capture(const char *trace, const char *track02_md5,
                                                        VeskarV1DynamicCdReadCapture *out);
-int veskar_v1_raw_loader_trace_import_mednafen_capture_file(const char *path, const char *track02_md5,
+int veskar_v1_raw_loader_trace_import_mednafen_capture_file(const char *path,
+                                                            const char *track02_md5,
                                                             VeskarV1DynamicCdReadCapture *out);
-int veskar_v1_raw_loader_trace_bind_track02_destination_span(const VeskarV1DynamicCdReadCapture *capture,
-                                                             const uint8_t *track02, uint64_t length,
-                                                             const char *track02_md5,
-                                                             VeskarV1DynamicCdReadCapture *out);
-int veskar_v1_raw_loader_trace_stage3_sector_receipt_from_bound_span(const VeskarV1DynamicCdReadCapture *capture,
-                                                                     const VeskarV1Stage2Payload *inspection,
-                                                                     VeskarV1Stage3SectorReceipt *out);
-int veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(const char *trace, const uint8_t *track02,
-                                                            uint64_t length, const char *track02_md5,
+int veskar_v1_raw_loader_trace_bind_track02_destination_span(
+    const VeskarV1DynamicCdReadCapture *capture, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1DynamicCdReadCapture *out);
+int veskar_v1_raw_loader_trace_stage3_sector_receipt_from_bound_span(
+    const VeskarV1DynamicCdReadCapture *capture, const VeskarV1Stage2Payload *inspection,
+    VeskarV1Stage3SectorReceipt *out);
+int veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(const char *trace,
+                                                            const uint8_t *track02, uint64_t length,
+                                                            const char *track02_md5,
                                                             VeskarV1GameOwnedFifoPayload *out);
-int veskar_v1_raw_loader_trace_import_game_owned_fifo_payload_file(const char *path, const uint8_t *track02,
-                                                                   uint64_t length, const char *track02_md5,
-                                                                   VeskarV1GameOwnedFifoPayload *out);
+int veskar_v1_raw_loader_trace_import_game_owned_fifo_payload_file(
+    const char *path, const uint8_t *track02, uint64_t length, const char *track02_md5,
+    VeskarV1GameOwnedFifoPayload *out);

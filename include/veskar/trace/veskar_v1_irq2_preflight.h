@@ -31,7 +31,7 @@ enum : int32_t {
     VESKAR_IRQ2_PREFLIGHT_READY = 10,
 };
 
-inline constexpr uint32_t VESKAR_IRQ2_PREFLIGHT_TAG = 0x564B5046u;  // 'VKPF'
+inline constexpr uint32_t VESKAR_IRQ2_PREFLIGHT_TAG = 0x564B5046u;   // 'VKPF'
 inline constexpr uint32_t VESKAR_IRQ2_LIVE_TRACE_TAG = 0x564B4932u;  // 'VKI2'
 inline constexpr uint64_t VESKAR_SYSTEM_CARD_SIZE = 262656;
 
@@ -63,10 +63,10 @@ struct VeskarV1Irq2LiveTrace {
     uint32_t variant;
     uint32_t record;  // 1,247 or 1,248
     uint8_t record_cl, record_dl, record_ch;
-    uint16_t return_address;     // 0x4093
-    uint16_t irq2_entry;         // 0xE736
-    uint16_t merge_address;      // 0xE742
-    uint16_t controller_address; // 0xE74C
+    uint16_t return_address;      // 0x4093
+    uint16_t irq2_entry;          // 0xE736
+    uint16_t merge_address;       // 0xE742
+    uint16_t controller_address;  // 0xE74C
     uint8_t f5_after_read;
     uint8_t f5_at_irq2_entry;
     uint8_t status_1802;
@@ -93,8 +93,8 @@ struct VeskarV1SystemCardIrq2Gate {
     uint16_t merge_address;  // 0xE742
     uint16_t status_1802;
     uint16_t status_1803;
-    uint8_t zero_page_f2;  // 0xF2
-    uint8_t bit;           // 2
+    uint8_t zero_page_f2;    // 0xF2
+    uint8_t bit;             // 2
     uint16_t branch_target;  // 0xE7B3
     uint32_t flags[2];
 };
@@ -125,32 +125,32 @@ int has_redacted_token(const char *text, const char *token);
 int veskar_v1_irq2_preflight_diagnostic_from_redacted_receipt(const char *text,
                                                               VeskarV1Irq2PreflightDiagnostic *out);
 // 1 for every recognised status, ready or not.
-int veskar_v1_irq2_preflight_launcher_receipt_from_redacted_receipt(const char *text,
-                                                                    VeskarV1Irq2PreflightLauncherReceipt *out);
+int veskar_v1_irq2_preflight_launcher_receipt_from_redacted_receipt(
+    const char *text, VeskarV1Irq2PreflightLauncherReceipt *out);
 
-int veskar_v1_system_card_controller_wait_from_mednafen_capture(const char *capture,
-                                                                VeskarV1SystemCardControllerWait *out);
+int veskar_v1_system_card_controller_wait_from_mednafen_capture(
+    const char *capture, VeskarV1SystemCardControllerWait *out);
 // The live branch test's result on the trace it filled, or 0.
-int veskar_v1_irq2_live_trace_from_mednafen_capture(const char *capture, VeskarV1Irq2LiveTrace *out);
-int veskar_v1_irq2_live_branch_from_trace(const VeskarV1Irq2LiveTrace *trace, VeskarV1Irq2LiveBranch *out);
+int veskar_v1_irq2_live_trace_from_mednafen_capture(const char *capture,
+                                                    VeskarV1Irq2LiveTrace *out);
+int veskar_v1_irq2_live_branch_from_trace(const VeskarV1Irq2LiveTrace *trace,
+                                          VeskarV1Irq2LiveBranch *out);
 
-int veskar_v1_system_card_irq2_cd_state_gate_from_original_media(const VeskarV1Stage2Payload *payload,
-                                                                 const VeskarV1Stage2Handoff *handoff,
-                                                                 const uint8_t *card, uint64_t card_length,
-                                                                 const char *card_md5,
-                                                                 VeskarV1SystemCardIrq2Gate *out);
-int veskar_v1_system_card_irq2_cd_state_gate_from_full_track02_media(const uint8_t *track02, uint64_t length,
-                                                                     const char *track02_md5, const uint8_t *card,
-                                                                     uint64_t card_length, const char *card_md5,
-                                                                     VeskarV1SystemCardIrq2Gate *out);
+int veskar_v1_system_card_irq2_cd_state_gate_from_original_media(
+    const VeskarV1Stage2Payload *payload, const VeskarV1Stage2Handoff *handoff, const uint8_t *card,
+    uint64_t card_length, const char *card_md5, VeskarV1SystemCardIrq2Gate *out);
+int veskar_v1_system_card_irq2_cd_state_gate_from_full_track02_media(
+    const uint8_t *track02, uint64_t length, const char *track02_md5, const uint8_t *card,
+    uint64_t card_length, const char *card_md5, VeskarV1SystemCardIrq2Gate *out);
 int veskar_v1_irq2_live_branch_from_full_track02_media(const uint8_t *track02, uint64_t length,
                                                        const char *track02_md5, const uint8_t *card,
                                                        uint64_t card_length, const char *card_md5,
                                                        const VeskarV1Irq2LiveTrace *trace,
                                                        VeskarV1Irq2LiveBranchReceipt *out);
 int veskar_v1_irq2_live_branch_from_mednafen_capture_and_full_track02_media(
-    const uint8_t *track02, uint64_t length, const char *track02_md5, const uint8_t *card, uint64_t card_length,
-    const char *card_md5, const char *capture, VeskarV1Irq2LiveBranchReceipt *out);
+    const uint8_t *track02, uint64_t length, const char *track02_md5, const uint8_t *card,
+    uint64_t card_length, const char *card_md5, const char *capture,
+    VeskarV1Irq2LiveBranchReceipt *out);
 
 // 1 when the text's first four characters are lower-case hex digits.
 int veskar_v1_capture_hex4(const char *text);

@@ -51,11 +51,12 @@ struct VkrTraceFields {
 //
 // The whole-line rule: 1 when the pattern matches from the line's first
 // character and consumes the line exactly; 0 otherwise.
-int vkr_trace_match_line(const char *line, size_t length, const char *pattern, VkrTraceFields *fields);
+int vkr_trace_match_line(const char *line, size_t length, const char *pattern,
+                         VkrTraceFields *fields);
 // The same from the line's first character, text after the pattern allowed:
 // 1 with the count of characters the pattern consumed (never past the line).
-int vkr_trace_match_prefix(const char *line, size_t length, const char *pattern, VkrTraceFields *fields,
-                           size_t *consumed);
+int vkr_trace_match_prefix(const char *line, size_t length, const char *pattern,
+                           VkrTraceFields *fields, size_t *consumed);
 // 1 when the line begins with the zero-ended prefix.
 int vkr_trace_line_starts(const char *line, size_t length, const char *prefix);
 // 1 when the line is exactly the zero-ended text (a header comparison).
@@ -66,8 +67,8 @@ int vkr_trace_line_contains(const char *line, size_t length, const char *needle)
 // A "scsi_read_command" line that is a valid READ(6): 1 with the generation,
 // start LBA, sector count (256 for a count byte of 0) and the six command
 // bytes; 0 otherwise (the generation may then be written already).
-int vkr_trace_parse_scsi_read6(const char *line, size_t length, uint32_t *out_generation, uint32_t *out_lba,
-                               uint32_t *out_sector_count, uint8_t out_cdb[6]);
+int vkr_trace_parse_scsi_read6(const char *line, size_t length, uint32_t *out_generation,
+                               uint32_t *out_lba, uint32_t *out_sector_count, uint8_t out_cdb[6]);
 
 // Disc LBAs of Track 02 begin here.
 inline constexpr uint32_t VKR_TRACK02_FIRST_LBA = 3009;
@@ -78,8 +79,9 @@ inline constexpr uint32_t VKR_TRACK02_FIRST_LBA = 3009;
 // 5) user-data offsets 0 to 2,047. 1 with the Track 02 sector index and the
 // byte; 0 otherwise, with both outputs 0.
 int veskar_v1_raw_loader_trace_track02_byte_for_scsi_source(const uint8_t *track02, uint64_t length,
-                                                            const char *track02_md5, uint32_t lba, uint32_t offset,
-                                                            uint32_t *out_sector, uint8_t *out_byte);
+                                                            const char *track02_md5, uint32_t lba,
+                                                            uint32_t offset, uint32_t *out_sector,
+                                                            uint8_t *out_byte);
 
 // Largest trace file taken.
 inline constexpr size_t VKR_TRACE_FILE_LIMIT = 1u << 20;

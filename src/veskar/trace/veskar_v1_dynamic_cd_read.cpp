@@ -41,7 +41,8 @@ int veskar_v1_raw_loader_trace_ingest_mednafen_capture(const char *trace, const 
     if (!trace || !track02_md5) return 0;
     VeskarV1Irq2LiveTrace live;
     if (!veskar_v1_irq2_live_trace_from_mednafen_capture(trace, &live)) return 0;
-    if (veskar_v1_track02_variant_for_md5(track02_md5) != (int)live.variant || std::strlen(track02_md5) != 32)
+    if (veskar_v1_track02_variant_for_md5(track02_md5) != (int)live.variant ||
+        std::strlen(track02_md5) != 32)
         return 0;
     VeskarV1DynamicCdReadCapture c;
     std::memset(&c, 0, sizeof c);
@@ -53,31 +54,39 @@ int veskar_v1_raw_loader_trace_ingest_mednafen_capture(const char *trace, const 
     while (vkr_trace_next_line(&cursor, &line, &length)) {
         if (length <= 27) continue;
         if (vkr_trace_line_starts(line, length, "dynamic_cd_read_transaction ")) {
-            if (transaction || c.span_seen || controller || c.palette_store_count || c.palette_word_count) return 0;
+            if (transaction || c.span_seen || controller || c.palette_store_count ||
+                c.palette_word_count)
+                return 0;
             transaction = true;
         } else if (vkr_trace_line_starts(line, length, "dynamic_cd_read_destination_span ")) {
             if (!transaction || c.span_seen || controller) return 0;
-            if (!vkr_trace_match_line(line, length,
-                                      "dynamic_cd_read_destination_span pc=%x destination=%x bytes=%u fnv1a=%x%n",
-                                      &f) ||
-                f.value[0] != 0x4093 || f.value[1] != kDestination || f.value[2] != kSpanBytes || f.value[3] == 0)
+            if (!vkr_trace_match_line(
+                    line, length,
+                    "dynamic_cd_read_destination_span pc=%x destination=%x bytes=%u fnv1a=%x%n",
+                    &f) ||
+                f.value[0] != 0x4093 || f.value[1] != kDestination || f.value[2] != kSpanBytes ||
+                f.value[3] == 0)
                 return 0;
             c.span_bytes = kSpanBytes;
             c.span_fnv1a = (uint32_t)f.value[3];
             c.span_seen = 1;
         } else if (vkr_trace_line_starts(line, length, "dynamic_cd_read_controller_state ")) {
-            if (!c.span_seen || controller || c.palette_store_count || c.palette_word_count) return 0;
+            if (!c.span_seen || controller || c.palette_store_count || c.palette_word_count)
+                return 0;
             controller = true;
         } else if (vkr_trace_line_starts(line, length, "dynamic_huc6260_palette_store ")) {
             if (!controller ||
-                !vkr_trace_match_line(line, length,
-                                      "dynamic_huc6260_palette_store pc=%x physical_pc=%x opcode=%x address=%x "
-                                      "accumulator=%x%n",
-                                      &f))
+                !vkr_trace_match_line(
+                    line, length,
+                    "dynamic_huc6260_palette_store pc=%x physical_pc=%x opcode=%x address=%x "
+                    "accumulator=%x%n",
+                    &f))
                 return 0;
-            const uint64_t pc = f.value[0], opcode = f.value[2], address = f.value[3], a = f.value[4];
+            const uint64_t pc = f.value[0], opcode = f.value[2], address = f.value[3],
+                           a = f.value[4];
             // STA absolute to one of the VCE's colour ports.
-            if (pc > 0xFFFF || opcode != 0x8D || address < 0x0402 || address > 0x0405 || a > 0xFF) return 0;
+            if (pc > 0xFFFF || opcode != 0x8D || address < 0x0402 || address > 0x0405 || a > 0xFF)
+                return 0;
             if (!c.palette_store_count) {
                 c.first_palette_store_pc = (uint16_t)pc;
                 c.first_palette_store_value = (uint8_t)a;
@@ -86,7 +95,8 @@ int veskar_v1_raw_loader_trace_ingest_mednafen_capture(const char *trace, const 
             c.palette_store_register_mask |= 1u << (address - 0x0402);
         } else if (vkr_trace_line_starts(line, length, "dynamic_huc6260_palette_word ")) {
             if (!controller ||
-                !vkr_trace_match_line(line, length, "dynamic_huc6260_palette_word index=%x word=%x%n", &f) ||
+                !vkr_trace_match_line(line, length,
+                                      "dynamic_huc6260_palette_word index=%x word=%x%n", &f) ||
                 f.value[0] >= 512 || f.value[1] >= 512)
                 return 0;
             const uint16_t index = (uint16_t)f.value[0], word = (uint16_t)f.value[1];
@@ -95,7 +105,8 @@ int veskar_v1_raw_loader_trace_ingest_mednafen_capture(const char *trace, const 
                 c.first_palette_word = word;
             }
             ++c.palette_word_count;
-            c.palette_word_fnv1a = gk_fnv1a32_le16(gk_fnv1a32_le16(c.palette_word_fnv1a, index), word);
+            c.palette_word_fnv1a =
+                gk_fnv1a32_le16(gk_fnv1a32_le16(c.palette_word_fnv1a, index), word);
         }
     }
     if (!c.palette_store_count || !c.span_seen || !controller) return 0;
@@ -113,29 +124,32 @@ int veskar_v1_raw_loader_trace_ingest_mednafen_capture(const char *trace, const 
     return 1;
 }
 
-int veskar_v1_raw_loader_trace_import_mednafen_capture_file(const char *path, const char *track02_md5,
+int veskar_v1_raw_loader_trace_import_mednafen_capture_file(const char *path,
+                                                            const char *track02_md5,
                                                             VeskarV1DynamicCdReadCapture *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     FreeText t{vkr_trace_read_file(path, nullptr)};
-    return t.text && track02_md5 ? veskar_v1_raw_loader_trace_ingest_mednafen_capture(t.text, track02_md5, out) : 0;
+    return t.text && track02_md5
+               ? veskar_v1_raw_loader_trace_ingest_mednafen_capture(t.text, track02_md5, out)
+               : 0;
 }
 
-int veskar_v1_raw_loader_trace_bind_track02_destination_span(const VeskarV1DynamicCdReadCapture *capture,
-                                                             const uint8_t *track02, uint64_t length,
-                                                             const char *track02_md5,
-                                                             VeskarV1DynamicCdReadCapture *out) {
+int veskar_v1_raw_loader_trace_bind_track02_destination_span(
+    const VeskarV1DynamicCdReadCapture *capture, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1DynamicCdReadCapture *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     if (!capture || !track02 || !track02_md5) return 0;
     const VeskarV1DynamicCdReadCapture &c = *capture;
-    if (!c.ok || !c.admitted[0] || !c.admitted[1] || !c.span_seen || !c.span_bytes || !c.span_fnv1a ||
+    if (!c.ok || !c.admitted[0] || !c.admitted[1] || !c.span_seen || !c.span_bytes ||
+        !c.span_fnv1a ||
         c.record != (uint32_t)c.record_ch * 65536u + (uint32_t)c.record_dl * 256u + c.record_cl ||
         std::strcmp(c.track02_md5, track02_md5) != 0)
         return 0;
     VeskarV1Stage2Payload p;
-    if (veskar_v1_track02_inspect_stage2_dynamic_payload(track02, length, track02_md5, &p) != 1 || !p.ok ||
-        p.variant != c.variant || p.record != c.record)
+    if (veskar_v1_track02_inspect_stage2_dynamic_payload(track02, length, track02_md5, &p) != 1 ||
+        !p.ok || p.variant != c.variant || p.record != c.record)
         return 0;
     if (p.bytes < c.span_bytes || p.user_offset > length || length - p.user_offset < c.span_bytes ||
         gk_fnv1a32(track02 + p.user_offset, (size_t)c.span_bytes) != c.span_fnv1a)
@@ -151,22 +165,23 @@ int veskar_v1_raw_loader_trace_bind_track02_destination_span(const VeskarV1Dynam
     return 1;
 }
 
-int veskar_v1_raw_loader_trace_stage3_sector_receipt_from_bound_span(const VeskarV1DynamicCdReadCapture *capture,
-                                                                     const VeskarV1Stage2Payload *inspection,
-                                                                     VeskarV1Stage3SectorReceipt *out) {
+int veskar_v1_raw_loader_trace_stage3_sector_receipt_from_bound_span(
+    const VeskarV1DynamicCdReadCapture *capture, const VeskarV1Stage2Payload *inspection,
+    VeskarV1Stage3SectorReceipt *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     if (!capture || !inspection || !capture->ok || !inspection->ok) return 0;
     const VeskarV1DynamicCdReadCapture &c = *capture;
     const VeskarV1Stage2Payload &p = *inspection;
-    if (!c.admitted[0] || !c.admitted[1] || !c.span_seen || !c.bound || c.destination != kDestination ||
-        !c.span_bytes || !c.span_fnv1a)
+    if (!c.admitted[0] || !c.admitted[1] || !c.span_seen || !c.bound ||
+        c.destination != kDestination || !c.span_bytes || !c.span_fnv1a)
         return 0;
     if ((p.variant != 1 && p.variant != 2) || p.variant != c.variant || p.record != c.record ||
         p.sector != c.sector || p.raw_offset != c.raw_offset || p.user_offset != c.user_offset)
         return 0;
     if (p.sector > kLargestSector || c.span_bytes > kUserBytes || p.bytes != kUserBytes ||
-        p.raw_offset != p.sector * kRawSector || p.user_offset != p.raw_offset + 16 || p.payload_hash == 0)
+        p.raw_offset != p.sector * kRawSector || p.user_offset != p.raw_offset + 16 ||
+        p.payload_hash == 0)
         return 0;
     if (veskar_v1_track02_variant_for_md5(c.track02_md5) != (int)p.variant) return 0;
     out->ok = 1;
@@ -184,13 +199,14 @@ int veskar_v1_raw_loader_trace_stage3_sector_receipt_from_bound_span(const Veska
     return 1;
 }
 
-int veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(const char *trace, const uint8_t *track02,
-                                                            uint64_t length, const char *track02_md5,
+int veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(const char *trace,
+                                                            const uint8_t *track02, uint64_t length,
+                                                            const char *track02_md5,
                                                             VeskarV1GameOwnedFifoPayload *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
-    if (!trace || !track02 || !track02_md5 || length % kRawSector || std::strlen(track02_md5) != 32 ||
-        veskar_v1_track02_variant_for_md5(track02_md5) != 2)
+    if (!trace || !track02 || !track02_md5 || length % kRawSector ||
+        std::strlen(track02_md5) != 32 || veskar_v1_track02_variant_for_md5(track02_md5) != 2)
         return 0;
     uint64_t header_count = 0, header_line = 0;
     bool dispatch = false, scsi = false, receipt = false, consumer = false;
@@ -210,16 +226,18 @@ int veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(const char *trace, c
             if (!header_count++) header_line = number;
         } else if (vkr_trace_line_starts(line, n, "main_ram_loader_e009_dispatch ")) {
             if (dispatch) break;
-            if (!vkr_trace_match_line(line, n,
-                                      "main_ram_loader_e009_dispatch sequence=%u logical_pc=%x physical_pc=%x a=%x "
-                                      "x=%x y=%x%n",
-                                      &f))
+            if (!vkr_trace_match_line(
+                    line, n,
+                    "main_ram_loader_e009_dispatch sequence=%u logical_pc=%x physical_pc=%x a=%x "
+                    "x=%x y=%x%n",
+                    &f))
                 return 0;
             std::memcpy(d, f.value, sizeof d);
             dispatch = true;
             dispatch_line = number;
         } else if (vkr_trace_line_starts(line, n, "pce_cd_register_write ")) {
-            if (!vkr_trace_match_line(line, n, "pce_cd_register_write cpu_pc=%x physical=%x data=%x%n", &f) ||
+            if (!vkr_trace_match_line(
+                    line, n, "pce_cd_register_write cpu_pc=%x physical=%x data=%x%n", &f) ||
                 f.value[1] != 0x1801 || f.value[2] > 0xFF)
                 break;
             if (!dispatch || scsi) continue;  // checked, not collected
@@ -236,11 +254,12 @@ int veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(const char *trace, c
             scsi_line = number;
         } else if (vkr_trace_line_starts(line, n, "pce_cd_fifo_origin_main_ram_receipt ")) {
             if (receipt) break;
-            if (!vkr_trace_match_line(line, n,
-                                      "pce_cd_fifo_origin_main_ram_receipt generation=%u source_lba=%u "
-                                      "source_offset=%u fifo_sequence=%llu reader_pc=%x logical_destination=%x "
-                                      "physical_destination=%x writer_pc=%x writer_physical_pc=%x value=%x%n",
-                                      &f) ||
+            if (!vkr_trace_match_line(
+                    line, n,
+                    "pce_cd_fifo_origin_main_ram_receipt generation=%u source_lba=%u "
+                    "source_offset=%u fifo_sequence=%llu reader_pc=%x logical_destination=%x "
+                    "physical_destination=%x writer_pc=%x writer_physical_pc=%x value=%x%n",
+                    &f) ||
                 f.value[2] >= kRawSector || !in_main_ram(f.value[6]) || !in_main_ram(f.value[8]) ||
                 f.value[9] > 0xFF)
                 break;
@@ -249,11 +268,12 @@ int veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(const char *trace, c
             receipt_line = number;
         } else if (vkr_trace_line_starts(line, n, "pce_cd_fifo_origin_main_ram_consumer ")) {
             if (consumer) break;
-            if (!vkr_trace_match_line(line, n,
-                                      "pce_cd_fifo_origin_main_ram_consumer sequence=%u generation=%u source_lba=%u "
-                                      "source_offset=%u fifo_sequence=%llu logical_address=%x physical_address=%x "
-                                      "value=%x reader_pc=%x reader_physical_pc=%x%n",
-                                      &f) ||
+            if (!vkr_trace_match_line(
+                    line, n,
+                    "pce_cd_fifo_origin_main_ram_consumer sequence=%u generation=%u source_lba=%u "
+                    "source_offset=%u fifo_sequence=%llu logical_address=%x physical_address=%x "
+                    "value=%x reader_pc=%x reader_physical_pc=%x%n",
+                    &f) ||
                 f.value[3] >= kRawSector || !in_main_ram(f.value[6]) || !in_main_ram(f.value[9]) ||
                 f.value[7] > 0xFF)
                 break;
@@ -262,17 +282,22 @@ int veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(const char *trace, c
             consumer_line = number;
         }
     }
-    if (header_count != 1 || !dispatch || write_count != 7 || !scsi || !receipt || !consumer) return 0;
+    if (header_count != 1 || !dispatch || write_count != 7 || !scsi || !receipt || !consumer)
+        return 0;
     if (!(header_line < dispatch_line && dispatch_line < write_line && write_line < scsi_line &&
           scsi_line < receipt_line && receipt_line < consumer_line))
         return 0;
     if (d[1] != 0x3840 || d[2] != 0x1F1840 || d[3] != 0x20 || d[4] > 0xFF || d[5] > 0xFF) return 0;
     if (writes[0] != 0x81 || std::memcmp(writes + 1, cdb, 6) != 0) return 0;
     // Receipt: generation, lba, offset, fifo sequence, ..., physical destination [6], value [9].
-    if (r[0] != generation || r[1] < VKR_TRACK02_FIRST_LBA || r[1] != lba || (uint64_t)lba + count > UINT32_MAX)
+    if (r[0] != generation || r[1] < VKR_TRACK02_FIRST_LBA || r[1] != lba ||
+        (uint64_t)lba + count > UINT32_MAX)
         return 0;
-    // Consumer: sequence, generation, lba, offset, fifo sequence, ..., physical address [6], value [7].
-    if (k[1] != r[0] || k[2] != r[1] || k[3] != r[2] || k[4] != r[3] || k[7] != r[9] || k[6] != r[6]) return 0;
+    // Consumer: sequence, generation, lba, offset, fifo sequence, ..., physical address [6], value
+    // [7].
+    if (k[1] != r[0] || k[2] != r[1] || k[3] != r[2] || k[4] != r[3] || k[7] != r[9] ||
+        k[6] != r[6])
+        return 0;
     const uint64_t s = lba - VKR_TRACK02_FIRST_LBA;
     // The offset counts from the raw sector's start, so 0 to 15 reach its
     // sync and header bytes.
@@ -297,12 +322,13 @@ int veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(const char *trace, c
     return 1;
 }
 
-int veskar_v1_raw_loader_trace_import_game_owned_fifo_payload_file(const char *path, const uint8_t *track02,
-                                                                   uint64_t length, const char *track02_md5,
-                                                                   VeskarV1GameOwnedFifoPayload *out) {
+int veskar_v1_raw_loader_trace_import_game_owned_fifo_payload_file(
+    const char *path, const uint8_t *track02, uint64_t length, const char *track02_md5,
+    VeskarV1GameOwnedFifoPayload *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     FreeText t{vkr_trace_read_file(path, nullptr)};
-    return t.text ? veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(t.text, track02, length, track02_md5, out)
+    return t.text ? veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(t.text, track02, length,
+                                                                            track02_md5, out)
                   : 0;
 }

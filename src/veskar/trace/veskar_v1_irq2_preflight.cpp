@@ -90,32 +90,38 @@ int has_redacted_token(const char *text, const char *token) {
     return 0;
 }
 
-int veskar_v1_irq2_preflight_diagnostic_from_redacted_receipt(const char *text,
-                                                              VeskarV1Irq2PreflightDiagnostic *out) {
+int veskar_v1_irq2_preflight_diagnostic_from_redacted_receipt(
+    const char *text, VeskarV1Irq2PreflightDiagnostic *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
-    if (!text || !all_tokens(text, {"PREFLIGHT", "system_card_contract=explicit_path_hash_locked"})) return 0;
+    if (!text || !all_tokens(text, {"PREFLIGHT", "system_card_contract=explicit_path_hash_locked"}))
+        return 0;
     const bool blocked = has_redacted_token(text, "status=blocked");
     uint32_t status = 0;
     // The first rule that holds decides, in this order.
     if (blocked && all_tokens(text, {"missing_reason=system_card_missing", "system_card=missing"}))
         status = VESKAR_IRQ2_PREFLIGHT_SYSTEM_CARD_MISSING;
-    else if (blocked && all_tokens(text, {"missing_reason=system_card_hash_mismatch", "system_card=hash_mismatch"}))
+    else if (blocked && all_tokens(text, {"missing_reason=system_card_hash_mismatch",
+                                          "system_card=hash_mismatch"}))
         status = VESKAR_IRQ2_PREFLIGHT_SYSTEM_CARD_HASH_MISMATCH;
-    else if (blocked && all_tokens(text, {"missing_reason=ipl_stage2_unverified", "ipl_stage2=unverified"}))
+    else if (blocked &&
+             all_tokens(text, {"missing_reason=ipl_stage2_unverified", "ipl_stage2=unverified"}))
         status = VESKAR_IRQ2_PREFLIGHT_IPL_STAGE2_UNVERIFIED;
-    else if (blocked && all_tokens(text, {"missing_reason=stage3_static_unverified", "stage3_static=unverified"}))
+    else if (blocked && all_tokens(text, {"missing_reason=stage3_static_unverified",
+                                          "stage3_static=unverified"}))
         status = VESKAR_IRQ2_PREFLIGHT_STAGE3_STATIC_UNVERIFIED;
     else if (blocked && all_tokens(text, {"missing_reason=stage2_stage3_transfer_invalid",
                                           "stage2_stage3_transfer=invalid"}))
         status = VESKAR_IRQ2_PREFLIGHT_STAGE2_STAGE3_TRANSFER_INVALID;
     else if (blocked &&
-             any_token(text, {"missing_reason=trace_completion_missing", "missing_reason=trace_completion_invalid",
+             any_token(text, {"missing_reason=trace_completion_missing",
+                              "missing_reason=trace_completion_invalid",
                               "missing_reason=extra_event_before_completion"}) &&
              has_redacted_token(text, "trace_completion=invalid"))
         status = VESKAR_IRQ2_PREFLIGHT_TRACE_COMPLETION_INVALID;
     else if (blocked &&
-             any_token(text, {"missing_reason=capture_schema_invalid", "missing_reason=trace_schema_invalid"}) &&
+             any_token(text, {"missing_reason=capture_schema_invalid",
+                              "missing_reason=trace_schema_invalid"}) &&
              has_redacted_token(text, "capture_schema=invalid"))
         status = VESKAR_IRQ2_PREFLIGHT_CAPTURE_SCHEMA_INVALID;
     else if (blocked && all_tokens(text, {"missing_reason=trace_missing", "trace=missing"}))
@@ -131,12 +137,14 @@ int veskar_v1_irq2_preflight_diagnostic_from_redacted_receipt(const char *text,
     return 1;
 }
 
-int veskar_v1_irq2_preflight_launcher_receipt_from_redacted_receipt(const char *text,
-                                                                    VeskarV1Irq2PreflightLauncherReceipt *out) {
+int veskar_v1_irq2_preflight_launcher_receipt_from_redacted_receipt(
+    const char *text, VeskarV1Irq2PreflightLauncherReceipt *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     VeskarV1Irq2PreflightDiagnostic d;
-    if (!veskar_v1_irq2_preflight_diagnostic_from_redacted_receipt(text, &d) || !d.found || d.reserved) return 0;
+    if (!veskar_v1_irq2_preflight_diagnostic_from_redacted_receipt(text, &d) || !d.found ||
+        d.reserved)
+        return 0;
     out->tag = VESKAR_IRQ2_PREFLIGHT_TAG;
     out->version = 1;
     out->status = d.status;
@@ -144,8 +152,8 @@ int veskar_v1_irq2_preflight_launcher_receipt_from_redacted_receipt(const char *
     return 1;
 }
 
-int veskar_v1_system_card_controller_wait_from_mednafen_capture(const char *capture,
-                                                                VeskarV1SystemCardControllerWait *out) {
+int veskar_v1_system_card_controller_wait_from_mednafen_capture(
+    const char *capture, VeskarV1SystemCardControllerWait *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     if (!capture) return 0;
@@ -161,17 +169,20 @@ int veskar_v1_system_card_controller_wait_from_mednafen_capture(const char *capt
         see(cd, line, length, "c860_window_pc=c8cd ");
         see(transaction, line, length, "dynamic_cd_read_transaction ");
     }
-    if (header.count != 1 || !vkr_trace_line_is(header.line, header.length, kHeader) || baseline.count != 1 ||
-        c4.count != 1 || c7.count != 1 || cb.count != 1 || cd.count != 1 || transaction.count != 0)
+    if (header.count != 1 || !vkr_trace_line_is(header.line, header.length, kHeader) ||
+        baseline.count != 1 || c4.count != 1 || c7.count != 1 || cb.count != 1 || cd.count != 1 ||
+        transaction.count != 0)
         return 0;
     VkrTraceFields b, v;
-    if (!vkr_trace_match_line(baseline.line, baseline.length,
-                              "post_latch_cd_baseline_pc=c897 cd_1800=%x cd_1801=%x cd_1802=%x cd_1803=%x "
-                              "cd_1804=%x%n",
-                              &b) ||
-        !vkr_trace_match_prefix(c4.line, c4.length,
-                                "c860_window_pc=c8c4 physical_pc=%*x instruction=LDA $222D  @ $222D = $%x%n", &v,
-                                nullptr))
+    if (!vkr_trace_match_line(
+            baseline.line, baseline.length,
+            "post_latch_cd_baseline_pc=c897 cd_1800=%x cd_1801=%x cd_1802=%x cd_1803=%x "
+            "cd_1804=%x%n",
+            &b) ||
+        !vkr_trace_match_prefix(
+            c4.line, c4.length,
+            "c860_window_pc=c8c4 physical_pc=%*x instruction=LDA $222D  @ $222D = $%x%n", &v,
+            nullptr))
         return 0;
     static const uint8_t kExpected[5] = {0xD0, 0, 0, 2, 0};
     for (int i = 0; i < 5; ++i) {
@@ -180,7 +191,8 @@ int veskar_v1_system_card_controller_wait_from_mednafen_capture(const char *capt
     if (v.value[0] != 0) return 0;
     // The loop's compares and branch back follow the window lines in the
     // capture, not necessarily on them.
-    if (!std::strstr(c7.line, "instruction=CMP #$08") || !std::strstr(cb.line, "instruction=CMP #$04") ||
+    if (!std::strstr(c7.line, "instruction=CMP #$08") ||
+        !std::strstr(cb.line, "instruction=CMP #$04") ||
         !std::strstr(cd.line, "instruction=BNE $C897"))
         return 0;
     out->ok = 1;
@@ -191,7 +203,8 @@ int veskar_v1_system_card_controller_wait_from_mednafen_capture(const char *capt
     return 1;
 }
 
-int veskar_v1_irq2_live_trace_from_mednafen_capture(const char *capture, VeskarV1Irq2LiveTrace *out) {
+int veskar_v1_irq2_live_trace_from_mednafen_capture(const char *capture,
+                                                    VeskarV1Irq2LiveTrace *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     if (!capture) return 0;
@@ -205,36 +218,41 @@ int veskar_v1_irq2_live_trace_from_mednafen_capture(const char *capture, VeskarV
         see(transaction, line, length, "dynamic_cd_read_transaction ");
         see(controller, line, length, "dynamic_cd_read_controller_state ");
     }
-    if (header.count != 1 || !vkr_trace_line_is(header.line, header.length, kHeader) || boot.count != 1 ||
-        !vkr_trace_line_contains(boot.line, boot.length, "instruction=LDA $22A4") || source.count != 1 ||
-        source.length <= 43 || transaction.count != 1 || controller.count != 1)
+    if (header.count != 1 || !vkr_trace_line_is(header.line, header.length, kHeader) ||
+        boot.count != 1 ||
+        !vkr_trace_line_contains(boot.line, boot.length, "instruction=LDA $22A4") ||
+        source.count != 1 || source.length <= 43 || transaction.count != 1 || controller.count != 1)
         return 0;
     // A source address 0xE800 to 0xEAFF, in the plain form.
     const char *a = source.line + 40;
-    if (a[0] != 'e' || (a[1] != '8' && a[1] != '9' && a[1] != 'a') || !lower_hex(a[2]) || !lower_hex(a[3]))
+    if (a[0] != 'e' || (a[1] != '8' && a[1] != '9' && a[1] != 'a') || !lower_hex(a[2]) ||
+        !lower_hex(a[3]))
         return 0;
     bool next_pc = false;
     for (size_t i = 0; i + 12 <= source.length && !next_pc; ++i) {
         const char *p = source.line + i;
-        next_pc = std::memcmp(p, "next_pc=", 8) == 0 && lower_hex(p[8]) && lower_hex(p[9]) && lower_hex(p[10]) &&
-                  lower_hex(p[11]);
+        next_pc = std::memcmp(p, "next_pc=", 8) == 0 && lower_hex(p[8]) && lower_hex(p[9]) &&
+                  lower_hex(p[10]) && lower_hex(p[11]);
     }
     if (!next_pc) return 0;
     VkrTraceFields t, c;
-    if (!vkr_trace_match_line(transaction.line, transaction.length,
-                              "dynamic_cd_read_transaction pc=%x return_pc=%x sector_count=%x destination=%x "
-                              "record_register_mask=%x record_cl=%x record_dl=%x record_ch=%x variant=%15[a-z_] "
-                              "record=%x%n",
-                              &t) ||
-        !vkr_trace_match_line(controller.line, controller.length,
-                              "dynamic_cd_read_controller_state pc=%x f5_after_cd_read=%x f5_at_irq2_entry=%x "
-                              "status_1802=%x status_1803=%x f2_before_merge=%x f2_at_branch=%x%n",
-                              &c))
+    if (!vkr_trace_match_line(
+            transaction.line, transaction.length,
+            "dynamic_cd_read_transaction pc=%x return_pc=%x sector_count=%x destination=%x "
+            "record_register_mask=%x record_cl=%x record_dl=%x record_ch=%x variant=%15[a-z_] "
+            "record=%x%n",
+            &t) ||
+        !vkr_trace_match_line(
+            controller.line, controller.length,
+            "dynamic_cd_read_controller_state pc=%x f5_after_cd_read=%x f5_at_irq2_entry=%x "
+            "status_1802=%x status_1803=%x f2_before_merge=%x f2_at_branch=%x%n",
+            &c))
         return 0;
     const uint64_t cl = t.value[5], dl = t.value[6], ch = t.value[7], record = t.value[8];
-    if (t.value[0] != 0x4090 || t.value[1] != kReturnAddress || t.value[2] != 1 || t.value[3] != 0x3800 ||
-        t.value[4] != 7 || c.value[0] != kControllerAddress || record >= (1u << 24) || !byte_value(cl) ||
-        !byte_value(dl) || !byte_value(ch) || record != cl + 256 * dl + 65536 * ch)
+    if (t.value[0] != 0x4090 || t.value[1] != kReturnAddress || t.value[2] != 1 ||
+        t.value[3] != 0x3800 || t.value[4] != 7 || c.value[0] != kControllerAddress ||
+        record >= (1u << 24) || !byte_value(cl) || !byte_value(dl) || !byte_value(ch) ||
+        record != cl + 256 * dl + 65536 * ch)
         return 0;
     for (int i = 1; i <= 6; ++i) {
         if (!byte_value(c.value[i])) return 0;
@@ -268,13 +286,15 @@ int veskar_v1_irq2_live_trace_from_mednafen_capture(const char *capture, VeskarV
     return veskar_v1_irq2_live_branch_from_trace(out, &branch);
 }
 
-int veskar_v1_irq2_live_branch_from_trace(const VeskarV1Irq2LiveTrace *trace, VeskarV1Irq2LiveBranch *out) {
+int veskar_v1_irq2_live_branch_from_trace(const VeskarV1Irq2LiveTrace *trace,
+                                          VeskarV1Irq2LiveBranch *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     if (!trace) return 0;
     const VeskarV1Irq2LiveTrace &t = *trace;
-    if (t.tag != VESKAR_IRQ2_LIVE_TRACE_TAG || t.version != 1 || t.flag != 1 || (t.variant != 1 && t.variant != 2) ||
-        t.return_address != kReturnAddress || t.irq2_entry != kIrq2Entry || t.merge_address != kMergeAddress ||
+    if (t.tag != VESKAR_IRQ2_LIVE_TRACE_TAG || t.version != 1 || t.flag != 1 ||
+        (t.variant != 1 && t.variant != 2) || t.return_address != kReturnAddress ||
+        t.irq2_entry != kIrq2Entry || t.merge_address != kMergeAddress ||
         t.controller_address != kControllerAddress || t.f5_after_read != t.f5_at_irq2_entry ||
         t.record != (t.variant == 1 ? 1247u : 1248u))
         return 0;
@@ -291,24 +311,25 @@ int veskar_v1_irq2_live_branch_from_trace(const VeskarV1Irq2LiveTrace *trace, Ve
     return 1;
 }
 
-int veskar_v1_system_card_irq2_cd_state_gate_from_original_media(const VeskarV1Stage2Payload *payload,
-                                                                 const VeskarV1Stage2Handoff *handoff,
-                                                                 const uint8_t *card, uint64_t card_length,
-                                                                 const char *card_md5,
-                                                                 VeskarV1SystemCardIrq2Gate *out) {
+int veskar_v1_system_card_irq2_cd_state_gate_from_original_media(
+    const VeskarV1Stage2Payload *payload, const VeskarV1Stage2Handoff *handoff, const uint8_t *card,
+    uint64_t card_length, const char *card_md5, VeskarV1SystemCardIrq2Gate *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     if (!payload || !handoff || !card || !card_md5) return 0;
-    if (!payload->ok || (payload->variant != 1 && payload->variant != 2) || payload->header_word0 != 0x00FF)
+    if (!payload->ok || (payload->variant != 1 && payload->variant != 2) ||
+        payload->header_word0 != 0x00FF)
         return 0;
     const char *known = system_card_md5();
-    if (!known[0] || std::strcmp(card_md5, known) != 0 || card_length != VESKAR_SYSTEM_CARD_SIZE) return 0;
+    if (!known[0] || std::strcmp(card_md5, known) != 0 || card_length != VESKAR_SYSTEM_CARD_SIZE)
+        return 0;
     // The image keeps a 512-byte header before the card's 0xE000 bank: its
     // bytes at 0xE73C, and the merge and branch at 0xE742 to 0xE74E.
     static const uint8_t kEntry[2] = {0x44, 0x04};
     static const uint8_t kMerge[13] = {0xAD, 0x02, 0x18, 0x2D, 0x03, 0x18, 0x05,
                                        0xF2, 0x85, 0xF2, 0x2F, 0xF2, 0x64};
-    if (std::memcmp(card + 2364, kEntry, sizeof kEntry) != 0 || std::memcmp(card + 2370, kMerge, sizeof kMerge) != 0)
+    if (std::memcmp(card + 2364, kEntry, sizeof kEntry) != 0 ||
+        std::memcmp(card + 2370, kMerge, sizeof kMerge) != 0)
         return 0;
     out->ok = 1;
     out->variant = payload->variant;
@@ -328,27 +349,27 @@ namespace {
 
 // The stage-two hand-off and the payload it names, for both full-media
 // operations; false unless both agree.
-bool handoff_and_payload(const uint8_t *track02, uint64_t length, const char *md5, VeskarV1Stage2Handoff *h,
-                         VeskarV1Stage2Payload *p) {
+bool handoff_and_payload(const uint8_t *track02, uint64_t length, const char *md5,
+                         VeskarV1Stage2Handoff *h, VeskarV1Stage2Payload *p) {
     return veskar_v1_stage2_runtime_handoff_from_original_media(track02, length, md5, h) == 1 &&
-           handoff_words_set(*h) && veskar_v1_track02_inspect_stage2_dynamic_payload(track02, length, md5, p) == 1 &&
+           handoff_words_set(*h) &&
+           veskar_v1_track02_inspect_stage2_dynamic_payload(track02, length, md5, p) == 1 &&
            p->ok && p->record == h->record && p->payload_hash == h->payload_hash;
 }
 
 }  // namespace
 
-int veskar_v1_system_card_irq2_cd_state_gate_from_full_track02_media(const uint8_t *track02, uint64_t length,
-                                                                     const char *track02_md5, const uint8_t *card,
-                                                                     uint64_t card_length, const char *card_md5,
-                                                                     VeskarV1SystemCardIrq2Gate *out) {
+int veskar_v1_system_card_irq2_cd_state_gate_from_full_track02_media(
+    const uint8_t *track02, uint64_t length, const char *track02_md5, const uint8_t *card,
+    uint64_t card_length, const char *card_md5, VeskarV1SystemCardIrq2Gate *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     // The hand-off record is large: kept off the stack.
     auto h = std::make_unique<VeskarV1Stage2Handoff>();
     auto p = std::make_unique<VeskarV1Stage2Payload>();
     if (!handoff_and_payload(track02, length, track02_md5, h.get(), p.get())) return 0;
-    return veskar_v1_system_card_irq2_cd_state_gate_from_original_media(p.get(), h.get(), card, card_length, card_md5,
-                                                                        out);
+    return veskar_v1_system_card_irq2_cd_state_gate_from_original_media(p.get(), h.get(), card,
+                                                                        card_length, card_md5, out);
 }
 
 int veskar_v1_irq2_live_branch_from_full_track02_media(const uint8_t *track02, uint64_t length,
@@ -359,17 +380,18 @@ int veskar_v1_irq2_live_branch_from_full_track02_media(const uint8_t *track02, u
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     auto h = std::make_unique<VeskarV1Stage2Handoff>();
-    if (veskar_v1_stage2_runtime_handoff_from_original_media(track02, length, track02_md5, h.get()) != 1 ||
+    if (veskar_v1_stage2_runtime_handoff_from_original_media(track02, length, track02_md5,
+                                                             h.get()) != 1 ||
         !handoff_words_set(*h))
         return 0;
     VeskarV1SystemCardIrq2Gate gate;
     VeskarV1Irq2LiveBranch branch;
-    if (veskar_v1_system_card_irq2_cd_state_gate_from_full_track02_media(track02, length, track02_md5, card,
-                                                                         card_length, card_md5, &gate) != 1 ||
+    if (veskar_v1_system_card_irq2_cd_state_gate_from_full_track02_media(
+            track02, length, track02_md5, card, card_length, card_md5, &gate) != 1 ||
         !gate.ok || veskar_v1_irq2_live_branch_from_trace(trace, &branch) != 1)
         return 0;
-    if (branch.variant != h->variant || branch.variant != gate.variant || branch.record != h->record ||
-        branch.record != gate.record)
+    if (branch.variant != h->variant || branch.variant != gate.variant ||
+        branch.record != h->record || branch.record != gate.record)
         return 0;
     const VeskarV1Irq2LiveTrace &t = *trace;
     out->ok = 1;
@@ -396,14 +418,15 @@ int veskar_v1_irq2_live_branch_from_full_track02_media(const uint8_t *track02, u
 }
 
 int veskar_v1_irq2_live_branch_from_mednafen_capture_and_full_track02_media(
-    const uint8_t *track02, uint64_t length, const char *track02_md5, const uint8_t *card, uint64_t card_length,
-    const char *card_md5, const char *capture, VeskarV1Irq2LiveBranchReceipt *out) {
+    const uint8_t *track02, uint64_t length, const char *track02_md5, const uint8_t *card,
+    uint64_t card_length, const char *card_md5, const char *capture,
+    VeskarV1Irq2LiveBranchReceipt *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     VeskarV1Irq2LiveTrace trace;
     if (!veskar_v1_irq2_live_trace_from_mednafen_capture(capture, &trace)) return 0;
-    return veskar_v1_irq2_live_branch_from_full_track02_media(track02, length, track02_md5, card, card_length,
-                                                              card_md5, &trace, out);
+    return veskar_v1_irq2_live_branch_from_full_track02_media(track02, length, track02_md5, card,
+                                                              card_length, card_md5, &trace, out);
 }
 
 int veskar_v1_capture_hex4(const char *text) {

@@ -23,7 +23,8 @@ int digit_value(char c, int base) {
 
 // At least one digit, at most `width` of them when width is given; false
 // on none or on a value above `max`.
-bool take_number(const char *&s, const char *end, int base, size_t width, uint64_t max, uint64_t *out) {
+bool take_number(const char *&s, const char *end, int base, size_t width, uint64_t max,
+                 uint64_t *out) {
     uint64_t v = 0;
     size_t n = 0;
     while (s < end && (!width || n < width)) {
@@ -39,7 +40,9 @@ bool take_number(const char *&s, const char *end, int base, size_t width, uint64
     return true;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n';
+}
 
 // A "[...]" set after its "[": members into `in`, the pattern past "]".
 // A "]" first (after an optional "^") is a member, as in scanf.
@@ -71,7 +74,8 @@ bool take_set(const char *&pat, bool in[256], bool *negated) {
     return true;
 }
 
-bool match(const char *line, size_t length, const char *pattern, VkrTraceFields *fields, size_t *consumed) {
+bool match(const char *line, size_t length, const char *pattern, VkrTraceFields *fields,
+           size_t *consumed) {
     if (fields) {
         fields->value_count = 0;
         fields->text_count = 0;
@@ -101,7 +105,9 @@ bool match(const char *line, size_t length, const char *pattern, VkrTraceFields 
         if (conv == 'n') continue;
         if (conv == 'x' || conv == 'u') {
             uint64_t v = 0;
-            if (!take_number(s, end, conv == 'x' ? 16 : 10, width, wide ? UINT64_MAX : UINT32_MAX, &v)) return false;
+            if (!take_number(s, end, conv == 'x' ? 16 : 10, width, wide ? UINT64_MAX : UINT32_MAX,
+                             &v))
+                return false;
             if (keep && fields) {
                 if (fields->value_count >= (uint32_t)VKR_TRACE_MAX_VALUES) return false;
                 fields->value[fields->value_count++] = v;
@@ -125,7 +131,8 @@ bool match(const char *line, size_t length, const char *pattern, VkrTraceFields 
         if (!n && !tail) return false;
         if (keep) {
             if (!fields) continue;
-            if (fields->text_count >= (uint32_t)VKR_TRACE_MAX_TEXTS || n >= (size_t)VKR_TRACE_TEXT_CAPACITY)
+            if (fields->text_count >= (uint32_t)VKR_TRACE_MAX_TEXTS ||
+                n >= (size_t)VKR_TRACE_TEXT_CAPACITY)
                 return false;
             char *t = fields->text[fields->text_count++];
             std::memcpy(t, start, n);
@@ -149,13 +156,14 @@ int vkr_trace_next_line(const char **cursor, const char **out_line, size_t *out_
     return 1;
 }
 
-int vkr_trace_match_line(const char *line, size_t length, const char *pattern, VkrTraceFields *fields) {
+int vkr_trace_match_line(const char *line, size_t length, const char *pattern,
+                         VkrTraceFields *fields) {
     size_t consumed = 0;
     return match(line, length, pattern, fields, &consumed) && consumed == length ? 1 : 0;
 }
 
-int vkr_trace_match_prefix(const char *line, size_t length, const char *pattern, VkrTraceFields *fields,
-                           size_t *consumed) {
+int vkr_trace_match_prefix(const char *line, size_t length, const char *pattern,
+                           VkrTraceFields *fields, size_t *consumed) {
     size_t n = 0;
     if (!match(line, length, pattern, fields, &n)) return 0;
     if (consumed) *consumed = n;
@@ -183,21 +191,23 @@ int vkr_trace_line_contains(const char *line, size_t length, const char *needle)
     return 0;
 }
 
-int vkr_trace_parse_scsi_read6(const char *line, size_t length, uint32_t *out_generation, uint32_t *out_lba,
-                               uint32_t *out_sector_count, uint8_t out_cdb[6]) {
+int vkr_trace_parse_scsi_read6(const char *line, size_t length, uint32_t *out_generation,
+                               uint32_t *out_lba, uint32_t *out_sector_count, uint8_t out_cdb[6]) {
     if (!line || !out_generation || !out_lba || !out_sector_count || !out_cdb) return 0;
     VkrTraceFields f;
-    if (!vkr_trace_match_line(line, length,
-                              "scsi_read_command generation=%u opcode=%x cdb=%12[0-9a-f] start_lba=%u "
-                              "sector_count=%u%n",
-                              &f))
+    if (!vkr_trace_match_line(
+            line, length,
+            "scsi_read_command generation=%u opcode=%x cdb=%12[0-9a-f] start_lba=%u "
+            "sector_count=%u%n",
+            &f))
         return 0;
     *out_generation = (uint32_t)f.value[0];
     const uint64_t opcode = f.value[1], lba = f.value[2], count = f.value[3];
     if (opcode != 8 || count == 0 || std::strlen(f.text[0]) != 12) return 0;
     uint8_t cdb[6];
     for (int i = 0; i < 6; ++i)
-        cdb[i] = (uint8_t)(digit_value(f.text[0][2 * i], 16) * 16 + digit_value(f.text[0][2 * i + 1], 16));
+        cdb[i] = (uint8_t)(digit_value(f.text[0][2 * i], 16) * 16 +
+                           digit_value(f.text[0][2 * i + 1], 16));
     if (cdb[0] != 8 || cdb[5] != 0) return 0;
     const uint32_t cdb_lba = (uint32_t)(cdb[1] & 0x1F) * 65536u + (uint32_t)cdb[2] * 256u + cdb[3];
     const uint32_t cdb_count = cdb[4] ? cdb[4] : 256u;
@@ -209,11 +219,13 @@ int vkr_trace_parse_scsi_read6(const char *line, size_t length, uint32_t *out_ge
 }
 
 int veskar_v1_raw_loader_trace_track02_byte_for_scsi_source(const uint8_t *track02, uint64_t length,
-                                                            const char *track02_md5, uint32_t lba, uint32_t offset,
-                                                            uint32_t *out_sector, uint8_t *out_byte) {
+                                                            const char *track02_md5, uint32_t lba,
+                                                            uint32_t offset, uint32_t *out_sector,
+                                                            uint8_t *out_byte) {
     if (out_sector) *out_sector = 0;
     if (out_byte) *out_byte = 0;
-    if (!track02 || !track02_md5 || !out_sector || !out_byte || lba < VKR_TRACK02_FIRST_LBA) return 0;
+    if (!track02 || !track02_md5 || !out_sector || !out_byte || lba < VKR_TRACK02_FIRST_LBA)
+        return 0;
     const uint64_t s = lba - VKR_TRACK02_FIRST_LBA;
     const int variant = veskar_v1_track02_variant_for_md5(track02_md5);
     uint64_t sector_size = 0;

@@ -74,7 +74,9 @@ TEST(VeskarCaptureManifest, TheTextIsTakenExactly) {
         std::memset(&m, 0x5A, sizeof m);
         EXPECT_EQ(veskar_v1_capture_manifest_parse(c.text.c_str(), &m), c.ok) << c.what;
         EXPECT_EQ(m.valid, c.ok) << c.what;
-        if (!c.ok) EXPECT_EQ(m.track02_path[0], '\0') << c.what;  // cleared, not half-filled
+        if (!c.ok) {
+            EXPECT_EQ(m.track02_path[0], '\0') << c.what;  // cleared, not half-filled
+        }
     }
 }
 
@@ -128,7 +130,9 @@ TEST(VeskarEvidenceFile, OnlyRegularFilesWithinTheLimitAreRead) {
         char *text = veskar_v1_boot_read_evidence_file(c.path.c_str(), c.limit, &n);
         EXPECT_EQ(text != nullptr, c.read) << c.path << " " << c.limit;
         EXPECT_EQ(n, c.read ? 4u : 0u);
-        if (text) EXPECT_STREQ(text, "abcd");
+        if (text) {
+            EXPECT_STREQ(text, "abcd");
+        }
         std::free(text);
     }
 }

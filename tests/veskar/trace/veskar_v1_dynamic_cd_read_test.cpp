@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
+#include <string>
 
 #include "gk_fnv.h"
 #include "test_support.h"
@@ -69,7 +69,9 @@ TEST_F(VeskarDynamicCdRead, BothCapturesBindToTheirPayloadSector) {
     for (const auto &c : cases) {
         const std::string m = md5(c.variant);
         VeskarV1DynamicCdReadCapture in, bound;
-        ASSERT_EQ(veskar_v1_raw_loader_trace_ingest_mednafen_capture(c.capture->c_str(), m.c_str(), &in), 1);
+        ASSERT_EQ(
+            veskar_v1_raw_loader_trace_ingest_mednafen_capture(c.capture->c_str(), m.c_str(), &in),
+            1);
         EXPECT_EQ(in.variant, (uint32_t)c.variant);
         EXPECT_EQ(in.record, c.record);
         EXPECT_EQ(in.bound, 0u);
@@ -77,8 +79,8 @@ TEST_F(VeskarDynamicCdRead, BothCapturesBindToTheirPayloadSector) {
         EXPECT_EQ(in.palette_store_register_mask, 0xFu);
         EXPECT_EQ(in.palette_word_count, 8u);
         EXPECT_STREQ(in.track02_md5, m.c_str());
-        ASSERT_EQ(veskar_v1_raw_loader_trace_bind_track02_destination_span(&in, bytes(*c.image), c.image->size(),
-                                                                           m.c_str(), &bound),
+        ASSERT_EQ(veskar_v1_raw_loader_trace_bind_track02_destination_span(
+                      &in, bytes(*c.image), c.image->size(), m.c_str(), &bound),
                   1);
         const std::string payload = c.image->substr(c.record * 2352ull + 16, 2048);
         EXPECT_EQ(bound.sector, c.record);
@@ -88,9 +90,12 @@ TEST_F(VeskarDynamicCdRead, BothCapturesBindToTheirPayloadSector) {
         EXPECT_EQ(bound.bound, 1u);
 
         VeskarV1Stage2Payload p;
-        ASSERT_EQ(veskar_v1_track02_inspect_stage2_dynamic_payload(bytes(*c.image), c.image->size(), m.c_str(), &p), 1);
+        ASSERT_EQ(veskar_v1_track02_inspect_stage2_dynamic_payload(bytes(*c.image), c.image->size(),
+                                                                   m.c_str(), &p),
+                  1);
         VeskarV1Stage3SectorReceipt r;
-        ASSERT_EQ(veskar_v1_raw_loader_trace_stage3_sector_receipt_from_bound_span(&bound, &p, &r), 1);
+        ASSERT_EQ(veskar_v1_raw_loader_trace_stage3_sector_receipt_from_bound_span(&bound, &p, &r),
+                  1);
         EXPECT_EQ(r.stage2_payload_fnv1a, vk::fnv1a32(payload));
         EXPECT_EQ(r.span_bytes, 32u);
         EXPECT_EQ(r.record, c.record);
@@ -103,7 +108,9 @@ TEST_F(VeskarDynamicCdRead, BothCapturesBindToTheirPayloadSector) {
 TEST_F(VeskarDynamicCdRead, PaletteWordsAreFoldedFourBytesALine) {
     const std::string us = run().us_capture, m = md5(2);
     VeskarV1DynamicCdReadCapture c;
-    const std::string words = "dynamic_huc6260_palette_word index=1ff word=102\ndynamic_huc6260_palette_word index=3 word=0\n";
+    const std::string words =
+        "dynamic_huc6260_palette_word index=1ff word=102\ndynamic_huc6260_palette_word index=3 "
+        "word=0\n";
     ASSERT_EQ(veskar_v1_raw_loader_trace_ingest_mednafen_capture(
                   (without(us, "dynamic_huc6260_palette_word ") + words).c_str(), m.c_str(), &c),
               1);
@@ -122,23 +129,25 @@ TEST_F(VeskarDynamicCdRead, PaletteWordsAreFoldedFourBytesALine) {
 
 TEST_F(VeskarDynamicCdRead, TheIngestRefusesLinesOutOfOrderOrOutOfBounds) {
     const std::string us = run().us_capture, m = md5(2);
-    const std::string span = "dynamic_cd_read_destination_span ", store = "dynamic_huc6260_palette_store ";
-    const std::string first_store = "dynamic_huc6260_palette_store pc=3810 physical_pc=1f1810 opcode=8d address=402 "
-                                    "accumulator=1";
+    const std::string span = "dynamic_cd_read_destination_span ",
+                      store = "dynamic_huc6260_palette_store ";
+    const std::string first_store =
+        "dynamic_huc6260_palette_store pc=3810 physical_pc=1f1810 opcode=8d address=402 "
+        "accumulator=1";
     const struct {
         const char *what;
         std::string text, md5;
     } refused[] = {
         {"a second transaction line at the end", us + "dynamic_cd_read_transaction pc=4090\n", m},
-        {"a second transaction line after the span", inserted(us, "dynamic_cd_read_controller_state ",
-                                                             "dynamic_cd_read_transaction again"),
-         m},
+        {"a second transaction line after the span",
+         inserted(us, "dynamic_cd_read_controller_state ", "dynamic_cd_read_transaction again"), m},
         {"a 33-byte span", replaced(us, "bytes=32", "bytes=33"), m},
         {"no span", without(us, span), m},
         {"stores before the controller state",
          inserted(without(us, store), "dynamic_cd_read_controller_state ", first_store), m},
         {"no store", without(us, store), m},
-        {"a store that is not STA absolute", replaced(us, "opcode=8d address=402", "opcode=8c address=402"), m},
+        {"a store that is not STA absolute",
+         replaced(us, "opcode=8d address=402", "opcode=8c address=402"), m},
         {"a store past the colour ports", replaced(us, "address=405", "address=406"), m},
         {"a colour index of 512", us + "dynamic_huc6260_palette_word index=200 word=0\n", m},
         {"the US digest for the Japanese capture", run().jp_capture, m},
@@ -148,7 +157,9 @@ TEST_F(VeskarDynamicCdRead, TheIngestRefusesLinesOutOfOrderOrOutOfBounds) {
     for (const auto &c : refused) {
         VeskarV1DynamicCdReadCapture out;
         std::memset(&out, 0x5A, sizeof out);
-        EXPECT_EQ(veskar_v1_raw_loader_trace_ingest_mednafen_capture(c.text.c_str(), c.md5.c_str(), &out), 0)
+        EXPECT_EQ(
+            veskar_v1_raw_loader_trace_ingest_mednafen_capture(c.text.c_str(), c.md5.c_str(), &out),
+            0)
             << c.what;
         EXPECT_EQ(out.ok, 0u) << c.what;
         EXPECT_EQ(out.palette_word_fnv1a, 0u) << c.what;  // all clear
@@ -165,7 +176,9 @@ TEST_F(VeskarDynamicCdRead, TheSpanBindsOnlyToTheDiscItWasTakenFrom) {
     const vk::Disc &d = vk::disc();
     const std::string m = md5(2);
     VeskarV1DynamicCdReadCapture in, out;
-    ASSERT_EQ(veskar_v1_raw_loader_trace_ingest_mednafen_capture(run().us_capture.c_str(), m.c_str(), &in), 1);
+    ASSERT_EQ(veskar_v1_raw_loader_trace_ingest_mednafen_capture(run().us_capture.c_str(),
+                                                                 m.c_str(), &in),
+              1);
     VeskarV1DynamicCdReadCapture uncomposed = in;
     uncomposed.record_cl ^= 1;
     VeskarV1DynamicCdReadCapture other_span = in;
@@ -177,7 +190,8 @@ TEST_F(VeskarDynamicCdRead, TheSpanBindsOnlyToTheDiscItWasTakenFrom) {
     VeskarV1DynamicCdReadCapture renamed = in;
     std::memcpy(renamed.track02_md5, changed_md5.c_str(), 33);
     std::string error;
-    ASSERT_TRUE(catalogue.install(vk::catalogue_text() + "edition veskar pce-en " + changed_md5 + "\n", &error));
+    ASSERT_TRUE(catalogue.install(
+        vk::catalogue_text() + "edition veskar pce-en " + changed_md5 + "\n", &error));
     const struct {
         const char *what;
         const VeskarV1DynamicCdReadCapture *capture;
@@ -191,17 +205,19 @@ TEST_F(VeskarDynamicCdRead, TheSpanBindsOnlyToTheDiscItWasTakenFrom) {
     };
     for (const auto &c : refused) {
         std::memset(&out, 0x5A, sizeof out);
-        EXPECT_EQ(veskar_v1_raw_loader_trace_bind_track02_destination_span(c.capture, bytes(*c.image), c.image->size(),
-                                                                           c.md5.c_str(), &out),
+        EXPECT_EQ(veskar_v1_raw_loader_trace_bind_track02_destination_span(
+                      c.capture, bytes(*c.image), c.image->size(), c.md5.c_str(), &out),
                   0)
             << c.what;
         EXPECT_EQ(out.ok, 0u) << c.what;
     }
     // The changed disc's own capture binds to it.
     const std::string own = vk::dynamic_cd_read_capture(changed, vk::Edition::Us);
-    ASSERT_EQ(veskar_v1_raw_loader_trace_ingest_mednafen_capture(own.c_str(), changed_md5.c_str(), &in), 1);
-    EXPECT_EQ(veskar_v1_raw_loader_trace_bind_track02_destination_span(&in, bytes(changed), changed.size(),
-                                                                       changed_md5.c_str(), &out),
+    ASSERT_EQ(
+        veskar_v1_raw_loader_trace_ingest_mednafen_capture(own.c_str(), changed_md5.c_str(), &in),
+        1);
+    EXPECT_EQ(veskar_v1_raw_loader_trace_bind_track02_destination_span(
+                  &in, bytes(changed), changed.size(), changed_md5.c_str(), &out),
               1);
 }
 
@@ -209,8 +225,8 @@ TEST_F(VeskarDynamicCdRead, TheFifoPayloadFollowsOneDiscByte) {
     const vk::Disc &d = vk::disc();
     const std::string m = md5(2), fifo = run().fifo_payload;
     VeskarV1GameOwnedFifoPayload p;
-    ASSERT_EQ(veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(fifo.c_str(), bytes(d.us_bin), d.us_bin.size(),
-                                                                      m.c_str(), &p),
+    ASSERT_EQ(veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(
+                  fifo.c_str(), bytes(d.us_bin), d.us_bin.size(), m.c_str(), &p),
               1);
     EXPECT_EQ(p.confirmations[0] + p.confirmations[1] + p.confirmations[2], 3u);
     EXPECT_EQ(p.claimed, 0u);
@@ -223,31 +239,38 @@ TEST_F(VeskarDynamicCdRead, TheFifoPayloadFollowsOneDiscByte) {
     const std::string first_write = "pce_cd_register_write cpu_pc=e90d physical=1801 data=81\n";
     // The followed byte moved into the sector's header: offset 15 is the
     // MODE1 mode byte.
-    const std::string header_byte = replaced(replaced(fifo, "source_offset=19", "source_offset=15"), "value=8",
-                                             "value=" + std::to_string((uint8_t)d.us_bin[1248 * 2352 + 15]));
+    const std::string header_byte =
+        replaced(replaced(fifo, "source_offset=19", "source_offset=15"), "value=8",
+                 "value=" + std::to_string((uint8_t)d.us_bin[1248 * 2352 + 15]));
     const struct {
         const char *what;
         std::string text, md5;
         int ok;
     } cases[] = {
-        {"a register write before the dispatch", inserted(fifo, dispatch, "pce_cd_register_write cpu_pc=1 physical=1801 "
-                                                                          "data=0"),
+        {"a register write before the dispatch",
+         inserted(fifo, dispatch,
+                  "pce_cd_register_write cpu_pc=1 physical=1801 "
+                  "data=0"),
          m, 1},
         {"a bad register write before the dispatch",
          inserted(fifo, dispatch, "pce_cd_register_write cpu_pc=1 physical=1802 data=0"), m, 0},
         {"a first collected write from 0xE981",
-         replaced(fifo, first_write, "pce_cd_register_write cpu_pc=e981 physical=1801 data=81\n"), m, 0},
-        {"an eighth write", inserted(fifo, "scsi_read_command ", "pce_cd_register_write cpu_pc=e981 physical=1801 "
-                                                                 "data=0"),
+         replaced(fifo, first_write, "pce_cd_register_write cpu_pc=e981 physical=1801 data=81\n"),
+         m, 0},
+        {"an eighth write",
+         inserted(fifo, "scsi_read_command ",
+                  "pce_cd_register_write cpu_pc=e981 physical=1801 "
+                  "data=0"),
          m, 0},
         {"another selection byte", replaced(fifo, "data=81", "data=80"), m, 0},
-        {"a consumer of another FIFO number", replaced(fifo, "fifo_sequence=3 logical_address",
-                                                       "fifo_sequence=4 logical_address"),
-         m, 0},
+        {"a consumer of another FIFO number",
+         replaced(fifo, "fifo_sequence=3 logical_address", "fifo_sequence=4 logical_address"), m,
+         0},
         {"a malformed dispatch", replaced(fifo, "a=20 x=0", "a=20  x=0"), m, 0},
         {"another dispatch caller", replaced(fifo, "logical_pc=3840", "logical_pc=3841"), m, 0},
         {"two headers", "source=mednafen-pce-instrumented-cd\n" + fifo, m, 0},
-        {"a malformed line after the consumer", fifo + "pce_cd_fifo_origin_main_ram_receipt broken\n", m, 1},
+        {"a malformed line after the consumer",
+         fifo + "pce_cd_fifo_origin_main_ram_receipt broken\n", m, 1},
         {"the Japanese digest", fifo, md5(1), 0},
         {"a byte in the sector header", header_byte, m, 1},
         {"a wrong byte in the sector header", replaced(header_byte, "value=1", "value=0"), m, 0},
@@ -255,8 +278,8 @@ TEST_F(VeskarDynamicCdRead, TheFifoPayloadFollowsOneDiscByte) {
     };
     for (const auto &c : cases) {
         std::memset(&p, 0x5A, sizeof p);
-        EXPECT_EQ(veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(c.text.c_str(), bytes(d.us_bin),
-                                                                          d.us_bin.size(), c.md5.c_str(), &p),
+        EXPECT_EQ(veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(
+                      c.text.c_str(), bytes(d.us_bin), d.us_bin.size(), c.md5.c_str(), &p),
                   c.ok)
             << c.what;
         EXPECT_EQ(p.ok, (uint32_t)c.ok) << c.what;
@@ -264,8 +287,8 @@ TEST_F(VeskarDynamicCdRead, TheFifoPayloadFollowsOneDiscByte) {
     // A changed disc byte no longer binds.
     std::string changed = d.us_bin;
     changed[1248 * 2352 + vk::kFifoSourceOffset] ^= 1;
-    EXPECT_EQ(veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(fifo.c_str(), bytes(changed), changed.size(),
-                                                                      m.c_str(), &p),
+    EXPECT_EQ(veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(
+                  fifo.c_str(), bytes(changed), changed.size(), m.c_str(), &p),
               0);
 }
 
@@ -300,17 +323,18 @@ TEST_F(VeskarDynamicCdRead, TheFileImportersTakeOnlyRegularTraceFiles) {
     for (const auto &c : cases) {
         VeskarV1DynamicCdReadCapture capture;
         std::memset(&capture, 0x5A, sizeof capture);
-        EXPECT_EQ(veskar_v1_raw_loader_trace_import_mednafen_capture_file(dir.file(c.capture).c_str(), m.c_str(),
-                                                                          &capture),
+        EXPECT_EQ(veskar_v1_raw_loader_trace_import_mednafen_capture_file(
+                      dir.file(c.capture).c_str(), m.c_str(), &capture),
                   c.ok)
             << c.capture;
         EXPECT_EQ(capture.ok, (uint32_t)c.ok) << c.capture;
         if (std::strcmp(c.fifo, "closed.txt") == 0) continue;  // holds a capture, not a FIFO trace
         VeskarV1GameOwnedFifoPayload payload;
         std::memset(&payload, 0x5A, sizeof payload);
-        EXPECT_EQ(veskar_v1_raw_loader_trace_import_game_owned_fifo_payload_file(
-                      dir.file(c.fifo).c_str(), bytes(d.us_bin), d.us_bin.size(), m.c_str(), &payload),
-                  c.ok)
+        EXPECT_EQ(
+            veskar_v1_raw_loader_trace_import_game_owned_fifo_payload_file(
+                dir.file(c.fifo).c_str(), bytes(d.us_bin), d.us_bin.size(), m.c_str(), &payload),
+            c.ok)
             << c.fifo;
         EXPECT_EQ(payload.ok, (uint32_t)c.ok) << c.fifo;
     }

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "test_support.h"
@@ -92,8 +92,11 @@ TEST(VeskarTraceLines, TheMatcherTakesThePlainFormOfEveryConversion) {
     for (const auto &c : cases) {
         VkrTraceFields f;
         const std::string line = c.line;
-        EXPECT_EQ(vkr_trace_match_line(line.data(), line.size(), c.pattern, &f), c.ok) << c.pattern << " | " << c.line;
-        if (c.ok) EXPECT_EQ(f.value[0], c.first) << c.line;
+        EXPECT_EQ(vkr_trace_match_line(line.data(), line.size(), c.pattern, &f), c.ok)
+            << c.pattern << " | " << c.line;
+        if (c.ok) {
+            EXPECT_EQ(f.value[0], c.first) << c.line;
+        }
     }
 
     // Text fields: up to their width, from their set only.
@@ -112,9 +115,13 @@ TEST(VeskarTraceLines, TheMatcherTakesThePlainFormOfEveryConversion) {
     for (const auto &c : texts) {
         VkrTraceFields f;
         const std::string line = c.line;
-        EXPECT_EQ(vkr_trace_match_line(line.data(), line.size(), "cdb=%12[0-9a-f] v=%15[a-z_]%n", &f), c.ok)
+        EXPECT_EQ(
+            vkr_trace_match_line(line.data(), line.size(), "cdb=%12[0-9a-f] v=%15[a-z_]%n", &f),
+            c.ok)
             << c.line;
-        if (c.ok) EXPECT_STREQ(f.text[0], c.text);
+        if (c.ok) {
+            EXPECT_STREQ(f.text[0], c.text);
+        }
     }
 }
 
@@ -126,21 +133,33 @@ TEST(VeskarTraceLines, AMatchNeverReadsPastItsLine) {
     size_t n = 0;
     ASSERT_EQ(vkr_trace_next_line(&cursor, &line, &n), 1);
     VkrTraceFields f;
-    ASSERT_EQ(vkr_trace_match_line(line, n, "pce_cd_register_write cpu_pc=%x physical=%x data=%x%n", &f), 1);
+    ASSERT_EQ(
+        vkr_trace_match_line(line, n, "pce_cd_register_write cpu_pc=%x physical=%x data=%x%n", &f),
+        1);
     EXPECT_EQ(f.value[2], 8u);
     // A line cut inside a literal or before a value fails rather than
     // reading on.
-    EXPECT_EQ(vkr_trace_match_line(line, n - 6, "pce_cd_register_write cpu_pc=%x physical=%x data=%x%n", &f), 0);
-    EXPECT_EQ(vkr_trace_match_line(line, n - 1, "pce_cd_register_write cpu_pc=%x physical=%x data=%x%n", &f), 0);
+    EXPECT_EQ(vkr_trace_match_line(line, n - 6,
+                                   "pce_cd_register_write cpu_pc=%x physical=%x data=%x%n", &f),
+              0);
+    EXPECT_EQ(vkr_trace_match_line(line, n - 1,
+                                   "pce_cd_register_write cpu_pc=%x physical=%x data=%x%n", &f),
+              0);
     size_t used = 0;
     EXPECT_EQ(vkr_trace_match_prefix(line, 30, "pce_cd_register_write cpu_pc=%x", &f, &used), 1);
     EXPECT_EQ(used, 30u);
     EXPECT_EQ(f.value[0], 0xEu);
 
     // Header comparisons take the whole line, so a CR LF header is not one.
-    EXPECT_EQ(vkr_trace_line_is("source=mednafen-pce-instrumented", 32, "source=mednafen-pce-instrumented"), 1);
-    EXPECT_EQ(vkr_trace_line_is("source=mednafen-pce-instrumented\r", 33, "source=mednafen-pce-instrumented"), 0);
-    EXPECT_EQ(vkr_trace_line_is("source=mednafen-pce-instrumented-cd", 35, "source=mednafen-pce-instrumented"), 0);
+    EXPECT_EQ(vkr_trace_line_is("source=mednafen-pce-instrumented", 32,
+                                "source=mednafen-pce-instrumented"),
+              1);
+    EXPECT_EQ(vkr_trace_line_is("source=mednafen-pce-instrumented\r", 33,
+                                "source=mednafen-pce-instrumented"),
+              0);
+    EXPECT_EQ(vkr_trace_line_is("source=mednafen-pce-instrumented-cd", 35,
+                                "source=mednafen-pce-instrumented"),
+              0);
 }
 
 TEST(VeskarTraceLines, AReadSixLineMustAgreeWithItsCommandBytes) {
@@ -161,13 +180,17 @@ TEST(VeskarTraceLines, AReadSixLineMustAgreeWithItsCommandBytes) {
         {"0900109e0100 start_lba=4254 sector_count=1", 0, 0, 0},  // not READ(6)
         {"0800109e0101 start_lba=4254 sector_count=1", 0, 0, 0},  // control byte 1
         {"0800109e01 start_lba=4254 sector_count=1", 0, 0, 0},    // ten digits
-        {"08e0109e0100 start_lba=4254 sector_count=1", 1, 4254, 1},  // the LBA takes five bits of byte 1
+        {"08e0109e0100 start_lba=4254 sector_count=1", 1, 4254,
+         1},  // the LBA takes five bits of byte 1
     };
     for (const auto &c : cases) {
         const std::string line = head + c.tail;
         uint32_t generation = 0, lba = 0, count = 0;
         uint8_t cdb[6] = {};
-        EXPECT_EQ(vkr_trace_parse_scsi_read6(line.data(), line.size(), &generation, &lba, &count, cdb), c.ok) << line;
+        EXPECT_EQ(
+            vkr_trace_parse_scsi_read6(line.data(), line.size(), &generation, &lba, &count, cdb),
+            c.ok)
+            << line;
         if (!c.ok) continue;
         EXPECT_EQ(generation, 5u);
         EXPECT_EQ(lba, c.lba);
@@ -175,7 +198,8 @@ TEST(VeskarTraceLines, AReadSixLineMustAgreeWithItsCommandBytes) {
         EXPECT_EQ(cdb[0], 8);
         EXPECT_EQ(cdb[3], (uint8_t)c.lba);
     }
-    const std::string opcode9 = "scsi_read_command generation=5 opcode=9 cdb=0800109e0100 start_lba=4254 sector_count=1";
+    const std::string opcode9 =
+        "scsi_read_command generation=5 opcode=9 cdb=0800109e0100 start_lba=4254 sector_count=1";
     uint32_t g, l, n;
     uint8_t cdb[6];
     EXPECT_EQ(vkr_trace_parse_scsi_read6(opcode9.data(), opcode9.size(), &g, &l, &n, cdb), 0);
@@ -187,7 +211,8 @@ TEST(VeskarTraceLines, ATracedPositionMapsToItsTrack02Byte) {
     std::string error;
     ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
     const vk::Disc &d = vk::disc();
-    const std::string us = veskar_v1_track02_md5_for_variant(2), iso = veskar_v1_track02_md5_for_variant(5);
+    const std::string us = veskar_v1_track02_md5_for_variant(2),
+                      iso = veskar_v1_track02_md5_for_variant(5);
     // 128 raw sectors are also a whole number of user sectors.
     const std::string both(2352 * 128, '\x5A');
     const std::string raw_only(2352 * 3, '\x5A');
@@ -209,15 +234,16 @@ TEST(VeskarTraceLines, ATracedPositionMapsToItsTrack02Byte) {
         {"user-data image", &d.us_stream, iso, 3009 + 7, 2047, 1, 7 * 2048 + 2047},
         {"user-data offset 2,048", &d.us_stream, iso, 3009, 2048, 0, 0},
         {"raw length named as an ISO", &raw_only, iso, 3009, 0, 0, 0},
-        {"raw length that is also whole user sectors", &both, iso, 3009 + 146, 2047, 1, 146 * 2048 + 2047},
+        {"raw length that is also whole user sectors", &both, iso, 3009 + 146, 2047, 1,
+         146 * 2048 + 2047},
     };
     for (const auto &c : cases) {
         uint32_t sector = 77;
         uint8_t byte = 77;
-        EXPECT_EQ(veskar_v1_raw_loader_trace_track02_byte_for_scsi_source(bytes(*c.image), c.image->size(),
-                                                                          c.md5.c_str(), c.lba, c.offset, &sector,
-                                                                          &byte),
-                  c.ok)
+        EXPECT_EQ(
+            veskar_v1_raw_loader_trace_track02_byte_for_scsi_source(
+                bytes(*c.image), c.image->size(), c.md5.c_str(), c.lba, c.offset, &sector, &byte),
+            c.ok)
             << c.what;
         EXPECT_EQ(sector, c.ok ? c.lba - 3009 : 0u) << c.what;
         EXPECT_EQ(byte, c.ok ? (uint8_t)c.image->at(c.at) : 0) << c.what;
@@ -227,7 +253,8 @@ TEST(VeskarTraceLines, ATracedPositionMapsToItsTrack02Byte) {
 TEST(VeskarTraceLines, TraceFilesAreReadWholeAndZeroEnded) {
     gktest::TempDir dir;
     ASSERT_TRUE(gktest::write_file(dir.file("limit.txt"), std::string(VKR_TRACE_FILE_LIMIT, 'x')));
-    ASSERT_TRUE(gktest::write_file(dir.file("over.txt"), std::string(VKR_TRACE_FILE_LIMIT + 1, 'x')));
+    ASSERT_TRUE(
+        gktest::write_file(dir.file("over.txt"), std::string(VKR_TRACE_FILE_LIMIT + 1, 'x')));
     ASSERT_TRUE(gktest::write_file(dir.file("empty.txt"), ""));
     ASSERT_TRUE(gktest::write_file(dir.file("one.txt"), "a"));
     ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
@@ -235,7 +262,10 @@ TEST(VeskarTraceLines, TraceFilesAreReadWholeAndZeroEnded) {
         const char *name;
         size_t length;  // 0: refused
     } cases[] = {
-        {"limit.txt", VKR_TRACE_FILE_LIMIT}, {"one.txt", 1}, {"over.txt", 0}, {"empty.txt", 0},
+        {"limit.txt", VKR_TRACE_FILE_LIMIT},
+        {"one.txt", 1},
+        {"over.txt", 0},
+        {"empty.txt", 0},
         {"fifo", 0},  // refused without blocking on its open
         {"", 0},      // the folder itself
         {"missing.txt", 0},
@@ -245,7 +275,9 @@ TEST(VeskarTraceLines, TraceFilesAreReadWholeAndZeroEnded) {
         char *text = vkr_trace_read_file(dir.file(c.name).c_str(), &n);
         EXPECT_EQ(text != nullptr, c.length != 0) << c.name;
         EXPECT_EQ(n, c.length) << c.name;
-        if (text) EXPECT_EQ(text[n], '\0') << c.name;
+        if (text) {
+            EXPECT_EQ(text[n], '\0') << c.name;
+        }
         std::free(text);
     }
     EXPECT_EQ(vkr_trace_read_file(nullptr, nullptr), nullptr);
