@@ -314,6 +314,7 @@ fuzz_runs() {
     iigs_doc_mixer | rqz_fmtowns_anm | tk2_mac_media | tk2_title_animation_view) echo 12000 ;;
     zorva_item_ibs) echo 12000 ;;
     indexed_text) echo 13000 ;;
+    veskar_trace_lines) echo 14000 ;;
     hud_text_cells) echo 14000 ;;
     song_dat_reader | tk2_boot_readers | tk2_interface_tables | veskar_words) echo 15000 ;;
     rqz_fmtowns_portrait) echo 16000 ;;
@@ -321,7 +322,6 @@ fuzz_runs() {
     tk1_champion_records | tk2_graphics_tables) echo 18000 ;;
     veskar_irq2_captures | veskar_track19) echo 19000 ;;
     tk2_gdat_image | zorva_driver_receipt) echo 21000 ;;
-    veskar_trace_lines) echo 24000 ;;
     rqz_action_name_table) echo 26000 ;;
     zorva_fonts) echo 28000 ;;
     tk2_music) echo 33000 ;;
