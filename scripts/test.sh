@@ -314,8 +314,7 @@ fuzz_runs() {
     iigs_doc_mixer | rqz_fmtowns_anm | tk2_mac_media | tk2_title_animation_view) echo 12000 ;;
     zorva_item_ibs) echo 12000 ;;
     indexed_text) echo 13000 ;;
-    veskar_trace_lines) echo 14000 ;;
-    hud_text_cells) echo 14000 ;;
+    hud_text_cells | veskar_trace_lines) echo 14000 ;;
     song_dat_reader | tk2_boot_readers | tk2_interface_tables | veskar_words) echo 15000 ;;
     rqz_fmtowns_portrait) echo 16000 ;;
     cue_sheet | snd8_decoder) echo 17000 ;;

@@ -294,7 +294,9 @@ TEST_F(VeskarIrq2, TheGateReadsTheSystemCardItsDigestNames) {
         const std::string *track02;
         std::string track02_md5;
     } refused[] = {
-        {"cut to 262,144 bytes", cut, gktest::md5_of(cut), &d.us_bin, us},
+        // The gate takes the digest as named: these isolate the length rule.
+        {"without its 512-byte header", cut, card_md5(), &d.us_bin, us},
+        {"cut at 262,144 bytes", card.substr(0, 262144), card_md5(), &d.us_bin, us},
         {"named under another digest", card, gktest::md5_of(cut), &d.us_bin, us},
         {"its merge changed", merge, card_md5(), &d.us_bin, us},
         {"a US ISO", card, card_md5(), &d.us_stream, md5(5)},

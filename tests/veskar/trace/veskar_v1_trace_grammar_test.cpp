@@ -85,6 +85,7 @@ TEST(VeskarTraceLines, TheMatcherTakesThePlainFormOfEveryConversion) {
         {"a=%*x b=%u%n", "a=dead b=7", 1, 7},
         {"t=%*12s u=%u%n", "t=abcdefghijkl u=3", 1, 3},
         {"t=%*12s u=%u%n", "t=abcdefghijklm u=3", 0, 0},
+        {"t=%*12s u=%u%n", "t= u=3", 0, 0},  // a word is never empty
         {"w=%x%*[^\n]%n", "w=5 anything at all", 1, 5},
         {"w=%x%*[^\n]%n", "w=5", 1, 5},
         {"$%x%n", "$2a", 1, 0x2A},
@@ -111,6 +112,7 @@ TEST(VeskarTraceLines, TheMatcherTakesThePlainFormOfEveryConversion) {
         {"cdb=08 v=us_bin", 1, "08"},
         {"cdb=08 v=abcdefghijklmnop", 0, ""},  // sixteen letters
         {"cdb=08 v=us-bin", 0, ""},
+        {"cdb= v=us_bin", 0, ""},
     };
     for (const auto &c : texts) {
         VkrTraceFields f;
