@@ -3,7 +3,7 @@
 # into a folder, with the test build's catalogue file beside it, for a
 # person who wants to look at the files or play them with the test build:
 #
-#   scripts/make-synthetic-edition.sh [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --veskar-fixtures | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> [<catalogue file>]
+#   scripts/make-synthetic-edition.sh [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --veskar-fixtures | --veskar-captures | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> [<catalogue file>]
 #   GLIMMERAK_TEST_CATALOGUE=<folder>.catalogue <build>/glimmerak-testbuild --scan-data --data-dir <folder>
 #   GLIMMERAK_TEST_CATALOGUE=<folder>.catalogue <build>/glimmerak-testbuild --game tk1 --data-dir <folder>
 #
@@ -17,7 +17,10 @@
 # its sheet, the Japanese disc; each with its start-up tiles, prompt, font
 # and stage-two palette); --veskar-fixtures, for that synthetic disc only,
 # the Backup RAM template and the capture bundle the tests build (with a
-# catalogue that knows the bundle); --tk2 the title C edition (DOS folder with
+# catalogue that knows the bundle); --veskar-captures a captured run of that
+# disc's loader (system card image, dynamic CD read captures of both BINs,
+# controller-wait capture, FIFO payload trace, the ten preflight texts; with
+# a catalogue that knows the system card); --tk2 the title C edition (DOS folder with
 # its start-up files and intro movie, zip, FM Towns CD image, Macintosh zip, Amiga installer); --rqz-atari title B's Atari ST 2.1 English edition
 # on two floppy images (mtools and hmsa needed) with its utility disk in a 7z archive (7zz);
 # --rqz-fmtowns title B's FM Towns English CD as a BIN with its CUE sheet and
@@ -30,7 +33,7 @@
 # build there first.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-usage="usage: $0 [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --veskar-fixtures | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> [<catalogue file>]"
+usage="usage: $0 [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --veskar-fixtures | --veskar-captures | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> [<catalogue file>]"
 # Asking for the usage builds nothing: on a fresh clone the build below
 # takes minutes.
 case "${1:-}" in
@@ -41,7 +44,7 @@ case "${1:-}" in
   ;;
 esac
 args=$#
-case "${1:-}" in --skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --veskar-fixtures | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva) args=$((args - 1)) ;; esac
+case "${1:-}" in --skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --veskar-fixtures | --veskar-captures | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva) args=$((args - 1)) ;; esac
 if [ "$args" -lt 1 ] || [ "$args" -gt 2 ]; then
   echo "$usage" >&2
   exit 2

@@ -300,7 +300,7 @@ fuzz_runs() {
     caps_raw_image) echo 6300 ;;
     atari_st_image | graphics_fmtowns_library | graphics_pc_lzw) echo 6500 ;;
     veskar_vdc_io_trace) echo 6900 ;;
-    rqz_atari_st_graphics) echo 7000 ;;
+    rqz_atari_st_graphics | veskar_fifo_payload) echo 7000 ;;
     zorva_prs3_provenance) echo 7000 ;;
     tk2_mac_volume | zorva_vdp1) echo 7300 ;;
     fmtowns_sjis_render | tk2_start_menu) echo 7400 ;;
@@ -315,12 +315,12 @@ fuzz_runs() {
     iigs_doc_mixer | rqz_fmtowns_anm | tk2_mac_media | tk2_title_animation_view) echo 12000 ;;
     zorva_item_ibs) echo 12000 ;;
     indexed_text) echo 13000 ;;
-    hud_text_cells) echo 14000 ;;
+    hud_text_cells | veskar_trace_lines) echo 14000 ;;
     song_dat_reader | tk2_boot_readers | tk2_interface_tables | veskar_words) echo 15000 ;;
     rqz_fmtowns_portrait) echo 16000 ;;
     cue_sheet | snd8_decoder) echo 17000 ;;
     tk1_champion_records | tk2_graphics_tables) echo 18000 ;;
-    veskar_track19) echo 19000 ;;
+    veskar_irq2_captures | veskar_track19) echo 19000 ;;
     tk2_gdat_image | zorva_driver_receipt) echo 21000 ;;
     zorva_sound_provenance | zorva_trace_text) echo 24000 ;;
     rqz_action_name_table) echo 26000 ;;

@@ -223,6 +223,8 @@ struct M12CatalogueDigests {
     // M12_VESKAR_TRACK01_* order): the raw track of the US and Japanese 7z
     // sets, the Ogg track of the US and Japanese RAR packages.
     const char *veskar_track01_sha256[4];
+    // Title D: the system card image its loader traces are checked against.
+    const char *veskar_system_card_md5;
 };
 
 enum : int32_t {

@@ -6,16 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "veskar_v1_irq2_preflight.h"
+
 struct VskAsset;
 struct VeskarV1SaveResume;
-
-// What a runtime-trace intake derived of the disc's IRQ2 live branch. Only
-// its presence and the Track 02 variant are read here.
-struct VeskarV1Irq2LiveBranchReceipt {
-    uint32_t present;
-    uint32_t variant;
-    uint32_t words[6];
-};
 
 // The initial-level hand-off an admitted capture manifest leaves in the
 // profile: the fields the hand-off check reads.
@@ -57,6 +51,7 @@ struct VeskarV1BootProfile {
     uint64_t game_entry[2];
     uint32_t runtime_trace_admitted;
     char trace_md5[2][33];
+    // What an admitted runtime trace showed of the disc's IRQ2 live branch.
     VeskarV1Irq2LiveBranchReceipt irq2;
     VeskarV1InitialLevelHandoff handoff;
 };

@@ -2,10 +2,11 @@
 // manifest naming the Track 02, the console's System Card image and an
 // emulator loader trace with their MD5 texts, or a runtime trace (System
 // Card and capture text). Every file must be the one declared and belong to
-// the verified Track 02 before it may touch the boot profile; the readers
-// that bind traces to the disc's loader are not available yet, so such
-// evidence is refused. The same module checks the media catalogue's Track 02
-// loader receipt before every start.
+// the verified Track 02 before it may touch the boot profile. A runtime
+// trace is bound through the IRQ2 capture checks; the readers that bind a
+// manifest's loader trace to the initial level are not available yet, so
+// such a manifest is refused. The same module checks the media catalogue's
+// Track 02 loader receipt before every start.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -24,11 +25,6 @@ struct VeskarV1CaptureManifest {
     char system_card_md5[33];
     char loader_trace_path[256];
     char loader_trace_md5[33];
-};
-
-struct VeskarV1SystemCardControllerWait {
-    uint32_t found;
-    uint32_t words[4];
 };
 
 struct VeskarV1RuntimeTraceIntake {

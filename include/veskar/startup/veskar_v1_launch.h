@@ -17,14 +17,6 @@ struct VeskarVp;
 struct VskAsset;
 struct VeskarV1World;
 
-// The leading fields of the launcher's IRQ2 preflight receipt.
-struct VeskarV1Irq2PreflightReceipt {
-    char tag[16];
-    uint32_t version;
-    int32_t status;
-    uint32_t flags[2];
-};
-
 struct VeskarV1Launch {
     VeskarV1BootProfile *profile;
     VeskarV1World *world;
@@ -39,7 +31,7 @@ struct VeskarV1Launch {
     VeskarV1StartupHostReceipt host_receipt;
     VeskarV1Track02Campaign campaign;
     uint32_t campaign_bound;
-    VeskarV1Irq2PreflightReceipt irq2_preflight;
+    VeskarV1Irq2PreflightLauncherReceipt irq2_preflight;
     int32_t error;
 };
 

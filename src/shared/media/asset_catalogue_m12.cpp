@@ -564,6 +564,7 @@ const M12CatalogueDigests k_builtInDigests = {
      "b30dc3c2355a4213424a2d06e224ef8c0a421ff2c070f5db71c49dd3fd7fed59",
      "c2b296a82898a749503b10edab2523cbb5e7e165ef8c95abafe348fe36bc9c3e",
      "bfac627f0e1ee7debd5bb356065d11f1b3542402e8831b1634d1eab3e119a619"},
+    "ff1a674273fe3540ccef576376407d1d",  // title D's system card image
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).
@@ -779,6 +780,7 @@ bool digests_ok(const M12CatalogueDigests *d) {
     for (const char *sha : d->veskar_track01_sha256) {
         if (!hex_text_ok(sha, 64)) return false;
     }
+    if (!hex_text_ok(d->veskar_system_card_md5, 32)) return false;
     for (const auto &region : d->zorva_region_md5) {
         for (const char *md5 : region) {
             if (!hex_text_ok(md5, 32)) return false;

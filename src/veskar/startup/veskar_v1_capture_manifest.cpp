@@ -1,9 +1,10 @@
 // Capture manifests, launch-time trace evidence and the Track 02 loader
 // receipt check. The files are checked here against their declared MD5
-// texts and the verified Track 02; binding a trace to the disc's loader
-// needs the trace readers, which are not available yet: until they are, the
-// binders below answer 0 and the evidence is refused, leaving the launch
-// and its profile as they were.
+// texts and the verified Track 02; a runtime trace and a preflight text go
+// to the IRQ2 capture checks. Binding a manifest's loader trace to the
+// initial level needs readers that are not available yet: until they are,
+// the binders below answer 0 and such evidence is refused, leaving the
+// launch and its profile as they were.
 #include "veskar_v1_capture_manifest.h"
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "asset_vpath.h"
 #include "veskar_direct_m12.h"
 #include "veskar_track02_media.h"
+#include "veskar_v1_irq2_preflight.h"
 #include "veskar_v1_launch.h"
 #include "veskar_v1_runtime_entry.h"
 #include "veskar_v1_stage2_handoff.h"
@@ -51,8 +53,8 @@ bool md5_of_file(const char *path, char out[33]) {
 
 // -------------------------------------------------------- trace readers
 // The readers that bind an emulator trace to the disc's loader and derive
-// the initial-level hand-off, the IRQ2 live branch and the final graphics
-// binding are not available in this build: each answers 0.
+// the initial-level hand-off and the final graphics binding are not
+// available in this build: each answers 0.
 int bind_later_e009_raw_sector(const char *, const uint8_t *, uint64_t, const char *) { return 0; }
 int bind_initial_level_handoff(const uint8_t *, uint64_t, const char *, VeskarV1InitialLevelHandoff *out) {
     std::memset(out, 0, sizeof *out);
@@ -64,25 +66,6 @@ int bind_manifest_to_handoff(const VeskarV1InitialLevelHandoff *, const VeskarV1
     return 0;
 }
 int handoff_is_complete(const VeskarV1InitialLevelHandoff *) { return 0; }
-void controller_wait_from_capture(const char *, VeskarV1SystemCardControllerWait *out) {
-    std::memset(out, 0, sizeof *out);
-}
-int irq2_live_branch(const uint8_t *, uint64_t, const char *, const uint8_t *, uint64_t, const char *,
-                     const char *, VeskarV1Irq2LiveBranchReceipt *out) {
-    std::memset(out, 0, sizeof *out);
-    return 0;
-}
-int irq2_preflight_from_redacted(const char *, VeskarV1Irq2PreflightReceipt *out) {
-    std::memset(out, 0, sizeof *out);
-    return 0;
-}
-const char *irq2_preflight_status_name(int status) {
-    static const char *const names[] = {"system_card_missing", "system_card_unverified", "track02_missing",
-                                        "track02_unverified",  "capture_missing",        "capture_unverified",
-                                        "controller_wait_missing", "irq2_branch_missing", "variant_mismatch",
-                                        "ready"};
-    return status >= 1 && status <= 10 ? names[status - 1] : "malformed";
-}
 int loader_trace_final_bind(const void *, const VeskarV1StartupMediaReceipt *, uint32_t *bound,
                             uint32_t *palette) {
     *bound = *palette = 0;
@@ -374,13 +357,14 @@ int veskar_v1_boot_track02_runtime_trace_intake_from_files(const char *track02_p
     size_t n = 0, track_size = 0, card_size = 0;
     Owned<char> capture(veskar_v1_boot_read_evidence_file(capture_path, VESKAR_EVIDENCE_TRACE_LIMIT, &n));
     if (!capture) return 0;
-    controller_wait_from_capture(capture.get(), &intake->controller_wait);
+    veskar_v1_system_card_controller_wait_from_mednafen_capture(capture.get(), &intake->controller_wait);
     Owned<char> track(veskar_v1_boot_read_evidence_file(track02_path, VESKAR_EVIDENCE_IMAGE_LIMIT, &track_size));
     Owned<char> card(veskar_v1_boot_read_evidence_file(system_card_path, VESKAR_EVIDENCE_IMAGE_LIMIT, &card_size));
     if (track && card &&
-        irq2_live_branch(reinterpret_cast<const uint8_t *>(track.get()), track_size, track02_md5,
-                         reinterpret_cast<const uint8_t *>(card.get()), card_size, system_card_md5, capture.get(),
-                         &intake->irq2)) {
+        veskar_v1_irq2_live_branch_from_mednafen_capture_and_full_track02_media(
+            reinterpret_cast<const uint8_t *>(track.get()), track_size, track02_md5,
+            reinterpret_cast<const uint8_t *>(card.get()), card_size, system_card_md5, capture.get(),
+            &intake->irq2)) {
         intake->complete = 1;
         intake->controller_wait_found = 1;
         return 1;
@@ -419,15 +403,17 @@ int veskar_v1_boot_startup_launch_apply_track02_runtime_trace_from_files(VeskarV
 int veskar_v1_boot_startup_launch_apply_irq2_preflight_receipt(VeskarV1Launch *launch,
                                                                const char *redacted_preflight) {
     if (!launch) return 0;
-    VeskarV1Irq2PreflightReceipt receipt;
-    if (!irq2_preflight_from_redacted(redacted_preflight, &receipt) || !receipt.flags[1]) return 0;
+    VeskarV1Irq2PreflightLauncherReceipt receipt;
+    if (!veskar_v1_irq2_preflight_launcher_receipt_from_redacted_receipt(redacted_preflight, &receipt) ||
+        !receipt.flags[1])
+        return 0;
     launch->irq2_preflight = receipt;
     VeskarV1StartupHostReceipt &h = launch->host_receipt;
     veskar_v1_startup_host_receipt_init(&h);
     h.status = 0;
     h.label = "IRQ2 PREFLIGHT";
     h.inspect_label = "IRQ2 PREFLIGHT";
-    h.message = irq2_preflight_status_name(receipt.status);
+    h.message = veskar_v1_irq2_preflight_status_name(receipt.status);
     std::snprintf(h.inspect_text, sizeof h.inspect_text, "%s", h.message);
     launch->error = VESKAR_BOOT_STATE_FAILED;
     return 1;

@@ -353,7 +353,7 @@ TEST(AssetCatalogue, DigestBlock) {
         const char *name;
         M12CatalogueDigests digests;
     };
-    std::vector<Bad> bad(10, Bad{"", *builtin->digests});
+    std::vector<Bad> bad(11, Bad{"", *builtin->digests});
     bad[0].name = "upper-case MD5";
     bad[0].digests.tk1_iigs_dungeon_md5 = "E10959DE5CE74E48A17E2CC84D1C0B92";
     bad[1].name = "31 digits";
@@ -375,6 +375,8 @@ TEST(AssetCatalogue, DigestBlock) {
     bad[8].digests.zorva_known_files = upper;
     bad[9].name = "utility disk list with a short entry";
     bad[9].digests.rqz_utility_disk_md5s = "4ea453b460ae38a756585bd2e8d8a0a1;23596a959e983beeb607c90c9bf27b1";
+    bad[10].name = "title D system card digest missing";
+    bad[10].digests.veskar_system_card_md5 = nullptr;
     for (Bad &b : bad) {
         M12CatalogueProvider p = *builtin;
         p.digests = &b.digests;

@@ -3,7 +3,7 @@
 // game), for a person who wants to look at the files or play them with the
 // test build:
 //
-//   make-synthetic-edition [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --veskar-fixtures | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> [<catalogue file>]
+//   make-synthetic-edition [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --veskar-fixtures | --veskar-captures | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> [<catalogue file>]
 //
 // --skirmish writes the variant with a weak group and a food item near the
 // start, --far-side the one whose start frame shows groups on the far
@@ -18,7 +18,10 @@
 // Japanese disc (veskar_disc_builder.h); --veskar-fixtures, for that synthetic
 // disc only, the Backup RAM template ("template.bram") and the capture
 // bundle ("capture/", its five files) the tests build, with a catalogue
-// that knows the bundle; --tk2 the title C edition's DOS
+// that knows the bundle; --veskar-captures a captured run of that disc's
+// loader (veskar_capture_run.h: system card image, dynamic CD read captures
+// of both BINs, controller-wait capture, FIFO payload trace, preflight
+// texts), with a catalogue that knows the system card; --tk2 the title C edition's DOS
 // folder (with its start-up files, tk2_boot_media.h) and zip, FM Towns CD
 // image, Macintosh zip and Amiga installer (tk2_synthetic_edition.h); --rqz-atari title B's Atari ST
 // 2.1 English edition on two floppy images (rqz_atari_edition.h) with the hint oracle's files (rqz_hint_writer.h);
@@ -47,6 +50,7 @@
 #include "test_support.h"
 #include "veskar_bram_builder.h"
 #include "veskar_capture_builder.h"
+#include "veskar_capture_run.h"
 #include "veskar_disc_builder.h"
 #include "zorva_edition.h"
 
@@ -106,7 +110,7 @@ bool write_iigs(const std::string &folder, const std::string &catalogue) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    enum class Kind { Standard, Skirmish, FarSide, Victory, Iigs, Fmtowns, Amiga36, Amiga20, Veskar, VeskarIso, VeskarJp, VeskarFixtures, Tk2, RqzAtari, RqzFmtowns, RqzAmiga31, Zorva } kind =
+    enum class Kind { Standard, Skirmish, FarSide, Victory, Iigs, Fmtowns, Amiga36, Amiga20, Veskar, VeskarIso, VeskarJp, VeskarFixtures, VeskarCaptures, Tk2, RqzAtari, RqzFmtowns, RqzAmiga31, Zorva } kind =
         Kind::Standard;
     if (argc > 1 && argv[1][0] == '-' && argv[1][1] == '-') {
         if (std::strcmp(argv[1], "--skirmish") == 0) kind = Kind::Skirmish;
@@ -120,6 +124,7 @@ int main(int argc, char **argv) {
         else if (std::strcmp(argv[1], "--veskar-iso") == 0) kind = Kind::VeskarIso;
         else if (std::strcmp(argv[1], "--veskar-jp") == 0) kind = Kind::VeskarJp;
         else if (std::strcmp(argv[1], "--veskar-fixtures") == 0) kind = Kind::VeskarFixtures;
+        else if (std::strcmp(argv[1], "--veskar-captures") == 0) kind = Kind::VeskarCaptures;
         else if (std::strcmp(argv[1], "--tk2") == 0) kind = Kind::Tk2;
         else if (std::strcmp(argv[1], "--rqz-atari") == 0) kind = Kind::RqzAtari;
         else if (std::strcmp(argv[1], "--rqz-fmtowns") == 0) kind = Kind::RqzFmtowns;
@@ -131,7 +136,7 @@ int main(int argc, char **argv) {
     }
     if (argc < 2 || argc > 3 || !argv[1][0] || argv[1][0] == '-') {
         std::fputs("usage: make-synthetic-edition [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | "
-                   "--veskar | --veskar-iso | --veskar-jp | --veskar-fixtures | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> "
+                   "--veskar | --veskar-iso | --veskar-jp | --veskar-fixtures | --veskar-captures | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> "
                    "[<catalogue file>]\n",
                    stderr);
         return 2;
@@ -164,6 +169,13 @@ int main(int argc, char **argv) {
                  gktest::veskar::write_capture_bundle(folder + "/capture", bundle) &&
                  gktest::write_file(catalogue, gktest::veskar::catalogue_text() +
                                                    gktest::veskar::capture_catalogue_statements(bundle));
+            break;
+        }
+        case Kind::VeskarCaptures: {
+            const gktest::veskar::CaptureRun &run = gktest::veskar::capture_run();
+            ok = gktest::veskar::write_capture_run(folder, run) &&
+                 gktest::write_file(catalogue, gktest::veskar::catalogue_text() +
+                                                   gktest::veskar::capture_run_catalogue_statements(run));
             break;
         }
         case Kind::Tk2: {
@@ -218,6 +230,7 @@ int main(int argc, char **argv) {
                         catalogue.c_str(), folder.c_str());
             return 0;
         }
+        if (kind == Kind::VeskarCaptures) return 0;  // traces to read in process: nothing to run
         if (kind == Kind::VeskarFixtures) {
             std::printf("save:    GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game veskar --data-dir <disc> "
                         "--save %s/template.bram\n",

@@ -113,6 +113,7 @@ const char **digest_slot(M12CatalogueDigests *d, const std::string &name) {
     }
     if (name == "veskar-split-us-end") return &d->veskar_split_end_md5[0];
     if (name == "veskar-split-jp-end") return &d->veskar_split_end_md5[1];
+    if (name == "veskar-system-card") return &d->veskar_system_card_md5;
     if (name == "tk2-songlist") return &d->tk2_songlist_md5;
     if (name == "tk2-fmtowns-cd-dat") return &d->tk2_fmtowns_cd_dat_md5;
     if (name == "tk2-fmtowns-twanim") return &d->tk2_fmtowns_twanim_md5;

@@ -47,7 +47,8 @@
 //       "veskar-track19-us-iso", "veskar-track19-jp-iso",
 //       "veskar-track19-us-raw", "veskar-track19-jp-raw" (title D's Track 19
 //       images), "veskar-split-us-end", "veskar-split-jp-end" (the End files
-//       of its split ISO sets),
+//       of its split ISO sets), "veskar-system-card" (the system card image
+//       its loader traces are checked against),
 //       "tk2-songlist",
 //       "tk2-fmtowns-cd-dat", "tk2-fmtowns-twanim", "tk2-fmtowns-wendm",
 //       "tk2-fmtowns-swoosh", "tk2-fmtowns-title", "tk2-fmtowns-end",

@@ -172,6 +172,7 @@ TEST(SyntheticEditionTest, ToolWritesTheOtherEditions) {
         // disc, with a catalogue that knows the bundle.
         {"--veskar-fixtures", "ed/template.bram", "\nveskar-capture "},
         {"--veskar-fixtures", "ed/capture/trace.vdc-io", "edition veskar pce-en "},
+        {"--veskar-captures", "ed/us-fifo-payload.txt", "digest veskar-system-card "},
     };
     for (const Case &c : cases) {
         gktest::TempDir dir;

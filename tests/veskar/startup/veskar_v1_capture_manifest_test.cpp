@@ -1,6 +1,8 @@
 // Capture manifests and launch-time evidence: the manifest text and its
 // writer, evidence files, the initial-level application on the synthetic
-// disc (refused, the launch unchanged), and the Track 02 loader receipt.
+// disc (refused, the launch unchanged), the runtime trace and preflight
+// applications on the synthetic captured run, and the Track 02 loader
+// receipt.
 #include "veskar_v1_capture_manifest.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "asset_status_m12.h"
+#include "veskar_capture_run.h"
 #include "veskar_direct_m12.h"
 #include "veskar_disc_builder.h"
 #include "veskar_track02_media.h"
@@ -71,7 +74,9 @@ TEST(VeskarCaptureManifest, TheTextIsTakenExactly) {
         std::memset(&m, 0x5A, sizeof m);
         EXPECT_EQ(veskar_v1_capture_manifest_parse(c.text.c_str(), &m), c.ok) << c.what;
         EXPECT_EQ(m.valid, c.ok) << c.what;
-        if (!c.ok) EXPECT_EQ(m.track02_path[0], '\0') << c.what;  // cleared, not half-filled
+        if (!c.ok) {
+            EXPECT_EQ(m.track02_path[0], '\0') << c.what;  // cleared, not half-filled
+        }
     }
 }
 
@@ -125,7 +130,9 @@ TEST(VeskarEvidenceFile, OnlyRegularFilesWithinTheLimitAreRead) {
         char *text = veskar_v1_boot_read_evidence_file(c.path.c_str(), c.limit, &n);
         EXPECT_EQ(text != nullptr, c.read) << c.path << " " << c.limit;
         EXPECT_EQ(n, c.read ? 4u : 0u);
-        if (text) EXPECT_STREQ(text, "abcd");
+        if (text) {
+            EXPECT_STREQ(text, "abcd");
+        }
         std::free(text);
     }
 }
@@ -255,6 +262,68 @@ TEST_F(VeskarLaunchEvidence, TraceAndPreflightEvidenceIsRefused) {
     EXPECT_STREQ(raw.status_text, "TRACK02 RAW MEDIA RECEIPT REQUIRED");
     EXPECT_EQ(veskar_v1_boot_startup_raw_media_graphics_receipt_from_loader_trace(nullptr, nullptr, &raw), 0);
     EXPECT_EQ(raw.filled, 0u);
+}
+
+TEST_F(VeskarLaunchEvidence, APreflightTextEndsTheLaunchShowingItsStatus) {
+    const struct {
+        int status;
+        const char *name;
+    } cases[] = {{10, "ready"}, {8, "trace_missing"}};
+    for (const auto &c : cases) {
+        ASSERT_EQ(veskar_v1_boot_startup_launch_apply_irq2_preflight_receipt(launch.get(),
+                                                                             vk::preflight_text(c.status).c_str()),
+                  1)
+            << c.name;
+        EXPECT_EQ(launch->irq2_preflight.status, (uint32_t)c.status);
+        EXPECT_EQ(launch->irq2_preflight.tag, 0x564B5046u);
+        EXPECT_STREQ(launch->host_receipt.label, "IRQ2 PREFLIGHT");
+        EXPECT_STREQ(launch->host_receipt.inspect_label, "IRQ2 PREFLIGHT");
+        EXPECT_STREQ(launch->host_receipt.message, c.name);
+        EXPECT_STREQ(launch->host_receipt.inspect_text, c.name);
+        EXPECT_EQ(launch->error, -5);
+    }
+}
+
+TEST_F(VeskarLaunchEvidence, TheSyntheticRuntimeTraceIsAdmittedOnlyUnderItsDigests) {
+    const vk::CaptureRun &run = vk::capture_run();
+    std::string error;
+    ASSERT_TRUE(catalogue.install(vk::catalogue_text() + vk::capture_run_catalogue_statements(run), &error)) << error;
+    ASSERT_TRUE(vk::write_capture_run(dir.file("run"), run));
+    const std::string card = dir.file("run/system-card.pce"), capture = dir.file("run/us-dynamic-cd-read.txt");
+    const std::string card_md5 = gktest::md5_of(run.system_card), capture_md5 = gktest::md5_of(run.us_capture);
+
+    // Declared under another digest: refused, and nothing of the launch moves.
+    const std::string before(reinterpret_cast<const char *>(launch.get()), sizeof *launch);
+    const std::string profile_before(reinterpret_cast<const char *>(launch->profile), sizeof *launch->profile);
+    EXPECT_EQ(veskar_v1_boot_startup_launch_apply_track02_runtime_trace_from_files(
+                  launch.get(), card.c_str(), card_md5.c_str(), capture.c_str(), card_md5.c_str()),
+              0);
+    EXPECT_EQ(std::memcmp(before.data(), launch.get(), before.size()), 0);
+    EXPECT_EQ(std::memcmp(profile_before.data(), launch->profile, profile_before.size()), 0);
+
+    // The soul-room hand-off still needs an initial-level capture, so the
+    // application answers 0, but the trace itself is admitted.
+    EXPECT_EQ(veskar_v1_boot_startup_launch_apply_track02_runtime_trace_from_files(
+                  launch.get(), card.c_str(), card_md5.c_str(), capture.c_str(), capture_md5.c_str()),
+              0);
+    const VeskarV1BootProfile &p = *launch->profile;
+    EXPECT_EQ(p.runtime_trace_admitted, 1u);
+    EXPECT_EQ(p.irq2.ok, 1u);
+    EXPECT_EQ(p.irq2.variant, 2u);
+    EXPECT_EQ(p.irq2.record, 1248u);
+    EXPECT_EQ(p.irq2.branch.ok, 1u);
+    EXPECT_EQ(std::string(p.trace_md5[0]), card_md5);
+    EXPECT_EQ(std::string(p.trace_md5[1]), capture_md5);
+
+    // The Japanese capture does not belong to the US disc.
+    VeskarV1RuntimeTraceIntake intake;
+    ASSERT_TRUE(gktest::write_file(dir.file("jp.txt"), run.jp_capture));
+    EXPECT_EQ(veskar_v1_boot_track02_runtime_trace_intake_from_files(
+                  track02.c_str(), md5.c_str(), card.c_str(), card_md5.c_str(), dir.file("jp.txt").c_str(),
+                  gktest::md5_of(run.jp_capture).c_str(), &intake),
+              0);
+    EXPECT_EQ(intake.hashes_matched, 1u);
+    EXPECT_EQ(intake.irq2.ok, 0u);
 }
 
 // A loader search that finds the receipt's own loader again.

@@ -1,0 +1,40 @@
+// Title D's game-owned FIFO payload binder on fuzzed traces over the
+// synthetic US BIN (the test support's disc, named by its catalogue). A
+// bound payload names a byte inside the image that holds its value; a
+// refusal leaves the record clear.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "testbuild/test_catalogue_file.h"
+#include "veskar_disc_builder.h"
+#include "veskar_track02_media.h"
+#include "veskar_v1_dynamic_cd_read.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static gktest::ScopedTestCatalogue catalogue;
+    static const bool ready = [] {
+        std::string error;
+        return catalogue.install(gktest::veskar::catalogue_text(), &error);
+    }();
+    if (!ready) std::abort();
+    const std::string &image = gktest::veskar::disc().us_bin;
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(image.data());
+    const char *md5 = veskar_v1_track02_md5_for_variant(2);
+    const std::string text(reinterpret_cast<const char *>(data), size);
+    VeskarV1GameOwnedFifoPayload p;
+    if (veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(text.c_str(), bytes, image.size(),
+                                                                md5, &p)) {
+        const uint64_t at = (uint64_t)p.track02_sector * 2352 + p.source_offset;
+        if (at >= image.size() || bytes[at] != p.value || p.start_lba != p.track02_sector + 3009u ||
+            p.confirmations[2] != 1 || p.claimed)
+            std::abort();
+    } else {
+        const unsigned char *r = reinterpret_cast<const unsigned char *>(&p);
+        for (size_t i = 0; i < sizeof p; ++i) {
+            if (r[i]) std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,191 @@
+#include "veskar_capture_run.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "gk_bytes.h"
+#include "test_support.h"
+#include "veskar_disc_loader.h"
+
+namespace gktest::veskar {
+
+static_assert(kUsPayloadRecord == kUsPregap + kPayloadSector &&
+              kJpPayloadRecord == kJpPregap + kPayloadSector);
+
+namespace {
+
+std::string hex(uint64_t v) {
+    char b[24];
+    std::snprintf(b, sizeof b, "%llx", (unsigned long long)v);
+    return b;
+}
+
+// The payload sector's user bytes in a raw image (zero where the image is
+// too short, so that a cut image still gives a trace, one that fails).
+std::string payload_user_bytes(const std::string &raw, uint32_t record) {
+    const size_t at = (size_t)record * kRawSector + 16;
+    std::string out(kUserSector, '\0');
+    if (at < raw.size()) out = raw.substr(at, kUserSector) + std::string(kUserSector, '\0');
+    return out.substr(0, kUserSector);
+}
+
+uint8_t u8(const std::string &s, size_t i) { return (uint8_t)s[i]; }
+uint16_t word_at(const std::string &s, size_t i) {
+    return gk_be16(reinterpret_cast<const uint8_t *>(s.data()) + i);
+}
+
+}  // namespace
+
+std::string system_card_image() {
+    std::string card(kSystemCardSize, '\0');
+    // Our own filler: a simple generator's high bytes.
+    uint32_t state = 0x5EED1234u;
+    for (size_t i = 512; i < card.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        card[i] = (char)(state >> 24);
+    }
+    const uint8_t entry[2] = {0x44, 0x04};
+    const uint8_t merge[13] = {0xAD, 0x02, 0x18, 0x2D, 0x03, 0x18, 0x05,
+                               0xF2, 0x85, 0xF2, 0x2F, 0xF2, 0x64};
+    for (size_t i = 0; i < sizeof entry; ++i) card[2364 + i] = (char)entry[i];
+    for (size_t i = 0; i < sizeof merge; ++i) card[2370 + i] = (char)merge[i];
+    return card;
+}
+
+std::string dynamic_cd_read_capture(const std::string &raw_image, Edition edition) {
+    const bool us = edition == Edition::Us;
+    const uint32_t record = us ? kUsPayloadRecord : kJpPayloadRecord;
+    const std::string u = payload_user_bytes(raw_image, record);
+    std::string t = "source=mednafen-pce-instrumented\n";
+    t += "boot_pc=e98a instruction=LDA $22A4\n";
+    t += "post_e98a_controller_transfer_source_pc=e9b2 next_pc=e98d\n";
+    t += "dynamic_cd_read_transaction pc=4090 return_pc=4093 sector_count=1 destination=3800 "
+         "record_register_mask=7 record_cl=" +
+         hex(record & 0xFF) + " record_dl=" + hex((record >> 8) & 0xFF) +
+         " record_ch=" + hex(record >> 16) + " variant=" + (us ? "us_bin" : "jp_bin") +
+         " record=" + hex(record) + "\n";
+    t += "dynamic_cd_read_destination_span pc=4093 destination=3800 bytes=32 fnv1a=" +
+         hex(fnv1a32(u.substr(0, 32))) + "\n";
+    // Controller values from the payload's manifest bytes; F2 at the branch
+    // is the card's merge of them.
+    const uint8_t f5 = u8(u, 7), s1802 = u8(u, 9), s1803 = u8(u, 8), f2 = u8(u, 3);
+    t += "dynamic_cd_read_controller_state pc=e74c f5_after_cd_read=" + hex(f5) +
+         " f5_at_irq2_entry=" + hex(f5) + " status_1802=" + hex(s1802) +
+         " status_1803=" + hex(s1803) + " f2_before_merge=" + hex(f2) +
+         " f2_at_branch=" + hex(f2 | (s1802 & s1803)) + "\n";
+    for (int n = 0; n < 4; ++n) {
+        t += "dynamic_huc6260_palette_store pc=" + hex(0x3810 + 3 * n) +
+             " physical_pc=" + hex(0x1F1810 + 3 * n) + " opcode=8d address=" + hex(0x402 + n) +
+             " accumulator=" + hex(u8(u, 10 + n)) + "\n";
+    }
+    for (size_t e = 0; e < 8; ++e) {
+        t += "dynamic_huc6260_palette_word index=" + hex(word_at(u, 6 + 6 * e) % 512) +
+             " word=" + hex(word_at(u, 8 + 6 * e) % 512) + "\n";
+    }
+    return t;
+}
+
+std::string controller_wait_capture() {
+    return "source=mednafen-pce-instrumented\n"
+           "post_latch_cd_baseline_pc=c897 cd_1800=d0 cd_1801=0 cd_1802=0 cd_1803=2 cd_1804=0\n"
+           "c860_window_pc=c8c4 physical_pc=1f08c4 instruction=LDA $222D  @ $222D = $00\n"
+           "c860_window_pc=c8c7 physical_pc=1f08c7 instruction=CMP #$08\n"
+           "c860_window_pc=c8cb physical_pc=1f08cb instruction=CMP #$04\n"
+           "c860_window_pc=c8cd physical_pc=1f08cd instruction=BNE $C897\n";
+}
+
+std::string fifo_payload_trace(const std::string &us_bin) {
+    const uint32_t lba = kTrack02FirstLba + kUsPayloadRecord;
+    const size_t at = (size_t)kUsPayloadRecord * kRawSector + kFifoSourceOffset;
+    const uint8_t value = at < us_bin.size() ? (uint8_t)us_bin[at] : 0;
+    const uint8_t cdb[6] = {0x08, (uint8_t)(lba >> 16), (uint8_t)(lba >> 8), (uint8_t)lba, 0x01,
+                            0x00};
+    std::string cdb_text;
+    for (uint8_t b : cdb) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", b);
+        cdb_text += two;
+    }
+    // The byte lands where the read's destination puts it: 0x3800 plus its
+    // user-data offset, in main RAM's page at 0x1EE000 above.
+    const uint32_t logical = 0x3800 + (kFifoSourceOffset - 16), physical = logical + 0x1EE000;
+    const std::string origin = "generation=7 source_lba=" + std::to_string(lba) +
+                               " source_offset=" + std::to_string(kFifoSourceOffset) +
+                               " fifo_sequence=" + std::to_string(kFifoSourceOffset - 16);
+    std::string t = "source=mednafen-pce-instrumented-cd\n";
+    t += "main_ram_loader_e009_dispatch sequence=1 logical_pc=3840 physical_pc=1f1840 a=20 x=0 "
+         "y=0\n";
+    t += "pce_cd_register_write cpu_pc=e90d physical=1801 data=81\n";
+    for (uint8_t b : cdb)
+        t += "pce_cd_register_write cpu_pc=e981 physical=1801 data=" + hex(b) + "\n";
+    t += "scsi_read_command generation=7 opcode=8 cdb=" + cdb_text +
+         " start_lba=" + std::to_string(lba) + " sector_count=1\n";
+    t += "pce_cd_fifo_origin_main_ram_receipt " + origin +
+         " reader_pc=e9c0 logical_destination=" + hex(logical) +
+         " physical_destination=" + hex(physical) +
+         " writer_pc=3a10 writer_physical_pc=1f1a10 value=" + hex(value) + "\n";
+    t += "pce_cd_fifo_origin_main_ram_consumer sequence=1 " + origin +
+         " logical_address=" + hex(logical) + " physical_address=" + hex(physical) +
+         " value=" + hex(value) + " reader_pc=3850 reader_physical_pc=1f1850\n";
+    return t;
+}
+
+std::string preflight_text(int status) {
+    static const char *const rules[10] = {
+        "status=blocked missing_reason=system_card_missing system_card=missing",
+        "status=blocked missing_reason=system_card_hash_mismatch system_card=hash_mismatch",
+        "status=blocked missing_reason=capture_schema_invalid capture_schema=invalid",
+        "status=blocked missing_reason=ipl_stage2_unverified ipl_stage2=unverified",
+        "status=blocked missing_reason=stage3_static_unverified stage3_static=unverified",
+        ("status=blocked missing_reason=stage2_stage3_transfer_invalid "
+         "stage2_stage3_transfer=invalid"),
+        "status=blocked missing_reason=trace_completion_invalid trace_completion=invalid",
+        "status=blocked missing_reason=trace_missing trace=missing",
+        "status=blocked trace_format=invalid",
+        "status=ready trace_fields=complete trace_completion=complete capture_schema=v2-bound",
+    };
+    if (status < 1 || status > 10) return "";
+    return std::string("PREFLIGHT system_card_contract=explicit_path_hash_locked ") +
+           rules[status - 1] + "\n";
+}
+
+const CaptureRun &capture_run() {
+    static const CaptureRun run = [] {
+        const Disc &d = disc();
+        CaptureRun r;
+        r.system_card = system_card_image();
+        r.us_capture = dynamic_cd_read_capture(d.us_bin, Edition::Us);
+        r.jp_capture = dynamic_cd_read_capture(d.jp_bin, Edition::Jp);
+        r.controller_wait = controller_wait_capture();
+        r.fifo_payload = fifo_payload_trace(d.us_bin);
+        for (int s = 1; s <= 10; ++s) r.preflight[s - 1] = preflight_text(s);
+        return r;
+    }();
+    return run;
+}
+
+bool write_capture_run(const std::string &folder, const CaptureRun &run) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::pair<const char *, const std::string *> files[] = {
+        {"system-card.pce", &run.system_card},       {"us-dynamic-cd-read.txt", &run.us_capture},
+        {"jp-dynamic-cd-read.txt", &run.jp_capture}, {"controller-wait.txt", &run.controller_wait},
+        {"us-fifo-payload.txt", &run.fifo_payload},
+    };
+    for (const auto &f : files) {
+        if (!write_file(folder + "/" + f.first, *f.second)) return false;
+    }
+    for (int s = 1; s <= 10; ++s) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/preflight-%02d.txt", s);
+        if (!write_file(folder + name, run.preflight[s - 1])) return false;
+    }
+    return true;
+}
+
+std::string capture_run_catalogue_statements(const CaptureRun &run) {
+    return "digest veskar-system-card " + md5_of(run.system_card) + "\n";
+}
+
+}  // namespace gktest::veskar

@@ -1,0 +1,66 @@
+// A synthetic captured run of title D's loader over the synthetic disc
+// (veskar_disc_builder.h), all of our own making: a system card image, the
+// dynamic CD read captures of the US and Japanese BINs, a controller-wait
+// capture, a game-owned FIFO payload trace over one byte of the US BIN and
+// the ten redacted preflight texts, one per status.
+//
+// Every number that ties a trace to the disc (the stage-two payload's
+// record and address bytes, the destination span's FNV-1a, the controller
+// values, the colour stores and words, the FIFO byte) is read from the image
+// the writer is given, so a trace made from a changed image no longer binds
+// to the disc, nor one from the disc to a changed image.
+//
+//   const gktest::veskar::CaptureRun &run = gktest::veskar::capture_run();
+//   gktest::veskar::write_capture_run(dir.file("captures"), run);
+//   catalogue: gktest::veskar::catalogue_text() + capture_run_catalogue_statements(run)
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "veskar_disc_builder.h"
+
+namespace gktest::veskar {
+
+// The system card image: a 512-byte header and 256 KiB of our own bytes,
+// with the card's IRQ2 bytes at 2,364-2,365 and 2,370-2,382.
+inline constexpr size_t kSystemCardSize = 262656;
+std::string system_card_image();
+
+// Disc LBA of Track 02's first sector, and the payload's raw sector in each
+// BIN (its record number): the track base plus the payload's user sector.
+inline constexpr uint32_t kTrack02FirstLba = 3009;
+inline constexpr uint32_t kUsPayloadRecord = 1248;
+inline constexpr uint32_t kJpPayloadRecord = 1247;
+
+// The dynamic CD read capture of a raw image of the edition: header, boot
+// and controller-transfer lines, the read's transaction, destination span
+// and controller state, then colour stores and words.
+std::string dynamic_cd_read_capture(const std::string &raw_image, Edition edition);
+std::string controller_wait_capture();
+// The FIFO payload trace of one user byte of the US BIN's payload sector,
+// read with READ(6) at LBA 3,009 + 1,248.
+inline constexpr uint32_t kFifoSourceOffset = 19;
+std::string fifo_payload_trace(const std::string &us_bin);
+// The preflight text of a status (1 to 10).
+std::string preflight_text(int status);
+
+struct CaptureRun {
+    std::string system_card;
+    std::string us_capture, jp_capture;
+    std::string controller_wait;
+    std::string fifo_payload;
+    std::string preflight[10];  // statuses 1 to 10
+};
+
+// Built once per process from disc().
+const CaptureRun &capture_run();
+// Writes "system-card.pce", "us-dynamic-cd-read.txt",
+// "jp-dynamic-cd-read.txt", "controller-wait.txt", "us-fifo-payload.txt"
+// and "preflight-01.txt" to "preflight-10.txt", making the folder when it
+// is missing.
+bool write_capture_run(const std::string &folder, const CaptureRun &run);
+// The test catalogue's statement that names the system card image.
+std::string capture_run_catalogue_statements(const CaptureRun &run);
+
+}  // namespace gktest::veskar
