@@ -315,15 +315,17 @@ int zorva_v1_vdp1_capture_composite_mode1_sequence(
             placed = e.offset_x == q->expected_x && e.offset_y == q->expected_y;
         ZorvaV1Vdp1CompositeResult r{};
         const bool ok = placed && composite_mode1_into(work.get(), &e, &r) == 1;
-        s.computed += r.computed;
-        s.texture_checked += r.texture_reference_checked;
-        s.lookup_checked += r.lookup_reference_checked;
-        s.copies += r.copies;
-        s.blank += r.blank_mode && ok;
-        s.drawn_pixels += r.drawn_pixels;
-        s.transparent_pixels += r.transparent_pixels;
-        s.end_code_pixels += r.end_code_pixels;
         if (ok) {
+            // Only accepted entries count: a tolerated one stands in for
+            // its checks in the sums below.
+            s.computed += r.computed;
+            s.texture_checked += r.texture_reference_checked;
+            s.lookup_checked += r.lookup_reference_checked;
+            s.copies += r.copies;
+            s.blank += r.blank_mode;
+            s.drawn_pixels += r.drawn_pixels;
+            s.transparent_pixels += r.transparent_pixels;
+            s.end_code_pixels += r.end_code_pixels;
             if (r.drawn && !r.no_end_code_cut) clean = false;
             continue;
         }
@@ -586,7 +588,11 @@ int zorva_v1_vdp1_capture_replay_vram_sequence(ZorvaFramebuffer *fb,
         ZorvaVdp1Command c;
         if (zorva_v1_vdp1_texture_command_parse(command, ZORVA_VDP1_COMMAND_SIZE, &c) != 0 ||
             !c.sprite_command || c.end_bit) {
-            if (!q->accept_other) return 0;
+            // Clipping, local coordinates, jumps and END pass; a drawing
+            // command that is no texture only under the accept flag.
+            const uint16_t control = gk_le16(command);
+            const bool drawing = !(control & 0xC000) && (control & 15) <= 7;
+            if (drawing && !q->accept_other) return 0;
             ++result->skipped;
             continue;
         }
