@@ -287,8 +287,9 @@ ZorvaTitleCapture zorva_priority_stack_capture() {
     // NBG0 bitmap: a band across the middle.
     for (uint32_t y = 80; y < 150; ++y)
         for (uint32_t x = 0; x < 320; ++x) t.vram[(size_t)y * 512 + x] = (char)(1 + x / 2 % 200);
-    // Characters, 256 colours: NBG1's at 0x40000 (numbers 0x2000...), NBG2's
-    // at 0x44000 (0x2200...). Character 0 of each is empty.
+    // Characters, 256 colours (64 bytes, two numbers each): NBG1's at
+    // 0x40000 (numbers 0x2000...), NBG2's at 0x44000 (0x2200...). The first
+    // of each is empty.
     for (uint32_t c = 1; c < 8; ++c) {
         for (uint32_t p = 0; p < 64; ++p) {
             const bool ring = p / 8 == 0 || p / 8 == 7 || p % 8 == 0 || p % 8 == 7;
@@ -303,12 +304,16 @@ ZorvaTitleCapture zorva_priority_stack_capture() {
     };
     for (uint32_t cy = 0; cy < 28; ++cy) {
         for (uint32_t cx = 0; cx < 40; ++cx) {
-            // NBG2 covers the screen (palette 1: colours 256 and up).
-            name(0x60000, cx, cy, 0x0010, (uint16_t)(0x2200 + 1 + (cx + cy) % 7));
             // NBG1: rings on a chequer of cells, every third raised by the
             // special priority bit.
-            if ((cx + cy) % 2 == 0 && cy >= 6 && cy < 22)
-                name(0x5C000, cx, cy, (cx % 3 == 0) ? 0x2000 : 0, (uint16_t)(0x2000 + 1 + cx % 7));
+            const bool ring = (cx + cy) % 2 == 0 && cy >= 6 && cy < 22;
+            if (ring)
+                name(0x5C000, cx, cy, (cx % 3 == 0) ? 0x2000 : 0, (uint16_t)(0x2000 + 2 * (1 + cx % 7)));
+            // NBG2 covers the screen (palette 1: colours 256 and up) but for
+            // some ring cells over the NBG0 band, where its empty character
+            // lets NBG1 show at NBG2's own priority.
+            const uint16_t character = ring && cx % 3 == 1 && cy >= 10 && cy < 18 ? 0x2200 : (uint16_t)(0x2200 + 2 * (1 + (cx + cy) % 7));
+            name(0x60000, cx, cy, 0x0010, character);
         }
     }
     // Sprites: a palette sprite box at priority 7 (PRISD's high byte).
