@@ -266,6 +266,54 @@ TEST(ZorvaVdp1Replay, DirectColourSkipsTheEndCodeAndDrawsWhite) {
     EXPECT_EQ(picture, before);
 }
 
+TEST(ZorvaVdp1Replay, RuntimeDirectColourMatchesItsGolden) {
+    // The writer's list with its first sprite turned into a 16 x 16 mode-5
+    // sprite: a colour gradient with an end-code diagonal and a clear
+    // (bit 15 off) corner.
+    gktest::ZorvaVdp1WriterScene scene = gktest::zorva_vdp1_writer_scene();
+    ZorvaVdp1CommandWords c;
+    c.control = 2;
+    c.pmod = 5 << 3;
+    c.srca = 0x20000 / 8;
+    c.size = 2 << 8 | 16;
+    c.xa = 40;
+    c.ya = 30;
+    c.xb = 120;
+    c.yb = 40;
+    c.xc = 110;
+    c.yc = 110;
+    c.xd = 30;
+    c.yd = 100;
+    gktest::zorva_put_vdp1_command(&scene.vram, scene.sprites[0], c);
+    for (uint16_t y = 0; y < 16; ++y) {
+        for (uint16_t x = 0; x < 16; ++x) {
+            uint16_t texel = (uint16_t)(0x8000 | (x * 2) | (y * 2) << 5 | (31 - x - y / 2) << 10);
+            if (x == y) texel = 0x7FFF;
+            if (x + y < 4) texel = 0x1234;
+            gktest::zorva_put_vdp1_word(&scene.vram, 0x20000 + 2 * (y * 16 + x), texel);
+        }
+    }
+    for (bool mednafen : {false, true}) {
+        gktest::ZorvaCaptureFrameParts frame;
+        frame.state = gktest::zorva_capture_state(scene.copr);
+        frame.vdp1 = gktest::zorva_vdp1_block(mednafen ? gktest::zorva_swap_words(scene.vram)
+                                                       : scene.vram);
+        const std::string capture = gktest::zorva_capture_container(mednafen, {frame});
+        std::vector<uint32_t> picture(ZORVA_CAPTURE_DIRECT_PICTURE_WORDS, 0xFF101010u);
+        ZorvaV1SaturnRuntimeCaptureFrame f;
+        ZorvaV1Vdp1CommandSequence s;
+        ZorvaV1Vdp1CompositeResult r;
+        ASSERT_EQ(zorva_v1_vdp1_capture_decode_direct_color_runtime_frame(
+                      picture.data(), u8(capture), capture.size(), 0, &f, &s, &r),
+                  1);
+        EXPECT_GT(r.end_code_pixels, 0u);
+        EXPECT_GT(r.transparent_pixels, 0u);
+        EXPECT_EQ(r.offset_x, 16);
+        EXPECT_TRUE(gktest::matches_golden("zorva/capture-vdp1-direct-colour",
+                                           rgba_image(picture.data())));
+    }
+}
+
 // Takes every mode-1 command, with references copied from VRAM and bank 16.
 struct Resolver {
     std::deque<std::string> copies;
