@@ -31,7 +31,14 @@ void timed(benchmark::State &state, F &&work) {
 }
 
 void BM_CommandListFinder(benchmark::State &state) {
-    const gktest::ZorvaVdp1WriterScene scene = gktest::zorva_vdp1_writer_scene();
+    // The writer's list, and texture-like noise in the rest of VRAM from
+    // 0x20000 on, so that most start addresses begin a walk of their own.
+    gktest::ZorvaVdp1WriterScene scene = gktest::zorva_vdp1_writer_scene();
+    uint32_t seed = 12345;
+    for (size_t i = 0x20000; i < scene.vram.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        scene.vram[i] = (char)(seed >> 16);
+    }
     const ZorvaV1Vdp1CommandSequenceRequest q{u8(scene.vram), scene.vram.size(), scene.copr, 0, 0, 0};
     ZorvaV1Vdp1CommandSequence s;
     timed(state, [&] { benchmark::DoNotOptimize(zorva_v1_vdp1_command_sequence_frame(&q, &s)); });
