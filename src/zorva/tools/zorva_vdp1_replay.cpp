@@ -67,18 +67,19 @@ void raster_triangle(const Vec p[3], const Vec t[3], uint32_t width, uint32_t he
     }
 }
 
-// The quad A-B-C-D as the triangles A-B-C and A-C-D.
-template <typename Visit>
-void raster_quad(const ZorvaVdp1Command &c, int32_t ox, int32_t oy, const Clip &clip,
-                 Visit &&visit) {
+// The quad A-B-C-D as the triangles A-B-C and A-C-D, on screen and in the
+// texture.
+struct QuadTriangles {
+    Vec p[2][3], t[2][3];
+};
+
+QuadTriangles quad_triangles(const ZorvaVdp1Command &c, int32_t ox, int32_t oy) {
     Vec q[4];
     for (int i = 0; i < 4; ++i)
         q[i] = Vec{(float)(ox + c.vertices[2 * i]), (float)(oy + c.vertices[2 * i + 1])};
     const Vec corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    const Vec first[3] = {q[0], q[1], q[2]}, first_t[3] = {corners[0], corners[1], corners[2]};
-    const Vec second[3] = {q[0], q[2], q[3]}, second_t[3] = {corners[0], corners[2], corners[3]};
-    raster_triangle(first, first_t, c.width, c.height, clip, visit);
-    raster_triangle(second, second_t, c.width, c.height, clip, visit);
+    return QuadTriangles{{{q[0], q[1], q[2]}, {q[0], q[2], q[3]}},
+                         {{corners[0], corners[1], corners[2]}, {corners[0], corners[2], corners[3]}}};
 }
 
 uint8_t nibble_at(const uint8_t *texture, size_t i) {
@@ -113,6 +114,73 @@ bool check_references(const ZorvaV1Vdp1CaptureEntry *e, References *r) {
     r->lookup_ok = lookup_size == 32 && swapped_words_equal(e->lookup, e->lookup_size, lookup,
                                                             lookup_size);
     return r->texture_ok && r->lookup_ok;
+}
+
+// What one mode-1 triangle draws into and counts.
+struct CompositeTarget {
+    ZorvaFramebuffer *fb;
+    const ZorvaV1Vdp1CaptureEntry *e;
+    const ZorvaVdp1Command *c;
+    const uint32_t *cut;  // per texture row: the column of its second end code
+    bool transparency, end_codes, user, outside;
+    ZorvaV1Vdp1CompositeResult *r;
+};
+
+void composite_triangle(const Vec p[3], const Vec t[3], const Clip &clip, CompositeTarget &k) {
+    const ZorvaV1Vdp1CaptureEntry *e = k.e;
+    ZorvaV1Vdp1CompositeResult &r = *k.r;
+    raster_triangle(p, t, k.c->width, k.c->height, clip,
+                    [&](int32_t x, int32_t y, uint32_t col, uint32_t row) {
+        if (k.user) {
+            const bool inside = (uint32_t)x >= e->user_clip_x1 && (uint32_t)x <= e->user_clip_x2 &&
+                                (uint32_t)y >= e->user_clip_y1 && (uint32_t)y <= e->user_clip_y2;
+            if (inside == k.outside) return;
+        }
+        if (col >= k.cut[row]) {
+            ++r.end_code_pixels;
+            return;
+        }
+        const uint8_t code = nibble_at(e->texture, (size_t)row * k.c->width + col);
+        if (code == 0 && k.transparency) {
+            ++r.transparent_pixels;
+            return;
+        }
+        if (code == 15 && k.end_codes) {
+            ++r.end_code_pixels;
+            return;
+        }
+        const size_t at = (size_t)y * kWidth + x;
+        k.fb->colour[at] = (uint8_t)(e->bank + code);
+        k.fb->depth[at] = 0.0f;
+        ++r.drawn_pixels;
+    });
+}
+
+// What one mode-5 triangle draws into and counts.
+struct DirectTarget {
+    uint32_t *picture;
+    const uint8_t *texture;
+    const ZorvaVdp1Command *c;
+    ZorvaV1Vdp1CompositeResult *r;
+};
+
+void direct_color_triangle(const Vec p[3], const Vec t[3], const Clip &clip, DirectTarget &k) {
+    const uint16_t mode = k.c->draw_mode;
+    ZorvaV1Vdp1CompositeResult &r = *k.r;
+    raster_triangle(p, t, k.c->width, k.c->height, clip,
+                    [&](int32_t x, int32_t y, uint32_t col, uint32_t row) {
+        const uint16_t texel = gk_le16(k.texture + 2 * ((size_t)row * k.c->width + col));
+        if (texel == 0x7FFF && !(mode & 0x80)) {
+            ++r.end_code_pixels;
+            return;
+        }
+        if (!(texel & 0x8000) && !(mode & 0x40)) {
+            ++r.transparent_pixels;
+            return;
+        }
+        k.picture[(size_t)y * kWidth + x] = bgr555_to_rgba(texel);
+        ++r.drawn_pixels;
+    });
 }
 
 // The mode-1 composite straight into `fb`. It checks everything before
@@ -199,31 +267,9 @@ int composite_mode1_into(ZorvaFramebuffer *fb, const ZorvaV1Vdp1CaptureEntry *e,
                     (int32_t)e->system_clip_y};
     const bool user = (mode & 0x400) && e->user_clip_present;
     const bool outside = (mode & 0x200) != 0;
-    raster_quad(c, e->offset_x, e->offset_y, clip, [&](int32_t x, int32_t y, uint32_t col,
-                                                        uint32_t row) {
-        if (user) {
-            const bool inside = (uint32_t)x >= e->user_clip_x1 && (uint32_t)x <= e->user_clip_x2 &&
-                                (uint32_t)y >= e->user_clip_y1 && (uint32_t)y <= e->user_clip_y2;
-            if (inside == outside) return;
-        }
-        if (col >= cut[row]) {
-            ++r.end_code_pixels;
-            return;
-        }
-        const uint8_t code = nibble_at(e->texture, (size_t)row * c.width + col);
-        if (code == 0 && transparency) {
-            ++r.transparent_pixels;
-            return;
-        }
-        if (code == 15 && end_codes) {
-            ++r.end_code_pixels;
-            return;
-        }
-        const size_t at = (size_t)y * kWidth + x;
-        fb->colour[at] = (uint8_t)(e->bank + code);
-        fb->depth[at] = 0.0f;
-        ++r.drawn_pixels;
-    });
+    CompositeTarget target{fb, e, &c, cut, transparency, end_codes, user, outside, &r};
+    const QuadTriangles quad = quad_triangles(c, e->offset_x, e->offset_y);
+    for (int k = 0; k < 2; ++k) composite_triangle(quad.p[k], quad.t[k], clip, target);
     r.drawn = r.drawn_pixels > 0;
     *out = r;
     if (!r.drawn && !e->degenerate_allowed) {
@@ -445,23 +491,11 @@ int zorva_v1_vdp1_capture_decode_direct_color(uint32_t *picture,
     r.offset_x = e->offset_x;
     r.offset_y = e->offset_y;
     r.computed = r.computed_again = 1;
-    const uint16_t mode = c.draw_mode;
     const Clip clip{e->system_clip_present != 0, (int32_t)e->system_clip_x,
                     (int32_t)e->system_clip_y};
-    raster_quad(c, e->offset_x, e->offset_y, clip,
-                [&](int32_t x, int32_t y, uint32_t col, uint32_t row) {
-                    const uint16_t texel = gk_le16(e->texture + 2 * ((size_t)row * c.width + col));
-                    if (texel == 0x7FFF && !(mode & 0x80)) {
-                        ++r.end_code_pixels;
-                        return;
-                    }
-                    if (!(texel & 0x8000) && !(mode & 0x40)) {
-                        ++r.transparent_pixels;
-                        return;
-                    }
-                    work[(size_t)y * kWidth + x] = bgr555_to_rgba(texel);
-                    ++r.drawn_pixels;
-                });
+    DirectTarget target{work.get(), e->texture, &c, &r};
+    const QuadTriangles quad = quad_triangles(c, e->offset_x, e->offset_y);
+    for (int k = 0; k < 2; ++k) direct_color_triangle(quad.p[k], quad.t[k], clip, target);
     r.drawn = r.drawn_pixels > 0;
     r.no_end_code_cut = r.end_code_pixels == 0;
     std::memcpy(picture, work.get(), sizeof(uint32_t) * ZORVA_CAPTURE_DIRECT_PICTURE_WORDS);

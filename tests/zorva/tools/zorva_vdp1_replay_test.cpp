@@ -3,6 +3,7 @@
 // with uniform Gouraud shading, and mode-5 direct colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -312,6 +313,70 @@ TEST(ZorvaVdp1Replay, RuntimeDirectColourMatchesItsGolden) {
         EXPECT_TRUE(gktest::matches_golden("zorva/capture-vdp1-direct-colour",
                                            rgba_image(picture.data())));
     }
+}
+
+TEST(ZorvaVdp1Replay, Mode0PreviewAndBlend) {
+    // An 8 x 2 bank sprite (colour bank 0x100, end codes off), mirrored
+    // left to right: its first texel (white) lands at the right end.
+    std::string vram(0x80000, '\0');
+    ZorvaVdp1CommandWords c;
+    c.control = 0x10;  // normal sprite, horizontal flip
+    c.pmod = 0x80;
+    c.colr = 0x0100;
+    c.srca = 0x1000 / 8;
+    c.size = 1 << 8 | 2;
+    c.xa = 4;
+    c.ya = 6;
+    gktest::zorva_put_vdp1_command(&vram, 0x100, c);
+    vram[0x1000] = 0x12;  // texels 1, 2, then 0 (clear)
+    std::string cram(0x1000, '\0');
+    gktest::zorva_put_vdp1_word(&cram, 2 * 0x101, 0x7FFF);
+    gktest::zorva_put_vdp1_word(&cram, 2 * 0x102, 0x001F);
+    // Little-endian registers: sprite type 6, colour calculation when the
+    // priority equals 5 (SPCTL), on for sprites (CCCTL bit 6), sprite
+    // register 0 of priority 5 and ratio byte 15 (half and half).
+    std::string regs(264, '\0');
+    gktest::zorva_put_vdp1_word(&regs, 0xE0, 0x1536);
+    gktest::zorva_put_vdp1_word(&regs, 0xEC, 0x0040);
+    regs[0xF0] = 5;
+    regs[0x100] = 15;
+    const ZorvaVdp2Capture context{u8(cram), cram.size(), u8(regs), regs.size(), 1};
+    const uint8_t *command = u8(vram) + 0x100;
+    std::vector<uint32_t> picture(ZORVA_CAPTURE_PICTURE_PIXELS, 0xFF000000u);
+    uint32_t drawn = 0;
+    ASSERT_EQ(zorva_v1_vdp1_capture_preview_mode0_normal(picture.data(), command, 32, u8(vram),
+                                                         vram.size(), &context, 10, 0, 319, 223,
+                                                         &drawn),
+              1);
+    EXPECT_EQ(drawn, 2u);
+    EXPECT_EQ(picture[6 * 320 + 14 + 7], 0xFFF8F8F8u);  // white, widened by eight
+    EXPECT_EQ(picture[6 * 320 + 14 + 6], 0xFFF80000u);
+    EXPECT_EQ(picture[6 * 320 + 14], 0xFF000000u);
+    std::fill(picture.begin(), picture.end(), 0xFF000000u);
+    ASSERT_EQ(zorva_v1_vdp1_capture_blend_mode0_normal(picture.data(), command, 32, u8(vram),
+                                                       vram.size(), &context, 10, 0, 319, 223,
+                                                       &drawn),
+              1);
+    EXPECT_EQ(picture[6 * 320 + 14 + 7], 0xFF7C7C7Cu);
+    // A priority other than 5: no blend. A clip left of the sprite: nothing.
+    regs[0xF0] = 4;
+    std::fill(picture.begin(), picture.end(), 0xFF000000u);
+    ASSERT_EQ(zorva_v1_vdp1_capture_blend_mode0_normal(picture.data(), command, 32, u8(vram),
+                                                       vram.size(), &context, 10, 0, 319, 223,
+                                                       &drawn),
+              1);
+    EXPECT_EQ(picture[6 * 320 + 14 + 7], 0xFFF8F8F8u);
+    ASSERT_EQ(zorva_v1_vdp1_capture_preview_mode0_normal(picture.data(), command, 32, u8(vram),
+                                                         vram.size(), &context, 10, 0, 13, 223,
+                                                         &drawn),
+              1);
+    EXPECT_EQ(drawn, 0u);
+    // The blend refuses a context whose condition word is 3.
+    gktest::zorva_put_vdp1_word(&regs, 0xE0, 0x3536);
+    EXPECT_EQ(zorva_v1_vdp1_capture_blend_mode0_normal(picture.data(), command, 32, u8(vram),
+                                                       vram.size(), &context, 10, 0, 319, 223,
+                                                       &drawn),
+              0);
 }
 
 // Takes every mode-1 command, with references copied from VRAM and bank 16.

@@ -299,6 +299,45 @@ TEST(ZorvaVdp2Replay, CompositionNamingTwoLayersTouchesNothing) {
     EXPECT_EQ(v->capture_replays.nbg1_tilemap.drawn, 1u);
 }
 
+TEST(ZorvaVdp2Replay, ViewportKeepsEachReplaysResult) {
+    ViewportPtr v = new_viewport();
+    // The direct-colour replay draws into the viewport's own RGBA picture
+    // and carries its extra word along.
+    std::string command(32, '\0'), texture(8 * 1 * 2, '\0');
+    gktest::ZorvaVdp1CommandWords c;
+    c.control = 2;
+    c.pmod = 5 << 3;
+    c.size = 1 << 8 | 1;
+    c.xb = c.xc = 8;
+    c.yc = c.yd = 1;
+    gktest::zorva_put_vdp1_command(&command, 0, c);
+    for (int i = 0; i < 8; ++i) gktest::zorva_put_vdp1_word(&texture, 2 * i, 0xFFFF);
+    ZorvaV1Vdp1CaptureEntry e{};
+    e.command = u8(command);
+    e.command_size = 32;
+    e.texture = u8(texture);
+    e.texture_size = texture.size();
+    e.offset_x = 3;
+    e.offset_y = 2;
+    v->capture_replays.direct_colour_picture[320 * 224] = 0xABCD1234u;
+    ASSERT_EQ(zorva_viewport_replay_vdp1_direct_color_capture(v.get(), &e), 1);
+    EXPECT_EQ(v->capture_replays.direct_colour.drawn_pixels, 8u);
+    EXPECT_EQ(v->capture_replays.direct_colour_picture[2 * 320 + 3], 0xFFFFFFFFu);
+    EXPECT_EQ(v->capture_replays.direct_colour_picture[320 * 224], 0xABCD1234u);
+    // The bitmap and tile-map replays keep theirs in their own slots.
+    BitmapFixture bitmap;
+    EXPECT_EQ(zorva_viewport_replay_vdp2_nbg1_capture(v.get(), &bitmap.q), 1);
+    EXPECT_EQ(v->capture_replays.nbg1.width, 200u);
+    TilemapFixture tiles;
+    EXPECT_EQ(zorva_viewport_replay_vdp2_nbg1_tilemap_capture(v.get(), tiles.request()), 1);
+    EXPECT_EQ(v->capture_replays.nbg1_tilemap.map_width, 4u);
+    EXPECT_EQ(v->capture_replays.nbg1.width, 200u);
+    // A new render leaves the capture-replay area alone.
+    zorva_viewport_init(v.get());
+    EXPECT_EQ(v->capture_replays.nbg1_tilemap.map_width, 4u);
+    EXPECT_EQ(v->capture_replays.direct_colour_picture[2 * 320 + 3], 0xFFFFFFFFu);
+}
+
 // Takes every mode-1 command with copied references into bank 16.
 int resolve(const uint8_t *vram, size_t, const uint8_t *, size_t, const ZorvaVdp1Command *parsed,
             uint32_t, ZorvaV1Vdp1CaptureEntry *entry, void *data) {
