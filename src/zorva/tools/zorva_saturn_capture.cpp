@@ -337,6 +337,11 @@ void walk_from(const uint8_t *vram, uint32_t start, uint32_t copr_address, uint1
         }
         const uint32_t jump = (c.control >> 12) & 3;
         uint32_t next;
+        // Call and return share one rule here: the next command is a held
+        // return address (which is dropped) or the following one, and a call
+        // then holds that address and takes its link. The trace below holds
+        // a call's following command instead, and only when none is held;
+        // the two walks keep their own rules.
         if (jump & 2) {
             next = saved_held ? saved : address + 32;
             saved_held = false;
