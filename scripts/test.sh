@@ -217,6 +217,7 @@ fi
 fuzz_runs() {
   case "$1" in
     tk2_resume) echo 30 ;;
+    zorva_vdp_replays) echo 40 ;;
     tk2_dungeon_edits) echo 45 ;;
     tk2_new_game) echo 50 ;;
     tk1_dungeon_view) echo 60 ;;
@@ -291,6 +292,7 @@ fuzz_runs() {
     tk2_fmtowns_disc) echo 4500 ;;
     graphics_img3 | zorva_host_caller) echo 4900 ;;
     zorva_smap) echo 5000 ;;
+    zorva_runtime_capture) echo 5000 ;;
     rqz_atari_view_plan | veskar_vktr) echo 5100 ;;
     fmtowns_cd_track_range) echo 5200 ;;
     rqz_dsa_programs) echo 5300 ;;

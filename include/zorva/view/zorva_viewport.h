@@ -14,6 +14,7 @@
 #include "zorva_framebuffer.h"
 #include "zorva_structure2.h"
 #include "zorva_structure3_route.h"
+#include "zorva_vdp2_replay.h"
 
 struct ZorvaEngine;
 
@@ -57,6 +58,12 @@ struct ZorvaViewport {
     ZorvaV1Structure3RenderPacket render_packet;
     ZorvaV1Structure2AnchorPacket structure2_anchor;  // the first accepted
     ZorvaViewportRenderReceipt last;
+    // Kept last and left out of zorva_viewport_init: the start-up receipts
+    // re-initialise a kept viewport at every refresh, and this area (a
+    // picture and the capture replays' results) is theirs alone. Each
+    // replay clears the slot it fills; an owner that allocates the record
+    // zero-filled starts it cleared.
+    ZorvaViewportCaptureReplays capture_replays;
 };
 
 struct ZorvaViewportHostRouteReceipt {

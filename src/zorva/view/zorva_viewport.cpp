@@ -1,5 +1,6 @@
 #include "zorva_viewport.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -106,7 +107,8 @@ void measure(ZorvaViewport *v) {
 void zorva_viewport_init(ZorvaViewport *viewport) {
     if (!viewport) return;
     // The picture and its palette are part of the record: zero with it.
-    std::memset(viewport, 0, sizeof *viewport);
+    // The capture-replay area after it is left to its replays.
+    std::memset(viewport, 0, offsetof(ZorvaViewport, capture_replays));
 }
 
 void zorva_viewport_render(ZorvaViewport *v, ZorvaEngine *e) {
