@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gk_bytes.h"
 #include "tk2_runtime_creature_think.h"
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_runtime_record.h"
@@ -35,6 +36,51 @@ int tk2_v1_runtime_record_pools_valid(void) { return g_tk2_runtime.pools.valid ?
 uint64_t tk2_v1_runtime_dynamic_move_timer_consumptions(void) { return g_tk2_runtime.record_moves.consumptions; }
 uint64_t tk2_v1_runtime_dynamic_move_successes(void) { return g_tk2_runtime.record_moves.successes; }
 int tk2_v1_runtime_dynamic_move_last_failure(void) { return g_tk2_runtime.record_moves.last_failure; }
+uint64_t tk2_v1_runtime_dynamic_path_attempts(void) { return g_tk2_runtime.record_moves.path_attempts; }
+uint64_t tk2_v1_runtime_dynamic_path_admissions(void) { return g_tk2_runtime.record_moves.path_admissions; }
+uint64_t tk2_v1_runtime_dynamic_move_queue_admissions(void) { return g_tk2_runtime.record_moves.queue_admissions; }
+int tk2_v1_runtime_dynamic_path_last_failure(void) { return g_tk2_runtime.record_moves.path_last_failure; }
+
+const char *tk2_v1_runtime_status_scope(void) {
+    return g_tk2_runtime.status_scope ? g_tk2_runtime.status_scope : "";
+}
+const char *tk2_v1_runtime_status_message(void) {
+    return g_tk2_runtime.status_message ? g_tk2_runtime.status_message : "";
+}
+
+int32_t tk2_v1_runtime_last_spell_failure_gdat_receipt(Tk2SpellFailureGdatReceipt *out) {
+    if (out) *out = g_tk2_runtime.spells.last_failure_gdat;
+    return g_tk2_runtime.spells.last_failure_gdat.valid;
+}
+
+uint32_t tk2_v1_runtime_last_timer_post_load_receipt(uint8_t out[56]) {
+    const uint8_t *r = g_tk2_runtime.timer_post_load;
+    if (out) std::memcpy(out, r, sizeof g_tk2_runtime.timer_post_load);
+    return gk_le32(r);
+}
+
+int tk2_v1_runtime_last_ccm_receipt(Tk2CcmDispatchReceipt *out) {
+    if (out) *out = g_tk2_runtime.last_ccm;
+    return g_tk2_runtime.last_ccm_valid ? 1 : 0;
+}
+
+int tk2_v1_runtime_floor_mecha_receipt(Tk2FloorMechaReceipt *out) {
+    const Tk2RuntimeMechanismCounters &m = g_tk2_runtime.mechanisms;
+    if (out)
+        *out = Tk2FloorMechaReceipt{1,
+                                    m.floor_successes,
+                                    m.pit_successes,
+                                    m.teleporter_successes,
+                                    m.teleporter_failures,
+                                    m.actuation_failures,
+                                    {0, 0}};
+    return g_tk2_runtime.think_ready ? 1 : 0;
+}
+
+int tk2_v1_runtime_get_projectile_drain(uint32_t **out) {
+    if (out) *out = &g_tk2_projectile_drain;
+    return 0;
+}
 
 int tk2_v1_runtime_actuator_tile_receipt(Tk2ActuatorTileReceipt *out) {
     if (!out) return 1;

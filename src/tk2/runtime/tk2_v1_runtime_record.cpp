@@ -24,6 +24,7 @@ int32_t g_tk2_last_render_failure_stage;
 Tk2MissileImpact g_tk2_last_missile_impact;
 uint32_t g_tk2_missile_impact_sequence;
 Tk2CreatureDamage g_tk2_last_creature_damage;
+uint32_t g_tk2_projectile_drain;
 uint32_t g_tk2_wield_attack_sequence;
 
 namespace {
