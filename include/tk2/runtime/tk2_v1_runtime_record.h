@@ -256,6 +256,14 @@ struct Tk2Runtime {
     Tk2SceneControlWords scene_words;
     Tk2ScenePlan scene_plan;
     Tk2WallPlan wall_plan;
+    // What the two plans were built from: the graphics (loader, data and
+    // records) and the style, and whether the wall plan was built too. A
+    // refresh on the same (every step and turn runs one) keeps them.
+    struct {
+        const void *loader, *data, *records;
+        uint64_t size;
+        int32_t style, walls;
+    } plan_source;
     // The map's light as the scene plan gives it (valid 0 when it could not
     // be built), and the door-overlay plan, kept from frame to frame while
     // the doors in view and the light stay the same.

@@ -453,6 +453,39 @@ TEST(Tk2RuntimeRecord, SceneControlOfTheCurrentMap) {
     }
 }
 
+// Every step and turn refreshes the scene control; on the same map and
+// graphics it keeps the plans it built. Other graphics are built anew: the
+// same set without walls cannot make the indoor map's scene.
+TEST(Tk2RuntimeRecord, ARefreshKeepsThePlansOfTheSameGraphics) {
+    SceneProfile sp({3}, true);
+    SceneProfile bare({3}, false);
+    ASSERT_NE(sp.owner, nullptr);
+    ASSERT_NE(bare.owner, nullptr);
+    sp.f.position.map = 3;
+    ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&sp.f.profile), 1);
+    Tk2Runtime &rt = g_tk2_runtime;
+    ASSERT_EQ(rt.wall_plan.valid, 1u);
+    const uint8_t *pixels = nullptr;
+    for (int i = 0; i < rt.wall_plan.command_count && !pixels; ++i) pixels = rt.wall_plan.commands[i].pixels;
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(tk2_runtime_refresh_gdat_scene_control(&rt), 1);
+    EXPECT_EQ(rt.scene.ready, 1);
+    bool kept = false;
+    for (int i = 0; i < rt.wall_plan.command_count; ++i) kept = kept || rt.wall_plan.commands[i].pixels == pixels;
+    EXPECT_TRUE(kept) << "the wall images were not decoded again";
+
+    sp.f.profile.graphics_owner = bare.owner;
+    sp.f.profile.graphics = &bare.owner->loader;
+    EXPECT_EQ(tk2_runtime_refresh_gdat_scene_control(&rt), 0);
+    EXPECT_EQ(rt.scene.ready, 0);
+    EXPECT_EQ(rt.scene_plan.valid, 0u);
+    EXPECT_EQ(rt.wall_plan.valid, 0u);
+    sp.f.profile.graphics_owner = sp.owner;
+    sp.f.profile.graphics = &sp.owner->loader;
+    EXPECT_EQ(tk2_runtime_refresh_gdat_scene_control(&rt), 1) << "and back";
+    EXPECT_EQ(rt.wall_plan.valid, 1u);
+}
+
 TEST(Tk2RuntimeRecord, TheVisibilityRecordFollowsTheMap) {
     Unbind unbind;
     Tk2BootProfileFixture f;
