@@ -108,6 +108,22 @@ static_assert(sizeof(Tk2FloorMechaReceipt) == 32);
 int tk2_v1_runtime_floor_mecha_receipt(Tk2FloorMechaReceipt *out);
 // Gives the address of g_tk2_projectile_drain; 0.
 int tk2_v1_runtime_get_projectile_drain(uint32_t **out);
+// Binds up to three distant environments for the outdoor weather frame:
+// entry i must be enabled, for slot i, with a check value its own receipt
+// gives again from the current graphics style's weather graphics (which
+// must carry the key the scene control keeps). Count 0 clears them and
+// answers 1. 0 (nothing bound) for a count above 3, missing entries, an
+// indoor or unbound runtime, a map above 63, a style above 15 or an entry
+// that does not check out.
+struct Tk2DistantEnvironment;
+int tk2_v1_runtime_bind_weather_distant_environment(const Tk2DistantEnvironment *entries, int count);
+// The outdoor weather of this tick: advances the weather pattern with the
+// options the style's weather graphics give and binds the distant
+// environments it names (ids 100-108, each ready in the graphics; the
+// first that is not ends the list). 1 with the bound entries copied to
+// `out` (three) and their count; 0 (the binding cleared) indoors, before
+// the weather chain started or without the weather graphics.
+int tk2_v1_runtime_update_weather_frame(Tk2DistantEnvironment *out, int *out_count);
 // The actuator timers' counts as 15 32-bit words: valid 1, the actuate
 // timers dispatched by square class, the wall, floor and pit successes,
 // the door actuations, the teleporter successes, the trick walls'

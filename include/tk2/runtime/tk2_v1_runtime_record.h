@@ -15,6 +15,7 @@
 #include "tk2_v1_ccm.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_weather.h"
+#include "tk2_v1_weather_gdat.h"
 #include "tk2_v1_dungeon_census.h"
 #include "tk2_v1_g1_map_evidence.h"
 #include "tk2_v1_game_load_sound.h"
@@ -117,6 +118,14 @@ struct Tk2RuntimeSceneControl {
     int32_t darkness;
     int32_t action_table_remapped;
     uint32_t action_table_word;
+    // The distant environments bound for the outdoor weather frame (up to
+    // three), their count and key (bit 31, graphics style + 1 in bits
+    // 8-15, map + 1 in bits 0-7), and the weather graphics key and style
+    // they were bound with.
+    Tk2DistantEnvironment distant[3];
+    int32_t distant_count;
+    uint32_t distant_key;
+    int32_t distant_weather_key, distant_style;
 };
 
 // The map-0 teleporter transition of a G1 dungeon (76 bytes).
