@@ -520,8 +520,8 @@ int read_square(void *context, int map, int x, int y) {
 
 // The creature's AI row, for the radius walk's creature admission: its
 // armour and its animation ranges (bytes 2 and 9).
-bool creature_row(const Tk2Runtime *rt, uint16_t link, int *armour, int *ranges) {
-    const int type = tk2_runtime_attack_cls2(const_cast<Tk2Runtime *>(rt), link);
+bool creature_row(Tk2Runtime *rt, uint16_t link, int *armour, int *ranges) {
+    const int type = tk2_runtime_attack_cls2(rt, link);
     const Tk2AiDefinition *row = type == 255 ? nullptr : tk2_v1_creature_ai_spec(type);
     if (!row) return false;
     *armour = row->bytes[2];
