@@ -851,6 +851,9 @@ int tk2_runtime_try_light_mode8(Tk2Runtime *rt, int x, int y) {
     request.flag = r == 0 ? kZeroRadiusFlag : 0;
     for (int i = 0; i < 6; ++i) request.checks[i] = tk2_v1_light_source_identity_fold(identity.hash[i]);
     if (tk2_v1_light_terminal_receipt_commit(&rt->visibility, &wide, &radius, &request) != 1) return 0;
-    rt->light_walk.last_value = walked;
+    // The radius walk's squares moved the proof on: the level is keyed by
+    // both walks.
+    const uint32_t both = tk2_v1_light_source_identity_fold(c.proof);
+    rt->light_walk.last_value = both ? both : walked;
     return 1;
 }
