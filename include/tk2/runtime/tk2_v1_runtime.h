@@ -74,10 +74,56 @@ int tk2_v1_runtime_weather_chain_started(void);
 int tk2_v1_runtime_weather_source_timer_pending(void);
 int tk2_v1_runtime_last_spell_failure_class(void);
 int tk2_v1_runtime_record_pools_valid(void);
-// The record-move timers: how many ran, how many moved, the last failure.
+// The record-move timers: how many ran, how many moved, the last failure;
+// the creatures' path searches asked and admitted, the moves the queue
+// admitted, and the last search's failure.
 uint64_t tk2_v1_runtime_dynamic_move_timer_consumptions(void);
 uint64_t tk2_v1_runtime_dynamic_move_successes(void);
 int tk2_v1_runtime_dynamic_move_last_failure(void);
+uint64_t tk2_v1_runtime_dynamic_path_attempts(void);
+uint64_t tk2_v1_runtime_dynamic_path_admissions(void);
+uint64_t tk2_v1_runtime_dynamic_move_queue_admissions(void);
+int tk2_v1_runtime_dynamic_path_last_failure(void);
+// The status line's texts ("" while none is set).
+const char *tk2_v1_runtime_status_scope(void);
+const char *tk2_v1_runtime_status_message(void);
+// The failed cast's picture receipt; its first word (valid).
+struct Tk2SpellFailureGdatReceipt;
+int32_t tk2_v1_runtime_last_spell_failure_gdat_receipt(Tk2SpellFailureGdatReceipt *out);
+// The 56-byte timer post-load receipt; its first word (little-endian).
+uint32_t tk2_v1_runtime_last_timer_post_load_receipt(uint8_t out[56]);
+// The last creature command's receipt; 1 when one was dispatched.
+struct Tk2CcmDispatchReceipt;
+int tk2_v1_runtime_last_ccm_receipt(Tk2CcmDispatchReceipt *out);
+// The square timers that run the floor mechanism: valid 1, the floor,
+// pit and teleporter successes, the teleporter failures and the actuation
+// failures of every square timer. 1 when the think binding is ready (the
+// counts copied all the same).
+struct Tk2FloorMechaReceipt {
+    int32_t valid;
+    int32_t floor_successes, pit_successes, teleporter_successes, teleporter_failures, actuation_failures;
+    int32_t reserved[2];
+};
+static_assert(sizeof(Tk2FloorMechaReceipt) == 32);
+int tk2_v1_runtime_floor_mecha_receipt(Tk2FloorMechaReceipt *out);
+// Gives the address of g_tk2_projectile_drain; 0.
+int tk2_v1_runtime_get_projectile_drain(uint32_t **out);
+// Binds up to three distant environments for the outdoor weather frame:
+// entry i must be enabled, for slot i, with a check value its own receipt
+// gives again from the current graphics style's weather graphics (which
+// must carry the key the scene control keeps). Count 0 clears them and
+// answers 1. 0 (nothing bound) for a count above 3, missing entries, an
+// indoor or unbound runtime, a map above 63, a style above 15 or an entry
+// that does not check out.
+struct Tk2DistantEnvironment;
+int tk2_v1_runtime_bind_weather_distant_environment(const Tk2DistantEnvironment *entries, int count);
+// The outdoor weather of this tick: advances the weather pattern with the
+// options the style's weather graphics give and binds the distant
+// environments it names (ids 100-108, each ready in the graphics; the
+// first that is not ends the list). 1 with the bound entries copied to
+// `out` (three) and their count; 0 (the binding cleared) indoors, before
+// the weather chain started or without the weather graphics.
+int tk2_v1_runtime_update_weather_frame(Tk2DistantEnvironment *out, int *out_count);
 // The actuator timers' counts as 15 32-bit words: valid 1, the actuate
 // timers dispatched by square class, the wall, floor and pit successes,
 // the door actuations, the teleporter successes, the trick walls'

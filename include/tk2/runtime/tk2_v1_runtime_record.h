@@ -12,8 +12,10 @@
 
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_caii.h"
+#include "tk2_v1_ccm.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_weather.h"
+#include "tk2_v1_weather_gdat.h"
 #include "tk2_v1_dungeon_census.h"
 #include "tk2_v1_g1_map_evidence.h"
 #include "tk2_v1_game_load_sound.h"
@@ -116,6 +118,14 @@ struct Tk2RuntimeSceneControl {
     int32_t darkness;
     int32_t action_table_remapped;
     uint32_t action_table_word;
+    // The distant environments bound for the outdoor weather frame (up to
+    // three), their count and key (bit 31, graphics style + 1 in bits
+    // 8-15, map + 1 in bits 0-7), and the weather graphics key and style
+    // they were bound with.
+    Tk2DistantEnvironment distant[3];
+    int32_t distant_count;
+    uint32_t distant_key;
+    int32_t distant_weather_key, distant_style;
 };
 
 // The map-0 teleporter transition of a G1 dungeon (76 bytes).
@@ -169,6 +179,10 @@ struct Tk2CreatureMovementLog {
 struct Tk2RuntimeRecordMoves {
     uint64_t consumptions, successes;
     int32_t last_failure;
+    // The creatures' path searches: how many were asked and admitted, the
+    // moves the queue admitted, and the last search's failure code.
+    uint64_t path_attempts, path_admissions, queue_admissions;
+    int32_t path_last_failure;
     int32_t pending_map, pending_x, pending_y;
     uint16_t pending_link;
 };
@@ -191,11 +205,24 @@ struct Tk2RuntimeMechanismCounters {
 // The spell panel's state (tk2_v1_runtime_spells.h): the magical-map runes
 // lit (bit r) and the mana they took, the hint count and failure value a
 // failed cast leaves, and the class of the last failure.
+// The graphics of a failed cast's picture (image class 1, id 5, entry
+// 11, shown for a failure of class 48): where it was found, its size and
+// rectangle, a hash of its pixels and a check value of the whole.
+struct Tk2SpellFailureGdatReceipt {
+    int32_t valid;
+    int32_t image_class, id, entry;
+    int32_t width, height;
+    int32_t rect_x, rect_y, rect_width, rect_height;
+    uint32_t pixel_hash, check;
+};
+static_assert(sizeof(Tk2SpellFailureGdatReceipt) == 48);
+
 struct Tk2RuntimeSpellPanel {
     uint16_t map_runes;
     int16_t map_rune_mana;
     int16_t failure_hint, failure_value;
     int32_t last_failure_class;
+    Tk2SpellFailureGdatReceipt last_failure_gdat;
 };
 
 // The action area of the party panel: the champion it shows (ordinal 1-4,
@@ -238,6 +265,14 @@ struct Tk2Runtime {
     Tk2SceneControlWords scene_words;
     Tk2ScenePlan scene_plan;
     Tk2WallPlan wall_plan;
+    // What the two plans were built from: the graphics (loader, data and
+    // records) and the style, and whether the wall plan was built too. A
+    // refresh on the same (every step and turn runs one) keeps them.
+    struct {
+        const void *loader, *data, *records;
+        uint64_t size;
+        int32_t style, walls;
+    } plan_source;
     // The map's light as the scene plan gives it (valid 0 when it could not
     // be built), and the door-overlay plan, kept from frame to frame while
     // the doors in view and the light stay the same.
@@ -258,6 +293,7 @@ struct Tk2Runtime {
     Tk2CreatureChipList g1_creature_chips;  // the current map's creatures with their images
     Tk2ItemChipList g1_weapon_chips, g1_container_chips;  // and its weapons and containers
     uint8_t scene_handoff[384];
+    uint8_t timer_post_load[56];  // the timer post-load receipt, as the frame left it
     Tk2TimerQueue timers;
     Tk2TimerRunRecord timer_run;
     int32_t door_steps, door_requeues;
@@ -308,6 +344,11 @@ struct Tk2Runtime {
     // (tk2_runtime_creature_think.h).
     Tk2ThinkBinding think;
     int32_t think_ready;
+    // The last creature command's receipt, valid once one was dispatched.
+    Tk2CcmDispatchReceipt last_ccm;
+    int32_t last_ccm_valid;
+    // The status line's scope and message texts; null while none is set.
+    const char *status_scope, *status_message;
 };
 
 struct Tk2MissileImpact {
@@ -327,6 +368,9 @@ extern int32_t g_tk2_last_render_failure_stage;
 extern Tk2MissileImpact g_tk2_last_missile_impact;
 extern uint32_t g_tk2_missile_impact_sequence;
 extern Tk2CreatureDamage g_tk2_last_creature_damage;
+// Read by address only (tk2_v1_runtime_get_projectile_drain); the reset
+// leaves it as it is.
+extern uint32_t g_tk2_projectile_drain;
 // Counts the blows that wrote g_tk2_last_wield_attack, so that two blows
 // with equal receipts still read as two.
 extern uint32_t g_tk2_wield_attack_sequence;

@@ -42,6 +42,10 @@ struct Tk2SpellCastReceipt {
 // the spell table. The receipt, when given, is always filled.
 int tk2_v1_runtime_cast_spell_player(int a, int hand, Tk2SpellCastReceipt *receipt);
 
+// Refreshes the session's copy of champion i (0-3) from the champion, and
+// its block as a session record carries it. 1, or 0 for a missing record
+// or champion or another index.
+int tk2_runtime_copy_source_hero_to_snapshot(Tk2SessionRecord *session, int i, const Tk2Champion *champion);
 // The hand (0-1) holding an empty flask, or -1.
 int tk2_runtime_spell_find_empty_flask(const Tk2Runtime *rt, const Tk2Champion *champion);
 void tk2_runtime_apply_spell_cooldown(Tk2Champion *champion, int ticks);

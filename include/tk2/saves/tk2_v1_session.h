@@ -21,6 +21,9 @@ int tk2_v1_session_serialize(const Tk2SessionRecord *record, uint8_t *out, size_
 // does not validate.
 int tk2_v1_session_deserialize(Tk2SessionRecord *record, const uint8_t *bytes, size_t length);
 int tk2_v1_session_import_original_payload(Tk2SessionRecord *record, const uint8_t *payload, size_t length);
+// A 263-byte champion record into the leading 220 bytes of a 261-byte
+// session champion block (the rest cleared up to byte 220).
+void tk2_v1_session_champion_block(uint8_t block[TK2_SESSION_CHAMPION_BLOCK], const uint8_t champion[263]);
 // 0 when the sections from `position` end exactly at the payload end.
 int tk2_v1_import_original_optional_sections(Tk2SessionRecord *record, const uint8_t *payload, size_t length,
                                              size_t position);

@@ -1,10 +1,15 @@
 #include "tk2_v1_runtime.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
+#include "gk_bytes.h"
 #include "tk2_runtime_creature_think.h"
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_v1_weather.h"
+#include "tk2_v1_weather_binding.h"
 
 // The tick and champion counts and the last frame's records are the live
 // record's; the scene receipt is answered as by a runtime that never drew a
@@ -35,6 +40,152 @@ int tk2_v1_runtime_record_pools_valid(void) { return g_tk2_runtime.pools.valid ?
 uint64_t tk2_v1_runtime_dynamic_move_timer_consumptions(void) { return g_tk2_runtime.record_moves.consumptions; }
 uint64_t tk2_v1_runtime_dynamic_move_successes(void) { return g_tk2_runtime.record_moves.successes; }
 int tk2_v1_runtime_dynamic_move_last_failure(void) { return g_tk2_runtime.record_moves.last_failure; }
+uint64_t tk2_v1_runtime_dynamic_path_attempts(void) { return g_tk2_runtime.record_moves.path_attempts; }
+uint64_t tk2_v1_runtime_dynamic_path_admissions(void) { return g_tk2_runtime.record_moves.path_admissions; }
+uint64_t tk2_v1_runtime_dynamic_move_queue_admissions(void) { return g_tk2_runtime.record_moves.queue_admissions; }
+int tk2_v1_runtime_dynamic_path_last_failure(void) { return g_tk2_runtime.record_moves.path_last_failure; }
+
+const char *tk2_v1_runtime_status_scope(void) {
+    return g_tk2_runtime.status_scope ? g_tk2_runtime.status_scope : "";
+}
+const char *tk2_v1_runtime_status_message(void) {
+    return g_tk2_runtime.status_message ? g_tk2_runtime.status_message : "";
+}
+
+int32_t tk2_v1_runtime_last_spell_failure_gdat_receipt(Tk2SpellFailureGdatReceipt *out) {
+    if (out) *out = g_tk2_runtime.spells.last_failure_gdat;
+    return g_tk2_runtime.spells.last_failure_gdat.valid;
+}
+
+uint32_t tk2_v1_runtime_last_timer_post_load_receipt(uint8_t out[56]) {
+    const uint8_t *r = g_tk2_runtime.timer_post_load;
+    if (out) std::memcpy(out, r, sizeof g_tk2_runtime.timer_post_load);
+    return gk_le32(r);
+}
+
+int tk2_v1_runtime_last_ccm_receipt(Tk2CcmDispatchReceipt *out) {
+    if (out) *out = g_tk2_runtime.last_ccm;
+    return g_tk2_runtime.last_ccm_valid ? 1 : 0;
+}
+
+int tk2_v1_runtime_floor_mecha_receipt(Tk2FloorMechaReceipt *out) {
+    const Tk2RuntimeMechanismCounters &m = g_tk2_runtime.mechanisms;
+    if (out)
+        *out = Tk2FloorMechaReceipt{1,
+                                    m.floor_successes,
+                                    m.pit_successes,
+                                    m.teleporter_successes,
+                                    m.teleporter_failures,
+                                    m.actuation_failures,
+                                    {0, 0}};
+    return g_tk2_runtime.think_ready ? 1 : 0;
+}
+
+int tk2_v1_runtime_get_projectile_drain(uint32_t **out) {
+    if (out) *out = &g_tk2_projectile_drain;
+    return 0;
+}
+
+namespace {
+
+void clear_distant(Tk2RuntimeSceneControl &s) {
+    for (Tk2DistantEnvironment &e : s.distant) e = Tk2DistantEnvironment{};
+    s.distant_count = 0;
+    s.distant_key = 0;
+}
+
+// The current style's weather graphics, when they carry the key the scene
+// control keeps. The receipt holds every command's decoded text: one is
+// kept for the thread rather than made for every tick.
+const Tk2WeatherSetReceipt *keyed_weather_graphics(const Tk2Runtime &rt) {
+    thread_local std::unique_ptr<Tk2WeatherSetReceipt> set;
+    if (!rt.profile || !rt.scene.weather_present || !rt.scene.weather_key || rt.graphics_style < 0 ||
+        rt.graphics_style > 255)
+        return nullptr;
+    if (!set) set.reset(new (std::nothrow) Tk2WeatherSetReceipt());
+    if (!set || tk2_v1_boot_weather_gdat_receipt(rt.profile, rt.graphics_style, set.get()) != 1 || !set->valid ||
+        set->check != (uint32_t)rt.scene.weather_key)
+        return nullptr;
+    return set.get();
+}
+
+}  // namespace
+
+int tk2_v1_runtime_bind_weather_distant_environment(const Tk2DistantEnvironment *entries, int count) {
+    Tk2Runtime &rt = g_tk2_runtime;
+    if (count < 0 || count > 3 || (count > 0 && !entries)) return 0;
+    if (count == 0) {
+        clear_distant(rt.scene);
+        return 1;
+    }
+    if (!rt.profile || !rt.outdoor || rt.current_map < 0 || rt.current_map > 63 || rt.graphics_style < 0 ||
+        rt.graphics_style > 15)
+        return 0;
+    const Tk2WeatherSetReceipt *set = keyed_weather_graphics(rt);
+    if (!set) return 0;
+    Tk2DistantEnvironment checked[3]{};
+    for (int i = 0; i < count; ++i) {
+        const Tk2DistantEnvironment &e = entries[i];
+        if (!e.ok || e.layer != i || !e.check || e.command[0] != e.kind) return 0;
+        Tk2WeatherLayerCommand command{};
+        tk2_weather_layer_command_from_bytes(e.command, &command);
+        if (tk2_v1_weather_distant_environment_receipt(set, e.kind, i, &command, &checked[i]) != 1 ||
+            checked[i].check != e.check)
+            return 0;
+    }
+    Tk2RuntimeSceneControl &s = rt.scene;
+    clear_distant(s);
+    for (int i = 0; i < count; ++i) s.distant[i] = checked[i];
+    s.distant_count = count;
+    s.distant_key = 0x80000000u | (uint32_t)(rt.graphics_style + 1) << 8 | (uint32_t)(rt.current_map + 1);
+    s.distant_weather_key = s.weather_key;
+    s.distant_style = rt.graphics_style;
+    return 1;
+}
+
+int tk2_v1_runtime_update_weather_frame(Tk2DistantEnvironment *out, int *out_count) {
+    if (out)
+        for (int i = 0; i < 3; ++i) out[i] = Tk2DistantEnvironment{};
+    if (out_count) *out_count = 0;
+    Tk2Runtime &rt = g_tk2_runtime;
+    const Tk2WeatherSetReceipt *set =
+        rt.outdoor && rt.weather_chain_started ? keyed_weather_graphics(rt) : nullptr;
+    if (!set) {
+        clear_distant(rt.scene);
+        return 0;
+    }
+    const uint16_t f = set->word105;
+    const int options = ((f & 0x38) ? TK2_WEATHER_OPT_INTENSITY_SLOT : 0) |
+                        ((f & 0x1C0) ? TK2_WEATHER_OPT_STORM_SLOT : 0) | ((f & 0x07) ? TK2_WEATHER_OPT_FLASH : 0);
+    Tk2WeatherTickReport report{};
+    // The weather draws from its own generator, so that the game's shared
+    // one runs the same indoors and out.
+    if (tk2_v1_update_weather_0(&rt.weather_pattern, rt.tick_count, options, (f >> 8) & 1, &rt.weather.seed,
+                                &report) != 1 ||
+        !report.ok)
+        return 0;
+    Tk2DistantEnvironment bound[3]{};
+    int count = 0;
+    const int slots = report.slot_count < 0 ? 0 : report.slot_count > 3 ? 3 : report.slot_count;
+    for (; count < slots; ++count) {
+        const int id = report.slots[count];
+        if (id < TK2_WEATHER_FIRST_KIND || id >= TK2_WEATHER_FIRST_KIND + TK2_WEATHER_KINDS) break;
+        const Tk2WeatherCommand &c = set->commands[id - TK2_WEATHER_FIRST_KIND];
+        if (c.kind != id || !c.ready) break;
+        Tk2WeatherLayerCommand command{};
+        command.kind = (uint8_t)id;
+        command.flip = id > 102 ? c.flip_code : (uint8_t)(report.flash_direction >= 0 ? report.flash_direction & 3 : 0);
+        command.rect_number = c.rect_number;
+        command.scale_h = command.scale_v = 64;
+        if (tk2_v1_weather_distant_environment_receipt(set, id, count, &command, &bound[count]) != 1) break;
+    }
+    const int r = tk2_v1_runtime_bind_weather_distant_environment(bound, count);
+    if (r != 1) return r;
+    if (out)
+        for (int i = 0; i < count; ++i) out[i] = bound[i];
+    if (out_count) *out_count = count;
+    return 1;
+}
 
 int tk2_v1_runtime_actuator_tile_receipt(Tk2ActuatorTileReceipt *out) {
     if (!out) return 1;

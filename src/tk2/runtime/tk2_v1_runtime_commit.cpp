@@ -326,7 +326,10 @@ void tk2_v1_runtime_tick(void *) {
     Tk2CddaRequest cd{};
     if (tk2_v1_sound_flush_cdda(&cd) && cd.ok && rt.cd_play)
         rt.cd_play(rt.cd_context, (int)cd.track, (int)cd.loop, 0);
-    if (rt.outdoor && rt.weather_chain_started) set_time_of_day(rt);
+    if (rt.outdoor && rt.weather_chain_started) {
+        tk2_v1_runtime_update_weather_frame(nullptr, nullptr);
+        set_time_of_day(rt);
+    }
 }
 
 void tk2_runtime_apply_pending_damage(Tk2Runtime *rt) {

@@ -24,6 +24,7 @@ int32_t g_tk2_last_render_failure_stage;
 Tk2MissileImpact g_tk2_last_missile_impact;
 uint32_t g_tk2_missile_impact_sequence;
 Tk2CreatureDamage g_tk2_last_creature_damage;
+uint32_t g_tk2_projectile_drain;
 uint32_t g_tk2_wield_attack_sequence;
 
 namespace {
@@ -47,14 +48,19 @@ void clear_g1_caches(Tk2Runtime *rt) {
     // creatures without doors until the next ornament refresh.
 }
 
+void free_frame_keepers(Tk2Runtime *rt) {
+    tk2_v1_door_overlay_plan_keeper_free(&rt->door_overlay_keeper);
+    tk2_v1_hud_plan_keeper_free(&rt->hud_keeper);
+    rt->light_receipt = Tk2MapLightReceipt{};
+}
+
 void free_scene_plans(Tk2Runtime *rt) {
     tk2_v1_gdat_scene_m11_command_plan_free(&rt->scene_plan);
     tk2_v1_gdat_wall_m11_command_plan_free(&rt->wall_plan);
-    tk2_v1_door_overlay_plan_keeper_free(&rt->door_overlay_keeper);
-    tk2_v1_hud_plan_keeper_free(&rt->hud_keeper);
+    free_frame_keepers(rt);
     rt->scene_plan = Tk2ScenePlan{};
     rt->wall_plan = Tk2WallPlan{};
-    rt->light_receipt = Tk2MapLightReceipt{};
+    rt->plan_source = {};
 }
 
 void reset(Tk2BootProfile *profile) {
@@ -311,32 +317,45 @@ void tk2_runtime_refresh_map_wall_gfx_list(Tk2Runtime *rt) {
 int tk2_runtime_refresh_gdat_scene_control(Tk2Runtime *rt) {
     if (!rt) return 0;
     std::memset(&rt->scene, 0, sizeof rt->scene);
-    free_scene_plans(rt);
+    free_frame_keepers(rt);
     rt->light_descriptor = Tk2LightMapDescriptorReceipt{};
     rt->scene_words = Tk2SceneControlWords{};
     rt->graphics_style = -1;
-    const Tk2Dungeon *d = dungeon_of(rt);
-    if (!map_valid(d, rt->current_map)) return 0;
-    const int style = tk2_v1_dungeon_get_map_graphics_style(d, rt->current_map);
-    if (style < 0) return 0;
-    rt->graphics_style = style;
-    if (!tk2_v1_dungeon_c_light_map_descriptor_receipt(d, rt->current_map, &rt->light_descriptor)) return 0;
-    if (!tk2_v1_boot_graphicsset_scene_control(rt->profile, style, &rt->scene_words)) return 0;
-
-    const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(rt->profile);
-    Tk2SceneLightReceipt light;
-    bool built = tk2_v1_gdat_scene_m11_command_plan_build(loader, style, &rt->scene_plan) == 1 &&
-                 rt->scene_plan.graphics_set == style &&
-                 tk2_v1_gdat_scene_light_m11_receipt(&rt->scene_plan, &light) == 1;
-    // Outdoors the view is open country: no walls are drawn, so a graphics
-    // set without wall images still makes a ready scene.
-    if (built && !tk2_v1_dungeon_is_outdoor(d, rt->current_map))
-        built = tk2_v1_gdat_wall_m11_command_plan_build(loader, style, &rt->wall_plan) == 1 &&
-                rt->wall_plan.graphics_set == style;
-    if (!built) {
+    auto fail = [rt] {
         free_scene_plans(rt);
         return 0;
+    };
+    const Tk2Dungeon *d = dungeon_of(rt);
+    if (!map_valid(d, rt->current_map)) return fail();
+    const int style = tk2_v1_dungeon_get_map_graphics_style(d, rt->current_map);
+    if (style < 0) return fail();
+    rt->graphics_style = style;
+    if (!tk2_v1_dungeon_c_light_map_descriptor_receipt(d, rt->current_map, &rt->light_descriptor)) return fail();
+    if (!tk2_v1_boot_graphicsset_scene_control(rt->profile, style, &rt->scene_words)) return fail();
+
+    // The plans depend on the graphics and the style alone: decoding their
+    // images again on every step and turn was most of a refresh's cost.
+    const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(rt->profile);
+    const bool walls = !tk2_v1_dungeon_is_outdoor(d, rt->current_map);
+    const auto &kept = rt->plan_source;
+    const bool keep = loader && rt->scene_plan.valid && kept.loader == loader && kept.data == loader->data &&
+                      kept.records == loader->records && kept.size == loader->size && kept.style == style &&
+                      kept.walls == (walls ? 1 : 0);
+    Tk2SceneLightReceipt light;
+    bool built = keep;
+    if (!keep) {
+        free_scene_plans(rt);
+        built = tk2_v1_gdat_scene_m11_command_plan_build(loader, style, &rt->scene_plan) == 1 &&
+                rt->scene_plan.graphics_set == style;
+        // Outdoors the view is open country: no walls are drawn, so a
+        // graphics set without wall images still makes a ready scene.
+        if (built && walls)
+            built = tk2_v1_gdat_wall_m11_command_plan_build(loader, style, &rt->wall_plan) == 1 &&
+                    rt->wall_plan.graphics_set == style;
     }
+    built = built && tk2_v1_gdat_scene_light_m11_receipt(&rt->scene_plan, &light) == 1;
+    if (!built) return fail();
+    if (!keep) rt->plan_source = {loader, loader->data, loader->records, loader->size, style, walls ? 1 : 0};
     // A map without a dynamic light gets its fixed light level; a level the
     // receipt does not take leaves the scene unlit rather than unready.
     const Tk2LightMapDescriptorReceipt &desc = rt->light_descriptor;

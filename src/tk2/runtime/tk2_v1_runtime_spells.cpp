@@ -10,6 +10,7 @@
 #include "tk2_v1_item_types.h"
 #include "tk2_v1_light.h"
 #include "tk2_v1_runtime_party_timers.h"
+#include "tk2_v1_session.h"
 #include "tk2_v1_ui_clicks.h"
 
 const uint8_t tk2_runtime_rune_mana_power[24] = {1, 2, 3, 4, 5, 6, 2, 3, 4, 5, 6, 7,
@@ -198,6 +199,14 @@ const int16_t *light_table() {
 }
 
 }  // namespace
+
+int tk2_runtime_copy_source_hero_to_snapshot(Tk2SessionRecord *session, int i, const Tk2Champion *champion) {
+    if (!session || !champion || i < 0 || i > 3) return 0;
+    session->champions[i] = *champion;
+    tk2_v1_session_champion_block(session->champion_blocks[i], reinterpret_cast<const uint8_t *>(champion));
+    session->champion_refresh = 1;
+    return 1;
+}
 
 int tk2_runtime_spell_query_cls2(void *dungeon, uint16_t link, uint8_t *out) {
     Tk2ItemClassResult r{};
@@ -438,7 +447,10 @@ int tk2_v1_runtime_cast_spell_player(int a, int hand, Tk2SpellCastReceipt *out) 
     rec.haste_before = rec.haste_after = r.control.haste_counter;
     if (!plan.success) {
         const int32_t *f = plan.failure.words;
-        if (f[14]) clear_runes(*c);
+        if (f[14]) {
+            clear_runes(*c);
+            tk2_runtime_copy_source_hero_to_snapshot(&r.session, a, c);
+        }
         r.spells.last_failure_class = plan.failure_code;
         return finish(1);
     }
@@ -446,6 +458,7 @@ int tk2_v1_runtime_cast_spell_player(int a, int hand, Tk2SpellCastReceipt *out) 
         c->mana = (uint16_t)(c->mana - plan.mana_cost);
         tk2_runtime_apply_spell_cooldown(c, plan.recovery);
         clear_runes(*c);
+        tk2_runtime_copy_source_hero_to_snapshot(&r.session, a, c);
         rec.cast = rec.applied = 1;
         rec.mana_after = c->mana;
     };

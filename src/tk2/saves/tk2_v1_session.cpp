@@ -343,3 +343,7 @@ const char *tk2_v1_new_game_source_evidence(void) {
            "form, the program's own session payload with its optional sections, and\n"
            "the save candidate that tells them apart.\n";
 }
+
+void tk2_v1_session_champion_block(uint8_t block[TK2_SESSION_CHAMPION_BLOCK], const uint8_t champion[263]) {
+    if (block && champion) convert_champion(block, champion);
+}

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "tk2_boot_profile_fixture.h"
@@ -13,6 +15,8 @@
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_dungeon_ornaments.h"
 #include "tk2_v1_sound.h"
+#include "tk2_v1_weather_binding.h"
+#include "tk2_weather_graphics.h"
 
 using gktest::Tk2BootProfileFixture;
 
@@ -453,6 +457,39 @@ TEST(Tk2RuntimeRecord, SceneControlOfTheCurrentMap) {
     }
 }
 
+// Every step and turn refreshes the scene control; on the same map and
+// graphics it keeps the plans it built. Other graphics are built anew: the
+// same set without walls cannot make the indoor map's scene.
+TEST(Tk2RuntimeRecord, ARefreshKeepsThePlansOfTheSameGraphics) {
+    SceneProfile sp({3}, true);
+    SceneProfile bare({3}, false);
+    ASSERT_NE(sp.owner, nullptr);
+    ASSERT_NE(bare.owner, nullptr);
+    sp.f.position.map = 3;
+    ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&sp.f.profile), 1);
+    Tk2Runtime &rt = g_tk2_runtime;
+    ASSERT_EQ(rt.wall_plan.valid, 1u);
+    const uint8_t *pixels = nullptr;
+    for (int i = 0; i < rt.wall_plan.command_count && !pixels; ++i) pixels = rt.wall_plan.commands[i].pixels;
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(tk2_runtime_refresh_gdat_scene_control(&rt), 1);
+    EXPECT_EQ(rt.scene.ready, 1);
+    bool kept = false;
+    for (int i = 0; i < rt.wall_plan.command_count; ++i) kept = kept || rt.wall_plan.commands[i].pixels == pixels;
+    EXPECT_TRUE(kept) << "the wall images were not decoded again";
+
+    sp.f.profile.graphics_owner = bare.owner;
+    sp.f.profile.graphics = &bare.owner->loader;
+    EXPECT_EQ(tk2_runtime_refresh_gdat_scene_control(&rt), 0);
+    EXPECT_EQ(rt.scene.ready, 0);
+    EXPECT_EQ(rt.scene_plan.valid, 0u);
+    EXPECT_EQ(rt.wall_plan.valid, 0u);
+    sp.f.profile.graphics_owner = sp.owner;
+    sp.f.profile.graphics = &sp.owner->loader;
+    EXPECT_EQ(tk2_runtime_refresh_gdat_scene_control(&rt), 1) << "and back";
+    EXPECT_EQ(rt.wall_plan.valid, 1u);
+}
+
 TEST(Tk2RuntimeRecord, TheVisibilityRecordFollowsTheMap) {
     Unbind unbind;
     Tk2BootProfileFixture f;
@@ -529,6 +566,49 @@ TEST(Tk2RuntimeRecord, StatusAccessorsAndCreatureForwarders) {
     EXPECT_EQ(doors.valid, 1);
     EXPECT_EQ(doors.steps, 4);
     EXPECT_EQ(doors.requeues, 3);
+    rt.record_moves.path_attempts = 9;
+    rt.record_moves.path_admissions = 8;
+    rt.record_moves.queue_admissions = 2;
+    rt.record_moves.path_last_failure = 5;
+    EXPECT_EQ(tk2_v1_runtime_dynamic_path_attempts(), 9u);
+    EXPECT_EQ(tk2_v1_runtime_dynamic_path_admissions(), 8u);
+    EXPECT_EQ(tk2_v1_runtime_dynamic_move_queue_admissions(), 2u);
+    EXPECT_EQ(tk2_v1_runtime_dynamic_path_last_failure(), 5);
+    EXPECT_STREQ(tk2_v1_runtime_status_scope(), "") << "none set";
+    EXPECT_STREQ(tk2_v1_runtime_status_message(), "");
+    rt.status_scope = "PARTY";
+    rt.status_message = "YOU CANNOT";
+    EXPECT_STREQ(tk2_v1_runtime_status_scope(), "PARTY");
+    EXPECT_STREQ(tk2_v1_runtime_status_message(), "YOU CANNOT");
+    rt.spells.last_failure_gdat.valid = 1;
+    rt.spells.last_failure_gdat.entry = 11;
+    Tk2SpellFailureGdatReceipt picture{};
+    EXPECT_EQ(tk2_v1_runtime_last_spell_failure_gdat_receipt(&picture), 1);
+    EXPECT_EQ(picture.entry, 11);
+    rt.timer_post_load[0] = 0x34;
+    rt.timer_post_load[1] = 0x12;
+    rt.timer_post_load[55] = 7;
+    uint8_t post_load[56]{};
+    EXPECT_EQ(tk2_v1_runtime_last_timer_post_load_receipt(post_load), 0x1234u) << "its first word";
+    EXPECT_EQ(post_load[55], 7);
+    EXPECT_EQ(tk2_v1_runtime_last_timer_post_load_receipt(nullptr), 0x1234u);
+    Tk2CcmDispatchReceipt ccm{};
+    EXPECT_EQ(tk2_v1_runtime_last_ccm_receipt(&ccm), 0) << "no command yet";
+    rt.last_ccm.postponed = 1;
+    rt.last_ccm_valid = 1;
+    EXPECT_EQ(tk2_v1_runtime_last_ccm_receipt(&ccm), 1);
+    EXPECT_EQ(ccm.postponed, 1);
+    rt.mechanisms.floor_successes = 6;
+    rt.mechanisms.pit_successes = 1;
+    Tk2FloorMechaReceipt floor{};
+    EXPECT_EQ(tk2_v1_runtime_floor_mecha_receipt(&floor), 0) << "before the think binding";
+    EXPECT_EQ(floor.valid, 1);
+    EXPECT_EQ(floor.floor_successes, 6);
+    EXPECT_EQ(floor.pit_successes, 1);
+    EXPECT_EQ(floor.teleporter_failures, 8);
+    uint32_t *drain = nullptr;
+    EXPECT_EQ(tk2_v1_runtime_get_projectile_drain(&drain), 0);
+    EXPECT_EQ(drain, &g_tk2_projectile_drain);
     EXPECT_EQ(tk2_v1_runtime_caii_init(), 0);
     EXPECT_EQ(tk2_v1_runtime_caii_set_slot_mode_byte(0, 1), 0);
 
@@ -547,6 +627,7 @@ TEST(Tk2RuntimeRecord, StatusAccessorsAndCreatureForwarders) {
     EXPECT_EQ(tk2_v1_runtime_caii_ready(), 0);
     EXPECT_EQ(tk2_v1_runtime_alloc_caii_at(cx, cy), 0) << "no slots yet";
     EXPECT_EQ(tk2_v1_runtime_record_pools_valid(), 1) << "built with the think binding";
+    EXPECT_EQ(tk2_v1_runtime_floor_mecha_receipt(nullptr), 1);
     EXPECT_EQ(tk2_v1_runtime_caii_alloc_count(), 0);
     tk2_v1_caii_array_init(&rt.caii, 4);
     EXPECT_EQ(tk2_v1_runtime_caii_ready(), 1);
@@ -564,4 +645,124 @@ TEST(Tk2RuntimeRecord, StatusAccessorsAndCreatureForwarders) {
     EXPECT_EQ(rt.timers.count, before + 1);
     tk2_v1_runtime_init(nullptr);
     EXPECT_EQ(tk2_v1_runtime_schedule_creature_at(0, cx, cy, &ticket), 0) << "nothing bound";
+}
+
+namespace {
+
+// The runtime outdoors on map 5, graphics style 2, over weather graphics
+// of that style whose key the scene control holds.
+struct OutdoorWeather {
+    Unbind unbind;
+    Tk2Graphics *graphics = nullptr;
+    Tk2BootProfile profile{};
+    std::unique_ptr<Tk2WeatherSetReceipt> set{new Tk2WeatherSetReceipt()};
+    Tk2DistantEnvironment rain{};  // kind 103 for slot 0
+    bool ok = false;
+    OutdoorWeather() {
+        gktest::Tk2WeatherGraphics w;
+        w.set = 2;
+        const std::vector<uint8_t> bytes = w.bytes();
+        graphics = tk2_v1_boot_graphics_load_from_buffer(bytes.data(), bytes.size());
+        if (!graphics) return;
+        profile.graphics_owner = graphics;
+        profile.graphics = &graphics->loader;
+        if (tk2_v1_boot_weather_gdat_receipt(&profile, 2, set.get()) != 1) return;
+        Tk2WeatherLayerCommand command{103, 0, set->commands[3].rect_number, 0, 0, 64, 64};
+        if (tk2_v1_weather_distant_environment_receipt(set.get(), 103, 0, &command, &rain) != 1) return;
+        reset();
+        ok = true;
+    }
+    void reset() {
+        tk2_v1_runtime_init(nullptr);
+        Tk2Runtime &rt = g_tk2_runtime;
+        rt.profile = &profile;
+        rt.outdoor = 1;
+        rt.current_map = 5;
+        rt.graphics_style = 2;
+        rt.scene.weather_present = 1;
+        rt.scene.weather_key = (int32_t)set->check;
+    }
+    ~OutdoorWeather() {
+        tk2_v1_runtime_init(nullptr);
+        tk2_v1_boot_graphics_free(graphics);
+    }
+};
+
+}  // namespace
+
+// The distant environments the weather frame binds: each entry checked
+// against the style's weather graphics under the scene control's key, and
+// the binding keyed by the style and the map.
+TEST(Tk2RuntimeRecord, WeatherFrameBindsDistantEnvironments) {
+    OutdoorWeather w;
+    ASSERT_TRUE(w.ok);
+    Tk2Runtime &rt = g_tk2_runtime;
+    ASSERT_EQ(tk2_v1_runtime_bind_weather_distant_environment(&w.rain, 1), 1);
+    EXPECT_EQ(rt.scene.distant_count, 1);
+    EXPECT_EQ(rt.scene.distant_key, 0x80000306u) << "bit 31, style 2 + 1, map 5 + 1";
+    EXPECT_EQ(rt.scene.distant[0].check, w.rain.check);
+    EXPECT_EQ((uint32_t)rt.scene.distant_weather_key, w.set->check);
+    EXPECT_EQ(tk2_v1_runtime_bind_weather_distant_environment(nullptr, 0), 1) << "count 0 clears";
+    EXPECT_EQ(rt.scene.distant_count, 0);
+    EXPECT_EQ(rt.scene.distant_key, 0u);
+
+    Tk2DistantEnvironment two[2] = {w.rain, w.rain};
+    Tk2DistantEnvironment altered = w.rain;
+    altered.check ^= 1;
+    struct Case {
+        const char *name;
+        std::function<void(Tk2Runtime &)> change;
+        const Tk2DistantEnvironment *entries;
+        int count;
+    };
+    const Case refused[] = {
+        {"four entries", [](Tk2Runtime &) {}, two, 4},
+        {"no entries", [](Tk2Runtime &) {}, nullptr, 1},
+        {"indoors", [](Tk2Runtime &r) { r.outdoor = 0; }, &w.rain, 1},
+        {"a map above 63", [](Tk2Runtime &r) { r.current_map = 64; }, &w.rain, 1},
+        {"a style above 15", [](Tk2Runtime &r) { r.graphics_style = 16; }, &w.rain, 1},
+        {"another weather key", [](Tk2Runtime &r) { r.scene.weather_key ^= 1; }, &w.rain, 1},
+        {"no weather graphics", [](Tk2Runtime &r) { r.scene.weather_present = 0; }, &w.rain, 1},
+        {"the slot 0 entry given for slot 1", [](Tk2Runtime &) {}, two, 2},
+        {"a check value of its own", [](Tk2Runtime &) {}, &altered, 1},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        w.reset();
+        c.change(rt);
+        EXPECT_EQ(tk2_v1_runtime_bind_weather_distant_environment(c.entries, c.count), 0);
+        EXPECT_EQ(rt.scene.distant_count, 0) << "nothing bound";
+    }
+
+    // The frame: nothing before the weather chain starts or indoors (and
+    // what was bound goes); outdoors it binds what the tick's weather names.
+    w.reset();
+    ASSERT_EQ(tk2_v1_runtime_bind_weather_distant_environment(&w.rain, 1), 1);
+    Tk2DistantEnvironment out[3];
+    int count = 9;
+    EXPECT_EQ(tk2_v1_runtime_update_weather_frame(out, &count), 0) << "the chain has not started";
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(rt.scene.distant_count, 0);
+    rt.weather_chain_started = 1;
+    rt.weather_pattern.pattern = 1;  // an open-air pattern
+    rt.weather_pattern.step_scale = 1;
+    rt.weather.seed = 12345;
+    const uint32_t seed = rt.random_seed;
+    int most = 0;
+    for (int tick = 0; tick < 32; ++tick) {
+        rt.tick_count = (uint32_t)tick;
+        ASSERT_EQ(tk2_v1_runtime_update_weather_frame(out, &count), 1);
+        EXPECT_EQ(count, rt.scene.distant_count);
+        most = std::max(most, count);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(out[i].layer, i);
+            EXPECT_GE(out[i].kind, 100);
+            EXPECT_LE(out[i].kind, 108);
+        }
+    }
+    EXPECT_GT(most, 0) << "the wind was heard";
+    EXPECT_EQ(rt.random_seed, seed) << "the game's own generator is left alone";
+    rt.outdoor = 0;
+    EXPECT_EQ(tk2_v1_runtime_update_weather_frame(out, &count), 0);
+    EXPECT_EQ(rt.scene.distant_count, 0);
 }

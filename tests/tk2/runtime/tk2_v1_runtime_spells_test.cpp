@@ -165,6 +165,7 @@ TEST(Tk2RuntimeSpells, CastingEffects) {
         EXPECT_EQ(r.cast, 0);
         EXPECT_EQ(+p.champion(0).rune_count, (int)runes.size());
         EXPECT_EQ(p.mana(0), 80);
+        EXPECT_EQ(+g_tk2_runtime.session.champions[0].mana, 0) << "the runes kept, the session's copy not refreshed";
     }
     {
         SCOPED_TRACE("haste at 250 with power 2 stops at 255");
@@ -180,6 +181,11 @@ TEST(Tk2RuntimeSpells, CastingEffects) {
         EXPECT_EQ(r.haste_after, 255);
         EXPECT_EQ(p.mana(0), 80 - r.result.mana_cost);
         EXPECT_EQ(+p.champion(0).rune_count, 0);
+        // The session's copy of the caster follows the cast.
+        const Tk2SessionRecord &session = g_tk2_runtime.session;
+        EXPECT_EQ(+session.champions[0].mana, p.mana(0));
+        EXPECT_EQ(session.champion_refresh, 1);
+        EXPECT_EQ(+session.champions[1].mana, 0) << "only the caster's";
     }
     {
         SCOPED_TRACE("a light spell raises the light and queues its fading");
@@ -488,6 +494,25 @@ TEST(Tk2RuntimeSpells, CastsInACommittedNewGame) {
         check = gktest::tk2_runtime_world_check(rt);
     }
     EXPECT_EQ(checks[0], checks[1]);
+}
+
+// The session's copy of a champion: the record whole, and its block's
+// name and title as a session record carries them.
+TEST(Tk2RuntimeSpells, SessionCopyOfAChampion) {
+    Tk2SessionRecord session{};
+    Tk2Champion c{};
+    std::memcpy(c.name, "HALK", 4);
+    std::memcpy(c.title, "THE BARBARIAN", 13);
+    c.health = 77;
+    EXPECT_EQ(tk2_runtime_copy_source_hero_to_snapshot(&session, 3, &c), 1);
+    EXPECT_EQ(+session.champions[3].health, 77);
+    EXPECT_EQ(std::memcmp(session.champion_blocks[3], "HALK", 4), 0);
+    EXPECT_EQ(std::memcmp(session.champion_blocks[3] + 8, "THE BARBARIAN", 13), 0);
+    EXPECT_EQ(session.champion_refresh, 1);
+    for (const int i : {-1, 4}) EXPECT_EQ(tk2_runtime_copy_source_hero_to_snapshot(&session, i, &c), 0);
+    EXPECT_EQ(tk2_runtime_copy_source_hero_to_snapshot(nullptr, 0, &c), 0);
+    EXPECT_EQ(tk2_runtime_copy_source_hero_to_snapshot(&session, 0, nullptr), 0);
+    EXPECT_EQ(session.champion_blocks[0][0], 0) << "nothing copied";
 }
 
 TEST(Tk2RuntimeSpells, PotionClassQuery) {

@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "tk2_v1_light_receipts.h"
+#include "tk2_v1_light_walk.h"
 #include "tk2_v1_runtime_record.h"
 
 // Light strength by a light source's charge, and the total light each level
@@ -112,6 +114,7 @@ struct Tk2LightWalkContext {
     Tk2LightNodeRecord node;
     uint64_t proof;  // 0: none started, every finish fails
     uint32_t edge_hash, node_hash;
+    Tk2Mode7TileCache tiles;  // the radius walk's one-square cache
 };
 // Stores the edge, advances the proof over it and keeps its fold as the
 // edge's receipt hash. Answers the thing pair's high word (the step's
@@ -137,8 +140,48 @@ int32_t tk2_runtime_light_node_receipt(void *context, int map, int x, int y, int
 // the walk; -1 says the rule does not apply, and the walk goes on.
 int tk2_runtime_light_mode8_step(Tk2LightWalkContext *context, int map, int x, int y, int direction, int step,
                                  int32_t out[6]);
+// The radius walk's tile reader: 1 and the raw tile of (map, x, y) when
+// the square exists and its tile is below 256; else 0.
+int tk2_runtime_mode7_read_tile(Tk2LightWalkContext *context, int map, int x, int y, uint8_t *out);
+// One edge of the radius (mode 7) walk, as the wide walk's: the edge's
+// class (18-26) or -1 for a square no class takes; out[0..2] the neighbour
+// when the light goes on to it (else -1), out[3..5] always -1. Each class
+// asks its admission; as in the wide walk only an answer of 0 stops the
+// light, and -1 (the rule does not apply) lets it on.
+int tk2_runtime_mode7_step(Tk2LightWalkContext *context, int map, int x, int y, int direction, int step,
+                           int32_t out[6]);
+// What a square's things and ornament give the radius walk's light: the
+// darkness terms of its clouds and missiles (0 when none), the light word
+// of its one creature (graphics-data entry 248 of its classes), whether
+// it leads somewhere (a teleporter detail, for light classes up to 15) and
+// its ornament's light word (category 10, entry 248, or 99 for a lit floor
+// of class 1; -1 when it has none).
+struct Tk2Mode7Evidence {
+    int32_t darkness, dark_free;
+    int32_t creature;
+    int16_t creature_light;
+    int32_t teleporter;
+    int32_t ornament_light;
+};
+// 1 and the evidence for a square of type 2 or 5, a light class 16-19 or
+// a lit floor (tile 48, class 1); 0 for any other square, a chain longer
+// than 256 links, a second creature or a creature whose classes cannot be
+// read.
+int tk2_runtime_mode7_flags3_evidence(Tk2Runtime *rt, int map, int x, int y, const Tk2LightSquareReceipt *square,
+                                      Tk2Mode7Evidence *out);
+// The radius walk's question about a square: `type` 3 for the party's
+// square, 4 for every later one; `step` the walk's cost there. Weighs the
+// square's light into the visibility record's sums and answers the node
+// routine's answer (0 for a square whose light is not weighed), the
+// node's class in `*out_class` (26-36), or -1 for a square no class takes.
+int tk2_runtime_mode7_on_node(Tk2LightWalkContext *context, int map, int x, int y, int step, int direction,
+                              int type, int *out_class);
 // The wide light walk from the party's square (x, y) on the current map of
-// a dark map, committed as the walk the map's light level reads. 1 when
-// committed; 0 when the map is not dark, the party's light sources cannot
-// be named, a walk fails or the commit refuses; -1 without a runtime.
+// a dark map, then the radius walk (the graphics set's reach, 1-8, a
+// reach above 8 taken as 8) that weighs the light of the squares near the
+// party, both committed as the walk the map's light level reads. A reach
+// of 0 commits the radius walk's empty result. 1 when committed; 0 when
+// the map is not dark, its graphics give no reach, the party's light
+// sources cannot be named, a walk fails or the commit refuses; -1 without
+// a runtime.
 int tk2_runtime_try_light_mode8(Tk2Runtime *rt, int x, int y);

@@ -4,7 +4,9 @@
 #include <initializer_list>
 
 #include "gk_fnv.h"
+#include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_gdat_query.h"
+#include "tk2_v1_item_types.h"
 #include "tk2_v1_light.h"
 #include "tk2_v1_light_receipts.h"
 #include "tk2_v1_light_walk.h"
@@ -412,14 +414,11 @@ Tk2LightWalkContext &walk_of(void *context) { return *static_cast<Tk2LightWalkCo
 
 constexpr uint64_t kStartMix = 0x1EFAC7090AEF4A21ull;
 
-// The wide walk's tile question: the edge's class decides whether the
-// light goes on (cost 1) or stops there (0); the finish proves the edge.
-int32_t mode8_tile(void *context, int map, int x, int y, int direction, int cost, int *out_map, int *out_x,
-                   int *out_y, int *out_map2, int *out_x2, int *out_y2) {
-    Tk2LightWalkContext &c = walk_of(context);
-    int32_t out[6];
-    const int cls = tk2_runtime_light_mode8_step(&c, map, x, y, direction, cost, out);
-    if (cls < 0) return -1;
+// An edge's class decides whether the light goes on (cost 1) or stops
+// there (0); the finish proves the edge.
+int32_t edge_answer(Tk2LightWalkContext &c, int cls, int map, int x, int y, int direction, int cost,
+                    const int32_t out[6], int *out_map, int *out_x, int *out_y, int *out_map2, int *out_x2,
+                    int *out_y2) {
     const Tk2Dungeon *d = c.rt->profile->dungeon;
     const int nx = x + kMode8Dx[direction], ny = y + kMode8Dy[direction];
     const bool inside = nx >= 0 && ny >= 0 && nx < d->width[map] && ny < d->height[map];
@@ -437,6 +436,16 @@ int32_t mode8_tile(void *context, int map, int x, int y, int direction, int cost
     *out_x2 = out[4];
     *out_y2 = out[5];
     return answer;
+}
+
+// The wide walk's tile question.
+int32_t mode8_tile(void *context, int map, int x, int y, int direction, int cost, int *out_map, int *out_x,
+                   int *out_y, int *out_map2, int *out_x2, int *out_y2) {
+    Tk2LightWalkContext &c = walk_of(context);
+    int32_t out[6];
+    const int cls = tk2_runtime_light_mode8_step(&c, map, x, y, direction, cost, out);
+    if (cls < 0) return -1;
+    return edge_answer(c, cls, map, x, y, direction, cost, out, out_map, out_x, out_y, out_map2, out_x2, out_y2);
 }
 
 }  // namespace
@@ -489,12 +498,315 @@ int32_t tk2_runtime_light_node_receipt(void *context, int map, int x, int y, int
     return n.map == map && n.x == x && n.y == y && n.type == phase ? (int32_t)c.node_hash : 0;
 }
 
+int tk2_runtime_mode7_read_tile(Tk2LightWalkContext *context, int map, int x, int y, uint8_t *out) {
+    const Tk2Runtime *rt = context ? context->rt : nullptr;
+    const Tk2Dungeon *d = rt && rt->profile ? rt->profile->dungeon : nullptr;
+    if (!d || !out || map < 0 || map >= d->map_count || x < 0 || y < 0 || x >= d->width[map] || y >= d->height[map])
+        return 0;
+    const int t = tk2_v1_dungeon_get_tile_raw(d, map, x, y);
+    if (t < 0 || t > 255) return 0;
+    *out = (uint8_t)t;
+    return 1;
+}
+
+namespace {
+
+constexpr int kRadiusFlags = 551;  // the radius walk's search flags
+
+int read_square(void *context, int map, int x, int y) {
+    uint8_t t = 0;
+    return tk2_runtime_mode7_read_tile(static_cast<Tk2LightWalkContext *>(context), map, x, y, &t) ? t : -1;
+}
+
+// The creature's AI row, for the radius walk's creature admission: its
+// armour and its animation ranges (bytes 2 and 9).
+bool creature_row(Tk2Runtime *rt, uint16_t link, int *armour, int *ranges) {
+    const int type = tk2_runtime_attack_cls2(rt, link);
+    const Tk2AiDefinition *row = type == 255 ? nullptr : tk2_v1_creature_ai_spec(type);
+    if (!row) return false;
+    *armour = row->bytes[2];
+    *ranges = row->bytes[9];
+    return true;
+}
+
+// At most 256 links and no creature among them.
+bool chain_without_creature(const Tk2Dungeon *d, int link) {
+    for (int n = 0; n < 256; ++n) {
+        if (no_thing(link)) return true;
+        if (((link >> 10) & 15) == 4) return false;
+        const uint8_t *r = tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, nullptr, nullptr, nullptr);
+        if (!r) return false;
+        link = tk2_v1_dungeon_read_record_u16(d, r);
+    }
+    return no_thing(link);
+}
+
+}  // namespace
+
+int tk2_runtime_mode7_step(Tk2LightWalkContext *context, int map, int x, int y, int direction, int,
+                           int32_t out[6]) {
+    if (out)
+        for (int i = 0; i < 6; ++i) out[i] = -1;
+    Tk2Runtime *rt = context ? context->rt : nullptr;
+    const Tk2Dungeon *d = rt && rt->profile ? rt->profile->dungeon : nullptr;
+    if (!d || !out || direction < 0 || direction > 3 || map < 0 || map >= d->map_count) return -1;
+    const int nx = x + kMode8Dx[direction], ny = y + kMode8Dy[direction];
+    // Only an answer of 0 stops the light, as in the wide walk.
+    auto decide = [&](int cls, int answer) {
+        if (answer != 0) {
+            out[0] = map;
+            out[1] = nx;
+            out[2] = ny;
+        }
+        return cls;
+    };
+    if (nx < 0 || ny < 0 || nx >= d->width[map] || ny >= d->height[map]) return 19;
+    const int t = tk2_v1_dungeon_get_tile_raw(d, map, nx, ny);
+    if (t < 0 || t > 255) return -1;
+    if (tk2_v1_mode7_go_there_tile_admission(t) >= 0) return 18;
+    bool all_text = false;
+    const Tk2SquareThingDesc things = things_of(d, map, nx, ny, &all_text);
+    const bool has_things = things.valid != 0;
+    const int link = has_things ? things.first_link : -1;
+    const int party_there = party_on(rt, map, nx, ny) ? 1 : 0;
+    if (t == 184) return decide(20, tk2_v1_mode7_go_there_class5_b8_admission(t, tk2_v1_wmproject_d283_dungeon(d, map, nx, ny)));
+    if (t >> 5 == 0 && !has_things) return decide(21, tk2_v1_mode7_go_there_empty_class0_admission(t, -1, party_there));
+    if (t >= 32 && t < 48 && !(t & 16) && !has_things)
+        return decide(22, tk2_v1_mode7_go_there_class1_no_record_admission(t, -1, party_there));
+    if (t == 176) return decide(23, tk2_v1_mode7_go_there_class5_b0_admission(t, party_there));
+    if (t == 48 && things.creature) {
+        int armour = 0, ranges = 0;
+        if (!creature_row(rt, things.second_link, &armour, &ranges)) return -1;
+        return decide(24, tk2_v1_mode7_class1_creature_admission(t, &things, armour, ranges, party_there));
+    }
+    if ((t == 16 && has_things) || t == 48) {
+        if (!chain_without_creature(d, link)) return -1;
+        return decide(25, t == 16 ? tk2_v1_mode7_go_there_class0_record_admission(t, link, has_things, party_there)
+                                  : tk2_v1_mode7_go_there_class1_raw30_admission(t, has_things, party_there));
+    }
+    return -1;
+}
+
+int tk2_runtime_mode7_flags3_evidence(Tk2Runtime *rt, int map, int x, int y, const Tk2LightSquareReceipt *square,
+                                      Tk2Mode7Evidence *out) {
+    if (out) *out = Tk2Mode7Evidence{0, 1, 0, 0, 0, -1};
+    const Tk2Dungeon *d = rt && rt->profile ? rt->profile->dungeon : nullptr;
+    const Tk2GdatLoader *loader = rt ? tk2_v1_boot_asset_loader(rt->profile) : nullptr;
+    if (!d || !loader || !square || !out) return 0;
+    const int t = square->tile, type = t >> 5, cls = square->light_class;
+    const bool lit_floor = t == 48 && cls == 1;
+    if (type != 2 && type != 5 && (cls < 16 || cls > 19) && !lit_floor) return 0;
+    Tk2Mode7Evidence e{0, 1, 0, 0, 0, -1};
+    int link = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    int links = 0;
+    for (; !no_thing(link) && links < 256; ++links) {
+        const int db = (link >> 10) & 15;
+        const uint8_t *r = tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, nullptr, nullptr, nullptr);
+        if (!r) return 0;
+        if (db == 4) {
+            if (e.creature) return 0;
+            e.creature = 1;
+            uint8_t c1 = 255, c2 = 255;
+            Tk2ItemClassResult classes{};
+            if (!tk2_v1_wmproject_query_cls1_from_record_ex((uint16_t)link, d, &c1) ||
+                !tk2_v1_wmproject_query_cls2_from_record((uint16_t)link, d, &c2, &classes))
+                return 0;
+            int16_t word = 0;
+            if (tk2_v1_asset_load_word_value(loader, c1, c2, 248, &word)) e.creature_light = word;
+        }
+        if ((link & 0x3800) == 0x3800) {
+            int term = 0;
+            const uint16_t word = tk2_v1_dungeon_read_record_u16(d, r + 2);
+            if (tk2_v1_mode7_record_darkness_term(db, word, db == 14 ? r[4] : 0, &term)) e.darkness += term;
+        }
+        link = tk2_v1_dungeon_read_record_u16(d, r);
+    }
+    if (!no_thing(link)) return 0;
+    e.dark_free = e.darkness == 0;
+    if (cls <= 15) {
+        Tk2TeleporterDetail far{};
+        e.teleporter = tk2_v1_wmproject_get_teleporter_detail_dungeon(d, map, x, y, &far) == 1;
+    }
+    if (square->ornament != 255 && cls <= 15) {
+        int16_t word = 0;
+        if (tk2_v1_asset_load_word_value(loader, 10, square->ornament, lit_floor ? 99 : 248, &word))
+            e.ornament_light = word;
+    }
+    *out = e;
+    return 1;
+}
+
+namespace {
+
+// A square as the node routine reads it: its tile from the light receipt,
+// and from the evidence the record its light is weighed by.
+Tk2LightTileDesc tile_desc(const Tk2LightSquareReceipt &r) {
+    Tk2LightTileDesc t{};
+    t.valid = 1;
+    t.square = r.tile;
+    t.cls = r.light_class;
+    t.link = r.link >= 0xFFFE ? 0xFFFF : r.link;
+    t.light = r.graphics;
+    t.kind = r.kind;
+    return t;
+}
+
+Tk2LightRecordDesc record_desc(const Tk2Mode7Evidence &e) {
+    Tk2LightRecordDesc r{};
+    r.valid = r.required = 1;
+    r.creature = (uint8_t)e.creature;
+    r.second_class = (uint8_t)e.creature;
+    r.value = (uint16_t)(e.creature ? e.creature_light : e.ornament_light > 0 ? e.ornament_light : 0);
+    r.darkens = r.scaled = (uint8_t)((r.value & 0x8000) != 0);
+    r.has_light = r.value != 0;
+    r.has_darkness = (uint8_t)!e.dark_free;
+    r.darkness = (uint16_t)(e.darkness & 0x7FFF);
+    r.source = (uint8_t)(e.ornament_light > 0);
+    r.source_word = (uint16_t)(e.ornament_light > 0 ? e.ornament_light : 0);
+    r.alternate = (uint8_t)e.teleporter;
+    return r;
+}
+
+Tk2LightFloorDesc floor_desc(const Tk2LightSquareReceipt &r) {
+    Tk2LightFloorDesc f{};
+    f.valid = 1;
+    f.light = r.graphics;
+    f.value = r.ornament == 255 ? 0 : r.ornament;
+    f.darkens = r.flag;
+    f.kind = 4;
+    return f;
+}
+
+}  // namespace
+
+int tk2_runtime_mode7_on_node(Tk2LightWalkContext *c, int map, int x, int y, int step, int direction, int type,
+                              int *out_class) {
+    if (out_class) *out_class = 0;
+    Tk2Runtime *rt = c ? c->rt : nullptr;
+    const Tk2Dungeon *d = rt && rt->profile ? rt->profile->dungeon : nullptr;
+    if (!d || (type != 3 && type != 4)) return -1;
+    const int cached = type == 3 ? tk2_v1_mode7_tile_cache_start(&c->tiles, map, x, y, read_square, c)
+                                 : tk2_v1_mode7_tile_cache_node(&c->tiles, kRadiusFlags, map, x, y, read_square, c);
+    uint8_t t = 0;
+    if (!cached || !tk2_runtime_mode7_read_tile(c, map, x, y, &t)) return -1;
+    auto finish = [&](int cls, int answer) {
+        if (out_class) *out_class = cls;
+        return answer;
+    };
+    const Tk2WeatherPattern &w = rt->weather_pattern;
+    if (!tk2_v1_mode7_tile_cache_action23_gate(&c->tiles) || w.pattern > 5 || w.row >= 6) return finish(26, 0);
+
+    const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(rt->profile);
+    const int sq = t >> 5, first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    const bool has_things = !no_thing(first);
+    const int first_db = has_things ? (first >> 10) & 15 : -1;
+    const int facing = direction >= 0 ? direction : (rt->profile->position ? rt->profile->position->facing : 0);
+    Tk2LightSquareReceipt r{};
+    int cls = 0;
+    bool ok = false, floor = false;
+    if (type == 3) {
+        if (sq == 5) {
+            cls = 27;
+            ok = tk2_v1_dungeon_c_light_class5_sensor_creature_receipt(d, loader, map, x, y, &r) == 1 ||
+                 tk2_v1_dungeon_c_light_stone_room_receipt(d, loader, map, x, y, rt->tick_count, &r) == 1;
+        } else if (t == 48 && (first_db == 2 || first_db == 3)) {
+            cls = 28;
+            ok = first_db == 2
+                     ? tk2_v1_dungeon_c_light_class1_text_decoration_receipt(d, loader, map, x, y, rt->tick_count, &r) == 1
+                     : tk2_v1_dungeon_c_light_class1_floor_actuator_receipt(d, loader, map, x, y, &r) == 1;
+        } else if (sq == 2 && !has_things) {
+            cls = 33;
+            ok = tk2_v1_dungeon_c_light_stone_room_receipt(d, loader, map, x, y, rt->tick_count, &r) == 1;
+        } else if (sq == 0) {
+            cls = 34;
+            r = Tk2LightSquareReceipt{1, (uint32_t)map, x, y, t, 0, 0xFFFF, 255, 255, 0, 0, 0, 0};
+            ok = true;
+        } else if (sq == 3 || sq == 4) {
+            cls = 35;
+            ok = tk2_v1_dungeon_c_light_class34_receipt(d, map, x, y, facing, &r) == 1;
+        }
+    } else if (sq == 0) {
+        cls = has_things ? 30 : 29;
+        floor = true;
+        ok = has_things ? tk2_v1_dungeon_c_light_flags4_record_floor_receipt(d, loader, map, x, y, rt->tick_count, &r) == 1
+                        : tk2_v1_dungeon_c_light_flags4_no_record_floor_receipt(d, map, x, y, &r) == 1;
+    } else if (t == 48) {
+        cls = 31;
+        ok = tk2_v1_dungeon_c_light_class1_flags4_receipt(d, map, x, y, &r) == 1;
+    } else if (sq == 2 || sq == 5) {
+        cls = 32;
+        ok = tk2_v1_dungeon_c_light_stone_room_receipt(d, loader, map, x, y, rt->tick_count, &r) == 1;
+    } else if (sq == 3 || sq == 4) {
+        cls = 36;
+        ok = tk2_v1_dungeon_c_light_class34_receipt(d, map, x, y, facing, &r) == 1;
+    }
+    if (!ok) return -1;
+
+    // The squares that give off light of their own are weighed with their
+    // evidence; the others only pass the light on.
+    const bool weighed = cls == 27 || cls == 28 || cls == 33 || cls == 35;
+    Tk2Mode7Evidence evidence{};
+    if (weighed && !tk2_runtime_mode7_flags3_evidence(rt, map, x, y, &r, &evidence)) return -1;
+    const Tk2LightTileDesc tile = tile_desc(r);
+    const Tk2LightRecordDesc record = record_desc(evidence);
+    const Tk2LightFloorDesc floor_d = floor_desc(r);
+    int32_t *counters = rt->light_walk.node_counters;
+    Tk2LightWalkNode node{};
+    node.flags = 0x10;
+    node.options = 2;
+    node.kind = (uint8_t)type;
+    node.distance = (uint8_t)(step < 0 ? 0 : step > 255 ? 255 : step);
+    node.light_enabled = weighed ? 1 : 0;
+    node.step_a = (uint8_t)(counters[0] > 255 ? 255 : counters[0]);
+    node.step_b = (uint8_t)(counters[1] > 255 ? 255 : counters[1]);
+    node.floor = floor ? &floor_d : nullptr;
+    node.tile = floor ? nullptr : &tile;
+    node.record = weighed ? &record : nullptr;
+    const int answer = tk2_v1_mode7_on_node(&node, &rt->visibility.light, &rt->visibility.darkness);
+    if (answer < 0) return -1;
+    ++counters[type - 3];
+    return finish(cls, answer);
+}
+
+namespace {
+
+// The radius walk's tile question, as the wide walk's.
+int32_t mode7_tile(void *context, int map, int x, int y, int direction, int cost, int *out_map, int *out_x,
+                   int *out_y, int *out_map2, int *out_x2, int *out_y2) {
+    Tk2LightWalkContext &c = walk_of(context);
+    int32_t out[6];
+    const int cls = tk2_runtime_mode7_step(&c, map, x, y, direction, cost, out);
+    if (cls < 0) return -1;
+    return edge_answer(c, cls, map, x, y, direction, cost, out, out_map, out_x, out_y, out_map2, out_x2, out_y2);
+}
+
+// The radius walk's question about a square, proved as its edges are.
+int32_t mode7_node(void *context, int map, int x, int y, int direction, int, int cost, int phase) {
+    Tk2LightWalkContext &c = walk_of(context);
+    int cls = 0;
+    const int answer = tk2_runtime_mode7_on_node(&c, map, x, y, cost, direction, phase, &cls);
+    if (answer < 0) return -1;
+    uint8_t t = 0;
+    tk2_runtime_mode7_read_tile(&c, map, x, y, &t);
+    const int first = tk2_v1_dungeon_get_first_thing(c.rt->profile->dungeon, map, x, y);
+    const uint32_t packed = (uint32_t)t | (uint32_t)(uint16_t)first << 8;
+    return tk2_runtime_light_node_finish(&c, cls, map, x, y, cost, direction, phase, packed, answer) < 0 ? -1 : 1;
+}
+
+}  // namespace
+
 int tk2_runtime_try_light_mode8(Tk2Runtime *rt, int x, int y) {
     if (!rt) return -1;
     if (!rt->profile || !rt->profile->dungeon || !rt->profile->position || !rt->control.party_ready ||
         !dynamic_map(rt))
         return 0;
     rt->light_walk.node_counters[0] = rt->light_walk.node_counters[1] = 0;
+    // How far the light reaches is read before the walks: without it no
+    // walk can be committed, and the wide walk is most of a refresh's cost.
+    if (rt->graphics_style < 0 || rt->graphics_style > 255) return 0;
+    const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(rt->profile);
+    int16_t reach = -1;
+    if (!loader || !tk2_v1_asset_load_word_value(loader, 8, rt->graphics_style, 109, &reach) || reach < 0) return 0;
     Tk2LightSourceIdentity identity{};
     if (!runtime_identity(*rt, &identity)) return 0;
     const Tk2Dungeon *d = rt->profile->dungeon;
@@ -518,27 +830,30 @@ int tk2_runtime_try_light_mode8(Tk2Runtime *rt, int x, int y) {
                                                     &receipts) != 1)
         return 0;
     const uint32_t walked = tk2_v1_light_source_identity_fold(c.proof);
-    if (walked == start || rt->graphics_style < 0 || rt->graphics_style > 255) return 0;
-    const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(rt->profile);
-    int16_t reach = -1;
-    if (!loader || !tk2_v1_asset_load_word_value(loader, 8, rt->graphics_style, 109, &reach) || reach < 0) return 0;
+    if (walked == start) return 0;
     const int r = reach > 8 ? 8 : reach;
-    // The radius walk that weighs the light of each square near the party
-    // is not built: only a map whose light reaches no further than the
-    // party's square is committed.
-    if (r > 0) return 0;
     constexpr uint8_t kZeroRadiusFlag = 1;
-    if (tk2_v1_1c9a_light_mode7_zero_radius_proof(&rt->visibility, map, x, y, word, kZeroRadiusFlag, &radius) != 1)
-        return 0;
+    if (r == 0) {
+        if (tk2_v1_1c9a_light_mode7_zero_radius_proof(&rt->visibility, map, x, y, word, kZeroRadiusFlag, &radius) != 1)
+            return 0;
+    } else {
+        const int facing = rt->profile->position->facing & 3;
+        if (tk2_v1_1c9a_light_mode7_frontier_with_proof(&rt->visibility, map, x, y, facing, r, mode7_tile, mode7_node,
+                                                        &c, &word, &radius, &receipts) != 1)
+            return 0;
+    }
     Tk2LightCommitRequest request{};
     request.map = map;
     request.x = x;
     request.y = y;
     request.radius = r;
     request.word = word;
-    request.flag = kZeroRadiusFlag;
+    request.flag = r == 0 ? kZeroRadiusFlag : 0;
     for (int i = 0; i < 6; ++i) request.checks[i] = tk2_v1_light_source_identity_fold(identity.hash[i]);
     if (tk2_v1_light_terminal_receipt_commit(&rt->visibility, &wide, &radius, &request) != 1) return 0;
-    rt->light_walk.last_value = walked;
+    // The radius walk's squares moved the proof on: the level is keyed by
+    // both walks.
+    const uint32_t both = tk2_v1_light_source_identity_fold(c.proof);
+    rt->light_walk.last_value = both ? both : walked;
     return 1;
 }

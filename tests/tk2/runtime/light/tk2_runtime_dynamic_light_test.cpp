@@ -14,6 +14,7 @@
 
 #include "gk_fnv.h"
 #include "tk2_committed_game.h"
+#include "tk2_v1_creature_ai_table.h"
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_loaded_dungeon.h"
@@ -448,6 +449,62 @@ TEST(Tk2RuntimeDynamicLight, WideWalkStepsAndTheirAdmissions) {
     EXPECT_EQ(tk2_runtime_light_mode8_step(&none, 0, 1, 1, 1, 0, out), -1);
 }
 
+// The radius walk's step east from (1, 1), as the wide walk's: what each
+// square answers and whether the light goes on to it. The squares the
+// tile rule closes (stairs, doors) stop it; each other class asks its
+// admission, which stops the light only on the party's own square.
+TEST(Tk2RuntimeDynamicLight, RadiusWalkStepsAndTheirAdmissions) {
+    using W = gktest::Tk2DungeonWriter;
+    struct Case {
+        const char *name;
+        std::function<void(W &)> east;
+        bool party_east;
+        int from_x;
+        int answer;
+        bool goes_on;
+    };
+    const Case cases[] = {
+        {"off the map", [](W &) {}, false, 4, 19, false},
+        {"stairs", [](W &w) { w.set_square(0, 2, 1, gktest::kTk2Stairs); }, false, 1, 18, false},
+        {"a door", [](W &w) { w.set_square(0, 2, 1, gktest::kTk2Door, 4); }, false, 1, 18, false},
+        {"a bare wall", [](W &w) { w.set_square(0, 2, 1, gktest::kTk2Wall); }, false, 1, 21, true},
+        {"a bare wall the party is in", [](W &w) { w.set_square(0, 2, 1, gktest::kTk2Wall); }, true, 1, 21, false},
+        {"a bare corridor", [](W &) {}, false, 1, 22, true},
+        {"a corridor holding an item", [](W &w) { w.place(w.add_record(5, {1}), 0, 2, 1); }, false, 1, 25, true},
+        {"the party's square holding an item", [](W &w) { w.place(w.add_record(5, {1}), 0, 2, 1); }, true, 1, 25,
+         false},
+        {"a wall holding an item",
+         [](W &w) {
+             w.set_square(0, 2, 1, gktest::kTk2Wall);
+             w.place(w.add_record(5, {1}), 0, 2, 1);
+         },
+         false, 1, 25, true},
+        {"a pit: no class", [](W &w) { w.set_square(0, 2, 1, gktest::kTk2Pit); }, false, 1, -1, false},
+        {"a creature of no known kind: no class",
+         [](W &w) { w.place(w.add_record(4, {0xFFFE, 0xFFFE, 0xFF03, 10, 0, 0, 0}), 0, 2, 1); }, false, 1, -1,
+         false},
+    };
+    // No creature kind is known without graphics.
+    tk2_v1_creature_reset_ai_table();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WalkRow row(c.east, c.party_east);
+        Tk2LightWalkContext walk{};
+        walk.rt = &g_tk2_runtime;
+        int32_t out[6] = {7, 7, 7, 7, 7, 7};
+        EXPECT_EQ(tk2_runtime_mode7_step(&walk, 0, c.from_x, 1, 1, 0, out), c.answer);
+        if (c.goes_on) {
+            EXPECT_EQ(std::vector<int32_t>(out, out + 3), (std::vector<int32_t>{0, c.from_x + 1, 1}));
+        } else {
+            EXPECT_EQ(out[0], -1);
+        }
+        EXPECT_EQ(out[3], -1);
+        uint8_t tile = 0;
+        EXPECT_EQ(tk2_runtime_mode7_read_tile(&walk, 0, 2, 1, &tile), 1);
+        EXPECT_EQ(tk2_runtime_mode7_read_tile(&walk, 0, 5, 1, &tile), 0) << "off the map";
+    }
+}
+
 // The wide walk around the party on the dark map: committed as the walk the
 // level reads when the graphics set says the light reaches no further than
 // the party's square, keyed by the party's light sources, and left alone
@@ -505,6 +562,59 @@ TEST(Tk2RuntimeDynamicLight, NoReachNoWalk) {
     EXPECT_EQ(g_tk2_runtime.visibility.committed, 0);
     EXPECT_EQ(tk2_runtime_try_light_mode8(&g_tk2_runtime, kX, kY), 0);
     EXPECT_EQ(g_tk2_runtime.light_walk.last_value, 0u);
+}
+
+// With a reach of 1-8 the radius walk follows the wide one and both are
+// committed. The party's square without records keeps the radius walk's
+// light gate shut: every square passes the light on (class 26) and adds
+// none. On a square holding an item the gate opens, and the radius walk
+// has no class for the party's own square: nothing is committed.
+TEST(Tk2RuntimeDynamicLight, TheRadiusWalkIsCommittedWithTheWideWalk) {
+    uint32_t walked[2] = {};
+    for (const int reach : {2, 8}) {
+        SCOPED_TRACE(reach);
+        Game game(true, 15, reach);
+        ASSERT_TRUE(game.ok);
+        Tk2Runtime &rt = g_tk2_runtime;
+        Tk2Dungeon *d = game.g.dungeon();
+        // As in the wide walk's test: no stairs, the doors closed.
+        int px = -1, py = -1;
+        for (int x = 0; x < d->width[kMap]; ++x)
+            for (int y = 0; y < d->height[kMap]; ++y) {
+                const int t = tk2_v1_dungeon_get_tile_raw(d, kMap, x, y);
+                if (t >> 5 == 3) {
+                    ASSERT_EQ(tk2_v1_dungeon_set_tile_raw(d, kMap, x, y, 32), 0);
+                }
+                if (t >> 5 == 4) {
+                    ASSERT_EQ(tk2_v1_dungeon_set_tile_raw(d, kMap, x, y, 4), 0);
+                }
+                if (t == 32 && px < 0 && x > 0 && y > 0) px = x, py = y;
+            }
+        ASSERT_GE(px, 0) << "a bare corridor square";
+        ASSERT_EQ(tk2_v1_dungeon_get_tile_raw(d, kMap, kX, kY), 48) << "the fixture's square holds an item";
+        EXPECT_EQ(tk2_runtime_try_light_mode8(&rt, kX, kY), 0);
+        EXPECT_EQ(rt.visibility.committed, 0);
+
+        game.g.position.x = px;
+        game.g.position.y = py;
+        EXPECT_EQ(tk2_runtime_try_light_mode8(&rt, px, py), 1);
+        EXPECT_EQ(rt.visibility.committed, 1);
+        EXPECT_EQ(rt.visibility.light, 0);
+        EXPECT_EQ(rt.visibility.darkness, 0);
+        EXPECT_EQ(rt.light_walk.node_counters[0], 0) << "no square weighed";
+        walked[reach == 8] = rt.light_walk.last_value;
+
+        Tk2LightWalkContext c{};
+        c.rt = &rt;
+        int cls = -1;
+        EXPECT_EQ(tk2_runtime_mode7_on_node(&c, kMap, px, py, 0, -1, 3, &cls), 0);
+        EXPECT_EQ(cls, 26) << "the gate shut";
+        EXPECT_EQ(tk2_runtime_mode7_on_node(&c, kMap, px, py, 0, -1, 5, &cls), -1) << "no such node type";
+        Tk2LightWalkContext open{};
+        open.rt = &rt;
+        EXPECT_EQ(tk2_runtime_mode7_on_node(&open, kMap, kX, kY, 0, -1, 3, &cls), -1) << "no class for it";
+    }
+    EXPECT_NE(walked[0], walked[1]) << "a longer reach, another proof";
 }
 
 // Each finished edge and node moves the proof; its receipt answers only for
