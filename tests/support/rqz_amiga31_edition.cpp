@@ -25,6 +25,8 @@ std::string graphics() {
     std::map<int, Bytes> items;
     for (int item : {9, 10, 13, 17, 26, 40, 80, 81, 346}) items[item] = rqz_live_frame_legacy_item(item);
     for (int item = 166; item <= 187; ++item) items[item] = rqz_live_frame_legacy_item(item);
+    for (int item = 316; item <= 532; ++item)
+        if (Bytes thing = rqz_thing_legacy_item(item); !thing.empty()) items[item] = std::move(thing);
     return text(rqztest::amiga_file(720, items));
 }
 

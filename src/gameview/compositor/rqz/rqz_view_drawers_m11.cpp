@@ -296,8 +296,10 @@ int m11_rqz_render_amiga_runtime_viewport(M11GameView *view, uint8_t *frame, int
     d.thrown_object_user = &user;
     d.explosion = m11_rqz_viewport_explosion_sprite_drawer;
     d.explosion_user = &user;
-    d.thing_gate_enabled = 1;
-    d.thing_gate_open = 0;
+    // Bound as the boot-view presenter binds it: left enabled and closed,
+    // the gate would keep every object and creature out of this view while
+    // the creatures still walk and strike.
+    d.thing_gate_enabled = 0;
     d.graphic_provider = amiga_graphic;
     d.graphic_provider_user = &user;
     d.wall_ornament_geometry = geometry_hook;
