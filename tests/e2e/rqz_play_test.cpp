@@ -1053,6 +1053,30 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
         << resumed.run.err;
 }
 
+// The FM Towns form draws the hall's torch on the floor ahead in its own
+// picture, takes it by a click on it, and the floor ahead is bare after.
+TEST_F(RqzPlay, TheFmTownsFormDrawsTheTorchOnTheFloorAndTakesIt) {
+    const std::string towns = fmtowns_game_click();
+    ASSERT_FALSE(towns.empty());
+    const auto view_click = [](int x, int y) {
+        return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string(((33 + y) * 27 + 13) / 10);
+    };
+    const std::string script = "wait110," + towns + ",wait:5,return,wait:57,up,wait:3,tr,wait:3,mark:torch-ahead," +
+                               view_click(148, 100) + ",wait:3,mark:taken";
+    const ProgramRun r = play(kForms[1], script, {}, 1);
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 2u) << r.all();
+    const gktest::ProbeMark &ahead = r.marks[0], &taken = r.marks[1];
+    EXPECT_EQ(ahead.field("party"), "3,2,2") << ahead.receipt;
+    EXPECT_EQ(ahead.field("rqzLeaderHand"), "65535") << ahead.receipt;
+    EXPECT_EQ(taken.field("rqzLeaderHand"), std::to_string(gktest::rqz_synthetic_dungeon(false).torch & 0x3FFF))
+        << taken.receipt;
+    ASSERT_TRUE(ahead.has_frame && taken.has_frame) << r.all();
+    EXPECT_FALSE(ahead.frame.pixels == taken.frame.pixels) << "the torch leaves the floor";
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-torch-ahead", ahead.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-torch-taken", taken.frame));
+}
+
 // A wall inscription on the Atari ST form: a saved game of our own whose
 // hall has the room text moved onto the south face of the north wall at
 // (8, 0), the party resumed below it on (8, 1) facing north. The resumed
