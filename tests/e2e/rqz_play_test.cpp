@@ -1416,12 +1416,12 @@ TEST_F(RqzPlay, TheFmTownsFormCastsAFireballFromItsProgramsTable) {
     const std::string towns = fmtowns_game_click();
     ASSERT_FALSE(towns.empty());
     const std::string script = "wait110," + towns + ",wait:5,return,wait:57,mark:entered,rune1,rune4,rune4,cast,"
-                                                    "wait:1,mark:cast,wait:12,mark:burst,rune1,rune2,rune5,rune1,cast,wait:1,"
-                                                    "mark:lasting";
+                                                    "wait:1,mark:cast,wait:2,mark:in-flight,wait:10,mark:burst,rune1,rune2,rune5,"
+                                                    "rune1,cast,wait:1,mark:lasting";
     const ProgramRun r = play(kForms[1], script, {"--debug"}, 1);
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
-    ASSERT_EQ(r.marks.size(), 4u) << r.all();
-    const gktest::ProbeMark &entered = r.marks[0], &cast = r.marks[1], &burst = r.marks[2];
+    ASSERT_EQ(r.marks.size(), 5u) << r.all();
+    const gktest::ProbeMark &entered = r.marks[0], &cast = r.marks[1], &flight = r.marks[2], &burst = r.marks[3];
     EXPECT_EQ(entered.field("party"), "2,2,1") << entered.receipt;
     EXPECT_NE(r.run.err.find("input=spell-cast result=1 last-ui-action=\"CAST\" last-ui-outcome=\"SPELL CAST\""),
               std::string::npos)
@@ -1433,7 +1433,11 @@ TEST_F(RqzPlay, TheFmTownsFormCastsAFireballFromItsProgramsTable) {
     ASSERT_TRUE(entered.has_frame && cast.has_frame) << r.all();
     EXPECT_FALSE(cast.frame.pixels == entered.frame.pixels) << "the mana bar shortens";
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-fireball-cast", cast.frame));
-    const gktest::ProbeMark &lasting = r.marks[3];
+    // Down the hall, drawn in the view.
+    EXPECT_EQ(flight.field("rqzProjectiles"), "1") << flight.receipt;
+    ASSERT_TRUE(flight.has_frame) << r.all();
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-fireball-in-flight", flight.frame));
+    const gktest::ProbeMark &lasting = r.marks[4];
     EXPECT_NE(r.run.err.find("input=spell-cast result=0 last-ui-action=\"CAST\" "
                              "last-ui-outcome=\"RQZ SPELL EFFECT UNAVAILABLE\""),
               std::string::npos)
