@@ -45,7 +45,9 @@
 #include "test_support.h"
 #include "tk1_champion.h"
 #include "tk1_inventory.h"
+#include "tk1_magic.h"
 #include "tk1_mouse_routes.h"
+#include "tk1_spells.h"
 
 namespace {
 
@@ -1405,13 +1407,55 @@ TEST_F(RqzPlay, AFireballCastFromRunesKillsTheCreature) {
     }
 }
 
+// A lasting spell from runes on the dark hall: ALDA, without a torch,
+// casts the first light spell of the edition's table at the lowest power
+// on the walking forms; the party's magical light brightens the view at
+// once and the spell's timer is set to end it.
+TEST_F(RqzPlay, ALightSpellCastFromRunesBrightensTheDarkHall) {
+    int light = -1;
+    for (int i = 0; i < TK1_SPELL_TABLE_COUNT && light < 0; ++i)
+        if (tk1_spell_entry_kind(&tk1_spells[i]) == TK1_SPELL_KIND_OTHER && tk1_spell_entry_type(&tk1_spells[i]) == 0)
+            light = i;
+    ASSERT_GE(light, 0);
+    Tk1RuneSequence line{};
+    const uint32_t code = tk1_spells[light].code;
+    ASSERT_TRUE(F0751_MAGIC_DecodeRuneSequence_Compat(code < 0x1000000u ? code | 96u << 24 : code, &line));
+    std::string runes;
+    for (int i = 0; i < line.count; ++i) runes += "rune" + std::to_string(line.runes[i] - 96 - 6 * i + 1) + ",";
+    const std::string save = home_.path() + "/light.gkav";
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        RqzV1Champion &alda = rt->party.champions[0];
+        alda.experience_valid = 1;
+        for (uint32_t &e : alda.experience) e = 1u << 20;
+        alda.mana = alda.max_mana = 60;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    for (const Form &form : kForms) {
+        if (!form.walks) continue;
+        SCOPED_TRACE(form.name);
+        const ProgramRun r = play(form, "wait:2,mark:dark," + runes + "cast,wait:1,mark:lit", {"--save", save, "--debug"});
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 2u) << r.all();
+        const gktest::ProbeMark &dark = r.marks[0], &lit = r.marks[1];
+        EXPECT_EQ(dark.field("rqzLight"), "5") << dark.receipt;
+        EXPECT_EQ(receipt_message(lit.receipt), "CAST - SPELL CAST") << lit.receipt;
+        EXPECT_LT(std::atoi(lit.field("rqzLight").c_str()), 5) << lit.receipt;
+        ASSERT_TRUE(dark.has_frame && lit.has_frame) << r.all();
+        EXPECT_FALSE(dark.frame.pixels == lit.frame.pixels) << "the view brightens";
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/rqz/") + form.name + "-light-spell", lit.frame));
+    }
+}
+
 // The FM Towns form casts from its game program's spell table: past its
 // switch screens and entrance, TOWNA (the start-up image's practised
 // wizard) enters LO FUL IR by the rune keys and casts it down the hall;
 // the fireball leaves the party's square, her mana drops by the runes' 13
 // (her bar shortens), and the fireball bursts on the closed door ahead.
-// LO VI BRO KU, a lasting spell of that table alone (meaningless by title
-// A's), is then refused for its effect, the line kept.
+// LO VI BRO KU, a lasting spell of that table alone, is then cast too:
+// its effect lands on the party's magic.
 TEST_F(RqzPlay, TheFmTownsFormCastsAFireballFromItsProgramsTable) {
     const std::string towns = fmtowns_game_click();
     ASSERT_FALSE(towns.empty());
@@ -1438,11 +1482,8 @@ TEST_F(RqzPlay, TheFmTownsFormCastsAFireballFromItsProgramsTable) {
     ASSERT_TRUE(flight.has_frame) << r.all();
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-fireball-in-flight", flight.frame));
     const gktest::ProbeMark &lasting = r.marks[4];
-    EXPECT_NE(r.run.err.find("input=spell-cast result=0 last-ui-action=\"CAST\" "
-                             "last-ui-outcome=\"RQZ SPELL EFFECT UNAVAILABLE\""),
-              std::string::npos)
-        << r.run.err;
-    EXPECT_EQ(lasting.field("rqzSpellRunes"), "96.103.112.114") << lasting.receipt;
+    EXPECT_EQ(receipt_message(lasting.receipt), "TOWNA CASTS A SPELL") << lasting.receipt;
+    EXPECT_EQ(lasting.field("rqzSpellRunes"), "-") << lasting.receipt;
     EXPECT_EQ(lasting.field("rqzSpellMana"), "14") << lasting.receipt;
 }
 

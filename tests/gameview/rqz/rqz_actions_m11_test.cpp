@@ -220,8 +220,8 @@ void practised(RqzV1Champion &c) {
 // Casting ALDA's runes with the edition's table: a projectile spell flies,
 // a potion spell fills the empty flask in her hand (and without one asks
 // for it, keeping the line), a spell she has not practised fails with the
-// title's message, a lasting effect is not cast yet, and runes that name no
-// spell are left to the caller.
+// title's message, a lasting effect feeds the party's magic, and runes that
+// name no spell are left to the caller.
 TEST_F(RqzActions, ACastRunsTheSpellOfTheEditionsTable) {
     const struct {
         const char *name;
@@ -236,7 +236,7 @@ TEST_F(RqzActions, ACastRunsTheSpellOfTheEditionsTable) {
          "ALDA NEEDS AN EMPTY FLASK IN HAND FOR POTION."},
         {"fireball unpractised", {{101, 105, 111}, 3}, false, false, 1, 0,
          "ALDA NEEDS MORE PRACTICE WITH THIS WIZARD SPELL."},
-        {"light", {{96, 104, 111, 118}, 4}, true, false, 0, 0, "RQZ SPELL EFFECT UNAVAILABLE"},
+        {"light", {{96, 104, 111, 118}, 4}, true, false, 1, 0, "SPELL CAST"},
         {"no spell", {{96, 104}, 2}, true, false, -1, 0, nullptr},
     };
     for (const auto &c : cases) {
