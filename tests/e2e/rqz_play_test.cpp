@@ -1346,6 +1346,43 @@ TEST_F(RqzPlay, TheAtariStPartyFightsTheCreatureUntilItDies) {
     EXPECT_LT(rt->party.champions[0].health, 50);
 }
 
+// The Amiga form's own view in sight of the hall's melee group (its one
+// creature down to 20 health in the save): the group is drawn standing
+// ahead, ALDA's blows by Space land until it dies, and the square ahead
+// is then empty in the picture too.
+TEST_F(RqzPlay, TheAmigaViewDrawsTheCreatureInSightAndThePartyStrikesItUntilItDies) {
+    const std::string save = home_.path() + "/amiga-fight.gkav";
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        uint8_t *group = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, gktest::rqz_synthetic_dungeon().melee_group,
+                                                         nullptr, nullptr, nullptr);
+        ASSERT_NE(group, nullptr);
+        group[6] = 20;
+        group[7] = 0;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    std::string blows;
+    for (int k = 0; k < 10; ++k) blows += ",wait:20,space";
+    const std::string script =
+        "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
+        "sl,wait:3,sl,wait:3,sl,wait:3,mark:afar,up,wait:3,mark:in-sight" + blows + ",wait:1,mark:slain";
+    const ProgramRun r = play(kForms[2], script, {"--save", save, "--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 3u) << r.all();
+    const gktest::ProbeMark &afar = r.marks[0], &in_sight = r.marks[1], &slain = r.marks[2];
+    EXPECT_EQ(afar.field("party"), "7,3,1") << afar.receipt;
+    EXPECT_EQ(in_sight.field("party"), "8,3,1") << in_sight.receipt;
+    EXPECT_EQ(receipt_message(slain.receipt), "ALDA SLAYS A CREATURE") << slain.receipt;
+    for (const gktest::ProbeMark *m : {&afar, &in_sight, &slain}) ASSERT_TRUE(m->has_frame) << m->name;
+    EXPECT_FALSE(afar.frame.pixels == in_sight.frame.pixels) << "a step nearer, the creature larger";
+    EXPECT_FALSE(in_sight.frame.pixels == slain.frame.pixels) << "the creature leaves the view";
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-creature-afar", afar.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-creature-in-sight", in_sight.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-creature-slain", slain.frame));
+}
+
 // A spell cast from runes, on each walking form, at the hall's melee group (its
 // one creature down to 20 health in the save) from (8, 3): ALDA, a
 // practised wizard with mana to spare, enters LO FUL IR by the rune keys
