@@ -45,7 +45,9 @@
 #include "test_support.h"
 #include "tk1_champion.h"
 #include "tk1_inventory.h"
+#include "tk1_magic.h"
 #include "tk1_mouse_routes.h"
+#include "tk1_spells.h"
 
 namespace {
 
@@ -1053,6 +1055,30 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
         << resumed.run.err;
 }
 
+// The FM Towns form draws the hall's torch on the floor ahead in its own
+// picture, takes it by a click on it, and the floor ahead is bare after.
+TEST_F(RqzPlay, TheFmTownsFormDrawsTheTorchOnTheFloorAndTakesIt) {
+    const std::string towns = fmtowns_game_click();
+    ASSERT_FALSE(towns.empty());
+    const auto view_click = [](int x, int y) {
+        return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string(((33 + y) * 27 + 13) / 10);
+    };
+    const std::string script = "wait110," + towns + ",wait:5,return,wait:57,up,wait:3,tr,wait:3,mark:torch-ahead," +
+                               view_click(148, 100) + ",wait:3,mark:taken";
+    const ProgramRun r = play(kForms[1], script, {}, 1);
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 2u) << r.all();
+    const gktest::ProbeMark &ahead = r.marks[0], &taken = r.marks[1];
+    EXPECT_EQ(ahead.field("party"), "3,2,2") << ahead.receipt;
+    EXPECT_EQ(ahead.field("rqzLeaderHand"), "65535") << ahead.receipt;
+    EXPECT_EQ(taken.field("rqzLeaderHand"), std::to_string(gktest::rqz_synthetic_dungeon(false).torch & 0x3FFF))
+        << taken.receipt;
+    ASSERT_TRUE(ahead.has_frame && taken.has_frame) << r.all();
+    EXPECT_FALSE(ahead.frame.pixels == taken.frame.pixels) << "the torch leaves the floor";
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-torch-ahead", ahead.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-torch-taken", taken.frame));
+}
+
 // A wall inscription on the Atari ST form: a saved game of our own whose
 // hall has the room text moved onto the south face of the north wall at
 // (8, 0), the party resumed below it on (8, 1) facing north. The resumed
@@ -1320,6 +1346,43 @@ TEST_F(RqzPlay, TheAtariStPartyFightsTheCreatureUntilItDies) {
     EXPECT_LT(rt->party.champions[0].health, 50);
 }
 
+// The Amiga form's own view in sight of the hall's melee group (its one
+// creature down to 20 health in the save): the group is drawn standing
+// ahead, ALDA's blows by Space land until it dies, and the square ahead
+// is then empty in the picture too.
+TEST_F(RqzPlay, TheAmigaViewDrawsTheCreatureInSightAndThePartyStrikesItUntilItDies) {
+    const std::string save = home_.path() + "/amiga-fight.gkav";
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        uint8_t *group = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, gktest::rqz_synthetic_dungeon().melee_group,
+                                                         nullptr, nullptr, nullptr);
+        ASSERT_NE(group, nullptr);
+        group[6] = 20;
+        group[7] = 0;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    std::string blows;
+    for (int k = 0; k < 10; ++k) blows += ",wait:20,space";
+    const std::string script =
+        "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
+        "sl,wait:3,sl,wait:3,sl,wait:3,mark:afar,up,wait:3,mark:in-sight" + blows + ",wait:1,mark:slain";
+    const ProgramRun r = play(kForms[2], script, {"--save", save, "--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 3u) << r.all();
+    const gktest::ProbeMark &afar = r.marks[0], &in_sight = r.marks[1], &slain = r.marks[2];
+    EXPECT_EQ(afar.field("party"), "7,3,1") << afar.receipt;
+    EXPECT_EQ(in_sight.field("party"), "8,3,1") << in_sight.receipt;
+    EXPECT_EQ(receipt_message(slain.receipt), "ALDA SLAYS A CREATURE") << slain.receipt;
+    for (const gktest::ProbeMark *m : {&afar, &in_sight, &slain}) ASSERT_TRUE(m->has_frame) << m->name;
+    EXPECT_FALSE(afar.frame.pixels == in_sight.frame.pixels) << "a step nearer, the creature larger";
+    EXPECT_FALSE(in_sight.frame.pixels == slain.frame.pixels) << "the creature leaves the view";
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-creature-afar", afar.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-creature-in-sight", in_sight.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-creature-slain", slain.frame));
+}
+
 // A spell cast from runes, on each walking form, at the hall's melee group (its
 // one creature down to 20 health in the save) from (8, 3): ALDA, a
 // practised wizard with mana to spare, enters LO FUL IR by the rune keys
@@ -1381,23 +1444,65 @@ TEST_F(RqzPlay, AFireballCastFromRunesKillsTheCreature) {
     }
 }
 
+// A lasting spell from runes on the dark hall: ALDA, without a torch,
+// casts the first light spell of the edition's table at the lowest power
+// on the walking forms; the party's magical light brightens the view at
+// once and the spell's timer is set to end it.
+TEST_F(RqzPlay, ALightSpellCastFromRunesBrightensTheDarkHall) {
+    int light = -1;
+    for (int i = 0; i < TK1_SPELL_TABLE_COUNT && light < 0; ++i)
+        if (tk1_spell_entry_kind(&tk1_spells[i]) == TK1_SPELL_KIND_OTHER && tk1_spell_entry_type(&tk1_spells[i]) == 0)
+            light = i;
+    ASSERT_GE(light, 0);
+    Tk1RuneSequence line{};
+    const uint32_t code = tk1_spells[light].code;
+    ASSERT_TRUE(F0751_MAGIC_DecodeRuneSequence_Compat(code < 0x1000000u ? code | 96u << 24 : code, &line));
+    std::string runes;
+    for (int i = 0; i < line.count; ++i) runes += "rune" + std::to_string(line.runes[i] - 96 - 6 * i + 1) + ",";
+    const std::string save = home_.path() + "/light.gkav";
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        RqzV1Champion &alda = rt->party.champions[0];
+        alda.experience_valid = 1;
+        for (uint32_t &e : alda.experience) e = 1u << 20;
+        alda.mana = alda.max_mana = 60;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    for (const Form &form : kForms) {
+        if (!form.walks) continue;
+        SCOPED_TRACE(form.name);
+        const ProgramRun r = play(form, "wait:2,mark:dark," + runes + "cast,wait:1,mark:lit", {"--save", save, "--debug"});
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 2u) << r.all();
+        const gktest::ProbeMark &dark = r.marks[0], &lit = r.marks[1];
+        EXPECT_EQ(dark.field("rqzLight"), "5") << dark.receipt;
+        EXPECT_EQ(receipt_message(lit.receipt), "CAST - SPELL CAST") << lit.receipt;
+        EXPECT_LT(std::atoi(lit.field("rqzLight").c_str()), 5) << lit.receipt;
+        ASSERT_TRUE(dark.has_frame && lit.has_frame) << r.all();
+        EXPECT_FALSE(dark.frame.pixels == lit.frame.pixels) << "the view brightens";
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/rqz/") + form.name + "-light-spell", lit.frame));
+    }
+}
+
 // The FM Towns form casts from its game program's spell table: past its
 // switch screens and entrance, TOWNA (the start-up image's practised
 // wizard) enters LO FUL IR by the rune keys and casts it down the hall;
 // the fireball leaves the party's square, her mana drops by the runes' 13
 // (her bar shortens), and the fireball bursts on the closed door ahead.
-// LO VI BRO KU, a lasting spell of that table alone (meaningless by title
-// A's), is then refused for its effect, the line kept.
+// LO VI BRO KU, a lasting spell of that table alone, is then cast too:
+// its effect lands on the party's magic.
 TEST_F(RqzPlay, TheFmTownsFormCastsAFireballFromItsProgramsTable) {
     const std::string towns = fmtowns_game_click();
     ASSERT_FALSE(towns.empty());
     const std::string script = "wait110," + towns + ",wait:5,return,wait:57,mark:entered,rune1,rune4,rune4,cast,"
-                                                    "wait:1,mark:cast,wait:12,mark:burst,rune1,rune2,rune5,rune1,cast,wait:1,"
-                                                    "mark:lasting";
+                                                    "wait:1,mark:cast,wait:2,mark:in-flight,wait:10,mark:burst,rune1,rune2,rune5,"
+                                                    "rune1,cast,wait:1,mark:lasting";
     const ProgramRun r = play(kForms[1], script, {"--debug"}, 1);
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
-    ASSERT_EQ(r.marks.size(), 4u) << r.all();
-    const gktest::ProbeMark &entered = r.marks[0], &cast = r.marks[1], &burst = r.marks[2];
+    ASSERT_EQ(r.marks.size(), 5u) << r.all();
+    const gktest::ProbeMark &entered = r.marks[0], &cast = r.marks[1], &flight = r.marks[2], &burst = r.marks[3];
     EXPECT_EQ(entered.field("party"), "2,2,1") << entered.receipt;
     EXPECT_NE(r.run.err.find("input=spell-cast result=1 last-ui-action=\"CAST\" last-ui-outcome=\"SPELL CAST\""),
               std::string::npos)
@@ -1409,12 +1514,13 @@ TEST_F(RqzPlay, TheFmTownsFormCastsAFireballFromItsProgramsTable) {
     ASSERT_TRUE(entered.has_frame && cast.has_frame) << r.all();
     EXPECT_FALSE(cast.frame.pixels == entered.frame.pixels) << "the mana bar shortens";
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-fireball-cast", cast.frame));
-    const gktest::ProbeMark &lasting = r.marks[3];
-    EXPECT_NE(r.run.err.find("input=spell-cast result=0 last-ui-action=\"CAST\" "
-                             "last-ui-outcome=\"RQZ SPELL EFFECT UNAVAILABLE\""),
-              std::string::npos)
-        << r.run.err;
-    EXPECT_EQ(lasting.field("rqzSpellRunes"), "96.103.112.114") << lasting.receipt;
+    // Down the hall, drawn in the view.
+    EXPECT_EQ(flight.field("rqzProjectiles"), "1") << flight.receipt;
+    ASSERT_TRUE(flight.has_frame) << r.all();
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-fireball-in-flight", flight.frame));
+    const gktest::ProbeMark &lasting = r.marks[4];
+    EXPECT_EQ(receipt_message(lasting.receipt), "TOWNA CASTS A SPELL") << lasting.receipt;
+    EXPECT_EQ(lasting.field("rqzSpellRunes"), "-") << lasting.receipt;
     EXPECT_EQ(lasting.field("rqzSpellMana"), "14") << lasting.receipt;
 }
 

@@ -4,6 +4,8 @@
 
 #include "rqz_atari_edition.h"
 #include "rqz_graphics_builders.h"
+#include "rqzwin_layout_items.h"
+#include "tk1_creature_aspects.h"
 #include "test_support.h"
 
 namespace gktest {
@@ -25,6 +27,20 @@ std::string graphics() {
     std::map<int, Bytes> items;
     for (int item : {9, 10, 13, 17, 26, 40, 80, 81, 346}) items[item] = rqz_live_frame_legacy_item(item);
     for (int item = 166; item <= 187; ++item) items[item] = rqz_live_frame_legacy_item(item);
+    for (int item = 316; item <= 532; ++item)
+        if (Bytes thing = rqz_thing_legacy_item(item); !thing.empty()) items[item] = std::move(thing);
+    // The creatures' native pictures the running view draws them with, each
+    // type's front, side, back and attack views: the same poses again.
+    for (int type = 0; type < TK1_CREATURE_TYPE_COUNT; ++type) {
+        const RqzAtariCreatureArt &art = rqz_atari_creature_art(type);
+        const int poses[4] = {0, art.side ? 1 : 0, art.back ? 1 + art.side : 0, art.attack ? 1 + art.side + art.back : 0};
+        for (int view = 0; view < 4; ++view) {
+            const int item = tk1_creature_native_bitmap_index(type, view);
+            if (item < 0 || items.count(item)) continue;
+            if (Bytes pose = rqz_thing_legacy_item(446 + art.first + poses[view]); !pose.empty())
+                items[item] = std::move(pose);
+        }
+    }
     return text(rqztest::amiga_file(720, items));
 }
 

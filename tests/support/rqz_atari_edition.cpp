@@ -620,6 +620,12 @@ Bytes rqz_live_frame_legacy_item(int item) {
     return {};
 }
 
+Bytes rqz_thing_legacy_item(int item) {
+    Bytes px;
+    int w = 0, h = 0;
+    return thing_item_pixels(item, &px, &w, &h) ? legacy_picture_item(w, h, px) : Bytes{};
+}
+
 RqzSyntheticDungeon rqz_synthetic_dungeon(bool extended_pool) {
     RqzSyntheticDungeon d;
     DungeonBuilder &b = d.builder;

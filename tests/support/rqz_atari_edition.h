@@ -93,6 +93,10 @@ void rqz_atari_view_mirror_point(int *x, int *y);
 // 40, the hall's portraits 26 and mirror frame 346) in the big-endian
 // legacy picture code; empty for other items.
 Bytes rqz_live_frame_legacy_item(int item);
+// The pictures the view draws things with (projectiles and explosions
+// 316-359, objects 360-439, creatures from 446) in the same code; empty for
+// other items.
+Bytes rqz_thing_legacy_item(int item);
 // The same running-game pictures of floor set 1, wall set 2 and the HUD
 // panels (not the portraits, inventory or candidate panel) as pixels, one
 // colour index a byte, row by row; false for other items.

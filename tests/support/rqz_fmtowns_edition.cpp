@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
@@ -151,6 +152,29 @@ std::string graphics_file(bool japanese) {
             const Bytes px = creature_pixels(type, view, &pw, &ph);
             items[item] = pixels_item(px, pw, ph);
         }
+    // The objects' native pictures 498-583: a blob each round the
+    // transparent colour 10, body and rim colours by the item number.
+    for (int item = 498; !japanese && item <= 583; ++item) {
+        const int pw = 16, ph = 10;
+        const uint8_t body = (uint8_t)(1 + item % 9), rim = (uint8_t)(11 + item % 5);
+        Bytes px((size_t)pw * ph, 10);
+        for (int y = 1; y < ph; ++y)
+            for (int x = 1; x < pw - 1; ++x)
+                px[(size_t)y * pw + x] = (y == 1 || y == ph - 1 || x == 1 || x == pw - 2) ? rim : body;
+        items[item] = pixels_item(px, pw, ph);
+    }
+    // The magic projectiles 454-485: a dart pointing right round the
+    // transparent colour 10, its colour by the item number.
+    for (int item = 454; !japanese && item <= 485; ++item) {
+        const int pw = 24, ph = 14;
+        const uint8_t body = (uint8_t)(1 + item % 9), tip = 15;
+        Bytes px((size_t)pw * ph, 10);
+        for (int y = 0; y < ph; ++y) {
+            const int half = ph / 2, reach = pw - 1 - 2 * std::abs(y - half);
+            for (int x = 0; x <= reach && x < pw; ++x) px[(size_t)y * pw + x] = x > reach - 4 ? tip : body;
+        }
+        items[item] = pixels_item(px, pw, ph);
+    }
     // The HUD's 6-pixel font, a raw 768-byte bitmap.
     const Bytes font = synthetic_font_bitmap();
     items[695] = rqztest::FmtownsItem{font, 0, 0, -1};

@@ -57,3 +57,7 @@ int m11_rqz_chest_slot_click(M11GameView *view, int32_t champion, int32_t chest_
 // then on the party is wiped for the view's routes (only the way out is
 // left). A party alive again (a load) clears it. 1 while the party is dead.
 int m11_rqz_note_party_death(M11GameView *view);
+// The blows creatures on the party's map struck this tick (the runtime's
+// dispatched creature attacks) start the attack cue of the striker's type,
+// so the view draws it in its attack pose. 1 when a blow was noted.
+int m11_rqz_note_creature_attacks(M11GameView *view);

@@ -6,6 +6,7 @@
 
 #include "rqz_v1_runtime.h"
 #include "tk1_combat.h"
+#include "tk1_magic.h"
 #include "tk1_weapon_info.h"
 
 // The weapon-table row of a weapon thing (type 5) of the runtime's
@@ -40,6 +41,18 @@ int rqz_v1_runtime_f0312_action_hand_strength(const RqzV1Runtime *runtime, int c
 // 6-7 its square, byte 8 its cell, byte 9 its direction. The timeline
 // slot, or -1.
 int rqz_v1_runtime_schedule_projectile_move_event(RqzV1Runtime *runtime, int slot);
+
+// The party's magic counters a lasting spell's effect (kind 3) adds to, as
+// title A's state for the effect producer: the light (timer type 70), the
+// party shield (74) and the fire shield (78).
+Tk1MagicState rqz_v1_runtime_party_magic_state(const RqzV1Runtime *runtime);
+// A produced lasting spell's effect on the party's magic counters: the
+// light spells add their light to the type-70 counter, the party and fire
+// shields their amounts to types 74 and 78, and the thieves' eye (73),
+// invisibility (71) and effect 6 (79) one to theirs; an event of that type
+// ends it after the effect's duration, at the party's square. 1 when
+// applied; 0 for an effect the runtime has no counter for, nothing changed.
+int rqz_v1_runtime_apply_lasting_spell(RqzV1Runtime *runtime, const Tk1SpellEffect *effect);
 
 struct RqzV1ChampionProjectile {
     int32_t action, explosion_type, kind, kinetic_energy, attack, step_value;

@@ -6,9 +6,12 @@
 #include "asset_loader_blit_m11.h"
 #include "asset_loader_m11.h"
 #include "game_view_m11.h"
+#include "rqz_object_graphics_m11.h"
+#include "status_queries_m11.h"
 #include "tk1_item_aspects.h"
 #include "tk1_projectile_aspects.h"
 #include "tk1_viewport_3d.h"
+#include "view_blits_m11.h"
 #include "view_projectiles_m11.h"
 #include "view_walls_m11.h"
 
@@ -62,15 +65,25 @@ int m11_draw_item_sprite_material_in_pile(M11GameView *view, uint8_t *fb, int32_
                                           int32_t depth, int32_t source_zone, int32_t transparent,
                                           int32_t receipt_kind) {
     if (!view || !fb || !view->asset_loader_bound) return 0;
-    // Title B installs its object pictures from its runtime first; that
-    // path is not built yet, so title B draws nothing here.
-    if (!title_a(view) || m11_is_tk1_media009(view)) return 0;
+    const bool rqz = view->kind == M11_GAME_KIND_RQZ;
+    // Title A's Atari ST and Amiga sets draw their floor objects in their
+    // own pass.
+    if (!rqz && (!title_a(view) || m11_is_tk1_media009(view))) return 0;
     const int32_t aspect = tk1_item_aspect_index(type, subtype);
-    int32_t graphic = tk1_item_sprite_index(type, subtype);
-    if ((tk1_object_aspect_graphic_info(aspect) & 0x10) && source_zone >= kAlcoveZoneFirst &&
-        source_zone <= kAlcoveZoneLast)
-        graphic += 1;
-    if (graphic < 1 || graphic > kLastItemPicture) return 0;
+    int32_t graphic = 0;
+    if (rqz) {
+        // Title B has a picture of its own for each object, installed from
+        // its runtime before it can be loaded.
+        graphic = rqz_v1_viewport_f0115_object_native_graphic_for_source_zone_pc34(type, subtype, source_zone);
+        if (graphic < 1 || graphic > kLastItemPicture || !m11_rqz_install_runtime_source_graphic(view, graphic))
+            return 0;
+    } else {
+        graphic = tk1_item_sprite_index(type, subtype);
+        if ((tk1_object_aspect_graphic_info(aspect) & 0x10) && source_zone >= kAlcoveZoneFirst &&
+            source_zone <= kAlcoveZoneLast)
+            graphic += 1;
+        if (graphic < 1 || graphic > kLastItemPicture) return 0;
+    }
     const M11Picture *p = load(view, graphic);
     if (!p) return 0;
     Tk1ItemSpriteBlitPlan plan;
@@ -89,7 +102,13 @@ int m11_draw_item_sprite_material_in_pile(M11GameView *view, uint8_t *fb, int32_
     const uint32_t before =
         receipt ? m11_framebuffer_rect_fnv1a(fb, width, height, plan.x, plan.y + kViewTop, plan.width, plan.height) : 0;
     int written = 0;
-    for (int32_t i = 0; i < plan.height; ++i) {
+    if (rqz) {
+        // Copied at its own size into the planned slot, as the original does.
+        const uint64_t slot = (uint64_t)(uint32_t)plan.height | (uint64_t)(plan.flip ? 1 : 0) << 32;
+        written = m11_rqz_blit_verified_native_object_slot(p, graphic, fb, width, height, plan.x, plan.y + kViewTop,
+                                                           plan.width, slot) > 0;
+    }
+    for (int32_t i = 0; !rqz && i < plan.height; ++i) {
         const int64_t row = plan.size_class == 0 ? i : sample(i, p->height, plan.height);
         const int64_t fy = (int64_t)plan.y + kViewTop + i;
         if (row < 0 || row >= p->height || fy < kViewTop || fy >= last_row) continue;

@@ -240,13 +240,25 @@ int m11_rqz_cast_spell(M11GameView *view, int32_t champion, const int32_t *runes
     const int kind = tk1_spell_entry_kind(spell), type = tk1_spell_entry_type(spell);
     uint8_t *flask_record = nullptr;
     const uint16_t flask = kind == TK1_SPELL_KIND_POTION ? empty_flask_in_hand(rt, *c, &flask_record) : 0xFFFF;
-    if (kind != TK1_SPELL_KIND_PROJECTILE && kind != TK1_SPELL_KIND_POTION) {
-        // Light, darkness, shields and the other lasting effects need the
-        // runtime's magic timers, which no cast feeds yet.
+    const int power = runes[0] - 95;
+    // A lasting spell takes title A's effect on the party's magic counters;
+    // one the runtime keeps no counter for is refused before anything is
+    // drawn.
+    Tk1SpellEffect lasting{};
+    if (kind == TK1_SPELL_KIND_OTHER) {
+        Tk1SpellDefinition definition{};
+        definition.kind = kind;
+        definition.effect = type;
+        const Tk1MagicState state = rqz_v1_runtime_party_magic_state(rt);
+        if (!F0757_MAGIC_ProduceOtherEffect_Compat(&definition, power, &state, &lasting) || lasting.status != 1 ||
+            type == 7) {
+            m11_set_status(view, "CAST", "RQZ SPELL EFFECT UNAVAILABLE");
+            return 0;
+        }
+    } else if (kind != TK1_SPELL_KIND_PROJECTILE && kind != TK1_SPELL_KIND_POTION) {
         m11_set_status(view, "CAST", "RQZ SPELL EFFECT UNAVAILABLE");
         return 0;
     }
-    const int power = runes[0] - 95;
     // The level without the objects' bonuses, which the runtime cannot
     // judge yet: a caster with something in hand still casts.
     const int level = std::max(rqz_v1_runtime_get_champion_skill_level(rt, champion, spell->skill | 1 << 14), 0);
@@ -263,7 +275,13 @@ int m11_rqz_cast_spell(M11GameView *view, int32_t champion, const int32_t *runes
         m11_apply_tk1_spell_failure_feedback_f0412(view, champion, TK1_SPELL_FAILURE_PRACTICE, spell->skill, name);
         return 1;
     }
-    if (kind == TK1_SPELL_KIND_POTION) {
+    if (kind == TK1_SPELL_KIND_OTHER) {
+        if (!rqz_v1_runtime_apply_lasting_spell(rt, &lasting)) {
+            m11_set_status(view, "CAST", "RQZ SPELL EFFECT UNAVAILABLE");
+            return 0;
+        }
+        m11_log_event(view, 6, "T%u: %s CASTS A SPELL", rt->game_tick, name);
+    } else if (kind == TK1_SPELL_KIND_POTION) {
         if (flask == 0xFFFF) {
             // The runes stay for another try with a flask in hand.
             m11_apply_tk1_spell_failure_feedback_f0412(view, champion, TK1_SPELL_FAILURE_FLASK, spell->skill, name);

@@ -667,6 +667,31 @@ int m11_rqz_chest_slot_click(M11GameView *view, int32_t champion, int32_t chest_
     return 1;
 }
 
+int m11_rqz_note_creature_attacks(M11GameView *view) {
+    RqzV1Runtime *rt = running(view);
+    if (!rt) return 0;
+    // The cue lasts three of the runtime's ticks, as title A's does.
+    if (view->attack_cue_timer > 0) --view->attack_cue_timer;
+    int noted = 0;
+    const int count = rt->dispatch_count < RQZ_RUNTIME_DISPATCH_SLOTS ? rt->dispatch_count : RQZ_RUNTIME_DISPATCH_SLOTS;
+    for (int j = 0; j < count; ++j) {
+        const RqzV1DispatchRecord &d = rt->dispatch[j];
+        // Event types 38-41 are one creature's blow.
+        if (d.type < 38 || d.type > 41 || d.map != rt->party_map) continue;
+        const uint16_t group = rqz_v1_f0217_find_group_thing_pc34_compat(rt->own_dungeon, (int)d.map, (int)d.x,
+                                                                         (int)d.y);
+        if (group >= 0xFFFE) continue;
+        int size = 0;
+        const uint8_t *record = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, group, nullptr, nullptr, &size);
+        const int type = record ? rqz_v1_runtime_group_record_creature_type(record, size) : -1;
+        if (type < 0) continue;
+        view->attack_cue_timer = 3;
+        view->attack_cue_target = type;
+        noted = 1;
+    }
+    return noted;
+}
+
 int m11_rqz_note_party_death(M11GameView *view) {
     RqzV1Runtime *rt = running(view);
     if (!rt) return 0;

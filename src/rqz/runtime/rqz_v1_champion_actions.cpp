@@ -408,3 +408,54 @@ int rqz_v1_runtime_perform_melee_action(RqzV1Runtime *runtime, int champion, int
     }
     return 1;
 }
+
+Tk1MagicState rqz_v1_runtime_party_magic_state(const RqzV1Runtime *runtime) {
+    Tk1MagicState state{};
+    if (!runtime) return state;
+    state.light = (int16_t)runtime->magic.type70;
+    state.party_shield = runtime->magic.type74;
+    state.fire_shield = runtime->magic.type78;
+    state.status71_count = runtime->magic.type71;
+    state.thieves_eye_count = runtime->magic.type73;
+    state.effect6_count = runtime->magic.type79;
+    return state;
+}
+
+namespace {
+
+uint16_t add_clamped16(uint16_t value, int32_t amount) {
+    return (uint16_t)std::clamp<int32_t>((int32_t)value + amount, 0, 0xFFFF);
+}
+uint8_t add_clamped8(uint8_t value, int32_t amount) {
+    return (uint8_t)std::clamp<int32_t>((int32_t)value + amount, 0, 0xFF);
+}
+
+}  // namespace
+
+int rqz_v1_runtime_apply_lasting_spell(RqzV1Runtime *runtime, const Tk1SpellEffect *effect) {
+    if (!runtime || !effect || effect->kind != TK1_SPELL_KIND_OTHER || effect->status != 1) return 0;
+    RqzV1MagicCounters m = runtime->magic;
+    int type = 0;
+    switch (effect->effect) {
+    case 0:
+    case 1:
+    case 5:
+        // The counter holds the signed light; darkness takes it below 0.
+        m.type70 = (uint16_t)(int16_t)std::clamp<int32_t>((int16_t)m.type70 + effect->light, -32768, 32767);
+        type = 70;
+        break;
+    case 2: m.type73 = add_clamped8(m.type73, 1), type = 73; break;
+    case 3: m.type71 = add_clamped8(m.type71, 1), type = 71; break;
+    case 4: m.type74 = add_clamped16(m.type74, effect->tenth), type = 74; break;
+    case 6: m.type79 = add_clamped8(m.type79, 1), type = 79; break;
+    case 8: m.type78 = add_clamped16(m.type78, effect->ninth), type = 78; break;
+    default: return 0;
+    }
+    if (effect->duration > 0 &&
+        rqz_v1_runtime_add_timeline_event(runtime, type, (int)runtime->party_map,
+                                          (runtime->game_tick + (uint32_t)effect->duration) & 0xFFFFFF,
+                                          (int)runtime->party_x, (int)runtime->party_y, 0, 0, 0) < 0)
+        return 0;
+    runtime->magic = m;
+    return 1;
+}

@@ -13,7 +13,10 @@
 #include "gk_bytes.h"
 #include "non_melee_actions_m11.h"
 #include "party_commands_m11.h"
+#include "rqz_atari_edition.h"
+#include "rqz_bridge_m11.h"
 #include "rqz_running_game.h"
+#include "rqz_v1_groups.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_squares.h"
 #include "tk1_spells.h"
@@ -220,8 +223,8 @@ void practised(RqzV1Champion &c) {
 // Casting ALDA's runes with the edition's table: a projectile spell flies,
 // a potion spell fills the empty flask in her hand (and without one asks
 // for it, keeping the line), a spell she has not practised fails with the
-// title's message, a lasting effect is not cast yet, and runes that name no
-// spell are left to the caller.
+// title's message, a lasting effect feeds the party's magic, and runes that
+// name no spell are left to the caller.
 TEST_F(RqzActions, ACastRunsTheSpellOfTheEditionsTable) {
     const struct {
         const char *name;
@@ -236,7 +239,7 @@ TEST_F(RqzActions, ACastRunsTheSpellOfTheEditionsTable) {
          "ALDA NEEDS AN EMPTY FLASK IN HAND FOR POTION."},
         {"fireball unpractised", {{101, 105, 111}, 3}, false, false, 1, 0,
          "ALDA NEEDS MORE PRACTICE WITH THIS WIZARD SPELL."},
-        {"light", {{96, 104, 111, 118}, 4}, true, false, 0, 0, "RQZ SPELL EFFECT UNAVAILABLE"},
+        {"light", {{96, 104, 111, 118}, 4}, true, false, 1, 0, "SPELL CAST"},
         {"no spell", {{96, 104}, 2}, true, false, -1, 0, nullptr},
     };
     for (const auto &c : cases) {
@@ -308,3 +311,32 @@ TEST(RqzActionsRefused, WithoutARunningGameNothingIsPerformed) {
 }
 
 }  // namespace
+
+// A creature's blow dispatched this tick shows its type in the attack pose
+// for three of the runtime's ticks; a blow on another map shows nothing.
+TEST_F(RqzActions, ACreaturesBlowShowsItsAttackPoseForThreeTicks) {
+    const uint16_t melee = gktest::rqz_synthetic_dungeon().melee_group;
+    int map = -1, x = -1, y = -1;
+    ASSERT_EQ(rqz_v1_runtime_find_group_thing_location(rt()->own_dungeon, melee, &map, &x, &y), 1);
+    ASSERT_EQ((uint32_t)map, rt()->party_map);
+    RqzV1DispatchRecord blow{};
+    blow.type = 38;
+    blow.map = (uint32_t)map;
+    blow.x = (uint32_t)x;
+    blow.y = (uint32_t)y;
+    rt()->dispatch[0] = blow;
+    rt()->dispatch_count = 1;
+    EXPECT_EQ(m11_rqz_note_creature_attacks(view()), 1);
+    EXPECT_EQ(view()->attack_cue_target, 9) << "the hall's melee group is of type 9";
+    EXPECT_EQ(view()->attack_cue_timer, 3);
+    rt()->dispatch_count = 0;
+    for (int left : {2, 1, 0, 0}) {
+        EXPECT_EQ(m11_rqz_note_creature_attacks(view()), 0);
+        EXPECT_EQ(view()->attack_cue_timer, left);
+    }
+    blow.map = (uint32_t)map + 1;
+    rt()->dispatch[0] = blow;
+    rt()->dispatch_count = 1;
+    EXPECT_EQ(m11_rqz_note_creature_attacks(view()), 0);
+    EXPECT_EQ(view()->attack_cue_timer, 0);
+}

@@ -469,3 +469,66 @@ TEST_F(RqzMeleeTest, DoorsAndRefusals) {
 }
 
 }  // namespace
+
+// A lasting spell's effect, as title A's producer makes it, lands on the
+// party's magic counter of its kind, and the event of that kind scheduled
+// after the effect's duration ends it.
+TEST_F(RqzChampionActionsTest, LastingSpellsFeedTheMagicCountersUntilTheirEvent) {
+    const struct {
+        int effect;
+        int power;
+        int type;  // the counter's timer type
+    } cases[] = {{0, 2, 70}, {1, 1, 70}, {5, 3, 70}, {4, 2, 74}, {8, 1, 78}, {2, 1, 73}, {3, 1, 71}, {6, 1, 79}};
+    const auto counter = [&](int type) -> int32_t {
+        const RqzV1MagicCounters &m = rt->magic;
+        switch (type) {
+        case 70: return (int16_t)m.type70;
+        case 71: return m.type71;
+        case 73: return m.type73;
+        case 74: return m.type74;
+        case 78: return m.type78;
+        case 79: return m.type79;
+        default: return -1;
+        }
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.effect);
+        rt->magic = RqzV1MagicCounters{};
+        rt->game_tick = 100;
+        const uint32_t scheduled = rt->timeline.count;
+        Tk1SpellDefinition definition{};
+        definition.kind = TK1_SPELL_KIND_OTHER;
+        definition.effect = c.effect;
+        const Tk1MagicState state = rqz_v1_runtime_party_magic_state(rt);
+        Tk1SpellEffect e{};
+        ASSERT_EQ(F0757_MAGIC_ProduceOtherEffect_Compat(&definition, c.power, &state, &e), 1);
+        ASSERT_EQ(rqz_v1_runtime_apply_lasting_spell(rt, &e), 1);
+        const int32_t expected = c.type == 70 ? e.light : c.type == 74 ? e.tenth : c.type == 78 ? e.ninth : 1;
+        EXPECT_NE(expected, 0);
+        EXPECT_EQ(counter(c.type), expected);
+        EXPECT_EQ(rt->timeline.count, scheduled + 1);
+        // Not over a tick early, over at its tick.
+        rt->game_tick = 100 + (uint32_t)e.duration - 1;
+        rqz_v1_fire_tick(rt);
+        EXPECT_EQ(counter(c.type), expected);
+        rt->game_tick = 100 + (uint32_t)e.duration;
+        rqz_v1_fire_tick(rt);
+        EXPECT_EQ(counter(c.type), 0);
+    }
+    // The item-making effect has no counter: refused, nothing scheduled.
+    rt->magic = RqzV1MagicCounters{};
+    const uint32_t scheduled = rt->timeline.count;
+    Tk1SpellEffect make{};
+    make.kind = TK1_SPELL_KIND_OTHER;
+    make.status = 1;
+    make.effect = 7;
+    EXPECT_EQ(rqz_v1_runtime_apply_lasting_spell(rt, &make), 0);
+    EXPECT_EQ(rt->timeline.count, scheduled);
+    // Nor is an effect that was not produced applied.
+    Tk1SpellEffect refused = make;
+    refused.effect = 0;
+    refused.light = 20;
+    refused.status = 3;
+    EXPECT_EQ(rqz_v1_runtime_apply_lasting_spell(rt, &refused), 0);
+    EXPECT_EQ(rt->magic.type70, 0);
+}

@@ -108,8 +108,16 @@ int m11_rqz_viewport_object_sprite_drawer(void *user, const void *item, uint8_t 
     int32_t height = 0;
     M11GameView *view = ready(user, item, target, width, &height);
     if (!view) return 0;
+    // Only the FM Towns files keep each object's own picture at 498-583;
+    // the Atari ST and Amiga files hold creature poses there.
+    if (!fmtowns(variant(view))) return 0;
     const auto &o = *static_cast<const RqzV1ViewportObjectDraw *>(item);
-    const int drawn = m11_draw_item_sprite_material(view, target, width, height, o.origin_x, o.origin_y,
+    // The target is the view's corner: only the frame's rows from the
+    // view's origin down lie below it.
+    int32_t ox = 0, oy = 0;
+    view_origin(view, &ox, &oy);
+    if (oy < 0 || oy >= height) return 0;
+    const int drawn = m11_draw_item_sprite_material(view, target, width, height - oy, o.origin_x, o.origin_y,
                                                     o.view_width, o.view_height, o.type, o.subtype, o.cell, o.depth,
                                                     o.zone, -1, M11_ITEM_RECEIPT_FLOOR << 16);
     if (drawn) add_floor_target(view, o.cell);
@@ -296,8 +304,10 @@ int m11_rqz_render_amiga_runtime_viewport(M11GameView *view, uint8_t *frame, int
     d.thrown_object_user = &user;
     d.explosion = m11_rqz_viewport_explosion_sprite_drawer;
     d.explosion_user = &user;
-    d.thing_gate_enabled = 1;
-    d.thing_gate_open = 0;
+    // Bound as the boot-view presenter binds it: left enabled and closed,
+    // the gate would keep every object and creature out of this view while
+    // the creatures still walk and strike.
+    d.thing_gate_enabled = 0;
     d.graphic_provider = amiga_graphic;
     d.graphic_provider_user = &user;
     d.wall_ornament_geometry = geometry_hook;

@@ -311,8 +311,7 @@ TEST(RqzAmigaRuntimeView, RendersIntoACopyAndKeepsItOnlyWhenItChanged) {
     EXPECT_EQ(d.object_sprites_exclusive, 1);
     EXPECT_EQ(d.group_sprites_enabled, 1);
     EXPECT_EQ(d.projectile_sprites_enabled, 1);
-    EXPECT_EQ(d.thing_gate_enabled, 1);
-    EXPECT_EQ(d.thing_gate_open, 0);
+    EXPECT_EQ(d.thing_gate_enabled, 0) << "the gate would keep the view's things from being drawn";
     ASSERT_NE(d.wall_ornament_geometry, nullptr);
     ASSERT_NE(d.graphic_provider, nullptr);
     // Too small a frame is not drawn into.
