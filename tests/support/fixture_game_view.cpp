@@ -4,6 +4,7 @@
 
 #include "fixture_game_view.h"
 
+#include "audio_m11.h"
 #include "dungeon_builder.h"
 #include "game_view_start_m11.h"
 #include "synthetic_edition.h"
@@ -47,7 +48,10 @@ FixtureGameView::FixtureGameView(FixtureGameViewOptions options) : view_(new M11
                       : 0;
         if (started) v.world.party.leader = 0;
     }
+    if (!options.sound) stop_sound(*view_);
 }
+
+void stop_sound(M11GameView &view) { M11_Audio_Shutdown(&view.audio); }
 
 void put_four_champions(M11GameView &v) {
     v.hall_candidate_ordinal = -1;
