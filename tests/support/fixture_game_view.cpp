@@ -27,7 +27,10 @@ bool write_fixture_folder(const std::string &folder) { return write_folder(folde
 
 FixtureGameView::FixtureGameView(FixtureGameViewOptions options) : view_(new M11GameView{}) {
     M11_GameView_Init(view_.get());
-    if (!write_folder(dir_.path(), options.edit)) return;
+    if (!write_folder(dir_.path(), options.edit)) {
+        if (!options.sound) stop_sound(*view_);
+        return;
+    }
     const std::string dungeon = dungeon_path();
     M11LaunchRequest request{};
     request.title = "FIXTURE";

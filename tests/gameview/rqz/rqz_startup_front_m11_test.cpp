@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture_game_view.h"
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "gk_fnv.h"
@@ -239,6 +240,7 @@ TEST(RqzStartupFront, ResumeAndTheBonusDungeonNeedWhatTheyLoad) {
     // A newer save of another edition in the player's own save folder is
     // passed over: RESUME takes this edition's newest, older though it is.
     gktest::TempDir user_data;
+    gktest::stop_sound(*v.get());  // the folder changes while the view lives
     gktest::ScopedEnv xdg("XDG_DATA_HOME", user_data.path().c_str());
     const std::filesystem::path user_saves = std::filesystem::path(user_data.path()) / "Glimmerak" / "saves" / "rqz";
     std::filesystem::create_directories(user_saves);
