@@ -33,9 +33,10 @@ std::string file_text(const std::string &path) {
     return gktest::read_file(path, &s) ? s : std::string();
 }
 
-// The fixture game with its saves going to a folder of the test.
+// The fixture game with its saves going to a folder of the test, which a
+// test may move while the game runs (so the game makes no sound).
 struct SaveFolder {
-    gktest::FixtureGameView f;
+    gktest::FixtureGameView f{{.sound = false}};
     gktest::TempDir dir;
     std::string path = dir.file("saves/q.sav");
     gktest::ScopedEnv env{"GLIMMERAK_QUICKSAVE_PATH", path.c_str()};

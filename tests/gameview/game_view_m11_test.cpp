@@ -11,6 +11,7 @@
 
 #include "audio_music_m11.h"
 #include "dungeon_builder.h"
+#include "fixture_game_view.h"
 #include "game_view_status_m11.h"
 #include "test_support.h"
 #include "tk1_dungeon_things.h"
@@ -100,12 +101,14 @@ TEST(GameViewInit, DebugHudFollowsTheFirstCharacterAndSurvivesAReset) {
         gktest::ScopedEnv env("GLIMMERAK_DEBUG_HUD", c.value);
         InitView v;
         EXPECT_EQ(v->debug_hud, c.on) << (c.value ? c.value : "(unset)");
+        gktest::stop_sound(*v.get());
         v->started = 1;
         v->kind = M11_GAME_KIND_RQZ;
         {
             // The reset keeps the flag even when the variable changed since.
             gktest::ScopedEnv other("GLIMMERAK_DEBUG_HUD", c.on ? "0" : "1");
             m11_game_view_reset(v.get());
+            gktest::stop_sound(*v.get());  // the reset started it again
         }
         EXPECT_EQ(v->debug_hud, c.on) << (c.value ? c.value : "(unset)");
         EXPECT_EQ(v->started, 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dungeon_builder.h"
+#include "fixture_game_view.h"
 #include "gk_po.h"
 #include "loaded_dungeon.h"
 #include "test_support.h"
@@ -66,11 +67,13 @@ TEST_F(StatusTest, ClassicChromeCopiesStatusAndReadoutIntoTheLog) {
         {"title C in V2.0", nullptr, nullptr, 7, 1, {}},
         {"title C classic", nullptr, nullptr, 7, 0, {"PICKUP - NOTHING TO PICK UP"}},
     };
+    gktest::stop_sound(*view());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ScopedEnv chrome("GLIMMERAK_V1_CHROME", c.chrome);
         ScopedEnv slice("GLIMMERAK_V2_VERTICAL_SLICE", c.slice);
         m11_game_view_reset(view());
+        gktest::stop_sound(*view());  // the reset started it again
         view()->kind = c.kind;
         view()->presentation_mode = c.mode;
         m11_set_status(view(), "PICKUP", "NOTHING TO PICK UP");

@@ -443,6 +443,7 @@ TEST(DialogClicks, AnUnsavedGameIsSavedBeforeReturningAndAFailedSaveKeepsTheQues
     DialogView d;
     ASSERT_EQ(d.f.started, 1);
     M11GameView &v = d.v;
+    gktest::stop_sound(v);  // the saves' path changes while the view lives
     gktest::TempDir dir;
     d.open("GAME NOT SAVED. SAVE AND QUIT?", {"SAVE AND QUIT", "CANCEL"}, true, true);
     // The unsaved question is drawn as a dialog of the view; its button row

@@ -207,6 +207,9 @@ TEST_F(PipelineTest, NeedsFollowTheCheatSwitchesOfTheSettingsFile) {
         bool full;
     };
     const Case cases[] = {{&with, 0, 64, true}, {&without, 0, 64, false}, {&with, 1, 16, true}};
+    // Each case's settings are named before its view starts; the fixture's
+    // view lives through them all.
+    gktest::stop_sound(v());
     for (const Case &c : cases) {
         gktest::ScopedEnv env("GLIMMERAK_CONFIG_PATH", c.settings->c_str());
         gktest::FixtureGameView view({.champion = true});
@@ -352,6 +355,7 @@ TEST(IdleTick, TheClassicScreenHidesTheHostMap) {
     auto view = std::make_unique<M11GameView>();
     M11_GameView_Init(view.get());
     std::snprintf(view->game_id, sizeof view->game_id, "%s", "tk1");
+    gktest::stop_sound(*view);
     gktest::ScopedEnv slice("GLIMMERAK_V2_VERTICAL_SLICE", nullptr);
     gktest::ScopedEnv chrome("GLIMMERAK_V1_CHROME", nullptr);
     EXPECT_EQ(m11_tk1_v1_blocks_host_map_overlay(view.get()), 1);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixture_game_view.h"
 #include "game_view_clocks_m11.h"
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
@@ -121,6 +122,7 @@ TEST(PointerDispatch, ViewportRectAndPartyPanelGeometry) {
     EXPECT_EQ(M11_GameView_GetViewportRect(nullptr, &y, nullptr, nullptr), 1);
 
     HandGameView v;
+    gktest::stop_sound(*v.get());
     {
         gktest::ScopedEnv env("GLIMMERAK_V2_VERTICAL_SLICE", "1");
         for (const M11GameView *view : {(const M11GameView *)v.get(), (const M11GameView *)nullptr}) {

@@ -75,8 +75,9 @@ void change_the_world(M11GameView &v) {
     w.party.x = 2;
 }
 
+// The saves' path is moved while games run, so no view here makes a sound.
 struct QuickSaveFixture {
-    gktest::FixtureGameView f;
+    gktest::FixtureGameView f{{.sound = false}};
     gktest::TempDir dir;
     std::string path = dir.file("q.sav");
     gktest::ScopedEnv env{"GLIMMERAK_QUICKSAVE_PATH", path.c_str()};
@@ -180,7 +181,7 @@ TEST(QuickSave, APartyLoadedAliveAfterItsDeathCanDieAgain) {
 }
 
 TEST(QuickSave, ThePathWithoutTheVariable) {
-    gktest::FixtureGameView f;
+    gktest::FixtureGameView f({.sound = false});
     gktest::ScopedEnv env("GLIMMERAK_QUICKSAVE_PATH", nullptr);
     char path[1024], data[1024];
     ASSERT_EQ(M11_GameView_GetQuickSavePath(nullptr, path, sizeof path), 1);
@@ -208,7 +209,7 @@ TEST(QuickSave, DamagedFilesAreRefusedAndTheWorldStays) {
         gktest::TempDir odir;
         gktest::StandardDungeon variant = gktest::make_standard_dungeon();
         variant.builder.add_junk({});
-        gktest::FixtureGameView g;
+        gktest::FixtureGameView g({.sound = false});
         ASSERT_EQ(g.started, 1);
         // Rebuild the second view on the variant dungeon.
         const Bytes body = variant.builder.with_checksum();
@@ -409,7 +410,7 @@ TEST(QuickSaveExport, WritesAnOriginalSaveOrLeavesTheOutputAlone) {
     ASSERT_EQ(M11_GameView_ExportQuickSaveAsTK1PC34(q.path.c_str(), out.c_str(), &v.world), 1);
     expect_pc34_save(out);
     {
-        gktest::FixtureGameView fresh;
+        gktest::FixtureGameView fresh({.sound = false});
         ASSERT_EQ(fresh.started, 1);
         ASSERT_EQ(M11_GameView_LoadTk1SavePath(&fresh.view(), out.c_str(), nullptr), 1)
             << fresh.view().status_message;
@@ -469,7 +470,7 @@ TEST(QuickSaveExport, AQuickSaveWithATailIsWrittenOnItsOwnDungeon) {
     const std::string out = q.dir.file("export.sav");
     ASSERT_EQ(M11_GameView_ExportQuickSaveAsTK1PC34(q.path.c_str(), out.c_str(), nullptr), 1);
     expect_pc34_save(out);
-    gktest::FixtureGameView fresh;
+    gktest::FixtureGameView fresh({.sound = false});
     ASSERT_EQ(fresh.started, 1);
     ASSERT_EQ(M11_GameView_LoadTk1SavePath(&fresh.view(), out.c_str(), nullptr), 1) << fresh.view().status_message;
     EXPECT_EQ(fresh.view().world.tick, v.world.tick);
@@ -545,14 +546,14 @@ TEST(LoadTk1SavePath, OwnAndOriginalSaves) {
     // the edition's dungeon, and F9 resumes on the kept one.
     ASSERT_EQ(M11_GameView_QuickSave(&v), 1);
     EXPECT_EQ(read_bytes(q.path + ".pc34tail").size(), 16 + b.tail.size());
-    gktest::FixtureGameView restarted;
+    gktest::FixtureGameView restarted({.sound = false});
     ASSERT_EQ(restarted.started, 1);
     ASSERT_EQ(M11_GameView_QuickLoad(&restarted.view()), 1) << restarted.view().status_message;
     EXPECT_EQ(hash_of(restarted.view()), resumed);
     EXPECT_EQ(restarted.view().world.party.champion_count, 1);
     // Without the kept tail the save is another dungeon's, and the running
     // game stays as it was.
-    gktest::FixtureGameView another;
+    gktest::FixtureGameView another({.sound = false});
     ASSERT_EQ(another.started, 1);
     ASSERT_EQ(std::remove((q.path + ".pc34tail").c_str()), 0);
     const uint32_t fresh = hash_of(another.view());

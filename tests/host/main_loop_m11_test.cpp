@@ -26,8 +26,11 @@
 #include "png_image.h"
 #include "render_m11.h"
 #include "rqz_atari_edition.h"
+#include "rqz_running_game.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_save_dispatch.h"
 #include "run_driver_m11.h"
+#include "synthetic_edition.h"
 #include "test_support.h"
 #include "tk2_boot_media.h"
 #include "tk2_synthetic_edition.h"
@@ -905,9 +908,10 @@ std::string asked_periods(const std::string &log) {
 // A refusal the program used to write only to its log, as a player sees it
 // on each title's screen: title A's load without a quick save in its
 // message area; title B's in its message area's row; title C's save on a
-// start-up screen, title D's save in a dungeon and title E's in its game in
-// the game view's status line, at the top of the picture. The frames are
-// counted in ticks, so the picture is the same on every run.
+// start-up screen and title E's in its game in the game view's status line,
+// at the top of the picture; title D's save in a dungeon it has no picture
+// of once, in the facts beside its controls. The frames are counted in
+// ticks, so the picture is the same on every run.
 TEST(MainLoopProgram, ARefusalIsAnsweredOnEveryTitlesScreen) {
     gktest::FixtureProgram tk1;
     ASSERT_TRUE(tk1.ok);
@@ -915,6 +919,7 @@ TEST(MainLoopProgram, ARefusalIsAnsweredOnEveryTitlesScreen) {
     ASSERT_TRUE(gktest::read_file(tk1.catalogue, &tk1_catalogue));
     gktest::TempDir media;
     std::string error;
+    ASSERT_TRUE(gktest::write_synthetic_edition(media.file("tk1"), &error)) << error;
     ASSERT_TRUE(gktest::write_rqz_atari_edition(media.file("rqz"), &error, false)) << error;
     ASSERT_TRUE(gktest::write_tk2_edition(media.file("tk2"), &error) &&
                 gktest::write_tk2_dos_startup(media.file("tk2") + "/dos"))
@@ -922,30 +927,53 @@ TEST(MainLoopProgram, ARefusalIsAnsweredOnEveryTitlesScreen) {
     ASSERT_TRUE(gktest::veskar::write_us_bin_cue(media.file("veskar")));
     gktest::ZorvaEditionPaths zorva;
     ASSERT_TRUE(gktest::write_zorva_edition(media.file("zorva"), &zorva, &error)) << error;
+    // Title B's game as a player resumes it, past the start-up.
+    const std::string rqz_save = media.file("rqz-game.gkav");
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(game.runtime(), rqz_save.c_str()));
+    }
     const struct {
         const char *title, *game;
         std::string data, catalogue, script;
         const char *log;  // what the log says of it
         // The periods the loop asked for, in ms, in order, each written when
-        // it changed: title A's PC timer, title B's start-up, title C's start
-        // menu then its game, title D's start-up and dungeon, title E's title
-        // and game (the loop's own table above has every phase).
+        // it changed: title A's PC timer, title B's start-up or its game
+        // resumed from a save, title C's start menu then its game, title D's
+        // start-up and dungeon, title E's title and game (the loop's own
+        // table above has every phase).
         std::string periods;
+        std::string save;  // resumed with --save
+        // Title A's start-up before the game, as the log counts it: each
+        // phase's frames and the source's own periods (vertical blanks of
+        // 20 ms, the PC timer's units, 70 Hz display frames).
+        std::vector<std::string> startup;
     } rows[] = {
         {"tk1", "tk1", tk1.fix, tk1_catalogue, "wait:3,key:f9,mark:answer",
-         "LOAD FAILED: quicksave rejected", "220"},
+         "LOAD FAILED: quicksave rejected", "220", "", {}},
+        {"tk1-startup", "tk1", media.file("tk1"), gktest::synthetic_playable_catalogue_text(),
+         "wait:3,key:f9,mark:answer", "LOAD FAILED: quicksave rejected", "220", "",
+         {"phase=swsh-intro frames=17 source-vblanks=30 ",
+          "phase=anim-title-erase pixels=64000 frames=64 ",
+          "phase=anim-title frames=53 source-counter-units=265 ",
+          " timing-model=ibmio-default-pit callback-decrement=3 pit-input-hz=1193182 pit-divisor=65536\n",
+          " frames=32 source-vblanks=32 ",
+          " modeled-vblank-hz=70 switch-event-queued=1 "}},
         {"rqz", "rqz", media.file("rqz"), gktest::rqz_atari_catalogue_text(), "wait:400,key:f9,mark:answer",
-         "LOAD FAILED: quicksave rejected", "20"},
+         "LOAD FAILED: quicksave rejected", "20", "", {}},
+        {"rqz-game", "rqz", media.file("rqz"), gktest::rqz_atari_catalogue_text(), "wait:10,key:f9,mark:answer",
+         "LOAD FAILED: quicksave rejected", "55", rqz_save, {}},
         {"tk2", "tk2", media.file("tk2") + "/dos",
          gktest::tk2_edition_catalogue_text() + gktest::tk2_dos_startup_catalogue_text(),
          "wait:30,key:f5,mark:answer,click:tk2-new-game,wait:5",
-         nullptr, "16 55"},
+         nullptr, "16 55", "", {}},
         {"veskar", "veskar", media.file("veskar"), gktest::veskar::catalogue_text(),
          "enter,wait:5,click:400:193,wait:5,click:483:225,wait:5,click:483:255,wait:5,click:381:447,wait:20,"
          "key:f5,mark:answer",
-         "SAVE FAILED: quicksave rejected", "55"},
+         "SAVE FAILED: quicksave rejected", "55", "", {}},
         {"zorva", "zorva", zorva.cue, gktest::synthetic_zorva_catalogue_text(),
-         "wait:72,return,return,wait:10,key:f5,mark:answer", "SAVE FAILED: quicksave rejected", "17"},
+         "wait:72,return,return,wait:10,key:f5,mark:answer", "SAVE FAILED: quicksave rejected", "17", "", {}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.title);
@@ -953,9 +981,11 @@ TEST(MainLoopProgram, ARefusalIsAnsweredOnEveryTitlesScreen) {
         const std::string shots = run.file("shots");
         ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
         ASSERT_TRUE(gktest::write_file(run.file("catalogue"), row.catalogue));
+        std::vector<std::string> args = {"--game",   row.game,         "--data-dir", row.data, "--duration", "-1",
+                                         "--script-ticks", "--debug", "--script",   row.script};
+        if (!row.save.empty()) args.insert(args.end(), {"--save", row.save});
         const gktest::RunResult r = gktest::run_testbuild(
-            {"--game", row.game, "--data-dir", row.data, "--duration", "-1", "--script-ticks", "--debug", "--script",
-             row.script},
+            args,
             {"HOME=" + run.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME", "GLIMMERAK_TEST_CATALOGUE=" + run.file("catalogue"),
              "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
         ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -963,12 +993,13 @@ TEST(MainLoopProgram, ARefusalIsAnsweredOnEveryTitlesScreen) {
         if (row.log) {
             EXPECT_TRUE(contains(r.err, row.log)) << r.err;
         }
+        for (const std::string &phase : row.startup) EXPECT_TRUE(contains(r.err, phase)) << phase << "\n" << r.err;
         const std::string path = gktest::text_after(r.err, "AUTOTEST SCREENSHOT answer: ");
         gktest::Image shot;
         ASSERT_TRUE(gktest::read_bmp(path, &shot, &error)) << error << "\n" << r.err;
         EXPECT_TRUE(gktest::matches_golden(std::string("e2e/refusal-answered-") + row.title, shot));
         if (row.game == std::string("veskar") || row.game == std::string("zorva")) {
-            EXPECT_TRUE(status_band_shown(shot));
+            EXPECT_EQ(status_band_shown(shot), row.game == std::string("zorva"));
         }
     }
     // A plain step or turn answers itself in the picture: no line over it

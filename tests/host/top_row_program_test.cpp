@@ -58,7 +58,7 @@ std::vector<std::string> files_in(const std::string &folder) {
 void resume_and_shoot(gktest::FixtureProgram &p, void (*party)(M11GameView &), gktest::Image *shot) {
     const std::string save = p.dir.file("party.sav");
     {
-        gktest::FixtureGameView f;
+        gktest::FixtureGameView f({.sound = false});  // the save's path is set while it lives
         ASSERT_EQ(f.started, 1);
         party(f.view());
         // The save must be of the dungeon as the program runs it: the PC

@@ -4,6 +4,7 @@
 
 #include "fixture_game_view.h"
 
+#include "audio_m11.h"
 #include "dungeon_builder.h"
 #include "game_view_start_m11.h"
 #include "synthetic_edition.h"
@@ -26,7 +27,10 @@ bool write_fixture_folder(const std::string &folder) { return write_folder(folde
 
 FixtureGameView::FixtureGameView(FixtureGameViewOptions options) : view_(new M11GameView{}) {
     M11_GameView_Init(view_.get());
-    if (!write_folder(dir_.path(), options.edit)) return;
+    if (!write_folder(dir_.path(), options.edit)) {
+        if (!options.sound) stop_sound(*view_);
+        return;
+    }
     const std::string dungeon = dungeon_path();
     M11LaunchRequest request{};
     request.title = "FIXTURE";
@@ -47,7 +51,10 @@ FixtureGameView::FixtureGameView(FixtureGameViewOptions options) : view_(new M11
                       : 0;
         if (started) v.world.party.leader = 0;
     }
+    if (!options.sound) stop_sound(*view_);
 }
+
+void stop_sound(M11GameView &view) { M11_Audio_Shutdown(&view.audio); }
 
 void put_four_champions(M11GameView &v) {
     v.hall_candidate_ordinal = -1;

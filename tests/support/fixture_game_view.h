@@ -31,6 +31,9 @@ struct FixtureGameViewOptions {
     // Changes to the fixture before it is written (a variant of the
     // standard dungeon for this view).
     void (*edit)(StandardDungeon &) = nullptr;
+    // False: the view's sound output is stopped once it has started (see
+    // stop_sound), for a test that changes the environment while it lives.
+    bool sound = true;
 };
 
 class FixtureGameView {
@@ -51,6 +54,13 @@ private:
     TempDir dir_;
     std::unique_ptr<M11GameView> view_;
 };
+
+// Stops the view's sound output, and with it SDL's audio thread, which
+// reads the environment as it starts: the C library's environment must not
+// change while another thread reads it, so a test that sets or unsets a
+// variable while a view lives stops the view's sound first (or sets the
+// variable before the view is made and restores it after the view is gone).
+void stop_sound(M11GameView &view);
 
 // Puts four living champions into the view's party, as the top-row
 // pictures show them: "ALDA", "BORIN", "CELIA" and "DORNWALD" (eight

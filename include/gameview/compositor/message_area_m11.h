@@ -53,6 +53,10 @@ void m11_draw_tk2_status_line(const M11GameView *view, uint8_t *framebuffer, int
 // no answer shows, the line says so.
 void m11_draw_status_answer(const M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
 
+// The rows of the picture the status line of m11_draw_status_answer takes
+// for the view's title, from the top (the first row below it is the end).
+void m11_status_answer_rows(const M11GameView *view, int32_t height, int32_t *top, int32_t *end);
+
 // What title B's message area shows, as its runtime holds it.
 struct M11RqzV1MessageSource {
     int32_t boot_profile;  // a title B boot profile is bound

@@ -462,7 +462,13 @@ void draw_veskar(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) 
         s.veskar_install_palette(view);
         if (!s.veskar_render_frame(view, view->presentation_mode != 0 ? 1 : 0, fb, width, height)) {
             clear_picture(fb, width, height);
-            m11_veskar_draw_dungeon_facts(view, fb, width, height);
+            // Without a picture of the dungeon the facts beside the controls
+            // show the status the last input left, a refusal included: the
+            // answer line over the picture would say it a second time.
+            if (m11_veskar_draw_dungeon_facts(view, fb, width, height)) {
+                view->status_answer_ms = 0;
+                view->status_answer[0] = '\0';
+            }
         }
         s.veskar_draw_mouse_controls(view, fb, width, height);
         return;

@@ -6,6 +6,7 @@
 #include "asset_loader_m11.h"
 #include "game_view_m11.h"
 #include "indexed_draw_m11.h"
+#include "message_area_m11.h"
 #include "status_queries_m11.h"
 #include "tk1_dungeon_access.h"
 #include "tk1_mouse_routes.h"
@@ -75,10 +76,19 @@ void M11_GameView_RecordPresentedFrame(M11GameView *view, uint64_t now_ms) {
 
 void M11_GameView_DrawFpsOverlay(M11GameView *view, uint8_t *framebuffer, int width, int height) {
     if (!view || !view->show_fps || !framebuffer || width < 1 || height < 1) return;
-    m11_fill_rect(framebuffer, width, height, 4, 4, 48, 11, 0);
-    m11_draw_rect(framebuffer, width, height, 4, 4, 48, 11, 14);
+    // Titles D and E show the game view's status line across the top of
+    // the picture: the box stands below it there, so it hides none of the
+    // line's text.
+    int32_t y = 4;
+    if (view->kind == M11_GAME_KIND_VESKAR || view->kind == M11_GAME_KIND_ZORVA) {
+        int32_t top = 0, end = 0;
+        m11_status_answer_rows(view, height, &top, &end);
+        y = end + 2;
+    }
+    m11_fill_rect(framebuffer, width, height, 4, y, 48, 11, 0);
+    m11_draw_rect(framebuffer, width, height, 4, y, 48, 11, 14);
     char text[20];
     std::snprintf(text, sizeof text, "FPS %u", view->fps_rate);
     const M11TextStyle style = {1, 1, 11, 0, 0, 0};
-    m11_draw_text(framebuffer, width, height, 7, 6, text, &style);
+    m11_draw_text(framebuffer, width, height, 7, y + 2, text, &style);
 }

@@ -186,6 +186,15 @@ void m11_draw_tk2_status_line(const M11GameView *view, uint8_t *framebuffer, int
     g_m11_font_scale_override = saved_override;
 }
 
+void m11_status_answer_rows(const M11GameView *view, int32_t height, int32_t *top, int32_t *end) {
+    // Title B's message area is at the foot of its screen; titles C (its
+    // start-up screens), D and E keep menus, controls and HUD down there.
+    const int32_t band = M11_MESSAGE_AREA_ROW_HEIGHT + 3;
+    const bool foot = view && (view->kind == M11_GAME_KIND_RQZ || view->kind == M11_GAME_KIND_RQZ_HINT_ORACLE);
+    *top = foot ? height - band : 0;
+    *end = *top + band;
+}
+
 void m11_draw_status_answer(const M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
     if (!view || !fb_ok(framebuffer, width, height)) return;
     char text[sizeof view->status_answer];
@@ -222,11 +231,9 @@ void m11_draw_status_answer(const M11GameView *view, uint8_t *framebuffer, int32
             }
         }
     }
-    // Title B's message area is at the foot of its screen; titles C (its
-    // start-up screens), D and E keep menus, controls and HUD down there.
-    const int32_t band = M11_MESSAGE_AREA_ROW_HEIGHT + 3;
-    const bool foot = view->kind == M11_GAME_KIND_RQZ || view->kind == M11_GAME_KIND_RQZ_HINT_ORACLE;
-    const int32_t top = foot ? height - band : 0;
+    int32_t top = 0, end = 0;
+    m11_status_answer_rows(view, height, &top, &end);
+    const int32_t band = end - top;
     const M11TextStyle style{1, 1, ink, 0, 0, 0};
     char cut[M11_MESSAGE_LOG_TEXT_SIZE];
     const int32_t saved_override = g_m11_font_scale_override;

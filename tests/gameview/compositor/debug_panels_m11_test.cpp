@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "asset_loader_m11.h"
+#include "fixture_game_view.h"
 #include "game_view_m11.h"
 #include "hand_game_view.h"
 #include "indexed_draw_m11.h"
@@ -218,6 +219,7 @@ TEST(DebugPanels, FeedbackColourFromTheLastTick) {
 
 TEST(DebugPanels, InterfaceFrameFromTheTitlesPicturesUnlessTheSliceIsOn) {
     gktest::HandGameView v;
+    gktest::stop_sound(*v.get());  // the switch changes while the view lives
     v->kind = 0;
     v->tk1_original_assets_loaded = 1;
     ASSERT_EQ(M11_AssetLoader_InitDecodedOnly(&v->asset_loader, "test"), 1);

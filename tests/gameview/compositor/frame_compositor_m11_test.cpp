@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "asset_loader_m11.h"
 #include "dialog_overlays_m11.h"
 #include "game_view_m11.h"
+#include "game_view_status_m11.h"
 #include "graphics_dat_builder.h"
 #include "indexed_draw_m11.h"
 #include "render_m11.h"
@@ -587,11 +589,17 @@ TEST_F(FrameCompositorTest, TitleDBranches) {
     view().veskar.startup_state = M11_VESKAR_STATE_DUNGEON;
     view().veskar.has_runtime = 1;
     view().presentation_mode = 2;
+    // A refusal the last input left, with its answer line still due.
+    std::snprintf(view().status_title, sizeof view().status_title, "SAVE");
+    std::snprintf(view().status_message, sizeof view().status_message, "NO IN-DUNGEON SAVES");
+    m11_show_status_answer(&view());
+    ASSERT_NE(view().status_answer_ms, 0u);
     std::fill(fb.begin(), fb.end(), 4);
     M11_GameView_Draw(&view(), fb.data(), W, H);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"render v2", "mouse"}));
     // A failed render leaves black, with the status and the party's square
-    // left of the grid.
+    // left of the grid: the refusal is there once, with no answer line
+    // over the picture.
     std::vector<uint8_t> facts = black();
     ASSERT_EQ(m11_veskar_draw_dungeon_facts(&view(), facts.data(), W, H), 1);
     EXPECT_NE(facts, black());

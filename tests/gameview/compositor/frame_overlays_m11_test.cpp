@@ -2,12 +2,15 @@
 // pointer, the frame counter and the frame-rate box.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "asset_loader_m11.h"
 #include "game_view_m11.h"
+#include "game_view_status_m11.h"
 #include "indexed_draw_m11.h"
+#include "message_area_m11.h"
 
 namespace {
 
@@ -110,6 +113,37 @@ TEST_F(FrameOverlaysTest, FrameRateKeepsTheWindowOpenedAtZeroMilliseconds) {
     m11_draw_text(text.data(), W, H, 7, 6, "FPS 61", &style);
     for (int32_t y = 5; y <= 13; ++y)
         for (int32_t x = 5; x <= 50; ++x) EXPECT_EQ(px(x, y), text[(size_t)y * W + x]) << x << "," << y;
+}
+
+// Titles D and E show the status line across the top of the picture; an
+// answer as wide as the line keeps every letter under the box, which stands
+// below the line (title A's box keeps its corner).
+TEST_F(FrameOverlaysTest, TheBoxHidesNoneOfTheStatusLine) {
+    const struct {
+        int32_t kind;
+        int32_t box_top;
+    } cases[] = {{M11_GAME_KIND_VESKAR, M11_MESSAGE_AREA_ROW_HEIGHT + 5},
+                 {M11_GAME_KIND_ZORVA, M11_MESSAGE_AREA_ROW_HEIGHT + 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        M11GameView &v = view();
+        v.kind = c.kind;
+        v.show_fps = 1;
+        std::snprintf(v.status_answer, sizeof v.status_answer, "%s",
+                      "SAVE - THE QUICKSAVE CANNOT BE WRITTEN IN THIS PLACE");
+        v.status_answer_ms = M11_STATUS_ANSWER_MS;
+        std::vector<uint8_t> line((size_t)W * H, 9);
+        m11_draw_status_answer(&v, line.data(), W, H);
+        int32_t top = -1, end = -1;
+        m11_status_answer_rows(&v, H, &top, &end);
+        ASSERT_EQ(top, 0);
+        fb_ = line;
+        M11_GameView_DrawFpsOverlay(&v, fb_.data(), W, H);
+        for (int32_t y = top; y < end; ++y)
+            for (int32_t x = 0; x < W; ++x) ASSERT_EQ(px(x, y), line[(size_t)y * W + x]) << x << "," << y;
+        EXPECT_EQ(px(4, c.box_top), 14);
+        EXPECT_EQ(px(51, c.box_top + 10), 14);
+    }
 }
 
 TEST_F(FrameOverlaysTest, WithTheSettingOffNothingChanges) {

@@ -349,6 +349,7 @@ TEST(PartyPanel, DamageIndicatorWithItsNumber) {
 // splash; slice art always shows the number, centred in the box.
 TEST(PartyPanelFallback, DamageSplashThenItsNumber) {
     gktest::SceneGameView v(kScene);
+    gktest::stop_sound(*v.get());  // the switches change while the view lives
     ASSERT_TRUE(v.ok());
     fill_party(v.get());
     ActiveFont font(&v->font);
@@ -429,6 +430,7 @@ TEST(PartyPanel, PathChoiceTable) {
         {"title B", nullptr, nullptr, 0, 0, (int)M11_GAME_KIND_RQZ, false},
     };
     gktest::SceneGameView v(kScene);
+    gktest::stop_sound(*v.get());  // the switches change while the view lives
     ASSERT_TRUE(v.ok());
     fill_party(v.get());
     ActiveFont font(&v->font);
@@ -469,6 +471,7 @@ TEST(PartyPanel, ReasonLinesOnlyWithTheDebugLog) {
 // Slice art writes "DEAD" under the name.
 TEST(PartyPanelFallback, EmptySlotLabelsAndDeadChampions) {
     gktest::SceneGameView v(kScene);
+    gktest::stop_sound(*v.get());  // the switches change while the view lives
     ASSERT_TRUE(v.ok());
     fill_party(v.get());
     v->debug_hud = 1;

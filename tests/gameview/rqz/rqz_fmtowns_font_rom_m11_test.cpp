@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "fixture_game_view.h"
 #include "fmtowns_bios_host.h"
 #include "game_view_m11.h"
 #include "test_support.h"
@@ -25,6 +26,7 @@ protected:
         reset();
         std::memset(view, 0, sizeof *view);
         M11_GameView_Init(view);
+        gktest::stop_sound(*view);  // the ROM's variable changes while it lives
     }
     void TearDown() override {
         M11_GameView_Shutdown(view);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture_game_view.h"
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "gk_fnv.h"
@@ -39,7 +40,9 @@ void give_profile(M11GameView *view, const std::string &folder, bool pictures) {
     auto *p = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
     rqz_v1_boot_profile_init(p, folder.c_str());
     const std::string path = folder + "/GRAPHICS.DAT";
-    if (pictures) ASSERT_TRUE(gktest::write_bytes(path, gktest::rqz_atari_graphics_dat()));
+    if (pictures) {
+        ASSERT_TRUE(gktest::write_bytes(path, gktest::rqz_atari_graphics_dat()));
+    }
     std::snprintf(p->graphics_path, sizeof p->graphics_path, "%s", path.c_str());
     p->variant = 4;
     p->assets_ready = p->graphics_found = pictures ? 1 : 0;
@@ -147,10 +150,14 @@ TEST(RqzStartupFront, TheSwooshSoundsOnceAsTheTitleBegins) {
             p->swoosh_hash = fnv1a(scanned);
             p->swoosh_loaded = 1;
         }
-        if (c.hand) ASSERT_EQ(M11_GameView_SetRqzStartupSwooshSource(v.get(), handed.data(), 9078, fnv1a(handed)), 1);
+        if (c.hand) {
+            ASSERT_EQ(M11_GameView_SetRqzStartupSwooshSource(v.get(), handed.data(), 9078, fnv1a(handed)), 1);
+        }
         ASSERT_EQ(m11_rqz_front_begin(v.get()), 1);
         EXPECT_EQ(v->audio.rqz_swsh_sample_play.plays, c.plays);
-        if (c.plays) EXPECT_EQ((uint32_t)v->audio.rqz_swsh_sample_play.identity, c.identity);
+        if (c.plays) {
+            EXPECT_EQ((uint32_t)v->audio.rqz_swsh_sample_play.identity, c.identity);
+        }
         // Title, entrance, doors and the hand-over add nothing.
         ticks(v.get(), 102);
         ASSERT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_ENTRANCE);
@@ -239,6 +246,7 @@ TEST(RqzStartupFront, ResumeAndTheBonusDungeonNeedWhatTheyLoad) {
     // A newer save of another edition in the player's own save folder is
     // passed over: RESUME takes this edition's newest, older though it is.
     gktest::TempDir user_data;
+    gktest::stop_sound(*v.get());  // the folder changes while the view lives
     gktest::ScopedEnv xdg("XDG_DATA_HOME", user_data.path().c_str());
     const std::filesystem::path user_saves = std::filesystem::path(user_data.path()) / "Glimmerak" / "saves" / "rqz";
     std::filesystem::create_directories(user_saves);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture_game_view.h"
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
@@ -54,6 +55,8 @@ protected:
         const int started = M11_GameView_Start(view.get(), &r);
         const std::string e = testing::internal::GetCapturedStderr();
         if (err) *err = e;
+        // No sound: a test here moves the save folder while the view lives.
+        gktest::stop_sound(*view.get());
         return started == 1;
     }
     // The intro as if it had played to its end.

@@ -108,7 +108,7 @@ protected:
     }
     int export_it(char *out, size_t size) { return M12_StartupMenu_ExportQuickResumeTK1PC34(menu_.get(), out, size); }
 
-    gktest::FixtureGameView game_;
+    gktest::FixtureGameView game_{{.sound = false}};  // the quick save's path is set while it lives
     gktest::TempDir saves_;
     std::string quick_;
     std::unique_ptr<M12StartupMenu> menu_;
@@ -209,7 +209,7 @@ protected:
         return -1;
     }
 
-    gktest::FixtureGameView game_;
+    gktest::FixtureGameView game_{{.sound = false}};  // the quick save's path is set while it lives
     std::string data_;
     std::vector<std::string> before_;
     std::unique_ptr<M12SaveBrowser> browser_ = std::make_unique<M12SaveBrowser>();

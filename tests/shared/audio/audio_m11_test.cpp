@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +68,29 @@ private:
         saved_[name] = {v != nullptr, v ? v : ""};
     }
     std::map<std::string, std::pair<bool, std::string>> saved_;
+};
+
+// Runs a test from an empty working folder of its own. The sound files are
+// also looked for in the working folder, and every test program a test run
+// starts shares one: a SONG.DAT or GRAPHICS.DAT another test leaves there
+// must not be found where a test expects nothing.
+class InEmptyFolder {
+public:
+    InEmptyFolder() {
+        char *cwd = getcwd(nullptr, 0);
+        old_ = cwd ? cwd : "";
+        std::free(cwd);
+        ok_ = !old_.empty() && chdir(dir_.path().c_str()) == 0;
+    }
+    ~InEmptyFolder() {
+        if (ok_ && chdir(old_.c_str()) != 0) std::abort();
+    }
+    bool ok() const { return ok_; }
+
+private:
+    gktest::TempDir dir_;
+    std::string old_;
+    bool ok_ = false;
 };
 
 std::vector<float> read_floats(const std::string &path) {
@@ -292,6 +316,8 @@ TEST(M11Audio, AFailedResumeKeepsTheHostPausedUntilARetryFinishes) {
 
 TEST(M11Audio, WithoutOriginalFilesInitialisationKeepsMarkersAndStreams) {
     AudioDriver driver("dummy");
+    InEmptyFolder working;
+    ASSERT_TRUE(working.ok());
     Env env;
     env.set("HOME", nullptr);
     M11AudioState s;
@@ -349,6 +375,8 @@ TEST(M11Audio, FindsTheOriginalFilesNamedByTheEnvironmentUnlessSwitchedOff) {
 // digest the catalogue in force gives the PC 3.4 English edition, whatever
 // its name.
 TEST(M11Audio, FindsTheGraphicsFileByTheCatalogueDigest) {
+    InEmptyFolder working;
+    ASSERT_TRUE(working.ok());
     const std::string folder = gktest::home_dir() + "/.glimmerak/data/tk1/pc";
     ASSERT_TRUE(gktest::write_synthetic_edition(folder));
     ASSERT_EQ(0, std::rename((folder + "/DATA/GRAPHICS.DAT").c_str(), (folder + "/DATA/ITEMS.BIN").c_str()));
