@@ -1056,7 +1056,8 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
 }
 
 // The FM Towns form draws the hall's torch on the floor ahead in its own
-// picture, takes it by a click on it, and the floor ahead is bare after.
+// picture, takes it by a click on it, and the floor ahead is bare after;
+// a click in the view's upper band then throws it down the hall.
 TEST_F(RqzPlay, TheFmTownsFormDrawsTheTorchOnTheFloorAndTakesIt) {
     const std::string towns = fmtowns_game_click();
     ASSERT_FALSE(towns.empty());
@@ -1064,10 +1065,16 @@ TEST_F(RqzPlay, TheFmTownsFormDrawsTheTorchOnTheFloorAndTakesIt) {
         return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string(((33 + y) * 27 + 13) / 10);
     };
     const std::string script = "wait110," + towns + ",wait:5,return,wait:57,up,wait:3,tr,wait:3,mark:torch-ahead," +
-                               view_click(148, 100) + ",wait:3,mark:taken";
-    const ProgramRun r = play(kForms[1], script, {}, 1);
+                               view_click(148, 100) + ",wait:3,mark:taken," + view_click(160, 40) +
+                               ",wait:1,mark:thrown,wait:60,mark:fallen";
+    const ProgramRun r = play(kForms[1], script, {"--debug"}, 1);
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
-    ASSERT_EQ(r.marks.size(), 2u) << r.all();
+    ASSERT_EQ(r.marks.size(), 4u) << r.all();
+    // Thrown from the hand by a click in the view's upper band, it flies
+    // and falls.
+    EXPECT_EQ(r.marks[2].field("rqzLeaderHand"), "65535") << r.marks[2].receipt;
+    EXPECT_EQ(r.marks[2].field("rqzProjectiles"), "1") << r.marks[2].receipt;
+    EXPECT_EQ(r.marks[3].field("rqzProjectiles"), "0") << r.marks[3].receipt;
     const gktest::ProbeMark &ahead = r.marks[0], &taken = r.marks[1];
     EXPECT_EQ(ahead.field("party"), "3,2,2") << ahead.receipt;
     EXPECT_EQ(ahead.field("rqzLeaderHand"), "65535") << ahead.receipt;
@@ -1225,7 +1232,7 @@ TEST_F(RqzPlay, AFallKillsAChampionOrTheWholeParty) {
 }
 
 // A party that dies in the hall's pit (two champions at 30 health) ends its
-// game on the Atari ST form: the game-over box over the view, a clock that
+// game on each walking form: the game-over box over the view, a clock that
 // stands, keys that move nothing, and Escape, the key the box names, leaves
 // the game (here a --game run, which ends with it) instead of freezing it.
 TEST_F(RqzPlay, AWipedPartysGameEndsAndEscapeLeavesIt) {
@@ -1238,23 +1245,27 @@ TEST_F(RqzPlay, AWipedPartysGameEndsAndEscapeLeavesIt) {
     }
     const std::string script = "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
                                "up,wait:3,up,wait:3,mark:wiped,tl,up,wait:20,mark:stands,key:esc,wait:1";
-    const ProgramRun r = play(kForms[0], script, {"--save", save, "--debug"});
-    ASSERT_EQ(r.run.exit_code, 0) << r.all();
-    ASSERT_EQ(r.marks.size(), 2u) << r.all();
-    const gktest::ProbeMark &wiped = r.marks[0], &stands = r.marks[1];
-    EXPECT_EQ(wiped.field("map"), "1");
-    EXPECT_EQ(wiped.field("party"), "1,1,1");
-    EXPECT_EQ(wiped.field("runtimeTick"), "27");
-    // Twenty frames, a turn and a step later nothing has moved.
-    EXPECT_EQ(stands.field("party"), "1,1,1");
-    EXPECT_EQ(stands.field("runtimeTick"), "27");
-    EXPECT_EQ(stands.field("rqzWorldHash"), wiped.field("rqzWorldHash"));
-    ASSERT_TRUE(wiped.has_frame) << r.all();
-    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-party-wiped", wiped.frame));
-    EXPECT_EQ(r.run.err.find("FROZEN"), std::string::npos) << r.run.err;
-    EXPECT_NE(r.run.err.find("result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""),
-              std::string::npos)
-        << r.run.err;
+    for (const Form &form : kForms) {
+        if (!form.walks) continue;
+        SCOPED_TRACE(form.name);
+        const ProgramRun r = play(form, script, {"--save", save, "--debug"});
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 2u) << r.all();
+        const gktest::ProbeMark &wiped = r.marks[0], &stands = r.marks[1];
+        EXPECT_EQ(wiped.field("map"), "1");
+        EXPECT_EQ(wiped.field("party"), "1,1,1");
+        EXPECT_EQ(wiped.field("runtimeTick"), "27");
+        // Twenty frames, a turn and a step later nothing has moved.
+        EXPECT_EQ(stands.field("party"), "1,1,1");
+        EXPECT_EQ(stands.field("runtimeTick"), "27");
+        EXPECT_EQ(stands.field("rqzWorldHash"), wiped.field("rqzWorldHash"));
+        ASSERT_TRUE(wiped.has_frame) << r.all();
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/rqz/") + form.name + "-party-wiped", wiped.frame));
+        EXPECT_EQ(r.run.err.find("FROZEN"), std::string::npos) << r.run.err;
+        EXPECT_NE(r.run.err.find("result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""),
+                  std::string::npos)
+            << r.run.err;
+    }
 }
 
 // The newest message-log line a receipt gives.
