@@ -1360,7 +1360,7 @@ TEST_F(RqzPlay, TheAtariStPartyFightsTheCreatureUntilItDies) {
 // The Amiga form's own view in sight of the hall's melee group (its one
 // creature down to 20 health in the save): the group is drawn standing
 // ahead, ALDA's blows by Space land until it dies, and the square ahead
-// is then empty in the picture too.
+// is then empty in the picture too; its blows meanwhile hurt her.
 TEST_F(RqzPlay, TheAmigaViewDrawsTheCreatureInSightAndThePartyStrikesItUntilItDies) {
     const std::string save = home_.path() + "/amiga-fight.gkav";
     {
@@ -1378,7 +1378,7 @@ TEST_F(RqzPlay, TheAmigaViewDrawsTheCreatureInSightAndThePartyStrikesItUntilItDi
     for (int k = 0; k < 10; ++k) blows += ",wait:20,space";
     const std::string script =
         "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
-        "sl,wait:3,sl,wait:3,sl,wait:3,mark:afar,up,wait:3,mark:in-sight" + blows + ",wait:1,mark:slain";
+        "sl,wait:3,sl,wait:3,sl,wait:3,mark:afar,up,wait:3,mark:in-sight" + blows + ",wait:1,mark:slain,key:f5,wait:1";
     const ProgramRun r = play(kForms[2], script, {"--save", save, "--debug"});
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
     ASSERT_EQ(r.marks.size(), 3u) << r.all();
@@ -1392,6 +1392,15 @@ TEST_F(RqzPlay, TheAmigaViewDrawsTheCreatureInSightAndThePartyStrikesItUntilItDi
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-creature-afar", afar.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-creature-in-sight", in_sight.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-creature-slain", slain.frame));
+    // The quick save after the fight: the group gone, the leader hurt by
+    // the creature's own blows meanwhile.
+    ASSERT_TRUE(gktest::file_exists(quick_save())) << r.all();
+    gktest::RqzRunningGame after;
+    ASSERT_TRUE(after.ok()) << after.error;
+    RqzV1Runtime *rt = after.runtime();
+    ASSERT_EQ(0, rqz_v1_runtime_load_game_from_path(rt, quick_save().c_str()));
+    EXPECT_EQ(rqz_v1_runtime_square_has_group(rt->own_dungeon, 0, 9, 3), 0);
+    EXPECT_LT(rt->party.champions[0].health, 50);
 }
 
 // A spell cast from runes, on each walking form, at the hall's melee group (its
