@@ -1057,7 +1057,8 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
 
 // The FM Towns form draws the hall's torch on the floor ahead in its own
 // picture, takes it by a click on it, and the floor ahead is bare after;
-// a click in the view's upper band then throws it down the hall.
+// a click on the floor puts it down again, and once taken again a click in
+// the view's upper band throws it down the hall.
 TEST_F(RqzPlay, TheFmTownsFormDrawsTheTorchOnTheFloorAndTakesIt) {
     const std::string towns = fmtowns_game_click();
     ASSERT_FALSE(towns.empty());
@@ -1065,16 +1066,23 @@ TEST_F(RqzPlay, TheFmTownsFormDrawsTheTorchOnTheFloorAndTakesIt) {
         return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string(((33 + y) * 27 + 13) / 10);
     };
     const std::string script = "wait110," + towns + ",wait:5,return,wait:57,up,wait:3,tr,wait:3,mark:torch-ahead," +
-                               view_click(148, 100) + ",wait:3,mark:taken," + view_click(160, 40) +
+                               view_click(148, 100) + ",wait:3,mark:taken," + view_click(148, 100) +
+                               ",wait:3,mark:put-down," + view_click(148, 100) + ",wait:3," + view_click(160, 40) +
                                ",wait:1,mark:thrown,wait:60,mark:fallen";
     const ProgramRun r = play(kForms[1], script, {"--debug"}, 1);
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
-    ASSERT_EQ(r.marks.size(), 4u) << r.all();
-    // Thrown from the hand by a click in the view's upper band, it flies
-    // and falls.
-    EXPECT_EQ(r.marks[2].field("rqzLeaderHand"), "65535") << r.marks[2].receipt;
-    EXPECT_EQ(r.marks[2].field("rqzProjectiles"), "1") << r.marks[2].receipt;
-    EXPECT_EQ(r.marks[3].field("rqzProjectiles"), "0") << r.marks[3].receipt;
+    ASSERT_EQ(r.marks.size(), 5u) << r.all();
+    // A click on the floor with the torch in hand puts it down where it
+    // lay: the picture is the one before it was taken.
+    const gktest::ProbeMark &put = r.marks[2];
+    EXPECT_EQ(put.field("rqzLeaderHand"), "65535") << put.receipt;
+    ASSERT_TRUE(put.has_frame) << r.all();
+    EXPECT_TRUE(put.frame.pixels == r.marks[0].frame.pixels) << "the torch on the floor again";
+    // Taken again and thrown from the hand by a click in the view's upper
+    // band, it flies and falls.
+    EXPECT_EQ(r.marks[3].field("rqzLeaderHand"), "65535") << r.marks[3].receipt;
+    EXPECT_EQ(r.marks[3].field("rqzProjectiles"), "1") << r.marks[3].receipt;
+    EXPECT_EQ(r.marks[4].field("rqzProjectiles"), "0") << r.marks[4].receipt;
     const gktest::ProbeMark &ahead = r.marks[0], &taken = r.marks[1];
     EXPECT_EQ(ahead.field("party"), "3,2,2") << ahead.receipt;
     EXPECT_EQ(ahead.field("rqzLeaderHand"), "65535") << ahead.receipt;
