@@ -1057,7 +1057,8 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
 
 // The FM Towns form draws the hall's torch on the floor ahead in its own
 // picture, takes it by a click on it, and the floor ahead is bare after;
-// a click in the view's upper band then throws it down the hall.
+// a click on the floor puts it down again, and once taken again a click in
+// the view's upper band throws it down the hall.
 TEST_F(RqzPlay, TheFmTownsFormDrawsTheTorchOnTheFloorAndTakesIt) {
     const std::string towns = fmtowns_game_click();
     ASSERT_FALSE(towns.empty());
@@ -1065,16 +1066,23 @@ TEST_F(RqzPlay, TheFmTownsFormDrawsTheTorchOnTheFloorAndTakesIt) {
         return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string(((33 + y) * 27 + 13) / 10);
     };
     const std::string script = "wait110," + towns + ",wait:5,return,wait:57,up,wait:3,tr,wait:3,mark:torch-ahead," +
-                               view_click(148, 100) + ",wait:3,mark:taken," + view_click(160, 40) +
+                               view_click(148, 100) + ",wait:3,mark:taken," + view_click(148, 100) +
+                               ",wait:3,mark:put-down," + view_click(148, 100) + ",wait:3," + view_click(160, 40) +
                                ",wait:1,mark:thrown,wait:60,mark:fallen";
     const ProgramRun r = play(kForms[1], script, {"--debug"}, 1);
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
-    ASSERT_EQ(r.marks.size(), 4u) << r.all();
-    // Thrown from the hand by a click in the view's upper band, it flies
-    // and falls.
-    EXPECT_EQ(r.marks[2].field("rqzLeaderHand"), "65535") << r.marks[2].receipt;
-    EXPECT_EQ(r.marks[2].field("rqzProjectiles"), "1") << r.marks[2].receipt;
-    EXPECT_EQ(r.marks[3].field("rqzProjectiles"), "0") << r.marks[3].receipt;
+    ASSERT_EQ(r.marks.size(), 5u) << r.all();
+    // A click on the floor with the torch in hand puts it down where it
+    // lay: the picture is the one before it was taken.
+    const gktest::ProbeMark &put = r.marks[2];
+    EXPECT_EQ(put.field("rqzLeaderHand"), "65535") << put.receipt;
+    ASSERT_TRUE(put.has_frame) << r.all();
+    EXPECT_TRUE(put.frame.pixels == r.marks[0].frame.pixels) << "the torch on the floor again";
+    // Taken again and thrown from the hand by a click in the view's upper
+    // band, it flies and falls.
+    EXPECT_EQ(r.marks[3].field("rqzLeaderHand"), "65535") << r.marks[3].receipt;
+    EXPECT_EQ(r.marks[3].field("rqzProjectiles"), "1") << r.marks[3].receipt;
+    EXPECT_EQ(r.marks[4].field("rqzProjectiles"), "0") << r.marks[4].receipt;
     const gktest::ProbeMark &ahead = r.marks[0], &taken = r.marks[1];
     EXPECT_EQ(ahead.field("party"), "3,2,2") << ahead.receipt;
     EXPECT_EQ(ahead.field("rqzLeaderHand"), "65535") << ahead.receipt;
@@ -1360,7 +1368,7 @@ TEST_F(RqzPlay, TheAtariStPartyFightsTheCreatureUntilItDies) {
 // The Amiga form's own view in sight of the hall's melee group (its one
 // creature down to 20 health in the save): the group is drawn standing
 // ahead, ALDA's blows by Space land until it dies, and the square ahead
-// is then empty in the picture too.
+// is then empty in the picture too; its blows meanwhile hurt her.
 TEST_F(RqzPlay, TheAmigaViewDrawsTheCreatureInSightAndThePartyStrikesItUntilItDies) {
     const std::string save = home_.path() + "/amiga-fight.gkav";
     {
@@ -1378,7 +1386,7 @@ TEST_F(RqzPlay, TheAmigaViewDrawsTheCreatureInSightAndThePartyStrikesItUntilItDi
     for (int k = 0; k < 10; ++k) blows += ",wait:20,space";
     const std::string script =
         "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
-        "sl,wait:3,sl,wait:3,sl,wait:3,mark:afar,up,wait:3,mark:in-sight" + blows + ",wait:1,mark:slain";
+        "sl,wait:3,sl,wait:3,sl,wait:3,mark:afar,up,wait:3,mark:in-sight" + blows + ",wait:1,mark:slain,key:f5,wait:1";
     const ProgramRun r = play(kForms[2], script, {"--save", save, "--debug"});
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
     ASSERT_EQ(r.marks.size(), 3u) << r.all();
@@ -1392,6 +1400,15 @@ TEST_F(RqzPlay, TheAmigaViewDrawsTheCreatureInSightAndThePartyStrikesItUntilItDi
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-creature-afar", afar.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-creature-in-sight", in_sight.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-creature-slain", slain.frame));
+    // The quick save after the fight: the group gone, the leader hurt by
+    // the creature's own blows meanwhile.
+    ASSERT_TRUE(gktest::file_exists(quick_save())) << r.all();
+    gktest::RqzRunningGame after;
+    ASSERT_TRUE(after.ok()) << after.error;
+    RqzV1Runtime *rt = after.runtime();
+    ASSERT_EQ(0, rqz_v1_runtime_load_game_from_path(rt, quick_save().c_str()));
+    EXPECT_EQ(rqz_v1_runtime_square_has_group(rt->own_dungeon, 0, 9, 3), 0);
+    EXPECT_LT(rt->party.champions[0].health, 50);
 }
 
 // A spell cast from runes, on each walking form, at the hall's melee group (its

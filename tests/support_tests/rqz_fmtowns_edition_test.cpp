@@ -63,9 +63,10 @@ TEST(RqzFmtownsEditionFiles, TheGraphicsFilePassesTheProgramsReader) {
     RqzV1FmtownsGraphicsReceipt receipt{};
     ASSERT_EQ(0, rqz_v1_fmtowns_graphics_receipt(b, g.size(), &receipt));
     EXPECT_EQ(728, receipt.item_count);
-    // The first 200 items and the creatures' 86 native pictures.
-    EXPECT_EQ(286u, receipt.good_items) << "every picture decodes at its table size";
-    EXPECT_EQ(431u, receipt.empty_items);
+    // The first 200 items, the 32 magic projectiles, the objects' 86 and
+    // the creatures' 86 native pictures.
+    EXPECT_EQ(404u, receipt.good_items) << "every picture decodes at its table size";
+    EXPECT_EQ(313u, receipt.empty_items);
     EXPECT_EQ(11u, receipt.bad_items) << "the raw items (the font among them) are no pictures";
     std::vector<uint8_t> raw(300);
     RqzV1Img2Receipt item{};
