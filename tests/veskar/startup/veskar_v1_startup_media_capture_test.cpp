@@ -328,7 +328,9 @@ TEST(VeskarStartupMediaCapture, RawBitmapRouteComesFromItsVariantsGroup) {
         std::memset(static_cast<void *>(route.get()), 0xAB, sizeof *route);
         EXPECT_EQ(veskar_v1_startup_media_consume_raw_bitmap_route(r.get(), c.kind, route.get()), c.ok);
         EXPECT_EQ(route->ok, c.ok);
-        if (!c.ok) EXPECT_EQ(route->hash, 0u) << "a refusal leaves the route cleared";
+        if (!c.ok) {
+            EXPECT_EQ(route->hash, 0u) << "a refusal leaves the route cleared";
+        }
     }
     EXPECT_EQ(veskar_v1_startup_media_consume_raw_bitmap_route(bin.get(), 1, nullptr), 0);
     EXPECT_EQ(veskar_v1_startup_media_consume_raw_bitmap_route(nullptr, 1, route.get()), 0);
