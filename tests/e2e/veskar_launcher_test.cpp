@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "veskar_bram_builder.h"
 #include "veskar_disc_builder.h"
 
 namespace vk = gktest::veskar;
@@ -121,6 +122,53 @@ TEST(VeskarLauncher, TheCardStartsTheDiscAgainAfterTheWayBack) {
         ASSERT_NE(found, std::string::npos) << line << "\n" << r.err.substr(r.err.size() > 6000 ? r.err.size() - 6000 : 0);
         at = found + line.size();
     }
+}
+
+// The managed save a player makes (Continue from the player's Backup RAM
+// image, F5 at the stage select) is listed in the launcher's save browser
+// (settings, the last card; its game tab's third row) as title D's, and
+// choosing it starts the disc verified, whose stage select continues it.
+TEST(VeskarLauncher, TheManagedSaveIsListedInTheSaveBrowser) {
+    gktest::TempDir dir, home;
+    ASSERT_TRUE(vk::write_us_bin_cue(dir.file("us")));
+    ASSERT_TRUE(gktest::write_file(dir.file("veskar.catalogue"), vk::catalogue_text()));
+    const std::vector<uint8_t> image = gktest::veskar_bram_image({0x01, 0});
+    ASSERT_TRUE(gktest::write_file(dir.file("template.bram"), std::string(image.begin(), image.end())));
+    const std::vector<std::string> env = {"HOME=" + home.path(),
+                                          "XDG_DATA_HOME",
+                                          "XDG_CONFIG_HOME",
+                                          "GLIMMERAK_TEST_CATALOGUE=" + dir.file("veskar.catalogue"),
+                                          "SDL_VIDEODRIVER=dummy",
+                                          "SDL_AUDIODRIVER=dummy",
+                                          "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"};
+    const gktest::RunResult saved = gktest::run_testbuild(
+        {"--game", "veskar", "--data-dir", dir.file("us"), "--boot-probe", "--debug", "--script-ticks", "--save",
+         dir.file("template.bram"), "--script", "enter,up,enter,key:f5"},
+        env);
+    ASSERT_EQ(saved.exit_code, 0) << saved.err;
+    ASSERT_NE(saved.err.find("action=\"SAVE\" outcome=\"GAME SAVED\""), std::string::npos) << saved.err;
+
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--data-dir", dir.file("us"), "--debug", "--script-ticks", "--duration", "-1", "--script",
+         "wait-scan-complete,down,right,right,enter,key:right,down,down,enter,enter,wait5,enter,up,enter"},
+        env);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<std::string> in_order = {
+        // The save browser opens, and its first (only) row is title D's.
+        "glimmerak: menu-action input=accept(9) view=1->11 ",
+        "glimmerak: menu-action input=accept(9) view=11->2 flow=0->0 card=0->0 entry=-1->4 game=veskar available=1 "
+        "launch=1",
+        "glimmerak: launch intent game=veskar version=0 verified=1",
+        "action=\"STARTUP\" outcome=\"STAGE SELECT\"",
+        "action=\"STARTUP\" outcome=\"CONTINUE LOADED\"",
+    };
+    size_t at = 0;
+    for (const std::string &line : in_order) {
+        const size_t found = r.err.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << r.err.substr(r.err.size() > 6000 ? r.err.size() - 6000 : 0);
+        at = found + line.size();
+    }
+    EXPECT_EQ(r.err.find("veskar start failed"), std::string::npos);
 }
 
 }  // namespace
