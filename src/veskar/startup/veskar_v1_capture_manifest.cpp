@@ -63,7 +63,9 @@ int bind_manifest_to_handoff(const VeskarV1InitialLevelHandoff *, const VeskarV1
     std::memset(out, 0, sizeof *out);
     return 0;
 }
-int handoff_is_complete(const VeskarV1InitialLevelHandoff *) { return 0; }
+int handoff_is_complete(const VeskarV1InitialLevelHandoff *h) {
+    return veskar_v1_raw_loader_trace_manifest_initial_level_handoff_is_complete(h);
+}
 void controller_wait_from_capture(const char *, VeskarV1SystemCardControllerWait *out) {
     std::memset(out, 0, sizeof *out);
 }
@@ -145,6 +147,13 @@ int veskar_v1_capture_manifest_md5_is_valid(const char *text) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
     }
     return 1;
+}
+
+int veskar_v1_raw_loader_trace_manifest_initial_level_handoff_is_complete(const VeskarV1InitialLevelHandoff *h) {
+    return h && h->complete && h->manifest_bound && h->md5[0] && same(h->manifest_md5, h->md5) &&
+                   veskar_v1_capture_manifest_md5_is_valid(h->capture_md5) && h->final_flag
+               ? 1
+               : 0;
 }
 
 int veskar_v1_capture_manifest_copy_field(const char **cursor, const char *key, char *out,
