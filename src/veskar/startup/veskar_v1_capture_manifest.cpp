@@ -63,6 +63,8 @@ int bind_manifest_to_handoff(const VeskarV1InitialLevelHandoff *, const VeskarV1
     std::memset(out, 0, sizeof *out);
     return 0;
 }
+// The completeness test itself is built, though no reader above fills a
+// hand-off for it.
 int handoff_is_complete(const VeskarV1InitialLevelHandoff *h) {
     return veskar_v1_raw_loader_trace_manifest_initial_level_handoff_is_complete(h);
 }
