@@ -363,8 +363,12 @@ TEST_F(VeskarContinue, DungeonFourAfterAContinueHasTheTrack19NameBank) {
         gktest::TempDir own;
         const std::string folder = own.file("us");
         ASSERT_TRUE(vk::write_us_bin_cue(folder));
-        if (!c.raw) ASSERT_EQ(std::remove((folder + "/" + vk::kUsTrack19).c_str()), 0);
-        if (c.track19) ASSERT_TRUE(gktest::write_file(folder + "/VKUS19.iso", *c.track19));
+        if (!c.raw) {
+            ASSERT_EQ(std::remove((folder + "/" + vk::kUsTrack19).c_str()), 0);
+        }
+        if (c.track19) {
+            ASSERT_TRUE(gktest::write_file(folder + "/VKUS19.iso", *c.track19));
+        }
         const std::string bram = own.file("template.bram");
         ASSERT_TRUE(gktest::write_file(bram, bram_bytes));
         // Continue, down the stage rows to stage 4, its Soul Room, and the
