@@ -57,6 +57,8 @@ protected:
     static void SetUpTestSuite() {
         dir_ = new gktest::TempDir;
         ASSERT_TRUE(vk::write_us_bin_cue(dir_->file("us")));
+        ASSERT_TRUE(vk::write_us_iso(dir_->file("iso")));
+        ASSERT_TRUE(vk::write_jp(dir_->file("jp")));
         ASSERT_TRUE(gktest::write_file(dir_->file("veskar.catalogue"), vk::catalogue_text()));
     }
     static void TearDownTestSuite() {
@@ -96,6 +98,9 @@ protected:
         return r;
     }
     static std::string us() { return dir_->file("us"); }
+    // Every synthetic disc's folder: the BIN/CUE, the ISO/WAVE and the
+    // Japanese disc.
+    static std::vector<std::string> every_disc() { return {us(), dir_->file("iso"), dir_->file("jp")}; }
     static gktest::TempDir *dir_;
 };
 
@@ -263,7 +268,7 @@ TEST_F(VeskarContinue, TheContinueRowNeedsAnAdoptedSave) {
 }
 
 // A --save the game cannot take is named on the error output with its
-// reason in one line, and the game starts without it.
+// reason in one line, and the game starts without it, on every disc.
 TEST_F(VeskarContinue, ARefusedSaveIsNamedWithItsReason) {
     gktest::TempDir own;
     std::string garbage(5000, '\0');
@@ -279,17 +284,24 @@ TEST_F(VeskarContinue, ARefusedSaveIsNamedWithItsReason) {
     ASSERT_TRUE(gktest::write_file(own.file("other.bram"), other));
     const struct {
         const char *file, *reason;
-    } cases[] = {
+    } refusals[] = {
         {"garbage.bin", "is larger than a 2048-byte Backup RAM image"},
         {"empty.bram", "is empty, not a Backup RAM image"},
         {"missing.bram", "cannot be read (missing or unreadable)"},
         {"zeros.bram", "is not a Backup RAM image (no Backup RAM header)"},
         {"other.bram", "is a Backup RAM image without this game's save"},
     };
+    struct Case {
+        std::string disc;
+        const char *file, *reason;
+    };
+    std::vector<Case> cases;
+    for (const std::string &disc : every_disc())
+        for (const auto &f : refusals) cases.push_back({disc, f.file, f.reason});
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.disc + ", " + c.file);
         const std::string path = own.file(c.file);
-        const Run r = play(us(), "enter,up,enter", {"--save", path});
+        const Run r = play(c.disc, "enter,up,enter", {"--save", path});
         ASSERT_EQ(r.run.exit_code, 0) << r.describe();
         EXPECT_NE(r.run.err.find("glimmerak: veskar save refused: " + path + " " + c.reason + "\n"), std::string::npos)
             << r.describe();
@@ -299,36 +311,42 @@ TEST_F(VeskarContinue, ARefusedSaveIsNamedWithItsReason) {
 }
 
 // The game's own save damaged: the start says so and goes on without it,
-// and a save at the stage select does not write over it.
+// and a save at the stage select does not write over it. Every disc keeps
+// its one managed save in the same file.
 TEST_F(VeskarContinue, ADamagedManagedSaveIsNamedAndKept) {
     const std::string saved = managed_save_path();
     const std::string folder = saved.substr(0, saved.rfind('/'));
     ASSERT_TRUE(FSP_CreateDirectoryRecursive(folder.c_str()));
     const std::string damaged(2048, '\x5A');
     ASSERT_TRUE(gktest::write_file(saved, damaged));
-
-    const Run r = play(us(), "enter,up,enter");
-    ASSERT_EQ(r.run.exit_code, 0) << r.describe();
-    EXPECT_NE(r.run.err.find("glimmerak: veskar save refused: " + saved +
-                             " is not a Backup RAM image (no Backup RAM header); it is kept as it is\n"),
-              std::string::npos)
-        << r.describe();
-    ASSERT_EQ(r.outcomes.size(), 3u) << r.describe();
-    EXPECT_EQ(r.outcomes[2], "STARTUP / SOUL ROOM") << "no continue row from a damaged save";
-
     gktest::TempDir own;
     const std::string bram = own.file("template.bram");
     const std::vector<uint8_t> image = gktest::veskar_bram_image({0x01, 0});
     ASSERT_TRUE(gktest::write_file(bram, std::string(image.begin(), image.end())));
-    const Run save = play(us(), "enter,up,enter,key:f5", {"--save", bram});
-    ASSERT_EQ(save.run.exit_code, 0) << save.describe();
-    EXPECT_NE(save.run.err.find("glimmerak: veskar save refused: " + saved + " is damaged and is not written over\n"),
-              std::string::npos)
-        << save.describe();
-    EXPECT_TRUE(contains(save.outcomes, "SAVE / ORIGINAL SAVE WRITE FAILED")) << ::testing::PrintToString(save.outcomes);
-    std::string kept;
-    ASSERT_TRUE(gktest::read_file(saved, &kept));
-    EXPECT_EQ(kept, damaged);
+
+    for (const std::string &disc : every_disc()) {
+        SCOPED_TRACE(disc);
+        const Run r = play(disc, "enter,up,enter");
+        ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+        EXPECT_NE(r.run.err.find("glimmerak: veskar save refused: " + saved +
+                                 " is not a Backup RAM image (no Backup RAM header); it is kept as it is\n"),
+                  std::string::npos)
+            << r.describe();
+        ASSERT_EQ(r.outcomes.size(), 3u) << r.describe();
+        EXPECT_EQ(r.outcomes[2], "STARTUP / SOUL ROOM") << "no continue row from a damaged save";
+
+        const Run save = play(disc, "enter,up,enter,key:f5", {"--save", bram});
+        ASSERT_EQ(save.run.exit_code, 0) << save.describe();
+        EXPECT_NE(
+            save.run.err.find("glimmerak: veskar save refused: " + saved + " is damaged and is not written over\n"),
+            std::string::npos)
+            << save.describe();
+        EXPECT_TRUE(contains(save.outcomes, "SAVE / ORIGINAL SAVE WRITE FAILED"))
+            << ::testing::PrintToString(save.outcomes);
+        std::string kept;
+        ASSERT_TRUE(gktest::read_file(saved, &kept));
+        EXPECT_EQ(kept, damaged);
+    }
 }
 
 // With the disc's Track 19 beside it (the raw dump, the ISO, or both), a
@@ -363,8 +381,12 @@ TEST_F(VeskarContinue, DungeonFourAfterAContinueHasTheTrack19NameBank) {
         gktest::TempDir own;
         const std::string folder = own.file("us");
         ASSERT_TRUE(vk::write_us_bin_cue(folder));
-        if (!c.raw) ASSERT_EQ(std::remove((folder + "/" + vk::kUsTrack19).c_str()), 0);
-        if (c.track19) ASSERT_TRUE(gktest::write_file(folder + "/VKUS19.iso", *c.track19));
+        if (!c.raw) {
+            ASSERT_EQ(std::remove((folder + "/" + vk::kUsTrack19).c_str()), 0);
+        }
+        if (c.track19) {
+            ASSERT_TRUE(gktest::write_file(folder + "/VKUS19.iso", *c.track19));
+        }
         const std::string bram = own.file("template.bram");
         ASSERT_TRUE(gktest::write_file(bram, bram_bytes));
         // Continue, down the stage rows to stage 4, its Soul Room, and the

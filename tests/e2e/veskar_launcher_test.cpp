@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "veskar_bram_builder.h"
 #include "veskar_disc_builder.h"
 
 namespace vk = gktest::veskar;
@@ -46,23 +47,31 @@ TEST(VeskarLauncher, TheCardStartsTheTitleScreen) {
 
 // Started with --game, Esc on the title screens (or in the dungeon, once
 // its question is answered) is the player asking for the launcher: it opens
-// (and takes keys) instead of the run ending.
+// (and takes keys) instead of the run ending. The same on every disc.
 TEST(VeskarLauncher, EscAfterGameOpensTheLauncher) {
     gktest::TempDir dir;
     ASSERT_TRUE(vk::write_us_bin_cue(dir.file("us")));
+    ASSERT_TRUE(vk::write_us_iso(dir.file("iso")));
+    ASSERT_TRUE(vk::write_jp(dir.file("jp")));
     ASSERT_TRUE(gktest::write_file(dir.file("veskar.catalogue"), vk::catalogue_text()));
     const struct {
         const char *where;
         const char *script;
-    } cases[] = {
+    } places[] = {
         {"the title screen", "esc,wait5,down"},
         // Stage 1, three mirrors by keys, the forcefield, a step, back.
         {"the dungeon", "enter,enter,enter,down,enter,down,enter,up,up,up,enter,up,key:x,key:ctrl+s,esc,enter,wait5,down"},
     };
+    struct Case {
+        const char *disc, *where, *script;
+    };
+    std::vector<Case> cases;
+    for (const char *disc : {"us", "iso", "jp"})
+        for (const auto &p : places) cases.push_back({disc, p.where, p.script});
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.where);
+        SCOPED_TRACE(std::string(c.disc) + ", " + c.where);
         const gktest::RunResult r = gktest::run_testbuild(
-            {"--game", "veskar", "--data-dir", dir.file("us"), "--debug", "--script-ticks", "--duration", "-1",
+            {"--game", "veskar", "--data-dir", dir.file(c.disc), "--debug", "--script-ticks", "--duration", "-1",
              "--script", c.script},
             {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("veskar.catalogue"), "SDL_VIDEODRIVER=dummy",
              "SDL_AUDIODRIVER=dummy", "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
@@ -120,6 +129,72 @@ TEST(VeskarLauncher, TheCardStartsTheDiscAgainAfterTheWayBack) {
         const size_t found = r.err.find(line, at);
         ASSERT_NE(found, std::string::npos) << line << "\n" << r.err.substr(r.err.size() > 6000 ? r.err.size() - 6000 : 0);
         at = found + line.size();
+    }
+}
+
+// The managed save a player makes (Continue from the player's Backup RAM
+// image, F5 at the stage select) is listed in the launcher's save browser
+// (settings, the last card; its game tab's third row) as title D's, and
+// choosing it starts the disc verified, whose stage select continues it.
+// The same on every disc, each in a home of its own; the launch names the
+// catalogue's edition row the scan matched and hands that edition over.
+TEST(VeskarLauncher, TheManagedSaveIsListedInTheSaveBrowser) {
+    gktest::TempDir dir;
+    ASSERT_TRUE(vk::write_us_bin_cue(dir.file("us")));
+    ASSERT_TRUE(vk::write_us_iso(dir.file("iso")));
+    ASSERT_TRUE(vk::write_jp(dir.file("jp")));
+    ASSERT_TRUE(gktest::write_file(dir.file("veskar.catalogue"), vk::catalogue_text()));
+    const std::vector<uint8_t> image = gktest::veskar_bram_image({0x01, 0});
+    ASSERT_TRUE(gktest::write_file(dir.file("template.bram"), std::string(image.begin(), image.end())));
+    const struct {
+        const char *disc, *version, *edition;
+    } discs[] = {
+        {"us", "0", "pce-en"},
+        {"iso", "3", "pce-en-iso"},
+        {"jp", "2", "pce-jp"},
+    };
+    for (const auto &d : discs) {
+        const char *disc = d.disc;
+        SCOPED_TRACE(disc);
+        gktest::TempDir home;
+        const std::vector<std::string> env = {"HOME=" + home.path(),
+                                              "XDG_DATA_HOME",
+                                              "XDG_CONFIG_HOME",
+                                              "GLIMMERAK_TEST_CATALOGUE=" + dir.file("veskar.catalogue"),
+                                              "SDL_VIDEODRIVER=dummy",
+                                              "SDL_AUDIODRIVER=dummy",
+                                              "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"};
+        const gktest::RunResult saved = gktest::run_testbuild(
+            {"--game", "veskar", "--data-dir", dir.file(disc), "--boot-probe", "--debug", "--script-ticks", "--save",
+             dir.file("template.bram"), "--script", "enter,up,enter,key:f5"},
+            env);
+        ASSERT_EQ(saved.exit_code, 0) << saved.err;
+        ASSERT_NE(saved.err.find("action=\"SAVE\" outcome=\"GAME SAVED\""), std::string::npos) << saved.err;
+
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--data-dir", dir.file(disc), "--debug", "--script-ticks", "--duration", "-1", "--script",
+             "wait-scan-complete,down,right,right,enter,key:right,down,down,enter,enter,wait5,enter,up,enter"},
+            env);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        const std::vector<std::string> in_order = {
+            // The save browser opens, and its first (only) row is title D's.
+            "glimmerak: menu-action input=accept(9) view=1->11 ",
+            "glimmerak: menu-action input=accept(9) view=11->2 flow=0->0 card=0->0 entry=-1->4 game=veskar "
+            "available=1 launch=1",
+            std::string("glimmerak: launch intent game=veskar version=") + d.version + " verified=1",
+            std::string("glimmerak: launch phase=game-handoff mode=menu game=veskar platform=PC Engine edition=") +
+                d.edition + " ",
+            "action=\"STARTUP\" outcome=\"STAGE SELECT\"",
+            "action=\"STARTUP\" outcome=\"CONTINUE LOADED\"",
+        };
+        size_t at = 0;
+        for (const std::string &line : in_order) {
+            const size_t found = r.err.find(line, at);
+            ASSERT_NE(found, std::string::npos)
+                << line << "\n" << r.err.substr(r.err.size() > 6000 ? r.err.size() - 6000 : 0);
+            at = found + line.size();
+        }
+        EXPECT_EQ(r.err.find("veskar start failed"), std::string::npos);
     }
 }
 

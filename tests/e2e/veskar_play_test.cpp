@@ -97,6 +97,8 @@ protected:
     static void SetUpTestSuite() {
         dir_ = new gktest::TempDir;
         ASSERT_TRUE(vk::write_us_bin_cue(dir_->file("us")));
+        ASSERT_TRUE(vk::write_us_iso(dir_->file("iso")));
+        ASSERT_TRUE(vk::write_jp(dir_->file("jp")));
         ASSERT_TRUE(gktest::write_file(dir_->file("veskar.catalogue"), vk::catalogue_text()));
     }
     static void TearDownTestSuite() {
@@ -108,10 +110,13 @@ protected:
         dir_ = nullptr;
     }
 
-    static Play play(const std::string &script, const std::vector<std::string> &extra = {}) {
+    // A run on the disc folder `disc`: "us" (BIN/CUE), "iso" (ISO/WAVE) or
+    // "jp" (the Japanese disc).
+    static Play play(const std::string &script, const std::vector<std::string> &extra = {},
+                     const std::string &disc = "us") {
         gktest::TempDir out;
         const std::string log = out.file("play.log");
-        std::vector<std::string> args = {"--game", "veskar", "--data-dir", dir_->file("us"), "--boot-probe",
+        std::vector<std::string> args = {"--game", "veskar", "--data-dir", dir_->file(disc), "--boot-probe",
                                          "--boot-probe-frames", "2", "--debug"};
         if (!script.empty()) args.insert(args.end(), {"--script", script});
         args.insert(args.end(), extra.begin(), extra.end());
@@ -281,33 +286,40 @@ TEST_F(VeskarPlay, KeysAndClicksInTheDungeon) {
 
 // In the dungeon no letter leaves and a key with no meaning there does
 // nothing (X, Ctrl+S); Escape asks the unsaved question, Escape again
-// cancels it, and only its confirmation leaves. One run, a mark per step.
+// cancels it, and only its confirmation leaves. One run a disc, a mark per
+// step; every disc asks with the same picture.
 TEST_F(VeskarPlay, OnlyTheAnsweredQuestionLeavesTheDungeon) {
-    const Play p = play(to_dungeon() + ",key:x,key:ctrl+s,key:c,mark:letters,key:escape,mark:asked,key:escape,"
-                                       "mark:cancelled,key:escape,enter");
-    ASSERT_EQ(p.run.exit_code, 0) << p.run.err;
-    ASSERT_EQ(p.marks.size(), 3u) << p.run.err;
-    const gktest::ProbeMark &letters = p.marks[0];
-    EXPECT_EQ(letters.field("party"), "1,1,0");
-    EXPECT_EQ(letters.field("startupActive"), "0");
-    // The start-up's five steps, then the three keys: each leaves the
-    // status line as the forcefield left it.
-    const std::vector<std::string> steps = outcomes_of(actions_of(letters.output));
-    ASSERT_EQ(steps.size(), 8u) << letters.output;
-    for (size_t i = 5; i < steps.size(); ++i) EXPECT_EQ(steps[i], steps[4]) << "key " << i - 4 << " answered";
+    for (const char *disc : {"us", "iso", "jp"}) {
+        SCOPED_TRACE(disc);
+        const Play p = play(to_dungeon() + ",key:x,key:ctrl+s,key:c,mark:letters,key:escape,mark:asked,key:escape,"
+                                           "mark:cancelled,key:escape,enter",
+                            {}, disc);
+        ASSERT_EQ(p.run.exit_code, 0) << p.run.err;
+        ASSERT_EQ(p.marks.size(), 3u) << p.run.err;
+        const gktest::ProbeMark &letters = p.marks[0];
+        EXPECT_EQ(letters.field("party"), "1,1,0");
+        EXPECT_EQ(letters.field("startupActive"), "0");
+        // The start-up's five steps, then the three keys: each leaves the
+        // status line as the forcefield left it.
+        const std::vector<std::string> steps = outcomes_of(actions_of(letters.output));
+        ASSERT_EQ(steps.size(), 8u) << letters.output;
+        EXPECT_EQ(steps[4], "BOOT / VESKAR READY");
+        for (size_t i = 5; i < steps.size(); ++i) EXPECT_EQ(steps[i], steps[4]) << "key " << i - 4 << " answered";
 
-    const gktest::ProbeMark &asked = p.marks[1];
-    EXPECT_EQ(outcomes_of(actions_of(asked.output)), (std::vector<std::string>{"RETURN / UNSAVED"}));
-    EXPECT_EQ(asked.field("party"), "1,1,0");
-    ASSERT_TRUE(asked.has_frame) << p.run.err;
-    EXPECT_TRUE(gktest::matches_golden("veskar_play/leave-question", asked.frame));
+        const gktest::ProbeMark &asked = p.marks[1];
+        EXPECT_EQ(outcomes_of(actions_of(asked.output)), (std::vector<std::string>{"RETURN / UNSAVED"}));
+        EXPECT_EQ(asked.field("party"), "1,1,0");
+        ASSERT_TRUE(asked.has_frame) << p.run.err;
+        EXPECT_TRUE(gktest::matches_golden("veskar_play/leave-question", asked.frame));
 
-    EXPECT_EQ(outcomes_of(actions_of(p.marks[2].output)), (std::vector<std::string>{"RETURN / CANCELLED (UNSAVED)"}));
-    EXPECT_EQ(p.marks[2].field("party"), "1,1,0");
-    const std::vector<std::string> all = p.outcomes();
-    ASSERT_GE(all.size(), 2u);
-    EXPECT_EQ(all[all.size() - 2], "RETURN / UNSAVED");
-    EXPECT_EQ(all.back(), "RETURN / BACK TO LAUNCHER");
+        EXPECT_EQ(outcomes_of(actions_of(p.marks[2].output)),
+                  (std::vector<std::string>{"RETURN / CANCELLED (UNSAVED)"}));
+        EXPECT_EQ(p.marks[2].field("party"), "1,1,0");
+        const std::vector<std::string> all = p.outcomes();
+        ASSERT_GE(all.size(), 2u);
+        EXPECT_EQ(all[all.size() - 2], "RETURN / UNSAVED");
+        EXPECT_EQ(all.back(), "RETURN / BACK TO LAUNCHER");
+    }
 }
 
 // The trace's hash lines carry title D's world: one per step the world may

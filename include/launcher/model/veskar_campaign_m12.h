@@ -71,6 +71,11 @@ int M12_StartupMenu_ImportVeskarHandoffArtifactCorpus(M12StartupMenu *menu,
                                                       const char *const *records, uint32_t count,
                                                       VeskarV1Track02HandoffImportResult *out);
 
+// Rescans the campaign media of the edition title D's slot launches (its
+// own edition when matched, else the first matched one), as a launch from
+// anywhere but the card must before it asks for its intent: 1 when the
+// media is ready, 0 otherwise or for an edition inside an archive.
+int m12_rescan_veskar_campaign_for_launch(M12StartupMenu *menu);
 int m12_veskar_campaign_media_identity_matches(const VeskarV1Track02Campaign *a, const VeskarV1Track02Campaign *b);
 int m12_veskar_later_route_candidate_index_current(const M12StartupMenu *menu,
                                                    const VeskarV1LaterRouteCandidateIndex *index);

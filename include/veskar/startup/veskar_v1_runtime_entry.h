@@ -63,6 +63,51 @@ struct VeskarV1Stage2Handoff;
 struct VeskarV1Track02Proof;
 int veskar_v1_startup_runtime_stage2_handoff_holds(const VeskarV1Stage2Handoff *handoff);
 
+// ------------------------------------------------------------ boot-profile hand-off
+// The initial-level record a bound capture proved, taken from the player's
+// bytes. Only a capture admission leads here, and none is granted yet.
+
+struct VeskarV1InitialPayloadReceipt {
+    int32_t consumed, ok;
+    int32_t loader_value;  // the raw sector the loader reads
+    int32_t load_address;  // 0x3800
+    int32_t size;          // 2,048
+    uint32_t digest;       // FNV-1a 32 of the sector's user bytes
+    uint64_t byte_offset;  // sector x 2,352 + 16
+    const char *label;
+};
+
+struct VeskarV1InitialRouteReceipt {
+    int32_t received, ok, attempted;
+    int32_t loader_value;
+    uint64_t byte_offset;
+    uint32_t sector_digest, envelope_offset, envelope_length, envelope_digest;
+    int32_t dungeon, level;
+    int32_t route_value;
+    uint32_t sector_digest_again, envelope_digest_again;
+    int32_t reserved;
+    const char *label;
+};
+
+// 1 when the profile's hand-off is complete, names the profile's verified
+// Track 02, its sections and copies agree, and the loader sector, the
+// envelope and the payload window read from the bytes have the recorded
+// digests and equal the stored copies; the receipt is filled then, cleared
+// otherwise.
+int veskar_v1_startup_runtime_consume_boot_profile_initial_payload(const VeskarV1BootProfile *profile,
+                                                                   const uint8_t *track02, uint64_t length,
+                                                                   VeskarV1InitialPayloadReceipt *receipt);
+// Stage 1 only: after the payload is consumed the world takes the loader
+// record; the level route itself is received only when the disc's loader
+// reports one matching the hand-off, which it never does, so the answer is
+// 0 with the receipt marked attempted and the world holding the loader
+// record. 0 with the world untouched when the payload or the record is
+// refused.
+int veskar_v1_startup_runtime_receive_boot_profile_initial_route(const VeskarV1BootProfile *profile,
+                                                                 VeskarV1World *world, const uint8_t *track02,
+                                                                 uint64_t length, int stage,
+                                                                 VeskarV1InitialRouteReceipt *receipt);
+
 // ------------------------------------------------------------ entry records
 struct VeskarV1RuntimeEntryRequest {
     const uint8_t *track02;

@@ -67,7 +67,23 @@ struct VeskarV1StartupMediaReceipt {
     VeskarV1Track02FontTiles font;
 };
 
+// One complete atlas route of a receipt, copied out whole.
+struct VeskarV1StartupRawBitmapRoute {
+    int32_t ok;
+    int32_t variant;
+    char md5[33];
+    int32_t kind;
+    uint64_t tile_count;
+    uint16_t width, height;
+    uint64_t first_offset, last_offset, first_user_offset;
+    uint64_t nonzero;
+    uint32_t hash;
+    uint8_t rows[8][256];
+};
+
 void veskar_v1_startup_media_state_receipt_init(VeskarV1StartupMediaReceipt *receipt);
+// The same clearing under the name the start-up media module offers.
+void veskar_v1_startup_media_init(VeskarV1StartupMediaReceipt *receipt);
 // Fills the receipt from the image; the answer is in the receipt.
 int veskar_v1_startup_media_capture_track02_state_receipt(const uint8_t *track02, uint64_t length,
                                                           const char *md5,
@@ -79,6 +95,9 @@ int veskar_v1_startup_media_capture_track02(const uint8_t *track02, uint64_t len
 // The bank signal's answer; the identity of anchor 0 when it is 1.
 int veskar_v1_startup_media_capture_runtime_identity(const uint8_t *track02, uint64_t length,
                                                      const char *md5,
+                                                     VeskarV1RuntimeMediaIdentity *identity);
+// The same operation under a second name.
+int veskar_v1_startup_media_capture_track02_identity(const uint8_t *track02, uint64_t length, const char *md5,
                                                      VeskarV1RuntimeMediaIdentity *identity);
 // 1 when every kind has more than 11 samples and a route of more than 11
 // tiles at least 96 pixels wide, with 48 samples and tiles at least.
@@ -97,3 +116,8 @@ int veskar_v1_startup_media_bind_runtime_receipt(VeskarV1World *world, const Ves
 // known, so it answers 0 in every case.
 int veskar_v1_startup_media_bind_runtime_palette(VeskarV1World *world, const uint8_t *track02, uint64_t length,
                                                  const char *md5);
+// Copies the first atlas route of one kind (1, 2, 4 or 8) out of a complete
+// receipt whose MD5, variant and atlas agree and whose own variant's route
+// group holds the kind: 1 with the route, 0 (out cleared) otherwise.
+int veskar_v1_startup_media_consume_raw_bitmap_route(const VeskarV1StartupMediaReceipt *receipt, int32_t kind,
+                                                     VeskarV1StartupRawBitmapRoute *out);

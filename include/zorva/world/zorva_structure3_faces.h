@@ -61,6 +61,40 @@ struct ZorvaV1Structure3AnimatedMaterialPacket {
     ZorvaNoDrawTrailer trailer;
 };
 
+// One frame of an animated face: the frame word of its sequence and the
+// structure-2 descriptor the frame names. A consumer needs the last word
+// set, which no stage of the program does, so every item is refused.
+struct ZorvaV1Structure3AnimatedImageItem {
+    uint32_t ready[4];
+    int32_t level;
+    int32_t entry, face;
+    uint32_t sequence_index, frame, word_offset;
+    uint64_t word_digest;
+    uint16_t frame_code, texture_index;
+    ZorvaV1Structure2DescriptorCaptureTarget descriptor;
+    uint32_t reserved[4];
+    uint32_t must_be_zero, last;
+};
+
+struct ZorvaV1Structure3ImageVisitReceipt {
+    uint32_t complete;
+    int32_t level;
+    uint32_t size, reserved;
+    uint64_t digest;
+    uint32_t faces_visited, frames_expected, frames_delivered, all_delivered;
+    uint32_t reserved_words[7];
+};
+
+// The frame walk's look-up of each frame's descriptor among the structure-2
+// payload anchors.
+struct ZorvaV1Structure3AnimatedPayloadAnchorReceipt {
+    uint32_t ready;
+    int32_t level;
+    uint32_t size;
+    uint64_t digest;
+    uint32_t faces_visited, frames_walked, frames_anchored, complete;
+};
+
 struct ZorvaV1Structure3UntexturedFacePacket {
     uint32_t ready, second, third;
     int32_t level;
@@ -83,7 +117,10 @@ struct ZorvaV1Structure3CompleteSourceSceneReceipt {
     int32_t level;
     uint32_t size;
     uint64_t digest;
-    ZorvaV1VisitReceipt geometry, animated, untextured;
+    ZorvaV1VisitReceipt geometry, animated;
+    ZorvaV1Structure3ImageVisitReceipt images;
+    ZorvaV1Structure3AnimatedPayloadAnchorReceipt anchors;
+    ZorvaV1VisitReceipt untextured;
     uint32_t face_total, delivered_total;
     uint32_t image_consistent, anchor_consistent;
     uint32_t s2_descriptors, s2_listed, s2_walked, s2_images, s2_palettes, structure2_consistent;
@@ -150,5 +187,36 @@ int zorva_v1_current_level_visit_structure3_animated_materials(const ZorvaEngine
 int zorva_v1_current_level_visit_structure3_untextured_faces(const ZorvaEngine *engine,
                                                              ZorvaUntexturedPacketCallback callback,
                                                              void *user, ZorvaV1VisitReceipt *out);
+// The frame walk of animated faces. The item callback answers 0 to go on;
+// a null one accepts every item.
+typedef int (*ZorvaAnimatedImageCallback)(void *user, const ZorvaV1Structure3AnimatedImageItem *item);
+struct ZorvaAnimatedImageWalk {
+    const ZorvaEngine *engine;
+    ZorvaAnimatedImageCallback callback;
+    void *user;
+    ZorvaV1Structure3ImageVisitReceipt *receipt;
+};
+// The animated-packet callback of the frame walk (user: a
+// ZorvaAnimatedImageWalk): 0 when every frame of the face was delivered,
+// -1 when the packet or one of its frames is refused, which stops the walk.
+int zorva_v1_visit_structure3_animated_material_images_for_face(
+    void *walk, const ZorvaV1Structure3AnimatedMaterialPacket *packet);
+// Every frame of every animated face: 1 when the animated walk completed and
+// every expected frame was delivered, 0 otherwise, -1 for a null out.
+int zorva_v1_current_level_visit_structure3_animated_material_images(
+    const ZorvaEngine *engine, ZorvaAnimatedImageCallback callback, void *user,
+    ZorvaV1Structure3ImageVisitReceipt *out);
+struct ZorvaAnimatedPayloadAnchorWalk {
+    const ZorvaEngine *engine;
+    ZorvaV1Structure3AnimatedPayloadAnchorReceipt *receipt;
+};
+// The frame walk's fixed item callback (user: a ZorvaAnimatedPayloadAnchorWalk):
+// 0 when the frame's descriptor has its image anchor (and its palette
+// anchor, when it has a palette) among the payload anchors, -1 otherwise.
+int zorva_v1_visit_structure3_animated_material_payload_anchor(
+    void *walk, const ZorvaV1Structure3AnimatedImageItem *item);
+// 1 when every frame was walked and anchored, 0 otherwise, -1 for a null out.
+int zorva_v1_current_level_visit_structure3_animated_material_payload_anchors(
+    const ZorvaEngine *engine, ZorvaV1Structure3AnimatedPayloadAnchorReceipt *out);
 int zorva_v1_current_level_structure3_complete_source_scene_receipt(
     const ZorvaEngine *engine, ZorvaV1Structure3CompleteSourceSceneReceipt *out);

@@ -20,6 +20,7 @@
 #include "startup_menu_locale_m12.h"
 #include "startup_menu_m12.h"
 #include "startup_scan_m12.h"
+#include "veskar_campaign_m12.h"
 
 namespace {
 
@@ -284,6 +285,9 @@ void m12_save_browser_request_launch(M12StartupMenu *menu) {
     menu->activated_entry = entry;
     menu->selected_entry = entry;
     m12_normalize_game_version_index(menu, M12_StartupMenu_GetGameOptionsSlot(save->game_id), 1);
+    // Title D's launch is verified only against freshly scanned campaign
+    // media, which the card's launch scans and this one must too.
+    if (std::strcmp(save->game_id, "veskar") == 0) m12_rescan_veskar_campaign_for_launch(menu);
     std::snprintf(menu->launch_request.game_id, sizeof menu->launch_request.game_id, "%s", save->game_id);
     std::snprintf(menu->launch_request.save_path, sizeof menu->launch_request.save_path, "%s", save->path);
     menu->quick_resume_path_chosen = 1;

@@ -166,6 +166,22 @@ int M12_StartupMenu_ScanVeskarCampaignMedia(M12StartupMenu *menu, const char *pa
     return result;
 }
 
+int m12_rescan_veskar_campaign_for_launch(M12StartupMenu *menu) {
+    if (!menu) return 0;
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot("veskar");
+    if (slot < 0) return 0;
+    int32_t version = menu->game_options[slot].version_index;
+    const M12AssetVersionStatus *v = M12_StartupMenu_AssetVersion(menu, "veskar", version);
+    if (!(v && v->matched)) {
+        version = M12_AssetStatus_FindFirstMatchedVersionForArchitecture(&menu->asset_status, "veskar",
+                                                                         menu->game_options[slot].architecture);
+        v = M12_StartupMenu_AssetVersion(menu, "veskar", version);
+    }
+    if (!v || !v->matched || std::strstr(v->matched_path, "::")) return 0;
+    const char *media = M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(&menu->asset_status, version);
+    return media && *media ? M12_StartupMenu_ScanVeskarCampaignMedia(menu, media, v->md5, nullptr) : 0;
+}
+
 int M12_StartupMenu_ValidateVeskarCampaignLaunchIntent(const M12StartupMenu *menu, const M12LaunchIntent *intent) {
     if (!intent_current(menu, intent)) return 0;
     const M12VeskarBindings &a = intent->bindings;

@@ -65,7 +65,11 @@ int bind_manifest_to_handoff(const VeskarV1InitialLevelHandoff *, const VeskarV1
     std::memset(out, 0, sizeof *out);
     return 0;
 }
-int handoff_is_complete(const VeskarV1InitialLevelHandoff *) { return 0; }
+// The completeness test itself is built, though no reader above fills a
+// hand-off for it.
+int handoff_is_complete(const VeskarV1InitialLevelHandoff *h) {
+    return veskar_v1_raw_loader_trace_manifest_initial_level_handoff_is_complete(h);
+}
 int loader_trace_final_bind(const void *, const VeskarV1StartupMediaReceipt *, uint32_t *bound,
                             uint32_t *palette) {
     *bound = *palette = 0;
@@ -128,6 +132,13 @@ int veskar_v1_capture_manifest_md5_is_valid(const char *text) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
     }
     return 1;
+}
+
+int veskar_v1_raw_loader_trace_manifest_initial_level_handoff_is_complete(const VeskarV1InitialLevelHandoff *h) {
+    return h && h->complete && h->manifest_bound && h->md5[0] && same(h->manifest_md5, h->md5) &&
+                   veskar_v1_capture_manifest_md5_is_valid(h->capture_md5) && h->final_flag
+               ? 1
+               : 0;
 }
 
 int veskar_v1_capture_manifest_copy_field(const char **cursor, const char *key, char *out,

@@ -8,14 +8,17 @@
 #include <memory>
 #include <new>
 
+#include "gk_fnv.h"
 #include "veskar_track02_media.h"
 #include "veskar_track02_spawn.h"
 #include "veskar_v1_stage2_handoff.h"
 #include "veskar_v1_startup_media.h"
 #include "veskar_v1_track02.h"
+#include "veskar_v1_track02_initial_level.h"
 #include "veskar_v1_track02_full_load.h"
 #include "veskar_v1_track02_semantic.h"
 #include "veskar_v1_track02_words.h"
+#include "veskar_v1_level_load.h"
 #include "veskar_v1_runtime_media.h"
 #include "veskar_v1_world_names.h"
 #include "veskar_v1_world_track02_dungeon.h"
@@ -241,6 +244,109 @@ int veskar_v1_startup_runtime_bind_track02_soul_room_handoff(VeskarV1World *worl
     std::memcpy(static_cast<void *>(world), scratch.get(), sizeof *world);
     if (bank) *bank = world->runtime_media.selected_bank;
     return 1;
+}
+
+// ------------------------------------------------------------ boot-profile hand-off
+namespace {
+
+constexpr uint32_t kLoaderDestination = 0x3800;
+
+bool same_window(const VeskarV1InitialLevelHandoffWindow &a, const VeskarV1InitialLevelHandoffWindow &b) {
+    return a.offset == b.offset && a.length == b.length && a.digest == b.digest;
+}
+
+// The three sections repeat one loader value, destination and size, and
+// every recorded copy agrees with its original.
+bool handoff_agrees(const VeskarV1InitialLevelHandoff &h) {
+    const VeskarV1InitialLevelHandoffSection &loader = h.sections[0];
+    if (!loader.sector) return false;
+    for (int i = 0; i < 3; ++i) {
+        const VeskarV1InitialLevelHandoffSection &s = h.sections[i];
+        if (!s.present || s.sector != loader.sector || s.destination != kLoaderDestination ||
+            s.size != kUserSector || h.variant[i] != h.variant[0] || h.record_size[i] != h.record_size[0])
+            return false;
+    }
+    for (int i = 0; i < 4; ++i)
+        if (h.span[i] != h.span_copy[i] || h.length[i] != h.length_copy[i]) return false;
+    return same_window(h.envelope, h.envelope_copy) && same_window(h.payload, h.payload_copy) &&
+           (uint64_t)h.envelope.offset + h.envelope.length == h.payload.offset;
+}
+
+}  // namespace
+
+int veskar_v1_startup_runtime_consume_boot_profile_initial_payload(const VeskarV1BootProfile *profile,
+                                                                   const uint8_t *track02, uint64_t length,
+                                                                   VeskarV1InitialPayloadReceipt *out) {
+    if (out) *out = VeskarV1InitialPayloadReceipt{};
+    if (!profile || !out || !verified(track02, length, profile->graphics_md5)) return 0;
+    const VeskarV1InitialLevelHandoff &h = profile->handoff;
+    if (!veskar_v1_raw_loader_trace_manifest_initial_level_handoff_is_complete(&h) ||
+        std::strcmp(h.md5, profile->graphics_md5) != 0 || !handoff_agrees(h))
+        return 0;
+    // The envelope lies within the sector's user bytes; the payload window
+    // runs on from its offset there and must stay within the image.
+    const uint64_t at = (uint64_t)h.sections[0].sector * kRawSector + kUserInRaw;
+    if (!h.envelope.length || (uint64_t)h.envelope.offset + h.envelope.length > kUserSector || !h.payload.length ||
+        h.payload.length > sizeof h.payload_bytes || at > length || length - at < kUserSector ||
+        length - at - h.payload.offset < h.payload.length)
+        return 0;
+    const uint8_t *sector = track02 + at;
+    const uint8_t *envelope = sector + h.envelope.offset, *payload = sector + h.payload.offset;
+    if (gk_fnv1a32(sector, kUserSector) != h.sector_digest ||
+        gk_fnv1a32(envelope, h.envelope.length) != h.envelope.digest ||
+        gk_fnv1a32(payload, h.payload.length) != h.payload.digest ||
+        std::memcmp(sector, h.sector_bytes, kUserSector) != 0 ||
+        std::memcmp(envelope, h.envelope_bytes, h.envelope.length) != 0 ||
+        std::memcmp(payload, h.payload_bytes, h.payload.length) != 0)
+        return 0;
+    out->consumed = out->ok = 1;
+    out->loader_value = (int32_t)h.sections[0].sector;
+    out->load_address = (int32_t)kLoaderDestination;
+    out->size = (int32_t)kUserSector;
+    out->digest = h.sector_digest;
+    out->byte_offset = at;
+    out->label = "initial_envelope_payload_runtime_consumed_no_semantics";
+    return 1;
+}
+
+int veskar_v1_startup_runtime_receive_boot_profile_initial_route(const VeskarV1BootProfile *profile,
+                                                                 VeskarV1World *world, const uint8_t *track02,
+                                                                 uint64_t length, int stage,
+                                                                 VeskarV1InitialRouteReceipt *out) {
+    if (out) *out = VeskarV1InitialRouteReceipt{};
+    if (!profile || !world || !track02 || stage != 1 || !out) return 0;
+    VeskarV1InitialPayloadReceipt payload;
+    if (!veskar_v1_startup_runtime_consume_boot_profile_initial_payload(profile, track02, length, &payload))
+        return 0;
+    const VeskarV1InitialLevelHandoff &h = profile->handoff;
+    auto scratch = copy_of(world);
+    if (!scratch || !veskar_v1_world_runtime_media_set_loader_record(
+                        scratch.get(), profile->graphics_md5, payload.loader_value, payload.load_address,
+                        payload.byte_offset, (uint64_t)payload.size, (int32_t)payload.digest, h.envelope.offset,
+                        h.envelope.length, (int32_t)h.envelope.digest, h.payload.offset, h.payload.length,
+                        (int32_t)h.payload.digest))
+        return 0;
+    // The route would be received only from a loader route whose facts match
+    // the hand-off and whose level equals the envelope's. The disc's loader
+    // reports none (and its receipt carries no facts to hold against the
+    // hand-off), so this always ends on the refusal branch: the world keeps
+    // the loader record, the receipt says the route was attempted.
+    auto level = zeroed<VeskarV1LevelState>();
+    auto route = zeroed<VeskarV1Track02LoaderRouteReceipt>();
+    const bool reported = level && route && h.route_present && h.route_header_present &&
+                          veskar_v1_level_load(level.get(), h.envelope_bytes, h.envelope.length, 1, 0) == 0 &&
+                          veskar_v1_track02_load_initial_level_loader_route(track02, length, profile->graphics_md5,
+                                                                            1, 0, route.get()) == 1;
+    out->route_value = reported ? 1 : 0;
+    put_world(world, scratch.get());
+    out->attempted = 1;
+    out->loader_value = payload.loader_value;
+    out->byte_offset = payload.byte_offset;
+    out->sector_digest = payload.digest;
+    out->envelope_offset = h.envelope.offset;
+    out->envelope_length = h.envelope.length;
+    out->envelope_digest = h.envelope.digest;
+    return 0;
 }
 
 int veskar_v1_startup_runtime_stage3_loader_ready(const uint8_t *track02, uint64_t length,
@@ -704,8 +810,14 @@ int veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_proven_with_hos
         auto trial = copy_of(world);
         const int admitted = veskar_v1_boot_track02_capture_admission_allows_initial_level(
             profile, track02, length, stage, 0);
-        const bool loaded = trial && !admitted &&
-                            load_source_dungeon(trial.get(), track02, length, md5, stage, nullptr, 0, proof);
+        // An admitted capture offers its proven initial level instead of the
+        // trial load (no admission is granted yet, so this is never taken).
+        VeskarV1InitialRouteReceipt route;
+        const bool loaded =
+            trial && (admitted ? veskar_v1_startup_runtime_receive_boot_profile_initial_route(
+                                     profile, trial.get(), track02, length, stage, &route) == 1
+                               : load_source_dungeon(trial.get(), track02, length, md5, stage, nullptr, 0, proof));
+        if (loaded && admitted) put_world(world, trial.get());
         if (!loaded) {
             if (result) {
                 veskar_v1_startup_runtime_entry_result_init(result);

@@ -32,6 +32,8 @@ void veskar_v1_startup_media_state_receipt_init(VeskarV1StartupMediaReceipt *r) 
     r->marker_status = -1;
 }
 
+void veskar_v1_startup_media_init(VeskarV1StartupMediaReceipt *r) { veskar_v1_startup_media_state_receipt_init(r); }
+
 namespace {
 
 // The identity of anchor 0 from the bank signal the search gave.
@@ -63,6 +65,11 @@ int veskar_v1_startup_media_capture_runtime_identity(const uint8_t *track02, uin
     VeskarV1Track02BankSignal s{};
     const int found = veskar_v1_track02_find_bank_signal(track02, length, md5, &s);
     return identity_from_signal(found, s, id);
+}
+
+int veskar_v1_startup_media_capture_track02_identity(const uint8_t *track02, uint64_t length, const char *md5,
+                                                     VeskarV1RuntimeMediaIdentity *id) {
+    return veskar_v1_startup_media_capture_runtime_identity(track02, length, md5, id);
 }
 
 int veskar_v1_startup_media_capture_track02_state_receipt(const uint8_t *track02, uint64_t length,
@@ -252,4 +259,42 @@ int veskar_v1_startup_media_bind_runtime_palette(VeskarV1World *world, const uin
     VeskarV1Track02PaletteWindow window;
     veskar_v1_track02_inspect_4bpp_palette_window(track02, length, md5, at, &window);
     return 0;
+}
+
+int veskar_v1_startup_media_consume_raw_bitmap_route(const VeskarV1StartupMediaReceipt *r, int32_t kind,
+                                                     VeskarV1StartupRawBitmapRoute *out) {
+    if (!out) return 0;
+    std::memset(static_cast<void *>(out), 0, sizeof *out);
+    if (!r || kind_slot(kind) < 0 || !veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(r)) return 0;
+    const int variant = veskar_v1_track02_variant_for_md5(r->md5);
+    if (!variant || variant != r->variant || variant != r->atlas.variant) return 0;
+    // The capture fills only the group of the receipt's own variant (the ISO
+    // group for both variant-4 texts), yet the second variant-4 text alone is
+    // read against the ISO group here: a receipt of the first variant-4 text
+    // never yields a route. Kept as the original decides it.
+    const bool iso = variant == 5 || veskar_v1_track02_md5_is_variant_4b(r->md5);
+    const uint32_t mask = iso ? r->iso_group.mask : r->raw_group.mask;
+    if (!(mask & (uint32_t)kind)) return 0;
+    const VeskarV1Track02AtlasRoute *route = nullptr;
+    const uint64_t count = r->atlas.route_count < 4 ? r->atlas.route_count : 4;
+    for (uint64_t i = 0; i < count && !route; ++i)
+        if (r->atlas.routes[i].kind == kind) route = &r->atlas.routes[i];
+    if (!route || !route->tile_count || !route->width || route->width > 256 || !route->height ||
+        route->height > 8 || !route->nonzero || !route->hash || !route->first_offset || !route->first_user_offset)
+        return 0;
+    out->ok = 1;
+    out->variant = variant;
+    copy_text(out->md5, sizeof out->md5, r->md5);
+    out->kind = kind;
+    out->tile_count = route->tile_count;
+    out->width = route->width;
+    out->height = route->height;
+    out->first_offset = route->first_offset;
+    out->last_offset = route->last_offset;
+    out->first_user_offset = route->first_user_offset;
+    out->nonzero = route->nonzero;
+    out->hash = route->hash;
+    static_assert(sizeof out->rows == sizeof route->rows, "a route's pixel rows are 2,048 bytes");
+    std::memcpy(out->rows, route->rows, sizeof out->rows);
+    return 1;
 }

@@ -25,6 +25,7 @@ bool trailer_reads(const ZorvaNoDrawTrailer &t) {
 struct FaceSlots {
     ZorvaV1Structure3GeometryPacket geometry;
     ZorvaV1Structure3AnimatedMaterialPacket animated;
+    ZorvaV1Structure3AnimatedImageItem animated_image;
     ZorvaV1Structure3UntexturedFacePacket untextured;
 };
 
@@ -41,6 +42,13 @@ int consume_animated(void *user, const ZorvaV1Structure3AnimatedMaterialPacket *
     auto *slots = static_cast<FaceSlots *>(user);
     if (!slots || !p || !p->ready[0]) return -1;
     if (!slots->animated.ready[0]) slots->animated = *p;
+    return 0;
+}
+
+int consume_animated_image(void *user, const ZorvaV1Structure3AnimatedImageItem *item) {
+    auto *slots = static_cast<FaceSlots *>(user);
+    if (!slots || !item || !item->ready[0]) return -1;
+    if (!slots->animated_image.ready[0]) slots->animated_image = *item;
     return 0;
 }
 
@@ -161,6 +169,12 @@ void zorva_viewport_render(ZorvaViewport *v, ZorvaEngine *e) {
     answer = zorva_v1_current_level_visit_structure3_animated_materials(e, consume_animated,
                                                                         slots.get(), &visit);
     r.animated_material_ok = visit_ok(answer, visit, slots->animated.ready[0]);
+    ZorvaV1Structure3ImageVisitReceipt images;
+    answer = zorva_v1_current_level_visit_structure3_animated_material_images(
+        e, consume_animated_image, slots.get(), &images);
+    r.animated_image_ok = answer == 1 && images.complete && images.frames_delivered >= 1 &&
+                          images.frames_delivered == images.frames_expected &&
+                          slots->animated_image.ready[0];
     answer = zorva_v1_current_level_visit_structure3_untextured_faces(e, consume_untextured,
                                                                       slots.get(), &visit);
     r.untextured_face_ok = visit_ok(answer, visit, slots->untextured.ready);

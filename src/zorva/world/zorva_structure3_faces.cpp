@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "zorva_dgn.h"
 #include "zorva_prs3.h"
 
 namespace {
@@ -184,6 +185,39 @@ bool static_face(const ZorvaEngine *e, int entry, int face) {
 
 bool untextured_face(const ZorvaEngine *e, int entry, int face) {
     return row_of_family(e, entry, face, false, 0);
+}
+
+// The descriptor whose image id is the given texture index, or -1.
+int descriptor_for_image(const ZorvaLevel &l, uint32_t image) {
+    for (int i = 0; i < l.texture_directory.texture_count && i < (int)ZORVA_LEVEL_MAX_TEXTURES; ++i)
+        if (l.textures[i].image_id == image) return i;
+    return -1;
+}
+
+// The file offset of the frame-th frame word of the sequence: back
+// references (FF FE) are passed over, not followed; the end word, a code
+// below the first frame code or the end of the structure ends the search
+// without a frame.
+bool find_frame_word(const ZorvaEngine *e, const ZorvaLevelSequence &q, uint32_t frame,
+                     uint64_t *offset_out) {
+    ZorvaDgnStructure1Layout layout;
+    if (zorva_v1_dgn_structure1_layout(&layout, e->level_bytes, e->level_size) != 0 ||
+        !layout.structure1g.valid)
+        return false;
+    const ZorvaDgnStructure1g &g = layout.structure1g;
+    const uint64_t base = (uint64_t)layout.block_file_offset + g.slot_offset;
+    uint32_t seen = 0;
+    for (uint64_t at = g.header_size + 4ull * q.start_word; at + 4 <= g.bytes_to_block_end;
+         at += 4) {
+        const uint16_t code = gk_be16(e->level_bytes + base + at);
+        if (code == 0xFFFE) continue;
+        if (code == 0xFFFF || code < ZORVA_DGN_FIRST_FRAME_CODE) return false;
+        if (seen++ == frame) {
+            *offset_out = base + at;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -442,6 +476,113 @@ int zorva_v1_current_level_visit_structure3_untextured_faces(const ZorvaEngine *
     return (int)out->all_delivered;
 }
 
+int zorva_v1_visit_structure3_animated_material_images_for_face(
+    void *user, const ZorvaV1Structure3AnimatedMaterialPacket *packet) {
+    auto *walk = static_cast<ZorvaAnimatedImageWalk *>(user);
+    if (!walk || !walk->engine || !walk->receipt || !packet || !packet->ready[0] ||
+        packet->vertex_count == 0)
+        return -1;
+    const ZorvaEngine *e = walk->engine;
+    ZorvaV1Structure3ImageVisitReceipt &r = *walk->receipt;
+    ++r.faces_visited;
+    r.frames_expected += packet->vertex_count;
+    auto again = std::make_unique<ZorvaV1Structure3AnimatedMaterialPacket>();
+    auto item = std::make_unique<ZorvaV1Structure3AnimatedImageItem>();
+    for (uint32_t frame = 0; frame < packet->vertex_count; ++frame) {
+        if (zorva_v1_current_level_structure3_animated_material_packet(e, packet->entry, packet->face,
+                                                                       again.get()) != 1 ||
+            again->sequence_index >= ZORVA_LEVEL_MAX_SEQUENCES)
+            return -1;
+        const ZorvaLevelSequence &q = e->level->sequences[again->sequence_index];
+        uint64_t word = 0;
+        const bool found = find_frame_word(e, q, frame, &word);
+        ZorvaV1Structure3AnimatedImageItem &it = *item;
+        std::memset(&it, 0, sizeof it);
+        for (uint32_t &w : it.ready) w = 1;
+        it.level = again->level;
+        it.entry = again->entry;
+        it.face = again->face;
+        it.sequence_index = again->sequence_index;
+        it.frame = frame;
+        if (found) {
+            it.word_offset = (uint32_t)word;
+            it.word_digest = digest_at(e, word, 4);
+            it.frame_code = gk_be16(e->level_bytes + word);
+            it.texture_index = (uint16_t)(it.frame_code - ZORVA_DGN_FIRST_FRAME_CODE);
+            const int descriptor = descriptor_for_image(*e->level, it.texture_index);
+            if (descriptor < 0 || zorva_v1_engine_build_structure2_descriptor_capture_target(
+                                      e, descriptor, &it.descriptor) != 1)
+                return -1;
+        }
+        bool usable = found && it.must_be_zero == 0 && it.last != 0;
+        for (uint32_t w : it.ready) usable = usable && w != 0;
+        for (uint32_t w : it.reserved) usable = usable && w == 0;
+        if (!usable) return -1;
+        if (walk->callback && walk->callback(walk->user, &it) != 0) return -1;
+        ++r.frames_delivered;
+    }
+    return 0;
+}
+
+int zorva_v1_current_level_visit_structure3_animated_material_images(
+    const ZorvaEngine *e, ZorvaAnimatedImageCallback callback, void *user,
+    ZorvaV1Structure3ImageVisitReceipt *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    out->level = -1;
+    ZorvaAnimatedImageWalk walk{e, callback, user, out};
+    ZorvaV1VisitReceipt animated;
+    const int answer = zorva_v1_current_level_visit_structure3_animated_materials(
+        e, zorva_v1_visit_structure3_animated_material_images_for_face, &walk, &animated);
+    if (animated.level == -1) return 0;
+    out->level = animated.level;
+    out->size = animated.size;
+    out->digest = animated.digest;
+    out->complete = animated.complete;
+    if (!out->complete) return 0;
+    out->all_delivered = answer == 1 && out->frames_delivered == out->frames_expected;
+    return (int)out->all_delivered;
+}
+
+int zorva_v1_visit_structure3_animated_material_payload_anchor(
+    void *user, const ZorvaV1Structure3AnimatedImageItem *item) {
+    auto *walk = static_cast<ZorvaAnimatedPayloadAnchorWalk *>(user);
+    if (!walk || !walk->engine || !walk->receipt || !item) return -1;
+    ++walk->receipt->frames_walked;
+    const ZorvaV1Structure2DescriptorCaptureTarget &d = item->descriptor;
+    if (!d.valid) return -1;
+    ZorvaAnimatedImageAnchorQuery query{};
+    query.texture = d.texture_index;
+    query.first = d.record.image_offset;
+    query.second = d.record.palette_offset;
+    ZorvaV1Structure2AnchorVisitReceipt visit;
+    zorva_v1_current_level_visit_structure2_payload_anchors(
+        walk->engine, zorva_v1_find_animated_image_payload_anchor, &query, &visit);
+    if (!query.first_found || (d.record.palette_offset && !query.second_found)) return -1;
+    ++walk->receipt->frames_anchored;
+    return 0;
+}
+
+int zorva_v1_current_level_visit_structure3_animated_material_payload_anchors(
+    const ZorvaEngine *e, ZorvaV1Structure3AnimatedPayloadAnchorReceipt *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    out->level = -1;
+    ZorvaAnimatedPayloadAnchorWalk walk{e, out};
+    ZorvaV1Structure3ImageVisitReceipt images;
+    const int answer = zorva_v1_current_level_visit_structure3_animated_material_images(
+        e, zorva_v1_visit_structure3_animated_material_payload_anchor, &walk, &images);
+    if (images.level == -1) return 0;
+    out->ready = 1;
+    out->level = images.level;
+    out->size = images.size;
+    out->digest = images.digest;
+    out->faces_visited = images.faces_visited;
+    out->complete = answer == 1 && out->frames_walked == images.frames_delivered &&
+                    out->frames_anchored == out->frames_walked;
+    return (int)out->complete;
+}
+
 int zorva_v1_current_level_structure3_complete_source_scene_receipt(
     const ZorvaEngine *e, ZorvaV1Structure3CompleteSourceSceneReceipt *out) {
     if (!out) return -1;
@@ -481,9 +622,31 @@ int zorva_v1_current_level_structure3_complete_source_scene_receipt(
         anchors.anchors_walked == anchors.anchors_listed &&
         anchors.descriptor_count + anchors.palette_anchors == anchors.anchors_listed &&
         trailer_reads(anchors.trailer);
-    // The frame walk of animated faces is not built: the branch passes
-    // only when no animated face was delivered.
-    if (out->animated.delivered != 0) return 0;
+    if (out->animated.delivered == 0) {
+        out->images.complete = 1;
+        out->images.level = out->level;
+        out->images.size = out->size;
+        out->images.digest = out->digest;
+        out->anchors.complete = 1;
+    } else {
+        const bool images = zorva_v1_current_level_visit_structure3_animated_material_images(
+                                e, nullptr, nullptr, &out->images) == 1 &&
+                            out->images.frames_delivered >= 1 &&
+                            out->images.frames_delivered == out->images.frames_expected &&
+                            out->images.faces_visited == out->animated.delivered;
+        const bool anchored =
+            images &&
+            zorva_v1_current_level_visit_structure3_animated_material_payload_anchors(
+                e, &out->anchors) == 1 &&
+            out->anchors.ready && out->anchors.frames_walked == out->images.frames_delivered &&
+            out->anchors.frames_anchored == out->images.frames_delivered;
+        const bool same_level = out->images.level == out->level &&
+                                out->images.size == out->size &&
+                                out->images.digest == out->digest &&
+                                out->anchors.level == out->level &&
+                                out->anchors.size == out->size && out->anchors.digest == out->digest;
+        if (!images || !anchored || !same_level) return 0;
+    }
     out->image_consistent = out->anchor_consistent = 1;
     const ZorvaLevelStructure3FaceMaterials &fm = m.materials;
     out->faces_consistent = out->geometry.all_delivered && out->animated.all_delivered &&

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "veskar_disc_builder.h"
@@ -772,6 +773,145 @@ TEST_F(VeskarRuntimeEntry, AReloadedImageLosesItsProofAndIsRefused) {
     vsk_asset_free(&asset);
     EXPECT_EQ(vsk_asset_prove_track02(&asset, md5), 0);
     EXPECT_EQ(vsk_asset_prove_track02(nullptr, md5), 0);
+}
+
+// A boot profile of the synthetic US BIN whose hand-off names the initial
+// level's loader sector (raw sector 3,123: user-data sector 2,898 after the
+// 225 pregap sectors) with its envelope and payload window as a bound
+// capture would record them.
+std::unique_ptr<VeskarV1BootProfile> bound_handoff(const std::string &image) {
+    auto p = std::make_unique<VeskarV1BootProfile>();
+    std::memset(static_cast<void *>(p.get()), 0, sizeof *p);
+    const char *md5 = veskar_v1_track02_md5_for_variant(2);
+    std::snprintf(p->graphics_md5, sizeof p->graphics_md5, "%s", md5);
+    VeskarV1InitialLevelHandoff &h = p->handoff;
+    h.present = 1;
+    std::snprintf(h.md5, sizeof h.md5, "%s", md5);
+    for (int i = 0; i < 3; ++i) {
+        h.variant[i] = 2;
+        h.record_size[i] = 2898;
+        h.sections[i] = {1, 3123, 0x3800, 2048};
+    }
+    h.sector_size = 2048;
+    const uint8_t *sector = bytes_of(image) + 3123 * 2352 + 16;
+    h.envelope = h.envelope_copy = {276, 876, gk_fnv1a32(sector + 276, 876)};
+    h.payload = h.payload_copy = {1152, 896, gk_fnv1a32(sector + 1152, 896)};
+    h.sector_digest = gk_fnv1a32(sector, 2048);
+    std::memcpy(h.sector_bytes, sector, 2048);
+    std::memcpy(h.envelope_bytes, sector + 276, 876);
+    std::memcpy(h.payload_bytes, sector + 1152, 896);
+    h.route_present = h.route_header_present = 1;
+    h.complete = h.manifest_bound = h.final_flag = 1;
+    std::snprintf(h.manifest_md5, sizeof h.manifest_md5, "%s", md5);
+    std::snprintf(h.capture_md5, sizeof h.capture_md5, "0123456789abcdef0123456789abcdef");
+    return p;
+}
+
+// The initial-level record a bound capture proved is consumed only when
+// every copy agrees and the bytes read from the disc are the ones recorded.
+TEST_F(VeskarRuntimeEntry, TheBootProfilesInitialPayloadIsConsumedOnlyAsRecorded) {
+    VeskarV1InitialPayloadReceipt receipt;
+    auto good = bound_handoff(d.us_bin);
+    ASSERT_EQ(veskar_v1_startup_runtime_consume_boot_profile_initial_payload(good.get(), bytes_of(d.us_bin),
+                                                                             d.us_bin.size(), &receipt),
+              1);
+    EXPECT_EQ(receipt.consumed, 1);
+    EXPECT_EQ(receipt.loader_value, 3123);
+    EXPECT_EQ(receipt.load_address, 0x3800);
+    EXPECT_EQ(receipt.size, 2048);
+    EXPECT_EQ(receipt.byte_offset, 3123u * 2352 + 16);
+    EXPECT_EQ(receipt.digest, good->handoff.sector_digest);
+    EXPECT_STREQ(receipt.label, "initial_envelope_payload_runtime_consumed_no_semantics");
+
+    const struct {
+        const char *name;
+        void (*change)(VeskarV1BootProfile &);
+    } cases[] = {
+        {"the envelope's copy names another offset", [](VeskarV1BootProfile &p) { p.handoff.envelope_copy.offset = 277; }},
+        {"a stored envelope byte differs", [](VeskarV1BootProfile &p) { p.handoff.envelope_bytes[5] ^= 1; }},
+        {"a stored payload byte differs", [](VeskarV1BootProfile &p) { p.handoff.payload_bytes[895] ^= 1; }},
+        {"the consumer loads elsewhere", [](VeskarV1BootProfile &p) { p.handoff.sections[2].destination = 0x3802; }},
+        {"the envelope reads past the sector",
+         [](VeskarV1BootProfile &p) {
+             p.handoff.envelope.length = p.handoff.envelope_copy.length = 1773;
+             p.handoff.payload.offset = p.handoff.payload_copy.offset = 2049;
+         }},
+        {"the payload window does not follow the envelope",
+         [](VeskarV1BootProfile &p) { p.handoff.payload.offset = p.handoff.payload_copy.offset = 1153; }},
+        {"a span copy disagrees", [](VeskarV1BootProfile &p) { p.handoff.span_copy[1] = 1; }},
+        {"a loader sector past the image",
+         [](VeskarV1BootProfile &p) {
+             for (auto &s : p.handoff.sections) s.sector = 40000;
+         }},
+        {"the capture's digest is not lower-case hexadecimal",
+         [](VeskarV1BootProfile &p) { p.handoff.capture_md5[0] = 'A'; }},
+        {"the manifest names another disc",
+         [](VeskarV1BootProfile &p) {
+             std::snprintf(p.handoff.manifest_md5, sizeof p.handoff.manifest_md5, "%s",
+                           veskar_v1_track02_md5_for_variant(1));
+         }},
+        {"the profile names another disc than its bytes",
+         [](VeskarV1BootProfile &p) {
+             const char *other = veskar_v1_track02_md5_for_variant(1);
+             std::snprintf(p.graphics_md5, sizeof p.graphics_md5, "%s", other);
+             std::snprintf(p.handoff.md5, sizeof p.handoff.md5, "%s", other);
+             std::snprintf(p.handoff.manifest_md5, sizeof p.handoff.manifest_md5, "%s", other);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = bound_handoff(d.us_bin);
+        c.change(*p);
+        EXPECT_EQ(veskar_v1_startup_runtime_consume_boot_profile_initial_payload(p.get(), bytes_of(d.us_bin),
+                                                                                 d.us_bin.size(), &receipt),
+                  0);
+        EXPECT_EQ(receipt.consumed, 0);
+        EXPECT_EQ(receipt.label, nullptr);
+    }
+    EXPECT_EQ(veskar_v1_startup_runtime_consume_boot_profile_initial_payload(good.get(), bytes_of(d.us_bin),
+                                                                             d.us_bin.size(), nullptr),
+              0);
+}
+
+// The route of a consumed payload: the world takes the loader record, but
+// the disc's loader reports no level route, so none is received; a refused
+// payload or a stage other than 1 leaves the world as it was.
+TEST_F(VeskarRuntimeEntry, TheBootProfilesInitialRouteIsAttemptedNotReceived) {
+    auto good = bound_handoff(d.us_bin);
+    auto w = world();
+    auto before = std::make_unique<VeskarV1World>();
+    std::memcpy(static_cast<void *>(before.get()), w.get(), sizeof *w);
+    VeskarV1InitialRouteReceipt receipt;
+    EXPECT_EQ(veskar_v1_startup_runtime_receive_boot_profile_initial_route(good.get(), w.get(), bytes_of(d.us_bin),
+                                                                           d.us_bin.size(), 2, &receipt),
+              0);
+    EXPECT_EQ(receipt.attempted, 0);
+    auto bad = bound_handoff(d.us_bin);
+    bad->handoff.sector_bytes[0] ^= 1;
+    EXPECT_EQ(veskar_v1_startup_runtime_receive_boot_profile_initial_route(bad.get(), w.get(), bytes_of(d.us_bin),
+                                                                           d.us_bin.size(), 1, &receipt),
+              0);
+    EXPECT_EQ(receipt.attempted, 0);
+    EXPECT_EQ(std::memcmp(w.get(), before.get(), sizeof *w), 0);
+
+    EXPECT_EQ(veskar_v1_startup_runtime_receive_boot_profile_initial_route(good.get(), w.get(), bytes_of(d.us_bin),
+                                                                           d.us_bin.size(), 1, &receipt),
+              0);
+    EXPECT_EQ(receipt.attempted, 1);
+    EXPECT_EQ(receipt.received, 0);
+    EXPECT_EQ(receipt.loader_value, 3123);
+    EXPECT_EQ(receipt.envelope_offset, 276u);
+    EXPECT_EQ(receipt.envelope_length, 876u);
+    EXPECT_EQ(receipt.envelope_digest, good->handoff.envelope.digest);
+    const VeskarV1RuntimeMedia &m = w->runtime_media;
+    EXPECT_EQ(m.loader_present, 1u);
+    EXPECT_EQ(m.loader_source_offset, 3123u * 2352 + 16);
+    EXPECT_EQ(m.envelope_offset, 276u);
+    EXPECT_EQ(m.consumer_offset, 1152u);
+    EXPECT_EQ(m.consumer_length, 896u);
+    // Nothing else of the world changed: the level and the party stay.
+    EXPECT_EQ(std::memcmp(&w->progression, &before->progression, sizeof w->progression), 0);
+    EXPECT_EQ(std::memcmp(&w->party, &before->party, sizeof w->party), 0);
 }
 
 }  // namespace

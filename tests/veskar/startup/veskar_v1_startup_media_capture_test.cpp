@@ -70,6 +70,15 @@ TEST(VeskarStartupMediaCapture, WhatTheDiscGives) {
                                          (uint32_t)first->identity.anchor_offset);
     // Only the raw group of a raw image is filled.
     EXPECT_EQ(first->iso_group.count, 0);
+    // The identity's second name answers the same.
+    VeskarV1RuntimeMediaIdentity identity{};
+    EXPECT_EQ(veskar_v1_startup_media_capture_track02_identity(bytes, d.us_bin.size(), md5, &identity), 1);
+    EXPECT_EQ(std::memcmp(&identity, &first->identity, sizeof identity), 0);
+    // The module's own clearing leaves the statuses -1 like the receipt's.
+    veskar_v1_startup_media_init(second.get());
+    EXPECT_EQ(second->atlas_hash, 0u);
+    EXPECT_EQ(second->roster_status, -1);
+    EXPECT_EQ(second->marker_status, -1);
 
     auto empty = receipt();
     veskar_v1_startup_media_capture_track02_state_receipt(bytes, d.us_bin.size(), "", empty.get());
@@ -243,6 +252,88 @@ TEST(VeskarStartupMediaCapture, TheWorldOutlivesItsReceipt) {
         std::memcpy(&word, bytes + at, sizeof word);
         EXPECT_FALSE(word >= begin && word < end) << "a pointer into the receipt at byte " << at;
     }
+}
+
+// One route copied out of a captured receipt: the first atlas route of the
+// kind, taken only from the route group the receipt's MD5 reads (the ISO
+// group for variant 5 and the second variant-4 text, the raw group for the
+// rest, so the first variant-4 text, whose capture fills the ISO group,
+// never yields one).
+TEST(VeskarStartupMediaCapture, RawBitmapRouteComesFromItsVariantsGroup) {
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+    const vk::Disc &d = vk::disc();
+    auto bin = receipt(), iso = receipt();
+    veskar_v1_startup_media_capture_track02_state_receipt(reinterpret_cast<const uint8_t *>(d.us_bin.data()),
+                                                          d.us_bin.size(), veskar_v1_track02_md5_for_variant(2),
+                                                          bin.get());
+    veskar_v1_startup_media_capture_track02_state_receipt(reinterpret_cast<const uint8_t *>(d.us_stream.data()),
+                                                          d.us_stream.size(), veskar_v1_track02_md5_for_variant(5),
+                                                          iso.get());
+    auto route = std::make_unique<VeskarV1StartupRawBitmapRoute>();
+    for (const VeskarV1StartupMediaReceipt *r : {bin.get(), iso.get()}) {
+        SCOPED_TRACE(r->variant);
+        for (int32_t kind : {1, 2, 4, 8}) {
+            ASSERT_EQ(veskar_v1_startup_media_consume_raw_bitmap_route(r, kind, route.get()), 1) << kind;
+            const VeskarV1Track02AtlasRoute *first = nullptr;
+            for (uint64_t i = 0; i < r->atlas.route_count && i < 4 && !first; ++i)
+                if (r->atlas.routes[i].kind == kind) first = &r->atlas.routes[i];
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(route->variant, r->variant);
+            EXPECT_STREQ(route->md5, r->md5);
+            EXPECT_EQ(route->tile_count, first->tile_count);
+            EXPECT_EQ(route->width, first->width);
+            EXPECT_EQ(route->first_user_offset, first->first_user_offset);
+            EXPECT_EQ(route->hash, first->hash);
+            EXPECT_EQ(std::memcmp(route->rows, first->rows, sizeof route->rows), 0);
+        }
+    }
+
+    // A receipt made to name another variant: `name` is the variant whose MD5
+    // text it carries (6 the second variant-4 text).
+    const struct {
+        const char *name;
+        const VeskarV1StartupMediaReceipt *from;
+        int md5_of;
+        int32_t kind;
+        std::function<void(VeskarV1StartupMediaReceipt &)> change;
+        int ok;
+    } cases[] = {
+        {"second variant-4 text reads the ISO group", iso.get(), 6, 2, {}, 1},
+        {"first variant-4 text reads the empty raw group", iso.get(), 4, 2, {}, 0},
+        {"an MD5 of another variant than recorded", bin.get(), 1, 2,
+         [](VeskarV1StartupMediaReceipt &r) { r.variant = r.atlas.variant = 2; }, 0},
+        {"kind 3 is no kind", bin.get(), 2, 3, {}, 0},
+        {"kind 16 is no kind", bin.get(), 2, 16, {}, 0},
+        {"an incomplete receipt", bin.get(), 2, 1, [](VeskarV1StartupMediaReceipt &r) { r.sample_count = 47; }, 0},
+        {"a route without a hash", bin.get(), 2, 1,
+         [](VeskarV1StartupMediaReceipt &r) {
+             for (auto &route : r.atlas.routes) route.hash = 0;
+         },
+         0},
+        {"a route nine rows high", bin.get(), 2, 8,
+         [](VeskarV1StartupMediaReceipt &r) {
+             for (auto &route : r.atlas.routes) route.height = 9;
+         },
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = receipt();
+        *r = *c.from;
+        std::snprintf(r->md5, sizeof r->md5, "%s", veskar_v1_track02_md5_for_variant(c.md5_of));
+        if (c.md5_of != c.from->variant) r->variant = r->atlas.variant = c.md5_of == 6 ? 4 : c.md5_of;
+        if (c.change) c.change(*r);
+        std::memset(static_cast<void *>(route.get()), 0xAB, sizeof *route);
+        EXPECT_EQ(veskar_v1_startup_media_consume_raw_bitmap_route(r.get(), c.kind, route.get()), c.ok);
+        EXPECT_EQ(route->ok, c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(route->hash, 0u) << "a refusal leaves the route cleared";
+        }
+    }
+    EXPECT_EQ(veskar_v1_startup_media_consume_raw_bitmap_route(bin.get(), 1, nullptr), 0);
+    EXPECT_EQ(veskar_v1_startup_media_consume_raw_bitmap_route(nullptr, 1, route.get()), 0);
 }
 
 TEST(VeskarStartupMediaCapture, CompleteRoutesNeedEveryKindAboveEleven) {

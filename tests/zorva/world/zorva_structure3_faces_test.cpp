@@ -151,4 +151,113 @@ TEST_F(ZorvaStructure3Faces, NoStaticMaterialCaptureTargetIsBuiltYet) {
     EXPECT_EQ(zorva_v1_engine_build_structure3_static_material_capture_target(nullptr, 0, 0, target.get()), 0);
 }
 
+int count_items(void *user, const ZorvaV1Structure3AnimatedImageItem *) {
+    ++*static_cast<int *>(user);
+    return 0;
+}
+
+// The frame walk of an animated face counts the face and its frames, then
+// refuses the first item (no item's last word is ever set) before any
+// callback sees it; the walk over the level never reaches it, as the
+// animated walk stops at its first ready packet.
+TEST_F(ZorvaStructure3Faces, AnimatedFrameWalkRefusesEveryItem) {
+    const ZorvaEngine *e = engine_.get();
+    int entry = -1, face = -1;
+    ASSERT_GE(first_ready<ZorvaV1Structure3AnimatedMaterialPacket>(
+                  e, zorva_v1_current_level_structure3_animated_material_packet, &entry, &face),
+              0)
+        << "the synthetic level has an animated face";
+    auto packet = std::make_unique<ZorvaV1Structure3AnimatedMaterialPacket>();
+    ASSERT_EQ(zorva_v1_current_level_structure3_animated_material_packet(e, entry, face,
+                                                                         packet.get()),
+              1);
+    int items = 0;
+    ZorvaV1Structure3ImageVisitReceipt images{};
+    ZorvaAnimatedImageWalk walk{e, count_items, &items, &images};
+    EXPECT_EQ(zorva_v1_visit_structure3_animated_material_images_for_face(&walk, packet.get()), -1);
+    EXPECT_EQ(images.faces_visited, 1u);
+    EXPECT_EQ(images.frames_expected, packet->vertex_count);
+    EXPECT_EQ(images.frames_delivered, 0u);
+    EXPECT_EQ(items, 0);
+
+    // A packet that is not ready, or one without vertices, is refused
+    // before it is counted.
+    auto unready = std::make_unique<ZorvaV1Structure3AnimatedMaterialPacket>(*packet);
+    unready->ready[0] = 0;
+    EXPECT_EQ(zorva_v1_visit_structure3_animated_material_images_for_face(&walk, unready.get()), -1);
+    unready->ready[0] = 1;
+    unready->vertex_count = 0;
+    EXPECT_EQ(zorva_v1_visit_structure3_animated_material_images_for_face(&walk, unready.get()), -1);
+    EXPECT_EQ(images.faces_visited, 1u);
+    EXPECT_EQ(zorva_v1_visit_structure3_animated_material_images_for_face(nullptr, packet.get()), -1);
+
+    EXPECT_EQ(zorva_v1_current_level_visit_structure3_animated_material_images(e, count_items,
+                                                                              &items, &images),
+              0);
+    EXPECT_EQ(images.level, 1);
+    EXPECT_EQ(images.size, (uint32_t)e->level_size);
+    EXPECT_EQ(images.complete, 0u);
+    EXPECT_EQ(images.faces_visited, 0u);
+    EXPECT_EQ(items, 0);
+    EXPECT_EQ(zorva_v1_current_level_visit_structure3_animated_material_images(e, nullptr, nullptr,
+                                                                              nullptr),
+              -1);
+
+    ZorvaV1Structure3AnimatedPayloadAnchorReceipt anchors;
+    EXPECT_EQ(zorva_v1_current_level_visit_structure3_animated_material_payload_anchors(e, &anchors),
+              0);
+    EXPECT_EQ(anchors.ready, 1u);
+    EXPECT_EQ(anchors.level, 1);
+    EXPECT_EQ(anchors.complete, 0u);
+    EXPECT_EQ(anchors.frames_walked, 0u);
+    EXPECT_EQ(zorva_v1_current_level_visit_structure3_animated_material_payload_anchors(e, nullptr),
+              -1);
+    EXPECT_EQ(zorva_v1_current_level_visit_structure3_animated_material_payload_anchors(nullptr,
+                                                                                        &anchors),
+              0);
+    EXPECT_EQ(anchors.level, -1);
+}
+
+// The payload-anchor item callback finds a frame's descriptor among the
+// structure-2 anchors by its image start (and palette start, when it has
+// one); a frame whose starts name no anchor is refused.
+TEST_F(ZorvaStructure3Faces, AnimatedFramePayloadAnchorLookUp) {
+    const ZorvaEngine *e = engine_.get();
+    int entry = -1, face = -1;
+    ASSERT_GE(first_ready<ZorvaV1Structure3AnimatedMaterialPacket>(
+                  e, zorva_v1_current_level_structure3_animated_material_packet, &entry, &face),
+              0);
+    auto packet = std::make_unique<ZorvaV1Structure3AnimatedMaterialPacket>();
+    ASSERT_EQ(zorva_v1_current_level_structure3_animated_material_packet(e, entry, face,
+                                                                         packet.get()),
+              1);
+    ASSERT_EQ(packet->descriptor.valid, 1u);
+    const bool palette = packet->descriptor.record.palette_offset != 0;
+    struct Case {
+        const char *name;
+        uint32_t image_shift, palette_shift, valid;
+        int answer;
+    };
+    const Case cases[] = {
+        {"the frame's own descriptor", 0, 0, 1, 0},
+        {"an image start no anchor has", 2, 0, 1, -1},
+        {"a palette start no anchor has", 0, palette ? 2u : 0u, 1, palette ? -1 : 0},
+        {"a descriptor that was not built", 0, 0, 0, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = std::make_unique<ZorvaV1Structure3AnimatedImageItem>();
+        item->descriptor = packet->descriptor;
+        item->descriptor.record.image_offset += c.image_shift;
+        if (palette) item->descriptor.record.palette_offset += c.palette_shift;
+        item->descriptor.valid = c.valid;
+        ZorvaV1Structure3AnimatedPayloadAnchorReceipt receipt{};
+        ZorvaAnimatedPayloadAnchorWalk walk{e, &receipt};
+        EXPECT_EQ(zorva_v1_visit_structure3_animated_material_payload_anchor(&walk, item.get()),
+                  c.answer);
+        EXPECT_EQ(receipt.frames_walked, 1u);
+        EXPECT_EQ(receipt.frames_anchored, c.answer == 0 ? 1u : 0u);
+    }
+}
+
 }  // namespace
