@@ -138,3 +138,14 @@ int zorva_v1_dgn_bind_structure3_face_capture_candidate(
     const ZorvaLevel *level, const uint8_t *bytes, size_t size, int first_proof, int second_proof,
     const ZorvaDgnFaceCaptureCandidate *candidate, const ZorvaDgnCaptureBlob blobs[5],
     const uint8_t *commands, long command_length, ZorvaDgnFaceCaptureBinding *binding);
+// The same binding for a capture of six lanes: blobs 1-5 and the command
+// lane, the expected fingerprints made with `digest` (the capture tools
+// use their own start value). The command lane is counted in whole 32-byte
+// commands, and that count stands where the first blob's length stands
+// above: the first lane of such a capture is the texture, not a command
+// index.
+int zorva_v1_dgn_bind_structure3_face_capture_command_lane(
+    const ZorvaLevel *level, const uint8_t *bytes, size_t size, int first_proof, int second_proof,
+    const ZorvaDgnFaceCaptureCandidate *candidate, const ZorvaDgnCaptureBlob blobs[5],
+    const uint8_t *commands, long command_length, uint64_t (*digest)(const uint8_t *, size_t),
+    ZorvaDgnFaceCaptureBinding *binding);

@@ -127,25 +127,34 @@ struct ZorvaLevelFileDigest {
     uint32_t set;
 };
 
+// The owning level cell a consumed capture was tied to (all 0 until the
+// correlation binds it).
+struct ZorvaV1Structure3Correlation {
+    uint32_t structure1a_correlated;
+    int32_t owner_x, owner_y, structure1f_entry_index, structure1f_family;
+    uint8_t structure1f_tag, structure1f_face_selector;
+    uint16_t structure1a_index;
+    uint8_t structure1a_kind, structure3_model_index, z_rotation;
+    uint32_t structure3_payload_fnv1a32;
+};
+
+// The structure-3 runtime source.
 struct ZorvaV1Structure3CaptureSource {
     uint32_t present;
     int32_t level, entry, face;
-    uint8_t face_record[16];
-    int32_t vertices[4][3];
+    uint8_t face_record[16];  // a ZorvaMeshFace as extracted
+    int32_t vertices[4][3];   // a triangle leaves the fourth zero
     uint32_t vertex_count;
-    uint8_t normal_row[12];
+    int32_t normal[3];
     uint8_t *spans[6];  // 0 texture bytes, 2 VDP1 VRAM, 5 the VDP1 command
     uint32_t span_sizes[6];
-    const void *handle;
-    uint64_t bundle_digest, capture_word;
-    uint32_t capture_flags[3];
+    const void *handle;  // the consumed capture record; an identity, never followed
+    uint64_t bundle_fnv1a64, session_fnv1a64, trace_order_fnv1a64;
+    uint32_t lanes_verified, trace_order_verified, admitted;
     ZorvaDgnFaceCaptureBinding binding;
-    uint32_t correlation_bound, correlation_words[4];
-    uint8_t correlation_bytes[2];
-    uint16_t correlation_half;
-    uint8_t correlation_more[3];
-    uint32_t correlation_last;
+    ZorvaV1Structure3Correlation correlation;
     uint64_t correlation_zero;
+    uint32_t structure1a_correlation_pending;
 };
 
 struct ZorvaDirectLevIdentityRecord {

@@ -29,14 +29,10 @@ struct ZorvaV1Structure3RenderPacket {
     uint8_t face_record[16];
     const int32_t (*vertices)[3];
     uint32_t vertex_count;
-    const uint8_t *normal_row;
+    const int32_t *normal;
     const uint8_t *spans[6];
     uint32_t span_sizes[6];
-    uint32_t correlation_bound, correlation_words[4];
-    uint8_t correlation_bytes[2];
-    uint16_t correlation_half;
-    uint8_t correlation_more[3];
-    uint32_t correlation_last;
+    ZorvaV1Structure3Correlation correlation;
     uint32_t zero;
     uint64_t zero_wide;
 };
@@ -149,3 +145,5 @@ int zorva_v1_current_level_extract_structure3_mesh_entry(
     ZorvaMeshEntrySummary *summary);
 // Frees the capture source's spans and clears it.
 void zorva_v1_clear_structure3_capture_source(ZorvaEngine *engine);
+// The same under the capture tools' name for the runtime source.
+void zorva_v1_clear_structure3_runtime_source(ZorvaEngine *engine);

@@ -263,10 +263,16 @@ int zorva_v1_structure3_capture_candidate_equal(const ZorvaDgnFaceCaptureCandida
                : 0;
 }
 
-int zorva_v1_dgn_bind_structure3_face_capture_candidate(
-    const ZorvaLevel *level, const uint8_t *bytes, size_t size, int first_proof, int second_proof,
-    const ZorvaDgnFaceCaptureCandidate *candidate, const ZorvaDgnCaptureBlob blobs[5],
-    const uint8_t *commands, long command_length, ZorvaDgnFaceCaptureBinding *binding) {
+namespace {
+
+// The face binding with the digest the expected fingerprints were made
+// with; the commands must number `expected_commands` (-1: the first
+// blob's length).
+int bind_face(const ZorvaLevel *level, const uint8_t *bytes, size_t size, int first_proof,
+              int second_proof, const ZorvaDgnFaceCaptureCandidate *candidate,
+              const ZorvaDgnCaptureBlob blobs[5], const uint8_t *commands, long command_length,
+              uint64_t (*digest)(const uint8_t *, size_t), long expected_commands,
+              ZorvaDgnFaceCaptureBinding *binding) {
     if (!binding) return -1;
     std::memset(binding, 0, sizeof *binding);
     binding->checked = 1;
@@ -293,7 +299,7 @@ int zorva_v1_dgn_bind_structure3_face_capture_candidate(
     const uint64_t capacity = (uint64_t)census.capacity;
     uint32_t s3_hash = zorva_ui_fnv1a32(s3, (size_t)capacity);
     if (s3_hash <= 1) s3_hash = 1;  // as the load's census stores it
-    binding->level_matches = zorva_v1_fnv1a64(bytes, size) == c.level_fingerprint;
+    binding->level_matches = digest(bytes, size) == c.level_fingerprint;
     binding->structure3_matches = s3_hash == c.structure3_fingerprint;
     binding->constant_a = binding->constant_b = 1;
     if (!binding->level_matches || !binding->structure3_matches ||
@@ -327,11 +333,11 @@ int zorva_v1_dgn_bind_structure3_face_capture_candidate(
     bool blobs_match = true;
     for (int k = 0; k < 5; ++k) {
         binding->blob_matches[k] =
-            zorva_v1_fnv1a64(blobs[k].bytes, (size_t)blobs[k].length) == c.blob_fingerprints[k];
+            digest(blobs[k].bytes, (size_t)blobs[k].length) == c.blob_fingerprints[k];
         blobs_match = blobs_match && binding->blob_matches[k];
     }
     binding->command_bytes_match =
-        zorva_v1_fnv1a64(commands, (size_t)command_length) == c.command_fingerprint;
+        digest(commands, (size_t)command_length) == c.command_fingerprint;
     bool parsed = command_length % ZORVA_VDP1_COMMAND_SIZE == 0;
     const long count = command_length / ZORVA_VDP1_COMMAND_SIZE;
     for (long k = 0; k < count && parsed; ++k) {
@@ -340,11 +346,36 @@ int zorva_v1_dgn_bind_structure3_face_capture_candidate(
                                                      ZORVA_VDP1_COMMAND_SIZE, &command) == 0;
     }
     binding->commands_parsed = parsed;
-    binding->command_count_matches = parsed && count == blobs[0].length;
+    binding->command_count_matches =
+        parsed && count == (expected_commands < 0 ? blobs[0].length : expected_commands);
     binding->all_match = binding->level_matches && binding->structure3_matches &&
                          binding->face_row_matches && binding->vertex_rows_match &&
                          binding->normal_row_matches && binding->material_matches && blobs_match &&
                          binding->command_bytes_match && binding->commands_parsed &&
                          binding->command_count_matches;
     return binding->all_match ? 0 : -1;
+}
+
+}  // namespace
+
+int zorva_v1_dgn_bind_structure3_face_capture_candidate(
+    const ZorvaLevel *level, const uint8_t *bytes, size_t size, int first_proof, int second_proof,
+    const ZorvaDgnFaceCaptureCandidate *candidate, const ZorvaDgnCaptureBlob blobs[5],
+    const uint8_t *commands, long command_length, ZorvaDgnFaceCaptureBinding *binding) {
+    return bind_face(level, bytes, size, first_proof, second_proof, candidate, blobs, commands,
+                     command_length, zorva_v1_fnv1a64, -1, binding);
+}
+
+int zorva_v1_dgn_bind_structure3_face_capture_command_lane(
+    const ZorvaLevel *level, const uint8_t *bytes, size_t size, int first_proof, int second_proof,
+    const ZorvaDgnFaceCaptureCandidate *candidate, const ZorvaDgnCaptureBlob blobs[5],
+    const uint8_t *commands, long command_length, uint64_t (*digest)(const uint8_t *, size_t),
+    ZorvaDgnFaceCaptureBinding *binding) {
+    if (!digest) {
+        if (binding) *binding = ZorvaDgnFaceCaptureBinding{};
+        if (binding) binding->checked = 1;
+        return -1;
+    }
+    return bind_face(level, bytes, size, first_proof, second_proof, candidate, blobs, commands,
+                     command_length, digest, command_length / ZORVA_VDP1_COMMAND_SIZE, binding);
 }

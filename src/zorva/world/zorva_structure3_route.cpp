@@ -30,14 +30,18 @@ void zorva_v1_clear_structure3_capture_source(ZorvaEngine *engine) {
     std::memset(&engine->capture_source, 0, sizeof engine->capture_source);
 }
 
+void zorva_v1_clear_structure3_runtime_source(ZorvaEngine *engine) {
+    zorva_v1_clear_structure3_capture_source(engine);
+}
+
 int zorva_v1_current_level_structure3_render_packet(const ZorvaEngine *e,
                                                     ZorvaV1Structure3RenderPacket *out) {
     if (!out) return -1;
     std::memset(out, 0, sizeof *out);
     if (!e || !e->level_loaded) return 0;
     const ZorvaV1Structure3CaptureSource &c = e->capture_source;
-    if (!c.present || c.level != e->game.level || c.capture_word == 0 || !c.capture_flags[0] ||
-        !c.capture_flags[1] || !c.capture_flags[2])
+    if (!c.present || c.level != e->game.level || c.session_fnv1a64 == 0 || !c.lanes_verified ||
+        !c.trace_order_verified || !c.admitted)
         return 0;
     const int32_t *binding = &c.binding.both_proofs;
     for (int i = 0; i < 20; ++i)
@@ -53,17 +57,12 @@ int zorva_v1_current_level_structure3_render_packet(const ZorvaEngine *e,
     std::memcpy(out->face_record, c.face_record, sizeof out->face_record);
     out->vertices = c.vertices;
     out->vertex_count = c.vertex_count;
-    out->normal_row = c.normal_row;
+    out->normal = c.normal;
     for (int i = 0; i < 6; ++i) {
         out->spans[i] = c.spans[i];
         out->span_sizes[i] = c.span_sizes[i];
     }
-    out->correlation_bound = c.correlation_bound;
-    std::memcpy(out->correlation_words, c.correlation_words, sizeof out->correlation_words);
-    std::memcpy(out->correlation_bytes, c.correlation_bytes, sizeof out->correlation_bytes);
-    out->correlation_half = c.correlation_half;
-    std::memcpy(out->correlation_more, c.correlation_more, sizeof out->correlation_more);
-    out->correlation_last = c.correlation_last;
+    out->correlation = c.correlation;
     return 1;
 }
 

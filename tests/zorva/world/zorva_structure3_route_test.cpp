@@ -75,8 +75,8 @@ void fill_capture(ZorvaEngine *e, bool twice, size_t vram_size, bool texture_dif
     ZorvaV1Structure3CaptureSource &c = e->capture_source;
     c.present = 1;
     c.level = e->game.level;
-    c.capture_word = 1;
-    c.capture_flags[0] = c.capture_flags[1] = c.capture_flags[2] = 1;
+    c.session_fnv1a64 = 1;
+    c.lanes_verified = c.trace_order_verified = c.admitted = 1;
     int32_t *binding = &c.binding.both_proofs;
     for (int i = 0; i < 20; ++i) binding[i] = 1;
     c.binding.checked = 1;
