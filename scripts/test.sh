@@ -217,6 +217,7 @@ fi
 fuzz_runs() {
   case "$1" in
     tk2_resume) echo 30 ;;
+    zorva_structure3_consume) echo 30 ;;
     zorva_vdp_replays) echo 40 ;;
     tk2_dungeon_edits) echo 45 ;;
     tk2_new_game) echo 50 ;;
@@ -285,6 +286,7 @@ fuzz_runs() {
     veskar_bank_signal) echo 2900 ;;
     rqz_fmtowns_startup_image | rqz_rqzgraphics | zorva_rules_readers) echo 3000 ;;
     graphics_snd3_reader | tk1_world_square_events | tk2_walls_doors) echo 3600 ;;
+    zorva_structure3_manifest) echo 3600 ;;
     atari_st_sound | rqzwin_layouts | v2_presentation_readers) echo 3700 ;;
     rqz_inscription_lines) echo 3900 ;;
     graphics_legacy_picture | rqz_atari_st_pass | title_animation | tk2_amiga_lzx) echo 4000 ;;
