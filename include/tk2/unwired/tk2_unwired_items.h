@@ -80,7 +80,11 @@ int tk2_v1_wmproject_get_item_order_in_container(int a, int b, const char *slot_
 
 struct Tk2ItemValueReceipt {
     uint32_t ok;
-    uint8_t missing, not_in_table, too_deep, too_many_contents, content_missing, pad[3];
+    uint8_t missing, not_in_table, too_deep, too_many_contents, content_missing;
+    // More contents met in the whole walk than the table holds (at least
+    // 32 x 33): only contents shared between containers or looping back
+    // do that, and the walk would otherwise grow exponentially with depth.
+    uint8_t exhausted, pad[2];
     uint16_t link, attribute;
     int32_t depth, mode, contents, coins, value;
     uint32_t check;

@@ -82,9 +82,13 @@ struct Tk2UiTreeTables {
 };
 
 // What ended a walk (the stop flags end the whole walk; overflow does not).
+// `too_many_visits`: the walk met more children than the child lists hold
+// bytes, which only a list shared by several nodes (or naming its own node)
+// can cause; such a walk would otherwise grow with the 32nd power of the
+// list length.
 struct Tk2UiWalkFlags {
     uint8_t bad_node, list_end, bad_leaf, bad_action, rect_unresolved, overflow, too_deep,
-        missing_actions;
+        missing_actions, too_many_visits, pad[3];
 };
 enum { TK2_UI_WALK_HIT = 0, TK2_UI_WALK_RECT = 1, TK2_UI_WALK_KEY = 2 };
 // One walk's request, progress and answer.

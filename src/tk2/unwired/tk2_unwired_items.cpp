@@ -253,6 +253,7 @@ namespace {
 struct ValueWalk {
     const Tk2ItemTable *table;
     int attribute, mode;
+    int32_t budget;  // contents the whole walk may still visit
     Tk2ItemValueReceipt r;
 };
 
@@ -279,19 +280,23 @@ int32_t item_value(ValueWalk &w, uint16_t link, int depth) {
     int32_t own = attribute_of(*e, attr, mode);
     if (attr == 1 || attr == 2) {
         const int32_t per = attribute_of(*e, attr == 1 ? 52 : 53, mode);
-        if (per > 0) own = fit(own + fit(static_cast<int64_t>(per) * item_charges(link, e->charge), mode), mode);
+        if (per > 0) own = fit(static_cast<int64_t>(own) + fit(static_cast<int64_t>(per) * item_charges(link, e->charge), mode), mode);
     }
     const int db = database_of(link);
     if (attr == 2 && db == 8 && own > 1) {
         const int32_t half = fit(own / 2, mode);
-        return fit(half + fit(fit(static_cast<int64_t>(half) * (e->charge & 0xFF), mode) / 255, mode), mode);
+        return fit(static_cast<int64_t>(half) + fit(fit(static_cast<int64_t>(half) * (e->charge & 0xFF), mode) / 255, mode), mode);
     }
     if (db != 9 || e->closed) return own;
     int32_t total = own, coins = 0;
     uint16_t c = e->first_content;
-    for (int n = 0; c != 0xFFFF; ++n) {
+    for (int n = 0; c != 0xFFFF && !w.r.exhausted; ++n) {
         if (n >= TK2_ITEM_MAX_CONTENTS) {
             w.r.too_many_contents = 1;
+            break;
+        }
+        if (--w.budget < 0) {
+            w.r.exhausted = 1;
             break;
         }
         const Tk2ItemEntry *ce = find_item(w.table, c);
@@ -301,13 +306,15 @@ int32_t item_value(ValueWalk &w, uint16_t link, int depth) {
         }
         ++w.r.contents;
         if (e->moneybox && database_of(c) == 10)
-            coins = fit(coins + fit(static_cast<int64_t>(attribute_of(*ce, attr, mode)) * stack_count(*ce), mode), mode);
+            coins = fit(static_cast<int64_t>(coins) + fit(static_cast<int64_t>(attribute_of(*ce, attr, mode)) * stack_count(*ce), mode), mode);
         else
-            total = fit(total + item_value(w, c, depth + 1), mode);
+            total = fit(static_cast<int64_t>(total) + item_value(w, c, depth + 1), mode);
         c = ce->next;
     }
     w.r.coins = coins;
-    return fit(total + (attr == 1 ? fit(fit(coins + 4, mode) / 5, mode) : coins), mode);
+    return fit(static_cast<int64_t>(total) +
+                   (attr == 1 ? fit(fit(static_cast<int64_t>(coins) + 4, mode) / 5, mode) : coins),
+               mode);
 }
 
 }  // namespace
@@ -316,7 +323,9 @@ int32_t tk2_v1_wmproject_query_item_value_depth(const Tk2ItemTable *table, uint1
                                                 int attribute, int depth, int mode,
                                                 Tk2ItemValueReceipt *receipt) {
     tk2_unwired_receipt_clear(receipt);
-    ValueWalk w{table, attribute, mode < 0 || mode > 2 ? 0 : mode, {}};
+    const int32_t size = table ? table->count : 0;
+    ValueWalk w{table, attribute, mode < 0 || mode > 2 ? 0 : mode,
+                size > TK2_ITEM_MAX_CONTENTS * 33 ? size : TK2_ITEM_MAX_CONTENTS * 33, {}};
     w.r.link = link;
     w.r.attribute = static_cast<uint16_t>(attribute);
     w.r.depth = depth;
@@ -326,7 +335,7 @@ int32_t tk2_v1_wmproject_query_item_value_depth(const Tk2ItemTable *table, uint1
     const int32_t v = item_value(w, link, depth);
     w.r.value = v;
     w.r.ok = !w.r.missing && !w.r.not_in_table && !w.r.too_deep && !w.r.too_many_contents &&
-             !w.r.content_missing && link != 0xFFFF;
+             !w.r.content_missing && !w.r.exhausted && link != 0xFFFF;
     if (receipt) {
         *receipt = w.r;
         tk2_unwired_receipt_seal(receipt);
@@ -389,7 +398,7 @@ int tk2_v1_wmproject_calc_player_weight_mode(const Tk2ItemTable *table, int cham
                 r.container = part;
             }
         }
-        r.total = static_cast<uint16_t>(r.possessions + r.container);
+        r.total = static_cast<uint16_t>(static_cast<int64_t>(r.possessions) + r.container);
     }
     r.ok = 1;
     if (out_load) *out_load = r.total;

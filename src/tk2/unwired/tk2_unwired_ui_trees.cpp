@@ -22,7 +22,7 @@ bool point_inside(const Tk2UiRect &r, int16_t px, int16_t py) {
 
 bool stopped(const Tk2UiWalkFlags &f) {
     return f.bad_node || f.list_end || f.bad_leaf || f.bad_action || f.rect_unresolved ||
-           f.too_deep || f.missing_actions;
+           f.too_deep || f.missing_actions || f.too_many_visits;
 }
 
 int16_t anchor_of(uint16_t rect_id) {
@@ -152,7 +152,10 @@ int walk(Tk2UiWalk *w, const Tk2UiTreeNode *node, int depth) {
             w->flags.bad_node = 1;
             return 0;
         }
-        ++w->visits;
+        if (++w->visits > t.child_length) {
+            w->flags.too_many_visits = 1;
+            return 0;
+        }
         const Tk2UiTreeNode &c = t.nodes[child];
         if (!tk2_v1_wmproject_1031_dispatch_predicate(predicate, w->predicates, &c, nullptr)) {
             ++w->skipped;

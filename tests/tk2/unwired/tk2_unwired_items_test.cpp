@@ -152,6 +152,15 @@ TEST(Tk2UnwiredItems, ACycleOfContentsStopsAtThirtyTwoWithAPartialTotal) {
     const Tk2ItemTable v2 = view(t);
     EXPECT_EQ(tk2_v1_wmproject_query_item_weight(&v2, box->link, &r), 1 + 110);
     EXPECT_EQ(r.content_missing, 1);
+    // A box that holds itself (and follows itself): 32 contents at each of
+    // 33 levels without a bound on the whole walk.
+    box->first_content = box->link;
+    box->next = box->link;
+    const Tk2ItemTable v3 = view(t);
+    tk2_v1_wmproject_query_item_weight(&v3, box->link, &r);
+    EXPECT_EQ(r.exhausted, 1);
+    EXPECT_EQ(r.ok, 0u);
+    EXPECT_LE(r.contents, 32 * 33);
 }
 
 TEST(Tk2UnwiredItems, ChargesAndPotionValues) {

@@ -136,8 +136,8 @@ TEST(Tk2UnwiredUiTrees, DisabledOrDeafActionsGiveWayToTheNextOfTheLeaf) {
 }
 
 TEST(Tk2UnwiredUiTrees, EachStopEndsTheWholeWalkWithItsOwnFlag) {
-    enum Stop { kDepth, kBadNode, kListEnd, kBadLeaf, kRect };
-    for (Stop stop : {kDepth, kBadNode, kListEnd, kBadLeaf, kRect}) {
+    enum Stop { kDepth, kBadNode, kListEnd, kBadLeaf, kRect, kShared };
+    for (Stop stop : {kDepth, kBadNode, kListEnd, kBadLeaf, kRect, kShared}) {
         UiFixture f;
         // The root's list: a branch (node 1) that hits the stop, then a
         // leaf under the point that must not be reached.
@@ -170,6 +170,11 @@ TEST(Tk2UnwiredUiTrees, EachStopEndsTheWholeWalkWithItsOwnFlag) {
             f.lists[3] = 0x80 | 3;
             f.leaf(60, {9});
             break;
+        case kShared:
+            // Node 1 lists itself twice: 2^33 children without a bound.
+            f.lists[3] = 0x80 | 1;
+            f.lists.push_back(1);
+            break;
         }
         Tk2UiWalkReceipt r;
         EXPECT_EQ(f.hit(12, 12, 1, &r), 0) << stop;
@@ -179,6 +184,7 @@ TEST(Tk2UnwiredUiTrees, EachStopEndsTheWholeWalkWithItsOwnFlag) {
         EXPECT_EQ(g.list_end, stop == kListEnd) << stop;
         EXPECT_EQ(g.bad_leaf, stop == kBadLeaf) << stop;
         EXPECT_EQ(g.rect_unresolved, stop == kRect) << stop;
+        EXPECT_EQ(g.too_many_visits, stop == kShared) << stop;
         if (stop == kDepth) EXPECT_EQ(r.depth_reached, 33);
     }
 }
