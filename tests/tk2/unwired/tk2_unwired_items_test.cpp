@@ -406,6 +406,7 @@ TEST(Tk2UnwiredItems, IconFrames) {
         {0x8004, 0, 0, 0, 5, 24},          // animation off
         {0x8004, 1, 0, 0, 5, 25 + 7 % 3},  // method 0, three frames left
         {0x8002, 1, 0, 0, 5, 25},          // one frame left
+        {0x8101, 1, 0, 0, 5, 25},          // none left: no division by a count of 0
         {0x4004, 0, 1, 0x1405, 5, 25 + 7 % 3},
         {0x4004, 0, 1, 0x1406, 5, 24},     // held by someone else
         {0x4004, 0, 0, 0x1405, 5, 24},     // no hand
