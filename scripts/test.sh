@@ -285,11 +285,13 @@ fuzz_runs() {
     find_md5_zip) echo 2700 ;;
     veskar_bank_signal) echo 2900 ;;
     rqz_fmtowns_startup_image | rqz_rqzgraphics | zorva_rules_readers) echo 3000 ;;
+    tk2_item_values) echo 3000 ;;
     graphics_snd3_reader | tk1_world_square_events | tk2_walls_doors) echo 3600 ;;
     zorva_structure3_manifest) echo 3600 ;;
     atari_st_sound | rqzwin_layouts | v2_presentation_readers) echo 3700 ;;
     rqz_inscription_lines) echo 3900 ;;
     graphics_legacy_picture | rqz_atari_st_pass | title_animation | tk2_amiga_lzx) echo 4000 ;;
+    tk2_ui_trees) echo 4000 ;;
     zorva_startup_inputs) echo 4300 ;;
     tk2_fmtowns_disc) echo 4500 ;;
     graphics_img3 | zorva_host_caller) echo 4900 ;;
