@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gk_fnv.h"
+#include "tk2_port_fixture.h"
 #include "tk2_port_bytes.h"
 #include "tk2_port_random.h"
 #include "tk2_port_rects.h"
@@ -11,13 +12,6 @@
 #include "tk2_v1_random.h"
 
 namespace {
-
-// FNV-1a over bytes listed by hand, as a check value.
-uint32_t prim_check_of(const std::vector<uint8_t> &bytes) {
-    uint32_t h = GK_FNV32_BASIS;
-    for (uint8_t b : bytes) h = (h ^ b) * GK_FNV32_PRIME;
-    return h <= 1 ? 1 : h;
-}
 
 // A source rectangle list: marker, ranges, then the entries range by range.
 std::vector<uint16_t> prim_source(const std::vector<std::pair<uint16_t, uint16_t>> &ranges,
@@ -384,7 +378,7 @@ TEST(Tk2PortPrimitiveReceipts, PrimitiveChecksMatchHandComputedValues) {
     int16_t table[3];
     Tk2PortFillReceipt fill{};
     ASSERT_EQ(tk2_v1_wmproject_fill_i16table(table, -2, 3, &fill), 1);
-    EXPECT_EQ(fill.check, prim_check_of({1, 0, 0, 0, 0xFE, 0xFF, 3, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(fill.check, tk2port::hand_check({1, 0, 0, 0, 0xFE, 0xFF, 3, 0, 0, 0, 0, 0}));
 
     // The ring's receipt mixes whole values: slot 0, next 1, (2, -1, 3, 4).
     Tk2PortTempRectRing ring;
@@ -401,7 +395,7 @@ TEST(Tk2PortPrimitiveReceipts, PrimitiveChecksMatchHandComputedValues) {
     Tk2PortCompressReceipt c{};
     ASSERT_EQ(tk2_v1_wmproject_compress_rects(words.data(), words.size(), &rt, &c), 1);
     EXPECT_EQ(rt.ranges[0].flags, 0x1B);
-    EXPECT_EQ(c.check, prim_check_of({1, 0, 0, 0, 1, 0, 0, 0, 0x1B, 0, 0, 0, 4, 0, 0, 0,  //
+    EXPECT_EQ(c.check, tk2port::hand_check({1, 0, 0, 0, 1, 0, 0, 0, 0x1B, 0, 0, 0, 4, 0, 0, 0,  //
                                       1, 0, 0, 0, 4, 0, 0, 0}));
 
     // A stored check never reads 0 or 1.
