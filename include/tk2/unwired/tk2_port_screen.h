@@ -179,38 +179,50 @@ struct Tk2PortTrackingState {
 };
 void tk2_v1_wmproject_ui_tracking_state_init(Tk2PortTrackingState *state);
 
-struct Tk2PortTrackingReceipt {
+struct Tk2PortTrackingLockReceipt {
+    uint32_t ok;
+    uint8_t old_lock, new_lock;
+    uint8_t missing, was_unlocked;
+    uint32_t check;
+};
+struct Tk2PortTrackingContextReceipt {
+    uint32_t ok;
+    uint16_t id;
+    uint16_t left, right, top, bottom;
+    uint16_t hide_count;
+    uint8_t refresh;
+    uint8_t missing;
+    uint32_t check;
+};
+struct Tk2PortTrackingListReceipt {
     uint32_t ok;
     uint16_t id;
     uint8_t priority;
     uint8_t linked;
     int8_t previous, next;
     uint8_t context_trigger;
-    uint16_t left, right, top, bottom;
-    uint16_t hide_count;
-    uint8_t old_lock, new_lock;
-    uint8_t missing, outside, already_linked, full, not_linked, unreachable, was_unlocked;
+    uint8_t missing, outside, already_linked, full, not_linked, unreachable;
     uint32_t check;
 };
 // All receipt required.
 int tk2_v1_wmproject_443c_087c_lock_mouse_event(Tk2PortTrackingState *state,
-                                                Tk2PortTrackingReceipt *receipt);
+                                                Tk2PortTrackingLockReceipt *receipt);
 int tk2_v1_wmproject_443c_0889_unlock_mouse_event(Tk2PortTrackingState *state,
-                                                  Tk2PortTrackingReceipt *receipt);
+                                                  Tk2PortTrackingLockReceipt *receipt);
 int tk2_v1_wmproject_443c_040e_reset_mouse_tracking(Tk2PortTrackingState *state,
-                                                    Tk2PortTrackingReceipt *receipt);
+                                                    Tk2PortTrackingContextReceipt *receipt);
 int tk2_v1_wmproject_443c_00a9_set_tracking_context(Tk2PortTrackingState *state, uint16_t id,
                                                     uint16_t left, uint16_t right, uint16_t top,
                                                     uint16_t bottom,
-                                                    Tk2PortTrackingReceipt *receipt);
+                                                    Tk2PortTrackingContextReceipt *receipt);
 // Keeps the list ordered by priority, highest first; among equal priorities
 // the latest insertion comes first.
 int tk2_v1_wmproject_443c_06b4_insert_tracking_object(Tk2PortTrackingState *state,
                                                       Tk2PortTrackingObject *object,
-                                                      Tk2PortTrackingReceipt *receipt);
+                                                      Tk2PortTrackingListReceipt *receipt);
 int tk2_v1_wmproject_443c_07d5_remove_tracking_object(Tk2PortTrackingState *state,
                                                       Tk2PortTrackingObject *object,
-                                                      Tk2PortTrackingReceipt *receipt);
+                                                      Tk2PortTrackingListReceipt *receipt);
 
 inline constexpr int TK2_PORT_EVENT_RING = 10;
 struct Tk2PortIoState {
@@ -227,29 +239,76 @@ void tk2_v1_wmproject_anim_runtime_state_init(Tk2PortIoState *state);
 // Appends a code; fails when the ring holds 10.
 int tk2_v1_wmproject_anim_runtime_push_event(Tk2PortIoState *state, uint16_t code);
 
-struct Tk2PortIoReceipt {
+// Each routine below needs its receipt.
+struct Tk2PortEventWaitReceipt {
     uint32_t ok;
     uint16_t code;
-    uint8_t ring_count;
-    uint8_t empty, input_ready, has_events, sound_available, timer_installed;
-    uint32_t period, old_countdown, new_countdown;
-    uint16_t step;
-    Tk2PortRect rect;
-    uint32_t area;  // width x height, kept to 30 bits
-    uint32_t dissolve_steps, dissolve_pixels;
-    uint8_t missing, bad_step, empty_rect;
+    uint8_t ring_count;  // left after the wait
+    uint8_t missing, empty;
     uint32_t check;
 };
-// All receipt required.
-int tk2_v1_wmproject_0759_071b_wait_ibmio_event(Tk2PortIoState *state, Tk2PortIoReceipt *receipt);
-int tk2_v1_wmproject_0759_072c_poll_ibmio(Tk2PortIoState *state, Tk2PortIoReceipt *receipt);
+int tk2_v1_wmproject_0759_071b_wait_ibmio_event(Tk2PortIoState *state,
+                                                Tk2PortEventWaitReceipt *receipt);
+
+struct Tk2PortPollReceipt {
+    uint32_t ok;
+    uint8_t input_ready;  // the input-ready and timer-installed bytes both set
+    uint8_t has_events;
+    uint8_t ring_count;
+    uint8_t missing;
+    uint32_t check;
+};
+int tk2_v1_wmproject_0759_072c_poll_ibmio(Tk2PortIoState *state, Tk2PortPollReceipt *receipt);
+
+struct Tk2PortCaptureReceipt {
+    uint32_t ok;
+    uint32_t value;
+    uint8_t missing;
+    uint32_t check;
+};
 int tk2_v1_wmproject_0759_0126_capture_int_ff(uint32_t *capture, uint32_t value,
-                                              Tk2PortIoReceipt *receipt);
+                                              Tk2PortCaptureReceipt *receipt);
+
+struct Tk2PortTimerReceipt {
+    uint32_t ok;
+    uint32_t period;
+    uint16_t step;
+    uint32_t old_countdown, new_countdown;
+    uint8_t missing, bad_step;
+    uint32_t check;
+};
+// Fails for step 0; sets period and reload, the step and the installed byte.
 int tk2_v1_wmproject_0759_06db_install_timer(Tk2PortIoState *state, uint32_t period,
-                                             uint16_t step, Tk2PortIoReceipt *receipt);
-int tk2_v1_wmproject_0759_06c2_timer_tick(Tk2PortIoState *state, Tk2PortIoReceipt *receipt);
-int tk2_v1_wmproject_0759_065f_fill_screen_rect(Tk2PortIoState *state, Tk2PortIoReceipt *receipt);
+                                             uint16_t step, Tk2PortTimerReceipt *receipt);
+// Fails while the step is 0; countdown - step.
+int tk2_v1_wmproject_0759_06c2_timer_tick(Tk2PortIoState *state, Tk2PortTimerReceipt *receipt);
+
+struct Tk2PortScreenRectReceipt {
+    uint32_t ok;
+    Tk2PortRect rect;
+    uint32_t area;  // width x height, kept to 30 bits
+    uint8_t missing, empty_rect;
+    uint32_t check;
+};
+int tk2_v1_wmproject_0759_065f_fill_screen_rect(Tk2PortIoState *state,
+                                                Tk2PortScreenRectReceipt *receipt);
+
+struct Tk2PortDissolveReceipt {
+    uint32_t ok;
+    uint32_t steps, pixels;
+    uint8_t no_request;
+    uint32_t check;
+};
 // Counts the dissolve's steps and the pixels of a 320 x 200 screen it
 // covers; writes no pixel. Fails for a request of 0.
-int tk2_v1_wmproject_0759_06b5_clear_screen(int request, Tk2PortIoReceipt *receipt);
-int tk2_v1_wmproject_01b0_1ed2_sound_available(Tk2PortIoState *state, Tk2PortIoReceipt *receipt);
+int tk2_v1_wmproject_0759_06b5_clear_screen(int request, Tk2PortDissolveReceipt *receipt);
+
+struct Tk2PortSoundAvailableReceipt {
+    uint32_t ok;
+    uint8_t sound_byte;
+    uint8_t available;
+    uint8_t missing;
+    uint32_t check;
+};
+int tk2_v1_wmproject_01b0_1ed2_sound_available(Tk2PortIoState *state,
+                                               Tk2PortSoundAvailableReceipt *receipt);

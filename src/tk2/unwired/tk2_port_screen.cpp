@@ -62,7 +62,12 @@ void screen_set_context(Tk2PortTrackingState *s, uint16_t id, uint16_t left, uin
     s->context_byte = 1;
 }
 
-void screen_tracking_seal(const Tk2PortTrackingState *s, int ok, Tk2PortTrackingReceipt *r) {
+template <class Receipt> void screen_tracking_seal(const Tk2PortTrackingState *, int ok, Receipt *r) {
+    r->ok = (uint32_t)ok;
+    tk2_unwired_receipt_seal(r);
+}
+
+void screen_tracking_seal(const Tk2PortTrackingState *s, int ok, Tk2PortTrackingContextReceipt *r) {
     r->ok = (uint32_t)ok;
     if (s) {
         r->left = s->left;
@@ -70,6 +75,7 @@ void screen_tracking_seal(const Tk2PortTrackingState *s, int ok, Tk2PortTracking
         r->top = s->top;
         r->bottom = s->bottom;
         r->hide_count = s->hide_count;
+        r->refresh = s->refresh;
     }
     tk2_unwired_receipt_seal(r);
 }
@@ -83,7 +89,7 @@ int screen_object_index(const Tk2PortTrackingState *s, const Tk2PortTrackingObje
     return (int)((at - base) / sizeof(Tk2PortTrackingObject));
 }
 
-int screen_io_done(int ok, Tk2PortIoReceipt *r) {
+template <class Receipt> int screen_io_done(int ok, Receipt *r) {
     r->ok = (uint32_t)ok;
     tk2_unwired_receipt_seal(r);
     return ok;
@@ -343,7 +349,7 @@ void tk2_v1_wmproject_ui_tracking_state_init(Tk2PortTrackingState *state) {
 }
 
 int tk2_v1_wmproject_443c_087c_lock_mouse_event(Tk2PortTrackingState *state,
-                                                Tk2PortTrackingReceipt *receipt) {
+                                                Tk2PortTrackingLockReceipt *receipt) {
     if (!receipt) return 0;
     tk2_unwired_receipt_clear(receipt);
     receipt->missing = (uint8_t)!state;
@@ -357,7 +363,7 @@ int tk2_v1_wmproject_443c_087c_lock_mouse_event(Tk2PortTrackingState *state,
 }
 
 int tk2_v1_wmproject_443c_0889_unlock_mouse_event(Tk2PortTrackingState *state,
-                                                  Tk2PortTrackingReceipt *receipt) {
+                                                  Tk2PortTrackingLockReceipt *receipt) {
     if (!receipt) return 0;
     tk2_unwired_receipt_clear(receipt);
     receipt->missing = (uint8_t)!state;
@@ -374,7 +380,7 @@ int tk2_v1_wmproject_443c_0889_unlock_mouse_event(Tk2PortTrackingState *state,
 }
 
 int tk2_v1_wmproject_443c_040e_reset_mouse_tracking(Tk2PortTrackingState *state,
-                                                    Tk2PortTrackingReceipt *receipt) {
+                                                    Tk2PortTrackingContextReceipt *receipt) {
     if (!receipt) return 0;
     tk2_unwired_receipt_clear(receipt);
     receipt->missing = (uint8_t)!state;
@@ -399,7 +405,7 @@ int tk2_v1_wmproject_443c_040e_reset_mouse_tracking(Tk2PortTrackingState *state,
 int tk2_v1_wmproject_443c_00a9_set_tracking_context(Tk2PortTrackingState *state, uint16_t id,
                                                     uint16_t left, uint16_t right, uint16_t top,
                                                     uint16_t bottom,
-                                                    Tk2PortTrackingReceipt *receipt) {
+                                                    Tk2PortTrackingContextReceipt *receipt) {
     if (!receipt) return 0;
     tk2_unwired_receipt_clear(receipt);
     receipt->missing = (uint8_t)!state;
@@ -411,7 +417,7 @@ int tk2_v1_wmproject_443c_00a9_set_tracking_context(Tk2PortTrackingState *state,
 
 int tk2_v1_wmproject_443c_06b4_insert_tracking_object(Tk2PortTrackingState *state,
                                                       Tk2PortTrackingObject *object,
-                                                      Tk2PortTrackingReceipt *receipt) {
+                                                      Tk2PortTrackingListReceipt *receipt) {
     if (!receipt) return 0;
     tk2_unwired_receipt_clear(receipt);
     if (!state || !object) {
@@ -461,7 +467,7 @@ int tk2_v1_wmproject_443c_06b4_insert_tracking_object(Tk2PortTrackingState *stat
 
 int tk2_v1_wmproject_443c_07d5_remove_tracking_object(Tk2PortTrackingState *state,
                                                       Tk2PortTrackingObject *object,
-                                                      Tk2PortTrackingReceipt *receipt) {
+                                                      Tk2PortTrackingListReceipt *receipt) {
     if (!receipt) return 0;
     tk2_unwired_receipt_clear(receipt);
     if (!state || !object) {
@@ -514,7 +520,8 @@ int tk2_v1_wmproject_anim_runtime_push_event(Tk2PortIoState *state, uint16_t cod
     return 1;
 }
 
-int tk2_v1_wmproject_0759_071b_wait_ibmio_event(Tk2PortIoState *state, Tk2PortIoReceipt *receipt) {
+int tk2_v1_wmproject_0759_071b_wait_ibmio_event(Tk2PortIoState *state,
+                                                Tk2PortEventWaitReceipt *receipt) {
     if (!receipt) return 0;
     tk2_unwired_receipt_clear(receipt);
     if (!state) {
@@ -533,7 +540,7 @@ int tk2_v1_wmproject_0759_071b_wait_ibmio_event(Tk2PortIoState *state, Tk2PortIo
     return screen_io_done(1, receipt);
 }
 
-int tk2_v1_wmproject_0759_072c_poll_ibmio(Tk2PortIoState *state, Tk2PortIoReceipt *receipt) {
+int tk2_v1_wmproject_0759_072c_poll_ibmio(Tk2PortIoState *state, Tk2PortPollReceipt *receipt) {
     if (!receipt) return 0;
     tk2_unwired_receipt_clear(receipt);
     if (!state) {
@@ -541,17 +548,16 @@ int tk2_v1_wmproject_0759_072c_poll_ibmio(Tk2PortIoState *state, Tk2PortIoReceip
         return screen_io_done(0, receipt);
     }
     receipt->input_ready = (uint8_t)(state->input_ready && state->timer_installed);
-    receipt->timer_installed = state->timer_installed;
     receipt->has_events = (uint8_t)(state->ring_count > 0);
     receipt->ring_count = state->ring_count;
     return screen_io_done(1, receipt);
 }
 
 int tk2_v1_wmproject_0759_0126_capture_int_ff(uint32_t *capture, uint32_t value,
-                                              Tk2PortIoReceipt *receipt) {
+                                              Tk2PortCaptureReceipt *receipt) {
     if (!receipt) return 0;
     tk2_unwired_receipt_clear(receipt);
-    receipt->period = value;
+    receipt->value = value;
     if (!capture) {
         receipt->missing = 1;
         return screen_io_done(0, receipt);
@@ -561,7 +567,7 @@ int tk2_v1_wmproject_0759_0126_capture_int_ff(uint32_t *capture, uint32_t value,
 }
 
 int tk2_v1_wmproject_0759_06db_install_timer(Tk2PortIoState *state, uint32_t period,
-                                             uint16_t step, Tk2PortIoReceipt *receipt) {
+                                             uint16_t step, Tk2PortTimerReceipt *receipt) {
     if (!receipt) return 0;
     tk2_unwired_receipt_clear(receipt);
     receipt->period = period;
@@ -572,15 +578,16 @@ int tk2_v1_wmproject_0759_06db_install_timer(Tk2PortIoState *state, uint32_t per
     state->timer_period = state->timer_reload = period;
     state->timer_step = step;
     state->timer_installed = 1;
-    receipt->timer_installed = 1;
+    receipt->old_countdown = receipt->new_countdown = state->timer_countdown;
     return screen_io_done(1, receipt);
 }
 
-int tk2_v1_wmproject_0759_06c2_timer_tick(Tk2PortIoState *state, Tk2PortIoReceipt *receipt) {
+int tk2_v1_wmproject_0759_06c2_timer_tick(Tk2PortIoState *state, Tk2PortTimerReceipt *receipt) {
     if (!receipt) return 0;
     tk2_unwired_receipt_clear(receipt);
     receipt->missing = (uint8_t)!state;
     if (!state) return screen_io_done(0, receipt);
+    receipt->period = state->timer_period;
     receipt->step = state->timer_step;
     receipt->old_countdown = receipt->new_countdown = state->timer_countdown;
     if (state->timer_step == 0) {
@@ -592,7 +599,8 @@ int tk2_v1_wmproject_0759_06c2_timer_tick(Tk2PortIoState *state, Tk2PortIoReceip
     return screen_io_done(1, receipt);
 }
 
-int tk2_v1_wmproject_0759_065f_fill_screen_rect(Tk2PortIoState *state, Tk2PortIoReceipt *receipt) {
+int tk2_v1_wmproject_0759_065f_fill_screen_rect(Tk2PortIoState *state,
+                                                Tk2PortScreenRectReceipt *receipt) {
     if (!receipt) return 0;
     tk2_unwired_receipt_clear(receipt);
     receipt->missing = (uint8_t)!state;
@@ -606,10 +614,13 @@ int tk2_v1_wmproject_0759_065f_fill_screen_rect(Tk2PortIoState *state, Tk2PortIo
     return screen_io_done(1, receipt);
 }
 
-int tk2_v1_wmproject_0759_06b5_clear_screen(int request, Tk2PortIoReceipt *receipt) {
+int tk2_v1_wmproject_0759_06b5_clear_screen(int request, Tk2PortDissolveReceipt *receipt) {
     if (!receipt) return 0;
     tk2_unwired_receipt_clear(receipt);
-    if (!request) return screen_io_done(0, receipt);
+    if (!request) {
+        receipt->no_request = 1;
+        return screen_io_done(0, receipt);
+    }
     // The walk ends back on its seed, so every non-zero state is counted
     // once; pixel 0 is never visited by the register and is covered apart.
     uint16_t state = 1;
@@ -621,19 +632,20 @@ int tk2_v1_wmproject_0759_06b5_clear_screen(int request, Tk2PortIoReceipt *recei
         ++steps;
         if (state < 64000) ++below;
     } while (state != 1);
-    receipt->dissolve_steps = steps;
-    receipt->dissolve_pixels = below + 1;
+    receipt->steps = steps;
+    receipt->pixels = below + 1;
     return screen_io_done(1, receipt);
 }
 
-int tk2_v1_wmproject_01b0_1ed2_sound_available(Tk2PortIoState *state, Tk2PortIoReceipt *receipt) {
+int tk2_v1_wmproject_01b0_1ed2_sound_available(Tk2PortIoState *state,
+                                               Tk2PortSoundAvailableReceipt *receipt) {
     if (!receipt) return 0;
     tk2_unwired_receipt_clear(receipt);
     if (!state) {
         receipt->missing = 1;
         return screen_io_done(0, receipt);
     }
-    receipt->sound_available = state->sound_available;
-    receipt->code = (uint16_t)(state->sound_available != 0);
+    receipt->sound_byte = state->sound_available;
+    receipt->available = (uint8_t)(state->sound_available != 0);
     return screen_io_done(1, receipt);
 }

@@ -157,7 +157,9 @@ TEST(Tk2PortMouse, ReceiptRequiredRoutinesAndCapture) {
 TEST(Tk2PortTracking, PriorityListAndContext) {
     Tk2PortTrackingState s;
     tk2_v1_wmproject_ui_tracking_state_init(&s);
-    Tk2PortTrackingReceipt r{};
+    Tk2PortTrackingListReceipt r{};
+    Tk2PortTrackingContextReceipt ctx{};
+    Tk2PortTrackingLockReceipt lock{};
     const uint8_t priorities[3] = {3, 5, 3};
     for (int i = 0; i < 3; ++i) {
         s.objects[i].id = (uint16_t)(100 + i);
@@ -196,78 +198,94 @@ TEST(Tk2PortTracking, PriorityListAndContext) {
     EXPECT_EQ(s.context_byte, 1);
     EXPECT_EQ(screen_order(s).front(), 77);
 
-    ASSERT_EQ(tk2_v1_wmproject_443c_00a9_set_tracking_context(&s, 5, 10, 19, 30, 34, &r), 1);
+    ASSERT_EQ(tk2_v1_wmproject_443c_00a9_set_tracking_context(&s, 5, 10, 19, 30, 34, &ctx), 1);
     EXPECT_EQ(s.context_rect.x, 10);
     EXPECT_EQ(s.context_rect.y, 30);
     EXPECT_EQ(s.context_rect.width, 10);
     EXPECT_EQ(s.context_rect.height, 5);
 
     s.hide_count = 0xFFFF;
-    ASSERT_EQ(tk2_v1_wmproject_443c_040e_reset_mouse_tracking(&s, &r), 1);
+    ASSERT_EQ(tk2_v1_wmproject_443c_040e_reset_mouse_tracking(&s, &ctx), 1);
     EXPECT_EQ(s.hide_count, 0);
     EXPECT_EQ(s.refresh, 1);
     EXPECT_EQ(s.right, 1);
     EXPECT_EQ(s.context_rect.width, 0);
     s.hide_count = 2;
-    ASSERT_EQ(tk2_v1_wmproject_443c_040e_reset_mouse_tracking(&s, &r), 1);
+    ASSERT_EQ(tk2_v1_wmproject_443c_040e_reset_mouse_tracking(&s, &ctx), 1);
     EXPECT_EQ(s.hide_count, 2);
     EXPECT_EQ(s.refresh, 1);
 
-    ASSERT_EQ(tk2_v1_wmproject_443c_087c_lock_mouse_event(&s, &r), 1);
-    ASSERT_EQ(tk2_v1_wmproject_443c_0889_unlock_mouse_event(&s, &r), 1);
-    EXPECT_EQ(r.was_unlocked, 0);
-    ASSERT_EQ(tk2_v1_wmproject_443c_0889_unlock_mouse_event(&s, &r), 1);
-    EXPECT_EQ(r.was_unlocked, 1);
+    ASSERT_EQ(tk2_v1_wmproject_443c_087c_lock_mouse_event(&s, &lock), 1);
+    ASSERT_EQ(tk2_v1_wmproject_443c_0889_unlock_mouse_event(&s, &lock), 1);
+    EXPECT_EQ(lock.was_unlocked, 0);
+    ASSERT_EQ(tk2_v1_wmproject_443c_0889_unlock_mouse_event(&s, &lock), 1);
+    EXPECT_EQ(lock.was_unlocked, 1);
     EXPECT_EQ(s.lock_count, 0);
 }
 
 TEST(Tk2PortIo, EventRingTimerAndScreen) {
     Tk2PortIoState io;
     tk2_v1_wmproject_anim_runtime_state_init(&io);
-    Tk2PortIoReceipt r{};
+    Tk2PortEventWaitReceipt w{};
+    Tk2PortPollReceipt poll{};
     // Wrap the ring first so the order is kept across its end.
     for (int i = 0; i < 7; ++i) ASSERT_EQ(tk2_v1_wmproject_anim_runtime_push_event(&io, 1), 1);
-    for (int i = 0; i < 7; ++i) ASSERT_EQ(tk2_v1_wmproject_0759_071b_wait_ibmio_event(&io, &r), 1);
+    for (int i = 0; i < 7; ++i) ASSERT_EQ(tk2_v1_wmproject_0759_071b_wait_ibmio_event(&io, &w), 1);
     for (uint16_t i = 0; i < 10; ++i) ASSERT_EQ(tk2_v1_wmproject_anim_runtime_push_event(&io, (uint16_t)(500 + i)), 1);
     EXPECT_EQ(tk2_v1_wmproject_anim_runtime_push_event(&io, 999), 0);
-    ASSERT_EQ(tk2_v1_wmproject_0759_072c_poll_ibmio(&io, &r), 1);
-    EXPECT_EQ(r.has_events, 1);
-    EXPECT_EQ(r.ring_count, 10);
+    ASSERT_EQ(tk2_v1_wmproject_0759_072c_poll_ibmio(&io, &poll), 1);
+    EXPECT_EQ(poll.has_events, 1);
+    EXPECT_EQ(poll.ring_count, 10);
     EXPECT_EQ(tk2_v1_wmproject_0759_071b_wait_ibmio_event(&io, nullptr), 0);
     for (uint16_t i = 0; i < 10; ++i) {
-        ASSERT_EQ(tk2_v1_wmproject_0759_071b_wait_ibmio_event(&io, &r), 1);
-        EXPECT_EQ(r.code, 500 + i);
+        ASSERT_EQ(tk2_v1_wmproject_0759_071b_wait_ibmio_event(&io, &w), 1);
+        EXPECT_EQ(w.code, 500 + i);
     }
-    EXPECT_EQ(tk2_v1_wmproject_0759_071b_wait_ibmio_event(&io, &r), 0);
-    EXPECT_EQ(r.empty, 1);
+    EXPECT_EQ(tk2_v1_wmproject_0759_071b_wait_ibmio_event(&io, &w), 0);
+    EXPECT_EQ(w.empty, 1);
 
     io.input_ready = 1;
-    ASSERT_EQ(tk2_v1_wmproject_0759_072c_poll_ibmio(&io, &r), 1);
-    EXPECT_EQ(r.input_ready, 0);  // no timer yet
-    EXPECT_EQ(tk2_v1_wmproject_0759_06c2_timer_tick(&io, &r), 0);
-    EXPECT_EQ(tk2_v1_wmproject_0759_06db_install_timer(&io, 1000, 0, &r), 0);
-    ASSERT_EQ(tk2_v1_wmproject_0759_06db_install_timer(&io, 1000, 30, &r), 1);
-    ASSERT_EQ(tk2_v1_wmproject_0759_072c_poll_ibmio(&io, &r), 1);
-    EXPECT_EQ(r.input_ready, 1);
+    ASSERT_EQ(tk2_v1_wmproject_0759_072c_poll_ibmio(&io, &poll), 1);
+    EXPECT_EQ(poll.input_ready, 0);  // no timer yet
+    Tk2PortTimerReceipt t{};
+    EXPECT_EQ(tk2_v1_wmproject_0759_06c2_timer_tick(&io, &t), 0);
+    EXPECT_EQ(tk2_v1_wmproject_0759_06db_install_timer(&io, 1000, 0, &t), 0);
+    EXPECT_EQ(t.bad_step, 1);
+    ASSERT_EQ(tk2_v1_wmproject_0759_06db_install_timer(&io, 1000, 30, &t), 1);
+    EXPECT_EQ(io.timer_reload, 1000u);
+    ASSERT_EQ(tk2_v1_wmproject_0759_072c_poll_ibmio(&io, &poll), 1);
+    EXPECT_EQ(poll.input_ready, 1);
     io.timer_countdown = 100;
-    ASSERT_EQ(tk2_v1_wmproject_0759_06c2_timer_tick(&io, &r), 1);
+    ASSERT_EQ(tk2_v1_wmproject_0759_06c2_timer_tick(&io, &t), 1);
     EXPECT_EQ(io.timer_countdown, 70u);
+    EXPECT_EQ(t.old_countdown, 100u);
 
-    ASSERT_EQ(tk2_v1_wmproject_0759_065f_fill_screen_rect(&io, &r), 1);
-    EXPECT_EQ(r.area, 64000u);
+    Tk2PortScreenRectReceipt fill{};
+    ASSERT_EQ(tk2_v1_wmproject_0759_065f_fill_screen_rect(&io, &fill), 1);
+    EXPECT_EQ(fill.area, 64000u);
     io.screen.height = 0;
-    EXPECT_EQ(tk2_v1_wmproject_0759_065f_fill_screen_rect(&io, &r), 0);
+    EXPECT_EQ(tk2_v1_wmproject_0759_065f_fill_screen_rect(&io, &fill), 0);
+    EXPECT_EQ(fill.empty_rect, 1);
 
-    ASSERT_EQ(tk2_v1_wmproject_0759_06b5_clear_screen(1, &r), 1);
-    EXPECT_EQ(r.dissolve_steps, 65535u);
-    EXPECT_EQ(r.dissolve_pixels, 64000u);
+    Tk2PortDissolveReceipt d{};
+    ASSERT_EQ(tk2_v1_wmproject_0759_06b5_clear_screen(1, &d), 1);
+    EXPECT_EQ(d.steps, 65535u);
+    EXPECT_EQ(d.pixels, 64000u);
     EXPECT_EQ(tk2_v1_wmproject_0759_06b5_clear_screen(1, nullptr), 0);
+    EXPECT_EQ(tk2_v1_wmproject_0759_06b5_clear_screen(0, &d), 0);
 
     uint32_t word = 0;
+    Tk2PortCaptureReceipt c{};
     EXPECT_EQ(tk2_v1_wmproject_0759_0126_capture_int_ff(&word, 0xABCD, nullptr), 0);
     EXPECT_EQ(word, 0u);
-    ASSERT_EQ(tk2_v1_wmproject_0759_0126_capture_int_ff(&word, 0xABCD, &r), 1);
+    ASSERT_EQ(tk2_v1_wmproject_0759_0126_capture_int_ff(&word, 0xABCD, &c), 1);
     EXPECT_EQ(word, 0xABCDu);
+
+    Tk2PortSoundAvailableReceipt snd{};
+    io.sound_available = 3;
+    ASSERT_EQ(tk2_v1_wmproject_01b0_1ed2_sound_available(&io, &snd), 1);
+    EXPECT_EQ(snd.available, 1);
+    EXPECT_EQ(snd.sound_byte, 3);
 }
 
 TEST(Tk2PortScreenReceipts, ScreenCheckMatchesHandComputedValue) {
