@@ -67,17 +67,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     tk2_v1_wmproject_plan_draw_string(control, width, (int16_t)width, (int16_t)control, control,
                                       (uint16_t)(control << 8), t, &plan);
 
-    Tk2PortStringReceipt s{};
-    if (tk2_v1_wmproject_wm_strlen(t, &s) != (uint16_t)length) std::abort();
+    Tk2PortStrlenReceipt len{};
+    if (tk2_v1_wmproject_wm_strlen(t, &len) != (uint16_t)length) std::abort();
     const std::string pattern = text.substr(0, length).substr(length / 2, 3);
-    if (tk2_v1_wmproject_wm_strstr(t, pattern.c_str(), &s) != (pattern.empty() ? 0 : 1)) std::abort();
+    Tk2PortStrstrReceipt find{};
+    if (tk2_v1_wmproject_wm_strstr(t, pattern.c_str(), &find) != (pattern.empty() ? 0 : 1)) std::abort();
     std::vector<char> copy(target_size, 'X');
-    if (tk2_v1_wmproject_wm_strcpy(copy.data(), copy.size(), t, &s) == 1) ended_inside(copy.data(), copy.size());
+    Tk2PortStrcpyReceipt cpy{};
+    if (tk2_v1_wmproject_wm_strcpy(copy.data(), copy.size(), t, &cpy) == 1) ended_inside(copy.data(), copy.size());
     if (control & 1) copy.back() = 'X';  // sometimes an unended target
-    tk2_v1_wmproject_wm_strcat(copy.data(), copy.size(), t, &s);
+    Tk2PortStrcatReceipt cat{};
+    if (tk2_v1_wmproject_wm_strcat(copy.data(), copy.size(), t, &cat) == 1) ended_inside(copy.data(), copy.size());
 
     const int32_t value = (int32_t)(gk_le16(data) | (uint32_t)gk_le16(data + 2) << 16);
-    tk2_v1_wmproject_ltoa10(value, target.data(), target.size(), &s);
+    Tk2PortLtoaReceipt ltoa{};
+    tk2_v1_wmproject_ltoa10(value, target.data(), target.size(), &ltoa);
     ended_inside(target.data(), target.size());
     Tk2PortNumberReceipt n{};
     tk2_v1_wmproject_fmt_num((uint32_t)value, control & 2, (uint16_t)(control >> 2), &n);

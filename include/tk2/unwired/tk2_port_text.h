@@ -11,29 +11,60 @@
 
 inline constexpr int TK2_PORT_TEXT_LIMIT = 127;
 
-struct Tk2PortStringReceipt {
+struct Tk2PortStrlenReceipt {
     uint32_t ok;
-    uint32_t length;       // of the text (or, for strstr, of the searched text)
-    uint32_t size;         // of the target
-    int32_t position;      // strstr: the first match, -1 for none
-    uint8_t missing, too_long, empty_pattern, unterminated_target;
-    uint32_t text_check;   // copies: of the bytes written
+    uint16_t length;
+    uint8_t missing;
     uint32_t check;
 };
 // The length kept to 16 bits; fails without a text.
-uint16_t tk2_v1_wmproject_wm_strlen(const char *text, Tk2PortStringReceipt *receipt);
+uint16_t tk2_v1_wmproject_wm_strlen(const char *text, Tk2PortStrlenReceipt *receipt);
+
+struct Tk2PortStrstrReceipt {
+    uint32_t ok;
+    uint32_t length;    // of the searched text
+    int32_t position;   // the first match, -1 for none
+    uint8_t missing, empty_pattern;
+    uint32_t check;
+};
 // 1 and the first position of the pattern in the receipt; an empty pattern
 // answers 0 with ok set and its own flag.
-int tk2_v1_wmproject_wm_strstr(const char *text, const char *pattern, Tk2PortStringReceipt *receipt);
+int tk2_v1_wmproject_wm_strstr(const char *text, const char *pattern, Tk2PortStrstrReceipt *receipt);
+
+struct Tk2PortStrcpyReceipt {
+    uint32_t ok;
+    uint32_t length;  // of the text
+    uint32_t size;    // of the target
+    uint8_t missing, too_long;
+    uint32_t copied_check;  // of the bytes written, the end included
+    uint32_t check;
+};
 // Copies the text with its end when it fits the target's size.
 int tk2_v1_wmproject_wm_strcpy(char *target, size_t size, const char *text,
-                               Tk2PortStringReceipt *receipt);
+                               Tk2PortStrcpyReceipt *receipt);
+
+struct Tk2PortStrcatReceipt {
+    uint32_t ok;
+    uint32_t target_length, length, size;
+    uint8_t missing, too_long, unterminated_target;
+    uint32_t result_check;  // of the whole result with its end
+    uint32_t check;
+};
 // Appends when both texts and the end fit; a target without an end inside
 // its size is refused.
 int tk2_v1_wmproject_wm_strcat(char *target, size_t size, const char *text,
-                               Tk2PortStringReceipt *receipt);
+                               Tk2PortStrcatReceipt *receipt);
+
+struct Tk2PortLtoaReceipt {
+    uint32_t ok;
+    int32_t value;
+    uint32_t length, size;
+    uint8_t missing, too_long;
+    uint32_t text_check;  // of the text written with its end
+    uint32_t check;
+};
 // The decimal text of a signed 32-bit value when it fits with its end.
-int tk2_v1_wmproject_ltoa10(int32_t value, char *target, size_t size, Tk2PortStringReceipt *receipt);
+int tk2_v1_wmproject_ltoa10(int32_t value, char *target, size_t size, Tk2PortLtoaReceipt *receipt);
 
 struct Tk2PortNumberReceipt {
     uint32_t ok;

@@ -8,7 +8,7 @@
 
 namespace {
 
-int text_seal(int ok, Tk2PortStringReceipt *r) {
+template <class Receipt> int text_seal(int ok, Receipt *r) {
     if (r) {
         r->ok = (uint32_t)ok;
         tk2_unwired_receipt_seal(r);
@@ -45,7 +45,7 @@ int text_literal(const char *text, char *target, size_t size, Tk2PortLiteralRece
 
 }  // namespace
 
-uint16_t tk2_v1_wmproject_wm_strlen(const char *text, Tk2PortStringReceipt *receipt) {
+uint16_t tk2_v1_wmproject_wm_strlen(const char *text, Tk2PortStrlenReceipt *receipt) {
     tk2_unwired_receipt_clear(receipt);
     const size_t length = text ? std::strlen(text) : 0;
     if (receipt) {
@@ -57,7 +57,7 @@ uint16_t tk2_v1_wmproject_wm_strlen(const char *text, Tk2PortStringReceipt *rece
 }
 
 int tk2_v1_wmproject_wm_strstr(const char *text, const char *pattern,
-                               Tk2PortStringReceipt *receipt) {
+                               Tk2PortStrstrReceipt *receipt) {
     tk2_unwired_receipt_clear(receipt);
     if (receipt) receipt->position = -1;
     if (!text || !pattern) {
@@ -78,7 +78,7 @@ int tk2_v1_wmproject_wm_strstr(const char *text, const char *pattern,
 }
 
 int tk2_v1_wmproject_wm_strcpy(char *target, size_t size, const char *text,
-                               Tk2PortStringReceipt *receipt) {
+                               Tk2PortStrcpyReceipt *receipt) {
     tk2_unwired_receipt_clear(receipt);
     if (receipt) receipt->size = (uint32_t)size;
     if (!target || !text) {
@@ -92,12 +92,12 @@ int tk2_v1_wmproject_wm_strcpy(char *target, size_t size, const char *text,
         return text_seal(0, receipt);
     }
     std::memcpy(target, text, length + 1);
-    if (receipt) receipt->text_check = tk2_unwired_bytes_check(target, length + 1);
+    if (receipt) receipt->copied_check = tk2_unwired_bytes_check(target, length + 1);
     return text_seal(1, receipt);
 }
 
 int tk2_v1_wmproject_wm_strcat(char *target, size_t size, const char *text,
-                               Tk2PortStringReceipt *receipt) {
+                               Tk2PortStrcatReceipt *receipt) {
     tk2_unwired_receipt_clear(receipt);
     if (receipt) receipt->size = (uint32_t)size;
     if (!target || !text) {
@@ -111,20 +111,25 @@ int tk2_v1_wmproject_wm_strcat(char *target, size_t size, const char *text,
     }
     const size_t have = (size_t)((const char *)end - target);
     const size_t length = std::strlen(text);
-    if (receipt) receipt->length = (uint32_t)length;
+    if (receipt) {
+        receipt->target_length = (uint32_t)have;
+        receipt->length = (uint32_t)length;
+    }
     if (have + length + 1 > size) {
         if (receipt) receipt->too_long = 1;
         return text_seal(0, receipt);
     }
     std::memcpy(target + have, text, length + 1);
-    if (receipt) receipt->text_check = tk2_unwired_bytes_check(target, have + length + 1);
+    if (receipt) receipt->result_check = tk2_unwired_bytes_check(target, have + length + 1);
     return text_seal(1, receipt);
 }
 
-int tk2_v1_wmproject_ltoa10(int32_t value, char *target, size_t size,
-                            Tk2PortStringReceipt *receipt) {
+int tk2_v1_wmproject_ltoa10(int32_t value, char *target, size_t size, Tk2PortLtoaReceipt *receipt) {
     tk2_unwired_receipt_clear(receipt);
-    if (receipt) receipt->size = (uint32_t)size;
+    if (receipt) {
+        receipt->value = value;
+        receipt->size = (uint32_t)size;
+    }
     if (!target) {
         if (receipt) receipt->missing = 1;
         return text_seal(0, receipt);

@@ -28,34 +28,38 @@ std::string text_hint(const char *text, uint16_t start, uint16_t width, Tk2PortH
 }  // namespace
 
 TEST(Tk2PortText, BoundedStringOperations) {
-    Tk2PortStringReceipt r{};
-    EXPECT_EQ(tk2_v1_wmproject_wm_strlen("SWORD", &r), 5);
-    EXPECT_EQ(tk2_v1_wmproject_wm_strlen(nullptr, &r), 0);
-    EXPECT_EQ(r.missing, 1);
+    Tk2PortStrlenReceipt len{};
+    EXPECT_EQ(tk2_v1_wmproject_wm_strlen("SWORD", &len), 5);
+    EXPECT_EQ(tk2_v1_wmproject_wm_strlen(nullptr, &len), 0);
+    EXPECT_EQ(len.missing, 1);
 
-    EXPECT_EQ(tk2_v1_wmproject_wm_strstr("A RED KEY", "KEY", &r), 1);
-    EXPECT_EQ(r.position, 6);
-    EXPECT_EQ(tk2_v1_wmproject_wm_strstr("A RED KEY", "GEM", &r), 0);
-    EXPECT_EQ(r.position, -1);
-    EXPECT_EQ(tk2_v1_wmproject_wm_strstr("A RED KEY", "", &r), 0);
-    EXPECT_EQ(r.empty_pattern, 1);
-    EXPECT_EQ(r.ok, 1u);
+    Tk2PortStrstrReceipt find{};
+    EXPECT_EQ(tk2_v1_wmproject_wm_strstr("A RED KEY", "KEY", &find), 1);
+    EXPECT_EQ(find.position, 6);
+    EXPECT_EQ(tk2_v1_wmproject_wm_strstr("A RED KEY", "GEM", &find), 0);
+    EXPECT_EQ(find.position, -1);
+    EXPECT_EQ(tk2_v1_wmproject_wm_strstr("A RED KEY", "", &find), 0);
+    EXPECT_EQ(find.empty_pattern, 1);
+    EXPECT_EQ(find.ok, 1u);
 
     char buf[8];
-    EXPECT_EQ(tk2_v1_wmproject_wm_strcpy(buf, 8, "1234567", &r), 1);
-    EXPECT_EQ(r.text_check, tk2port::hand_check({'1', '2', '3', '4', '5', '6', '7', 0}));
-    EXPECT_EQ(tk2_v1_wmproject_wm_strcpy(buf, 8, "12345678", &r), 0);
-    EXPECT_EQ(r.too_long, 1);
+    Tk2PortStrcpyReceipt cpy{};
+    EXPECT_EQ(tk2_v1_wmproject_wm_strcpy(buf, 8, "1234567", &cpy), 1);
+    EXPECT_EQ(cpy.copied_check, tk2port::hand_check({'1', '2', '3', '4', '5', '6', '7', 0}));
+    EXPECT_EQ(tk2_v1_wmproject_wm_strcpy(buf, 8, "12345678", &cpy), 0);
+    EXPECT_EQ(cpy.too_long, 1);
     EXPECT_STREQ(buf, "1234567");
     std::strcpy(buf, "AB");
-    EXPECT_EQ(tk2_v1_wmproject_wm_strcat(buf, 8, "CDEF", &r), 1);
+    Tk2PortStrcatReceipt cat{};
+    EXPECT_EQ(tk2_v1_wmproject_wm_strcat(buf, 8, "CDEF", &cat), 1);
     EXPECT_STREQ(buf, "ABCDEF");
-    EXPECT_EQ(tk2_v1_wmproject_wm_strcat(buf, 8, "GH", &r), 0);
+    EXPECT_EQ(cat.result_check, tk2port::hand_check({'A', 'B', 'C', 'D', 'E', 'F', 0}));
+    EXPECT_EQ(tk2_v1_wmproject_wm_strcat(buf, 8, "GH", &cat), 0);
     EXPECT_STREQ(buf, "ABCDEF");
     // A target with no end inside its size is refused, not read past.
     std::memset(buf, 'X', sizeof buf);
-    EXPECT_EQ(tk2_v1_wmproject_wm_strcat(buf, 8, "", &r), 0);
-    EXPECT_EQ(r.unterminated_target, 1);
+    EXPECT_EQ(tk2_v1_wmproject_wm_strcat(buf, 8, "", &cat), 0);
+    EXPECT_EQ(cat.unterminated_target, 1);
 
     struct Number {
         int32_t value;
@@ -66,8 +70,10 @@ TEST(Tk2PortText, BoundedStringOperations) {
     for (const Number &n : std::vector<Number>{{0, 2, 1, "0"}, {-2147483647 - 1, 12, 1, "-2147483648"},
                                                {-2147483647 - 1, 11, 0, ""}, {905, 4, 1, "905"}}) {
         char out[16] = "";
+        Tk2PortLtoaReceipt r{};
         EXPECT_EQ(tk2_v1_wmproject_ltoa10(n.value, out, n.size, &r), n.ok) << n.value;
         EXPECT_STREQ(out, n.text);
+        EXPECT_EQ(r.too_long, !n.ok) << n.value;
     }
 }
 
