@@ -324,6 +324,7 @@ fuzz_runs() {
     hud_text_cells | veskar_trace_lines) echo 14000 ;;
     song_dat_reader | tk2_boot_readers | tk2_interface_tables | veskar_words) echo 15000 ;;
     rqz_fmtowns_portrait) echo 16000 ;;
+    tk2_compressed_rects | tk2_port_texts) echo 16000 ;;
     cue_sheet | snd8_decoder) echo 17000 ;;
     tk1_champion_records | tk2_graphics_tables) echo 18000 ;;
     veskar_irq2_captures | veskar_track19) echo 19000 ;;
