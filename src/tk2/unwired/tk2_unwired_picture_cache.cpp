@@ -10,12 +10,12 @@
 
 namespace {
 
-using Cache = tk2_v1_wmproject_cache_state;
-using CacheReceipt = tk2_v1_wmproject_cache_receipt;
-using Heap = tk2_v1_wmproject_mement_heap;
-using HeapReceipt = tk2_v1_wmproject_heap_receipt;
+using Cache = Tk2PortCacheState;
+using CacheReceipt = Tk2PortCacheReceipt;
+using Heap = Tk2PortMementHeap;
+using HeapReceipt = Tk2PortHeapReceipt;
 
-int pc_finish(CacheReceipt* r, int ok) {
+int pc_finish(CacheReceipt *r, int ok) {
     if (r) {
         r->ok = ok ? 1u : 0u;
         tk2_unwired_receipt_seal(r);
@@ -25,25 +25,27 @@ int pc_finish(CacheReceipt* r, int ok) {
 
 // The order table can be trusted: count and every listed index within the
 // cache capacity, the capacity within the table.
-bool pc_order_sane(const Cache* s) {
+bool pc_order_sane(const Cache *s) {
     if (s->cache_capacity > TK2_V1_CACHE_SLOTS || s->count > s->cache_capacity) return false;
     for (int i = 0; i < s->count; ++i)
         if (s->order[i] >= s->cache_capacity) return false;
     return true;
 }
 
-uint16_t pict_capacity_of(const Cache* s) {
+uint16_t pict_capacity_of(const Cache *s) {
     return s->pict_capacity < TK2_V1_PICT_SLOTS ? s->pict_capacity : (uint16_t)TK2_V1_PICT_SLOTS;
 }
-uint16_t cache_capacity_of(const Cache* s) {
-    return s->cache_capacity < TK2_V1_CACHE_SLOTS ? s->cache_capacity : (uint16_t)TK2_V1_CACHE_SLOTS;
+uint16_t cache_capacity_of(const Cache *s) {
+    return s->cache_capacity < TK2_V1_CACHE_SLOTS ? s->cache_capacity
+                                                  : (uint16_t)TK2_V1_CACHE_SLOTS;
 }
-uint16_t mement_capacity_of(const Cache* s) {
-    return s->mement_capacity < TK2_V1_MEMENT_SLOTS ? s->mement_capacity : (uint16_t)TK2_V1_MEMENT_SLOTS;
+uint16_t mement_capacity_of(const Cache *s) {
+    return s->mement_capacity < TK2_V1_MEMENT_SLOTS ? s->mement_capacity
+                                                    : (uint16_t)TK2_V1_MEMENT_SLOTS;
 }
 
 // Clears every cache and picture reference to memento m; the count cleared.
-uint16_t pc_clear_references(Cache* s, uint16_t m) {
+uint16_t pc_clear_references(Cache *s, uint16_t m) {
     uint16_t n = 0;
     for (int i = 0; i < cache_capacity_of(s); ++i)
         if (s->cache_mement[i] == m) s->cache_mement[i] = TK2_V1_NO_MEMENT, ++n;
@@ -52,7 +54,7 @@ uint16_t pc_clear_references(Cache* s, uint16_t m) {
     return n;
 }
 
-bool pc_referenced(const Cache* s, uint16_t m) {
+bool pc_referenced(const Cache *s, uint16_t m) {
     for (int i = 0; i < cache_capacity_of(s); ++i)
         if (s->cache_mement[i] == m) return true;
     for (int i = 0; i < pict_capacity_of(s); ++i)
@@ -61,7 +63,7 @@ bool pc_referenced(const Cache* s, uint16_t m) {
 }
 
 // The reference slot of an index (bit 15: cache index), or null.
-uint16_t* pc_reference_slot(Cache* s, uint16_t index) {
+uint16_t *pc_reference_slot(Cache *s, uint16_t index) {
     if (index & TK2_V1_CACHE_INDEX_BIT) {
         const uint16_t ci = index & 0x7FFF;
         return ci < cache_capacity_of(s) ? &s->cache_mement[ci] : nullptr;
@@ -70,21 +72,21 @@ uint16_t* pc_reference_slot(Cache* s, uint16_t index) {
 }
 
 // A derived entry with an alternate id of its own stands for that id.
-int16_t pc_entry_id(const tk2_v1_wmproject_pict_entry* e) {
+int16_t pc_entry_id(const Tk2PortPictEntry *e) {
     if (e->derived && e->alt_id != -1 && !e->own_id) return e->alt_id;
     return e->id;
 }
 
 }  // namespace
 
-int tk2_v1_wmproject_cache_state_init(Cache* s, uint16_t cache_capacity, uint16_t pict_capacity,
+int tk2_v1_wmproject_cache_state_init(Cache *s, uint16_t cache_capacity, uint16_t pict_capacity,
                                       uint16_t mement_capacity) {
     if (!s || cache_capacity > TK2_V1_CACHE_SLOTS || pict_capacity > TK2_V1_PICT_SLOTS ||
         mement_capacity > TK2_V1_MEMENT_SLOTS)
         return 0;
-    std::memset(static_cast<void*>(s), 0, sizeof *s);
-    for (auto& m : s->cache_mement) m = TK2_V1_NO_MEMENT;
-    for (auto& m : s->pict_mement) m = TK2_V1_NO_MEMENT;
+    std::memset(static_cast<void *>(s), 0, sizeof *s);
+    for (auto &m : s->cache_mement) m = TK2_V1_NO_MEMENT;
+    for (auto &m : s->pict_mement) m = TK2_V1_NO_MEMENT;
     s->cache_capacity = cache_capacity;
     s->pict_capacity = pict_capacity;
     s->mement_capacity = mement_capacity;
@@ -93,7 +95,8 @@ int tk2_v1_wmproject_cache_state_init(Cache* s, uint16_t cache_capacity, uint16_
     return 1;
 }
 
-int tk2_v1_wmproject_find_ici_from_cache_hash(const Cache* s, uint32_t key, uint16_t* out_position) {
+int tk2_v1_wmproject_find_ici_from_cache_hash(const Cache *s, uint32_t key,
+                                              uint16_t *out_position) {
     if (out_position) *out_position = 0xFFFF;
     if (!s || !pc_order_sane(s)) return 0;
     int low = -1, high = s->count;
@@ -108,7 +111,7 @@ int tk2_v1_wmproject_find_ici_from_cache_hash(const Cache* s, uint32_t key, uint
     return high < s->count && s->key[s->order[high]] == key;
 }
 
-uint16_t tk2_v1_wmproject_insert_cache_hash_at(Cache* s, uint32_t key, uint16_t position) {
+uint16_t tk2_v1_wmproject_insert_cache_hash_at(Cache *s, uint32_t key, uint16_t position) {
     if (!s || !pc_order_sane(s) || position > s->count) return 0xFFFF;
     if (s->count >= TK2_V1_CACHE_SLOTS || s->count >= s->cache_capacity) return 0xFFFF;
     // The lowest cache index the order table does not list; one exists below
@@ -125,7 +128,7 @@ uint16_t tk2_v1_wmproject_insert_cache_hash_at(Cache* s, uint32_t key, uint16_t 
     return ci;
 }
 
-int tk2_v1_wmproject_add_cache_hash(Cache* s, uint32_t key, uint16_t* out_cache_index) {
+int tk2_v1_wmproject_add_cache_hash(Cache *s, uint32_t key, uint16_t *out_cache_index) {
     if (out_cache_index) *out_cache_index = 0xFFFF;
     if (!s || !pc_order_sane(s)) return -1;
     uint16_t pos = 0;
@@ -139,13 +142,13 @@ int tk2_v1_wmproject_add_cache_hash(Cache* s, uint32_t key, uint16_t* out_cache_
     return 0;
 }
 
-uint16_t tk2_v1_wmproject_query_mementi_from(const Cache* s, uint16_t index) {
+uint16_t tk2_v1_wmproject_query_mementi_from(const Cache *s, uint16_t index) {
     if (!s) return TK2_V1_NO_MEMENT;
-    const uint16_t* slot = pc_reference_slot(const_cast<Cache*>(s), index);
+    const uint16_t *slot = pc_reference_slot(const_cast<Cache *>(s), index);
     return slot ? *slot : TK2_V1_NO_MEMENT;
 }
 
-uint8_t* tk2_v1_wmproject_query_mement_buff_from_cache_index(Cache* s, uint16_t index) {
+uint8_t *tk2_v1_wmproject_query_mement_buff_from_cache_index(Cache *s, uint16_t index) {
     if (!s) return nullptr;
     const uint16_t ci = index & 0x7FFF;
     if (ci >= cache_capacity_of(s)) return nullptr;
@@ -153,26 +156,27 @@ uint8_t* tk2_v1_wmproject_query_mement_buff_from_cache_index(Cache* s, uint16_t 
     return m < mement_capacity_of(s) ? s->mement[m] : nullptr;
 }
 
-uint32_t tk2_v1_wmproject_get_temp_cache_hash(Cache* s) {
+uint32_t tk2_v1_wmproject_get_temp_cache_hash(Cache *s) {
     if (!s) return 0;
     for (uint32_t tries = 0; tries < 0x10000u; ++tries) {
         const uint32_t candidate = TK2_V1_TEMP_KEY_BASE + s->temp_counter;
         ++s->temp_counter;
         uint16_t pos = 0;
-        if (!tk2_v1_wmproject_find_ici_from_cache_hash(s, candidate, &pos) && pos != 0xFFFF) return candidate;
+        if (!tk2_v1_wmproject_find_ici_from_cache_hash(s, candidate, &pos) && pos != 0xFFFF)
+            return candidate;
         if (pos == 0xFFFF) return 0;  // a damaged order table answers nothing
     }
     return 0;
 }
 
-uint16_t tk2_v1_wmproject_alloc_temp_cache_index(Cache* s) {
+uint16_t tk2_v1_wmproject_alloc_temp_cache_index(Cache *s) {
     const uint32_t key = tk2_v1_wmproject_get_temp_cache_hash(s);
     if (!key) return 0xFFFF;
     uint16_t ci = 0xFFFF;
     return tk2_v1_wmproject_add_cache_hash(s, key, &ci) == 0 ? ci : (uint16_t)0xFFFF;
 }
 
-int tk2_v1_wmproject_free_cache_index(Cache* s, uint16_t cache_index, CacheReceipt* r) {
+int tk2_v1_wmproject_free_cache_index(Cache *s, uint16_t cache_index, CacheReceipt *r) {
     tk2_unwired_receipt_clear(r);
     if (r) r->cache_index = cache_index;
     if (!s) {
@@ -199,11 +203,11 @@ int tk2_v1_wmproject_free_cache_index(Cache* s, uint16_t cache_index, CacheRecei
     return pc_finish(r, 1);
 }
 
-int tk2_v1_wmproject_free_indexed_mement(Cache* s, uint16_t index, int also_free_cache_index,
-                                         uint16_t* current_index, CacheReceipt* r) {
+int tk2_v1_wmproject_free_indexed_mement(Cache *s, uint16_t index, int also_free_cache_index,
+                                         uint16_t *current_index, CacheReceipt *r) {
     tk2_unwired_receipt_clear(r);
     if (r) r->index = index;
-    uint16_t* slot = s ? pc_reference_slot(s, index) : nullptr;
+    uint16_t *slot = s ? pc_reference_slot(s, index) : nullptr;
     if (!slot) {
         if (r) (s ? r->out_of_range : r->missing) = 1;
         return pc_finish(r, 0);
@@ -220,8 +224,8 @@ int tk2_v1_wmproject_free_indexed_mement(Cache* s, uint16_t index, int also_free
     return pc_finish(r, 1);
 }
 
-int tk2_v1_wmproject_free_temp_cache_index(Cache* s, uint16_t cache_index, uint16_t* current_index,
-                                           CacheReceipt* r) {
+int tk2_v1_wmproject_free_temp_cache_index(Cache *s, uint16_t cache_index, uint16_t *current_index,
+                                           CacheReceipt *r) {
     const uint16_t index = (uint16_t)((cache_index & 0x7FFF) | TK2_V1_CACHE_INDEX_BIT);
     if (tk2_v1_wmproject_free_indexed_mement(s, index, 1, current_index, r)) return 1;
     // No memento to drop: the index itself is still freed when it is valid.
@@ -231,7 +235,8 @@ int tk2_v1_wmproject_free_temp_cache_index(Cache* s, uint16_t cache_index, uint1
     return pc_finish(r, freed);
 }
 
-int tk2_v1_wmproject_recycle_mementi(Cache* s, uint16_t memento, uint16_t owner, uint16_t value, CacheReceipt* r) {
+int tk2_v1_wmproject_recycle_mementi(Cache *s, uint16_t memento, uint16_t owner, uint16_t value,
+                                     CacheReceipt *r) {
     if (!r) return 0;
     tk2_unwired_receipt_clear(r);
     r->memento = memento, r->owner = owner, r->value = value;
@@ -247,7 +252,7 @@ int tk2_v1_wmproject_recycle_mementi(Cache* s, uint16_t memento, uint16_t owner,
     return pc_finish(r, 1);
 }
 
-uint16_t tk2_v1_wmproject_find_free_mementi(Cache* s, uint16_t requested, CacheReceipt* r) {
+uint16_t tk2_v1_wmproject_find_free_mementi(Cache *s, uint16_t requested, CacheReceipt *r) {
     if (!r) return TK2_V1_NO_MEMENT;
     tk2_unwired_receipt_clear(r);
     r->index = requested;
@@ -287,8 +292,8 @@ uint16_t tk2_v1_wmproject_find_free_mementi(Cache* s, uint16_t requested, CacheR
     return m;
 }
 
-int tk2_v1_wmproject_alloc_new_pict(int16_t id, uint16_t width, uint16_t height, uint8_t bits_per_pixel,
-                                    CacheReceipt* r) {
+int tk2_v1_wmproject_alloc_new_pict(int16_t id, uint16_t width, uint16_t height,
+                                    uint8_t bits_per_pixel, CacheReceipt *r) {
     if (!r) return 0;
     tk2_unwired_receipt_clear(r);
     r->id = id;
@@ -299,22 +304,24 @@ int tk2_v1_wmproject_alloc_new_pict(int16_t id, uint16_t width, uint16_t height,
         r->refused = 1;
         return pc_finish(r, 0);
     }
-    r->size = bits_per_pixel == 4 ? (uint32_t)height * ((uint32_t)width + 1u) / 2u : (uint32_t)height * width;
+    r->size = bits_per_pixel == 4 ? (uint32_t)height * ((uint32_t)width + 1u) / 2u
+                                  : (uint32_t)height * width;
     return pc_finish(r, 1);
 }
 
-uint32_t tk2_v1_wmproject_calc_pict_ent_hash(const uint16_t* ids3) {
+uint32_t tk2_v1_wmproject_calc_pict_ent_hash(const uint16_t *ids3) {
     if (!ids3) return 0;
-    return (((uint32_t)ids3[0] << 12) & 0x1FFFFFFu) | (((uint32_t)ids3[1] << 5) & 0xFFFu) | (ids3[2] & 0x1Fu);
+    return (((uint32_t)ids3[0] << 12) & 0x1FFFFFFu) | (((uint32_t)ids3[1] << 5) & 0xFFFu) |
+           (ids3[2] & 0x1Fu);
 }
 
-void* tk2_v1_wmproject_aj32(void* p) { return p; }
+void *tk2_v1_wmproject_aj32(void *p) { return p; }
 
-int tk2_v1_wmproject_0b36_00c3_cache_picture(const tk2_v1_wmproject_cached_picture* pict,
-                                             tk2_v1_wmproject_cache_entry* out, CacheReceipt* r) {
+int tk2_v1_wmproject_0b36_00c3_cache_picture(const Tk2PortCachedPicture *pict,
+                                             Tk2PortCacheEntry *out, CacheReceipt *r) {
     if (!r) return 0;
     tk2_unwired_receipt_clear(r);
-    if (out) std::memset(static_cast<void*>(out), 0, sizeof *out);
+    if (out) std::memset(static_cast<void *>(out), 0, sizeof *out);
     if (!pict || !out) {
         r->missing = 1;
         return pc_finish(r, 0);
@@ -335,8 +342,8 @@ int tk2_v1_wmproject_0b36_00c3_cache_picture(const tk2_v1_wmproject_cached_pictu
     return pc_finish(r, 1);
 }
 
-int tk2_v1_wmproject_alloc_image_mement(const Cache* s, const tk2_v1_wmproject_pict_entry* e, int16_t* out_id,
-                                        CacheReceipt* r) {
+int tk2_v1_wmproject_alloc_image_mement(const Cache *s, const Tk2PortPictEntry *e, int16_t *out_id,
+                                        CacheReceipt *r) {
     if (!r) return 0;
     tk2_unwired_receipt_clear(r);
     if (!s || !e) {
@@ -373,15 +380,17 @@ int tk2_v1_wmproject_alloc_image_mement(const Cache* s, const tk2_v1_wmproject_p
     return pc_finish(r, 1);
 }
 
-int tk2_v1_wmproject_alloc_pict_mement(const Cache* s, const tk2_v1_wmproject_pict_descriptor* d,
-                                       const tk2_v1_wmproject_pict_entry* e, int16_t* out_id, CacheReceipt* r) {
+int tk2_v1_wmproject_alloc_pict_mement(const Cache *s, const Tk2PortPictDescriptor *d,
+                                       const Tk2PortPictEntry *e, int16_t *out_id,
+                                       CacheReceipt *r) {
     if (!r) return 0;
     if (!s || !d) {
         tk2_unwired_receipt_clear(r);
         r->missing = 1;
         return pc_finish(r, 0);
     }
-    if (d->flags & TK2_V1_PICT_HAS_ENTRY) return tk2_v1_wmproject_alloc_image_mement(s, e, out_id, r);
+    if (d->flags & TK2_V1_PICT_HAS_ENTRY)
+        return tk2_v1_wmproject_alloc_image_mement(s, e, out_id, r);
     tk2_unwired_receipt_clear(r);
     r->value = d->flags;
     r->cache_index = d->cache_index;
@@ -397,8 +406,8 @@ int tk2_v1_wmproject_alloc_pict_mement(const Cache* s, const tk2_v1_wmproject_pi
     return pc_finish(r, 1);
 }
 
-int tk2_v1_wmproject_free_image_mement(Cache* s, const tk2_v1_wmproject_pict_entry* e, int16_t* current_id,
-                                       CacheReceipt* r) {
+int tk2_v1_wmproject_free_image_mement(Cache *s, const Tk2PortPictEntry *e, int16_t *current_id,
+                                       CacheReceipt *r) {
     if (!r) return 0;
     tk2_unwired_receipt_clear(r);
     if (!s || !e) {
@@ -416,15 +425,17 @@ int tk2_v1_wmproject_free_image_mement(Cache* s, const tk2_v1_wmproject_pict_ent
     return pc_finish(r, 1);
 }
 
-int tk2_v1_wmproject_free_pict_mement(Cache* s, const tk2_v1_wmproject_pict_descriptor* d,
-                                      const tk2_v1_wmproject_pict_entry* e, int16_t* current_id, CacheReceipt* r) {
+int tk2_v1_wmproject_free_pict_mement(Cache *s, const Tk2PortPictDescriptor *d,
+                                      const Tk2PortPictEntry *e, int16_t *current_id,
+                                      CacheReceipt *r) {
     if (!r) return 0;
     if (!s || !d) {
         tk2_unwired_receipt_clear(r);
         r->missing = 1;
         return pc_finish(r, 0);
     }
-    if (d->flags & TK2_V1_PICT_HAS_ENTRY) return tk2_v1_wmproject_free_image_mement(s, e, current_id, r);
+    if (d->flags & TK2_V1_PICT_HAS_ENTRY)
+        return tk2_v1_wmproject_free_image_mement(s, e, current_id, r);
     tk2_unwired_receipt_clear(r);
     r->value = d->flags;
     r->cache_index = d->cache_index;
@@ -442,7 +453,7 @@ int tk2_v1_wmproject_free_pict_mement(Cache* s, const tk2_v1_wmproject_pict_desc
     return pc_finish(r, 1);
 }
 
-int tk2_v1_wmproject_free_pict6(uint8_t flag, uint16_t kind, uint16_t value, CacheReceipt* r) {
+int tk2_v1_wmproject_free_pict6(uint8_t flag, uint16_t kind, uint16_t value, CacheReceipt *r) {
     if (!r) return 0;
     tk2_unwired_receipt_clear(r);
     r->owner = flag;
@@ -462,7 +473,7 @@ namespace {
 
 bool heap_link_valid(int16_t link) { return link >= 0 && link < TK2_V1_HEAP_BLOCKS; }
 
-int heap_finish(const Heap* h, HeapReceipt* r, int ok) {
+int heap_finish(const Heap *h, HeapReceipt *r, int ok) {
     if (r) {
         r->ok = ok ? 1u : 0u;
         r->check = tk2_v1_wmproject_mement_heap_check(h);
@@ -472,7 +483,7 @@ int heap_finish(const Heap* h, HeapReceipt* r, int ok) {
 
 // Starts a heap receipt; false (the receipt filled in) for a missing heap or
 // a block beyond the table.
-bool heap_begin(const Heap* h, int block, HeapReceipt* r) {
+bool heap_begin(const Heap *h, int block, HeapReceipt *r) {
     tk2_unwired_receipt_clear(r);
     if (r) r->block = (int16_t)block;
     if (!h) {
@@ -488,8 +499,8 @@ bool heap_begin(const Heap* h, int block, HeapReceipt* r) {
     return true;
 }
 
-void heap_lru_unlink(Heap* h, int b) {
-    auto& blk = h->block[b];
+void heap_lru_unlink(Heap *h, int b) {
+    auto &blk = h->block[b];
     if (!blk.in_lru) return;
     if (heap_link_valid(blk.prev))
         h->block[blk.prev].next = blk.next;
@@ -503,9 +514,9 @@ void heap_lru_unlink(Heap* h, int b) {
     blk.in_lru = 0;
 }
 
-void heap_lru_front(Heap* h, int b) {
+void heap_lru_front(Heap *h, int b) {
     heap_lru_unlink(h, b);
-    auto& blk = h->block[b];
+    auto &blk = h->block[b];
     blk.prev = -1;
     blk.next = heap_link_valid(h->lru_head) ? h->lru_head : (int16_t)-1;
     if (heap_link_valid(blk.next))
@@ -521,11 +532,11 @@ int64_t heap_magnitude(int32_t size) { return size < 0 ? -(int64_t)size : (int64
 
 // Walks the free list from its head (at most one step per block, so a
 // damaged list cannot loop) and unlinks b; false when b is not on it.
-bool heap_free_unlink(Heap* h, int b) {
+bool heap_free_unlink(Heap *h, int b) {
     int cur = h->free_head;
     for (int steps = 0; heap_link_valid((int16_t)cur) && steps < TK2_V1_HEAP_BLOCKS; ++steps) {
         if (cur == b) {
-            auto& blk = h->block[b];
+            auto &blk = h->block[b];
             if (heap_link_valid(blk.prev))
                 h->block[blk.prev].next = blk.next;
             else
@@ -545,11 +556,11 @@ bool heap_free_unlink(Heap* h, int b) {
 
 }  // namespace
 
-void tk2_v1_wmproject_mement_state_init(Heap* h) {
+void tk2_v1_wmproject_mement_state_init(Heap *h) {
     if (!h) return;
-    std::memset(static_cast<void*>(h), 0, sizeof *h);
+    std::memset(static_cast<void *>(h), 0, sizeof *h);
     for (int i = 0; i < TK2_V1_HEAP_BLOCKS; ++i) {
-        auto& b = h->block[i];
+        auto &b = h->block[i];
         b.usage = 0xFFFF;
         b.prev = b.next = -1;
         b.cache_index = -1;
@@ -561,17 +572,20 @@ void tk2_v1_wmproject_mement_state_init(Heap* h) {
     h->scan_cursor = -1;
 }
 
-uint32_t tk2_v1_wmproject_mement_heap_check(const Heap* h) {
+uint32_t tk2_v1_wmproject_mement_heap_check(const Heap *h) {
     if (!h) return 1;
     uint32_t v = GK_FNV32_BASIS;
-    const auto* p = reinterpret_cast<const uint8_t*>(h->block);
+    const auto *p = reinterpret_cast<const uint8_t *>(h->block);
     for (size_t i = 0; i < sizeof h->block; ++i) v = gk_fnv1a32_byte(v, p[i]);
-    const auto times = [](int16_t end, int32_t factor) { return (uint32_t)((int32_t)end * factor); };
-    v ^= times(h->free_head, 541) ^ times(h->free_tail, 701) ^ times(h->lru_tail, 331) ^ times(h->lru_head, 277);
+    const auto times = [](int16_t end, int32_t factor) {
+        return (uint32_t)((int32_t)end * factor);
+    };
+    v ^= times(h->free_head, 541) ^ times(h->free_tail, 701) ^ times(h->lru_tail, 331) ^
+         times(h->lru_head, 277);
     return v ? v : 1u;
 }
 
-int tk2_v1_wmproject_mement_lru_push_front(Heap* h, uint16_t block) {
+int tk2_v1_wmproject_mement_lru_push_front(Heap *h, uint16_t block) {
     if (!h || block >= TK2_V1_HEAP_BLOCKS || h->block[block].in_free) return 0;
     // A block already on the list is taken out first, so that pushing it
     // again cannot close the list into a loop.
@@ -579,9 +593,9 @@ int tk2_v1_wmproject_mement_lru_push_front(Heap* h, uint16_t block) {
     return 1;
 }
 
-int tk2_v1_wmproject_3e74_48c9_touch_mement(Heap* h, uint16_t block, HeapReceipt* r) {
+int tk2_v1_wmproject_3e74_48c9_touch_mement(Heap *h, uint16_t block, HeapReceipt *r) {
     if (!heap_begin(h, block, r)) return 0;
-    auto& b = h->block[block];
+    auto &b = h->block[block];
     if (r) r->usage = b.usage;
     if (b.usage == TK2_V1_USAGE_NEVER_A || b.usage == TK2_V1_USAGE_NEVER_B) {
         if (r) r->skipped = 1;
@@ -597,9 +611,9 @@ int tk2_v1_wmproject_3e74_48c9_touch_mement(Heap* h, uint16_t block, HeapReceipt
     return heap_finish(h, r, 1);
 }
 
-int tk2_v1_wmproject_3e74_4549_remove_mement_from_list(Heap* h, uint16_t block, HeapReceipt* r) {
+int tk2_v1_wmproject_3e74_4549_remove_mement_from_list(Heap *h, uint16_t block, HeapReceipt *r) {
     if (!heap_begin(h, block, r)) return 0;
-    auto& b = h->block[block];
+    auto &b = h->block[block];
     // A block still on the list is unlinked whatever its counter says: its
     // neighbours would otherwise keep pointing at it.
     if (b.usage != 0xFFFF || b.in_lru) heap_lru_unlink(h, block);
@@ -611,16 +625,16 @@ int tk2_v1_wmproject_3e74_4549_remove_mement_from_list(Heap* h, uint16_t block, 
     return heap_finish(h, r, 1);
 }
 
-int tk2_v1_wmproject_3e74_0c8c_unlink_free_block(Heap* h, uint16_t block, HeapReceipt* r) {
+int tk2_v1_wmproject_3e74_0c8c_unlink_free_block(Heap *h, uint16_t block, HeapReceipt *r) {
     if (!heap_begin(h, block, r)) return 0;
     const bool found = heap_free_unlink(h, block);
     if (!found && r) r->refused = 1;
     return heap_finish(h, r, found ? 1 : 0);
 }
 
-int tk2_v1_wmproject_3e74_0d32_insert_free_block(Heap* h, uint16_t block, HeapReceipt* r) {
+int tk2_v1_wmproject_3e74_0d32_insert_free_block(Heap *h, uint16_t block, HeapReceipt *r) {
     if (!heap_begin(h, block, r)) return 0;
-    auto& b = h->block[block];
+    auto &b = h->block[block];
     if (b.in_lru) {
         if (r) r->refused = 1;
         return heap_finish(h, r, 0);
@@ -640,7 +654,9 @@ int tk2_v1_wmproject_3e74_0d32_insert_free_block(Heap* h, uint16_t block, HeapRe
         int cur = h->free_head;
         for (int steps = 0; steps < TK2_V1_HEAP_BLOCKS; ++steps) {
             const int16_t nx = h->block[cur].next;
-            if (!heap_link_valid(nx) || nx == (int16_t)block || heap_magnitude(h->block[nx].size) < size) break;
+            if (!heap_link_valid(nx) || nx == (int16_t)block ||
+                heap_magnitude(h->block[nx].size) < size)
+                break;
             cur = nx;
         }
         const int16_t nx = h->block[cur].next;
@@ -656,11 +672,11 @@ int tk2_v1_wmproject_3e74_0d32_insert_free_block(Heap* h, uint16_t block, HeapRe
     return heap_finish(h, r, 1);
 }
 
-int tk2_v1_wmproject_3e74_2b30_compact_heap(Heap* h, HeapReceipt* r) {
+int tk2_v1_wmproject_3e74_2b30_compact_heap(Heap *h, HeapReceipt *r) {
     if (!heap_begin(h, 0, r)) return 0;
     int64_t total = 0;
     uint16_t free_blocks = 0, used_blocks = 0;
-    for (const auto& b : h->block) {
+    for (const auto &b : h->block) {
         if (b.size < 0)
             total += heap_magnitude(b.size), ++free_blocks;
         else if (b.size > 0)
@@ -670,11 +686,13 @@ int tk2_v1_wmproject_3e74_2b30_compact_heap(Heap* h, HeapReceipt* r) {
     // Kept as the original models it: the tail is made the head, as if one
     // free block were left, and no block moves.
     h->free_tail = h->free_head;
-    if (r) r->block = -1, r->free_blocks = free_blocks, r->used_blocks = used_blocks, r->free_total = h->free_total;
+    if (r)
+        r->block = -1, r->free_blocks = free_blocks, r->used_blocks = used_blocks,
+        r->free_total = h->free_total;
     return heap_finish(h, r, 1);
 }
 
-int tk2_v1_wmproject_3e74_583a_free_cache_index(Heap* h, uint16_t cache_index, HeapReceipt* r) {
+int tk2_v1_wmproject_3e74_583a_free_cache_index(Heap *h, uint16_t cache_index, HeapReceipt *r) {
     tk2_unwired_receipt_clear(r);
     if (!h) {
         if (r) r->missing = 1;
@@ -687,7 +705,7 @@ int tk2_v1_wmproject_3e74_583a_free_cache_index(Heap* h, uint16_t cache_index, H
     }
     const int16_t b = h->cache_map[cache_index];
     if (heap_link_valid(b)) {
-        auto& blk = h->block[b];
+        auto &blk = h->block[b];
         heap_lru_unlink(h, b);
         if (h->last_touched == b) h->last_touched = -1;
         blk.cache_index = -1;
@@ -697,7 +715,8 @@ int tk2_v1_wmproject_3e74_583a_free_cache_index(Heap* h, uint16_t cache_index, H
     return heap_finish(h, r, 1);
 }
 
-int tk2_v1_wmproject_3e74_585a_recycle_or_free_cache(Heap* h, uint16_t cache_index, int16_t value, HeapReceipt* r) {
+int tk2_v1_wmproject_3e74_585a_recycle_or_free_cache(Heap *h, uint16_t cache_index, int16_t value,
+                                                     HeapReceipt *r) {
     tk2_unwired_receipt_clear(r);
     if (!h) {
         if (r) r->missing = 1;
@@ -710,7 +729,7 @@ int tk2_v1_wmproject_3e74_585a_recycle_or_free_cache(Heap* h, uint16_t cache_ind
     }
     const int16_t b = h->cache_map[cache_index];
     if (heap_link_valid(b)) {
-        auto& blk = h->block[b];
+        auto &blk = h->block[b];
         blk.usage = 0;
         blk.cache_index = -1;
         blk.value = value;
@@ -720,7 +739,7 @@ int tk2_v1_wmproject_3e74_585a_recycle_or_free_cache(Heap* h, uint16_t cache_ind
     return heap_finish(h, r, 1);
 }
 
-int16_t tk2_v1_wmproject_3e74_4471_find_free_cache_index(Heap* h, HeapReceipt* r) {
+int16_t tk2_v1_wmproject_3e74_4471_find_free_cache_index(Heap *h, HeapReceipt *r) {
     if (!heap_begin(h, 0, r)) return -1;
     if (r) r->block = -1, r->cache_index = -1;
     int start = (uint16_t)h->scan_cursor;
@@ -746,11 +765,11 @@ int16_t tk2_v1_wmproject_3e74_4471_find_free_cache_index(Heap* h, HeapReceipt* r
     return found;
 }
 
-int tk2_v1_wmproject_3e74_44ad_reset_usage_counters(Heap* h, uint32_t generation, HeapReceipt* r) {
+int tk2_v1_wmproject_3e74_44ad_reset_usage_counters(Heap *h, uint32_t generation, HeapReceipt *r) {
     if (!heap_begin(h, 0, r)) return 0;
     h->generation = generation;
     uint16_t reset = 0, never = 0;
-    for (auto& b : h->block) {
+    for (auto &b : h->block) {
         if (b.usage == TK2_V1_USAGE_NEVER_A || b.usage == TK2_V1_USAGE_NEVER_B)
             ++never;
         else if (b.usage != 0)
@@ -760,13 +779,15 @@ int tk2_v1_wmproject_3e74_44ad_reset_usage_counters(Heap* h, uint32_t generation
         if (!b.in_free) b.prev = b.next = -1;
     }
     h->lru_head = h->lru_tail = h->last_touched = -1;
-    if (r) r->block = -1, r->generation = generation, r->reset_counters = reset, r->never_touched = never;
+    if (r)
+        r->block = -1, r->generation = generation, r->reset_counters = reset,
+        r->never_touched = never;
     return heap_finish(h, r, 1);
 }
 
-int tk2_v1_wmproject_add_cache_hash_with_mement(Cache* s, Heap* h, uint32_t key, uint32_t generation,
-                                                tk2_v1_wmproject_heap_refresh_fn refresh, void* arg,
-                                                uint16_t* out_cache_index) {
+int tk2_v1_wmproject_add_cache_hash_with_mement(Cache *s, Heap *h, uint32_t key,
+                                                uint32_t generation, Tk2PortHeapRefreshFn refresh,
+                                                void *arg, uint16_t *out_cache_index) {
     if (out_cache_index) *out_cache_index = 0xFFFF;
     if (!s || !h) return -1;
     if (h->generation != generation) {
@@ -779,7 +800,9 @@ int tk2_v1_wmproject_add_cache_hash_with_mement(Cache* s, Heap* h, uint32_t key,
     if (added == 0) return 0;
     if (ci < TK2_V1_HEAP_BLOCKS) {
         const int16_t b = h->cache_map[ci];
-        if (!heap_link_valid(b) || !tk2_v1_wmproject_3e74_48c9_touch_mement(h, (uint16_t)b, nullptr)) return -1;
+        if (!heap_link_valid(b) ||
+            !tk2_v1_wmproject_3e74_48c9_touch_mement(h, (uint16_t)b, nullptr))
+            return -1;
     }
     return 1;
 }

@@ -10,12 +10,12 @@
 
 namespace {
 
-using Desc = tk2_v1_wmproject_pool_descriptor;
-using Entry = tk2_v1_wmproject_free_pool_entry;
-using Result = tk2_v1_wmproject_pool_result;
+using Desc = Tk2PortPoolDescriptor;
+using Entry = Tk2PortFreePoolEntry;
+using Result = Tk2PortPoolResult;
 
 // Descriptors linked in array order.
-std::vector<Desc> pool_list(const std::vector<std::pair<int32_t, uint16_t>>& sizes_flags) {
+std::vector<Desc> pool_list(const std::vector<std::pair<int32_t, uint16_t>> &sizes_flags) {
     std::vector<Desc> d(sizes_flags.size());
     for (size_t i = 0; i < d.size(); ++i) {
         d[i].size = d[i].remaining = sizes_flags[i].first;
@@ -36,9 +36,9 @@ TEST(Tk2MemoryPools, OddSizesAreRoundedUpBeforeEveryDecision) {
     EXPECT_EQ(r.surplus, 0xFFFFFFFFu);
 
     struct Case {
-        const char* what;
+        const char *what;
         uint16_t mode;
-        tk2_v1_wmproject_big_pool_state big;
+        Tk2PortBigPoolState big;
         uint16_t source;
     };
     const Case cases[] = {
@@ -46,18 +46,31 @@ TEST(Tk2MemoryPools, OddSizesAreRoundedUpBeforeEveryDecision) {
         // too small for the rounded size; the big pools hold it.
         {"free pool kind", 0, {100, 0, 9}, TK2_V1_POOL_SOURCE_LOW_BIG_POOL},
         {"free pool kind, room for a new pool", 0, {100, 0, 10}, TK2_V1_POOL_SOURCE_NEW_FREE_POOL},
-        {"low big pool, 9 bytes free", TK2_V1_POOL_KIND_LOW, {9, 0, 0}, TK2_V1_POOL_SOURCE_OUT_OF_MEMORY},
-        {"low big pool, 10 bytes free", TK2_V1_POOL_KIND_LOW, {10, 0, 0}, TK2_V1_POOL_SOURCE_LOW_BIG_POOL},
-        {"high big pool, 9 bytes free", TK2_V1_POOL_KIND_HIGH, {9, 0, 0}, TK2_V1_POOL_SOURCE_OUT_OF_MEMORY},
-        {"high big pool, 10 bytes free", TK2_V1_POOL_KIND_HIGH, {10, 0, 0}, TK2_V1_POOL_SOURCE_HIGH_BIG_POOL},
+        {"low big pool, 9 bytes free",
+         TK2_V1_POOL_KIND_LOW,
+         {9, 0, 0},
+         TK2_V1_POOL_SOURCE_OUT_OF_MEMORY},
+        {"low big pool, 10 bytes free",
+         TK2_V1_POOL_KIND_LOW,
+         {10, 0, 0},
+         TK2_V1_POOL_SOURCE_LOW_BIG_POOL},
+        {"high big pool, 9 bytes free",
+         TK2_V1_POOL_KIND_HIGH,
+         {9, 0, 0},
+         TK2_V1_POOL_SOURCE_OUT_OF_MEMORY},
+        {"high big pool, 10 bytes free",
+         TK2_V1_POOL_KIND_HIGH,
+         {10, 0, 0},
+         TK2_V1_POOL_SOURCE_HIGH_BIG_POOL},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         tk2_v1_wmproject_alloc_memory_ram_classify(9, 0, c.mode, &c.big, exactly_nine, 1, &r);
         EXPECT_EQ(r.source, c.source) << c.what;
         EXPECT_EQ(r.rounded, 1) << c.what;
         EXPECT_EQ(r.rounded_size, 10u) << c.what;
     }
-    for (auto fn : {tk2_v1_wmproject_dealloc_lobigpool_classify, tk2_v1_wmproject_dealloc_hibigpool_classify}) {
+    for (auto fn : {tk2_v1_wmproject_dealloc_lobigpool_classify,
+                    tk2_v1_wmproject_dealloc_hibigpool_classify}) {
         ASSERT_EQ(fn(7, &r), 1);
         EXPECT_EQ(r.rounded, 1);
         EXPECT_EQ(r.rounded_size, 8u);
@@ -70,12 +83,12 @@ TEST(Tk2MemoryPools, OddSizesAreRoundedUpBeforeEveryDecision) {
 
 TEST(Tk2MemoryPools, BestFitPrefersTheExactPoolAndScansFromTheLast) {
     const Entry table[] = {
-        {0, 0, 20},     // 0: exact, but found after index 3
-        {0, 0, 100},    // 1
-        {1, 0, 20},     // 2: in use
-        {0, 0, 20},     // 3: exact, found first from the end
-        {0, 0, 19},     // 4: too small
-        {0, 0x2, 21},   // 5: would be the tightest with flag 2
+        {0, 0, 20},    // 0: exact, but found after index 3
+        {0, 0, 100},   // 1
+        {1, 0, 20},    // 2: in use
+        {0, 0, 20},    // 3: exact, found first from the end
+        {0, 0, 19},    // 4: too small
+        {0, 0x2, 21},  // 5: would be the tightest with flag 2
     };
     struct Case {
         uint32_t wanted;
@@ -88,14 +101,15 @@ TEST(Tk2MemoryPools, BestFitPrefersTheExactPoolAndScansFromTheLast) {
                          Case{101, 0, -1, 0xFFFFFFFFu}, Case{0, 0, 4, 19}}) {
         Result r{};
         int32_t index = 99;
-        ASSERT_EQ(tk2_v1_wmproject_find_free_pool_classify(table, 6, c.wanted, c.flags, &index, &r), 1);
+        ASSERT_EQ(tk2_v1_wmproject_find_free_pool_classify(table, 6, c.wanted, c.flags, &index, &r),
+                  1);
         EXPECT_EQ(index, c.index) << c.wanted << " flags " << c.flags;
         EXPECT_EQ(r.surplus, c.surplus) << c.wanted << " flags " << c.flags;
         EXPECT_EQ(r.found, c.index >= 0 ? 1 : 0);
         EXPECT_EQ(r.scanned, 6u);
     }
     // The allocation decision takes the same entry.
-    const tk2_v1_wmproject_big_pool_state big{1000, 0xFFFF, 1000};
+    const Tk2PortBigPoolState big{1000, 0xFFFF, 1000};
     Result r{};
     ASSERT_EQ(tk2_v1_wmproject_alloc_memory_ram_classify(20, 0, 0x8000, &big, table, 6, &r), 1);
     EXPECT_EQ(r.source, TK2_V1_POOL_SOURCE_FREE_POOL);
@@ -107,28 +121,39 @@ TEST(Tk2MemoryPools, BestFitPrefersTheExactPoolAndScansFromTheLast) {
 TEST(Tk2MemoryPools, AllocationDecision) {
     const Entry table[] = {{0, 1, 64}};
     struct Case {
-        const char* what;
+        const char *what;
         uint32_t n;
         uint16_t flags;
         uint16_t mode;
-        tk2_v1_wmproject_big_pool_state big;
+        Tk2PortBigPoolState big;
         uint16_t source;
     };
     const Case cases[] = {
         {"a free pool fits", 64, 1, 0, {0, 0, 0}, TK2_V1_POOL_SOURCE_FREE_POOL},
-        {"new free pool from the big pools", 80, 1, 0, {0, 1, 80}, TK2_V1_POOL_SOURCE_NEW_FREE_POOL},
+        {"new free pool from the big pools",
+         80,
+         1,
+         0,
+         {0, 1, 80},
+         TK2_V1_POOL_SOURCE_NEW_FREE_POOL},
         {"big pools lack a flag", 80, 3, 0, {100, 1, 80}, TK2_V1_POOL_SOURCE_LOW_BIG_POOL},
         {"too little left for free pools", 80, 1, 0, {100, 1, 78}, TK2_V1_POOL_SOURCE_LOW_BIG_POOL},
         {"nothing anywhere", 80, 1, 0, {78, 1, 0}, TK2_V1_POOL_SOURCE_OUT_OF_MEMORY},
-        {"low kind ignores the free pools", 64, 1, 1, {100, 1, 100}, TK2_V1_POOL_SOURCE_LOW_BIG_POOL},
+        {"low kind ignores the free pools",
+         64,
+         1,
+         1,
+         {100, 1, 100},
+         TK2_V1_POOL_SOURCE_LOW_BIG_POOL},
         {"high kind", 64, 1, 2, {100, 1, 100}, TK2_V1_POOL_SOURCE_HIGH_BIG_POOL},
         {"high kind with the flag", 64, 1, 0x8002, {100, 1, 100}, TK2_V1_POOL_SOURCE_HIGH_BIG_POOL},
         {"high kind out of memory", 64, 1, 2, {62, 1, 100}, TK2_V1_POOL_SOURCE_OUT_OF_MEMORY},
         {"another kind counts as low", 64, 1, 7, {100, 1, 100}, TK2_V1_POOL_SOURCE_LOW_BIG_POOL},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         Result r{};
-        const int ok = tk2_v1_wmproject_alloc_memory_ram_classify(c.n, c.flags, c.mode, &c.big, table, 1, &r);
+        const int ok =
+            tk2_v1_wmproject_alloc_memory_ram_classify(c.n, c.flags, c.mode, &c.big, table, 1, &r);
         EXPECT_EQ(r.source, c.source) << c.what;
         EXPECT_EQ(ok, c.source == TK2_V1_POOL_SOURCE_OUT_OF_MEMORY ? 0 : 1) << c.what;
         EXPECT_EQ(r.mode, c.mode) << c.what;
@@ -138,7 +163,7 @@ TEST(Tk2MemoryPools, AllocationDecision) {
     EXPECT_EQ(tk2_v1_wmproject_alloc_memory_ram_classify(2, 0, 0, nullptr, table, 1, &r), 0);
 
     struct Tag {
-        int (*fn)(uint32_t, int, Result*);
+        int (*fn)(uint32_t, int, Result *);
         int flag;
         uint16_t tag;
     };
@@ -160,7 +185,7 @@ TEST(Tk2MemoryPools, AllocationDecision) {
 TEST(Tk2MemoryPools, LargestPoolTagsTheFirstOfEqualSizes) {
     auto list = pool_list({{100, 0}, {300, 0}, {300, 1}, {200, 1}, {400, 0}});
     list[4].in_use = 1;
-    Desc* got = nullptr;
+    Desc *got = nullptr;
     Result r{};
     ASSERT_EQ(tk2_v1_wmproject_tag_largest_free_pool_classify(list.data(), 0, &got, &r), 1);
     EXPECT_EQ(got, &list[1]);
@@ -187,19 +212,19 @@ TEST(Tk2MemoryPools, CompletingTheAllocationTakesTheTwoLargestBigCapablePools) {
         int calls = 0;
         int code = 0;
     };
-    const auto on_error = [](void* user, int code) {
-        auto* e = static_cast<Errors*>(user);
+    const auto on_error = [](void *user, int code) {
+        auto *e = static_cast<Errors *>(user);
         ++e->calls;
         e->code = code;
     };
     {
         auto list = pool_list({{500, 0}, {200, 1}});
-        list[1].cursor = reinterpret_cast<uint8_t*>(&list[1]) + 248;
+        list[1].cursor = reinterpret_cast<uint8_t *>(&list[1]) + 248;
         Errors e;
         Result r{};
         ASSERT_EQ(tk2_v1_wmproject_complete_allocation_classify(list.data(), on_error, &e, &r), 1);
         EXPECT_EQ(r.low_pool, &list[1]);
-        EXPECT_EQ(r.low_start, reinterpret_cast<uint8_t*>(&list[1]) + 48);
+        EXPECT_EQ(r.low_start, reinterpret_cast<uint8_t *>(&list[1]) + 48);
         EXPECT_EQ(r.low_cursor, list[1].cursor);
         EXPECT_EQ(r.low_size, 200);
         EXPECT_EQ(r.has_high, 0);
@@ -217,7 +242,7 @@ TEST(Tk2MemoryPools, CompletingTheAllocationTakesTheTwoLargestBigCapablePools) {
         EXPECT_EQ(r.low_flags, 3);
         EXPECT_EQ(r.has_high, 1);
         EXPECT_EQ(r.high_pool, &list[3]);
-        EXPECT_EQ(r.high_top, reinterpret_cast<uint8_t*>(&list[3]) + 48 + 300);
+        EXPECT_EQ(r.high_top, reinterpret_cast<uint8_t *>(&list[3]) + 48 + 300);
         EXPECT_EQ(r.high_size, 300);
         EXPECT_EQ(list[4].in_use, 0u);
     }
@@ -240,17 +265,18 @@ TEST(Tk2MemoryPools, AppendingTurnsABlockIntoAFreePool) {
     Desc other{};
     struct Seen {
         int calls = 0;
-        void* block = nullptr;
+        void *block = nullptr;
         uint32_t size = 0;
-        Desc* next = nullptr;
+        Desc *next = nullptr;
     } seen;
-    const auto on_append = [](void* user, void* b, uint32_t size, Desc* next) {
-        auto* s = static_cast<Seen*>(user);
+    const auto on_append = [](void *user, void *b, uint32_t size, Desc *next) {
+        auto *s = static_cast<Seen *>(user);
         ++s->calls, s->block = b, s->size = size, s->next = next;
     };
     Result r{};
-    ASSERT_EQ(tk2_v1_wmproject_append_free_pool_classify(block, 5, 256, &other, on_append, &seen, &r), 1);
-    const auto* d = reinterpret_cast<const Desc*>(block);
+    ASSERT_EQ(
+        tk2_v1_wmproject_append_free_pool_classify(block, 5, 256, &other, on_append, &seen, &r), 1);
+    const auto *d = reinterpret_cast<const Desc *>(block);
     EXPECT_EQ(d->size, 208);
     EXPECT_EQ(d->remaining, 208);
     EXPECT_EQ(d->cursor, block + 256);
@@ -265,9 +291,12 @@ TEST(Tk2MemoryPools, AppendingTurnsABlockIntoAFreePool) {
 
     // A block too small for the header, or misaligned for it, is left alone.
     alignas(Desc) uint8_t small[64] = {};
-    EXPECT_EQ(tk2_v1_wmproject_append_free_pool_classify(small, 5, 47, nullptr, on_append, &seen, &r), 0);
+    EXPECT_EQ(
+        tk2_v1_wmproject_append_free_pool_classify(small, 5, 47, nullptr, on_append, &seen, &r), 0);
     EXPECT_EQ(r.too_small, 1);
-    EXPECT_EQ(tk2_v1_wmproject_append_free_pool_classify(small + 1, 5, 48, nullptr, on_append, &seen, &r), 0);
+    EXPECT_EQ(
+        tk2_v1_wmproject_append_free_pool_classify(small + 1, 5, 48, nullptr, on_append, &seen, &r),
+        0);
     EXPECT_EQ(std::vector<uint8_t>(small, small + 64), std::vector<uint8_t>(64, 0));
     EXPECT_EQ(seen.calls, 1);
 
@@ -313,22 +342,25 @@ struct Counting {
     uint32_t count = 0, block_size = 0, extra = 0;
     bool refuse = false;
 };
-void* counting_alloc(void* user, size_t bytes, uint32_t count, uint32_t block_size, uint32_t extra) {
-    auto* c = static_cast<Counting*>(user);
+void *counting_alloc(void *user, size_t bytes, uint32_t count, uint32_t block_size,
+                     uint32_t extra) {
+    auto *c = static_cast<Counting *>(user);
     ++c->allocs;
     c->bytes = bytes, c->count = count, c->block_size = block_size, c->extra = extra;
     return c->refuse ? nullptr : std::malloc(bytes);
 }
-void counting_free(void* user, void* memory) {
-    ++static_cast<Counting*>(user)->frees;
+void counting_free(void *user, void *memory) {
+    ++static_cast<Counting *>(user)->frees;
     std::free(memory);
 }
 
 TEST(Tk2MemoryPools, SetUpAllocatesOnceAndTearDownFreesOnce) {
     Counting c;
-    void* base = nullptr;
+    void *base = nullptr;
     Result r{};
-    ASSERT_EQ(tk2_v1_wmproject_setup_memory_allocation_classify(&base, 3, 64, 7, counting_alloc, &c, &r), 1);
+    ASSERT_EQ(
+        tk2_v1_wmproject_setup_memory_allocation_classify(&base, 3, 64, 7, counting_alloc, &c, &r),
+        1);
     ASSERT_NE(base, nullptr);
     EXPECT_EQ(c.allocs, 1);
     EXPECT_EQ(c.bytes, 192u);
@@ -336,9 +368,11 @@ TEST(Tk2MemoryPools, SetUpAllocatesOnceAndTearDownFreesOnce) {
     EXPECT_EQ(c.block_size, 64u);
     EXPECT_EQ(c.extra, 7u);
     EXPECT_EQ(r.allocated, 1);
-    EXPECT_EQ(r.block_to_add, static_cast<uint8_t*>(base) + 128);
+    EXPECT_EQ(r.block_to_add, static_cast<uint8_t *>(base) + 128);
     // Memory already in the slot: nothing more is asked for.
-    ASSERT_EQ(tk2_v1_wmproject_setup_memory_allocation_classify(&base, 3, 64, 7, counting_alloc, &c, &r), 1);
+    ASSERT_EQ(
+        tk2_v1_wmproject_setup_memory_allocation_classify(&base, 3, 64, 7, counting_alloc, &c, &r),
+        1);
     EXPECT_EQ(c.allocs, 1);
     EXPECT_EQ(r.present, 1);
     EXPECT_EQ(r.allocated, 0);
@@ -352,9 +386,12 @@ TEST(Tk2MemoryPools, SetUpAllocatesOnceAndTearDownFreesOnce) {
     EXPECT_EQ(r.present, 0);
 
     // Blocks below 52 bytes are not offered to the free pool.
-    ASSERT_EQ(tk2_v1_wmproject_setup_memory_allocation_classify(&base, 2, 51, 0, counting_alloc, &c, &r), 1);
+    ASSERT_EQ(
+        tk2_v1_wmproject_setup_memory_allocation_classify(&base, 2, 51, 0, counting_alloc, &c, &r),
+        1);
     EXPECT_EQ(r.block_to_add, nullptr);
-    EXPECT_EQ(tk2_v1_wmproject_dtor_memory_allocation_classify(&base, nullptr, &c, &r), 0);  // kept, not leaked
+    EXPECT_EQ(tk2_v1_wmproject_dtor_memory_allocation_classify(&base, nullptr, &c, &r),
+              0);  // kept, not leaked
     EXPECT_NE(base, nullptr);
     ASSERT_EQ(tk2_v1_wmproject_dtor_memory_allocation_classify(&base, counting_free, &c, &r), 1);
     EXPECT_EQ(c.allocs, 2);
@@ -362,11 +399,16 @@ TEST(Tk2MemoryPools, SetUpAllocatesOnceAndTearDownFreesOnce) {
 
     // Failures leave the slot empty and ask for nothing more.
     c.refuse = true;
-    EXPECT_EQ(tk2_v1_wmproject_setup_memory_allocation_classify(&base, 3, 64, 0, counting_alloc, &c, &r), 0);
+    EXPECT_EQ(
+        tk2_v1_wmproject_setup_memory_allocation_classify(&base, 3, 64, 0, counting_alloc, &c, &r),
+        0);
     EXPECT_EQ(base, nullptr);
     EXPECT_EQ(c.allocs, 3);
-    EXPECT_EQ(tk2_v1_wmproject_setup_memory_allocation_classify(&base, 3, 64, 0, nullptr, &c, &r), 0);
-    EXPECT_EQ(tk2_v1_wmproject_setup_memory_allocation_classify(&base, 0, 64, 0, counting_alloc, &c, &r), 0);
+    EXPECT_EQ(tk2_v1_wmproject_setup_memory_allocation_classify(&base, 3, 64, 0, nullptr, &c, &r),
+              0);
+    EXPECT_EQ(
+        tk2_v1_wmproject_setup_memory_allocation_classify(&base, 0, 64, 0, counting_alloc, &c, &r),
+        0);
     EXPECT_EQ(c.allocs, 3);
 }
 

@@ -13,18 +13,18 @@
 
 namespace {
 
-std::unique_ptr<tk2_v1_wmproject_cache_state> make_cache(uint16_t caches = 128, uint16_t picts = 256,
-                                                          uint16_t mements = 128) {
-    auto s = std::make_unique<tk2_v1_wmproject_cache_state>();
+std::unique_ptr<Tk2PortCacheState> make_cache(uint16_t caches = 128, uint16_t picts = 256,
+                                              uint16_t mements = 128) {
+    auto s = std::make_unique<Tk2PortCacheState>();
     EXPECT_EQ(tk2_v1_wmproject_cache_state_init(s.get(), caches, picts, mements), 1);
     return s;
 }
 
-std::vector<uint16_t> order_of(const tk2_v1_wmproject_cache_state& s) {
+std::vector<uint16_t> order_of(const Tk2PortCacheState &s) {
     return std::vector<uint16_t>(s.order, s.order + s.count);
 }
 
-uint16_t add(tk2_v1_wmproject_cache_state* s, uint32_t key, int expect = 0) {
+uint16_t add(Tk2PortCacheState *s, uint32_t key, int expect = 0) {
     uint16_t ci = 0xFFFF;
     EXPECT_EQ(tk2_v1_wmproject_add_cache_hash(s, key, &ci), expect) << "key " << key;
     return ci;
@@ -39,7 +39,7 @@ TEST(Tk2PictureCacheKeys, AddsInKeyOrderAndReusesTheLowestFreedIndex) {
     EXPECT_EQ(add(s.get(), 10, 1), 1);  // present: its index, nothing added
     EXPECT_EQ(s->count, 3);
 
-    tk2_v1_wmproject_cache_receipt r{};
+    Tk2PortCacheReceipt r{};
     ASSERT_EQ(tk2_v1_wmproject_free_cache_index(s.get(), 1, &r), 1);
     EXPECT_EQ(r.ok, 1u);
     EXPECT_EQ(r.count, 2);
@@ -70,7 +70,8 @@ TEST(Tk2PictureCacheKeys, MementoFollowsTheIndexOnlyBelowTheMementoCapacity) {
     EXPECT_EQ(s->cache_mement[5], TK2_V1_NO_MEMENT);
     EXPECT_EQ(tk2_v1_wmproject_query_mementi_from(s.get(), 0x8000 | 5), TK2_V1_NO_MEMENT);
     EXPECT_EQ(tk2_v1_wmproject_query_mementi_from(s.get(), 0x8000 | 2), 2);
-    EXPECT_EQ(tk2_v1_wmproject_query_mement_buff_from_cache_index(s.get(), 0x8000 | 2), s->mement[2]);
+    EXPECT_EQ(tk2_v1_wmproject_query_mement_buff_from_cache_index(s.get(), 0x8000 | 2),
+              s->mement[2]);
     EXPECT_EQ(tk2_v1_wmproject_query_mement_buff_from_cache_index(s.get(), 5), nullptr);
 }
 
@@ -144,22 +145,18 @@ TEST(Tk2PictureCacheKeys, PictureEntryKeyMasksItsThreeFields) {
         uint32_t key;
     };
     const Case cases[] = {
-        {0, 0, 0, 0x0000000u},
-        {1, 1, 1, 0x0001021u},
+        {0, 0, 0, 0x0000000u},      {1, 1, 1, 0x0001021u},
         {0x1FFF, 0, 0, 0x1FFF000u},  // the widest first field that fits 25 bits
         {0x2000, 0, 0, 0x0000000u},  // its next bit leaves the key
-        {0xFFFF, 0, 0, 0x1FFF000u},
-        {0, 0x7F, 0, 0x0000FE0u},  // the widest second field in 12 bits
-        {0, 0x80, 0, 0x0000000u},
-        {0, 0xFFFF, 0, 0x0000FE0u},
-        {0, 0, 0x1F, 0x000001Fu},
-        {0, 0, 0x20, 0x0000000u},
-        {0, 0, 0xFFFF, 0x000001Fu},
-        {0xFFFF, 0xFFFF, 0xFFFF, 0x1FFFFFFu},
+        {0xFFFF, 0, 0, 0x1FFF000u}, {0, 0x7F, 0, 0x0000FE0u},  // the widest second field in 12 bits
+        {0, 0x80, 0, 0x0000000u},   {0, 0xFFFF, 0, 0x0000FE0u},
+        {0, 0, 0x1F, 0x000001Fu},   {0, 0, 0x20, 0x0000000u},
+        {0, 0, 0xFFFF, 0x000001Fu}, {0xFFFF, 0xFFFF, 0xFFFF, 0x1FFFFFFu},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         const uint16_t ids[3] = {c.a, c.b, c.c};
-        EXPECT_EQ(tk2_v1_wmproject_calc_pict_ent_hash(ids), c.key) << c.a << " " << c.b << " " << c.c;
+        EXPECT_EQ(tk2_v1_wmproject_calc_pict_ent_hash(ids), c.key)
+            << c.a << " " << c.b << " " << c.c;
     }
     EXPECT_EQ(tk2_v1_wmproject_calc_pict_ent_hash(nullptr), 0u);
 }
@@ -172,7 +169,7 @@ TEST(Tk2PictureMementos, ReleaseClearsEveryReferenceToTheMemento) {
     s->pict_mement[31] = 2;
     s->pict_mement[6] = 1;
     uint16_t current = 0x8000 | 2;
-    tk2_v1_wmproject_cache_receipt r{};
+    Tk2PortCacheReceipt r{};
     ASSERT_EQ(tk2_v1_wmproject_free_indexed_mement(s.get(), 0x8000 | 2, 1, &current, &r), 1);
     EXPECT_EQ(r.memento, 2);
     EXPECT_EQ(r.released, 1);
@@ -180,7 +177,7 @@ TEST(Tk2PictureMementos, ReleaseClearsEveryReferenceToTheMemento) {
     EXPECT_EQ(current, 0xFFFF);
     for (int i = 0; i < 16; ++i) EXPECT_NE(s->cache_mement[i], 2) << i;
     for (int i = 0; i < 32; ++i) EXPECT_NE(s->pict_mement[i], 2) << i;
-    EXPECT_EQ(s->pict_mement[6], 1);  // other mementos keep their users
+    EXPECT_EQ(s->pict_mement[6], 1);                            // other mementos keep their users
     EXPECT_EQ(order_of(*s), (std::vector<uint16_t>{0, 1, 3}));  // the cache index was freed with it
 
     // A picture index: its memento goes from every user; nothing to release
@@ -196,7 +193,8 @@ TEST(Tk2PictureMementos, ReleaseClearsEveryReferenceToTheMemento) {
     s->cache_mement[3] = 3;
     EXPECT_EQ(tk2_v1_wmproject_recycle_mementi(s.get(), 3, 7, 0, &r), 1);
     EXPECT_EQ(s->pict_mement[0], 3);
-    EXPECT_EQ(tk2_v1_wmproject_recycle_mementi(s.get(), 3, 0xFFFF, 9, nullptr), 0);  // receipt required
+    EXPECT_EQ(tk2_v1_wmproject_recycle_mementi(s.get(), 3, 0xFFFF, 9, nullptr),
+              0);  // receipt required
     EXPECT_EQ(s->pict_mement[0], 3);
     EXPECT_EQ(tk2_v1_wmproject_recycle_mementi(s.get(), 3, 0xFFFF, 9, &r), 1);
     EXPECT_EQ(r.cleared, 2);
@@ -212,8 +210,9 @@ TEST(Tk2PictureMementos, ReleaseClearsEveryReferenceToTheMemento) {
 
 TEST(Tk2PictureMementos, CursorMovesToTheNextUnusedMementoAndStopsAtCapacity) {
     auto s = make_cache(16, 32, 4);
-    tk2_v1_wmproject_cache_receipt r{};
-    EXPECT_EQ(tk2_v1_wmproject_find_free_mementi(s.get(), 0, nullptr), TK2_V1_NO_MEMENT);  // receipt required
+    Tk2PortCacheReceipt r{};
+    EXPECT_EQ(tk2_v1_wmproject_find_free_mementi(s.get(), 0, nullptr),
+              TK2_V1_NO_MEMENT);  // receipt required
     EXPECT_EQ(s->mement_use, 0);
 
     s->pict_mement[7] = 2;  // memento 2 has a user
@@ -248,8 +247,8 @@ TEST(Tk2PictureMementos, CursorMovesToTheNextUnusedMementoAndStopsAtCapacity) {
 TEST(Tk2PictureMementos, EntryClassificationGivesItsKind) {
     auto s = make_cache(16, 32, 4);
     struct Case {
-        const char* what;
-        tk2_v1_wmproject_pict_entry e;
+        const char *what;
+        Tk2PortPictEntry e;
         uint16_t kind;
         int ok;
         int16_t out_id;  // 99: left alone
@@ -268,27 +267,29 @@ TEST(Tk2PictureMementos, EntryClassificationGivesItsKind) {
         {"plain 4-bit", {3, 7, 0, 0, -32, 4, 0xFFFF}, 3, 1, 99},
         {"plain with a memento", {3, 7, 0, 0, -32, 4, 1}, 5, 1, 99},
     };
-    for (const Case& c : cases) {
-        tk2_v1_wmproject_cache_receipt r{};
+    for (const Case &c : cases) {
+        Tk2PortCacheReceipt r{};
         int16_t id = 99;
         EXPECT_EQ(tk2_v1_wmproject_alloc_image_mement(s.get(), &c.e, &id, &r), c.ok) << c.what;
         EXPECT_EQ(r.kind, c.kind) << c.what;
         EXPECT_EQ(id, c.out_id) << c.what;
         // Through a descriptor that says the picture has an entry: the same.
-        const tk2_v1_wmproject_pict_descriptor d{TK2_V1_PICT_HAS_ENTRY, 0};
-        tk2_v1_wmproject_cache_receipt rd{};
-        EXPECT_EQ(tk2_v1_wmproject_alloc_pict_mement(s.get(), &d, &c.e, nullptr, &rd), c.ok) << c.what;
+        const Tk2PortPictDescriptor d{TK2_V1_PICT_HAS_ENTRY, 0};
+        Tk2PortCacheReceipt rd{};
+        EXPECT_EQ(tk2_v1_wmproject_alloc_pict_mement(s.get(), &d, &c.e, nullptr, &rd), c.ok)
+            << c.what;
         EXPECT_EQ(rd.kind, c.kind) << c.what;
     }
-    tk2_v1_wmproject_cache_receipt r{};
-    const tk2_v1_wmproject_pict_entry e{3, -1, 0, 0, -32, 8, 0xFFFF};
-    EXPECT_EQ(tk2_v1_wmproject_alloc_image_mement(s.get(), &e, nullptr, nullptr), 0);  // receipt required
+    Tk2PortCacheReceipt r{};
+    const Tk2PortPictEntry e{3, -1, 0, 0, -32, 8, 0xFFFF};
+    EXPECT_EQ(tk2_v1_wmproject_alloc_image_mement(s.get(), &e, nullptr, nullptr),
+              0);  // receipt required
     EXPECT_EQ(tk2_v1_wmproject_alloc_image_mement(s.get(), nullptr, nullptr, &r), 0);
     EXPECT_EQ(r.missing, 1);
     // A descriptor with a cache index: only one below the capacity serves.
     EXPECT_EQ(tk2_v1_wmproject_alloc_pict_mement(s.get(), nullptr, nullptr, nullptr, &r), 0);
-    const tk2_v1_wmproject_pict_descriptor inside{TK2_V1_PICT_HAS_CACHE_INDEX, 15};
-    const tk2_v1_wmproject_pict_descriptor beyond{TK2_V1_PICT_HAS_CACHE_INDEX, 16};
+    const Tk2PortPictDescriptor inside{TK2_V1_PICT_HAS_CACHE_INDEX, 15};
+    const Tk2PortPictDescriptor beyond{TK2_V1_PICT_HAS_CACHE_INDEX, 16};
     EXPECT_EQ(tk2_v1_wmproject_alloc_pict_mement(s.get(), &inside, nullptr, nullptr, &r), 1);
     EXPECT_EQ(tk2_v1_wmproject_alloc_pict_mement(s.get(), &beyond, nullptr, nullptr, &r), 0);
     EXPECT_EQ(r.out_of_range, 1);
@@ -298,9 +299,9 @@ TEST(Tk2PictureMementos, FreeingAnEntryUsesTheSameIdChoice) {
     auto s = make_cache(16, 32, 4);
     add(s.get(), 40);  // cache index 0 uses memento 0
     s->pict_mement[9] = 0;
-    const tk2_v1_wmproject_pict_entry derived{3, 7, 1, 0, -32, 8, 0};
+    const Tk2PortPictEntry derived{3, 7, 1, 0, -32, 8, 0};
     int16_t current = 7;
-    tk2_v1_wmproject_cache_receipt r{};
+    Tk2PortCacheReceipt r{};
     ASSERT_EQ(tk2_v1_wmproject_free_image_mement(s.get(), &derived, &current, &r), 1);
     EXPECT_EQ(current, -1);  // the alternate id was the current one
     EXPECT_EQ(r.cleared, 2);
@@ -308,7 +309,7 @@ TEST(Tk2PictureMementos, FreeingAnEntryUsesTheSameIdChoice) {
     EXPECT_EQ(s->pict_mement[9], TK2_V1_NO_MEMENT);
 
     current = 3;
-    const tk2_v1_wmproject_pict_entry own{3, 7, 1, 1, -32, 8, 0xFFFF};
+    const Tk2PortPictEntry own{3, 7, 1, 1, -32, 8, 0xFFFF};
     ASSERT_EQ(tk2_v1_wmproject_free_image_mement(s.get(), &own, &current, &r), 1);
     EXPECT_EQ(current, -1);
     EXPECT_EQ(r.released, 0);
@@ -316,29 +317,30 @@ TEST(Tk2PictureMementos, FreeingAnEntryUsesTheSameIdChoice) {
     // A descriptor with a cache index drops that index's memento alone.
     add(s.get(), 41);
     s->pict_mement[2] = 1;
-    const tk2_v1_wmproject_pict_descriptor d{TK2_V1_PICT_HAS_CACHE_INDEX, 1};
+    const Tk2PortPictDescriptor d{TK2_V1_PICT_HAS_CACHE_INDEX, 1};
     ASSERT_EQ(tk2_v1_wmproject_free_pict_mement(s.get(), &d, nullptr, nullptr, &r), 1);
     EXPECT_EQ(s->cache_mement[1], TK2_V1_NO_MEMENT);
     EXPECT_EQ(s->pict_mement[2], 1);
 }
 
 TEST(Tk2PictureMementos, SmallPortsReportTheirValues) {
-    tk2_v1_wmproject_cache_receipt r{};
+    Tk2PortCacheReceipt r{};
     struct Size {
         uint16_t w, h;
         uint8_t bpp;
         int ok;
         uint32_t size;
     };
-    for (const Size c : {Size{5, 3, 4, 1, 9}, Size{6, 3, 4, 1, 10}, Size{5, 3, 8, 1, 15}, Size{5, 0, 8, 0, 0},
-                         Size{0xFFFF, 0xFFFF, 4, 1, 0x7FFF8000u}}) {
-        EXPECT_EQ(tk2_v1_wmproject_alloc_new_pict(1, c.w, c.h, c.bpp, &r), c.ok) << c.w << "x" << c.h;
+    for (const Size c : {Size{5, 3, 4, 1, 9}, Size{6, 3, 4, 1, 10}, Size{5, 3, 8, 1, 15},
+                         Size{5, 0, 8, 0, 0}, Size{0xFFFF, 0xFFFF, 4, 1, 0x7FFF8000u}}) {
+        EXPECT_EQ(tk2_v1_wmproject_alloc_new_pict(1, c.w, c.h, c.bpp, &r), c.ok)
+            << c.w << "x" << c.h;
         EXPECT_EQ(r.size, c.size) << c.w << "x" << c.h;
     }
     EXPECT_EQ(tk2_v1_wmproject_alloc_new_pict(1, 5, 3, 4, nullptr), 0);
 
-    const tk2_v1_wmproject_cached_picture on{{11, 22, 33, 44}, 1};
-    tk2_v1_wmproject_cache_entry entry{};
+    const Tk2PortCachedPicture on{{11, 22, 33, 44}, 1};
+    Tk2PortCacheEntry entry{};
     ASSERT_EQ(tk2_v1_wmproject_0b36_00c3_cache_picture(&on, &entry, &r), 1);
     EXPECT_EQ(entry.kind, 8);
     EXPECT_EQ(entry.id, 11);
@@ -346,7 +348,7 @@ TEST(Tk2PictureMementos, SmallPortsReportTheirValues) {
     EXPECT_EQ(entry.second, 22);
     EXPECT_EQ(entry.third, 33);
     EXPECT_EQ(entry.present, 1);
-    const tk2_v1_wmproject_cached_picture off{{11, 22, 33, 44}, 0};
+    const Tk2PortCachedPicture off{{11, 22, 33, 44}, 0};
     EXPECT_EQ(tk2_v1_wmproject_0b36_00c3_cache_picture(&off, &entry, &r), 0);
     EXPECT_EQ(entry.present, 0);
 
@@ -367,14 +369,14 @@ TEST(Tk2PictureMementos, SmallPortsReportTheirValues) {
 
 // ---- the memento heap ----
 
-std::unique_ptr<tk2_v1_wmproject_mement_heap> make_heap() {
-    auto h = std::make_unique<tk2_v1_wmproject_mement_heap>();
+std::unique_ptr<Tk2PortMementHeap> make_heap() {
+    auto h = std::make_unique<Tk2PortMementHeap>();
     tk2_v1_wmproject_mement_state_init(h.get());
     return h;
 }
 
 // The LRU list walked from the head, each link checked against its mirror.
-std::vector<int> lru_of(const tk2_v1_wmproject_mement_heap& h) {
+std::vector<int> lru_of(const Tk2PortMementHeap &h) {
     std::vector<int> out;
     int prev = -1;
     for (int b = h.lru_head; b >= 0 && b < 32 && out.size() <= 32; b = h.block[b].next) {
@@ -387,7 +389,7 @@ std::vector<int> lru_of(const tk2_v1_wmproject_mement_heap& h) {
     return out;
 }
 
-std::vector<int> free_of(const tk2_v1_wmproject_mement_heap& h) {
+std::vector<int> free_of(const Tk2PortMementHeap &h) {
     std::vector<int> out;
     int prev = -1;
     for (int b = h.free_head; b >= 0 && b < 32 && out.size() <= 32; b = h.block[b].next) {
@@ -402,8 +404,9 @@ std::vector<int> free_of(const tk2_v1_wmproject_mement_heap& h) {
 TEST(Tk2MementHeap, TouchCountsAUseAndMovesTheBlockToTheFront) {
     auto h = make_heap();
     for (int b : {1, 2, 3}) h->block[b].usage = 0;
-    tk2_v1_wmproject_heap_receipt r{};
-    for (int b : {1, 2, 3, 1}) ASSERT_EQ(tk2_v1_wmproject_3e74_48c9_touch_mement(h.get(), b, &r), 1);
+    Tk2PortHeapReceipt r{};
+    for (int b : {1, 2, 3, 1})
+        ASSERT_EQ(tk2_v1_wmproject_3e74_48c9_touch_mement(h.get(), b, &r), 1);
     EXPECT_EQ(lru_of(*h), (std::vector<int>{1, 3, 2}));
     EXPECT_EQ(h->block[1].usage, 2);
     EXPECT_EQ(r.usage, 2);
@@ -439,7 +442,7 @@ TEST(Tk2MementHeap, NeverTouchedBlocksAreLeftAlone) {
         auto h = make_heap();
         h->block[4].usage = usage;
         const auto before = *h;
-        tk2_v1_wmproject_heap_receipt r{};
+        Tk2PortHeapReceipt r{};
         EXPECT_EQ(tk2_v1_wmproject_3e74_48c9_touch_mement(h.get(), 4, &r), 1);
         EXPECT_EQ(r.skipped, 1);
         EXPECT_EQ(std::memcmp(&before, h.get(), sizeof before), 0) << usage;
@@ -451,7 +454,7 @@ TEST(Tk2MementHeap, OutOfRangeBlocksChangeNothing) {
     h->block[0].usage = 0;
     tk2_v1_wmproject_3e74_48c9_touch_mement(h.get(), 0, nullptr);
     const auto before = *h;
-    tk2_v1_wmproject_heap_receipt r{};
+    Tk2PortHeapReceipt r{};
     for (const uint16_t b : {uint16_t{32}, uint16_t{0x7FFF}, uint16_t{0xFFFF}}) {
         EXPECT_EQ(tk2_v1_wmproject_3e74_48c9_touch_mement(h.get(), b, &r), 0);
         EXPECT_EQ(r.out_of_range, 1);
@@ -474,8 +477,9 @@ TEST(Tk2MementHeap, FreeListKeepsTheLargestFirstAndEqualSizesInArrivalOrder) {
     h->block[2].size = -20;
     h->block[3].size = -20;
     h->block[4].size = -40;
-    tk2_v1_wmproject_heap_receipt r{};
-    for (int b : {0, 1, 2}) ASSERT_EQ(tk2_v1_wmproject_3e74_0d32_insert_free_block(h.get(), b, &r), 1);
+    Tk2PortHeapReceipt r{};
+    for (int b : {0, 1, 2})
+        ASSERT_EQ(tk2_v1_wmproject_3e74_0d32_insert_free_block(h.get(), b, &r), 1);
     EXPECT_EQ(free_of(*h), (std::vector<int>{1, 2, 0}));
     ASSERT_EQ(tk2_v1_wmproject_3e74_0d32_insert_free_block(h.get(), 3, &r), 1);
     EXPECT_EQ(free_of(*h), (std::vector<int>{1, 2, 3, 0}));
@@ -514,8 +518,9 @@ TEST(Tk2MementHeap, FreeListKeepsTheLargestFirstAndEqualSizesInArrivalOrder) {
 
 TEST(Tk2MementHeap, CacheMapReservesWithoutWrappingAndFreesItsBlocks) {
     auto h = make_heap();
-    tk2_v1_wmproject_heap_receipt r{};
-    for (int i = 0; i < 32; ++i) ASSERT_EQ(tk2_v1_wmproject_3e74_4471_find_free_cache_index(h.get(), &r), i);
+    Tk2PortHeapReceipt r{};
+    for (int i = 0; i < 32; ++i)
+        ASSERT_EQ(tk2_v1_wmproject_3e74_4471_find_free_cache_index(h.get(), &r), i);
     EXPECT_EQ(h->reserved_count, 32);
     EXPECT_EQ(h->scan_cursor, -1);
     EXPECT_EQ(tk2_v1_wmproject_3e74_4471_find_free_cache_index(h.get(), &r), -1);
@@ -525,8 +530,9 @@ TEST(Tk2MementHeap, CacheMapReservesWithoutWrappingAndFreesItsBlocks) {
     EXPECT_EQ(tk2_v1_wmproject_3e74_4471_find_free_cache_index(h.get(), &r), 3);
     EXPECT_EQ(h->scan_cursor, 4);
     ASSERT_EQ(tk2_v1_wmproject_3e74_583a_free_cache_index(h.get(), 1, &r), 1);
-    EXPECT_EQ(tk2_v1_wmproject_3e74_4471_find_free_cache_index(h.get(), &r), -1);  // scans 4..31 only
-    EXPECT_EQ(tk2_v1_wmproject_3e74_4471_find_free_cache_index(h.get(), &r), 1);   // then from 0
+    EXPECT_EQ(tk2_v1_wmproject_3e74_4471_find_free_cache_index(h.get(), &r),
+              -1);  // scans 4..31 only
+    EXPECT_EQ(tk2_v1_wmproject_3e74_4471_find_free_cache_index(h.get(), &r), 1);  // then from 0
 
     // Freeing a mapped index unlinks its block; recycling leaves it listed.
     h->block[6].usage = 0;
@@ -562,7 +568,7 @@ TEST(Tk2MementHeap, NewGenerationResetsCountersAndEmptiesTheLruList) {
     h->block[4].size = -32;
     tk2_v1_wmproject_3e74_0d32_insert_free_block(h.get(), 3, nullptr);
     tk2_v1_wmproject_3e74_0d32_insert_free_block(h.get(), 4, nullptr);
-    tk2_v1_wmproject_heap_receipt r{};
+    Tk2PortHeapReceipt r{};
     ASSERT_EQ(tk2_v1_wmproject_3e74_44ad_reset_usage_counters(h.get(), 7, &r), 1);
     EXPECT_EQ(h->generation, 7u);
     EXPECT_EQ(r.reset_counters, 2);
@@ -572,13 +578,13 @@ TEST(Tk2MementHeap, NewGenerationResetsCountersAndEmptiesTheLruList) {
     EXPECT_EQ(h->lru_head, -1);
     EXPECT_EQ(h->lru_tail, -1);
     EXPECT_EQ(h->last_touched, -1);
-    for (const auto& b : h->block) EXPECT_EQ(b.in_lru, 0);
+    for (const auto &b : h->block) EXPECT_EQ(b.in_lru, 0);
     // The free list shares the links, and survives the new generation.
     EXPECT_EQ(free_of(*h), (std::vector<int>{3, 4}));
 }
 
 TEST(Tk2MementHeap, CheckValueOfAHandBuiltHeap) {
-    tk2_v1_wmproject_mement_heap h;
+    Tk2PortMementHeap h;
     std::memset(&h, 0, sizeof h);
     for (int i = 0; i < 32; ++i) {
         h.block[i].number = (int16_t)i;
@@ -597,7 +603,7 @@ TEST(Tk2MementHeap, CheckValueOfAHandBuiltHeap) {
     h.lru_head = 0x7FFF;
     // Each block laid out as the record stores it, low byte first.
     uint32_t v = GK_FNV32_BASIS;
-    for (const auto& b : h.block) {
+    for (const auto &b : h.block) {
         const auto le = [&](uint32_t x, int n) {
             for (int k = 0; k < n; ++k) v = gk_fnv1a32_byte(v, (uint8_t)(x >> (8 * k)));
         };
@@ -613,9 +619,9 @@ TEST(Tk2MementHeap, CheckValueOfAHandBuiltHeap) {
         le(b.in_lru, 1);
     }
     v ^= 3u * 541u;
-    v ^= 0xFFFFFFFFu * 701u;           // -1 times 701 in 32 bits
+    v ^= 0xFFFFFFFFu * 701u;  // -1 times 701 in 32 bits
     v ^= 31u * 331u;
-    v ^= (uint32_t)(0x7FFF * 277);     // 0x7FFF times 277, still inside 32 bits
+    v ^= (uint32_t)(0x7FFF * 277);  // 0x7FFF times 277, still inside 32 bits
     EXPECT_EQ(tk2_v1_wmproject_mement_heap_check(&h), v);
     EXPECT_EQ(v, 0x606D790Eu);  // fixed: a changed digest moves every stored heap receipt
 }
@@ -628,31 +634,41 @@ TEST(Tk2MementHeap, KeyedLookupRefreshesTheGenerationAndTouchesTheMappedBlock) {
         int answer = 1;
         bool update = true;
     } refresh;
-    const auto fn = [](tk2_v1_wmproject_mement_heap* heap, uint32_t gen, void* arg) {
-        auto* rf = static_cast<Refresh*>(arg);
+    const auto fn = [](Tk2PortMementHeap *heap, uint32_t gen, void *arg) {
+        auto *rf = static_cast<Refresh *>(arg);
         ++rf->calls;
         if (rf->update) heap->generation = gen;
         return rf->answer;
     };
     uint16_t ci = 0;
-    EXPECT_EQ(tk2_v1_wmproject_add_cache_hash_with_mement(s.get(), h.get(), 50, 2, nullptr, nullptr, &ci), -1);
+    EXPECT_EQ(
+        tk2_v1_wmproject_add_cache_hash_with_mement(s.get(), h.get(), 50, 2, nullptr, nullptr, &ci),
+        -1);
     refresh.answer = 0;  // a refresh that reports failure fails the lookup even when it caught up
-    EXPECT_EQ(tk2_v1_wmproject_add_cache_hash_with_mement(s.get(), h.get(), 50, 2, fn, &refresh, &ci), -1);
+    EXPECT_EQ(
+        tk2_v1_wmproject_add_cache_hash_with_mement(s.get(), h.get(), 50, 2, fn, &refresh, &ci),
+        -1);
     h->generation = 0;
     refresh.answer = 1;
     refresh.update = false;
-    EXPECT_EQ(tk2_v1_wmproject_add_cache_hash_with_mement(s.get(), h.get(), 50, 2, fn, &refresh, &ci), -1);
+    EXPECT_EQ(
+        tk2_v1_wmproject_add_cache_hash_with_mement(s.get(), h.get(), 50, 2, fn, &refresh, &ci),
+        -1);
     EXPECT_EQ(s->count, 0);
     refresh.update = true;
-    EXPECT_EQ(tk2_v1_wmproject_add_cache_hash_with_mement(s.get(), h.get(), 50, 2, fn, &refresh, &ci), 0);
+    EXPECT_EQ(
+        tk2_v1_wmproject_add_cache_hash_with_mement(s.get(), h.get(), 50, 2, fn, &refresh, &ci), 0);
     EXPECT_EQ(ci, 0);
     EXPECT_EQ(refresh.calls, 3);
 
     // Found, but its heap slot maps no block: failure.
-    EXPECT_EQ(tk2_v1_wmproject_add_cache_hash_with_mement(s.get(), h.get(), 50, 2, fn, &refresh, &ci), -1);
+    EXPECT_EQ(
+        tk2_v1_wmproject_add_cache_hash_with_mement(s.get(), h.get(), 50, 2, fn, &refresh, &ci),
+        -1);
     h->cache_map[0] = 12;
     h->block[12].usage = 0;
-    EXPECT_EQ(tk2_v1_wmproject_add_cache_hash_with_mement(s.get(), h.get(), 50, 2, fn, &refresh, &ci), 1);
+    EXPECT_EQ(
+        tk2_v1_wmproject_add_cache_hash_with_mement(s.get(), h.get(), 50, 2, fn, &refresh, &ci), 1);
     EXPECT_EQ(h->block[12].usage, 1);
     EXPECT_EQ(h->lru_head, 12);
     EXPECT_EQ(refresh.calls, 3);  // the generation was current
