@@ -3,11 +3,11 @@
 // lengths) and writes it into its receipt, for a renderer or a diagnostic
 // to consume; only the fills write pixels, into a caller's byte buffer. No
 // live path calls them (the running game's HUD plans are other code).
-//
-// Rectangles are four signed 16-bit values: x, y, width, height.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+#include "tk2_port_rects.h"
 
 inline constexpr int TK2_V1_PLAN_INPUTS = 48;
 inline constexpr int TK2_V1_PLAN_VALUES = 64;
@@ -43,22 +43,22 @@ int tk2_v1_wmproject_fill_rect_summary(uint16_t width, uint16_t height, uint8_t 
 int tk2_v1_wmproject_fill_str(uint8_t *buffer, size_t length, uint32_t count, uint8_t value,
                               uint32_t stride, Tk2PortPlanReceipt *r);
 int tk2_v1_wmproject_fill_halftone_rectv_impl(uint8_t *buffer, size_t length, uint16_t pitch,
-                                              const int16_t *rect, Tk2PortPlanReceipt *r,
+                                              const Tk2PortRect *rect, Tk2PortPlanReceipt *r,
                                               int exclusive);
 int tk2_v1_wmproject_fill_halftone_rectv(uint8_t *buffer, size_t length, uint16_t pitch,
-                                         const int16_t *rect, Tk2PortPlanReceipt *r);
+                                         const Tk2PortRect *rect, Tk2PortPlanReceipt *r);
 int tk2_v1_wmproject_fill_halftone_rectv_exclusive(uint8_t *buffer, size_t length, uint16_t pitch,
-                                                   const int16_t *rect, Tk2PortPlanReceipt *r);
+                                                   const Tk2PortRect *rect, Tk2PortPlanReceipt *r);
 int tk2_v1_wmproject_fill_halftone_recti(uint8_t *buffer, size_t length, uint16_t pitch,
-                                         const int16_t *rect, uint8_t colour,
+                                         const Tk2PortRect *rect, uint8_t colour,
                                          Tk2PortPlanReceipt *r);
 int tk2_v1_wmproject_fill_halftone_recti_exclusive(uint8_t *buffer, size_t length, uint16_t pitch,
-                                                   const int16_t *rect, uint8_t colour,
+                                                   const Tk2PortRect *rect, uint8_t colour,
                                                    Tk2PortPlanReceipt *r);
 
 // ---- plans (a receipt may be null: the result is the same) ----
 int tk2_v1_wmproject_draw_icon_pict_buff(int source_present, int16_t b, const int16_t *values5,
-                                         int16_t c, const int16_t *rect, uint8_t flag,
+                                         int16_t c, const Tk2PortRect *rect, uint8_t flag,
                                          Tk2PortPlanReceipt *r);
 int tk2_v1_wmproject_draw_icon_pict_entry(int16_t a, int16_t b, int16_t value, int present,
                                           int16_t v1, int16_t v2, Tk2PortPlanReceipt *r);

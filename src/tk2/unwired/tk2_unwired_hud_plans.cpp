@@ -111,14 +111,14 @@ int tk2_v1_wmproject_fill_str(uint8_t *buffer, size_t length, uint32_t count, ui
 
 namespace {
 
-int hp_halftone(uint8_t *buffer, size_t length, uint16_t pitch, const int16_t *rect, Receipt *r,
+int hp_halftone(uint8_t *buffer, size_t length, uint16_t pitch, const Tk2PortRect *rect, Receipt *r,
                 int exclusive, bool with_colour, uint8_t colour) {
     Plan p(r);
     p.in((int32_t)length).in(pitch).in(exclusive ? 1 : 0);
-    if (rect) p.in(rect[0]).in(rect[1]).in(rect[2]).in(rect[3]);
+    if (rect) p.in(rect->x).in(rect->y).in(rect->width).in(rect->height);
     if (with_colour) p.in(colour), p.r->colour = colour;
     if (!buffer || !rect) return p.fail_missing();
-    int32_t x = rect[0], y = rect[1], w = rect[2], h = rect[3];
+    int32_t x = rect->x, y = rect->y, w = rect->width, h = rect->height;
     if (pitch == 0 || w <= 0 || h <= 0 || x < 0 || y < 0) return p.fail_refused();
     if (exclusive) --w, --h;
     if (w <= 0 || h <= 0) {
@@ -145,23 +145,23 @@ int hp_halftone(uint8_t *buffer, size_t length, uint16_t pitch, const int16_t *r
 }  // namespace
 
 int tk2_v1_wmproject_fill_halftone_rectv_impl(uint8_t *buffer, size_t length, uint16_t pitch,
-                                              const int16_t *rect, Receipt *r, int exclusive) {
+                                              const Tk2PortRect *rect, Receipt *r, int exclusive) {
     return hp_halftone(buffer, length, pitch, rect, r, exclusive, false, 0);
 }
 int tk2_v1_wmproject_fill_halftone_rectv(uint8_t *buffer, size_t length, uint16_t pitch,
-                                         const int16_t *rect, Receipt *r) {
+                                         const Tk2PortRect *rect, Receipt *r) {
     return hp_halftone(buffer, length, pitch, rect, r, 0, false, 0);
 }
 int tk2_v1_wmproject_fill_halftone_rectv_exclusive(uint8_t *buffer, size_t length, uint16_t pitch,
-                                                   const int16_t *rect, Receipt *r) {
+                                                   const Tk2PortRect *rect, Receipt *r) {
     return hp_halftone(buffer, length, pitch, rect, r, 1, false, 0);
 }
 int tk2_v1_wmproject_fill_halftone_recti(uint8_t *buffer, size_t length, uint16_t pitch,
-                                         const int16_t *rect, uint8_t colour, Receipt *r) {
+                                         const Tk2PortRect *rect, uint8_t colour, Receipt *r) {
     return hp_halftone(buffer, length, pitch, rect, r, 0, true, colour);
 }
 int tk2_v1_wmproject_fill_halftone_recti_exclusive(uint8_t *buffer, size_t length, uint16_t pitch,
-                                                   const int16_t *rect, uint8_t colour,
+                                                   const Tk2PortRect *rect, uint8_t colour,
                                                    Receipt *r) {
     return hp_halftone(buffer, length, pitch, rect, r, 1, true, colour);
 }
@@ -169,12 +169,16 @@ int tk2_v1_wmproject_fill_halftone_recti_exclusive(uint8_t *buffer, size_t lengt
 // ---- plans ----
 
 int tk2_v1_wmproject_draw_icon_pict_buff(int source_present, int16_t b, const int16_t *values5,
-                                         int16_t c, const int16_t *rect, uint8_t flag, Receipt *r) {
+                                         int16_t c, const Tk2PortRect *rect, uint8_t flag,
+                                         Receipt *r) {
     Plan p(r);
     p.in(source_present).in(b);
     for (int i = 0; i < 5; ++i) p.in(values5 ? values5[i] : 0);
     p.in(c);
-    for (int i = 0; i < 4; ++i) p.in(rect ? rect[i] : 0);
+    if (rect)
+        p.in(rect->x).in(rect->y).in(rect->width).in(rect->height);
+    else
+        p.in(0).in(0).in(0).in(0);
     p.in(flag);
     if (!source_present) return p.fail_missing();
     p.byte(8).byte(1).byte(1).byte(1).byte(flag);

@@ -117,8 +117,8 @@ TEST(Tk2HudFills, HalftoneSetsTheEvenCellsInsideTheRectangle) {
     // A 6 x 4 buffer of 0xAA, pitch 6.
     std::vector<uint8_t> buf(24, 0xAA);
     Receipt r{};
-    const int16_t rect[4] = {1, 1, 3, 2};
-    ASSERT_EQ(tk2_v1_wmproject_fill_halftone_rectv(buf.data(), buf.size(), 6, rect, &r), 1);
+    const Tk2PortRect rect{1, 1, 3, 2};
+    ASSERT_EQ(tk2_v1_wmproject_fill_halftone_rectv(buf.data(), buf.size(), 6, &rect, &r), 1);
     std::vector<uint8_t> want(24, 0xAA);
     for (int row = 1; row <= 2; ++row)
         for (int col = 1; col <= 3; ++col)
@@ -130,7 +130,7 @@ TEST(Tk2HudFills, HalftoneSetsTheEvenCellsInsideTheRectangle) {
 
     // Exclusive of the right and bottom edge: one column and one row fewer.
     std::vector<uint8_t> ex(24, 0xAA);
-    ASSERT_EQ(tk2_v1_wmproject_fill_halftone_recti_exclusive(ex.data(), ex.size(), 6, rect, 9, &r),
+    ASSERT_EQ(tk2_v1_wmproject_fill_halftone_recti_exclusive(ex.data(), ex.size(), 6, &rect, 9, &r),
               1);
     EXPECT_EQ(r.cells, 2u);
     EXPECT_EQ(r.written, 1u);
@@ -139,12 +139,13 @@ TEST(Tk2HudFills, HalftoneSetsTheEvenCellsInsideTheRectangle) {
 
     // An exclusive 1 x 1 rectangle is empty: nothing written, success.
     std::vector<uint8_t> one(24, 0xAA);
-    const int16_t unit[4] = {2, 2, 1, 1};
-    ASSERT_EQ(tk2_v1_wmproject_fill_halftone_rectv_exclusive(one.data(), one.size(), 6, unit, &r),
+    const Tk2PortRect unit{2, 2, 1, 1};
+    ASSERT_EQ(tk2_v1_wmproject_fill_halftone_rectv_exclusive(one.data(), one.size(), 6, &unit, &r),
               1);
     EXPECT_EQ(r.written, 0u);
     EXPECT_EQ(one, std::vector<uint8_t>(24, 0xAA));
-    ASSERT_EQ(tk2_v1_wmproject_fill_halftone_rectv_impl(one.data(), one.size(), 6, unit, &r, 0), 1);
+    ASSERT_EQ(tk2_v1_wmproject_fill_halftone_rectv_impl(one.data(), one.size(), 6, &unit, &r, 0),
+              1);
     EXPECT_EQ(one[2 * 6 + 2], 0);
 }
 
@@ -153,7 +154,7 @@ TEST(Tk2HudFills, HalftoneRefusesWhatItCannotFillAndWritesNothing) {
         const char *what;
         bool buffer;
         uint16_t pitch;
-        int16_t rect[4];
+        Tk2PortRect rect;
         int exclusive;
     };
     const Case cases[] = {
@@ -171,7 +172,7 @@ TEST(Tk2HudFills, HalftoneRefusesWhatItCannotFillAndWritesNothing) {
         std::vector<uint8_t> buf(24, 0xAA);
         Receipt r{};
         const int ok = tk2_v1_wmproject_fill_halftone_rectv_impl(
-            c.buffer ? buf.data() : nullptr, buf.size(), c.pitch, c.rect, &r, c.exclusive);
+            c.buffer ? buf.data() : nullptr, buf.size(), c.pitch, &c.rect, &r, c.exclusive);
         const bool fits = std::string(c.what) == "last cell at the end";
         EXPECT_EQ(ok, fits ? 1 : 0) << c.what;
         if (!fits) EXPECT_EQ(buf, std::vector<uint8_t>(24, 0xAA)) << c.what;
@@ -296,7 +297,8 @@ TEST(Tk2HudPlans, ComputedValues) {
 // Every plan routine's planned values for one set of inputs: the fixed
 // values the original draws with, and those computed from the inputs.
 TEST(Tk2HudPlans, PlannedValuesOfEveryRoutine) {
-    const int16_t five[5] = {1, 2, 3, 4, 5}, rect[4] = {10, 20, 30, 40}, four[4] = {1, 2, 3, 4};
+    const int16_t five[5] = {1, 2, 3, 4, 5}, four[4] = {1, 2, 3, 4};
+    const Tk2PortRect rect{10, 20, 30, 40};
     const uint8_t record[3] = {0, 0, 3};
     const int16_t links8[8] = {-1, 4, -1, 5, -1, 6, -1, -1};
     struct Case {
@@ -308,13 +310,13 @@ TEST(Tk2HudPlans, PlannedValuesOfEveryRoutine) {
     const Case cases[] = {
         {"icon_pict_buff",
          [&](Receipt *r) {
-             return tk2_v1_wmproject_draw_icon_pict_buff(1, 2, five, 3, rect, 9, r);
+             return tk2_v1_wmproject_draw_icon_pict_buff(1, 2, five, 3, &rect, 9, r);
          },
          1,
          {8, 1, 1, 1, 9}},
         {"icon_pict_buff without source",
          [&](Receipt *r) {
-             return tk2_v1_wmproject_draw_icon_pict_buff(0, 2, five, 3, rect, 9, r);
+             return tk2_v1_wmproject_draw_icon_pict_buff(0, 2, five, 3, &rect, 9, r);
          },
          0,
          {}},
