@@ -282,6 +282,7 @@ fuzz_runs() {
     rqz_signed_graphics | zorva_ui_pictures) echo 2100 ;;
     scan_cache_file | zorva_disc_image) echo 2200 ;;
     graphics_pc_bitmap_file) echo 2500 ;;
+    tk2_memory_models) echo 2500 ;;
     find_md5_zip) echo 2700 ;;
     veskar_bank_signal) echo 2900 ;;
     rqz_fmtowns_startup_image | rqz_rqzgraphics | zorva_rules_readers) echo 3000 ;;
