@@ -53,6 +53,9 @@ Tk2CandidateTimerProcessor tk2_candidate_timer_processor(int type);
 #define TK2_CANDIDATE_MISSILE_TIMER_TYPE 30
 #define TK2_CANDIDATE_WEATHER_TIMER_TYPE 84
 #define TK2_CANDIDATE_NEW_CREATURE_TIMER_TYPE 94
+// The resurrection cloud's sound (category 13, item 100) has the key byte
+// -127, which the sound tables hold as the byte 0x81.
+#define TK2_CANDIDATE_CLOUD_SOUND_KEY 0x81
 
 // The 24-bit due tick is tk2_timer_tick (tk2_v1_timer.h). A timer queued
 // again one tick after its due tick gets 1 added to its whole first word;

@@ -1,5 +1,6 @@
 #include "tk2_unwired_candidate_timers.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
