@@ -15,6 +15,7 @@
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_unwired_candidate_timers.h"
+#include "tk2_v1_drops.h"
 
 using gktest::Tk2TestCandidate;
 
@@ -207,6 +208,7 @@ TEST(Tk2UnwiredClouds, FailureAfterTheDoorBrokePutsTheDoorBack) {
     Tk2CandidateCloudResult r{};
     EXPECT_EQ(f.cloud_step(&r), 0);
     EXPECT_EQ(r.other_type, 1);
+    EXPECT_GT(r.door_damage, kDoorResistance);  // the door did break first
     EXPECT_EQ(r.door_changed, 0);
     EXPECT_EQ(tk2_v1_dungeon_get_tile_raw(&f->dungeon, 0, 6, 6) & 7, 4);
     EXPECT_EQ(f.c->snapshot(), before);
@@ -366,4 +368,41 @@ TEST(Tk2UnwiredMissiles, FieldsThatDoNotAgreeAreRefused) {
     EXPECT_EQ(m.step(&r), 0);
     EXPECT_EQ(r.bad_field, 1);
     EXPECT_EQ(m.f.c->snapshot(), before);
+}
+
+// ---- damage callbacks ----------------------------------------------------
+
+TEST(Tk2UnwiredClouds, CallbacksReadTheCandidate) {
+    Fixture f([](gktest::Tk2DungeonWriter &) {});
+    ASSERT_TRUE(f.ok());
+    Tk2GameLoadCandidate *c = f.c->get();
+    EXPECT_EQ(tk2_game_load_candidate_cloud_min16(c, -5, 3), -5);
+    EXPECT_EQ(tk2_game_load_candidate_cloud_max16(c, -5, 3), 3);
+    EXPECT_NE(tk2_game_load_candidate_cloud_get_record(c, f.layout.door), nullptr);
+    EXPECT_NE(tk2_game_load_candidate_cloud_ai_spec_from_type(c, kCreatureType), nullptr);
+    // A seed that is not active gives 0 and stays as it is.
+    c->drop_ready = 0;
+    const uint32_t seed = c->drop_seed;
+    EXPECT_EQ(tk2_game_load_candidate_cloud_randbit(c), 0);
+    EXPECT_EQ(tk2_game_load_candidate_cloud_randdir(c), 0);
+    EXPECT_EQ(c->drop_seed, seed);
+    c->drop_ready = 1;
+    // Poison resistance r (byte 25, low bits) scales by 8 / (r + 2) after a
+    // direction draw is added; 15 is immunity.
+    uint8_t *row = c->ai_source.rows[kCreatureRow].bytes;
+    const struct {
+        int resistance, damage;
+    } cases[] = {{0, 10}, {6, 20}, {15, 30}};
+    for (const auto &k : cases) {
+        row[25] = (uint8_t)k.resistance;
+        uint32_t twin = c->drop_seed;
+        const int draw = tk2_v1_drops_randdir(&twin);
+        const int expected = k.resistance == 15 ? 0 : (k.damage + draw) * 8 / (k.resistance + 2);
+        EXPECT_EQ(tk2_game_load_candidate_cloud_poison_resistance(c, kCreatureType, k.damage), expected)
+            << k.resistance;
+        if (k.resistance != 15) EXPECT_EQ(c->drop_seed, twin);
+    }
+    c->pool.valid = 0;
+    EXPECT_EQ(tk2_game_load_candidate_cloud_get_record(c, f.layout.door), nullptr);
+    c->pool.valid = 1;
 }
