@@ -2,15 +2,24 @@
 // edition's dungeon (a slot, a think timer and the first animation step
 // each). The world is put back between runs outside the timing. The goal:
 // under 5 ms median.
+//
+// And each candidate timer processor on the synthetic new game's candidate,
+// with the copies it saves: its timer names a map past the dungeon, so the
+// call saves, takes the timer, fails and puts everything back, the costliest
+// path and one that leaves the candidate as it was. The goal: under 1 ms a
+// call.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "bench_support.h"
+#include "tk2_new_game_profile.h"
 #include "tk2_prepared_world.h"
+#include "tk2_unwired_candidate_due_timer.h"
 #include "tk2_v1_new_game_world.h"
 
 namespace {
@@ -53,6 +62,71 @@ void BM_DynamicCreatures(benchmark::State &state) {
 
 BENCHMARK(BM_DynamicCreatures)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime();
 
+struct CandidateTimerCase {
+    const char *name;
+    int type;
+};
+const CandidateTimerCase kCandidateTimers[] = {
+    {"flag", 91}, {"creature", 94}, {"cloud", 25}, {"missile", 30}, {"rebirth", 13}, {"weather", 84},
+};
+
+int run_candidate_timer(Tk2GameLoadCandidate *c, int type, uint32_t tick,
+                        Tk2CandidateDueTimerResult *r) {
+    switch (type) {
+    case 91:
+        return tk2_v1_game_load_runtime_session_candidate_proceed_record_flag_timer(c, tick, &r->record_flag);
+    case 94:
+        return tk2_v1_game_load_runtime_session_candidate_proceed_alloc_creature_timer(c, tick, &r->new_creature);
+    case 25: return tk2_v1_game_load_runtime_session_candidate_proceed_cloud_timer(c, tick, &r->cloud);
+    case 30: return tk2_v1_game_load_runtime_session_candidate_proceed_missile_timer(c, tick, &r->missile);
+    case 13:
+        return tk2_v1_game_load_runtime_session_candidate_proceed_resurrection_timer(c, tick, &r->resurrection);
+    default: tk2_v1_game_load_candidate_proceed_weather(c, tick, r); return r->processed;
+    }
+}
+
+void BM_CandidateTimer(benchmark::State &state) {
+    const CandidateTimerCase &k = kCandidateTimers[state.range(0)];
+    gktest::Tk2NewGameHall hall(3);
+    auto c = std::make_unique<Tk2GameLoadCandidate>();
+    const Tk2ChampionSelection first = hall.choice(0);
+    if (!hall.ok || !tk2_v1_game_load_world_owner_select_champion(hall.w.get(), &first) ||
+        !tk2_v1_game_load_runtime_session_candidate_init(c.get(), hall.w.get()))
+        return state.SkipWithError("the synthetic candidate could not be built");
+    // Only this timer is queued. The weather step stops at its map byte;
+    // every other at the map.
+    const uint32_t now = c->queue.now;
+    if (!tk2_v1_timer_queue_init(&c->queue, c->timers, c->heap, c->timer_capacity))
+        return state.SkipWithError("the queue could not be emptied");
+    c->queue.now = now;
+    Tk2Timer t{};
+    const uint32_t map = k.type == 84 ? 1u : (uint32_t)c->dungeon.map_count;
+    t.due_map = map << 24 | (c->queue.now & 0xFFFFFFu);
+    t.type = (uint8_t)k.type;
+    t.word_a = (uint16_t)(3 << 10);
+    if (tk2_v1_timer_queue(&c->queue, &t) < 0) return state.SkipWithError("the queue is full");
+    const uint32_t tick = c->queue.now;
+    auto r = std::make_unique<Tk2CandidateDueTimerResult>();
+    std::vector<double> micros;
+    bool processed = false;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        processed |= run_candidate_timer(c.get(), k.type, tick, r.get()) != 0;
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    benchsupport::mean_seconds()[k.name] = benchsupport::report_percentiles(state, micros) / 1e6;
+    tk2_v1_game_load_runtime_session_candidate_free(c.get());
+    if (processed) state.SkipWithError("a timer that names no map was processed");
+}
+
+BENCHMARK(BM_CandidateTimer)
+    ->DenseRange(0, (int)(sizeof kCandidateTimers / sizeof kCandidateTimers[0]) - 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.2)
+    ->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -61,6 +135,7 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const auto &[name, seconds] : benchsupport::mean_seconds())
-        std::printf("%-8s median %.3f ms (goal: under 5 ms)\n", name.c_str(), seconds * 1e3);
+        std::printf("%-8s median %.3f ms (goal: under %d ms)\n", name.c_str(), seconds * 1e3,
+                    name == "dynamic" ? 5 : 1);
     return 0;
 }

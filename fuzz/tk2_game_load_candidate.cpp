@@ -3,7 +3,9 @@
 // plain dungeon), the rest is a sequence of four-byte operations on a
 // candidate built over it: record moves on the current map, waking and
 // detaching creatures, move-record, think, actuate, door-step and tick
-// generator timers, move classes and nearest creatures, and map switches. After every operation each square
+// generator timers, move classes and nearest creatures, map switches, and
+// the timers of resurrection, clouds, missiles, weather, record flags and
+// new creatures. After every operation each square
 // whose chain read alike in the record pool and the image still does, every
 // chain stays bounded, and an operation that fails leaves the image as it
 // was; a timer step that fails leaves the whole candidate as it was. Last,
@@ -23,6 +25,7 @@
 #include "tk2_v1_candidate_timers.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_local_dyn.h"
+#include "tk2_unwired_candidate_due_timer.h"
 
 namespace {
 
@@ -105,6 +108,9 @@ bool build(Tk2GameLoadCandidate *c, const uint8_t *image, size_t size, const Tk2
     c->party_state.present = 1;
     c->drop_seed = 0x2468ACEu;
     c->drop_ready = 1;
+    // Weather that a weather timer can step.
+    c->weather_on = c->weather_last = 1;
+    c->weather.step_scale = 1;
     c->party_x = (uint8_t)(c->dungeon.party_x & 63);
     c->party_y = (uint8_t)(c->dungeon.party_y & 63);
     c->party_facing = (uint8_t)(c->dungeon.party_facing & 3);
@@ -181,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             std::vector<uint8_t> whole;
             bool timer_step = false;
             int answer = 1;
-            switch (op[0] % 10) {
+            switch (op[0] % 12) {
             case 0:
                 answer = tk2_v1_game_load_runtime_session_candidate_move_record_to(
                     c.get(), link, x, y, tx, ty, nullptr);
@@ -271,6 +277,66 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 if (answer && found != 0xFFFF &&
                     tk2_v1_get_creature_at(&c->dungeon, c->current_map, nx, ny) < 0)
                     std::abort();
+                break;
+            }
+            case 10:
+            case 11: {
+                // A timer of one of the candidate's own processors, its
+                // words a square, a record of the square or raw bytes.
+                static const uint8_t kTypes[10] = {13, 25, 30, 84, 88, 89, 90, 91, 92, 94};
+                Tk2Timer t{};
+                t.type = kTypes[(op[3] >> 2) % 10];
+                const uint32_t map = op[0] & 0x80 ? (uint32_t)(op[3] & 3) : (uint32_t)c->current_map;
+                t.due_map = map << 24 | c->queue.now;
+                t.actor = (uint8_t)(op[2] & 7);
+                t.word_a = op[3] & 1 ? link : (uint16_t)(x | y << 8);
+                t.word_b = op[3] & 2 ? link : (uint16_t)(op[1] | op[2] << 8);
+                if (tk2_v1_timer_queue(&c->queue, &t) < 0) break;
+                timer_step = true;
+                whole = gktest::tk2_candidate_snapshot(c.get());
+                const uint32_t now = c->queue.now;
+                switch (t.type) {
+                case 13:
+                    answer = tk2_v1_game_load_runtime_session_candidate_proceed_resurrection_timer(
+                        c.get(), now, nullptr);
+                    break;
+                case 25:
+                    answer = tk2_v1_game_load_runtime_session_candidate_proceed_cloud_timer(
+                        c.get(), now, nullptr);
+                    break;
+                case 30:
+                    answer = tk2_v1_game_load_runtime_session_candidate_proceed_missile_timer(
+                        c.get(), now, nullptr);
+                    break;
+                case 84: {
+                    // The weather puts back the candidate record whole.
+                    std::vector<uint8_t> record(sizeof(Tk2GameLoadCandidate));
+                    std::memcpy(record.data(), static_cast<const void *>(c.get()), record.size());
+                    auto r = std::make_unique<Tk2CandidateDueTimerResult>();
+                    tk2_v1_game_load_candidate_proceed_weather(c.get(), now, r.get());
+                    answer = r->processed;
+                    if (!answer && std::memcmp(record.data(), static_cast<const void *>(c.get()),
+                                               record.size()) != 0)
+                        std::abort();
+                    break;
+                }
+                case 94:
+                    answer = tk2_v1_game_load_runtime_session_candidate_proceed_alloc_creature_timer(
+                        c.get(), now, nullptr);
+                    break;
+                default:
+                    answer = tk2_v1_game_load_runtime_session_candidate_proceed_record_flag_timer(
+                        c.get(), now, nullptr);
+                    break;
+                }
+                // A refused timer stays first; take it away so the next
+                // operation meets its own.
+                if (!answer) {
+                    if (gktest::tk2_candidate_snapshot(c.get()) != whole) std::abort();
+                    Tk2Timer gone{};
+                    tk2_v1_timer_get_and_delete_next(&c->queue, &gone);
+                    whole = gktest::tk2_candidate_snapshot(c.get());
+                }
                 break;
             }
             default:

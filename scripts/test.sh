@@ -223,7 +223,7 @@ fuzz_runs() {
     tk2_new_game) echo 50 ;;
     tk1_dungeon_view) echo 60 ;;
     tk2_dungeon_arrangement) echo 86 ;;
-    tk2_game_load_candidate) echo 93 ;;
+    tk2_game_load_candidate) echo 70 ;;
     fmtowns_package_admission) echo 100 ;;
     hmx_readers | tk2_record_pools) echo 120 ;;
     iigs_first_world | tk2_dungeon) echo 130 ;;

@@ -98,6 +98,17 @@ std::vector<uint8_t> tk2_candidate_snapshot(const Tk2GameLoadCandidate *c) {
     add(&c->party_map, sizeof c->party_map);
     add(&c->drop_seed, sizeof c->drop_seed);
     add(&c->map_context.valid, sizeof(int32_t) * 3);
+    // The weather group and the sound owner's tables.
+    add(&c->weather_on, sizeof c->weather_on);
+    add(&c->game_tick, sizeof c->game_tick);
+    add(&c->weather_seed, sizeof c->weather_seed);
+    add(&c->weather, sizeof c->weather);
+    add(&c->weather_flag, sizeof c->weather_flag);
+    add(&c->weather_flag_present, sizeof c->weather_flag_present);
+    add(&c->weather_last, sizeof c->weather_last);
+    add(&c->drop_ready, sizeof c->drop_ready);
+    if (c->sound.entries) add(c->sound.entries, sizeof(Tk2SoundQueueEntry) * c->sound.entry_capacity);
+    if (c->sound.samples) add(c->sound.samples, sizeof(Tk2GameLoadSample) * c->sound.sample_capacity);
     return bytes;
 }
 

@@ -34,8 +34,8 @@ struct Tk2TestCandidate {
 };
 
 // Everything a candidate operation may change, byte for byte: image,
-// records, timers, creature slots, sound owner, party, seed and the current
-// map. A failed operation must leave it equal.
+// records, timers, creature slots, sound owner with its tables, party, seed,
+// weather and the current map. A failed operation must leave it equal.
 std::vector<uint8_t> tk2_candidate_snapshot(const Tk2GameLoadCandidate *candidate);
 
 }  // namespace gktest

@@ -67,5 +67,8 @@ int tk2_v1_runtime_game_load_candidate_proceed_door_step_timer(uint32_t tick,
                                                                Tk2CandidateDoorStepResult *result);
 int tk2_v1_runtime_game_load_candidate_proceed_tick_generator_timer(
     uint32_t tick, Tk2CandidateTickResult *result);
+struct Tk2CandidateRecordFlagResult;
+int tk2_v1_runtime_game_load_candidate_proceed_record_flag_timer(
+    uint32_t tick, Tk2CandidateRecordFlagResult *result);
 // 0 without a valid adopted candidate (nothing to clear).
 int tk2_v1_runtime_game_load_candidate_change_current_map(int map);

@@ -6,7 +6,10 @@
 #pragma once
 #include <cstdint>
 
+#include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_champion_routines.h"
 #include "tk2_v1_game_load_candidate.h"
+#include "tk2_v1_sound_queue.h"
 
 struct Tk2CandidateDoorStepResult {
     int32_t ok, done;
@@ -69,3 +72,11 @@ int tk2_game_load_candidate_attack_delete_timer(Tk2GameLoadCandidate *candidate,
 // the creature's slot.
 int tk2_game_load_candidate_attack_schedule(Tk2GameLoadCandidate *candidate, uint16_t link, int map,
                                             uint32_t tick, int x, int y);
+
+// The same callbacks as tables for the creature and party attack routines,
+// with the candidate as their context; and the party as the listener of a
+// sound made on `map` at `tick`.
+Tk2AttackCreatureHost tk2_game_load_candidate_attack_host(Tk2GameLoadCandidate *candidate);
+Tk2PartyHitOps tk2_game_load_candidate_party_hit_ops();
+Tk2SoundListener tk2_game_load_candidate_sound_listener(Tk2GameLoadCandidate *candidate, int map,
+                                                        uint32_t tick);

@@ -168,6 +168,10 @@ int tk2_v1_game_load_runtime_candidate_change_current_map(Tk2GameLoadCandidate *
 // records; `found` tells whether `sought` occurred (cell bits ignored).
 int tk2_v1_game_load_record_chain_is_bounded(const Tk2RecordPoolSet *pool, int32_t first,
                                              int32_t sought, int *found);
+// Writes the pool's next links of a square's chain into the image's copies
+// of its records; 1 when the chain ends within the record count.
+int tk2_v1_game_load_record_chain_copy_to_image(Tk2GameLoadCandidate *candidate, int map, int x,
+                                                int y);
 // 1 when the square's chain agrees link for link in the pool and the image
 // up to its end; `found` for `sought`, `actuator` for any actuator on it.
 int tk2_v1_game_load_record_chain_mirrors_complete(const Tk2RecordPoolSet *pool,

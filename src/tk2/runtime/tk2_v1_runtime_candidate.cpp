@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "tk2_unwired_candidate_timers.h"
 #include "tk2_v1_new_game_world.h"
 #include "tk2_v1_runtime_record.h"
 
@@ -164,7 +165,15 @@ int tk2_v1_runtime_game_load_candidate_proceed_tick_generator_timer(
     });
 }
 
+int tk2_v1_runtime_game_load_candidate_proceed_record_flag_timer(
+    uint32_t tick, Tk2CandidateRecordFlagResult *result) {
+    return forward(result, [&](Tk2GameLoadCandidate *c) {
+        return tk2_v1_game_load_runtime_session_candidate_proceed_record_flag_timer(c, tick,
+                                                                                   result);
+    });
+}
+
 int tk2_v1_runtime_game_load_candidate_change_current_map(int map) {
     Tk2GameLoadCandidate *c = usable();
-    return c ? tk2_v1_game_load_runtime_candidate_change_current_map(c, map, 0) : 0;
+    return c ? tk2_v1_game_load_runtime_session_candidate_change_current_map_to(c, map) : 0;
 }

@@ -85,6 +85,21 @@ uint64_t tick_and_mode(uint32_t tick, int mode) { return (uint64_t)tick << 32 | 
 
 }  // namespace
 
+Tk2AttackCreatureHost tk2_game_load_candidate_attack_host(Tk2GameLoadCandidate *candidate) {
+    return Tk2AttackCreatureHost{candidate,  nullptr,     nullptr,   nullptr,
+                                 host_flags, host_base_hp, host_class, host_alloc,
+                                 host_cancel, host_schedule};
+}
+
+Tk2PartyHitOps tk2_game_load_candidate_party_hit_ops() {
+    return Tk2PartyHitOps{party_count, party_wound, party_random};
+}
+
+Tk2SoundListener tk2_game_load_candidate_sound_listener(Tk2GameLoadCandidate *candidate, int map,
+                                                        uint32_t tick) {
+    return party_listener(candidate, map, tick);
+}
+
 int tk2_game_load_candidate_queue_door_collision_noise(Tk2GameLoadCandidate *c, int map, int x,
                                                        int y, int category, int item,
                                                        int fallback, int volume,

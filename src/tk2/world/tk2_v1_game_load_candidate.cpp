@@ -227,6 +227,10 @@ int tk2_v1_game_load_runtime_session_candidate_is_valid(const Tk2GameLoadCandida
     return !(p.flags[1] & 1) && p.flags[2] != 1;
 }
 
+int tk2_v1_game_load_record_chain_copy_to_image(Tk2GameLoadCandidate *c, int map, int x, int y) {
+    return c && copy_chain_to_image(c, map, x, y) ? 1 : 0;
+}
+
 int tk2_v1_game_load_runtime_candidate_change_current_map(Tk2GameLoadCandidate *c, int map,
                                                           int force) {
     if (!c || !c->dungeon.image || map < 0 || map >= c->dungeon.map_count || !c->pool.valid)
