@@ -123,6 +123,25 @@ void fill_vgradient(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t
 // Drop shadow, rounded fill, top highlight, outline.
 void draw_panel(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, M12Color fill,
                 M12Color border, int32_t radius);
+
+// A rectangle of the picture, width and height above 0 to hold a pixel.
+struct M12Rect {
+    int32_t x, y, w, h;
+};
+// draw_panel, its fill leaving the holes unwritten: for a caller that
+// writes every pixel of each hole with an opaque colour straight after, the
+// same picture without writing those pixels twice. Nothing the panel draws
+// after its fill (highlight, outline) may fall in a hole.
+void draw_panel_around(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, M12Color fill,
+                       M12Color border, int32_t radius, const M12Rect *holes, int32_t hole_count);
+// The rows of a panel's fill that span its whole width (all but the rounded
+// corners' rows): every pixel there is written whatever was below it. Width
+// or height 0 when there are none.
+M12Rect m12_panel_full_rows(int32_t x, int32_t y, int32_t w, int32_t h, int32_t radius);
+// The parts of columns [x0, x1] of row y outside the holes, left to right,
+// as first and last column; returns how many (at most hole_count + 1).
+int32_t m12_row_outside_holes(int32_t y, int32_t x0, int32_t x1, const M12Rect *holes, int32_t hole_count,
+                              int32_t (*parts)[2]);
 // Blends one pixel with weight 0-255 toward a colour.
 void m12_blend_pixel(const M12Canvas &c, int32_t x, int32_t y, M12Color color, int32_t weight);
 // The one-pixel outline of the rectangle (x, y, w, h), each pixel blended.

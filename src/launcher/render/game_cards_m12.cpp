@@ -302,10 +302,24 @@ void draw_generated_card_art(const M12Canvas &c, const M12GeneratedCardArt *art,
     int32_t columns[2048];
     const bool mapped = dw <= 2048;
     for (int32_t j = 0; mapped && j < dw; ++j) columns[j] = (int32_t)(j * pw / dw);
+    // Columns wholly inside the picture: each pixel one word, no checks.
+    const bool whole_rows = mapped && left >= 0 && (int64_t)left + dw <= c.width;
     for (int32_t i = 0; i < dh; ++i) {
         const int32_t py = top + i;
         if (py < 0 || py >= c.height) continue;
         const uint8_t *row = art->rgb + (size_t)(i * ph / dh) * (size_t)pw * 3;
+        if (whole_rows) {
+            uint8_t *out = c.pixels + ((size_t)py * (size_t)c.width + (size_t)left) * 4;
+            for (int32_t j = 0; j < dw; ++j) {
+                const uint8_t *s = row + (size_t)columns[j] * 3;
+                const uint8_t px[4] = {s[0], s[1], s[2], 255};
+                std::memcpy(out + (size_t)j * 4, px, 4);
+            }
+            if (grey) {
+                for (int32_t j = 0; j < dw; ++j) grey_pixel(out + (size_t)j * 4);
+            }
+            continue;
+        }
         for (int32_t j = 0; j < dw; ++j) {
             const int32_t px = left + j;
             if (px < 0 || px >= c.width) continue;

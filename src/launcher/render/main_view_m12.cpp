@@ -46,10 +46,13 @@ struct RailCache {
 };
 RailCache s_rail;
 
-void draw_rail_picture(const M12Canvas &c) {
-    const int32_t x0 = 45, y0 = 43, w = 384, h = c.height - 138;
+constexpr int32_t k_rail_picture_x = 45, k_rail_picture_y = 43, k_rail_picture_width = 384;
+
+// The stretched rail for a picture of this height: the kept one, else one
+// stretched afresh into a scratch block; null without memory.
+const uint8_t *rail_block(const M12Canvas &c) {
+    const int32_t w = k_rail_picture_width, h = c.height - 138;
     static uint8_t *scratch = nullptr;
-    const uint8_t *block = nullptr;
     if (m12_modern_caching()) {
         if (s_rail.height != h) {
             uint8_t *grown = static_cast<uint8_t *>(std::realloc(s_rail.pixels, (size_t)w * h * 4));
@@ -59,16 +62,24 @@ void draw_rail_picture(const M12Canvas &c) {
                 stretch_rail(grown, h);
             }
         }
-        if (s_rail.height == h) block = s_rail.pixels;
+        if (s_rail.height == h) return s_rail.pixels;
     }
-    if (!block) {
-        // Uncached: stretched afresh into a scratch block of this size.
-        std::free(scratch);
-        scratch = static_cast<uint8_t *>(std::malloc((size_t)w * h * 4));
-        if (!scratch) return;
-        stretch_rail(scratch, h);
-        block = scratch;
-    }
+    // Uncached: stretched afresh into a scratch block of this size.
+    std::free(scratch);
+    scratch = static_cast<uint8_t *>(std::malloc((size_t)w * h * 4));
+    if (!scratch) return nullptr;
+    stretch_rail(scratch, h);
+    return scratch;
+}
+
+// The rail picture's rows without rounded corners: copied whole, every
+// pixel written.
+M12Rect rail_picture_full_rows(const M12Canvas &c) {
+    return M12Rect{k_rail_picture_x, k_rail_picture_y + 20, k_rail_picture_width, c.height - 138 - 40};
+}
+
+void draw_rail_picture(const M12Canvas &c, const uint8_t *block) {
+    const int32_t x0 = k_rail_picture_x, y0 = k_rail_picture_y, w = k_rail_picture_width, h = c.height - 138;
     for (int32_t i = 0; i < h; ++i) {
         const int32_t py = y0 + i;
         if (py < 0 || py >= c.height) continue;
@@ -202,6 +213,12 @@ void draw_rail_title(const M12Canvas &c) {
     }
 }
 
+// The rail's panel and the cards' panel, and the cards on it.
+constexpr int32_t k_rail_x = 42, k_rail_y = 40, k_rail_width = 390, k_rail_radius = 22;
+constexpr int32_t k_cards_panel_x = 464, k_cards_panel_y = 28, k_cards_panel_radius = 18;
+int32_t card_width(const M12Canvas &c) { return (c.width - 568) / 3; }
+int32_t card_height(const M12Canvas &c) { return (c.height - 192) / 2; }
+
 }  // namespace
 
 // The creature picture at the top right, 420 x 136, as a faint tint of the
@@ -228,11 +245,26 @@ void draw_creature(const M12Canvas &c, const M12CreatureArt &art) {
     }
 }
 
+int32_t m12_main_view_filled(const M12Canvas &c, M12Rect *out, int32_t room) {
+    if (!out || room < 2) return 0;
+    const int32_t L = card_width(c), K = card_height(c);
+    out[0] = m12_panel_full_rows(k_rail_x, k_rail_y, k_rail_width, c.height - 132, k_rail_radius);
+    out[1] = m12_panel_full_rows(k_cards_panel_x, k_cards_panel_y, 3 * L + 68, 2 * K + 46, k_cards_panel_radius);
+    return 2;
+}
+
 void draw_main_view(const M12Canvas &c, const M12StartupMenu *menu) {
-    const int32_t W = c.width, H = c.height;
+    const int32_t H = c.height;
     const uint32_t frame = menu->animation_counter;
-    draw_panel(c, 42, 40, 390, H - 132, k_rail_fill, k_rail_border, 22);
-    if (H > 138) draw_rail_picture(c);
+    const int32_t count = M12_StartupMenu_GetEntryCount();
+    // With the caches on, the panels' fills leave out what the rail picture
+    // and the cards write whole straight after: at 1920x1080 those pixels
+    // were written twice each frame. The picture is the same.
+    const uint8_t *rail = H > 138 ? rail_block(c) : nullptr;
+    const M12Rect rail_hole = rail_picture_full_rows(c);
+    draw_panel_around(c, k_rail_x, k_rail_y, k_rail_width, H - 132, k_rail_fill, k_rail_border, k_rail_radius,
+                      &rail_hole, rail && m12_modern_caching() ? 1 : 0);
+    if (rail) draw_rail_picture(c, rail);
     if (H > 180) draw_rail_glow(c, frame);
     draw_embers(c, frame);
     draw_rail_title(c);
@@ -241,7 +273,6 @@ void draw_main_view(const M12Canvas &c, const M12StartupMenu *menu) {
                        m12_ui_style(1, 1, M12_LAVENDER));
     stroke_rounded_rect(c, 42, 40, 390, H - 132, 22, k_rail_border);
 
-    const int32_t count = M12_StartupMenu_GetEntryCount();
     if (menu->quick_resume_available) {
         // The quick-resume card, which the keys reach before the first entry.
         const bool selected = menu->selected_entry == -1;
@@ -264,10 +295,19 @@ void draw_main_view(const M12Canvas &c, const M12StartupMenu *menu) {
         break;
     }
 
-    const int32_t L = (W - 568) / 3, K = (H - 192) / 2;
+    const int32_t L = card_width(c), K = card_height(c);
+    // Each card's rectangle is written whole by its gradient.
+    M12Rect cards[M12_HOME_GRID_ROWS * M12_HOME_GRID_COLUMNS];
+    int32_t card_count = 0;
+    for (int32_t s = 0; s < M12_HOME_GRID_ROWS * M12_HOME_GRID_COLUMNS; ++s) {
+        const int32_t entry = m12_home_grid_entry(s / M12_HOME_GRID_COLUMNS, s % M12_HOME_GRID_COLUMNS);
+        if (entry < 0 || entry >= count || !M12_StartupMenu_GetEntry(menu, entry)) continue;
+        cards[card_count++] = M12Rect{476 + (s % 3) * (L + 22), s < 3 ? 40 : K + 62, L, K};
+    }
     // The cards stand on a panel, as the other pages' content does: the
     // backdrop's doorway and its light are not seen between them.
-    draw_panel(c, 464, 28, 3 * L + 68, 2 * K + 46, M12_PANEL_NAVY, M12_BORDER_VIOLET, 18);
+    draw_panel_around(c, k_cards_panel_x, k_cards_panel_y, 3 * L + 68, 2 * K + 46, M12_PANEL_NAVY,
+                      M12_BORDER_VIOLET, k_cards_panel_radius, cards, m12_modern_caching() ? card_count : 0);
     for (int32_t s = 0; s < M12_HOME_GRID_ROWS * M12_HOME_GRID_COLUMNS; ++s) {
         const int32_t entry = m12_home_grid_entry(s / M12_HOME_GRID_COLUMNS, s % M12_HOME_GRID_COLUMNS);
         if (entry < 0 || entry >= count) continue;

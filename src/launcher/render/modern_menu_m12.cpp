@@ -121,7 +121,28 @@ GrainLook *grain_look(const M12Canvas &c, uint32_t frame, bool build) {
 
 bool scan_active(const M12StartupMenu *menu) { return menu->data_dir_scan_active || menu->startup_scan_running; }
 
-void draw_backdrop(const M12Canvas &c, const M12StartupMenu *menu) {
+// The look's pixels copied into the picture, but for the holes.
+void copy_look(const M12Canvas &c, const uint8_t *look, const M12Rect *holes, int32_t hole_count) {
+    const size_t row_bytes = (size_t)c.width * 4;
+    if (hole_count <= 0) {
+        std::memcpy(c.pixels, look, row_bytes * (size_t)c.height);
+        return;
+    }
+    int32_t parts[9][2];
+    if (hole_count > 8) hole_count = 8;
+    for (int32_t y = 0; y < c.height; ++y) {
+        const size_t row = (size_t)y * row_bytes;
+        const int32_t n = m12_row_outside_holes(y, 0, c.width - 1, holes, hole_count, parts);
+        for (int32_t i = 0; i < n; ++i) {
+            const size_t from = row + (size_t)parts[i][0] * 4;
+            std::memcpy(c.pixels + from, look + from, (size_t)(parts[i][1] - parts[i][0] + 1) * 4);
+        }
+    }
+}
+
+// The backdrop, left out of the holes where a cached look is copied: the
+// view fills those whole over it.
+void draw_backdrop(const M12Canvas &c, const M12StartupMenu *menu, const M12Rect *holes, int32_t hole_count) {
     // A bucket's backdrop is always its first frame's, so the picture of a
     // frame never depends on which frames were drawn before it.
     const uint32_t frame = menu->animation_counter / 2 * 2;
@@ -131,7 +152,7 @@ void draw_backdrop(const M12Canvas &c, const M12StartupMenu *menu) {
         draw_background(c, frame);
         return;
     }
-    std::memcpy(c.pixels, look->pixels, (size_t)c.width * (size_t)c.height * 4);
+    copy_look(c, look->pixels, holes, hole_count);
     for (int32_t t = 0; t < 2; ++t) {
         static uint8_t rect[k_glow_width * k_glow_height * 4];
         std::memcpy(rect, look->glow[t], sizeof rect);
@@ -139,6 +160,24 @@ void draw_backdrop(const M12Canvas &c, const M12StartupMenu *menu) {
         m12_backdrop_torch_glow(glow, 39, 116, t, frame);
         m12_backdrop_darken(glow);
         copy_glow(c, t, rect, false);
+    }
+}
+
+// Whether M12_ModernMenu_Render draws the home screen for the view.
+bool shows_home_screen(const M12StartupMenu *menu) {
+    switch (menu->view) {
+    case M12_VIEW_MAIN: return g_nav_level != 4;
+    case M12_VIEW_SETTINGS:
+    case M12_VIEW_MESSAGE:
+    case M12_VIEW_GAME_OPTIONS:
+    case M12_VIEW_MUSEUM:
+    case M12_VIEW_SCREENSHOTS:
+    case M12_VIEW_SAVE_BROWSER:
+    case M12_VIEW_MANUAL:
+    case M12_VIEW_CHANGELOG:
+    case M12_VIEW_BESTIARY:
+    case M12_VIEW_ITEMS: return false;
+    default: return true;
     }
 }
 
@@ -496,7 +535,11 @@ void M12_ModernMenu_Render(const M12StartupMenu *menu, uint8_t *rgba, int width,
     if (!menu || !rgba || width < 16 || height < 16) return;
     const M12Canvas c{rgba, width, height};
     M11_UIScale_SetPercent(menu->ui_scale);
-    draw_backdrop(c, menu);
+    // The home screen hides most of the backdrop under its panels: at
+    // 1920x1080 copying the look there too cost about a sixth of a frame.
+    M12Rect holes[2];
+    const int32_t hole_count = s_caching && shows_home_screen(menu) ? m12_main_view_filled(c, holes, 2) : 0;
+    draw_backdrop(c, menu, holes, hole_count);
     switch (menu->view) {
     case M12_VIEW_MAIN:
         if (g_nav_level == 4) {

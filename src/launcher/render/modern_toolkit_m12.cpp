@@ -434,13 +434,33 @@ void m12_blend_pixel(const M12Canvas &c, int32_t x, int32_t y, M12Color color, i
     p[3] = 255;
 }
 
+namespace {
+
+// m12_blend_pixel over columns [x0, x1] of row y, clipped to the picture.
+void blend_span(const M12Canvas &c, int32_t y, int32_t x0, int32_t x1, M12Color color, int32_t weight) {
+    if (!c.pixels || y < 0 || y >= c.height) return;
+    if (x0 < 0) x0 = 0;
+    if (x1 >= c.width) x1 = c.width - 1;
+    // A local pointer, so the compiler need not reload it after each store.
+    uint8_t *p = at(c, 0, y);
+    for (int32_t x = x0; x <= x1; ++x) {
+        uint8_t *q = p + (size_t)x * 4;
+        q[0] = blend_channel(weight, color.r, q[0]);
+        q[1] = blend_channel(weight, color.g, q[1]);
+        q[2] = blend_channel(weight, color.b, q[2]);
+        q[3] = 255;
+    }
+}
+
+}  // namespace
+
 void m12_blend_ring(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, M12Color color,
                     int32_t weight) {
     if (w <= 0 || h <= 0) return;
-    for (int32_t i = 0; i < w; ++i) {
-        m12_blend_pixel(c, x + i, y, color, weight);
-        if (h > 1) m12_blend_pixel(c, x + i, y + h - 1, color, weight);
-    }
+    // Each pixel of the outline is blended once, so rows and columns may go
+    // in any order; a selected card's ten rings were called pixel by pixel.
+    blend_span(c, y, x, x + w - 1, color, weight);
+    if (h > 1) blend_span(c, y + h - 1, x, x + w - 1, color, weight);
     for (int32_t j = 1; j < h - 1; ++j) {
         m12_blend_pixel(c, x, y + j, color, weight);
         if (w > 1) m12_blend_pixel(c, x + w - 1, y + j, color, weight);
@@ -452,25 +472,78 @@ void fill_rect(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, M
     for (int32_t j = 0; j < h; ++j) span(c, y + j, x, x + w - 1, color);
 }
 
-void fill_rounded_rect(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, int32_t radius,
-                       M12Color color) {
-    if (w <= 0 || h <= 0) return;
+int32_t m12_row_outside_holes(int32_t y, int32_t x0, int32_t x1, const M12Rect *holes, int32_t hole_count,
+                              int32_t (*parts)[2]) {
+    // The holes crossing the row, left to right (a few: sorted in place).
+    int32_t from[16], to[16], n = 0;
+    for (int32_t i = 0; i < hole_count && n < 16; ++i) {
+        const M12Rect &r = holes[i];
+        if (r.w <= 0 || r.h <= 0 || y < r.y || y - r.y >= r.h) continue;
+        const int32_t a = r.x > x0 ? r.x : x0, b = r.x + (r.w - 1) < x1 ? r.x + (r.w - 1) : x1;
+        if (a > b) continue;
+        int32_t k = n++;
+        for (; k > 0 && from[k - 1] > a; --k) from[k] = from[k - 1], to[k] = to[k - 1];
+        from[k] = a, to[k] = b;
+    }
+    int32_t count = 0, next = x0;
+    for (int32_t i = 0; i < n; ++i) {
+        if (from[i] > next) parts[count][0] = next, parts[count][1] = from[i] - 1, ++count;
+        if (to[i] + 1 > next) next = to[i] + 1;
+    }
+    if (next <= x1) parts[count][0] = next, parts[count][1] = x1, ++count;
+    return count;
+}
+
+namespace {
+
+// span, leaving the holes unwritten.
+void span_around(const M12Canvas &c, int32_t y, int32_t x0, int32_t x1, M12Color col, const M12Rect *holes,
+                 int32_t hole_count) {
+    if (hole_count <= 0) {
+        span(c, y, x0, x1, col);
+        return;
+    }
+    int32_t parts[17][2];
+    const int32_t n = m12_row_outside_holes(y, x0, x1, holes, hole_count < 16 ? hole_count : 16, parts);
+    for (int32_t i = 0; i < n; ++i) span(c, y, parts[i][0], parts[i][1], col);
+}
+
+int32_t limited_radius(int32_t radius, int32_t w, int32_t h) {
     int32_t r = radius;
     if (r > w / 2) r = w / 2;
     if (r > h / 2) r = h / 2;
-    if (r < 0) r = 0;
+    return r < 0 ? 0 : r;
+}
+
+void fill_rounded_rect_around(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, int32_t radius,
+                              M12Color color, const M12Rect *holes, int32_t hole_count) {
+    if (w <= 0 || h <= 0) return;
+    const int32_t r = limited_radius(radius, w, h);
     for (int32_t i = 0; i < h; ++i) {
         int32_t dy = 0;
         if (i < r) dy = r - i;
         else if (i >= h - r) dy = i - (h - r) + 1;
         if (dy == 0) {
-            span(c, y + i, x, x + w - 1, color);
+            span_around(c, y + i, x, x + w - 1, color, holes, hole_count);
             continue;
         }
         // Corner rows: the quarter circles keep dx^2 + dy^2 <= r^2.
         const int32_t q = isqrt(r * r - dy * dy);
-        span(c, y + i, x + r - q, x + w - r - 1 + q, color);
+        span_around(c, y + i, x + r - q, x + w - r - 1 + q, color, holes, hole_count);
     }
+}
+
+}  // namespace
+
+void fill_rounded_rect(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, int32_t radius,
+                       M12Color color) {
+    fill_rounded_rect_around(c, x, y, w, h, radius, color, nullptr, 0);
+}
+
+M12Rect m12_panel_full_rows(int32_t x, int32_t y, int32_t w, int32_t h, int32_t radius) {
+    if (w <= 0 || h <= 0) return M12Rect{x, y, 0, 0};
+    const int32_t r = limited_radius(radius, w, h);
+    return M12Rect{x, y + r, w, h - 2 * r};
 }
 
 void stroke_rounded_rect(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, int32_t radius,
@@ -516,8 +589,8 @@ void fill_vgradient(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t
     }
 }
 
-void draw_panel(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, M12Color fill,
-                M12Color border, int32_t radius) {
+void draw_panel_around(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, M12Color fill,
+                       M12Color border, int32_t radius, const M12Rect *holes, int32_t hole_count) {
     for (int32_t k = 1; k <= 10; ++k) {
         const int32_t keep = 215 + 3 * k, add = 40 - 3 * k;
         auto shade = [&](int32_t px, int32_t py) {
@@ -533,12 +606,17 @@ void draw_panel(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, 
         for (int32_t px = x + k; px <= x + w + k - 1; ++px) shade(px, y + h + k);
         for (int32_t py = y + k; py <= y + h + k - 1; ++py) shade(x + w + k, py);
     }
-    fill_rounded_rect(c, x, y, w, h, radius, fill);
+    fill_rounded_rect_around(c, x, y, w, h, radius, fill, holes, hole_count);
     const M12Color glint{(uint8_t)((fill.r < 217 ? fill.r : 217) + 38), (uint8_t)((fill.g < 223 ? fill.g : 223) + 32),
                          (uint8_t)((fill.b < 203 ? fill.b : 203) + 52)};
     const int32_t length = w - 2 * radius - 2;
     for (int32_t i = 0; i < length; ++i) m12_blend_pixel(c, x + radius + 1 + i, y + 1, glint, 160);
     stroke_rounded_rect(c, x, y, w, h, radius, border);
+}
+
+void draw_panel(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, M12Color fill,
+                M12Color border, int32_t radius) {
+    draw_panel_around(c, x, y, w, h, fill, border, radius, nullptr, 0);
 }
 
 // ------------------------------------------------------------ backdrop

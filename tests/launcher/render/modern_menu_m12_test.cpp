@@ -5,6 +5,7 @@
 // drawn through the caches and afresh that must agree pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -489,6 +490,40 @@ TEST_F(ModernMenu, CachedAndFreshPicturesAgreeFrameByFrame) {
         ASSERT_EQ(cached.px, fresh.px) << "frame " << f << " view " << menu_.view;
     }
     menu_.startup_scan_running = menu_.data_dir_scan_active = 0;
+}
+
+// The home screen leaves the backdrop out under its panels and the panels'
+// fills out under the rail picture and the cards: drawn through the caches
+// over a picture of noise it must be the picture drawn afresh, layer by
+// layer, over an empty one. Frames walk the grain looks, the selected card
+// and its ring, the quick-resume card, each colour-blind mode, the extras
+// menu (which shows no panels) and a scan (no look), at three sizes.
+TEST_F(ModernMenu, HomeScreenOverAnyOldPictureIsTheFreshOne) {
+    const struct {
+        int32_t w, h;
+    } sizes[] = {{1920, 1080}, {1280, 720}, {2560, 1440}};
+    std::snprintf(menu_.launch_request.game_id, sizeof menu_.launch_request.game_id, "tk1");
+    for (const auto &size : sizes) {
+        Picture old(size.w, size.h), fresh(size.w, size.h);
+        for (uint32_t f = 0; f < 40; ++f) {
+            for (size_t i = 0; i < old.px.size(); ++i) old.px[i] = (uint8_t)(i * 151 + f * 29 + (i >> 11));
+            std::fill(fresh.px.begin(), fresh.px.end(), 0);
+            menu_.view = M12_VIEW_MAIN;
+            menu_.animation_counter = 500 + 3 * f;
+            menu_.selected_entry = (int32_t)(f % 10) - 1;
+            menu_.quick_resume_available = f % 4 == 1;
+            menu_.colorblind_mode = (int32_t)(f / 2) % 4;
+            menu_.startup_scan_running = f % 9 == 8;
+            g_nav_level = f % 11 == 10 ? 4 : 0;
+            m12_modern_set_caching(1);
+            M12_ModernMenu_Render(&menu_, old.px.data(), size.w, size.h);
+            m12_modern_set_caching(0);
+            M12_ModernMenu_Render(&menu_, fresh.px.data(), size.w, size.h);
+            ASSERT_EQ(old.px, fresh.px) << size.w << "x" << size.h << " frame " << f;
+        }
+    }
+    g_nav_level = 0;
+    menu_.startup_scan_running = 0;
 }
 
 }  // namespace

@@ -129,6 +129,62 @@ TEST(ModernToolkit, GradientAndPanelFollowTheirFormulas) {
     EXPECT_EQ(p.color(30, 52).r, 100);  // past the tenth ring
 }
 
+// A panel drawn around holes over any old picture, the holes then filled
+// whole, is the plain panel with the same fills on top: the fill leaves out
+// the holes and nothing else. The old picture is noise, so a pixel the
+// panel forgot shows; holes cross the rounded corners, the picture's edge,
+// each other, and lie outside the panel.
+TEST(ModernToolkit, PanelHolesOnceFilledAreThePlainPanel) {
+    const struct {
+        const char *name;
+        std::vector<M12Rect> holes;
+    } cases[] = {
+        {"none", {}},
+        {"middle", {{20, 20, 30, 12}}},
+        {"side by side", {{14, 16, 20, 20}, {36, 16, 20, 20}, {58, 16, 14, 30}}},
+        {"over a corner and the edge", {{4, 6, 10, 10}, {70, 40, 30, 40}}},
+        {"overlapping", {{20, 20, 30, 12}, {30, 25, 30, 12}}},
+        {"empty and outside", {{20, 20, 0, 12}, {20, 20, 12, -3}, {-40, -40, 10, 10}}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        Picture around(90, 64), plain(90, 64);
+        for (size_t i = 0; i < (size_t)90 * 64 * 4; ++i) {
+            const uint8_t noise = (uint8_t)(i * 131 + (i >> 7) * 17);
+            around.bytes[Picture::k_guard + i] = noise;
+            plain.bytes[Picture::k_guard + i] = noise;
+        }
+        draw_panel_around(around.canvas(), 8, 10, 70, 44, M12_PANEL_NAVY, M12_GOLD, 9, k.holes.data(),
+                          (int32_t)k.holes.size());
+        draw_panel(plain.canvas(), 8, 10, 70, 44, M12_PANEL_NAVY, M12_GOLD, 9);
+        for (const M12Rect &r : k.holes) {
+            fill_rect(around.canvas(), r.x, r.y, r.w, r.h, M12_SKY);
+            fill_rect(plain.canvas(), r.x, r.y, r.w, r.h, M12_SKY);
+        }
+        EXPECT_EQ(around.bytes, plain.bytes);
+    }
+    // The rows of a fill that span the panel's width: all but the corners'.
+    const M12Rect rows = m12_panel_full_rows(8, 10, 70, 44, 9);
+    EXPECT_EQ(rows.y, 19);
+    EXPECT_EQ(rows.h, 26);
+    EXPECT_EQ(m12_panel_full_rows(0, 0, 40, 10, 20).h, 0);  // radius limited to 5
+    EXPECT_EQ(m12_panel_full_rows(0, 0, 0, 10, 2).h, 0);
+    // A row's parts outside its holes, left to right, the holes in any order.
+    const M12Rect holes[] = {{30, 0, 10, 5}, {5, 0, 10, 5}, {12, 0, 5, 5}, {0, 9, 100, 1}};
+    int32_t parts[5][2];
+    ASSERT_EQ(m12_row_outside_holes(2, 0, 49, holes, 4, parts), 3);
+    EXPECT_EQ(parts[0][0], 0);
+    EXPECT_EQ(parts[0][1], 4);
+    EXPECT_EQ(parts[1][0], 17);
+    EXPECT_EQ(parts[1][1], 29);
+    EXPECT_EQ(parts[2][0], 40);
+    EXPECT_EQ(parts[2][1], 49);
+    EXPECT_EQ(m12_row_outside_holes(9, 0, 49, holes, 4, parts), 0);
+    ASSERT_EQ(m12_row_outside_holes(7, 3, 8, holes, 4, parts), 1);
+    EXPECT_EQ(parts[0][0], 3);
+    EXPECT_EQ(parts[0][1], 8);
+}
+
 // The backdrop's bytes are pinned: every stage of it is tuned for speed, so
 // a change of the drawing code must not move a pixel. Per size, the digest
 // of the digests of each frame's whole picture: every grain phase (the
