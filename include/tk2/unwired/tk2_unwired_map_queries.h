@@ -53,7 +53,7 @@ struct Tk2WallOrnamentSquare {
     int32_t list_length;
     const uint8_t *exclusion;  // 256 flags, or none
 };
-struct Tk2WallOrnamentReceipt {
+struct Tk2PortWallOrnamentsReceipt {
     uint32_t ok;
     uint8_t missing_list, empty, outside, pad;
     uint8_t flags[4];
@@ -65,7 +65,7 @@ struct Tk2WallOrnamentReceipt {
 };
 int tk2_v1_wmproject_map_0cee_wall_decoration_chain(const Tk2WallOrnamentSquare *square,
                                                     uint16_t out[4],
-                                                    Tk2WallOrnamentReceipt *receipt);
+                                                    Tk2PortWallOrnamentsReceipt *receipt);
 
 struct Tk2TileReceipt {
     uint32_t ok;

@@ -124,9 +124,9 @@ int tk2_v1_wmproject_map_0cee_185a(uint16_t out[4], int width, int height, int m
 
 int tk2_v1_wmproject_map_0cee_wall_decoration_chain(const Tk2WallOrnamentSquare *s,
                                                     uint16_t out[4],
-                                                    Tk2WallOrnamentReceipt *receipt) {
+                                                    Tk2PortWallOrnamentsReceipt *receipt) {
     tk2_unwired_receipt_clear(receipt);
-    Tk2WallOrnamentReceipt r{};
+    Tk2PortWallOrnamentsReceipt r{};
     int ok = 0;
     if (!s || !out || !s->list) {
         r.missing_list = 1;

@@ -36,7 +36,7 @@ TEST(Tk2UnwiredMapQueries, WallOrnamentsOfASquareAndTheExclusionOutsideTheMap) {
     uint8_t exclusion[256] = {};
     Tk2WallOrnamentSquare sq{20, 20, 2, 5, 7, 1234u, 12, {1, 1, 1, 1}, 1, list.data(), 30, exclusion};
     uint16_t out[4];
-    Tk2WallOrnamentReceipt r;
+    Tk2PortWallOrnamentsReceipt r;
     ASSERT_EQ(tk2_v1_wmproject_map_0cee_wall_decoration_chain(&sq, out, &r), 1);
     // Worked by hand: base = 20 + 20 + 128 + 3000 = 3168; side k's term is
     // 2000 + 160 + 8 x (its direction + 1), directions 1, 2, 3, 0.
