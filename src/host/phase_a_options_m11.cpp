@@ -431,6 +431,7 @@ M11PhaseAOptions *M11_PhaseA_SetDefaultOptions(M11PhaseAOptions *options) {
     o.rqz_hint_oracle = 0;
     o.rqz_utility_disk = 0;
     o.tk2_english_companion = nullptr;
+    o.veskar_capture_manifest = nullptr;
     o.game_id = nullptr;
     o.platform = M11_PHASEA_UNSET;
     o.rqz_fmtowns_ja = 0;
