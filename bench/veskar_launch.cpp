@@ -3,7 +3,9 @@
 // second), and, once, each step of it apart with how many times it reads
 // the Track 02 file (bytes the process read, over the track's size) and its
 // time: the scan, the asset load, the party and campaign seeding, and the
-// start-up media capture.
+// start-up media capture. Beside it, the capture manifest application of
+// the synthetic captured run against the three MD5 computations it cannot
+// avoid (goal: at most 1.3 times those), since it runs at title D's start.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,8 +16,11 @@
 #include <memory>
 #include <string>
 
+#include "asset_md5_m12.h"
 #include "bench_support.h"
 #include "testbuild/test_catalogue_file.h"
+#include "veskar_capture_run.h"
+#include "veskar_v1_capture_manifest.h"
 #include "veskar_disc_builder.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_launch.h"
@@ -82,6 +87,44 @@ void BM_Launch(benchmark::State &state) {
 
 BENCHMARK(BM_Launch)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
+std::string g_track02;  // the Track 02 path as the launch's profile spells it
+std::string manifest_path() { return g_dir + "/run/us-capture-manifest.txt"; }
+
+void BM_CaptureManifest(benchmark::State &state) {
+    auto launch = std::make_unique<VeskarV1Launch>();
+    int ok;
+    {
+        QuietStdout quiet;
+        ok = veskar_v1_boot_startup_launch_alloc(data_dir().c_str(), nullptr, nullptr, nullptr, launch.get());
+    }
+    if (!ok) {
+        state.SkipWithError("the launch failed");
+        return;
+    }
+    auto before = std::make_unique<VeskarV1BootProfile>(*launch->profile);
+    benchsupport::timed_loop(state, "manifest", [&] {
+        *launch->profile = *before;
+        if (!veskar_v1_boot_startup_launch_apply_track02_initial_level_capture_manifest_from_file(
+                launch.get(), manifest_path().c_str()))
+            state.SkipWithError("the manifest was refused");
+    });
+    veskar_v1_boot_startup_launch_cleanup(launch.get());
+}
+
+// The three files' MD5s alone: the floor the application is held to.
+void BM_CaptureManifestDigests(benchmark::State &state) {
+    const std::string card = g_dir + "/run/system-card.pce", trace = g_dir + "/run/us-coalesced-loader.txt";
+    benchsupport::timed_loop(state, "digests", [&] {
+        char md5[33];
+        if (m12_file_md5_hex(g_track02.c_str(), md5) != 1 || m12_file_md5_hex(card.c_str(), md5) != 1 ||
+            m12_file_md5_hex(trace.c_str(), md5) != 1)
+            state.SkipWithError("a file could not be hashed");
+    });
+}
+
+BENCHMARK(BM_CaptureManifest)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_CaptureManifestDigests)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
 bool prepare() {
     g_dir = benchsupport::make_temp_dir("gk-bench-veskar-launch");
     if (g_dir.empty()) return false;
@@ -90,7 +133,18 @@ bool prepare() {
     if (!vk::write_us_bin_cue(data_dir())) return false;
     g_catalogue = new gktest::ScopedTestCatalogue;
     std::string error;
-    return g_catalogue->install(vk::catalogue_text(), &error);
+    const vk::CaptureRun &run = vk::capture_run();
+    if (!g_catalogue->install(vk::catalogue_text() + vk::capture_run_catalogue_statements(run), &error)) return false;
+    auto launch = std::make_unique<VeskarV1Launch>();
+    {
+        QuietStdout quiet;
+        if (!veskar_v1_boot_startup_launch_alloc(data_dir().c_str(), nullptr, nullptr, nullptr, launch.get()))
+            return false;
+    }
+    g_track02 = launch->profile->graphics_path;
+    veskar_v1_boot_startup_launch_cleanup(launch.get());
+    return vk::write_capture_run(g_dir + "/run", run) &&
+           vk::write_capture_manifest(g_dir + "/run", run, vk::Edition::Us, g_track02);
 }
 
 struct Step {
@@ -137,6 +191,10 @@ void report() {
     const auto it = means.find("launch");
     if (it != means.end())
         std::printf("whole launch allocation: %.1f ms (goal: under 1000 ms)\n", it->second * 1000.0);
+    const auto manifest = means.find("manifest"), digests = means.find("digests");
+    if (manifest != means.end() && digests != means.end() && digests->second > 0)
+        std::printf("capture manifest application: %.1f ms, %.2f times its three MD5s (goal: at most 1.3)\n",
+                    manifest->second * 1000.0, manifest->second / digests->second);
     vsk_asset_free(asset.get());
     delete g_catalogue;
     g_catalogue = nullptr;

@@ -18,8 +18,9 @@
 # and stage-two palette); --veskar-fixtures, for that synthetic disc only,
 # the Backup RAM template and the capture bundle the tests build (with a
 # catalogue that knows the bundle); --veskar-captures a captured run of that
-# disc's loader (system card image, dynamic CD read captures of both BINs,
-# controller-wait capture, FIFO payload trace, the ten preflight texts; with
+# disc's loader (system card image, dynamic CD read captures and coalesced
+# loader traces of both BINs, controller-wait capture, FIFO payload trace,
+# the ten preflight texts; with
 # a catalogue that knows the system card); --tk2 the title C edition (DOS folder with
 # its start-up files and intro movie, zip, FM Towns CD image, Macintosh zip, Amiga installer); --rqz-atari title B's Atari ST 2.1 English edition
 # on two floppy images (mtools and hmsa needed) with its utility disk in a 7z archive (7zz);

@@ -229,6 +229,7 @@ fuzz_runs() {
     iigs_first_world | tk2_dungeon) echo 130 ;;
     veskar_boot_chain | zorva_disc_sources) echo 140 ;;
     tk1_pc34_corpus_walk | tk1_view_drawers) echo 150 ;;
+    veskar_evidence_file) echo 160 ;;
     quick_save_loads | rqz_artpack_materialize) echo 170 ;;
     rqz_saves) echo 180 ;;
     disk_image_dispatch | rqz_graphics_files) echo 200 ;;
@@ -238,6 +239,7 @@ fuzz_runs() {
     amiga_adf_image) echo 280 ;;
     veskar_world_snapshot) echo 290 ;;
     tk1_world_ticks) echo 300 ;;
+    veskar_instrumented_trace_file) echo 300 ;;
     tk1_saves) echo 380 ;;
     asset_loader_pictures | rqz_inscription_item) echo 450 ;;
     graphics_legacy_files | zorva_level) echo 470 ;;
@@ -260,7 +262,7 @@ fuzz_runs() {
     tk1_selector_preview) echo 910 ;;
     rqz_fmtowns_utility_screens | touch_layout_file) echo 930 ;;
     amiga_startup_receipts | launcher_typed_path_and_artpack) echo 950 ;;
-    tk2_viewport_render | veskar_evidence_file) echo 960 ;;
+    tk2_viewport_render) echo 960 ;;
     fmtowns_loose_cue | prodos_image | rqz_fmtowns_portrait_catalog) echo 1000 ;;
     startup_menu_catalogue | wav_file) echo 1000 ;;
     key_bindings_file | rqz_amiga_title | rqz_dungeon | veskar_startup_searches) echo 1100 ;;
@@ -284,6 +286,7 @@ fuzz_runs() {
     graphics_pc_bitmap_file) echo 2500 ;;
     tk2_memory_models) echo 2500 ;;
     find_md5_zip) echo 2700 ;;
+    veskar_coalesced_trace) echo 2800 ;;
     veskar_bank_signal) echo 2900 ;;
     rqz_fmtowns_startup_image | rqz_rqzgraphics | zorva_rules_readers) echo 3000 ;;
     tk2_item_values) echo 3000 ;;
@@ -309,6 +312,7 @@ fuzz_runs() {
     veskar_vdc_io_trace) echo 6900 ;;
     rqz_atari_st_graphics | veskar_fifo_payload) echo 7000 ;;
     zorva_prs3_provenance) echo 7000 ;;
+    veskar_intake_gates) echo 7000 ;;
     tk2_mac_volume | zorva_vdp1) echo 7300 ;;
     fmtowns_sjis_render | tk2_start_menu) echo 7400 ;;
     zorva_prs3) echo 7500 ;;

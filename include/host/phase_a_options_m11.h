@@ -40,6 +40,7 @@ struct M11PhaseAOptions {
     int32_t rqz_hint_oracle;
     int32_t rqz_utility_disk;
     const char *tk2_english_companion;
+    const char *veskar_capture_manifest;  // title D's initial-level capture manifest
     const char *game_id;         // "tk1", "rqz", "tk2", "zorva" or "veskar"
     int32_t platform;            // architecture code; -1 unset, 0 auto
     int32_t rqz_fmtowns_ja;

@@ -88,6 +88,9 @@ int M11_GameView_OpenSelectedMenuEntry(M11GameView *view, M12StartupMenu *menu) 
     if (same(game_id, "tk2") && has_text(menu->launch_request.tk2_english_companion)) {
         request.tk2_language = menu->launch_request.tk2_english_companion;
     }
+    if (same(game_id, "veskar") && has_text(menu->launch_request.veskar_capture_manifest)) {
+        request.capture_manifest_path = menu->launch_request.veskar_capture_manifest;
+    }
 
     const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(game_id);
     if (slot < 0 || slot >= M12_LAUNCHER_GAME_SLOTS) return 0;

@@ -138,6 +138,7 @@ const char *const kStringValueOptions[] = {
     "--veskar-vdc-state",
     "--veskar-vdc-sat",
     "--veskar-vdc-io",
+    "--veskar-capture-manifest",
     "--boot-probe-expect-phase",
     "--boot-probe-expect-party",
     "--boot-probe-expect-asset-md5",
@@ -326,6 +327,11 @@ int32_t check_options(M11PhaseACli *cli, const ParseState &st, M11PhaseAOptions 
         }
     }
 
+    if (o->veskar_capture_manifest && !streq(o->game_id, "veskar")) {
+        std::fprintf(err, "glimmerak: --veskar-capture-manifest requires --game veskar\n");
+        return fail(cli, 2);
+    }
+
     if (st.veskar_authenticated_fallback &&
         !export_env(cli, "GLIMMERAK_VESKAR_ALLOW_AUTHENTICATED_FALLBACK", "1")) {
         return fail(cli, 1);
@@ -425,6 +431,7 @@ M11PhaseAOptions *M11_PhaseA_SetDefaultOptions(M11PhaseAOptions *options) {
     o.rqz_hint_oracle = 0;
     o.rqz_utility_disk = 0;
     o.tk2_english_companion = nullptr;
+    o.veskar_capture_manifest = nullptr;
     o.game_id = nullptr;
     o.platform = M11_PHASEA_UNSET;
     o.rqz_fmtowns_ja = 0;
@@ -643,6 +650,8 @@ void M11_PhaseA_PrintUsage(FILE *out, const char *program) {
         {"--veskar-vdc-sat <path>",
          "Authenticated 512-byte Veskar HuC6270 SAT snapshot (requires VRAM/VCE/state)"},
         {"--veskar-vdc-io <path>", "Atomic 65,536-write Veskar VDC trace (requires VRAM/VCE/state/SAT)"},
+        {"--veskar-capture-manifest <path>",
+         "Bind Veskar's initial level from a capture manifest of the same disc (requires --game veskar)"},
         {"--veskar-native <us|jp>", "Select a hash-verified native Track 02 edition from the data directory"},
         {"--save <path>", "Resume a validated save for --game"},
         {"--rqz-hint-oracle",
@@ -766,6 +775,8 @@ int32_t M11_PhaseA_ParseCommandLine(M11PhaseACli *cli, int argc, char **argv, M1
                 st.veskar_vdc_sat = next;
             } else if (std::strcmp(arg, "--veskar-vdc-io") == 0) {
                 st.veskar_vdc_io = next;
+            } else if (std::strcmp(arg, "--veskar-capture-manifest") == 0) {
+                o.veskar_capture_manifest = next;
             } else if (std::strcmp(arg, "--boot-probe-expect-phase") == 0) {
                 o.boot_probe_expect_phase = next;
             } else if (std::strcmp(arg, "--boot-probe-expect-party") == 0) {

@@ -109,6 +109,7 @@ const char k_rqz_no_pc_line[] =
 enum : int32_t { k_max_window_side = 4096 };
 constexpr size_t k_save_path_size = sizeof(M12LaunchRequest::save_path);
 constexpr size_t k_companion_path_size = sizeof(M12LaunchRequest::tk2_english_companion);
+constexpr size_t k_capture_manifest_path_size = sizeof(M12LaunchRequest::veskar_capture_manifest);
 
 bool is_game(const char *game_id, const char *name) {
     return game_id && std::strcmp(game_id, name) == 0;
@@ -279,6 +280,11 @@ int check_combinations(M11PhaseAOptions &o) {
                      (int)k_companion_path_size - 1);
         return M11_PHASEA_ERR_REQUEST;
     }
+    if (o.veskar_capture_manifest && std::strlen(o.veskar_capture_manifest) >= k_capture_manifest_path_size) {
+        std::fprintf(stderr, "glimmerak: --veskar-capture-manifest path is longer than %d bytes\n",
+                     (int)k_capture_manifest_path_size - 1);
+        return M11_PHASEA_ERR_REQUEST;
+    }
     return M11_PHASEA_OK;
 }
 
@@ -436,6 +442,10 @@ void copy_run_options_to_launcher(const M11PhaseAOptions &o, M12StartupMenu *men
         std::snprintf(menu->launch_request.tk2_english_companion,
                       sizeof menu->launch_request.tk2_english_companion, "%s",
                       o.tk2_english_companion);
+    }
+    if (has_text(o.veskar_capture_manifest)) {
+        std::snprintf(menu->launch_request.veskar_capture_manifest,
+                      sizeof menu->launch_request.veskar_capture_manifest, "%s", o.veskar_capture_manifest);
     }
     // The device is chosen before the game view starts the audio.
     M11_Audio_SetPreferredPlaybackDeviceName(menu->audio_device_name);

@@ -46,6 +46,10 @@ TEST(CliExit, ErrorsVersionAndTheirExitCodes) {
          "glimmerak: game 'zorva' has no launchable version for --platform PC\n"},
         {{"--game", "veskar", "--veskar-vram-snapshot", "a"}, 2,
          "glimmerak: Veskar VRAM, VCE, VDC-state, SAT and VDC-I/O must be supplied together\n"},
+        {{"--game", "tk1", "--veskar-capture-manifest", "m.txt"}, 2,
+         "glimmerak: --veskar-capture-manifest requires --game veskar\n"},
+        {{"--veskar-capture-manifest", "m.txt"}, 2, "glimmerak: --veskar-capture-manifest requires --game veskar\n"},
+        {{"--game", "veskar", "--veskar-capture-manifest"}, 2, "glimmerak: --veskar-capture-manifest requires a value\n"},
     };
     for (const ExitCase &c : cases) {
         const std::string label = label_of(c.args);

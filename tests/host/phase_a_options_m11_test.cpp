@@ -132,8 +132,8 @@ TEST(PhaseAOptions, DefaultsMatchTheDocumentedRecord) {
                       o.debug_full_redraw, o.retroachievements, o.show_fps}) {
         EXPECT_EQ(v, 0);
     }
-    for (const char *s : {o.script, o.data_dir, o.save_path, o.tk2_english_companion, o.game_id,
-                          o.boot_probe_expect_phase, o.boot_probe_expect_asset_md5,
+    for (const char *s : {o.script, o.data_dir, o.save_path, o.tk2_english_companion, o.veskar_capture_manifest,
+                          o.game_id, o.boot_probe_expect_phase, o.boot_probe_expect_asset_md5,
                           o.boot_probe_expect_startup_animation, o.ra_user, o.ra_token, o.ra_endpoint}) {
         EXPECT_EQ(s, nullptr);
     }
@@ -435,6 +435,9 @@ TEST(PhaseAOptions, CommandLineOutcomes) {
         {{"--veskar-vram-snapshot", "a", "--veskar-vce-snapshot", "b", "--veskar-vdc-state", "c",
           "--veskar-vdc-sat", "d", "--veskar-vdc-io", "e"},
          ERR, 2, "glimmerak: Veskar VRAM/VCE snapshots require --game veskar\n"},
+        {{"--veskar-capture-manifest", "m.txt", "--game", "veskar"}, RUN, 0, ""},
+        {{"--veskar-capture-manifest", "m.txt", "--game", "zorva"}, ERR, 2,
+         "glimmerak: --veskar-capture-manifest requires --game veskar\n"},
 
         // help and unknown arguments
         {{"--help", "--bogus"}, M11_PHASEA_CLI_HELP, 0, ""},  // usage; checked below

@@ -150,6 +150,47 @@ std::string preflight_text(int status) {
            rules[status - 1] + "\n";
 }
 
+std::string coalesced_loader_trace(const std::string &raw_image, Edition edition) {
+    const bool us = edition == Edition::Us;
+    const uint32_t loader = us ? kUsPayloadRecord : kJpPayloadRecord;
+    const uint32_t record = (uint32_t)(us ? kUsPregap : kJpPregap) + kInitialLevelUserSector;
+    const size_t at = (size_t)record * kRawSector;
+    std::string raw(kRawSector, '\0');
+    if (at < raw_image.size()) raw = (raw_image.substr(at, kRawSector) + raw).substr(0, kRawSector);
+    const std::string user = raw.substr(16, kUserSector);
+    char dynamic[256];
+    std::snprintf(dynamic, sizeof dynamic,
+                  "dynamic_cd_read_transaction pc=4090 return_pc=4093 sector_count=01 destination=3800 "
+                  "record_register_mask=07 record_cl=%02x record_dl=%02x record_ch=%02x variant=%s record=%x\n",
+                  loader & 0xFF, (loader >> 8) & 0xFF, (loader >> 16) & 0xFF, us ? "us_bin" : "jp_bin", loader);
+    // The loader's call of the card's read at 0x38a0, returning to 0x38a3.
+    const std::string call = "caller_pc=38a0 return_pc=38a3 record=" + hex(record);
+    std::string t = "source=mednafen-pce-instrumented-coalesced\n";
+    t += dynamic;
+    t += "stage3_irq2_resume entry_pc=3800 selector=ff continuation_pc=3802 resumed_pc=3802 next_pc=3805\n";
+    t += "later_system_card_e009_dispatch caller_pc=38a0 return_pc=38a3 caller_opcode=20 caller_target=e009 "
+         "sector_count=1 record_cl=" +
+         hex(record & 0xFF) + " record_dl=" + hex((record >> 8) & 0xFF) + " record_ch=" + hex(record >> 16) +
+         " record=" + hex(record) + "\n";
+    t += "cd_interface_raw_sector_read lba=" + std::to_string(kTrack02FirstLba + record) +
+         " bytes=2352 sector_fnv1a=" + hex(fnv1a32(raw)) + " span_offset=0 span_bytes=32 span_fnv1a=" +
+         hex(fnv1a32(raw.substr(0, 32))) + "\n";
+    t += "later_system_card_e009_destination_span " + call + " destination=3800 bytes=32 fnv1a=" +
+         hex(fnv1a32(user.substr(0, 32))) + "\n";
+    t += "later_system_card_e009_destination_payload " + call + " destination=3800 bytes=2048 fnv1a=" +
+         hex(fnv1a32(user)) + "\n";
+    t += "later_system_card_e009_return " + call + "\n";
+    t += "later_system_card_e009_post_return_step " + call + " resume_pc=38a3 next_pc=38a5\n";
+    return t;
+}
+
+std::string capture_manifest_text(const std::string &bin_path, const std::string &bin, const std::string &card_path,
+                                  const std::string &card, const std::string &trace_path, const std::string &trace) {
+    return "VESKAR_CAPTURE_MANIFEST_V2\ntrack02_path=" + bin_path + "\ntrack02_md5=" + md5_of(bin) +
+           "\nsystem_card_path=" + card_path + "\nsystem_card_md5=" + md5_of(card) +
+           "\nloader_trace_path=" + trace_path + "\nloader_trace_md5=" + md5_of(trace) + "\n";
+}
+
 const CaptureRun &capture_run() {
     static const CaptureRun run = [] {
         const Disc &d = disc();
@@ -157,6 +198,8 @@ const CaptureRun &capture_run() {
         r.system_card = system_card_image();
         r.us_capture = dynamic_cd_read_capture(d.us_bin, Edition::Us);
         r.jp_capture = dynamic_cd_read_capture(d.jp_bin, Edition::Jp);
+        r.us_coalesced = coalesced_loader_trace(d.us_bin, Edition::Us);
+        r.jp_coalesced = coalesced_loader_trace(d.jp_bin, Edition::Jp);
         r.controller_wait = controller_wait_capture();
         r.fifo_payload = fifo_payload_trace(d.us_bin);
         for (int s = 1; s <= 10; ++s) r.preflight[s - 1] = preflight_text(s);
@@ -171,7 +214,8 @@ bool write_capture_run(const std::string &folder, const CaptureRun &run) {
     const std::pair<const char *, const std::string *> files[] = {
         {"system-card.pce", &run.system_card},       {"us-dynamic-cd-read.txt", &run.us_capture},
         {"jp-dynamic-cd-read.txt", &run.jp_capture}, {"controller-wait.txt", &run.controller_wait},
-        {"us-fifo-payload.txt", &run.fifo_payload},
+        {"us-fifo-payload.txt", &run.fifo_payload},  {"us-coalesced-loader.txt", &run.us_coalesced},
+        {"jp-coalesced-loader.txt", &run.jp_coalesced},
     };
     for (const auto &f : files) {
         if (!write_file(folder + "/" + f.first, *f.second)) return false;
@@ -186,6 +230,16 @@ bool write_capture_run(const std::string &folder, const CaptureRun &run) {
 
 std::string capture_run_catalogue_statements(const CaptureRun &run) {
     return "digest veskar-system-card " + md5_of(run.system_card) + "\n";
+}
+
+bool write_capture_manifest(const std::string &folder, const CaptureRun &run, Edition edition,
+                            const std::string &bin_path) {
+    const bool us = edition == Edition::Us;
+    const Disc &d = disc();
+    const std::string trace = folder + (us ? "/us-coalesced-loader.txt" : "/jp-coalesced-loader.txt");
+    return write_file(folder + (us ? "/us-capture-manifest.txt" : "/jp-capture-manifest.txt"),
+                      capture_manifest_text(bin_path, us ? d.us_bin : d.jp_bin, folder + "/system-card.pce",
+                                            run.system_card, trace, us ? run.us_coalesced : run.jp_coalesced));
 }
 
 }  // namespace gktest::veskar

@@ -44,10 +44,21 @@ inline constexpr uint32_t kFifoSourceOffset = 19;
 std::string fifo_payload_trace(const std::string &us_bin);
 // The preflight text of a status (1 to 10).
 std::string preflight_text(int status);
+// The coalesced loader trace of a raw image of the edition: its header and
+// the eight events of the loader's later system-card read of the
+// initial-level record (raw sector = track base + 2,898), in order.
+inline constexpr uint32_t kInitialLevelUserSector = 2898;
+std::string coalesced_loader_trace(const std::string &raw_image, Edition edition);
+// A capture manifest naming the three files at the given paths with the
+// MD5s of the given contents.
+std::string capture_manifest_text(const std::string &bin_path, const std::string &bin,
+                                  const std::string &card_path, const std::string &card,
+                                  const std::string &trace_path, const std::string &trace);
 
 struct CaptureRun {
     std::string system_card;
     std::string us_capture, jp_capture;
+    std::string us_coalesced, jp_coalesced;
     std::string controller_wait;
     std::string fifo_payload;
     std::string preflight[10];  // statuses 1 to 10
@@ -56,10 +67,16 @@ struct CaptureRun {
 // Built once per process from disc().
 const CaptureRun &capture_run();
 // Writes "system-card.pce", "us-dynamic-cd-read.txt",
-// "jp-dynamic-cd-read.txt", "controller-wait.txt", "us-fifo-payload.txt"
+// "jp-dynamic-cd-read.txt", "us-coalesced-loader.txt",
+// "jp-coalesced-loader.txt", "controller-wait.txt", "us-fifo-payload.txt"
 // and "preflight-01.txt" to "preflight-10.txt", making the folder when it
 // is missing.
 bool write_capture_run(const std::string &folder, const CaptureRun &run);
+// Writes "<us|jp>-capture-manifest.txt" to the run's folder, naming the
+// edition's BIN at bin_path (as the launch will spell it) with the run's
+// system card and coalesced trace in that folder.
+bool write_capture_manifest(const std::string &folder, const CaptureRun &run, Edition edition,
+                            const std::string &bin_path);
 // The test catalogue's statement that names the system card image.
 std::string capture_run_catalogue_statements(const CaptureRun &run);
 

@@ -55,6 +55,9 @@ std::string stage2_payload() {
         put_be16(p, 6 + 6 * i, (uint16_t)(1 + 3 * i));
         put_be16(p, 8 + 6 * i, (uint16_t)(kPayloadSector + 5 * i));
     }
+    // The last entry names the initial-level record, which the loader reads
+    // after the stage-three records.
+    put_be16(p, 8 + 6 * (kManifestEntries - 1), (uint16_t)kInitialLevelRecord);
     return p;
 }
 

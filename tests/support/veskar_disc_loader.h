@@ -23,6 +23,9 @@ inline constexpr size_t kHeaderSector = 995;
 inline constexpr size_t kStage2Sector = 999;
 inline constexpr size_t kPayloadSector = 1023;
 inline constexpr size_t kManifestEntries = 218;
+// The initial level's record: the stage-three manifest's last entry names it.
+inline constexpr size_t kInitialLevelRecord = kEnvelopeHeader / kUserSector;
+static_assert(kInitialLevelRecord == 2898);
 // The initial level: 876 bytes at the envelope header, the object table
 // right after it.
 inline constexpr size_t kInitialLevelLength = 876;

@@ -132,6 +132,7 @@ struct M12LaunchRequest {
     char game_id[32];          // the quick resume's title
     char save_path[256];       // the quick resume's save
     char tk2_english_companion[1024];
+    char veskar_capture_manifest[1024];  // given on the command line for this run
 };
 
 // Background jobs of the scans and dialogs; they belong to their modules.

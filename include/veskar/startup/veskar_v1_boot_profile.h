@@ -6,60 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "veskar_v1_initial_level_handoff.h"
 #include "veskar_v1_irq2_preflight.h"
 
 struct VskAsset;
 struct VeskarV1SaveResume;
-
-// One section of the initial-level hand-off (loader, envelope, consumer):
-// each names the raw sector the loader reads, where it lands and its size.
-struct VeskarV1InitialLevelHandoffSection {
-    uint32_t present;
-    uint32_t sector;       // the loader value, repeated by every section
-    uint32_t destination;  // 0x3800
-    uint32_t size;         // 2,048
-};
-
-// A run of the loader sector's user bytes: its offset in them, its length
-// and its FNV-1a 32 digest.
-struct VeskarV1InitialLevelHandoffWindow {
-    uint32_t offset, length, digest;
-};
-
-// The initial-level hand-off an admitted capture manifest leaves in the
-// profile: the fields the hand-off checks read.
-struct VeskarV1InitialLevelHandoff {
-    uint32_t present;
-    uint32_t variant[3];  // recorded by the loader, envelope and consumer sections
-    char md5[33];
-    uint32_t record_size[3];  // 2,898 each
-    uint32_t sector_size;     // 2,048
-    VeskarV1InitialLevelHandoffSection sections[3];  // loader, envelope, consumer
-    VeskarV1InitialLevelHandoffWindow envelope, envelope_copy, payload, payload_copy;
-    uint32_t sector_digest;  // of the loader sector's 2,048 user bytes
-    uint8_t sector_bytes[2048];
-    uint8_t envelope_bytes[2048];  // the envelope's length of them
-    uint8_t payload_bytes[2048];   // the payload window's length of them
-    // The consumer's level route: what the level in the envelope holds.
-    uint32_t route_present, route_header_present;
-    uint16_t route_width, route_height;
-    int32_t route_start_x, route_start_y, route_start_facing;
-    uint8_t route_squares[1024];
-    uint64_t span[4], span_copy[4];
-    uint64_t length[4], length_copy[4];
-    uint32_t failure[2];
-    uint32_t complete;
-    // The capture manifest bound to it.
-    uint32_t manifest_bound;
-    char manifest_md5[33];  // the Track 02 MD5 the manifest names
-    char capture_md5[33];   // the loader capture's MD5
-    uint32_t final_flag;
-};
-
-// 1 when the hand-off is complete, its capture manifest bound and naming the
-// hand-off's Track 02 MD5, its capture digest 32 lower-case hexadecimal
-// digits and its final flag set; 0 otherwise.
-int veskar_v1_raw_loader_trace_manifest_initial_level_handoff_is_complete(const VeskarV1InitialLevelHandoff *handoff);
 
 struct VeskarV1BootProfile {
     char title_id[8];

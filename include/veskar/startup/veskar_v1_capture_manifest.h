@@ -3,10 +3,10 @@
 // emulator loader trace with their MD5 texts, or a runtime trace (System
 // Card and capture text). Every file must be the one declared and belong to
 // the verified Track 02 before it may touch the boot profile. A runtime
-// trace is bound through the IRQ2 capture checks; the readers that bind a
-// manifest's loader trace to the initial level are not available yet, so
-// such a manifest is refused. The same module checks the media catalogue's
-// Track 02 loader receipt before every start.
+// trace is bound through the IRQ2 capture checks; a manifest's loader trace
+// is bound to the initial level and the manifest to the resulting hand-off,
+// which the profile then keeps. The same module checks the media
+// catalogue's Track 02 loader receipt before every start.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -91,7 +91,8 @@ int veskar_v1_boot_startup_launch_apply_track02_initial_level_capture_manifest_f
     VeskarV1Launch *launch, const char *path);
 // The application's checks on a copy of the profile (filled into *out): 0
 // when admitted, else the first that refused: 1 no profile, 2 the manifest
-// (or its Track 02), 3 the files' digests, 4 the evidence bytes (a loader
+// (or its Track 02, unreadable or of another MD5), 3 the files' digests (or a system card other than the
+// catalogue's), 4 the evidence bytes (a loader
 // trace holding a zero byte), 5 binding the trace to the disc, 6 the
 // hand-off check.
 int veskar_v1_boot_initial_level_manifest_refusal(const VeskarV1BootProfile *profile, const char *path,

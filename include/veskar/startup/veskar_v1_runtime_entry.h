@@ -89,11 +89,11 @@ struct VeskarV1InitialRouteReceipt {
     const char *label;
 };
 
-// 1 when the profile's hand-off is complete, names the profile's verified
-// Track 02, its sections and copies agree, and the loader sector, the
-// envelope and the payload window read from the bytes have the recorded
-// digests and equal the stored copies; the receipt is filled then, cleared
-// otherwise.
+// 1 when the profile's hand-off is manifest-complete, names the profile's
+// verified Track 02, places the record where its object boundary found it,
+// and the record's sector, envelope and post-envelope read from the bytes
+// have the recorded digests and equal the stored copies; the receipt is
+// filled then, cleared otherwise.
 int veskar_v1_startup_runtime_consume_boot_profile_initial_payload(const VeskarV1BootProfile *profile,
                                                                    const uint8_t *track02, uint64_t length,
                                                                    VeskarV1InitialPayloadReceipt *receipt);

@@ -35,6 +35,9 @@ inline constexpr uint32_t VESKAR_IRQ2_PREFLIGHT_TAG = 0x564B5046u;   // 'VKPF'
 inline constexpr uint32_t VESKAR_IRQ2_LIVE_TRACE_TAG = 0x564B4932u;  // 'VKI2'
 inline constexpr uint64_t VESKAR_SYSTEM_CARD_SIZE = 262656;
 
+// The system card image's MD5 text as the catalogue knows it ("" for none).
+const char *veskar_v1_system_card_md5();
+
 struct VeskarV1Irq2PreflightDiagnostic {
     uint32_t status;
     uint32_t found;

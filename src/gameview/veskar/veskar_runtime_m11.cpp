@@ -387,6 +387,14 @@ int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *
         veskar_v1_boot_startup_launch_cleanup(launch.get());
         return fail_after_reset(view, "TRACK02 CAMPAIGN MEDIA DRIFT");
     }
+    if (has_text(request->capture_manifest_path) &&
+        !veskar_v1_boot_startup_launch_apply_track02_initial_level_capture_manifest_from_file(
+            launch.get(), request->capture_manifest_path)) {
+        veskar_v1_boot_startup_launch_cleanup(launch.get());
+        fail_after_reset(view, "TRACK02 CAPTURE MANIFEST REJECTED");
+        m11_set_inspect_readout(view, "STARTUP", "TRACK02 CAPTURE MANIFEST REJECTED");
+        return 0;
+    }
 
     // The save's resume facts outlive the launch record: every start-up
     // receipt offers the continue row from them.

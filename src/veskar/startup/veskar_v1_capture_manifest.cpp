@@ -1,10 +1,9 @@
 // Capture manifests, launch-time trace evidence and the Track 02 loader
 // receipt check. The files are checked here against their declared MD5
-// texts and the verified Track 02; a runtime trace and a preflight text go
-// to the IRQ2 capture checks. Binding a manifest's loader trace to the
-// initial level needs readers that are not available yet: until they are,
-// the binders below answer 0 and such evidence is refused, leaving the
-// launch and its profile as they were.
+// texts and the verified Track 02; a manifest's loader trace is bound to the
+// initial level and the manifest to that hand-off, a runtime trace and a
+// preflight text go to the IRQ2 capture checks. A refusal leaves the launch
+// and its profile as they were.
 #include "veskar_v1_capture_manifest.h"
 
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "asset_vpath.h"
 #include "veskar_direct_m12.h"
 #include "veskar_track02_media.h"
+#include "veskar_v1_initial_level_handoff.h"
 #include "veskar_v1_irq2_preflight.h"
 #include "veskar_v1_launch.h"
 #include "veskar_v1_runtime_entry.h"
@@ -52,24 +52,8 @@ bool md5_of_file(const char *path, char out[33]) {
 }
 
 // -------------------------------------------------------- trace readers
-// The readers that bind an emulator trace to the disc's loader and derive
-// the initial-level hand-off and the final graphics binding are not
-// available in this build: each answers 0.
-int bind_later_e009_raw_sector(const char *, const uint8_t *, uint64_t, const char *) { return 0; }
-int bind_initial_level_handoff(const uint8_t *, uint64_t, const char *, VeskarV1InitialLevelHandoff *out) {
-    std::memset(out, 0, sizeof *out);
-    return 0;
-}
-int bind_manifest_to_handoff(const VeskarV1InitialLevelHandoff *, const VeskarV1CaptureManifest *,
-                             VeskarV1InitialLevelHandoff *out) {
-    std::memset(out, 0, sizeof *out);
-    return 0;
-}
-// The completeness test itself is built, though no reader above fills a
-// hand-off for it.
-int handoff_is_complete(const VeskarV1InitialLevelHandoff *h) {
-    return veskar_v1_raw_loader_trace_manifest_initial_level_handoff_is_complete(h);
-}
+// The final graphics binding of a loader trace is not available in this
+// build: it answers 0.
 int loader_trace_final_bind(const void *, const VeskarV1StartupMediaReceipt *, uint32_t *bound,
                             uint32_t *palette) {
     *bound = *palette = 0;
@@ -132,13 +116,6 @@ int veskar_v1_capture_manifest_md5_is_valid(const char *text) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
     }
     return 1;
-}
-
-int veskar_v1_raw_loader_trace_manifest_initial_level_handoff_is_complete(const VeskarV1InitialLevelHandoff *h) {
-    return h && h->complete && h->manifest_bound && h->md5[0] && same(h->manifest_md5, h->md5) &&
-                   veskar_v1_capture_manifest_md5_is_valid(h->capture_md5) && h->final_flag
-               ? 1
-               : 0;
 }
 
 int veskar_v1_capture_manifest_copy_field(const char **cursor, const char *key, char *out,
@@ -256,23 +233,37 @@ char *veskar_v1_boot_read_evidence_file(const char *path, size_t limit, size_t *
     return buffer;
 }
 
+namespace {
+
+// The manifest at path read against a profile whose Track 02 has the MD5
+// given (taken by the caller).
+bool manifest_against(const VeskarV1BootProfile *p, const char *path, const char *track02_md5,
+                      VeskarV1CaptureManifest *manifest) {
+    if (!p || !p->hash_verified || !p->graphics_path[0] || !p->graphics_md5[0] || !path ||
+        !same(track02_md5, p->graphics_md5))
+        return false;
+    size_t n = 0;
+    Owned<char> text(veskar_v1_boot_read_evidence_file(path, VESKAR_EVIDENCE_MANIFEST_LIMIT, &n));
+    if (!text || std::strlen(text.get()) != n) return false;
+    VeskarV1CaptureManifest m;
+    if (!veskar_v1_capture_manifest_parse(text.get(), &m)) return false;
+    // The path must be spelled as the profile spells it: another spelling
+    // of the same file is not the file the manifest was made for.
+    if (!same(m.track02_path, p->graphics_path) || !same(m.track02_md5, p->graphics_md5)) return false;
+    *manifest = m;
+    return true;
+}
+
+}  // namespace
+
 int veskar_v1_boot_runtime_capture_manifest_from_file(const VeskarV1BootProfile *p, const char *path,
                                                       VeskarV1CaptureManifest *manifest) {
     if (!manifest) return 0;
     std::memset(manifest, 0, sizeof *manifest);
-    if (!p || !p->hash_verified || !p->graphics_path[0] || !p->graphics_md5[0] || !path) return 0;
     char md5[33];
-    if (!md5_of_file(p->graphics_path, md5) || !same(md5, p->graphics_md5)) return 0;
-    size_t n = 0;
-    Owned<char> text(veskar_v1_boot_read_evidence_file(path, VESKAR_EVIDENCE_MANIFEST_LIMIT, &n));
-    if (!text || std::strlen(text.get()) != n) return 0;
-    VeskarV1CaptureManifest m;
-    if (!veskar_v1_capture_manifest_parse(text.get(), &m)) return 0;
-    // The path must be spelled as the profile spells it: another spelling
-    // of the same file is not the file the manifest was made for.
-    if (!same(m.track02_path, p->graphics_path) || !same(m.track02_md5, p->graphics_md5)) return 0;
-    *manifest = m;
-    return 1;
+    return p && p->graphics_path[0] && md5_of_file(p->graphics_path, md5) && manifest_against(p, path, md5, manifest)
+               ? 1
+               : 0;
 }
 
 int veskar_v1_boot_initial_level_manifest_refusal(const VeskarV1BootProfile *profile, const char *path,
@@ -280,27 +271,37 @@ int veskar_v1_boot_initial_level_manifest_refusal(const VeskarV1BootProfile *pro
     if (!profile || !out) return 1;
     *out = *profile;
     clear_evidence(out);
-    VeskarV1CaptureManifest m;
-    if (!veskar_v1_boot_runtime_capture_manifest_from_file(out, path, &m)) return 2;
+    // The image and the trace are hashed as read: the bytes bound below are
+    // the bytes whose MD5s the manifest names, even should a file change
+    // meanwhile, and the image is read and hashed once.
+    size_t image_size = 0, trace_size = 0;
+    Owned<char> image(out->graphics_path[0] ? veskar_v1_boot_read_evidence_file(
+                                                  out->graphics_path, VESKAR_EVIDENCE_IMAGE_LIMIT, &image_size)
+                                            : nullptr);
     char track02[33], card[33], trace[33];
-    if (!md5_of_file(out->graphics_path, track02) || !md5_of_file(m.system_card_path, card) ||
-        !md5_of_file(m.loader_trace_path, trace) ||
-        !veskar_v1_track02_variant_for_md5(m.track02_md5) ||
-        !veskar_v1_capture_manifest_matches_preflight_inputs(&m, out->graphics_path, track02, m.system_card_path,
+    VeskarV1CaptureManifest m{};
+    if (!image || m12_bytes_md5_hex(image.get(), image_size, track02) != 1 ||
+        !manifest_against(out, path, track02, &m))
+        return 2;
+    Owned<char> text(veskar_v1_boot_read_evidence_file(m.loader_trace_path, VESKAR_EVIDENCE_TRACE_LIMIT, &trace_size));
+    if (!md5_of_file(m.system_card_path, card) || !text ||
+        m12_bytes_md5_hex(text.get(), trace_size, trace) != 1 ||
+        !veskar_v1_raw_loader_trace_capture_manifest_matches(&m, out->graphics_path, track02, m.system_card_path,
                                                              card, m.loader_trace_path, trace))
         return 3;
-    size_t image_size = 0, trace_size = 0;
-    Owned<char> image(veskar_v1_boot_read_evidence_file(out->graphics_path, VESKAR_EVIDENCE_IMAGE_LIMIT, &image_size));
-    Owned<char> text(veskar_v1_boot_read_evidence_file(m.loader_trace_path, VESKAR_EVIDENCE_TRACE_LIMIT, &trace_size));
     // A trace is text: a zero byte would end it early and hide what follows.
-    if (!image || !text || std::memchr(text.get(), 0, trace_size)) return 4;
+    if (std::memchr(text.get(), 0, trace_size)) return 4;
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(image.get());
-    VeskarV1InitialLevelHandoff handoff, bound;
-    if (!bind_later_e009_raw_sector(text.get(), bytes, image_size, track02) ||
-        !bind_initial_level_handoff(bytes, image_size, track02, &handoff) ||
-        !bind_manifest_to_handoff(&handoff, &m, &bound))
+    auto binding = std::make_unique<VeskarV1CoalescedE009Binding>();
+    VeskarV1InitialLevelHandoff &h = out->handoff;
+    // The manifest is bound in place: the profile copy holds the record from
+    // here on, and a refusal discards the copy.
+    if (!veskar_v1_raw_loader_trace_bind_coalesced_later_e009_raw_sector(text.get(), bytes, image_size, track02,
+                                                                         binding.get()) ||
+        !veskar_v1_raw_loader_trace_bind_initial_level_handoff(binding.get(), bytes, image_size, track02, &h) ||
+        !veskar_v1_raw_loader_trace_bind_capture_manifest_to_initial_level_handoff(
+            &h, &m, out->graphics_path, track02, m.system_card_path, card, m.loader_trace_path, trace, &h))
         return 5;
-    out->handoff = bound;
     std::snprintf(out->trace_md5[0], sizeof out->trace_md5[0], "%s", card);
     std::snprintf(out->trace_md5[1], sizeof out->trace_md5[1], "%s", trace);
     out->runtime_trace_admitted = 1;
@@ -328,14 +329,19 @@ int veskar_v1_boot_track02_runtime_trace_allows_soul_room_handoff(const VeskarV1
     if (!veskar_v1_capture_manifest_md5_is_valid(p->trace_md5[0]) ||
         !veskar_v1_capture_manifest_md5_is_valid(p->trace_md5[1]))
         return 0;
+    // The hand-off names the profile's disc in every record that carries
+    // the variant, is the initial-level record in each place that numbers
+    // it, and its copied windows agree with the boundary they were cut by.
     const VeskarV1InitialLevelHandoff &h = p->handoff;
-    if (!h.present || !same(h.md5, p->graphics_md5) || h.sector_size != 2048) return 0;
-    for (int i = 0; i < 3; ++i)
-        if (h.variant[i] != (uint32_t)variant || h.record_size[i] != 2898) return 0;
-    for (int i = 0; i < 4; ++i)
-        if (h.span[i] != h.span_copy[i] || h.length[i] != h.length_copy[i]) return 0;
-    if (h.failure[0] || h.failure[1]) return 0;
-    return handoff_is_complete(&h);
+    const uint32_t v = (uint32_t)variant;
+    if (!same(h.md5, p->graphics_md5) || h.variant != v || h.observation.variant != v || h.payload.variant != v ||
+        h.e009_record != VESKAR_INTAKE_SECTOR || h.observation.sector != VESKAR_INTAKE_SECTOR ||
+        h.payload.sector != VESKAR_INTAKE_SECTOR || h.payload_bytes != VESKAR_INTAKE_BYTES ||
+        h.envelope.offset != h.boundary.sector_offset || h.envelope.length != h.boundary.length ||
+        h.post.offset != h.boundary.sector_end || h.post.length != h.boundary.tail_length || h.tail_reserved[0] ||
+        h.tail_reserved[1])
+        return 0;
+    return veskar_v1_raw_loader_trace_manifest_initial_level_handoff_is_complete(&h);
 }
 
 // ================================================================ runtime trace

@@ -251,25 +251,20 @@ namespace {
 
 constexpr uint32_t kLoaderDestination = 0x3800;
 
-bool same_window(const VeskarV1InitialLevelHandoffWindow &a, const VeskarV1InitialLevelHandoffWindow &b) {
-    return a.offset == b.offset && a.length == b.length && a.digest == b.digest;
-}
-
-// The three sections repeat one loader value, destination and size, and
-// every recorded copy agrees with its original.
+// Beyond its own completeness, the record must place the initial-level
+// record where the boundary found it: the track-relative number and the raw
+// sector name one sector, the envelope and the post-envelope cut it in two
+// adjoining windows, and each window is the boundary's.
 bool handoff_agrees(const VeskarV1InitialLevelHandoff &h) {
-    const VeskarV1InitialLevelHandoffSection &loader = h.sections[0];
-    if (!loader.sector) return false;
-    for (int i = 0; i < 3; ++i) {
-        const VeskarV1InitialLevelHandoffSection &s = h.sections[i];
-        if (!s.present || s.sector != loader.sector || s.destination != kLoaderDestination ||
-            s.size != kUserSector || h.variant[i] != h.variant[0] || h.record_size[i] != h.record_size[0])
-            return false;
-    }
-    for (int i = 0; i < 4; ++i)
-        if (h.span[i] != h.span_copy[i] || h.length[i] != h.length_copy[i]) return false;
-    return same_window(h.envelope, h.envelope_copy) && same_window(h.payload, h.payload_copy) &&
-           (uint64_t)h.envelope.offset + h.envelope.length == h.payload.offset;
+    const VeskarV1Track02ObjectBoundary &b = h.boundary;
+    return b.sector && b.relative_sector == h.e009_record && b.track_base + b.relative_sector == b.sector &&
+           h.payload.destination == kLoaderDestination && h.payload.bytes == kUserSector &&
+           h.envelope.offset == b.sector_offset && h.envelope.length == b.length &&
+           h.envelope.level_hash == b.block_hash && h.post.offset == b.sector_end &&
+           h.post.length == b.tail_length && h.post.post_hash == b.tail_hash &&
+           (uint64_t)h.envelope.offset + h.envelope.length == h.post.offset &&
+           h.envelope.length <= sizeof h.envelope.bytes && h.post.length <= sizeof h.post.bytes &&
+           (uint64_t)h.post.offset + h.post.length <= kUserSector && !h.tail_reserved[0] && !h.tail_reserved[1];
 }
 
 }  // namespace
@@ -283,27 +278,22 @@ int veskar_v1_startup_runtime_consume_boot_profile_initial_payload(const VeskarV
     if (!veskar_v1_raw_loader_trace_manifest_initial_level_handoff_is_complete(&h) ||
         std::strcmp(h.md5, profile->graphics_md5) != 0 || !handoff_agrees(h))
         return 0;
-    // The envelope lies within the sector's user bytes; the payload window
-    // runs on from its offset there and must stay within the image.
-    const uint64_t at = (uint64_t)h.sections[0].sector * kRawSector + kUserInRaw;
-    if (!h.envelope.length || (uint64_t)h.envelope.offset + h.envelope.length > kUserSector || !h.payload.length ||
-        h.payload.length > sizeof h.payload_bytes || at > length || length - at < kUserSector ||
-        length - at - h.payload.offset < h.payload.length)
-        return 0;
+    const uint64_t at = h.boundary.sector * kRawSector + kUserInRaw;
+    if (h.boundary.sector > length / kRawSector || at > length || length - at < kUserSector) return 0;
     const uint8_t *sector = track02 + at;
-    const uint8_t *envelope = sector + h.envelope.offset, *payload = sector + h.payload.offset;
-    if (gk_fnv1a32(sector, kUserSector) != h.sector_digest ||
-        gk_fnv1a32(envelope, h.envelope.length) != h.envelope.digest ||
-        gk_fnv1a32(payload, h.payload.length) != h.payload.digest ||
-        std::memcmp(sector, h.sector_bytes, kUserSector) != 0 ||
-        std::memcmp(envelope, h.envelope_bytes, h.envelope.length) != 0 ||
-        std::memcmp(payload, h.payload_bytes, h.payload.length) != 0)
+    const uint8_t *envelope = sector + h.envelope.offset, *post = sector + h.post.offset;
+    if (gk_fnv1a32(sector, kUserSector) != h.payload.payload_hash ||
+        gk_fnv1a32(envelope, h.envelope.length) != h.envelope.level_hash ||
+        gk_fnv1a32(post, h.post.length) != h.post.post_hash ||
+        std::memcmp(sector, h.payload.record, kUserSector) != 0 ||
+        std::memcmp(envelope, h.envelope.bytes, h.envelope.length) != 0 ||
+        std::memcmp(post, h.post.bytes, h.post.length) != 0)
         return 0;
     out->consumed = out->ok = 1;
-    out->loader_value = (int32_t)h.sections[0].sector;
+    out->loader_value = (int32_t)h.boundary.sector;
     out->load_address = (int32_t)kLoaderDestination;
     out->size = (int32_t)kUserSector;
-    out->digest = h.sector_digest;
+    out->digest = h.payload.payload_hash;
     out->byte_offset = at;
     out->label = "initial_envelope_payload_runtime_consumed_no_semantics";
     return 1;
@@ -323,8 +313,8 @@ int veskar_v1_startup_runtime_receive_boot_profile_initial_route(const VeskarV1B
     if (!scratch || !veskar_v1_world_runtime_media_set_loader_record(
                         scratch.get(), profile->graphics_md5, payload.loader_value, payload.load_address,
                         payload.byte_offset, (uint64_t)payload.size, (int32_t)payload.digest, h.envelope.offset,
-                        h.envelope.length, (int32_t)h.envelope.digest, h.payload.offset, h.payload.length,
-                        (int32_t)h.payload.digest))
+                        h.envelope.length, (int32_t)h.envelope.level_hash, h.post.offset, h.post.length,
+                        (int32_t)h.post.post_hash))
         return 0;
     // The route would be received only from a loader route whose facts match
     // the hand-off and whose level equals the envelope's. The disc's loader
@@ -333,8 +323,8 @@ int veskar_v1_startup_runtime_receive_boot_profile_initial_route(const VeskarV1B
     // the loader record, the receipt says the route was attempted.
     auto level = zeroed<VeskarV1LevelState>();
     auto route = zeroed<VeskarV1Track02LoaderRouteReceipt>();
-    const bool reported = level && route && h.route_present && h.route_header_present &&
-                          veskar_v1_level_load(level.get(), h.envelope_bytes, h.envelope.length, 1, 0) == 0 &&
+    const bool reported = level && route &&
+                          veskar_v1_level_load(level.get(), h.envelope.bytes, h.envelope.length, 1, 0) == 0 &&
                           veskar_v1_track02_load_initial_level_loader_route(track02, length, profile->graphics_md5,
                                                                             1, 0, route.get()) == 1;
     out->route_value = reported ? 1 : 0;
@@ -345,7 +335,7 @@ int veskar_v1_startup_runtime_receive_boot_profile_initial_route(const VeskarV1B
     out->sector_digest = payload.digest;
     out->envelope_offset = h.envelope.offset;
     out->envelope_length = h.envelope.length;
-    out->envelope_digest = h.envelope.digest;
+    out->envelope_digest = h.envelope.level_hash;
     return 0;
 }
 

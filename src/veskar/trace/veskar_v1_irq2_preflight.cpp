@@ -54,16 +54,18 @@ void see(Seen &s, const char *line, size_t length, const char *prefix) {
 
 bool byte_value(uint64_t v) { return v <= 0xFF; }
 
-const char *system_card_md5() {
-    const M12CatalogueDigests *d = M12_Catalogue_Digests();
-    return d && d->veskar_system_card_md5 ? d->veskar_system_card_md5 : "";
-}
+const char *system_card_md5() { return veskar_v1_system_card_md5(); }
 
 bool handoff_words_set(const VeskarV1Stage2Handoff &h) {
     return h.ok && h.irq2_dispatch_ok && h.payload_address_ok && h.proofs[1] && h.proofs[2];
 }
 
 }  // namespace
+
+const char *veskar_v1_system_card_md5() {
+    const M12CatalogueDigests *d = M12_Catalogue_Digests();
+    return d && d->veskar_system_card_md5 ? d->veskar_system_card_md5 : "";
+}
 
 const char *veskar_v1_irq2_preflight_status_name(uint32_t status) {
     static const char *const names[] = {"system_card_missing",

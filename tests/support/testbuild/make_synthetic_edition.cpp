@@ -20,8 +20,9 @@
 // bundle ("capture/", its five files) the tests build, with a catalogue
 // that knows the bundle; --veskar-captures a captured run of that disc's
 // loader (veskar_capture_run.h: system card image, dynamic CD read captures
-// of both BINs, controller-wait capture, FIFO payload trace, preflight
-// texts), with a catalogue that knows the system card; --tk2 the title C edition's DOS
+// and coalesced loader traces of both BINs, controller-wait capture, FIFO
+// payload trace, preflight texts), with a catalogue that knows the system
+// card; --tk2 the title C edition's DOS
 // folder (with its start-up files, tk2_boot_media.h) and zip, FM Towns CD
 // image, Macintosh zip and Amiga installer (tk2_synthetic_edition.h); --rqz-atari title B's Atari ST
 // 2.1 English edition on two floppy images (rqz_atari_edition.h) with the hint oracle's files (rqz_hint_writer.h);

@@ -180,20 +180,29 @@ protected:
 
 gktest::TempDir *VeskarLaunchEvidence::data = nullptr;
 
-TEST_F(VeskarLaunchEvidence, ManifestsAreRefusedAndTheLaunchKeptAsItWas) {
+TEST_F(VeskarLaunchEvidence, ManifestsNotBindingTheDiscAreRefusedAndTheLaunchKeptAsItWas) {
+    const vk::CaptureRun &run = vk::capture_run();
+    std::string error;
+    ASSERT_TRUE(catalogue.install(vk::catalogue_text() + vk::capture_run_catalogue_statements(run), &error)) << error;
     ASSERT_TRUE(gktest::write_file(dir.file("zero.txt"), std::string("E009\0read", 9)));
+    ASSERT_TRUE(gktest::write_file(dir.file("run-card.pce"), run.system_card));
     const std::string dotted = data->file("us/./" + std::string(vk::kUsTrack02));
+    // The run's card with a trace that binds nothing to the disc.
+    auto with_card = [&](const std::string &track_path, const std::string &trace) {
+        return manifest_text(track_path, md5, dir.file("run-card.pce"), gktest::md5_of(run.system_card), trace,
+                             gktest::md5_of(read(trace)));
+    };
     struct Case {
         const char *what;
         std::string text;
         int refusal;
     } const cases[] = {
-        // The trace readers are not available: a sound manifest stops there.
-        {"sound", manifest_for(track02, dir.file("trace.txt")), 5},
-        {"sound, two line feeds", manifest_for(track02, dir.file("trace.txt")) + "\n\n", 5},
-        {"a trace holding a zero byte", manifest_for(track02, dir.file("zero.txt")), 4},
-        {"the same file spelled differently", manifest_for(dotted, dir.file("trace.txt")), 2},
-        {"three line feeds", manifest_for(track02, dir.file("trace.txt")) + "\n\n\n", 2},
+        {"a trace of no loader read", with_card(track02, dir.file("trace.txt")), 5},
+        {"the same, two line feeds", with_card(track02, dir.file("trace.txt")) + "\n\n", 5},
+        {"a trace holding a zero byte", with_card(track02, dir.file("zero.txt")), 4},
+        {"the same file spelled differently", with_card(dotted, dir.file("trace.txt")), 2},
+        {"three line feeds", with_card(track02, dir.file("trace.txt")) + "\n\n\n", 2},
+        {"a card other than the catalogue's", manifest_for(track02, dir.file("trace.txt")), 3},
         {"a wrong card digest",
          manifest_text(track02, md5, dir.file("card.pce"), kB, dir.file("trace.txt"),
                        gktest::md5_of(read(dir.file("trace.txt")))),
@@ -222,6 +231,124 @@ TEST_F(VeskarLaunchEvidence, ManifestsAreRefusedAndTheLaunchKeptAsItWas) {
     EXPECT_EQ(veskar_v1_boot_track02_capture_admission_allows_initial_level(launch->profile, launch->asset->track02,
                                                                              launch->asset->track02_size, 1, 0),
               0);
+}
+
+// The captured run's manifest binds the initial-level hand-off into the
+// profile; the soul-room check then passes, yet the initial level is still
+// never admitted from a capture.
+TEST_F(VeskarLaunchEvidence, TheCapturedRunsManifestBindsTheInitialLevelHandoff) {
+    const vk::CaptureRun &run = vk::capture_run();
+    std::string error;
+    ASSERT_TRUE(catalogue.install(vk::catalogue_text() + vk::capture_run_catalogue_statements(run), &error)) << error;
+    ASSERT_TRUE(vk::write_capture_run(dir.file("run"), run));
+    ASSERT_TRUE(vk::write_capture_manifest(dir.file("run"), run, vk::Edition::Us, track02));
+    ASSERT_EQ(veskar_v1_boot_startup_launch_apply_track02_initial_level_capture_manifest_from_file(
+                  launch.get(), dir.file("run/us-capture-manifest.txt").c_str()),
+              1);
+    const VeskarV1BootProfile &p = *launch->profile;
+    const VeskarV1InitialLevelHandoff &h = p.handoff;
+    EXPECT_EQ(veskar_v1_raw_loader_trace_manifest_initial_level_handoff_is_complete(&h), 1);
+    EXPECT_EQ(h.e009_record, 2898u);
+    EXPECT_EQ(h.payload_bytes, 2048u);
+    EXPECT_EQ(h.envelope.offset, 276u);
+    EXPECT_EQ(h.envelope.length, 876u);
+    EXPECT_EQ(h.post.offset, 1152u);
+    EXPECT_EQ(h.post.length, 896u);
+    EXPECT_EQ(std::string(h.loader_trace_md5), gktest::md5_of(run.us_coalesced));
+    EXPECT_EQ(p.runtime_trace_admitted, 1u);
+    EXPECT_EQ(std::string(p.trace_md5[0]), gktest::md5_of(run.system_card));
+    EXPECT_EQ(veskar_v1_boot_track02_runtime_trace_allows_soul_room_handoff(&p), 1);
+    EXPECT_EQ(veskar_v1_boot_track02_capture_admission_allows_initial_level(&p, launch->asset->track02,
+                                                                             launch->asset->track02_size, 1, 0),
+              0);
+}
+
+TEST_F(VeskarLaunchEvidence, TheJapaneseRunsManifestBindsTheJapaneseBin) {
+    const vk::CaptureRun &run = vk::capture_run();
+    std::string error;
+    ASSERT_TRUE(catalogue.install(vk::catalogue_text() + vk::capture_run_catalogue_statements(run), &error)) << error;
+    ASSERT_TRUE(vk::write_jp(dir.file("jp")));
+    auto jp = std::make_unique<VeskarV1Launch>();
+    testing::internal::CaptureStdout();
+    const int ok = veskar_v1_boot_startup_launch_alloc(dir.file("jp").c_str(),
+                                                       dir.file("jp/" + std::string(vk::kJpTrack02)).c_str(),
+                                                       veskar_v1_track02_md5_for_variant(1), nullptr, jp.get());
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(ok, 1);
+    ASSERT_TRUE(vk::write_capture_run(dir.file("run"), run));
+    ASSERT_TRUE(vk::write_capture_manifest(dir.file("run"), run, vk::Edition::Jp, jp->profile->graphics_path));
+    EXPECT_EQ(veskar_v1_boot_startup_launch_apply_track02_initial_level_capture_manifest_from_file(
+                  jp.get(), dir.file("run/jp-capture-manifest.txt").c_str()),
+              1);
+    EXPECT_EQ(jp->profile->handoff.variant, 1u);
+    EXPECT_EQ(jp->profile->handoff.e009_record, 2898u);
+    EXPECT_EQ(veskar_v1_boot_track02_runtime_trace_allows_soul_room_handoff(jp->profile), 1);
+    // The US run's manifest does not bind to the Japanese disc.
+    ASSERT_TRUE(vk::write_capture_manifest(dir.file("run"), run, vk::Edition::Us, jp->profile->graphics_path));
+    EXPECT_EQ(veskar_v1_boot_startup_launch_apply_track02_initial_level_capture_manifest_from_file(
+                  jp.get(), dir.file("run/us-capture-manifest.txt").c_str()),
+              0);
+    veskar_v1_boot_startup_launch_cleanup(jp.get());
+}
+
+// A captured run's trace changed in one way each: the manifest names the
+// changed trace under its own MD5, so only the binding can refuse it, and
+// the launch is left byte for byte as it was.
+TEST_F(VeskarLaunchEvidence, ACapturedTraceThatStraysIsRefusedAndTheLaunchKept) {
+    const vk::CaptureRun &run = vk::capture_run();
+    std::string error;
+    ASSERT_TRUE(catalogue.install(vk::catalogue_text() + vk::capture_run_catalogue_statements(run), &error)) << error;
+    ASSERT_TRUE(vk::write_capture_run(dir.file("run"), run));
+    const std::string &t = run.us_coalesced;
+    auto line = [&](const std::string &prefix) {
+        const size_t at = t.find(prefix);
+        return t.substr(at, t.find('\n', at) + 1 - at);
+    };
+    auto swap = [](std::string s, const std::string &a, const std::string &b) {
+        const size_t i = s.find(a);
+        s.replace(i, a.size(), b);
+        const size_t j = s.find(b, i + b.size());
+        s.replace(j, b.size(), a);
+        return s;
+    };
+    auto with = [](std::string s, const std::string &from, const std::string &to) {
+        for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+            s.replace(at, from.size(), to);
+        return s;
+    };
+    const std::string dispatch = line("later_system_card_e009_dispatch "), raw = line("cd_interface_raw_sector_read ");
+    struct Case {
+        const char *what;
+        std::string trace;
+        int refusal;
+    } const cases[] = {
+        {"the header twice", "source=mednafen-pce-instrumented-coalesced\n" + t, 5},
+        {"a kind twice", t + line("later_system_card_e009_return "), 5},
+        {"the raw-sector read before the dispatch", swap(t, dispatch, raw), 5},
+        {"a one-digit sector count", with(t, "sector_count=01 ", "sector_count=1 "), 5},
+        {"an E009 record no manifest entry names", with(with(t, "record=c33", "record=c34"), "cl=33", "cl=34"), 5},
+        {"a trace holding a NUL", t + std::string(1, '\0'), 4},
+    };
+    auto before = std::make_unique<VeskarV1BootProfile>(*launch->profile);
+    const std::string launch_before(reinterpret_cast<const char *>(launch.get()), sizeof *launch);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.trace, t);
+        ASSERT_TRUE(gktest::write_file(dir.file("run/changed.txt"), c.trace));
+        ASSERT_TRUE(gktest::write_file(dir.file("manifest.txt"),
+                                       vk::capture_manifest_text(track02, vk::disc().us_bin,
+                                                                 dir.file("run/system-card.pce"), run.system_card,
+                                                                 dir.file("run/changed.txt"), c.trace)));
+        auto copy = std::make_unique<VeskarV1BootProfile>();
+        EXPECT_EQ(veskar_v1_boot_initial_level_manifest_refusal(launch->profile, dir.file("manifest.txt").c_str(),
+                                                                copy.get()),
+                  c.refusal);
+        EXPECT_EQ(veskar_v1_boot_startup_launch_apply_track02_initial_level_capture_manifest_from_file(
+                      launch.get(), dir.file("manifest.txt").c_str()),
+                  0);
+        EXPECT_EQ(std::memcmp(before.get(), launch->profile, sizeof *before), 0);
+        EXPECT_EQ(std::memcmp(launch_before.data(), launch.get(), launch_before.size()), 0);
+    }
 }
 
 TEST_F(VeskarLaunchEvidence, TraceAndPreflightEvidenceIsRefused) {

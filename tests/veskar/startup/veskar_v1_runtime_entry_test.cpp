@@ -16,11 +16,13 @@
 #include "gk_fnv.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
+#include "veskar_capture_run.h"
 #include "veskar_disc_builder.h"
 #include "veskar_disc_dungeons.h"
 #include "veskar_disc_words.h"
 #include "veskar_startup_media_fixture.h"
 #include "veskar_track02_media.h"
+#include "veskar_v1_capture_manifest.h"
 #include "veskar_v1_champions.h"
 #include "veskar_v1_dungeon_progression.h"
 #include "veskar_v1_track02_dungeon.h"
@@ -64,7 +66,9 @@ class VeskarRuntimeEntry : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+        ASSERT_TRUE(catalogue.install(vk::catalogue_text() + vk::capture_run_catalogue_statements(vk::capture_run()),
+                                      &error))
+            << error;
         for (int r = 0; r < 8; ++r) {
             names.push_back(vk::hero(r).name);
             std::string field(vk::hero(r).name);
@@ -775,37 +779,37 @@ TEST_F(VeskarRuntimeEntry, AReloadedImageLosesItsProofAndIsRefused) {
     EXPECT_EQ(vsk_asset_prove_track02(nullptr, md5), 0);
 }
 
-// A boot profile of the synthetic US BIN whose hand-off names the initial
-// level's loader sector (raw sector 3,123: user-data sector 2,898 after the
-// 225 pregap sectors) with its envelope and payload window as a bound
-// capture would record them.
+// A boot profile of the synthetic US BIN holding the hand-off its captured
+// run binds: the initial-level record at raw sector 3,123 (user-data sector
+// 2,898 after the 225 pregap sectors), bound to a manifest of the run.
 std::unique_ptr<VeskarV1BootProfile> bound_handoff(const std::string &image) {
     auto p = std::make_unique<VeskarV1BootProfile>();
     std::memset(static_cast<void *>(p.get()), 0, sizeof *p);
     const char *md5 = veskar_v1_track02_md5_for_variant(2);
     std::snprintf(p->graphics_md5, sizeof p->graphics_md5, "%s", md5);
+    const vk::CaptureRun &run = vk::capture_run();
+    const std::string manifest = vk::capture_manifest_text("/d/us.bin", image, "/d/card.pce", run.system_card,
+                                                           "/d/trace.txt", run.us_coalesced);
+    const std::string card = gktest::md5_of(run.system_card), trace = gktest::md5_of(run.us_coalesced);
+    VeskarV1CaptureManifest m;
+    auto b = std::make_unique<VeskarV1CoalescedE009Binding>();
     VeskarV1InitialLevelHandoff &h = p->handoff;
-    h.present = 1;
-    std::snprintf(h.md5, sizeof h.md5, "%s", md5);
-    for (int i = 0; i < 3; ++i) {
-        h.variant[i] = 2;
-        h.record_size[i] = 2898;
-        h.sections[i] = {1, 3123, 0x3800, 2048};
-    }
-    h.sector_size = 2048;
-    const uint8_t *sector = bytes_of(image) + 3123 * 2352 + 16;
-    h.envelope = h.envelope_copy = {276, 876, gk_fnv1a32(sector + 276, 876)};
-    h.payload = h.payload_copy = {1152, 896, gk_fnv1a32(sector + 1152, 896)};
-    h.sector_digest = gk_fnv1a32(sector, 2048);
-    std::memcpy(h.sector_bytes, sector, 2048);
-    std::memcpy(h.envelope_bytes, sector + 276, 876);
-    std::memcpy(h.payload_bytes, sector + 1152, 896);
-    h.route_present = h.route_header_present = 1;
-    h.complete = h.manifest_bound = h.final_flag = 1;
-    std::snprintf(h.manifest_md5, sizeof h.manifest_md5, "%s", md5);
-    std::snprintf(h.capture_md5, sizeof h.capture_md5, "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(veskar_v1_capture_manifest_parse(manifest.c_str(), &m), 1);
+    EXPECT_EQ(veskar_v1_raw_loader_trace_bind_coalesced_later_e009_raw_sector(run.us_coalesced.c_str(),
+                                                                              bytes_of(image), image.size(), md5,
+                                                                              b.get()),
+              1);
+    EXPECT_EQ(veskar_v1_raw_loader_trace_bind_initial_level_handoff(b.get(), bytes_of(image), image.size(), md5, &h),
+              1);
+    EXPECT_EQ(veskar_v1_raw_loader_trace_bind_capture_manifest_to_initial_level_handoff(
+                  &h, &m, "/d/us.bin", md5, "/d/card.pce", card.c_str(), "/d/trace.txt", trace.c_str(), &h),
+              1);
     return p;
 }
+
+// A change to the hand-off after which its check word is taken again, so
+// that only the consumption's own checks can catch it.
+void rehash(VeskarV1BootProfile &p) { p.handoff.record_hash = vkr_trace_initial_level_handoff_hash(&p.handoff); }
 
 // The initial-level record a bound capture proved is consumed only when
 // every copy agrees and the bytes read from the disc are the ones recorded.
@@ -820,42 +824,50 @@ TEST_F(VeskarRuntimeEntry, TheBootProfilesInitialPayloadIsConsumedOnlyAsRecorded
     EXPECT_EQ(receipt.load_address, 0x3800);
     EXPECT_EQ(receipt.size, 2048);
     EXPECT_EQ(receipt.byte_offset, 3123u * 2352 + 16);
-    EXPECT_EQ(receipt.digest, good->handoff.sector_digest);
+    EXPECT_EQ(receipt.digest, good->handoff.payload.payload_hash);
     EXPECT_STREQ(receipt.label, "initial_envelope_payload_runtime_consumed_no_semantics");
 
     const struct {
         const char *name;
         void (*change)(VeskarV1BootProfile &);
     } cases[] = {
-        {"the envelope's copy names another offset", [](VeskarV1BootProfile &p) { p.handoff.envelope_copy.offset = 277; }},
-        {"a stored envelope byte differs", [](VeskarV1BootProfile &p) { p.handoff.envelope_bytes[5] ^= 1; }},
-        {"a stored payload byte differs", [](VeskarV1BootProfile &p) { p.handoff.payload_bytes[895] ^= 1; }},
-        {"the consumer loads elsewhere", [](VeskarV1BootProfile &p) { p.handoff.sections[2].destination = 0x3802; }},
-        {"the envelope reads past the sector",
+        {"the envelope names another offset",
          [](VeskarV1BootProfile &p) {
-             p.handoff.envelope.length = p.handoff.envelope_copy.length = 1773;
-             p.handoff.payload.offset = p.handoff.payload_copy.offset = 2049;
+             p.handoff.envelope.offset = 277;
+             rehash(p);
          }},
-        {"the payload window does not follow the envelope",
-         [](VeskarV1BootProfile &p) { p.handoff.payload.offset = p.handoff.payload_copy.offset = 1153; }},
-        {"a span copy disagrees", [](VeskarV1BootProfile &p) { p.handoff.span_copy[1] = 1; }},
-        {"a loader sector past the image",
+        {"a stored envelope byte differs", [](VeskarV1BootProfile &p) { p.handoff.envelope.bytes[5] ^= 1; }},
+        {"a stored post-envelope byte differs", [](VeskarV1BootProfile &p) { p.handoff.post.bytes[895] ^= 1; }},
+        {"a stored record byte differs", [](VeskarV1BootProfile &p) { p.handoff.payload.record[0] ^= 1; }},
+        {"the record loads elsewhere",
          [](VeskarV1BootProfile &p) {
-             for (auto &s : p.handoff.sections) s.sector = 40000;
+             p.handoff.payload.destination = 0x3802;
+             rehash(p);
          }},
-        {"the capture's digest is not lower-case hexadecimal",
-         [](VeskarV1BootProfile &p) { p.handoff.capture_md5[0] = 'A'; }},
-        {"the manifest names another disc",
+        {"a tail word set",
          [](VeskarV1BootProfile &p) {
-             std::snprintf(p.handoff.manifest_md5, sizeof p.handoff.manifest_md5, "%s",
-                           veskar_v1_track02_md5_for_variant(1));
+             p.handoff.tail_reserved[1] = 1;
+             rehash(p);
+         }},
+        {"a record sector past the image",
+         [](VeskarV1BootProfile &p) {
+             p.handoff.boundary.sector = 40000;
+             rehash(p);
+         }},
+        {"the trace's digest is not lower-case hexadecimal",
+         [](VeskarV1BootProfile &p) {
+             p.handoff.loader_trace_md5[0] = 'A';
+             rehash(p);
+         }},
+        {"the hand-off names another disc",
+         [](VeskarV1BootProfile &p) {
+             std::snprintf(p.handoff.md5, sizeof p.handoff.md5, "%s", veskar_v1_track02_md5_for_variant(1));
          }},
         {"the profile names another disc than its bytes",
          [](VeskarV1BootProfile &p) {
              const char *other = veskar_v1_track02_md5_for_variant(1);
              std::snprintf(p.graphics_md5, sizeof p.graphics_md5, "%s", other);
              std::snprintf(p.handoff.md5, sizeof p.handoff.md5, "%s", other);
-             std::snprintf(p.handoff.manifest_md5, sizeof p.handoff.manifest_md5, "%s", other);
          }},
     };
     for (const auto &c : cases) {
@@ -887,7 +899,7 @@ TEST_F(VeskarRuntimeEntry, TheBootProfilesInitialRouteIsAttemptedNotReceived) {
               0);
     EXPECT_EQ(receipt.attempted, 0);
     auto bad = bound_handoff(d.us_bin);
-    bad->handoff.sector_bytes[0] ^= 1;
+    bad->handoff.payload.record[0] ^= 1;
     EXPECT_EQ(veskar_v1_startup_runtime_receive_boot_profile_initial_route(bad.get(), w.get(), bytes_of(d.us_bin),
                                                                            d.us_bin.size(), 1, &receipt),
               0);
@@ -902,7 +914,7 @@ TEST_F(VeskarRuntimeEntry, TheBootProfilesInitialRouteIsAttemptedNotReceived) {
     EXPECT_EQ(receipt.loader_value, 3123);
     EXPECT_EQ(receipt.envelope_offset, 276u);
     EXPECT_EQ(receipt.envelope_length, 876u);
-    EXPECT_EQ(receipt.envelope_digest, good->handoff.envelope.digest);
+    EXPECT_EQ(receipt.envelope_digest, good->handoff.envelope.level_hash);
     const VeskarV1RuntimeMedia &m = w->runtime_media;
     EXPECT_EQ(m.loader_present, 1u);
     EXPECT_EQ(m.loader_source_offset, 3123u * 2352 + 16);

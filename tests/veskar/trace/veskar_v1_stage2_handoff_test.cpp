@@ -152,7 +152,7 @@ TEST_F(VeskarStage2Handoff, TheManifestBindsItsEntriesToSectors) {
     EXPECT_EQ(m.span, 1308u);
     EXPECT_EQ(m.zero_record_entries, 0u);
     EXPECT_EQ(m.non_increasing_entries, 0u);
-    EXPECT_EQ(m.last_record, vk::kPayloadSector + 5 * 217);
+    EXPECT_EQ(m.last_record, vk::kInitialLevelRecord);
 
     VeskarV1Stage3DescriptorBoundary b;
     ASSERT_EQ(veskar_v1_stage3_descriptor_record_boundary_from_manifest(bytes(d.us_bin), d.us_bin.size(), &m, 9, &b),

@@ -1,0 +1,207 @@
+// Title D's capture artifact bundle, read back.
+#include "veskar_v1_capture_artifact.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "asset_md5_m12.h"
+#include "veskar_campaign_media.h"
+#include "veskar_track02_media.h"
+#include "veskar_v1_mednafen_trace.h"
+
+namespace {
+
+constexpr size_t kLine = 1024;
+
+bool has_text(const char *s) { return s && s[0]; }
+
+// An existing regular file that is not a symbolic link.
+bool direct_regular_file(const char *path) {
+    struct stat st;
+    return has_text(path) && lstat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool envelope_plan_complete(const VeskarV1Track02CaptureTargetPlan &p) {
+    for (uint32_t h : p.header)
+        if (!h) return false;
+    for (uint32_t w : p.reserved)
+        if (w) return false;
+    const VeskarV1Track02CaptureRoute &first = p.routes[0];
+    for (uint32_t i = 0; i < VESKAR_CAPTURE_PLAN_ROUTES; ++i) {
+        const VeskarV1Track02CaptureRoute &r = p.routes[i];
+        for (uint32_t w : r.reserved)
+            if (w) return false;
+        if (r.route != i || r.variant != first.variant || std::strcmp(r.track02_md5, first.track02_md5) != 0 ||
+            veskar_v1_track02_variant_for_md5(r.track02_md5) != (int)r.variant || !r.cd_record || !r.loader_bytes ||
+            !r.loader_checksum || !r.palette_identity || !r.bitmap_bytes || !r.bitmap_identity ||
+            !r.destination_record || !r.destination_bytes || !r.destination_identity)
+            return false;
+    }
+    return true;
+}
+
+// One line into the 1,024-byte buffer, trailing CR and LF removed; 0 at the
+// end of the file.
+bool read_line(FILE *f, char *buffer) {
+    if (!std::fgets(buffer, kLine, f)) return false;
+    size_t n = std::strlen(buffer);
+    while (n && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r')) buffer[--n] = '\0';
+    return true;
+}
+
+bool fills(const char *line, int scanned, int fields, int used) {
+    return scanned == fields && used >= 0 && (size_t)used == std::strlen(line);
+}
+
+// "key=" and 32 lower-case hexadecimal digits filling the line.
+bool md5_line_matches(const char *line, const char *key, char *out) {
+    const size_t k = std::strlen(key);
+    if (std::strncmp(line, key, k) != 0) return false;
+    char value[33] = "";
+    int used = -1;
+    const int scanned = std::sscanf(line + k, "%32[0-9a-f]%n", value, &used);
+    if (!fills(line + k, scanned, 1, used) || std::strlen(value) != 32) return false;
+    std::memcpy(out, value, 33);
+    return true;
+}
+
+struct RouteLine {
+    unsigned route, cd_record, loader_checksum, palette_identity, bitmap_identity, destination_record,
+        destination_identity;
+    size_t loader_offset, loader_bytes, bitmap_offset, bitmap_bytes, destination_offset, destination_bytes;
+};
+
+bool route_matches(const char *line, uint32_t index, const VeskarV1Track02CaptureRoute &r, RouteLine *v) {
+    int used = -1;
+    const int scanned = std::sscanf(
+        line,
+        "route=%u cd_record=%x loader_offset=%zx loader_bytes=%zu loader_checksum=%x palette_identity=%x "
+        "bitmap_offset=%zx bitmap_bytes=%zu bitmap_identity=%x destination_record=%x destination_offset=%zx "
+        "destination_bytes=%zu destination_identity=%x%n",
+        &v->route, &v->cd_record, &v->loader_offset, &v->loader_bytes, &v->loader_checksum, &v->palette_identity,
+        &v->bitmap_offset, &v->bitmap_bytes, &v->bitmap_identity, &v->destination_record, &v->destination_offset,
+        &v->destination_bytes, &v->destination_identity, &used);
+    return fills(line, scanned, 13, used) && v->route == index && r.route == index && v->cd_record &&
+           v->loader_bytes && v->loader_checksum && v->palette_identity && v->bitmap_bytes && v->bitmap_identity &&
+           v->destination_record && v->destination_bytes && v->destination_identity && v->cd_record == r.cd_record &&
+           v->loader_offset == r.loader_offset && v->loader_bytes == r.loader_bytes &&
+           v->loader_checksum == r.loader_checksum && v->palette_identity == r.palette_identity &&
+           v->bitmap_offset == r.bitmap_offset && v->bitmap_bytes == r.bitmap_bytes &&
+           v->bitmap_identity == r.bitmap_identity && v->destination_record == r.destination_record &&
+           v->destination_offset == r.destination_offset && v->destination_bytes == r.destination_bytes &&
+           v->destination_identity == r.destination_identity;
+}
+
+struct Bundle {
+    char track02_md5[33], trace_md5[33];
+    unsigned identity, campaign_route, selector;
+    size_t ordinal;
+    unsigned source_hash;
+    RouteLine routes[3];
+};
+
+// Lines 1 to 12 of an open bundle, then its end.
+bool read_bundle(FILE *f, const VeskarV1Track02CaptureTargetPlan &plan, uint32_t identity, const char *trace_md5,
+                 Bundle *b) {
+    char line[kLine];
+    int used = -1;
+    if (!read_line(f, line) || std::strcmp(line, "VESKAR_TRACK02_CAPTURE_ARTIFACT_BUNDLE_V1") != 0) return false;
+    if (!read_line(f, line) || !md5_line_matches(line, "track02_md5=", b->track02_md5) ||
+        std::strcmp(b->track02_md5, plan.routes[0].track02_md5) != 0)
+        return false;
+    if (!read_line(f, line) || !md5_line_matches(line, "mednafen_trace_md5=", b->trace_md5) ||
+        std::strcmp(b->trace_md5, trace_md5) != 0)
+        return false;
+    if (!read_line(f, line) ||
+        !fills(line, std::sscanf(line, "capture_target_plan_fnv1a=%x%n", &b->identity, &used), 1, used) ||
+        b->identity != identity)
+        return false;
+    used = -1;
+    if (!read_line(f, line) ||
+        !fills(line, std::sscanf(line, "campaign_route=%u%n", &b->campaign_route, &used), 1, used) ||
+        b->campaign_route > 2)
+        return false;
+    used = -1;
+    if (!read_line(f, line) ||
+        !fills(line, std::sscanf(line, "descriptor_selector=%x%n", &b->selector, &used), 1, used) || !b->selector ||
+        b->selector > 0xFFFF)
+        return false;
+    used = -1;
+    if (!read_line(f, line) || !fills(line, std::sscanf(line, "descriptor_ordinal=%zu%n", &b->ordinal, &used), 1, used))
+        return false;
+    used = -1;
+    if (!read_line(f, line) ||
+        !fills(line, std::sscanf(line, "descriptor_source_hash=%x%n", &b->source_hash, &used), 1, used) ||
+        !b->source_hash)
+        return false;
+    for (uint32_t i = 0; i < 3; ++i)
+        if (!read_line(f, line) || !route_matches(line, i, plan.routes[i], &b->routes[i])) return false;
+    // Nothing more, not even an empty line.
+    return !read_line(f, line);
+}
+
+}  // namespace
+
+int veskar_v1_track02_capture_artifact_import(const VeskarV1Track02CaptureTargetPlan *plan,
+                                              const VeskarV1Track02CaptureArtifactRequest *q,
+                                              VeskarV1Track02CaptureArtifact *out) {
+    if (!out) return 0;
+    *out = VeskarV1Track02CaptureArtifact{};
+    if (!plan || !q || !has_text(q->bundle_path) || !has_text(q->bundle_md5) || !has_text(q->trace_path) ||
+        !has_text(q->trace_md5))
+        return 1;
+    out->status = 1;
+    const uint32_t identity = veskar_v1_track02_capture_target_plan_identity(plan);
+    char bundle_md5[33] = "";
+    if (!direct_regular_file(q->bundle_path) || !direct_regular_file(q->trace_path) || !identity ||
+        !envelope_plan_complete(*plan) || m12_file_md5_hex(q->bundle_path, bundle_md5) != 1 ||
+        std::strcmp(bundle_md5, q->bundle_md5) != 0)
+        return 1;
+    VeskarV1MednafenTraceFileReceipt trace;
+    if (!veskar_v1_track02_mednafen_trace_inspect_file(q->trace_path, &trace) ||
+        trace.status == VESKAR_MEDNAFEN_TRACE_NOTHING) {
+        out->status = 0;
+        return 1;
+    }
+    if (trace.status != VESKAR_MEDNAFEN_TRACE_VALID || std::strcmp(trace.trace_md5, q->trace_md5) != 0) return 1;
+    FILE *f = std::fopen(q->bundle_path, "rb");
+    if (!f) return 1;
+    struct stat st;
+    Bundle b{};
+    const bool read = fstat(fileno(f), &st) == 0 && st.st_size >= 1 && st.st_size <= VESKAR_CAPTURE_BUNDLE_LIMIT &&
+                      read_bundle(f, *plan, identity, trace.trace_md5, &b);
+    std::fclose(f);
+    char again[33] = "";
+    // The bundle read must be the bundle hashed: one changed meanwhile is
+    // not taken.
+    if (!read || m12_file_md5_hex(q->bundle_path, again) != 1 || std::strcmp(again, bundle_md5) != 0) return 1;
+
+    out->status = 2;
+    for (uint32_t &flag : out->flags) flag = 1;
+    out->variant = plan->routes[0].variant;
+    std::memcpy(out->track02_md5, b.track02_md5, 33);
+    std::memcpy(out->artifact_md5, bundle_md5, 33);
+    std::memcpy(out->trace_md5, b.trace_md5, 33);
+    out->plan_identity = identity;
+    out->campaign_route = b.campaign_route;
+    out->descriptor_selector = (uint16_t)b.selector;
+    out->descriptor_ordinal = b.ordinal;
+    out->descriptor_source_hash = b.source_hash;
+    for (int i = 0; i < 3; ++i) {
+        const RouteLine &r = b.routes[i];
+        out->cd_record[i] = r.cd_record;
+        out->loader_offset[i] = r.loader_offset;
+        out->loader_bytes[i] = r.loader_bytes;
+        out->loader_checksum[i] = r.loader_checksum;
+        out->palette_identity[i] = r.palette_identity;
+        out->bitmap_identity[i] = r.bitmap_identity;
+        out->destination_record[i] = r.destination_record;
+        out->destination_offset[i] = r.destination_offset;
+        out->destination_bytes[i] = r.destination_bytes;
+        out->destination_identity[i] = r.destination_identity;
+    }
+    out->final_flag = 1;
+    return 1;
+}
