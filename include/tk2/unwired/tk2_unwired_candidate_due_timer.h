@@ -33,6 +33,7 @@ struct Tk2CandidateDueTimerResult {
     Tk2CandidateTickResult tick_generator;
     Tk2CandidateDoorStepResult door_step;
     Tk2CandidateChampionResetResult champion_reset;
+    Tk2CandidateItemBonusResult item_bonus;
     Tk2CandidateLightResult light;
     Tk2CandidateEnchantCountdownResult enchant_countdown;
     Tk2CandidateEnchantPowerResult enchant_power;

@@ -9,6 +9,7 @@
 #include "tk2_unwired_candidate_timers.h"
 
 #define TK2_CANDIDATE_CHAMPION_RESET_TIMER_TYPE 12
+#define TK2_CANDIDATE_ITEM_BONUS_TIMER_TYPE 14
 #define TK2_CANDIDATE_LIGHT_TIMER_TYPE 70
 #define TK2_CANDIDATE_ENCHANT_COUNTDOWN_TIMER_TYPE 71
 #define TK2_CANDIDATE_ENCHANT_POWER_TIMER_TYPE 72
@@ -38,6 +39,21 @@ struct Tk2CandidateChampionResetResult {
 };
 int tk2_v1_game_load_runtime_session_candidate_proceed_process_0c_timer(
     Tk2GameLoadCandidate *candidate, uint32_t tick, Tk2CandidateChampionResetResult *result);
+
+// Removes the bonus of the item a timer names from its champion. The item
+// is record index 0 of the database in the timer's byte 6, given the
+// timer's item type for the call and then put back as it was.
+struct Tk2CandidateItemBonusResult {
+    int32_t processed, consumed, done;
+    int32_t invalid_candidate, nothing_due, other_type, map_out_of_range, champion_out_of_range,
+        record_missing, bonus_failed, map_switched, map;
+    uint8_t type, champion;
+    uint16_t byte6, record_link, item_type, mode, zero;  // mode -2: the timed bonus
+    uint32_t tick;
+    uint32_t check;
+};
+int tk2_v1_game_load_runtime_session_candidate_proceed_process_0e_timer(
+    Tk2GameLoadCandidate *candidate, uint32_t tick, Tk2CandidateItemBonusResult *result);
 
 struct Tk2CandidateLightResult {
     int32_t processed, consumed, requeued;

@@ -153,9 +153,12 @@ int tk2_v1_game_load_runtime_session_candidate_process_next_due_timer(
                                                                                       &d.new_creature),
              d.new_creature);
         break;
-    // The item-bonus removal has no processor here yet; it stays queued
-    // like the runtime's own types.
     case TK2_CANDIDATE_TIMER_ITEM_BONUS:
+        take(&d,
+             tk2_v1_game_load_runtime_session_candidate_proceed_process_0e_timer(c, tick,
+                                                                                  &d.item_bonus),
+             d.item_bonus);
+        break;
     case TK2_CANDIDATE_TIMER_NONE:
         d.no_processor = 1;
         break;

@@ -2,6 +2,9 @@
 
 #include "gk_bytes.h"
 #include "gk_fnv.h"
+#include "tk2_v1_item_bonus_apply.h"
+
+#include <cstring>
 
 const int16_t light_steps[17] = {0, 5, 12, 24, 33, 40, 46, 51, 59, 68, 76, 82, 89, 94, 97, 100, 0};
 
@@ -319,6 +322,75 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_poison_timer(Tk2GameLoadC
     put_word(c, i, TK2_CHAMPION_POISON_LOAD, r.load_after);
     r.count_after = b[TK2_CHAMPION_POISON_COUNT];
     r.check = tk2_candidate_timer_check(c, (uint32_t)i | (uint32_t)r.load_after << 16);
+    tk2_candidate_timer_frame_keep(&f);
+    return finish(1);
+}
+
+int tk2_v1_game_load_runtime_session_candidate_proceed_process_0e_timer(
+    Tk2GameLoadCandidate *c, uint32_t tick, Tk2CandidateItemBonusResult *result) {
+    Tk2CandidateItemBonusResult r{};
+    r.tick = tick;
+    r.type = TK2_CANDIDATE_ITEM_BONUS_TIMER_TYPE;
+    r.mode = (uint16_t)-2;
+    auto finish = [&](int answer) {
+        r.processed = r.consumed = r.done = answer;
+        if (result) *result = r;
+        return answer;
+    };
+    Tk2CandidateTimerFrame f;
+    if (!begin<TK2_CANDIDATE_ITEM_BONUS_TIMER_TYPE>(&f, c, tick, TK2_FRAME_SAVE_PARTY, &r))
+        return finish(0);
+    // The item record goes back to its bytes in every case.
+    uint8_t *pool_record = nullptr, *image_record = nullptr;
+    uint8_t saved_pool[16] = {}, saved_image[16] = {};
+    int size = 0, image_size = 0;
+    const auto put_record_back = [&]() {
+        if (pool_record) std::memcpy(pool_record, saved_pool, (size_t)size);
+        if (image_record) std::memcpy(image_record, saved_image, (size_t)image_size);
+    };
+    auto fail = [&](int32_t &flag) {
+        flag = 1;
+        put_record_back();
+        tk2_candidate_timer_frame_put_back(&f);
+        r.map_switched = 0;
+        r.check = 0;
+        return finish(0);
+    };
+    const Tk2Timer t = f.head;
+    r.map = tk2_timer_map(t);
+    r.champion = t.actor;
+    r.byte6 = (uint16_t)tk2_candidate_timer_byte6(t);
+    r.item_type = (uint16_t)tk2_candidate_timer_byte8(t);
+    if (!tk2_candidate_timer_frame_switch_map(&f, r.map, &r.map_switched))
+        return fail(r.map_out_of_range);
+    if (t.actor >= 4 || t.actor >= c->party_state.champion_count || !c->graphics)
+        return fail(r.champion_out_of_range);
+    // As the original: record index 0 of that database, whatever it holds.
+    const uint16_t link = (uint16_t)((r.byte6 & 0x3F) << 10);
+    r.record_link = link;
+    size = tk2_v1_record_pool_record_size(tk2_v1_record_handle_pool(link));
+    pool_record = size > 0 && size <= 16 ? tk2_v1_record_pool_address_mut(&c->pool, link) : nullptr;
+    if (!pool_record) return fail(r.record_missing);
+    std::memcpy(saved_pool, pool_record, (size_t)size);
+    int db = -1, at = -1;
+    image_record = tk2_v1_dungeon_get_thing_record(&c->dungeon, (uint16_t)(link & 0x3FFF), &db, &at,
+                                                   &image_size);
+    if (image_record && (image_size != size)) image_record = nullptr;
+    if (image_record) std::memcpy(saved_image, image_record, (size_t)image_size);
+    if (!tk2_candidate_timer_frame_take(&f)) return fail(r.nothing_due);
+    if (tk2_v1_record_pool_set_itemtype(&c->pool, link, r.item_type) != 1) return fail(r.bonus_failed);
+    // The bonus routine reads the image's copy of the record.
+    if (image_record) std::memcpy(image_record, pool_record, (size_t)size);
+    Tk2Champion champion;
+    std::memcpy(&champion, c->party_state.champions[t.actor].bytes, sizeof champion);
+    Tk2BonusApplyReceipt receipt{};
+    if (tk2_v1_process_source_item_bonus_for_timer(&champion, t.actor, link, -1, -2, &c->dungeon,
+                                                   c->graphics, &receipt) != 1)
+        return fail(r.bonus_failed);
+    std::memcpy(c->party_state.champions[t.actor].bytes, &champion, sizeof champion);
+    put_record_back();
+    r.check = tk2_candidate_timer_check(
+        c, ((uint32_t)r.item_type << 16 | link) ^ word(c, t.actor, 62));
     tk2_candidate_timer_frame_keep(&f);
     return finish(1);
 }

@@ -163,7 +163,7 @@ TEST(Tk2UnwiredCandidateDispatch, NothingDueChangesNothing) {
 }
 
 TEST(Tk2UnwiredCandidateDispatch, TheRuntimesOwnTypesStayQueued) {
-    for (int type : {29, 93, 14}) {
+    for (int type : {29, 93}) {
         SCOPED_TRACE(type);
         World w;
         ASSERT_TRUE(w.c.ok);

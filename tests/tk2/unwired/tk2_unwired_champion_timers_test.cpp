@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "gk_bytes.h"
 #include "tk2_candidate_fixture.h"
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
+#include "tk2_v1_party.h"
 
 using gktest::Tk2TestCandidate;
 
@@ -237,4 +239,62 @@ TEST(Tk2UnwiredChampionTimers, ResetSetsTheTimerWordAndFlagsTheLivingOnly) {
         EXPECT_EQ(p.word(i, TK2_CHAMPION_TIMER_WORD), 0xFFFF);
         EXPECT_EQ(p.word(i, TK2_CHAMPION_FLAGS), k.flags_after);
     }
+}
+
+// The item timer's record is index 0 of the named database: a weapon built
+// there takes the timer's type for the call (a sword whose strength +3
+// lasts while enchanted) and gets its own bytes back afterwards. The timer
+// names no possession slot (slot -1), and the bonus routine acts on slots
+// 0-29 only, so the champion keeps what it had: kept as the original calls
+// it.
+TEST(Tk2UnwiredChampionTimers, ItemBonusComesOffAndTheRecordStays) {
+    gktest::Tk2DungeonWriter w;
+    w.add_map({.width = 6, .height = 6});
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 6; ++y) w.set_square(0, x, y, gktest::kTk2Floor);
+    const uint16_t weapon = w.add_record_bytes(5, {0, 0});
+    w.record_words(weapon)[0] = 0xFFFE;
+    w.place(w.add_record(10, {1}), 0, 3, 3);
+    w.add_record(4, {});
+    w.set_party(1, 1, 0);
+    gktest::Tk2GraphicsWriter g(5, false);
+    g.add_word(15, 2, 5, 23);
+    g.add_word(16, 5, 0, 0x2000);
+    g.add_word(16, 5, 1, 4);
+    g.add_word(16, 5, 4, 0xFFFF);
+    g.add_word(16, 5, 22, 0x4003);  // strength +3 while enchanted (bit 14)
+    Tk2TestCandidate c(w.bytes(gktest::Tk2DungeonLayout::Plain), g.bytes(), 0, 1, 1);
+    ASSERT_TRUE(c.ok);
+    ASSERT_EQ(tk2_v1_record_handle_index(weapon), 0);
+    Tk2Champion champion;
+    std::memcpy(&champion, c->party_state.champions[0].bytes, sizeof champion);
+    for (int i = 0; i < 30; ++i) champion.items[i] = 0xFFFF;
+    champion.stat_bonus[1] = 3;
+    std::memcpy(c->party_state.champions[0].bytes, &champion, sizeof champion);
+    const std::vector<uint8_t> record(tk2_v1_record_pool_address(&c->pool, weapon),
+                                      tk2_v1_record_pool_address(&c->pool, weapon) + 4);
+    Tk2Timer t{};
+    t.due_map = 1000;
+    t.type = TK2_CANDIDATE_ITEM_BONUS_TIMER_TYPE;
+    t.word_a = 5;  // database 5, cell 0
+    t.word_b = 5;  // the sword's type
+    ASSERT_GE(tk2_v1_timer_queue(&c->queue, &t), 0);
+    Tk2CandidateItemBonusResult r{};
+    ASSERT_EQ(tk2_v1_game_load_runtime_session_candidate_proceed_process_0e_timer(c.get(), 1000, &r), 1);
+    EXPECT_EQ(r.record_link, 5 << 10);
+    std::memcpy(&champion, c->party_state.champions[0].bytes, sizeof champion);
+    EXPECT_EQ(champion.stat_bonus[1], 3);
+    EXPECT_EQ(r.mode, (uint16_t)-2);
+    EXPECT_EQ(std::vector<uint8_t>(tk2_v1_record_pool_address(&c->pool, weapon),
+                                   tk2_v1_record_pool_address(&c->pool, weapon) + 4),
+              record);
+    EXPECT_EQ(c->queue.count, 0);
+
+    // Database 7 holds no record 0: refused, nothing changes.
+    t.word_a = 7;
+    ASSERT_GE(tk2_v1_timer_queue(&c->queue, &t), 0);
+    const auto before = c.snapshot();
+    EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_proceed_process_0e_timer(c.get(), 1000, &r), 0);
+    EXPECT_EQ(r.record_missing, 1);
+    EXPECT_EQ(c.snapshot(), before);
 }
