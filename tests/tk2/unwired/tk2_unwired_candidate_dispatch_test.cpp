@@ -18,6 +18,7 @@
 #include "tk2_new_game_profile.h"
 #include "tk2_saved_game.h"
 #include "tk2_v1_runtime_candidate.h"
+#include "tk2_v1_runtime_record.h"
 
 using gktest::Tk2TestCandidate;
 
@@ -288,4 +289,59 @@ TEST(Tk2UnwiredCandidateDispatch, TheSavedGameRunsAlikeTwice) {
     EXPECT_EQ(runs[0].stopped, runs[1].stopped);
     EXPECT_EQ(runs[0].last.no_processor, runs[1].last.no_processor);
     EXPECT_EQ(digests[0], digests[1]);
+}
+
+// An adopted new-game candidate answers through the forwarder as its twin
+// built from the same world answers the dispatcher directly.
+TEST(Tk2UnwiredCandidateDispatch, TheForwarderAnswersAsTheDirectCall) {
+    gktest::Tk2NewGameHall hall{3};
+    ASSERT_TRUE(hall.ok);
+    Tk2PartyPosition position{};
+    // The runtime frees the candidate it adopts.
+    auto *handed = new Tk2GameLoadCandidate{};
+    auto twin = std::make_unique<Tk2GameLoadCandidate>();
+    const Tk2ChampionSelection first = hall.choice(0);
+    ASSERT_EQ(tk2_v1_game_load_world_owner_select_champion(hall.w.get(), &first), 1);
+    ASSERT_EQ(tk2_v1_game_load_runtime_session_candidate_init(handed, hall.w.get()), 1);
+    ASSERT_EQ(tk2_v1_game_load_runtime_session_candidate_init(twin.get(), hall.w.get()), 1);
+    Tk2BootProfile *p = hall.p.get();
+    p->position = &position;
+    p->new_game_world = hall.w.get();
+    p->game_load_candidate = handed;
+    ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(p), 1);
+    ASSERT_EQ(tk2_v1_runtime_handoff_game_load_candidate(p, nullptr), 1);
+    Tk2GameLoadCandidate *adopted = tk2_v1_runtime_adopted_game_load_candidate();
+    ASSERT_NE(adopted, nullptr);
+    const uint32_t tick = twin->queue.now;
+    for (Tk2GameLoadCandidate *c : {adopted, twin.get()}) {
+        c->light_total = 40;
+        Tk2Timer t{};
+        t.due_map = (uint32_t)c->current_map << 24 | (tick & 0xFFFFFF);
+        t.type = TK2_CANDIDATE_LIGHT_TIMER_TYPE;
+        t.word_a = 2;
+        ASSERT_GE(tk2_v1_timer_queue(&c->queue, &t), 0);
+    }
+    // Whatever is due at that tick, the world's own timers first, call by
+    // call until the first that does not process.
+    int calls = 0;
+    for (; calls < 20; ++calls) {
+        Tk2CandidateDueTimerResult via{}, direct{};
+        const int a = tk2_v1_runtime_game_load_candidate_process_next_due_timer(tick, &via);
+        const int b =
+            tk2_v1_game_load_runtime_session_candidate_process_next_due_timer(twin.get(), tick, &direct);
+        ASSERT_EQ(a, b) << calls;
+        EXPECT_EQ(via.type, direct.type);
+        EXPECT_EQ(via.changed, direct.changed);
+        EXPECT_EQ(via.nothing_due, direct.nothing_due);
+        if (via.type == TK2_CANDIDATE_LIGHT_TIMER_TYPE) EXPECT_EQ(words(via.light), words(direct.light));
+        if (!a) break;
+    }
+    EXPECT_GE(calls, 1);
+    EXPECT_EQ(contents(adopted), contents(twin.get()));
+    tk2_v1_runtime_init(nullptr);
+    if (hall.p.profile.game_load_candidate) {
+        tk2_v1_game_load_runtime_session_candidate_free(handed);
+        delete handed;
+    }
+    tk2_v1_game_load_runtime_session_candidate_free(twin.get());
 }
