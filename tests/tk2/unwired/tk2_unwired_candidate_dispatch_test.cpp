@@ -141,6 +141,14 @@ LoopRun run_until_idle(Tk2GameLoadCandidate *c, uint32_t from, uint32_t to) {
     return run;
 }
 
+// The first two words alone, for result records that may end in padding.
+template <typename R>
+std::vector<uint32_t> head_words(const R &r) {
+    uint32_t w[2];
+    std::memcpy(w, &r, sizeof w);
+    return {w[0], w[1]};
+}
+
 }  // namespace
 
 TEST(Tk2UnwiredCandidateDispatch, NothingDueChangesNothing) {
@@ -192,6 +200,14 @@ TEST(Tk2UnwiredCandidateDispatch, EachTypeGivesTheDirectCallsOutcome) {
          return words(r);                                                                       \
      },                                                                                         \
      [](const Tk2CandidateDueTimerResult &d) { return words(d.field); }}
+#define HEAD_CASE(type, actor, a, b, fn, R, field)                                             \
+    {type, actor, a, b,                                                                         \
+     [](Tk2GameLoadCandidate *c, uint32_t t, int *answer) {                                     \
+         R r{};                                                                                 \
+         *answer = fn(c, t, &r);                                                                \
+         return head_words(r);                                                                  \
+     },                                                                                         \
+     [](const Tk2CandidateDueTimerResult &d) { return head_words(d.field); }}
     const uint16_t door_square = 2 | 2 << 8;
     const struct {
         int type, actor;
@@ -220,11 +236,30 @@ TEST(Tk2UnwiredCandidateDispatch, EachTypeGivesTheDirectCallsOutcome) {
              Tk2CandidateOrnamentNoiseResult, ornament_noise),
         CASE(91, 0, 0xFFFF, 0, tk2_v1_game_load_runtime_session_candidate_proceed_record_flag_timer,
              Tk2CandidateRecordFlagResult, record_flag),
-        // A door step on a square that is no door: both refuse alike.
-        CASE(1, 0, door_square, 0, tk2_v1_game_load_runtime_session_candidate_proceed_door_step_timer,
-             Tk2CandidateDoorStepResult, door_step),
+        // The processors of other modules, on squares and records that
+        // may not suit them: whatever they answer, both answer alike.
+        HEAD_CASE(1, 0, door_square, 0, tk2_v1_game_load_runtime_session_candidate_proceed_door_step_timer,
+                  Tk2CandidateDoorStepResult, door_step),
+        HEAD_CASE(4, 1, 3 | 3 << 8, 0, tk2_v1_game_load_runtime_session_candidate_proceed_actuate_timer,
+                  Tk2CandidateActuateResult, actuate),
+        HEAD_CASE(13, 0, 3 | 3 << 8, 0, tk2_v1_game_load_runtime_session_candidate_proceed_resurrection_timer,
+                  Tk2CandidateResurrectionResult, resurrection),
+        HEAD_CASE(14, 0, 5, 5, tk2_v1_game_load_runtime_session_candidate_proceed_process_0e_timer,
+                  Tk2CandidateItemBonusResult, item_bonus),
+        HEAD_CASE(25, 0, 3 | 3 << 8, 0, tk2_v1_game_load_runtime_session_candidate_proceed_cloud_timer,
+                  Tk2CandidateCloudResult, cloud),
+        HEAD_CASE(30, 0, 0xFFFF, 0, tk2_v1_game_load_runtime_session_candidate_proceed_missile_timer,
+                  Tk2CandidateMissileResult, missile),
+        HEAD_CASE(33, 0, 3 | 3 << 8, 0, tk2_v1_game_load_runtime_session_candidate_proceed_think_timer,
+                  Tk2CandidateThinkResult, think),
+        HEAD_CASE(60, 0, 4 | 3 << 8, 0xFFFF, tk2_v1_game_load_runtime_session_candidate_proceed_moverec_timer,
+                  Tk2CandidateMoveTimerResult, move_record),
+        HEAD_CASE(94, 0, 4 | 4 << 8, 1, tk2_v1_game_load_runtime_session_candidate_proceed_alloc_creature_timer,
+                  Tk2CandidateNewCreatureResult, new_creature),
     };
 #undef CASE
+#undef HEAD_CASE
+    int processed = 0;
     for (const auto &k : cases) {
         SCOPED_TRACE(k.type);
         World a, b;
@@ -246,7 +281,10 @@ TEST(Tk2UnwiredCandidateDispatch, EachTypeGivesTheDirectCallsOutcome) {
         EXPECT_EQ(d.changed, answer && direct[1]);
         EXPECT_EQ(k.embedded(d), direct);
         EXPECT_EQ(contents(a.c.get()), contents(b.c.get()));
+        processed += through;
     }
+    // This module's own timers all suit the fixture's squares and records.
+    EXPECT_GE(processed, 10);
 }
 
 TEST(Tk2UnwiredCandidateDispatch, TheForwarderWithoutACandidateClearsItsResult) {
