@@ -49,6 +49,11 @@ struct Layout {
         finite = w.place(w.add_record_bytes(3, actuator(45, 401, 0x00, 0, 5, 5)), 0, 6, 3);
         generator = w.place(w.add_record_bytes(3, actuator(51, 1, 0x05, 0, 5, 5)), 0, 1, 6);
         text = w.place(w.add_record_bytes(2, {0x00, 0x00}), 0, 5, 5);
+        // A push button on (3, 5) aimed at the door, and on the wall at
+        // (7, 7) a cross-map actuator aimed at (2, 3) of map 1.
+        w.place(w.add_record_bytes(3, actuator(70, 0, 0x00, 0, 2, 2)), 0, 3, 5);
+        w.set_square(0, 7, 7, gktest::kTk2Wall, 0x0F);
+        w.place(w.add_record_bytes(3, actuator(22, 1, 0x00, 0, 2, 3)), 0, 7, 7);
         w.set_party(1, 1, 0);
     }
 };
@@ -200,4 +205,35 @@ TEST(Tk2UnwiredWorldTimers, AGeneratorFiresAndComesBackAfterItsPeriod) {
     EXPECT_EQ(tk2_timer_tick(*w.head()), 1008u);
     EXPECT_EQ(tk2_v1_game_load_world_owner_process_next_due_timer(w.p.get(), &r), 0);
     EXPECT_EQ(r.rolled_back, 0);
+}
+
+TEST(Tk2UnwiredWorldTimers, PushButtonsAndCrossMapWallsReachTheirTargets) {
+    World w;
+    ASSERT_TRUE(w.ready());
+    int db, at, size;
+    const uint8_t *door = tk2_v1_dungeon_get_thing_record(&w.p->dungeon, w.layout.door, &db, &at, &size);
+    ASSERT_NE(door, nullptr);
+    const uint8_t unpressed = door[3];
+    ASSERT_EQ(unpressed & 0x20, 0);
+    // Set, then toggle: the door's button bit follows.
+    w.actuate(3, 5, 0);
+    ASSERT_EQ(tk2_v1_game_load_world_owner_process_next_due_timer(w.p.get(), nullptr), 1);
+    EXPECT_EQ(door[3], unpressed | 0x20);
+    w.actuate(3, 5, 2);
+    ASSERT_EQ(tk2_v1_game_load_world_owner_process_next_due_timer(w.p.get(), nullptr), 1);
+    EXPECT_EQ(door[3], unpressed);
+    EXPECT_EQ(w.p->queue.count, 0);
+    // The wall's actuator sends the clear action on to the other map, now.
+    w.actuate(7, 7, 1);
+    Tk2WorldDueTimerResult r{};
+    ASSERT_EQ(tk2_v1_game_load_world_owner_process_next_due_timer(w.p.get(), &r), 1);
+    EXPECT_EQ(r.actuate.handled_by_chain, 1);
+    const Tk2Timer *sent = w.head();
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(tk2_timer_map(*sent), 1);
+    EXPECT_EQ(tk2_timer_tick(*sent), 1000u);
+    EXPECT_EQ(sent->type, 4);
+    EXPECT_EQ(sent->actor, 3);
+    EXPECT_EQ(sent->word_a, 2 | 3 << 8);
+    EXPECT_EQ(sent->word_b, 1 << 8);
 }
