@@ -8,6 +8,10 @@
 // call saves, takes the timer, fails and puts everything back, the costliest
 // path and one that leaves the candidate as it was. The goal: under 1 ms a
 // call.
+//
+// And the timer dispatchers: a game-load candidate's next due timer through
+// each processor of its status, ornament, sound and door timers, and the
+// world's own dispatcher over an actuate chain (goal: under 1 ms a call).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,10 +20,16 @@
 #include <memory>
 #include <vector>
 
+#include "gk_bytes.h"
+
 #include "bench_support.h"
 #include "tk2_new_game_profile.h"
-#include "tk2_prepared_world.h"
+#include "tk2_candidate_fixture.h"
+#include "tk2_dungeon_writer.h"
+#include "tk2_graphics_writer.h"
 #include "tk2_unwired_candidate_due_timer.h"
+#include "tk2_unwired_world_timers.h"
+#include "tk2_prepared_world.h"
 #include "tk2_v1_new_game_world.h"
 
 namespace {
@@ -126,6 +136,113 @@ BENCHMARK(BM_CandidateTimer)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.2)
     ->UseRealTime();
+// A floor map with a door, a decorated wall record and a counter chain.
+std::vector<uint8_t> dispatch_dungeon(uint16_t *decorated, uint16_t *counter) {
+    gktest::Tk2DungeonWriter w;
+    w.add_map({.width = 8, .height = 8});
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y) w.set_square(0, x, y, gktest::kTk2Floor);
+    w.set_square(0, 2, 2, gktest::kTk2Door, 0);
+    w.set_square(0, 5, 5, gktest::kTk2Wall, 0x0F);
+    *decorated = w.place(w.add_record_bytes(3, {0x00, 0x00, 0x01, 0x10, 0x00, 0x00}), 0, 5, 5);
+    // A counter of 3 aimed at (6, 6), which holds a text.
+    *counter = w.place(w.add_record_bytes(3, {(uint8_t)(29 | 0x80), 0x01, 0x00, 0x00, 0x80, 0x31}), 0, 4, 4);
+    w.place(w.add_record_bytes(2, {0x00, 0x00}), 0, 6, 6);
+    w.place(w.add_record(10, {1}), 0, 3, 3);
+    w.add_record(4, {});
+    w.set_party(1, 1, 0);
+    return w.bytes(gktest::Tk2DungeonLayout::Plain);
+}
+
+void BM_CandidateDispatch(benchmark::State &state) {
+    gktest::Tk2GraphicsWriter g(5, false);
+    g.add_word(15, 2, 5, 23);
+    g.add_word(9, 7, 13, 4);
+    uint16_t decorated = 0, counter = 0;
+    gktest::Tk2TestCandidate c(dispatch_dungeon(&decorated, &counter), g.bytes(), 0, 1, 1);
+    if (!c.ok) return state.SkipWithError("the candidate could not be built");
+    c->lists_map = 0;
+    c->wall_count = 1;
+    c->wall_list[0] = 7;
+    c->champion_ordinal = 1;
+    c->party_state.champion_count = 2;
+    gk_put_le16(c->party_state.champions[1].bytes + 54, 40);
+    c->party_state.champions[1].bytes[31] = 200;
+    struct Kind {
+        uint8_t type, actor;
+        uint16_t a, b;
+    };
+    const Kind kinds[] = {{2, 0, 2 | 2 << 8, 0}, {12, 1, 0, 0}, {21, 0, 0, 0}, {70, 0, 3, 0},
+                          {71, 0, 0, 0},         {72, 3, 1, 0}, {75, 1, 2, 0}, {85, 0, decorated, 1},
+                          {90, 0, 5 | 5 << 8, decorated}};
+    std::vector<double> micros;
+    bool failed = false;
+    size_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        while (c->queue.count) {
+            Tk2Timer gone{};
+            tk2_v1_timer_get_and_delete_next(&c->queue, &gone);
+        }
+        const Kind &k = kinds[n++ % (sizeof kinds / sizeof kinds[0])];
+        Tk2Timer t{};
+        t.due_map = 1000;
+        t.type = k.type;
+        t.actor = k.actor;
+        t.word_a = k.a;
+        t.word_b = k.b;
+        tk2_v1_timer_queue(&c->queue, &t);
+        gk_put_le32(c->sound_slots[0], 1);
+        c->sound_slots[0][7] = 9;
+        c->party_state.champions[1].bytes[31] = 200;
+        Tk2CandidateDueTimerResult r{};
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        failed |= tk2_v1_game_load_runtime_session_candidate_process_next_due_timer(c.get(), 1000, &r) != 1;
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    benchsupport::mean_seconds()["cdispatch"] = benchsupport::report_percentiles(state, micros) / 1e6;
+    if (failed) state.SkipWithError("a candidate timer was not processed");
+}
+
+BENCHMARK(BM_CandidateDispatch)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime();
+
+void BM_WorldDispatch(benchmark::State &state) {
+    uint16_t decorated = 0, counter = 0;
+    gktest::Tk2PreparedWorld p(dispatch_dungeon(&decorated, &counter));
+    if (!p.ok) return state.SkipWithError("the world could not be prepared");
+    Tk2NewGameWorld *w = p.get();
+    const std::vector<uint8_t> image(w->dungeon.image, w->dungeon.image + w->dungeon.size);
+    std::vector<double> micros;
+    bool failed = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(w->dungeon.image, image.data(), image.size());
+        while (w->queue.count) {
+            Tk2Timer gone{};
+            tk2_v1_timer_get_and_delete_next(&w->queue, &gone);
+        }
+        w->queue.now = 1000;
+        Tk2Timer t{};
+        t.due_map = 1000;
+        t.type = 4;
+        t.actor = 3;
+        t.word_a = 4 | 4 << 8;
+        t.word_b = 1 << 8;
+        tk2_v1_timer_queue(&w->queue, &t);
+        Tk2WorldDueTimerResult r{};
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        failed |= tk2_v1_game_load_world_owner_process_next_due_timer(w, &r) != 1;
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    benchsupport::mean_seconds()["wdispatch"] = benchsupport::report_percentiles(state, micros) / 1e6;
+    if (failed) state.SkipWithError("the world's actuate timer was not processed");
+}
+
+BENCHMARK(BM_WorldDispatch)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime();
 
 }  // namespace
 
@@ -136,6 +253,7 @@ int main(int argc, char **argv) {
     benchmark::Shutdown();
     for (const auto &[name, seconds] : benchsupport::mean_seconds())
         std::printf("%-8s median %.3f ms (goal: under %d ms)\n", name.c_str(), seconds * 1e3,
+        std::printf("%-9s median %.3f ms (goal: under %d ms)\n", name.c_str(), seconds * 1e3,
                     name == "dynamic" ? 5 : 1);
     return 0;
 }

@@ -10,7 +10,9 @@
 // chain stays bounded, and an operation that fails leaves the image as it
 // was; a timer step that fails leaves the whole candidate as it was. Last,
 // the current map's local load tables are built, each bounded by what it
-// reads.
+// reads. Input left after those operations queues random due timers of
+// every type for the next-due dispatcher: each call processes its timer or
+// leaves the candidate as it was.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 
 #include "gk_bytes.h"
 #include "tk2_candidate_fixture.h"
+#include "tk2_unwired_candidate_due_timer.h"
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_candidate_doors.h"
 #include "tk2_v1_candidate_mechanisms.h"
@@ -154,6 +157,47 @@ void local_tables(Tk2GameLoadCandidate *c) {
         std::abort();
     }
     tk2_v1_game_load_local_dyn_map_scan_free(&scan);
+}
+
+// Six bytes a timer: type, actor byte, two words (or the square and its
+// first record), and the party words the status timers read.
+void dispatch_random_timers(Tk2GameLoadCandidate *c, const uint8_t *op, size_t left) {
+    static const uint8_t kTypes[] = {1,  2,  4,  12, 13, 14, 21, 25, 29, 30, 33, 34, 60, 61,
+                                     70, 71, 72, 75, 84, 85, 86, 88, 89, 90, 91, 92, 93, 94};
+    for (int n = 0; n < 16 && left >= 6; ++n, op += 6, left -= 6) {
+        const int w = c->dungeon.width[c->current_map] > 0 ? c->dungeon.width[c->current_map] : 1;
+        const int h = c->dungeon.height[c->current_map] > 0 ? c->dungeon.height[c->current_map] : 1;
+        const int x = op[2] % w, y = op[3] % h;
+        Tk2Timer t{};
+        t.due_map = (uint32_t)c->current_map << 24 | c->queue.now;
+        t.type = kTypes[op[0] % sizeof kTypes];
+        t.actor = op[1];
+        if (op[0] & 0x80) {
+            t.word_a = (uint16_t)(x | y << 8);
+            t.word_b = record_at(c, x, y, op[4] & 3);
+        } else {
+            t.word_a = gk_le16(op + 2);
+            t.word_b = gk_le16(op + 4);
+        }
+        c->champion_ordinal = op[5] % 6;
+        c->enchant_countdown = op[5] >> 3 & 3;
+        c->enchant_ordinal = op[5] >> 5;
+        c->light_total = op[4];
+        c->sound_slots[op[2] & 7][0] = op[3] & 1;
+        c->sound_slots[op[2] & 7][7] = op[4] & 1;
+        if (tk2_v1_timer_queue(&c->queue, &t) < 0) return;
+        const std::vector<uint8_t> before = gktest::tk2_candidate_snapshot(c);
+        auto r = std::make_unique<Tk2CandidateDueTimerResult>();
+        const int processed = tk2_v1_game_load_runtime_session_candidate_process_next_due_timer(
+            c, c->queue.now, r.get());
+        if (processed != r->processed) std::abort();
+        if (!processed && gktest::tk2_candidate_snapshot(c) != before) std::abort();
+        // A timer left at the head would block every later one.
+        if (!processed) {
+            Tk2Timer gone{};
+            tk2_v1_timer_get_and_delete_next(&c->queue, &gone);
+        }
+    }
 }
 
 }  // namespace
@@ -351,6 +395,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             check(c.get(), state);
             state = mirrored(c.get());
         }
+        dispatch_random_timers(c.get(), op, left);
         local_tables(c.get());
     }
     tk2_v1_game_load_runtime_session_candidate_free(c.get());

@@ -21,7 +21,10 @@
 // a state of 0-5 and the queue its bound. The party panel then takes runes,
 // casts, action hands and their commands, formation drags and money-box
 // clicks from the input: every answer is 0 or 1, a champion keeps at most
-// four runes and a cell of 0-3, and the queue its bound.
+// four runes and a cell of 0-3, and the queue its bound. Before the world
+// is freed, the input's last bytes queue random door-step, actuate, weather
+// and tick-generator timers and change actuator bytes for the world's own
+// dispatcher: each call processes its timer or leaves the world as it was.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +33,8 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "tk2_candidate_fixture.h"
+#include "tk2_unwired_world_timers.h"
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_boot_new_game.h"
 #include "tk2_v1_dungeon.h"
@@ -351,6 +356,55 @@ void walk_committed(const uint8_t *data, size_t size) {
     tk2_v1_game_load_runtime_session_candidate_free(candidate.get());
 }
 
+// Five bytes an operation: the type and square, a byte written into the
+// square's first record (an actuator's fields among them), and the
+// timer's payload.
+void dispatch_world(Tk2NewGameWorld *w, const uint8_t *data, size_t size) {
+    if (!w->timers || w->timer_capacity <= 0 || w->dungeon.map_count <= 0) return;
+    static const uint8_t kTypes[] = {1, 4, 84, 86, 25};
+    for (int n = 0; n < 24 && size >= 5; ++n, data += 5, size -= 5) {
+        const int map = data[0] >> 4 & 1 ? 0 : (int)(data[1] >> 5) % w->dungeon.map_count;
+        const int mw = w->dungeon.width[map] > 0 ? w->dungeon.width[map] : 1;
+        const int mh = w->dungeon.height[map] > 0 ? w->dungeon.height[map] : 1;
+        const int x = data[1] % mw, y = data[2] % mh;
+        const int first = tk2_v1_dungeon_get_first_thing(&w->dungeon, map, x, y);
+        int db = -1, at = -1, rsize = 0;
+        uint8_t *rec = first >= 0 && first < 0xFFFE
+                           ? tk2_v1_dungeon_get_thing_record(&w->dungeon, (uint16_t)(first & 0x3FFF),
+                                                             &db, &at, &rsize)
+                           : nullptr;
+        if (rec && rsize > 2) rec[2 + data[3] % (rsize - 2)] = data[4];
+        static const uint8_t kCode[3] = {1, 3, 2};
+        const int action = data[3] % 3;
+        Tk2Timer t{};
+        t.due_map = (uint32_t)map << 24 | (w->queue.now & 0xFFFFFF);
+        t.type = kTypes[data[0] % sizeof kTypes];
+        t.word_a = (uint16_t)(x | y << 8);
+        switch (t.type) {
+        case 1: t.word_b = first >= 0 ? (uint16_t)first : 0xFFFF; break;
+        case 4:
+            t.actor = data[0] & 0x80 ? kCode[action] : data[4] & 3;
+            t.word_b = (uint16_t)(action << 8 | (data[3] >> 2 & 3));
+            break;
+        case 86:
+            t.word_a = first >= 0 ? (uint16_t)first : 0xFFFF;
+            t.word_b = (uint16_t)(data[4] << 8 | (data[3] & 0x80 ? 8 : data[3]));
+            break;
+        default: break;
+        }
+        if (tk2_v1_timer_queue(&w->queue, &t) < 0) return;
+        const std::vector<uint8_t> before = gktest::tk2_world_snapshot(w);
+        Tk2WorldDueTimerResult r{};
+        const int processed = tk2_v1_game_load_world_owner_process_next_due_timer(w, &r);
+        if (processed != r.processed) std::abort();
+        if (!processed && gktest::tk2_world_snapshot(w) != before) std::abort();
+        if (!processed) {
+            Tk2Timer gone{};
+            tk2_v1_timer_get_and_delete_next(&w->queue, &gone);
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -367,6 +421,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         w->graphics = graphics ? &l : nullptr;
         const size_t moves = std::min<size_t>(size, 16);
         run_steps(w.get(), data + size - moves, moves);
+        const size_t ops = std::min<size_t>(size, 120);
+        dispatch_world(w.get(), data + size - ops, ops);
     }
     tk2_v1_game_load_world_owner_free(w.get());
     if (graphics) {

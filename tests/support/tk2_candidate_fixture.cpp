@@ -98,6 +98,12 @@ std::vector<uint8_t> tk2_candidate_snapshot(const Tk2GameLoadCandidate *c) {
     add(&c->party_map, sizeof c->party_map);
     add(&c->drop_seed, sizeof c->drop_seed);
     add(&c->map_context.valid, sizeof(int32_t) * 3);
+    // The party words of the status timers and the pending sounds.
+    add(&c->champion_ordinal, sizeof c->champion_ordinal);
+    add(&c->enchant_countdown, sizeof c->enchant_countdown);
+    add(&c->enchant_ordinal, sizeof c->enchant_ordinal);
+    add(&c->light_total, sizeof c->light_total);
+    add(c->sound_slots, sizeof c->sound_slots);
     // The weather group and the sound owner's tables.
     add(&c->weather_on, sizeof c->weather_on);
     add(&c->game_tick, sizeof c->game_tick);
@@ -109,6 +115,20 @@ std::vector<uint8_t> tk2_candidate_snapshot(const Tk2GameLoadCandidate *c) {
     add(&c->drop_ready, sizeof c->drop_ready);
     if (c->sound.entries) add(c->sound.entries, sizeof(Tk2SoundQueueEntry) * c->sound.entry_capacity);
     if (c->sound.samples) add(c->sound.samples, sizeof(Tk2GameLoadSample) * c->sound.sample_capacity);
+    return bytes;
+}
+
+std::vector<uint8_t> tk2_world_snapshot(const Tk2NewGameWorld *w) {
+    std::vector<uint8_t> bytes;
+    auto add = [&](const void *p, size_t n) {
+        const uint8_t *b = static_cast<const uint8_t *>(p);
+        bytes.insert(bytes.end(), b, b + n);
+    };
+    add(w->dungeon.image, w->dungeon.size);
+    add(w->timers, sizeof(Tk2Timer) * (size_t)w->timer_capacity);
+    add(w->heap, sizeof(int16_t) * (size_t)w->timer_capacity);
+    add(&w->queue, sizeof w->queue);
+    add(&w->current_map, sizeof w->current_map);
     return bytes;
 }
 

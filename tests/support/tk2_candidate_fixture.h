@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tk2_v1_game_load_candidate.h"
+#include "tk2_v1_new_game_world.h"
 
 namespace gktest {
 
@@ -37,5 +38,9 @@ struct Tk2TestCandidate {
 // records, timers, creature slots, sound owner with its tables, party, seed,
 // weather and the current map. A failed operation must leave it equal.
 std::vector<uint8_t> tk2_candidate_snapshot(const Tk2GameLoadCandidate *candidate);
+
+// The same for a new-game world's timer steps: the image (records and
+// tiles), the timer queue and the current map.
+std::vector<uint8_t> tk2_world_snapshot(const Tk2NewGameWorld *world);
 
 }  // namespace gktest

@@ -70,5 +70,10 @@ int tk2_v1_runtime_game_load_candidate_proceed_tick_generator_timer(
 struct Tk2CandidateRecordFlagResult;
 int tk2_v1_runtime_game_load_candidate_proceed_record_flag_timer(
     uint32_t tick, Tk2CandidateRecordFlagResult *result);
+struct Tk2CandidateDueTimerResult;
+// The candidate's next due timer through its dispatcher; without a valid
+// adopted candidate the whole result is cleared and 0 returned.
+int tk2_v1_runtime_game_load_candidate_process_next_due_timer(uint32_t tick,
+                                                              Tk2CandidateDueTimerResult *result);
 // 0 without a valid adopted candidate (nothing to clear).
 int tk2_v1_runtime_game_load_candidate_change_current_map(int map);

@@ -5,9 +5,11 @@
 #include <cstdint>
 
 #include "tk2_unwired_candidate_timers.h"
+#include "tk2_unwired_champion_timers.h"
 #include "tk2_unwired_clouds_missiles.h"
 #include "tk2_unwired_new_creature.h"
 #include "tk2_unwired_resurrection.h"
+#include "tk2_unwired_square_timers.h"
 #include "tk2_v1_candidate_doors.h"
 #include "tk2_v1_candidate_mechanisms.h"
 #include "tk2_v1_candidate_timers.h"
@@ -30,4 +32,22 @@ struct Tk2CandidateDueTimerResult {
     Tk2CandidateActuateResult actuate;
     Tk2CandidateTickResult tick_generator;
     Tk2CandidateDoorStepResult door_step;
+    Tk2CandidateChampionResetResult champion_reset;
+    Tk2CandidateItemBonusResult item_bonus;
+    Tk2CandidateLightResult light;
+    Tk2CandidateEnchantCountdownResult enchant_countdown;
+    Tk2CandidateEnchantPowerResult enchant_power;
+    Tk2CandidatePoisonResult poison;
+    Tk2CandidateOrnamentNoiseResult ornament_noise;
+    Tk2CandidateOrnamentAnimatorResult ornament_animator;
+    Tk2CandidateSoundTimerResult sound;
+    Tk2CandidateDestroyDoorResult destroy_door;
 };
+
+// Runs the candidate's earliest timer that is due at `tick` through the
+// processor of its type; 1 when it was processed. The due test runs on a
+// copy of the queue header, so the candidate's own clock is only set by a
+// processor that runs. A type without a processor stays at the head.
+// `result` (optional) is always filled.
+int tk2_v1_game_load_runtime_session_candidate_process_next_due_timer(
+    Tk2GameLoadCandidate *candidate, uint32_t tick, Tk2CandidateDueTimerResult *result);

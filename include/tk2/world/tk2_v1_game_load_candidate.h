@@ -112,6 +112,18 @@ struct Tk2GameLoadCandidate {
     int32_t from_save;
     Tk2WmsaveMapOwner map_owner;
     Tk2SaveDungeonReceipt map_layout;
+    // Party words the champion status timers read: the champion ordinal
+    // (1-4, 0 none) that poison must not name, the enchantment countdown
+    // with the ordinal of its champion, and the magical light total.
+    uint16_t champion_ordinal;
+    uint8_t enchant_countdown;
+    uint16_t enchant_ordinal;
+    uint16_t light_total;
+    // The map whose decoration lists above are loaded (-1 none), and the
+    // eight pending positional sounds: in-use word, three key bytes, map,
+    // x, y and two words for the sound queue.
+    int32_t lists_map;
+    uint8_t sound_slots[8][16];
 };
 
 struct Tk2NewGameWorld;

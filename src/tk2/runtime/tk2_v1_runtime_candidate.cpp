@@ -1,8 +1,10 @@
 #include "tk2_v1_runtime_candidate.h"
 
+#include <cstring>
 #include <new>
 
 #include "tk2_unwired_candidate_timers.h"
+#include "tk2_unwired_candidate_due_timer.h"
 #include "tk2_v1_new_game_world.h"
 #include "tk2_v1_runtime_record.h"
 
@@ -171,6 +173,18 @@ int tk2_v1_runtime_game_load_candidate_proceed_record_flag_timer(
         return tk2_v1_game_load_runtime_session_candidate_proceed_record_flag_timer(c, tick,
                                                                                    result);
     });
+}
+
+int tk2_v1_runtime_game_load_candidate_process_next_due_timer(uint32_t tick,
+                                                              Tk2CandidateDueTimerResult *result) {
+    Tk2GameLoadCandidate *c = usable();
+    if (!c) {
+        // Every byte, padding included: the record is large and a caller
+        // may digest it whole.
+        if (result) std::memset(static_cast<void *>(result), 0, sizeof *result);
+        return 0;
+    }
+    return tk2_v1_game_load_runtime_session_candidate_process_next_due_timer(c, tick, result);
 }
 
 int tk2_v1_runtime_game_load_candidate_change_current_map(int map) {

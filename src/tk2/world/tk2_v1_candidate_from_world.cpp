@@ -177,6 +177,7 @@ int tk2_v1_game_load_runtime_session_candidate_init(Tk2GameLoadCandidate *target
     std::memcpy(c->wall_list, w->wall_list, sizeof c->wall_list);
     std::memcpy(c->floor_list, w->floor_list, sizeof c->floor_list);
     std::memcpy(c->door_list, w->door_list, sizeof c->door_list);
+    c->lists_map = w->local_graphics_done ? w->local_graphics_map : -1;
     c->new_game = 1;
     // The load tables of the current map must build (they are rebuilt by
     // whoever plays the candidate; their check values are kept).
