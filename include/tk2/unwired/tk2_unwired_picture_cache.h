@@ -102,7 +102,7 @@ int tk2_v1_wmproject_alloc_new_pict(int16_t id, uint16_t width, uint16_t height,
 uint32_t tk2_v1_wmproject_calc_pict_ent_hash(const uint16_t *ids3);
 void *tk2_v1_wmproject_aj32(void *p);
 
-struct Tk2PortCachedPicture {
+struct Tk2PortPictureToCache {
     uint16_t word[4];
     uint8_t enabled;
 };
@@ -115,7 +115,7 @@ struct Tk2PortCacheEntry {
     uint8_t present;
 };
 // Receipt required.
-int tk2_v1_wmproject_0b36_00c3_cache_picture(const Tk2PortCachedPicture *pict,
+int tk2_v1_wmproject_0b36_00c3_cache_picture(const Tk2PortPictureToCache *pict,
                                              Tk2PortCacheEntry *out, Tk2PortCacheReceipt *r);
 
 struct Tk2PortPictEntry {

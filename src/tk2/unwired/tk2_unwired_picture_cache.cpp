@@ -317,7 +317,7 @@ uint32_t tk2_v1_wmproject_calc_pict_ent_hash(const uint16_t *ids3) {
 
 void *tk2_v1_wmproject_aj32(void *p) { return p; }
 
-int tk2_v1_wmproject_0b36_00c3_cache_picture(const Tk2PortCachedPicture *pict,
+int tk2_v1_wmproject_0b36_00c3_cache_picture(const Tk2PortPictureToCache *pict,
                                              Tk2PortCacheEntry *out, CacheReceipt *r) {
     if (!r) return 0;
     tk2_unwired_receipt_clear(r);

@@ -339,7 +339,7 @@ TEST(Tk2PictureMementos, SmallPortsReportTheirValues) {
     }
     EXPECT_EQ(tk2_v1_wmproject_alloc_new_pict(1, 5, 3, 4, nullptr), 0);
 
-    const Tk2PortCachedPicture on{{11, 22, 33, 44}, 1};
+    const Tk2PortPictureToCache on{{11, 22, 33, 44}, 1};
     Tk2PortCacheEntry entry{};
     ASSERT_EQ(tk2_v1_wmproject_0b36_00c3_cache_picture(&on, &entry, &r), 1);
     EXPECT_EQ(entry.kind, 8);
@@ -348,7 +348,7 @@ TEST(Tk2PictureMementos, SmallPortsReportTheirValues) {
     EXPECT_EQ(entry.second, 22);
     EXPECT_EQ(entry.third, 33);
     EXPECT_EQ(entry.present, 1);
-    const Tk2PortCachedPicture off{{11, 22, 33, 44}, 0};
+    const Tk2PortPictureToCache off{{11, 22, 33, 44}, 0};
     EXPECT_EQ(tk2_v1_wmproject_0b36_00c3_cache_picture(&off, &entry, &r), 0);
     EXPECT_EQ(entry.present, 0);
 
