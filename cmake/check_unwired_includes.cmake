@@ -1,7 +1,8 @@
 # Fails when a file outside title C's unwired folder (its sources, headers,
-# tests, fuzz targets and benchmarks) includes one of its headers: those
-# routines have no live caller, and the runtime's candidate forwarders are
-# the one door to them.
+# tests, their own support files under tests/support/tk2_unwired_*, fuzz
+# targets and benchmarks) includes one of its headers: those routines have
+# no live caller, and the runtime's candidate forwarders are the one door to
+# them.
 #   cmake -DROOT=<folder holding src/, include/ and tests/> -P check_unwired_includes.cmake
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
@@ -11,7 +12,7 @@ file(GLOB_RECURSE files ${ROOT}/src/*.cpp ${ROOT}/src/*.c ${ROOT}/src/*.h ${ROOT
 set(found "")
 foreach(f IN LISTS files)
   file(RELATIVE_PATH rel ${ROOT} ${f})
-  if(rel MATCHES "^(src|include|tests)/tk2/unwired/" OR
+  if(rel MATCHES "^(src|include|tests)/tk2/unwired/" OR rel MATCHES "^tests/support/tk2_unwired_" OR
      rel STREQUAL "src/tk2/runtime/tk2_v1_runtime_candidate.cpp")
     continue()
   endif()
