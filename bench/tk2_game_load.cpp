@@ -252,7 +252,6 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const auto &[name, seconds] : benchsupport::mean_seconds())
-        std::printf("%-8s median %.3f ms (goal: under %d ms)\n", name.c_str(), seconds * 1e3,
         std::printf("%-9s median %.3f ms (goal: under %d ms)\n", name.c_str(), seconds * 1e3,
                     name == "dynamic" ? 5 : 1);
     return 0;
