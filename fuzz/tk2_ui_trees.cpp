@@ -9,20 +9,12 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_bytes.h"
 #include "tk2_unwired_ui_trees.h"
 
 namespace {
 
-struct Reader {
-    const uint8_t *p;
-    size_t n;
-    uint8_t byte() {
-        if (!n) return 0;
-        --n;
-        return *p++;
-    }
-    uint16_t word() { return static_cast<uint16_t>(byte() | byte() << 8); }
-};
+using Reader = FuzzBytes;
 
 template <class T> std::vector<T> table(Reader &r, size_t count) {
     std::vector<T> v(count);
