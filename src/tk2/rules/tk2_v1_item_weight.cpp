@@ -220,7 +220,9 @@ void tk2_v1_PROCESS_ITEM_BONUS(const Tk2ItemBonusInput *in, const Tk2ItemBonusCa
     r.valid = 1;
     const int mode = in->mode;
     void *ctx = cb->context;
-    if (in->slot >= 0 && in->slot < 30) {
+    // A negative slot is the held object (the fit query gives it its own
+    // mask), so bonus removal with slot -1 reaches the item like a slot does.
+    if (in->slot < 30) {
         if (!cb->flags) {
             r.refused = 1;
             return finish();

@@ -242,11 +242,10 @@ TEST(Tk2UnwiredChampionTimers, ResetSetsTheTimerWordAndFlagsTheLivingOnly) {
 }
 
 // The item timer's record is index 0 of the named database: a weapon built
-// there takes the timer's type for the call (a sword whose strength +3
-// lasts while enchanted) and gets its own bytes back afterwards. The timer
-// names no possession slot (slot -1), and the bonus routine acts on slots
-// 0-29 only, so the champion keeps what it had: kept as the original calls
-// it.
+// there takes the timer's type for the call and gets its own bytes back
+// afterwards. The timer names the held object (slot -1) in removal mode, which
+// takes off skill bonuses (one while enchanted, bit 14, and one the slot's fit
+// allows, bit 15) and the walk bonus, and leaves statistics to the other modes.
 TEST(Tk2UnwiredChampionTimers, ItemBonusComesOffAndTheRecordStays) {
     gktest::Tk2DungeonWriter w;
     w.add_map({.width = 6, .height = 6});
@@ -263,6 +262,9 @@ TEST(Tk2UnwiredChampionTimers, ItemBonusComesOffAndTheRecordStays) {
     g.add_word(16, 5, 1, 4);
     g.add_word(16, 5, 4, 0xFFFF);
     g.add_word(16, 5, 22, 0x4003);  // strength +3 while enchanted (bit 14)
+    g.add_word(16, 5, 31, 0x4002);  // skill 1 +2 while enchanted
+    g.add_word(16, 5, 33, 0x8001);  // skill 3 +1 whatever the fit
+    g.add_word(16, 5, 51, 0x8001);  // walk bonus +1
     Tk2TestCandidate c(w.bytes(gktest::Tk2DungeonLayout::Plain), g.bytes(), 0, 1, 1);
     ASSERT_TRUE(c.ok);
     ASSERT_EQ(tk2_v1_record_handle_index(weapon), 0);
@@ -270,6 +272,9 @@ TEST(Tk2UnwiredChampionTimers, ItemBonusComesOffAndTheRecordStays) {
     std::memcpy(&champion, c->party_state.champions[0].bytes, sizeof champion);
     for (int i = 0; i < 30; ++i) champion.items[i] = 0xFFFF;
     champion.stat_bonus[1] = 3;
+    champion.skill_bonus[1] = 2;
+    champion.skill_bonus[3] = 1;
+    champion.walk_bonus = 1;
     std::memcpy(c->party_state.champions[0].bytes, &champion, sizeof champion);
     const std::vector<uint8_t> record(tk2_v1_record_pool_address(&c->pool, weapon),
                                       tk2_v1_record_pool_address(&c->pool, weapon) + 4);
@@ -284,6 +289,9 @@ TEST(Tk2UnwiredChampionTimers, ItemBonusComesOffAndTheRecordStays) {
     EXPECT_EQ(r.record_link, 5 << 10);
     std::memcpy(&champion, c->party_state.champions[0].bytes, sizeof champion);
     EXPECT_EQ(champion.stat_bonus[1], 3);
+    EXPECT_EQ(champion.skill_bonus[1], 0);
+    EXPECT_EQ(champion.skill_bonus[3], 0);
+    EXPECT_EQ(champion.walk_bonus, 0);
     EXPECT_EQ(r.mode, (uint16_t)-2);
     EXPECT_EQ(std::vector<uint8_t>(tk2_v1_record_pool_address(&c->pool, weapon),
                                    tk2_v1_record_pool_address(&c->pool, weapon) + 4),
