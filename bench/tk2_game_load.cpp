@@ -211,7 +211,10 @@ BENCHMARK(BM_CandidateDispatch)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->Us
 void BM_WorldDispatch(benchmark::State &state) {
     uint16_t decorated = 0, counter = 0;
     gktest::Tk2PreparedWorld p(dispatch_dungeon(&decorated, &counter));
-    if (!p.ok) return state.SkipWithError("the world could not be prepared");
+    // The fixture's own readiness also asks for creatures, which the
+    // actuate timer does not need: the world's preparation is what counts.
+    if (!tk2_v1_game_load_world_owner_is_prepared(p.get()) || !p->timers)
+        return state.SkipWithError("the world could not be prepared");
     Tk2NewGameWorld *w = p.get();
     const std::vector<uint8_t> image(w->dungeon.image, w->dungeon.image + w->dungeon.size);
     std::vector<double> micros;
