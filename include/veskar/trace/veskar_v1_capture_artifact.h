@@ -23,3 +23,12 @@ struct VeskarV1Track02CaptureArtifactRequest {
 int veskar_v1_track02_capture_artifact_import(const VeskarV1Track02CaptureTargetPlan *plan,
                                               const VeskarV1Track02CaptureArtifactRequest *request,
                                               VeskarV1Track02CaptureArtifact *out);
+
+// The capture artifact wrapped with the launcher's trace bundle: mode 0 is
+// not requested (status 0); mode 1 imports (status 2) or rejects (1); any
+// other mode is rejected with the mode recorded. 0 only without an output.
+int veskar_v1_track02_handoff_artifact_corpus_import(const VeskarV1Track02HandoffArtifactSource *source,
+                                                     const VeskarV1Track02CaptureTargetPlan *plan,
+                                                     const VeskarV1Track02HandoffArtifactRequest *request,
+                                                     uint32_t mode, VeskarV1Track02HandoffArtifact *out);
+

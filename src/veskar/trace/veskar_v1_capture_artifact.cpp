@@ -142,6 +142,16 @@ bool read_bundle(FILE *f, const VeskarV1Track02CaptureTargetPlan &plan, uint32_t
     return !read_line(f, line);
 }
 
+// The trace bundle names this plan, and the plan's routes its disc.
+bool plan_matches_handoff(const VeskarV1Track02HandoffArtifactSource &t, const VeskarV1Track02CaptureTargetPlan &p) {
+    if (t.state != 3 || !t.proofs[0] || !t.proofs[1] || !t.proofs[2] || !t.proofs[3] || !has_text(t.trace_md5) ||
+        !t.plan_identity || t.plan_identity != veskar_v1_track02_capture_target_plan_identity(&p))
+        return false;
+    for (uint32_t i = 0; i < VESKAR_CAPTURE_PLAN_ROUTES; ++i)
+        if (p.routes[i].route != i || std::strcmp(p.routes[i].track02_md5, t.track02_md5) != 0) return false;
+    return true;
+}
+
 }  // namespace
 
 int veskar_v1_track02_capture_artifact_import(const VeskarV1Track02CaptureTargetPlan *plan,
@@ -203,5 +213,43 @@ int veskar_v1_track02_capture_artifact_import(const VeskarV1Track02CaptureTarget
         out->destination_identity[i] = r.destination_identity;
     }
     out->final_flag = 1;
+    return 1;
+}
+
+int veskar_v1_track02_handoff_artifact_corpus_import(const VeskarV1Track02HandoffArtifactSource *t,
+                                                     const VeskarV1Track02CaptureTargetPlan *plan,
+                                                     const VeskarV1Track02HandoffArtifactRequest *q, uint32_t mode,
+                                                     VeskarV1Track02HandoffArtifact *out) {
+    if (!out) return 0;
+    *out = VeskarV1Track02HandoffArtifact{};
+    out->mode = mode;
+    if (mode == 0) return 1;
+    out->status = 1;
+    if (mode != 1 || !q || !has_text(q->bundle_path) || !has_text(q->bundle_md5) || !t || !plan) return 1;
+    // An archive member is no file of its own: its bundle could not be
+    // told from the archive that holds it.
+    if (std::strstr(q->bundle_path, "::") || !plan_matches_handoff(*t, *plan)) return 1;
+    VeskarV1Track02Intake media;
+    if (!veskar_v1_track02_raw_media_intake_discover(t->media_path, &media) ||
+        media.status != VESKAR_TRACK02_INTAKE_VERIFIED || media.reason || !media.file_size || !media.sector_count ||
+        !media.user_data_length || std::strcmp(media.track02_md5, t->track02_md5) != 0)
+        return 1;
+    VeskarV1MednafenTraceFileReceipt trace;
+    if (!veskar_v1_track02_mednafen_trace_inspect_file(t->trace_path, &trace) ||
+        trace.status != VESKAR_MEDNAFEN_TRACE_VALID || std::strcmp(trace.trace_md5, t->trace_md5) != 0)
+        return 1;
+    const VeskarV1Track02CaptureArtifactRequest inner{q->bundle_path, q->bundle_md5, t->trace_path, t->trace_md5};
+    VeskarV1Track02CaptureArtifact a;
+    veskar_v1_track02_capture_artifact_import(plan, &inner, &a);
+    if (a.status != 2 || a.plan_identity != t->plan_identity || std::strcmp(a.track02_md5, t->track02_md5) != 0 ||
+        std::strcmp(a.trace_md5, t->trace_md5) != 0)
+        return 1;
+    out->status = 2;
+    out->flag = 1;
+    for (uint32_t &flag : out->flags) flag = 1;
+    std::memcpy(out->track02_md5, t->track02_md5, sizeof out->track02_md5);
+    std::memcpy(out->trace_md5, t->trace_md5, sizeof out->trace_md5);
+    out->plan_identity = t->plan_identity;
+    out->artifact = a;
     return 1;
 }
