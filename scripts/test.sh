@@ -228,7 +228,7 @@ fuzz_runs() {
     hmx_readers | tk2_record_pools) echo 120 ;;
     iigs_first_world | tk2_dungeon) echo 130 ;;
     veskar_boot_chain | zorva_disc_sources) echo 140 ;;
-    tk1_pc34_corpus_walk | tk1_view_drawers) echo 150 ;;
+    tk1_pc34_corpus_walk | tk1_view_drawers | veskar_instrumented_trace_file) echo 150 ;;
     veskar_evidence_file) echo 160 ;;
     quick_save_loads | rqz_artpack_materialize) echo 170 ;;
     rqz_saves) echo 180 ;;
@@ -239,7 +239,6 @@ fuzz_runs() {
     amiga_adf_image) echo 280 ;;
     veskar_world_snapshot) echo 290 ;;
     tk1_world_ticks) echo 300 ;;
-    veskar_instrumented_trace_file) echo 300 ;;
     tk1_saves) echo 380 ;;
     asset_loader_pictures | rqz_inscription_item) echo 450 ;;
     graphics_legacy_files | zorva_level) echo 470 ;;

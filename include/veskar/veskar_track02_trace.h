@@ -3,12 +3,10 @@
 // records, hand-off artifacts, capture plans, later-route candidates) and
 // the checks that tie them to a campaign media and its capture plan.
 //
-// The trace tools are not built yet. The records are kept in the form the
-// launcher binds them, with the fields its checks read; the checks that
-// need the tools' own tables (plan identity, artifact matching and import,
-// the later-route index) answer 0, so nothing built from a trace is ever
-// trusted. Binding a campaign media to its plan compares what both records
-// carry.
+// The records are kept in the form the launcher binds them, with the
+// fields its checks read. The hand-off artifact import, which reads bundle
+// and trace files, lives with the trace tools. Binding a campaign media to
+// its plan compares what both records carry.
 #pragma once
 #include <cstdint>
 
@@ -130,17 +128,48 @@ struct VeskarV1Track02HandoffArtifact {
     VeskarV1Track02CaptureArtifact artifact;
 };
 
+// The launcher's bound trace bundle, as the hand-off artifact import reads
+// it: the raw disc media and the instrumented trace of one capture run.
 struct VeskarV1Track02HandoffArtifactSource {
-    int64_t kind;  // 3
-    int32_t present[2];
-    uint32_t plan_identity;
+    uint32_t state;  // 3 when bound
+    uint32_t proofs[4];
     char track02_md5[33];
-    char trace[64];
+    char media_path[512];
+    char trace_path[512];
+    char trace_md5[33];
+    uint32_t plan_identity;
 };
 
-struct VeskarV1Track02HandoffImportResult {
-    uint32_t status;  // 0 none yet
-    VeskarV1Track02HandoffArtifact artifact;
+// The capture artifact bundle a hand-off artifact is imported from.
+struct VeskarV1Track02HandoffArtifactRequest {
+    const char *bundle_path;
+    const char *bundle_md5;
+};
+
+// The game view's Track 02 loader capture: the launcher's sector record of
+// the loader's later E009 read joined with the engine's manifest-bound
+// initial-level hand-off.
+struct VeskarV1Track02HandoffLoaderCapture {
+    uint32_t state;  // 2 when usable
+    uint32_t flag;   // 1
+    uint32_t proofs[3];
+    char trace_md5[33];
+    char track02_md5[33];
+    uint32_t capture_state;  // 2
+    uint32_t capture_proofs[4];
+    uint32_t variant;
+    char capture_md5[33];  // the Track 02 MD5 again
+    uint32_t lower_bound;  // below the E009 record
+    uint64_t descriptor_ordinal;
+    uint16_t descriptor_selector;
+    uint32_t descriptor_source_hash;
+    uint32_t e009_record;  // 2,898 on the supported discs
+    uint16_t destination;
+    uint64_t loader_bytes;
+    uint32_t loader_checksum;
+    uint64_t payload_bytes;  // 2,048
+    uint32_t payload_hash;
+    uint32_t reserved[5];
 };
 
 struct VeskarV1DungeonCapturePlan {
@@ -206,16 +235,12 @@ int veskar_v1_track02_handoff_artifact_corpus_matches_identity(const VeskarV1Tra
 int veskar_v1_track02_handoff_artifact_corpus_matches_plan(const VeskarV1Track02HandoffArtifact *artifact,
                                                            const VeskarV1Track02CaptureTargetPlan *plan,
                                                            const char *trace);
-// The game view's loader capture record and the artifact import need the
-// emulator-trace inspection, which is not part of the program: both answer
-// 0 (the import with status 1 once a request was made).
+// 1 when the loader capture record is usable and agrees with the artifact
+// (which must match the plan) on its MD5s, the plan's route 2 and the
+// descriptor it names.
 int veskar_v1_track02_handoff_artifact_corpus_matches_sector_record(
-    const VeskarV1Track02HandoffArtifact *artifact, const VeskarV1SectorRecordCorpus *corpus,
-    const VeskarV1Track02CaptureTargetPlan *plan, const char *trace);
-int veskar_v1_track02_handoff_artifact_corpus_import(const VeskarV1Track02HandoffArtifactSource *source,
-                                                     const VeskarV1Track02CaptureTargetPlan *plan,
-                                                     const char *const *records, uint32_t count,
-                                                     VeskarV1Track02HandoffImportResult *out);
+    const VeskarV1Track02HandoffArtifact *artifact, const VeskarV1Track02HandoffLoaderCapture *capture,
+    const VeskarV1Track02CaptureTargetPlan *plan, const char *trace_md5);
 // Collects the route candidates of one campaign key: every candidate
 // complete, all naming the first one's two MD5 texts, a repeated route
 // identity agreeing with its entry. 1 with valid and complete set; 0 with

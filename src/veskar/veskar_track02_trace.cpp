@@ -130,18 +130,34 @@ int veskar_v1_track02_handoff_artifact_corpus_matches_plan(const VeskarV1Track02
     return 1;
 }
 
-int veskar_v1_track02_handoff_artifact_corpus_matches_sector_record(const VeskarV1Track02HandoffArtifact *,
-                                                                    const VeskarV1SectorRecordCorpus *,
-                                                                    const VeskarV1Track02CaptureTargetPlan *,
-                                                                    const char *) {
-    return 0;
-}
-
-int veskar_v1_track02_handoff_artifact_corpus_import(const VeskarV1Track02HandoffArtifactSource *,
-                                                     const VeskarV1Track02CaptureTargetPlan *, const char *const *,
-                                                     uint32_t, VeskarV1Track02HandoffImportResult *out) {
-    if (out) *out = VeskarV1Track02HandoffImportResult{};
-    return 0;
+int veskar_v1_track02_handoff_artifact_corpus_matches_sector_record(const VeskarV1Track02HandoffArtifact *h,
+                                                                    const VeskarV1Track02HandoffLoaderCapture *c,
+                                                                    const VeskarV1Track02CaptureTargetPlan *plan,
+                                                                    const char *trace_md5) {
+    if (!h || !c || !plan || c->state != 2 || c->flag != 1 || !c->proofs[0] || !c->proofs[1] || !c->proofs[2] ||
+        !has(c->trace_md5) || !veskar_v1_track02_handoff_artifact_corpus_matches_plan(h, plan, trace_md5)) {
+        return 0;
+    }
+    const VeskarV1Track02CaptureArtifact &a = h->artifact;
+    const VeskarV1Track02CaptureRoute &route = plan->routes[2];
+    if (!same_text(c->track02_md5, a.track02_md5) || !same_text(c->trace_md5, a.trace_md5) ||
+        c->capture_state != 2 || !c->capture_proofs[0] || !c->capture_proofs[1] || !c->capture_proofs[2] ||
+        !c->capture_proofs[3] || !veskar_v1_words_all_zero(c->reserved, 5)) {
+        return 0;
+    }
+    if (!c->descriptor_selector || !c->descriptor_source_hash || !c->e009_record ||
+        c->e009_record <= c->lower_bound || !c->destination || !c->loader_bytes || !c->loader_checksum ||
+        !c->payload_bytes || !c->payload_hash || c->variant != a.variant || !same_text(c->capture_md5, a.track02_md5)) {
+        return 0;
+    }
+    if (c->e009_record != route.cd_record || c->loader_bytes != route.loader_bytes ||
+        c->loader_checksum != route.loader_checksum || a.cd_record[2] != c->e009_record ||
+        a.loader_bytes[2] != c->loader_bytes || a.loader_checksum[2] != c->loader_checksum ||
+        a.destination_record[2] != c->e009_record || a.descriptor_selector != c->descriptor_selector ||
+        a.descriptor_ordinal != c->descriptor_ordinal) {
+        return 0;
+    }
+    return a.descriptor_source_hash == c->descriptor_source_hash ? 1 : 0;
 }
 
 namespace {

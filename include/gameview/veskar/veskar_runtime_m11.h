@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "veskar_campaign_media.h"
+#include "veskar_v1_loader_output_admission.h"
 #include "veskar_v1_startup_media_capture.h"
 #include "veskar_v1_startup_receipts.h"
 
@@ -45,6 +46,11 @@ struct M11VeskarRuntime {
     int32_t resume_state, resume_srm_slot, resume_srm_present;
     char resume_record[M11_VESKAR_RESUME_PATH_SIZE];
     int32_t loader_receipt_present;
+    // The Track 02 hand-off loader capture and the loader output it admitted
+    // (M11_GameView_VeskarBindTrack02HandoffLoaderCapture).
+    uint32_t loader_capture_bound;
+    VeskarV1Track02HandoffLoaderCapture loader_capture;
+    VeskarV1LoaderOutputAdmission loader_output;
     // In the dungeon: the party as the runtime last reported it, and the
     // carried item the player selected (0-29, -1 none).
     int32_t party_x, party_y, facing;

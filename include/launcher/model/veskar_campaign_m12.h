@@ -66,10 +66,16 @@ int M12_StartupMenu_BindVeskarHandoffArtifactCorpus(M12StartupMenu *menu,
 int M12_StartupMenu_BindVeskarLaterRouteCandidate(M12StartupMenu *menu, const VeskarV1LaterRouteCandidate *record);
 int M12_StartupMenu_BindVeskarLaterRouteCandidateIndex(M12StartupMenu *menu,
                                                        const VeskarV1LaterRouteCandidateIndex *record);
+// Imports the capture run's hand-off artifact for the bound trace identity
+// and sector record corpus, checks it against the game view's loader
+// capture record of the same disc and trace, and binds it: 1 when bound.
+// Otherwise the binding is cleared and out's status is 1 unless nothing
+// was asked (a source with mode 0).
 int M12_StartupMenu_ImportVeskarHandoffArtifactCorpus(M12StartupMenu *menu,
                                                       const VeskarV1Track02HandoffArtifactSource *source,
-                                                      const char *const *records, uint32_t count,
-                                                      VeskarV1Track02HandoffImportResult *out);
+                                                      const VeskarV1Track02HandoffArtifactRequest *request,
+                                                      uint32_t mode, const VeskarV1Track02HandoffLoaderCapture *capture,
+                                                      VeskarV1Track02HandoffArtifact *out);
 
 // Rescans the campaign media of the edition title D's slot launches (its
 // own edition when matched, else the first matched one), as a launch from

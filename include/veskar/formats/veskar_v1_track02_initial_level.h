@@ -133,6 +133,9 @@ struct VeskarV1Track02ObjectBoundary {
     uint32_t tail_hash;
     uint32_t packed_size, header_value;
     uint16_t header_word, kept_word;
+    // The level's first two header words (bytes 0-1 and 2-3, big-endian),
+    // the two halves of the packed size.
+    uint16_t width, height;
     uint32_t block_hash;
     uint32_t zero[2];
     int32_t valid;

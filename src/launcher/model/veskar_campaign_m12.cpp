@@ -6,6 +6,7 @@
 #include "asset_status_m12.h"
 #include "launch_intent_m12.h"
 #include "startup_menu_m12.h"
+#include "veskar_v1_capture_artifact.h"
 
 namespace {
 
@@ -316,29 +317,31 @@ int M12_StartupMenu_BindVeskarLaterRouteCandidateIndex(M12StartupMenu *menu,
 
 int M12_StartupMenu_ImportVeskarHandoffArtifactCorpus(M12StartupMenu *menu,
                                                       const VeskarV1Track02HandoffArtifactSource *source,
-                                                      const char *const *records, uint32_t count,
-                                                      VeskarV1Track02HandoffImportResult *out) {
+                                                      const VeskarV1Track02HandoffArtifactRequest *request,
+                                                      uint32_t mode, const VeskarV1Track02HandoffLoaderCapture *capture,
+                                                      VeskarV1Track02HandoffArtifact *out) {
     if (!menu) return 0;
     M12VeskarBindings &b = menu->veskar_bindings;
     const VeskarV1Track02Campaign &media = media_of(menu);
     const uint32_t identity = plan_identity(menu);
-    VeskarV1Track02HandoffImportResult result{};
+    VeskarV1Track02HandoffArtifact result{};
     const bool ready =
         plan_of(menu).header[0] && media.status == VESKAR_CAMPAIGN_STATUS_READY && media.identity_verified &&
-        media.layout_verified && menu->veskar_campaign_serial && identity &&
-        b.trace_identity_valid && b.sector_corpus_valid && source && source->kind == 3 &&
-        veskar_v1_flags_all_set(source->present, 2) && source->plan_identity == identity &&
-        eq(source->track02_md5, media.track02_md5) && eq(source->trace, b.trace_identity.trace);
-    if (ready && veskar_v1_track02_handoff_artifact_corpus_import(source, &plan_of(menu), records, count, &result) &&
-        veskar_v1_track02_handoff_artifact_corpus_matches_sector_record(&result.artifact, &b.sector_corpus,
-                                                                        &plan_of(menu), b.trace_identity.trace) &&
-        M12_StartupMenu_BindVeskarHandoffArtifactCorpus(menu, &result.artifact)) {
+        media.layout_verified && menu->veskar_campaign_serial && identity && b.trace_identity_valid &&
+        b.sector_corpus_valid && source && source->state == 3 && source->proofs[0] && source->proofs[1] &&
+        source->proofs[2] && source->proofs[3] && source->plan_identity == identity &&
+        eq(source->track02_md5, media.track02_md5) && eq(source->trace_md5, b.trace_identity.trace) && capture &&
+        eq(capture->track02_md5, b.sector_corpus.track02_md5) && eq(capture->trace_md5, b.sector_corpus.trace);
+    if (ready && veskar_v1_track02_handoff_artifact_corpus_import(source, &plan_of(menu), request, mode, &result) &&
+        veskar_v1_track02_handoff_artifact_corpus_matches_sector_record(&result, capture, &plan_of(menu),
+                                                                        b.trace_identity.trace) &&
+        M12_StartupMenu_BindVeskarHandoffArtifactCorpus(menu, &result)) {
         if (out) *out = result;
         return 1;
     }
     b.handoff_artifact = VeskarV1Track02HandoffArtifact{};
     b.handoff_artifact_valid = 0;
-    if (result.status == 0 && (!source || count != 0)) result.status = 1;
+    if (result.status == 0 && (!source || mode != 0)) result.status = 1;
     if (out) *out = result;
     return 0;
 }

@@ -417,6 +417,8 @@ int veskar_v1_track02_capture_initial_level_object_boundary(const uint8_t *image
     out->header_value = cand.header_value;
     out->header_word = cand.header_word;
     out->kept_word = gk_be16(image + cand.offset + 10);
+    out->width = (uint16_t)(cand.packed_size & 0xFFFF);
+    out->height = (uint16_t)(cand.packed_size >> 16);
     out->block_hash = fnv(image + cand.offset, cand.length);
     out->valid = 1;
     uint32_t h = kBasis;

@@ -9,6 +9,7 @@
 #include "asset_md5_m12.h"
 #include "veskar_campaign_media.h"
 #include "veskar_track02_media.h"
+#include "veskar_v1_dynamic_cd_read.h"
 #include "veskar_v1_mednafen_trace.h"
 
 namespace {
@@ -142,6 +143,20 @@ bool read_bundle(FILE *f, const VeskarV1Track02CaptureTargetPlan &plan, uint32_t
     return !read_line(f, line);
 }
 
+// The trace bundle names this plan, and the plan's routes its disc.
+bool plan_matches_handoff(const VeskarV1Track02HandoffArtifactSource &t, const VeskarV1Track02CaptureTargetPlan &p) {
+    if (t.state != 3 || !t.proofs[0] || !t.proofs[1] || !t.proofs[2] || !t.proofs[3] || !has_text(t.trace_md5) ||
+        !t.plan_identity || t.plan_identity != veskar_v1_track02_capture_target_plan_identity(&p))
+        return false;
+    for (uint32_t i = 0; i < VESKAR_CAPTURE_PLAN_ROUTES; ++i)
+        if (p.routes[i].route != i || std::strcmp(p.routes[i].track02_md5, t.track02_md5) != 0) return false;
+    return true;
+}
+
+bool same_campaign(uint32_t variant, const char *md5, uint32_t want_variant, const char *want_md5) {
+    return variant == want_variant && std::strcmp(md5, want_md5) == 0;
+}
+
 }  // namespace
 
 int veskar_v1_track02_capture_artifact_import(const VeskarV1Track02CaptureTargetPlan *plan,
@@ -203,5 +218,102 @@ int veskar_v1_track02_capture_artifact_import(const VeskarV1Track02CaptureTarget
         out->destination_identity[i] = r.destination_identity;
     }
     out->final_flag = 1;
+    return 1;
+}
+
+int veskar_v1_track02_handoff_artifact_corpus_import(const VeskarV1Track02HandoffArtifactSource *t,
+                                                     const VeskarV1Track02CaptureTargetPlan *plan,
+                                                     const VeskarV1Track02HandoffArtifactRequest *q, uint32_t mode,
+                                                     VeskarV1Track02HandoffArtifact *out) {
+    if (!out) return 0;
+    *out = VeskarV1Track02HandoffArtifact{};
+    out->mode = mode;
+    if (mode == 0) return 1;
+    out->status = 1;
+    if (mode != 1 || !q || !has_text(q->bundle_path) || !has_text(q->bundle_md5) || !t || !plan) return 1;
+    // An archive member is no file of its own: its bundle could not be
+    // told from the archive that holds it.
+    if (std::strstr(q->bundle_path, "::") || !plan_matches_handoff(*t, *plan)) return 1;
+    VeskarV1Track02Intake media;
+    if (!veskar_v1_track02_raw_media_intake_discover(t->media_path, &media) ||
+        media.status != VESKAR_TRACK02_INTAKE_VERIFIED || media.reason || !media.file_size || !media.sector_count ||
+        !media.user_data_length || std::strcmp(media.track02_md5, t->track02_md5) != 0)
+        return 1;
+    VeskarV1MednafenTraceFileReceipt trace;
+    if (!veskar_v1_track02_mednafen_trace_inspect_file(t->trace_path, &trace) ||
+        trace.status != VESKAR_MEDNAFEN_TRACE_VALID || std::strcmp(trace.trace_md5, t->trace_md5) != 0)
+        return 1;
+    const VeskarV1Track02CaptureArtifactRequest inner{q->bundle_path, q->bundle_md5, t->trace_path, t->trace_md5};
+    VeskarV1Track02CaptureArtifact a;
+    veskar_v1_track02_capture_artifact_import(plan, &inner, &a);
+    if (a.status != 2 || a.plan_identity != t->plan_identity || std::strcmp(a.track02_md5, t->track02_md5) != 0 ||
+        std::strcmp(a.trace_md5, t->trace_md5) != 0)
+        return 1;
+    out->status = 2;
+    out->flag = 1;
+    for (uint32_t &flag : out->flags) flag = 1;
+    std::memcpy(out->track02_md5, t->track02_md5, sizeof out->track02_md5);
+    std::memcpy(out->trace_md5, t->trace_md5, sizeof out->trace_md5);
+    out->plan_identity = t->plan_identity;
+    out->artifact = a;
+    return 1;
+}
+
+int veskar_v1_track02_capture_target_plan_build(const VeskarV1Track02PlanCampaign *m,
+                                                const VeskarV1DynamicCdReadCapture *c,
+                                                const VeskarV1Track02PaletteProof *pal,
+                                                const VeskarV1Track02SectorRange *range,
+                                                const VeskarV1Track02DestinationProof *d,
+                                                VeskarV1Track02CaptureTargetPlan *out) {
+    if (!out) return 0;
+    *out = VeskarV1Track02CaptureTargetPlan{};
+    if (!m || !c || !pal || !range || !d) return 0;
+    if (m->state != 2 || !m->proofs[0] || !m->proofs[1] || !m->proofs[2] || strnlen(m->track02_md5, 33) != 32)
+        return 0;
+    if (!c->ok || !c->admitted[0] || !c->admitted[1] || !c->span_seen || !c->complete || !c->bound ||
+        !c->span_bytes || !c->span_fnv1a)
+        return 0;
+    if (!pal->ok || !pal->proven || pal->reserved) return 0;
+    if (!range->ok || !range->identity || range->last < range->first || range->reserved[0] || range->reserved[1] ||
+        range->reserved[2] || range->reserved[3])
+        return 0;
+    if (!d->ok || !d->proven || !d->bytes || !d->identity) return 0;
+    for (uint32_t w : d->reserved)
+        if (w) return 0;
+    const uint32_t v = m->variant;
+    const char *md5 = m->track02_md5;
+    if (!same_campaign(c->variant, c->track02_md5, v, md5) || !same_campaign(pal->variant, pal->track02_md5, v, md5) ||
+        !same_campaign(range->variant, range->track02_md5, v, md5) ||
+        !same_campaign(d->variant, d->track02_md5, v, md5) || c->record != range->record)
+        return 0;
+    VeskarV1Track02CaptureTargetPlan p{};
+    for (uint32_t i = 0; i < VESKAR_CAPTURE_PLAN_ROUTES; ++i) {
+        VeskarV1Track02CaptureRoute &r = p.routes[i];
+        r.route = i;
+        r.variant = v;
+        std::memcpy(r.track02_md5, md5, sizeof r.track02_md5);
+        r.cd_record = c->record;
+        r.loader_offset = c->raw_offset;
+        r.loader_bytes = c->span_bytes;
+        r.loader_checksum = c->span_fnv1a;
+        std::memcpy(r.palette_words, pal->palette_words, sizeof r.palette_words);
+        r.palette_identity = pal->palette_identity;
+        r.route_flag = 1;
+        r.destination_record = d->record;
+        r.destination_offset = d->offset;
+        r.destination_bytes = d->bytes;
+        r.destination_identity = d->identity;
+    }
+    p.routes[0].bitmap_offset = c->raw_offset;
+    p.routes[0].bitmap_bytes = c->span_bytes;
+    p.routes[0].bitmap_identity = c->span_fnv1a;
+    p.routes[1].bitmap_offset = range->first;
+    p.routes[1].bitmap_bytes = range->last - range->first + 1;
+    p.routes[1].bitmap_identity = range->identity;
+    p.routes[2].bitmap_offset = d->offset;
+    p.routes[2].bitmap_bytes = d->bytes;
+    p.routes[2].bitmap_identity = d->identity;
+    for (uint32_t &h : p.header) h = 1;
+    *out = p;
     return 1;
 }

@@ -321,9 +321,10 @@ TEST_F(VeskarCampaign, BindingsAreStoredOnlyWhenTheyFit) {
     intent.bindings.srm_replay.lead[2] = 9;
     EXPECT_EQ(M12_StartupMenu_ValidateVeskarCampaignLaunchIntent(menu_.get(), &intent), 0);
 
-    // Without the trace tools no hand-off artifact can be imported.
-    VeskarV1Track02HandoffImportResult result{};
-    EXPECT_EQ(M12_StartupMenu_ImportVeskarHandoffArtifactCorpus(menu_.get(), nullptr, nullptr, 0, &result), 0);
+    // An import asked for without a trace bundle is refused, and says so.
+    VeskarV1Track02HandoffArtifact result{};
+    EXPECT_EQ(M12_StartupMenu_ImportVeskarHandoffArtifactCorpus(menu_.get(), nullptr, nullptr, 1, nullptr, &result),
+              0);
     EXPECT_EQ(result.status, 1u);
 }
 

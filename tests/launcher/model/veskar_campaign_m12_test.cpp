@@ -14,6 +14,7 @@
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "veskar_disc_builder.h"
+#include "veskar_loader_capture.h"
 
 namespace vk = gktest::veskar;
 using gktest::md5_of;
@@ -93,10 +94,10 @@ protected:
         a.final_flag = 1;
         return h;
     }
-    int bind_trace() {
+    int bind_trace(const char *name = "trace-1") {
         VeskarV1LaunchTraceIdentity trace{};
         for (int32_t &w : trace.present) w = 1;
-        std::snprintf(trace.trace, sizeof trace.trace, "trace-1");
+        std::snprintf(trace.trace, sizeof trace.trace, "%s", name);
         std::snprintf(trace.second_identity, sizeof trace.second_identity, "id-1");
         trace.route_key = trace.value32 = 3;
         trace.value64 = 4;
@@ -214,4 +215,79 @@ TEST_F(VeskarRescan, OnlyAWholeSaveRamReplayIsBound) {
         EXPECT_EQ(menu->veskar_bindings.srm_replay_valid, c.bound);
     }
     EXPECT_EQ(M12_StartupMenu_BindVeskarSrmCampaignReplay(menu.get(), nullptr), 0);
+}
+
+// The whole import: the capture run's bundle for the launcher's plan, read
+// with the bound disc and trace, agreeing with the game view's loader
+// capture record of the same trace, is bound.
+TEST_F(VeskarRescan, TheBoundRunsArtifactIsImportedAndBound) {
+    ASSERT_EQ(rescan(cue), 1);
+    install_plan();
+    VeskarV1Track02CaptureTargetPlan &plan = menu->asset_status.veskar_capture_plan;
+    // Route 2 reads the record it places.
+    plan.routes[2].destination_record = plan.routes[2].cd_record;
+    const std::string trace_text = vk::instrumented_trace_text(), trace_md5 = md5_of(trace_text);
+    ASSERT_TRUE(gktest::write_file(dir.file("t.txt"), trace_text));
+    const std::string bundle = vk::capture_bundle_text(plan, trace_md5), bundle_md5 = md5_of(bundle);
+    ASSERT_TRUE(gktest::write_file(dir.file("bundle.txt"), bundle));
+    ASSERT_EQ(bind_trace(trace_md5.c_str()), 1);
+    VeskarV1SectorRecordCorpus corpus{};
+    corpus.kind = 2;
+    corpus.version = 1;
+    corpus.present[0] = corpus.present[1] = corpus.present[2] = 1;
+    corpus.inner_kind[0] = corpus.inner_kind[1] = 2;
+    corpus.variant = 2;
+    std::snprintf(corpus.track02_md5, sizeof corpus.track02_md5, "%s", md5.c_str());
+    std::snprintf(corpus.track02_md5_copy, sizeof corpus.track02_md5_copy, "%s", md5.c_str());
+    std::snprintf(corpus.trace, sizeof corpus.trace, "%s", trace_md5.c_str());
+    ASSERT_EQ(M12_StartupMenu_BindVeskarSectorRecordCorpusDiscovery(menu.get(), &corpus), 1);
+
+    VeskarV1Track02HandoffArtifactSource source{};
+    source.state = 3;
+    for (uint32_t &p : source.proofs) p = 1;
+    std::snprintf(source.track02_md5, sizeof source.track02_md5, "%s", md5.c_str());
+    std::snprintf(source.media_path, sizeof source.media_path, "%s", cue.c_str());
+    std::snprintf(source.trace_path, sizeof source.trace_path, "%s", dir.file("t.txt").c_str());
+    std::snprintf(source.trace_md5, sizeof source.trace_md5, "%s", trace_md5.c_str());
+    source.plan_identity = veskar_v1_track02_capture_target_plan_identity(&plan);
+    const std::string bundle_path = dir.file("bundle.txt");
+    const VeskarV1Track02HandoffArtifactRequest request{bundle_path.c_str(), bundle_md5.c_str()};
+
+    VeskarV1Track02HandoffLoaderCapture capture{};
+    capture.state = capture.capture_state = 2;
+    capture.flag = 1;
+    capture.proofs[0] = capture.proofs[1] = capture.proofs[2] = 1;
+    for (uint32_t &p : capture.capture_proofs) p = 1;
+    std::snprintf(capture.trace_md5, sizeof capture.trace_md5, "%s", trace_md5.c_str());
+    std::snprintf(capture.track02_md5, sizeof capture.track02_md5, "%s", md5.c_str());
+    std::snprintf(capture.capture_md5, sizeof capture.capture_md5, "%s", md5.c_str());
+    capture.variant = 2;
+    capture.lower_bound = 1;
+    capture.descriptor_selector = 0x2A;
+    capture.descriptor_ordinal = 7;
+    capture.descriptor_source_hash = 0xABC;
+    capture.e009_record = plan.routes[2].cd_record;
+    capture.destination = 0x3800;
+    capture.loader_bytes = plan.routes[2].loader_bytes;
+    capture.loader_checksum = plan.routes[2].loader_checksum;
+    capture.payload_bytes = 2048;
+    capture.payload_hash = 1;
+
+    VeskarV1Track02HandoffArtifact out{};
+    ASSERT_EQ(M12_StartupMenu_ImportVeskarHandoffArtifactCorpus(menu.get(), &source, &request, 1, &capture, &out), 1);
+    EXPECT_EQ(out.status, 2u);
+    EXPECT_EQ(std::string(out.artifact.artifact_md5), bundle_md5);
+    EXPECT_EQ(menu->veskar_bindings.handoff_artifact_valid, 1);
+
+    // A loader capture of another descriptor: imported, but not bound.
+    capture.descriptor_source_hash = 0xABD;
+    EXPECT_EQ(M12_StartupMenu_ImportVeskarHandoffArtifactCorpus(menu.get(), &source, &request, 1, &capture, &out), 0);
+    EXPECT_EQ(menu->veskar_bindings.handoff_artifact_valid, 0);
+    capture.descriptor_source_hash = 0xABC;
+    // Mode 0 asks for nothing; mode 2 is refused with its mode kept.
+    EXPECT_EQ(M12_StartupMenu_ImportVeskarHandoffArtifactCorpus(menu.get(), &source, &request, 0, &capture, &out), 0);
+    EXPECT_EQ(out.status, 0u);
+    EXPECT_EQ(M12_StartupMenu_ImportVeskarHandoffArtifactCorpus(menu.get(), &source, &request, 2, &capture, &out), 0);
+    EXPECT_EQ(out.status, 1u);
+    EXPECT_EQ(out.mode, 2u);
 }

@@ -268,6 +268,11 @@ TEST_F(VeskarInitialLevel, TheBoundaryEnvelopeAndObjectTableFollowTheLoader) {
         EXPECT_EQ(b.length, 876u);
         EXPECT_EQ(b.tail_length, 2048u - 276 - 876);
         EXPECT_EQ(b.kept_word, 0x0103);
+        // The first two header words, in the order the level stores them.
+        const std::string block = vk::initial_level_block();
+        EXPECT_EQ(b.width, (uint8_t)block[0] << 8 | (uint8_t)block[1]);
+        EXPECT_EQ(b.height, (uint8_t)block[2] << 8 | (uint8_t)block[3]);
+        EXPECT_NE(b.width, b.height);
         EXPECT_EQ(b.block_hash, vk::fnv1a32(vk::initial_level_block()));
         EXPECT_NE(b.boundary_hash, 0u);
 

@@ -7,7 +7,9 @@
 
 #include <cstring>
 #include <string>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "test_support.h"
@@ -215,6 +217,26 @@ TEST(VeskarMednafenTrace, StampingWritesANewBundleOrNothing) {
 
 // A bundle as the reader takes it: the stamped lines with the three
 // descriptor lines after the campaign route.
+
+// Lowers the two capabilities that let the superuser read past file
+// permissions, for as long as it lives; nothing to do for another user.
+struct DacOverrideDropped {
+    __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved[2]{};
+    bool lowered = false, ok = true;
+    DacOverrideDropped() {
+        if (geteuid() != 0) return;
+        ok = syscall(SYS_capget, &head, saved) == 0;
+        if (!ok) return;
+        __user_cap_data_struct less[2] = {saved[0], saved[1]};
+        less[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        ok = lowered = syscall(SYS_capset, &head, less) == 0;
+    }
+    ~DacOverrideDropped() {
+        if (lowered) syscall(SYS_capset, &head, saved);
+    }
+};
+
 class VeskarCaptureArtifact : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -318,12 +340,14 @@ TEST_F(VeskarCaptureArtifact, BundlesOutsideTheFormatAreRejected) {
 }
 
 // A trace the inspection cannot read at all (status 0) leaves the artifact
-// at status 0, not rejected; an unreadable file needs a user the
-// permissions bind.
+// at status 0, not rejected.
 TEST_F(VeskarCaptureArtifact, ATraceThatCannotBeReadLeavesNothingRead) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
     ASSERT_TRUE(gktest::write_file(dir.file("closed.txt"), kTrace));
     ASSERT_EQ(chmod(dir.file("closed.txt").c_str(), 0), 0);
+    // The superuser reads past file permissions; it lays that power down for
+    // the call (it stays permitted, so it is taken up again after).
+    DacOverrideDropped dropped;
+    if (!dropped.ok) GTEST_SKIP() << "the superuser cannot lay down its file powers here";
     EXPECT_EQ(import(good, dir.file("closed.txt")).status, 0u);
 }
 
