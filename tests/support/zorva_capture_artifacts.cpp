@@ -48,6 +48,66 @@ std::vector<uint8_t> zorva_artifact_bytes(const ZorvaArtifactSpec &s) {
     return b;
 }
 
+ZorvaArtifactSpec zorva_slev_sal_artifact_spec(const ZorvaV1SlevSalStartupAdmission &e) {
+    ZorvaArtifactSpec s;
+    s.magic = "ZVSLSC01";
+    s.header_size = 96;
+    s.fields = {{16, 8, e.head.host.save_card},     {24, 8, e.head.host.menu_bpk_host},
+                {32, 8, e.head.host.save_card_length}, {40, 8, e.digests[0]},
+                {48, 8, e.digests[1]},              {56, 8, e.digests[2]},
+                {64, 8, e.digests[3]},              {88, 8, e.task_body.row.digests[0]}};
+    s.payload_offset_at = 72;
+    s.payload_length_at = 76;
+    s.payload_digest_at = 80;
+    return s;
+}
+
+ZorvaArtifactSpec zorva_prs3_artifact_spec(const ZorvaV1Prs3MaterialAdmission &m) {
+    ZorvaArtifactSpec s;
+    s.magic = "ZVSPRS3M";
+    s.header_size = 96;
+    s.fields = {{16, 8, m.identity[2]}, {24, 8, m.identity[1]}, {32, 8, m.identity[0]},
+                {40, 4, m.entry},       {44, 4, m.span[0]},     {48, 4, m.span[1]},
+                {52, 4, m.size},        {56, 8, m.output_fnv1a64}, {80, 8, 0x5A5A},
+                {88, 8, 0xA5A5}};
+    s.payload_offset_at = 64;
+    s.payload_length_at = 68;
+    s.payload_digest_at = 72;
+    return s;
+}
+
+ZorvaArtifactSpec zorva_vdp1_artifact_spec(const ZorvaV1Structure2FaceReplayTarget &t) {
+    const ZorvaV1Structure2FaceDescriptorValues &d = t.descriptor;
+    ZorvaArtifactSpec s;
+    s.magic = "ZVSVDP1C";
+    s.header_size = 136;
+    s.fields = {{16, 8, t.host_token},      {24, 8, t.values[0]},    {32, 8, t.values[1]},
+                {40, 8, t.level_fnv1a64},   {48, 8, t.level_bytes},  {56, 8, d.texture_index},
+                {64, 8, d.record_offset},   {72, 8, d.pixel_size},   {80, 8, d.record_fnv1a64},
+                {104, 8, 1},                {112, 8, 2},             {120, 8, 3},
+                {128, 8, 4}};
+    s.payload_offset_at = 88;
+    s.payload_length_at = 92;
+    s.payload_digest_at = 96;
+    return s;
+}
+
+ZorvaArtifactSpec zorva_topology_artifact_spec(const ZorvaV1Structure3TopologyReplayTarget &t) {
+    const ZorvaV1Structure3TopologyDescriptorValues &d = t.descriptor;
+    ZorvaArtifactSpec s;
+    s.magic = "ZVS3TOP1";
+    s.header_size = 124;
+    s.fields = {{16, 8, t.host_token},    {24, 8, t.values[0]},    {32, 8, t.values[1]},
+                {40, 8, t.level_fnv1a64}, {48, 8, t.level_bytes},  {56, 4, d.entry_count},
+                {60, 4, d.vertex_count},  {64, 4, d.face_count},   {68, 4, d.row_size},
+                {72, 4, d.row_count},     {76, 8, d.rows_fnv1a64}, {84, 8, d.faces_fnv1a64},
+                {92, 4, d.present[0]},    {96, 4, d.present[1]},   {100, 8, d.topology_fnv1a64}};
+    s.payload_offset_at = 108;
+    s.payload_length_at = 112;
+    s.payload_digest_at = 116;
+    return s;
+}
+
 ZorvaArtifactSpec zorva_owner_material_capture_spec(const ZorvaV1MaterialCaptureTarget &t,
                                                     const std::string &payload,
                                                     const std::string &trace) {

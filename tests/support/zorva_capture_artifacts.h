@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "zorva_capture_requirements.h"
 #include "zorva_owner_material.h"
 
 namespace gktest {
@@ -41,6 +42,12 @@ struct ZorvaArtifactSpec {
 };
 
 std::vector<uint8_t> zorva_artifact_bytes(const ZorvaArtifactSpec &spec);
+
+// The launcher's four artifacts of the evidence a requirement keeps.
+ZorvaArtifactSpec zorva_slev_sal_artifact_spec(const ZorvaV1SlevSalStartupAdmission &startup);
+ZorvaArtifactSpec zorva_prs3_artifact_spec(const ZorvaV1Prs3MaterialAdmission &material);
+ZorvaArtifactSpec zorva_vdp1_artifact_spec(const ZorvaV1Structure2FaceReplayTarget &target);
+ZorvaArtifactSpec zorva_topology_artifact_spec(const ZorvaV1Structure3TopologyReplayTarget &target);
 
 // An owner-material capture of the target: its values, the payload and the
 // companion trace's digest and length.

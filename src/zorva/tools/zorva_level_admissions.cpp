@@ -1,6 +1,7 @@
 #include "zorva_level_admissions.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "zorva_engine_targets.h"
 #include "zorva_face_adjacency.h"
