@@ -209,4 +209,22 @@ ZorvaV1OwnerMaterialCaptureWitness zorva_owner_material_witness(const ZorvaV1Mat
     return w;
 }
 
+ZorvaOwnerCapture zorva_owner_material_capture(int level, uint64_t seed, const std::string &payload) {
+    ZorvaOwnerCapture c;
+    c.target = zorva_owner_material_target(level, seed);
+    c.trace = "trace of run " + std::to_string(seed) + "\n";
+    c.bytes = zorva_artifact_bytes(zorva_owner_material_capture_spec(c.target, payload, c.trace));
+    zorva_v1_owner_material_capture_admit(&c.target, c.bytes.data(), c.bytes.size(), &c.admission);
+    return c;
+}
+
+std::vector<ZorvaV1OwnerMaterialCampaignTriple> zorva_owner_material_triples(int n) {
+    std::vector<ZorvaV1OwnerMaterialCampaignTriple> v((size_t)n);
+    for (int i = 0; i < n; ++i) {
+        const ZorvaOwnerCapture c = zorva_owner_material_capture(i % 16, (uint64_t)i);
+        v[(size_t)i] = {c.target, c.admission, zorva_owner_material_witness(c.target)};
+    }
+    return v;
+}
+
 }  // namespace gktest

@@ -73,6 +73,19 @@ std::vector<uint8_t> zorva_owner_campaign_artifact(const ZorvaV1OwnerMaterialCam
 // after the fixed flags read (1, 0, 1) unless builder_words is set.
 ZorvaV1MaterialCaptureTarget zorva_owner_material_target(int level, uint64_t seed,
                                                          bool builder_words = false);
+// One run's capture of a target of its own (see zorva_owner_material_target)
+// with its companion trace, written and admitted.
+struct ZorvaOwnerCapture {
+    ZorvaV1MaterialCaptureTarget target;
+    std::string trace;
+    std::vector<uint8_t> bytes;
+    ZorvaV1OwnerMaterialAdmission admission;
+};
+ZorvaOwnerCapture zorva_owner_material_capture(int level, uint64_t seed,
+                                               const std::string &payload = "vdp1 words");
+// n campaign triples, capture i for level i % 16 with seed i.
+std::vector<ZorvaV1OwnerMaterialCampaignTriple> zorva_owner_material_triples(int n);
+
 // The witness a run states for the target.
 ZorvaV1OwnerMaterialCaptureWitness zorva_owner_material_witness(
     const ZorvaV1MaterialCaptureTarget &target);

@@ -22,22 +22,11 @@ uint64_t fnv(const std::string &s) {
     return zorva_v1_tools_fnv1a64(reinterpret_cast<const uint8_t *>(s.data()), s.size());
 }
 
-struct Capture {
-    ZorvaV1MaterialCaptureTarget target;
-    std::string trace;
-    std::vector<uint8_t> bytes;
-    ZorvaV1OwnerMaterialAdmission admission;
-};
+using Capture = gktest::ZorvaOwnerCapture;
 
 Capture admitted_capture(int level, uint64_t seed, const std::string &payload = "vdp1 words") {
-    Capture c;
-    c.target = gktest::zorva_owner_material_target(level, seed);
-    c.trace = "trace of run " + std::to_string(seed) + "\n";
-    c.bytes = gktest::zorva_artifact_bytes(
-        gktest::zorva_owner_material_capture_spec(c.target, payload, c.trace));
-    EXPECT_EQ(zorva_v1_owner_material_capture_admit(&c.target, c.bytes.data(), c.bytes.size(),
-                                                    &c.admission),
-              1);
+    Capture c = gktest::zorva_owner_material_capture(level, seed, payload);
+    EXPECT_EQ(c.admission.admitted, 1u);
     return c;
 }
 
@@ -194,12 +183,7 @@ TEST(ZorvaOwnerMaterial, OnlyTwoDifferentCapturesOfOneTargetAreAdjudicated) {
 }
 
 std::vector<ZorvaV1OwnerMaterialCampaignTriple> triples(int n) {
-    std::vector<ZorvaV1OwnerMaterialCampaignTriple> v((size_t)n);
-    for (int i = 0; i < n; ++i) {
-        const Capture c = admitted_capture(i % 16, (uint64_t)i);
-        v[(size_t)i] = {c.target, c.admission, gktest::zorva_owner_material_witness(c.target)};
-    }
-    return v;
+    return gktest::zorva_owner_material_triples(n);
 }
 
 TEST(ZorvaOwnerMaterial, CampaignOfTwoToSixteenDistinctCaptures) {
