@@ -82,13 +82,14 @@ struct Loaded {
         as_built(&vdp1);
         vdp1.capture_mode = 1;
         vdp1.request.level = 1;
-        vdp1.evidence = {1, 7, {8, 9}, 1, 0, 0xABC, 4096, {3, 0x40, 0x800, 0xDEF}, {1, 1}};
+        vdp1.evidence = {1, 7, {8, 9}, 1, 0, 0xABC, 4096, {3, 0x40, 0x800, 0xDEF}, {1, 1}, 0};
         as_built(&topology);
         topology.capture_mode = 1;
         topology.request.level = 1;
         topology.evidence = {1,    7,    {8, 9}, 1, 0, 0xABC, 4096,
                              {4, 12, 6, 12, 6, 0x111, 0x222, {1, 1}, 0x333},
-                             {1, 1}};
+                             {1, 1},
+                             0};
         good[0] = gktest::zorva_artifact_bytes(gktest::zorva_slev_sal_artifact_spec(s));
         good[1] = gktest::zorva_artifact_bytes(gktest::zorva_prs3_artifact_spec(m));
         good[2] = gktest::zorva_artifact_bytes(gktest::zorva_vdp1_artifact_spec(vdp1.evidence));

@@ -73,6 +73,9 @@ struct ZorvaV1Structure2FaceReplayTarget {
     uint64_t level_fnv1a64, level_bytes;
     ZorvaV1Structure2FaceDescriptorValues descriptor;
     uint32_t fixed[2];  // 1, 1
+    // The step a build failed at: 1 the request, 2 the level file's
+    // identity, 3 the engine.
+    uint32_t refused_at;
 };
 struct ZorvaV1Structure3TopologyReplayTarget {
     uint32_t valid;
@@ -82,6 +85,7 @@ struct ZorvaV1Structure3TopologyReplayTarget {
     uint64_t level_fnv1a64, level_bytes;
     ZorvaV1Structure3TopologyDescriptorValues descriptor;
     uint32_t fixed[2];
+    uint32_t refused_at;
 };
 
 struct ZorvaV1SlevSalCaptureRequirement {

@@ -249,16 +249,23 @@ bool request_valid(const ZorvaV1CaptureReplayRequest &q) {
 }
 
 // The checks every replay target rests on, up to the engine's no-draw
-// readiness for the corpus entry.
-bool replay_ready(const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corpus,
-                  const ZorvaV1CaptureReplayRequest *q) {
-    if (!e || !corpus || !q || !request_valid(*q)) return false;
+// readiness for the corpus entry: 0, or the step that failed.
+uint32_t replay_refusal(const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corpus,
+                        const ZorvaV1CaptureReplayRequest *q) {
+    if (!q || !request_valid(*q)) return 1;
+    if (!corpus) return 2;
     const ZorvaV1LevDirectIdentity &id = corpus->levels[q->level];
     if (!id.valid || id.level_index != (uint32_t)q->level ||
         !zorva_v1_lev_corpus_direct_identity_still_matches(&id))
-        return false;
-    return zorva_v1_engine_m11_direct_lev_dungeon_no_draw_ready(e, q->host_token, q->level, id.md5,
-                                                                id.byte_count, id.fnv1a64) == 1;
+        return 2;
+    if (!e || zorva_v1_engine_m11_direct_lev_dungeon_no_draw_ready(e, q->host_token, q->level,
+                                                                   id.md5, id.byte_count,
+                                                                   id.fnv1a64) != 1)
+        return 3;
+    // The engine's no-draw readiness does not hand out its structure-2 face
+    // or structure-3 topology descriptor yet, so no target is built past
+    // this point.
+    return 3;
 }
 
 }  // namespace
@@ -271,9 +278,7 @@ int zorva_v1_launcher_build_m11_structure2_face_capture_replay_target(
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     out->level = -1;
-    if (!replay_ready(e, corpus, q)) return 0;
-    // The engine's no-draw readiness does not hand out its structure-2
-    // face descriptor yet, so no target is built past this point.
+    out->refused_at = replay_refusal(e, corpus, q);
     return 0;
 }
 
@@ -283,8 +288,7 @@ int zorva_v1_launcher_build_m11_structure3_topology_capture_replay_target(
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     out->level = -1;
-    if (!replay_ready(e, corpus, q)) return 0;
-    // As for the face target: the topology descriptor is not handed out.
+    out->refused_at = replay_refusal(e, corpus, q);
     return 0;
 }
 

@@ -547,6 +547,57 @@ TEST_F(ZorvaCaptureResume, LocalArtifactResumesVerifyBeforeAskingTheEngine) {
     EXPECT_EQ(now.level, -1);
 }
 
+TEST_F(ZorvaCaptureResume, ReplayTargetOfALevelFileThatChangedIsRefused) {
+    const ZorvaV1CaptureReplayRequest good = request();
+    ZorvaV1CaptureReplayRequest unstated = good;
+    unstated.restated[2] ^= 1;
+    ZorvaV1CaptureReplayRequest level16 = good;
+    level16.level = 16;
+    ZorvaV1Structure2FaceReplayTarget face;
+    ZorvaV1Structure3TopologyReplayTarget top;
+    struct Case {
+        const char *what;
+        const ZorvaV1CaptureReplayRequest *q;
+        uint32_t refused_at;
+    } cases[] = {
+        {"a value not restated", &unstated, 1},
+        {"level 16", &level16, 1},
+        // The level file is as discovered: the engine, which keeps no
+        // direct level record, is what refuses.
+        {"as requested", &good, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(zorva_v1_launcher_build_m11_structure2_face_capture_replay_target(
+                      engine_.get(), lev_.get(), c.q, &face),
+                  0);
+        EXPECT_EQ(face.refused_at, c.refused_at);
+        EXPECT_EQ(zorva_v1_launcher_build_m11_structure3_topology_capture_replay_target(
+                      engine_.get(), lev_.get(), c.q, &top),
+                  0);
+        EXPECT_EQ(top.refused_at, c.refused_at);
+    }
+    // LEV01 replaced by a file of the same length: the corpus entry no
+    // longer matches it.
+    const std::string path = lev_->levels[1].path;
+    std::string original;
+    ASSERT_TRUE(gktest::read_file(path, &original));
+    std::string replaced = original;
+    replaced[replaced.size() / 2] ^= 0x5A;
+    ASSERT_TRUE(gktest::write_file(path, replaced));
+    EXPECT_EQ(zorva_v1_launcher_build_m11_structure2_face_capture_replay_target(
+                  engine_.get(), lev_.get(), &good, &face),
+              0);
+    const uint32_t face_refused = face.refused_at;
+    EXPECT_EQ(zorva_v1_launcher_build_m11_structure3_topology_capture_replay_target(
+                  engine_.get(), lev_.get(), &good, &top),
+              0);
+    const uint32_t top_refused = top.refused_at;
+    ASSERT_TRUE(gktest::write_file(path, original));
+    EXPECT_EQ(face_refused, 2u);
+    EXPECT_EQ(top_refused, 2u);
+}
+
 TEST(ZorvaCaptureRequirements, ReplayTargetsMatchFieldByField) {
     const ZorvaV1Vdp1CaptureRequirement r = vdp1_requirement();
     const ZorvaV1TopologyCaptureRequirement t = topology_requirement();
