@@ -596,6 +596,21 @@ TEST_F(ZorvaCaptureResume, ReplayTargetOfALevelFileThatChangedIsRefused) {
     ASSERT_TRUE(gktest::write_file(path, original));
     EXPECT_EQ(face_refused, 2u);
     EXPECT_EQ(top_refused, 2u);
+
+    // The replay of a face needs its target rebuilt now, whatever the
+    // evidence.
+    ZorvaV1CaptureArtifactCheck evidence{};
+    evidence.kind = ZORVA_CAPTURE_VDP1;
+    evidence.verified = evidence.imported = 1;
+    evidence.file_fnv1a64 = 1;
+    const ZorvaV1Vdp1CaptureRequirement r = vdp1_requirement();
+    ZorvaV1Structure2FaceReplayAdmission a;
+    EXPECT_EQ(zorva_v1_launcher_admit_m11_structure2_face_capture_replay(
+                  engine_.get(), lev_.get(), &good, &r.evidence, &evidence, &a),
+              0);
+    EXPECT_EQ(a.evidence_imported, 1u);
+    EXPECT_EQ(a.target_rebuilt, 0u);
+    EXPECT_EQ(a.target.refused_at, 3u);
 }
 
 TEST(ZorvaCaptureRequirements, ReplayTargetsMatchFieldByField) {
