@@ -41,8 +41,8 @@ struct Loaded {
     gktest::ZorvaEditionPaths paths;
     gktest::ScopedTestCatalogue catalogue;
     ZorvaEngine *engine = static_cast<ZorvaEngine *>(std::calloc(1, sizeof(ZorvaEngine)));
-    ZorvaV1LevDirectCorpus *lev = static_cast<ZorvaV1LevDirectCorpus *>(
-        std::calloc(1, sizeof(ZorvaV1LevDirectCorpus)));
+    ZorvaV1LevDirectCorpus *lev =
+        static_cast<ZorvaV1LevDirectCorpus *>(std::calloc(1, sizeof(ZorvaV1LevDirectCorpus)));
     ZorvaV1SlevSalDirectCorpus *sound = static_cast<ZorvaV1SlevSalDirectCorpus *>(
         std::calloc(1, sizeof(ZorvaV1SlevSalDirectCorpus)));
     ZorvaV1SlevSalCaptureRequirement slev{};
@@ -86,15 +86,14 @@ struct Loaded {
         as_built(&topology);
         topology.capture_mode = 1;
         topology.request.level = 1;
-        topology.evidence = {1,    7,    {8, 9}, 1, 0, 0xABC, 4096,
-                             {4, 12, 6, 12, 6, 0x111, 0x222, {1, 1}, 0x333},
-                             {1, 1},
-                             0};
-        good[0] = gktest::zorva_artifact_bytes(gktest::zorva_slev_sal_artifact_spec(s));
-        good[1] = gktest::zorva_artifact_bytes(gktest::zorva_prs3_artifact_spec(m));
-        good[2] = gktest::zorva_artifact_bytes(gktest::zorva_vdp1_artifact_spec(vdp1.evidence));
+        topology.evidence = {1,      7,     {8, 9}, 1,
+                             0,      0xABC, 4096,   {4, 12, 6, 12, 6, 0x111, 0x222, {1, 1}, 0x333},
+                             {1, 1}, 0};
+        good[0] = gktest::zorva_artifact_bytes(gktest::zorva_slev_sal_artifact_layout(s));
+        good[1] = gktest::zorva_artifact_bytes(gktest::zorva_prs3_artifact_layout(m));
+        good[2] = gktest::zorva_artifact_bytes(gktest::zorva_vdp1_artifact_layout(vdp1.evidence));
         good[3] =
-            gktest::zorva_artifact_bytes(gktest::zorva_topology_artifact_spec(topology.evidence));
+            gktest::zorva_artifact_bytes(gktest::zorva_topology_artifact_layout(topology.evidence));
     }
 };
 
@@ -142,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                   &l.vdp1, t, t, b.data(), b.size(), &c),
               c, b.size());
         agree(zorva_v1_launcher_import_m11_structure2_face_vdp1_capture(l.engine, l.lev, &l.vdp1, t,
-                                                                       t, b.data(), b.size(), &c),
+                                                                        t, b.data(), b.size(), &c),
               c, b.size());
         break;
     default:

@@ -20,7 +20,8 @@ void check(bool ok) {
 
 struct Fixture {
     gktest::ZorvaOwnerCapture capture = gktest::zorva_owner_material_capture(1, 1);
-    std::vector<ZorvaV1OwnerMaterialCampaignTriple> triples = gktest::zorva_owner_material_triples(3);
+    std::vector<ZorvaV1OwnerMaterialCampaignTriple> triples =
+        gktest::zorva_owner_material_triples(3);
     ZorvaV1OwnerMaterialCampaign campaign{};
     std::vector<uint8_t> artifact;
     Fixture() {
@@ -49,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint8_t mode = data[0] & 3;
     const std::vector<uint8_t> input(data + 1, data + size);
     const std::vector<uint8_t> &good = mode < 2 ? f.capture.bytes : f.artifact;
-    const std::vector<uint8_t> bytes =
-        mode & 1 ? overlay(good, input.data(), input.size()) : input;
+    const std::vector<uint8_t> bytes = mode & 1 ? overlay(good, input.data(), input.size()) : input;
     if (mode < 2) {
         ZorvaV1OwnerMaterialAdmission a;
         const int r = zorva_v1_owner_material_capture_admit(&f.capture.target, bytes.data(),

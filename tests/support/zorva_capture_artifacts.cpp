@@ -21,13 +21,13 @@ uint64_t digest(const void *p, size_t n) {
 
 }  // namespace
 
-ZorvaArtifactField &ZorvaArtifactSpec::at(uint32_t offset) {
+ZorvaArtifactField &ZorvaArtifactLayout::at(uint32_t offset) {
     for (ZorvaArtifactField &f : fields)
         if (f.offset == offset) return f;
     std::abort();
 }
 
-std::vector<uint8_t> zorva_artifact_bytes(const ZorvaArtifactSpec &s) {
+std::vector<uint8_t> zorva_artifact_bytes(const ZorvaArtifactLayout &s) {
     std::vector<uint8_t> b(s.header_size < 16 ? 16 : s.header_size, 0);
     std::memcpy(b.data(), s.magic.data(), s.magic.size() < 8 ? s.magic.size() : 8);
     gk_put_be32(b.data() + 8, s.version);
@@ -48,26 +48,30 @@ std::vector<uint8_t> zorva_artifact_bytes(const ZorvaArtifactSpec &s) {
     return b;
 }
 
-ZorvaArtifactSpec zorva_slev_sal_artifact_spec(const ZorvaV1SlevSalStartupAdmission &e) {
-    ZorvaArtifactSpec s;
+ZorvaArtifactLayout zorva_slev_sal_artifact_layout(const ZorvaV1SlevSalStartupAdmission &e) {
+    ZorvaArtifactLayout s;
     s.magic = "ZVSLSC01";
     s.header_size = 96;
-    s.fields = {{16, 8, e.head.host.save_card},     {24, 8, e.head.host.menu_bpk_host},
-                {32, 8, e.head.host.save_card_length}, {40, 8, e.digests[0]},
-                {48, 8, e.digests[1]},              {56, 8, e.digests[2]},
-                {64, 8, e.digests[3]},              {88, 8, e.task_body.row.digests[0]}};
+    s.fields = {{16, 8, e.head.host.save_card},
+                {24, 8, e.head.host.menu_bpk_host},
+                {32, 8, e.head.host.save_card_length},
+                {40, 8, e.digests[0]},
+                {48, 8, e.digests[1]},
+                {56, 8, e.digests[2]},
+                {64, 8, e.digests[3]},
+                {88, 8, e.task_body.row.digests[0]}};
     s.payload_offset_at = 72;
     s.payload_length_at = 76;
     s.payload_digest_at = 80;
     return s;
 }
 
-ZorvaArtifactSpec zorva_prs3_artifact_spec(const ZorvaV1Prs3MaterialAdmission &m) {
-    ZorvaArtifactSpec s;
+ZorvaArtifactLayout zorva_prs3_artifact_layout(const ZorvaV1Prs3MaterialAdmission &m) {
+    ZorvaArtifactLayout s;
     s.magic = "ZVSPRS3M";
     s.header_size = 96;
-    s.fields = {{16, 8, m.identity[2]}, {24, 8, m.identity[1]}, {32, 8, m.identity[0]},
-                {40, 4, m.entry},       {44, 4, m.span[0]},     {48, 4, m.span[1]},
+    s.fields = {{16, 8, m.identity[2]}, {24, 8, m.identity[1]},    {32, 8, m.identity[0]},
+                {40, 4, m.entry},       {44, 4, m.span[0]},        {48, 4, m.span[1]},
                 {52, 4, m.size},        {56, 8, m.output_fnv1a64}, {80, 8, 0x5A5A},
                 {88, 8, 0xA5A5}};
     s.payload_offset_at = 64;
@@ -76,15 +80,23 @@ ZorvaArtifactSpec zorva_prs3_artifact_spec(const ZorvaV1Prs3MaterialAdmission &m
     return s;
 }
 
-ZorvaArtifactSpec zorva_vdp1_artifact_spec(const ZorvaV1Structure2FaceReplayTarget &t) {
+ZorvaArtifactLayout zorva_vdp1_artifact_layout(const ZorvaV1Structure2FaceReplayTarget &t) {
     const ZorvaV1Structure2FaceDescriptorValues &d = t.descriptor;
-    ZorvaArtifactSpec s;
+    ZorvaArtifactLayout s;
     s.magic = "ZVSVDP1C";
     s.header_size = 136;
-    s.fields = {{16, 8, t.host_token},      {24, 8, t.values[0]},    {32, 8, t.values[1]},
-                {40, 8, t.level_fnv1a64},   {48, 8, t.level_bytes},  {56, 8, d.texture_index},
-                {64, 8, d.record_offset},   {72, 8, d.pixel_size},   {80, 8, d.record_fnv1a64},
-                {104, 8, 1},                {112, 8, 2},             {120, 8, 3},
+    s.fields = {{16, 8, t.host_token},
+                {24, 8, t.values[0]},
+                {32, 8, t.values[1]},
+                {40, 8, t.level_fnv1a64},
+                {48, 8, t.level_bytes},
+                {56, 8, d.texture_index},
+                {64, 8, d.record_offset},
+                {72, 8, d.pixel_size},
+                {80, 8, d.record_fnv1a64},
+                {104, 8, 1},
+                {112, 8, 2},
+                {120, 8, 3},
                 {128, 8, 4}};
     s.payload_offset_at = 88;
     s.payload_length_at = 92;
@@ -92,9 +104,9 @@ ZorvaArtifactSpec zorva_vdp1_artifact_spec(const ZorvaV1Structure2FaceReplayTarg
     return s;
 }
 
-ZorvaArtifactSpec zorva_topology_artifact_spec(const ZorvaV1Structure3TopologyReplayTarget &t) {
+ZorvaArtifactLayout zorva_topology_artifact_layout(const ZorvaV1Structure3TopologyReplayTarget &t) {
     const ZorvaV1Structure3TopologyDescriptorValues &d = t.descriptor;
-    ZorvaArtifactSpec s;
+    ZorvaArtifactLayout s;
     s.magic = "ZVS3TOP1";
     s.header_size = 124;
     s.fields = {{16, 8, t.host_token},    {24, 8, t.values[0]},    {32, 8, t.values[1]},
@@ -108,13 +120,13 @@ ZorvaArtifactSpec zorva_topology_artifact_spec(const ZorvaV1Structure3TopologyRe
     return s;
 }
 
-ZorvaArtifactSpec zorva_owner_material_capture_spec(const ZorvaV1MaterialCaptureTarget &t,
-                                                    const std::string &payload,
-                                                    const std::string &trace) {
+ZorvaArtifactLayout zorva_owner_material_capture_layout(const ZorvaV1MaterialCaptureTarget &t,
+                                                        const std::string &payload,
+                                                        const std::string &trace) {
     const ZorvaV1Structure1aStructure3CaptureTarget &o = t.owner;
     const ZorvaV1Structure2DescriptorCaptureTarget &d = t.material.descriptor;
     auto s64 = [](int64_t v) { return (uint64_t)v; };
-    ZorvaArtifactSpec s;
+    ZorvaArtifactLayout s;
     s.magic = "ZVS1OMC1";
     s.header_size = 160;
     s.fields = {
@@ -143,14 +155,14 @@ ZorvaArtifactSpec zorva_owner_material_capture_spec(const ZorvaV1MaterialCapture
 }
 
 std::vector<uint8_t> zorva_owner_campaign_artifact(const ZorvaV1OwnerMaterialCampaign &c,
-                                                   const ZorvaCampaignArtifactSpec &s) {
+                                                   const ZorvaCampaignArtifactLayout &s) {
     const uint32_t count = c.count <= 16 ? c.count : 16;
     std::vector<uint8_t> entries(56 * (size_t)count, 0);
     for (uint32_t i = 0; i < count; ++i) {
         const ZorvaV1OwnerMaterialCampaignEntry &e = c.entries[i];
-        const uint64_t values[7] = {e.level,           e.source_fnv1a64,  e.descriptor_fnv1a64,
-                                    e.face_row_fnv1a32, e.capture_fnv1a64, e.trace_fnv1a64,
-                                    e.trace_length};
+        const uint64_t values[7] = {
+            e.level,           e.source_fnv1a64, e.descriptor_fnv1a64, e.face_row_fnv1a32,
+            e.capture_fnv1a64, e.trace_fnv1a64,  e.trace_length};
         for (int k = 0; k < 7; ++k) put64(entries, 56 * (size_t)i + 8 * (size_t)k, values[k]);
     }
     std::vector<uint8_t> b(32, 0);
@@ -201,19 +213,21 @@ ZorvaV1MaterialCaptureTarget zorva_owner_material_target(int level, uint64_t see
     return t;
 }
 
-ZorvaV1OwnerMaterialCaptureWitness zorva_owner_material_witness(const ZorvaV1MaterialCaptureTarget &t) {
+ZorvaV1OwnerMaterialCaptureWitness zorva_owner_material_witness(
+    const ZorvaV1MaterialCaptureTarget &t) {
     ZorvaV1OwnerMaterialCaptureWitness w{};
-    const uint32_t words[12] = {4, (uint32_t)t.level_index, t.material.descriptor.texture_index,
-                                1, 1, 1, 1, 1, 0, 1, 0, 1};
+    const uint32_t words[12] = {
+        4, (uint32_t)t.level_index, t.material.descriptor.texture_index, 1, 1, 1, 1, 1, 0, 1, 0, 1};
     std::memcpy(w.words, words, sizeof words);
     return w;
 }
 
-ZorvaOwnerCapture zorva_owner_material_capture(int level, uint64_t seed, const std::string &payload) {
+ZorvaOwnerCapture zorva_owner_material_capture(int level, uint64_t seed,
+                                               const std::string &payload) {
     ZorvaOwnerCapture c;
     c.target = zorva_owner_material_target(level, seed);
     c.trace = "trace of run " + std::to_string(seed) + "\n";
-    c.bytes = zorva_artifact_bytes(zorva_owner_material_capture_spec(c.target, payload, c.trace));
+    c.bytes = zorva_artifact_bytes(zorva_owner_material_capture_layout(c.target, payload, c.trace));
     zorva_v1_owner_material_capture_admit(&c.target, c.bytes.data(), c.bytes.size(), &c.admission);
     return c;
 }

@@ -2,7 +2,7 @@
 // written from the records the engine (or a test) holds so that their
 // readers accept them as they are: the launcher's four artifact kinds, the
 // owner-material capture and the campaign artifact. Every header value is a
-// field of the spec a test may change before writing, one at a time, to
+// field of the layout a test may change before writing, one at a time, to
 // show what a single fault does.
 #pragma once
 #include <cstddef>
@@ -23,7 +23,7 @@ struct ZorvaArtifactField {
 // A header of fixed values followed by a payload: magic, version and
 // header size at 0, 8 and 12, the payload offset, length and digest words
 // where the format keeps them.
-struct ZorvaArtifactSpec {
+struct ZorvaArtifactLayout {
     std::string magic;
     uint32_t version = 1;
     uint32_t header_size = 0;
@@ -41,23 +41,24 @@ struct ZorvaArtifactSpec {
     ZorvaArtifactField &at(uint32_t offset);
 };
 
-std::vector<uint8_t> zorva_artifact_bytes(const ZorvaArtifactSpec &spec);
+std::vector<uint8_t> zorva_artifact_bytes(const ZorvaArtifactLayout &layout);
 
 // The launcher's four artifacts of the evidence a requirement keeps.
-ZorvaArtifactSpec zorva_slev_sal_artifact_spec(const ZorvaV1SlevSalStartupAdmission &startup);
-ZorvaArtifactSpec zorva_prs3_artifact_spec(const ZorvaV1Prs3MaterialAdmission &material);
-ZorvaArtifactSpec zorva_vdp1_artifact_spec(const ZorvaV1Structure2FaceReplayTarget &target);
-ZorvaArtifactSpec zorva_topology_artifact_spec(const ZorvaV1Structure3TopologyReplayTarget &target);
+ZorvaArtifactLayout zorva_slev_sal_artifact_layout(const ZorvaV1SlevSalStartupAdmission &startup);
+ZorvaArtifactLayout zorva_prs3_artifact_layout(const ZorvaV1Prs3MaterialAdmission &material);
+ZorvaArtifactLayout zorva_vdp1_artifact_layout(const ZorvaV1Structure2FaceReplayTarget &target);
+ZorvaArtifactLayout zorva_topology_artifact_layout(
+    const ZorvaV1Structure3TopologyReplayTarget &target);
 
 // An owner-material capture of the target: its values, the payload and the
 // companion trace's digest and length.
-ZorvaArtifactSpec zorva_owner_material_capture_spec(const ZorvaV1MaterialCaptureTarget &target,
-                                                    const std::string &payload,
-                                                    const std::string &trace);
+ZorvaArtifactLayout zorva_owner_material_capture_layout(const ZorvaV1MaterialCaptureTarget &target,
+                                                        const std::string &payload,
+                                                        const std::string &trace);
 
 // The campaign's artifact with its entries as admitted; entry_size and
 // count may be restated.
-struct ZorvaCampaignArtifactSpec {
+struct ZorvaCampaignArtifactLayout {
     uint32_t version = 1, header_size = 32, entry_size = 56;
     bool count_given = false;
     uint32_t count = 0;
@@ -66,7 +67,7 @@ struct ZorvaCampaignArtifactSpec {
     std::string tail;
 };
 std::vector<uint8_t> zorva_owner_campaign_artifact(const ZorvaV1OwnerMaterialCampaign &campaign,
-                                                   const ZorvaCampaignArtifactSpec &spec = {});
+                                                   const ZorvaCampaignArtifactLayout &layout = {});
 
 // A material target as the builder leaves one for a level, with values of
 // its own (seed makes two targets differ in every digest); the three words

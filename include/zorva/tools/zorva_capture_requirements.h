@@ -201,11 +201,13 @@ int zorva_v1_launcher_resume_m12_m11_prs3_material_capture(
     const ZorvaV1Prs3MaterialCaptureRequirement *requirement, const char *capture_sha256,
     const char *artifact_sha256, const uint8_t *bytes, size_t length,
     ZorvaV1Prs3MaterialCaptureRequirement *out, ZorvaV1CaptureArtifactCheck *check);
-int zorva_v1_launcher_resume_m12_m11_vdp1_capture(
-    const ZorvaEngine *engine, const ZorvaV1LevDirectCorpus *corpus,
-    const ZorvaV1Vdp1CaptureRequirement *requirement, const char *capture_sha256,
-    const char *artifact_sha256, const uint8_t *bytes, size_t length,
-    ZorvaV1Vdp1CaptureRequirement *out, ZorvaV1CaptureArtifactCheck *check);
+int zorva_v1_launcher_resume_m12_m11_vdp1_capture(const ZorvaEngine *engine,
+                                                  const ZorvaV1LevDirectCorpus *corpus,
+                                                  const ZorvaV1Vdp1CaptureRequirement *requirement,
+                                                  const char *capture_sha256,
+                                                  const char *artifact_sha256, const uint8_t *bytes,
+                                                  size_t length, ZorvaV1Vdp1CaptureRequirement *out,
+                                                  ZorvaV1CaptureArtifactCheck *check);
 int zorva_v1_launcher_resume_m12_m11_vdp1_local_artifact(
     const ZorvaEngine *engine, const ZorvaV1LevDirectCorpus *corpus,
     const ZorvaV1Vdp1CaptureRequirement *requirement, const char *capture_sha256,

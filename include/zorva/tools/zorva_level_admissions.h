@@ -131,10 +131,12 @@ int zorva_v1_launcher_aux_identity_matches(const ZorvaSourceReceipt *engine_iden
 // The engine is asked, never changed, except that the direct hand-off binds
 // the level's corpus identity to the engine's level bytes as the corpus
 // admission does.
-int zorva_v1_launcher_admit_direct_lev_m11_dungeon_handoff(
-    ZorvaEngine *engine, const ZorvaV1LevDirectCorpus *corpus, uint64_t save_card,
-    uint64_t menu_bpk_host, uint64_t save_card_length, int level,
-    ZorvaV1DirectLevHandoffAdmission *out);
+int zorva_v1_launcher_admit_direct_lev_m11_dungeon_handoff(ZorvaEngine *engine,
+                                                           const ZorvaV1LevDirectCorpus *corpus,
+                                                           uint64_t save_card,
+                                                           uint64_t menu_bpk_host,
+                                                           uint64_t save_card_length, int level,
+                                                           ZorvaV1DirectLevHandoffAdmission *out);
 int zorva_v1_launcher_admit_multi_level_m11_dungeon_handoff(
     ZorvaEngine *engine, const ZorvaV1LevDirectCorpus *corpus,
     const ZorvaV1MultiLevelHandoffTable *handoff, uint64_t save_card, uint64_t menu_bpk_host,

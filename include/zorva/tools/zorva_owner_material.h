@@ -108,10 +108,12 @@ int zorva_v1_owner_material_capture_adjudicate(const ZorvaV1OwnerMaterialAdmissi
                                                const ZorvaV1OwnerMaterialAdmission *second,
                                                ZorvaV1OwnerMaterialAdjudication *out);
 int zorva_v1_owner_material_capture_artifact_preflight(
-    const ZorvaV1OwnerMaterialCaptureArtifact *artifact, ZorvaV1OwnerMaterialArtifactPreflight *out);
+    const ZorvaV1OwnerMaterialCaptureArtifact *artifact,
+    ZorvaV1OwnerMaterialArtifactPreflight *out);
 // A failed campaign is all zero but its two closing ones.
-int zorva_v1_owner_material_capture_campaign_admit(const ZorvaV1OwnerMaterialCampaignTriple *triples,
-                                                   int count, ZorvaV1OwnerMaterialCampaign *out);
+int zorva_v1_owner_material_capture_campaign_admit(
+    const ZorvaV1OwnerMaterialCampaignTriple *triples, int count,
+    ZorvaV1OwnerMaterialCampaign *out);
 int zorva_v1_owner_material_capture_campaign_artifact_admit(
     const ZorvaV1OwnerMaterialCampaign *campaign, const uint8_t *artifact, size_t length,
     ZorvaV1OwnerMaterialCampaignAdmission *out);

@@ -199,7 +199,8 @@ bool texts_and_mode(const char *capture, const char *artifact, uint32_t mode, Re
     return true;
 }
 
-bool same_texts(const ZorvaV1CaptureRequirementTexts &t, const char *capture, const char *artifact) {
+bool same_texts(const ZorvaV1CaptureRequirementTexts &t, const char *capture,
+                const char *artifact) {
     return zorva_v1_launcher_sha256_text_valid(capture) &&
            zorva_v1_launcher_sha256_text_valid(artifact) &&
            std::memcmp(t.capture_sha256, capture, 65) == 0 &&
@@ -258,9 +259,8 @@ uint32_t replay_refusal(const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corp
     if (!id.valid || id.level_index != (uint32_t)q->level ||
         !zorva_v1_lev_corpus_direct_identity_still_matches(&id))
         return 2;
-    if (!e || zorva_v1_engine_m11_direct_lev_dungeon_no_draw_ready(e, q->host_token, q->level,
-                                                                   id.md5, id.byte_count,
-                                                                   id.fnv1a64) != 1)
+    if (!e || zorva_v1_engine_m11_direct_lev_dungeon_no_draw_ready(
+                  e, q->host_token, q->level, id.md5, id.byte_count, id.fnv1a64) != 1)
         return 3;
     // The engine's no-draw readiness does not hand out its structure-2 face
     // or structure-3 topology descriptor yet, so no target is built past
@@ -273,8 +273,8 @@ uint32_t replay_refusal(const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corp
 // ---- replay targets ----
 
 int zorva_v1_launcher_build_m11_structure2_face_capture_replay_target(
-    const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corpus, const ZorvaV1CaptureReplayRequest *q,
-    ZorvaV1Structure2FaceReplayTarget *out) {
+    const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corpus,
+    const ZorvaV1CaptureReplayRequest *q, ZorvaV1Structure2FaceReplayTarget *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     out->level = -1;
@@ -283,8 +283,8 @@ int zorva_v1_launcher_build_m11_structure2_face_capture_replay_target(
 }
 
 int zorva_v1_launcher_build_m11_structure3_topology_capture_replay_target(
-    const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corpus, const ZorvaV1CaptureReplayRequest *q,
-    ZorvaV1Structure3TopologyReplayTarget *out) {
+    const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corpus,
+    const ZorvaV1CaptureReplayRequest *q, ZorvaV1Structure3TopologyReplayTarget *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     out->level = -1;
@@ -305,7 +305,8 @@ int zorva_v1_launcher_m11_structure2_face_capture_target_matches(
 }
 
 int zorva_v1_launcher_m11_structure3_topology_capture_target_matches(
-    const ZorvaV1Structure3TopologyReplayTarget *a, const ZorvaV1Structure3TopologyReplayTarget *b) {
+    const ZorvaV1Structure3TopologyReplayTarget *a,
+    const ZorvaV1Structure3TopologyReplayTarget *b) {
     if (!a || !b || a->valid != 1 || b->valid != 1) return 0;
     const ZorvaV1Structure3TopologyDescriptorValues &x = a->descriptor, &y = b->descriptor;
     return a->host_token == b->host_token && a->values[0] == b->values[0] &&
@@ -320,16 +321,16 @@ int zorva_v1_launcher_m11_structure3_topology_capture_target_matches(
 }
 
 int zorva_v1_launcher_admit_m11_structure2_face_capture_replay(
-    const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corpus, const ZorvaV1CaptureReplayRequest *q,
-    const ZorvaV1Structure2FaceReplayTarget *target, const ZorvaV1CaptureArtifactCheck *evidence,
-    ZorvaV1Structure2FaceReplayAdmission *out) {
+    const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corpus,
+    const ZorvaV1CaptureReplayRequest *q, const ZorvaV1Structure2FaceReplayTarget *target,
+    const ZorvaV1CaptureArtifactCheck *evidence, ZorvaV1Structure2FaceReplayAdmission *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
-    out->target_rebuilt =
-        zorva_v1_launcher_build_m11_structure2_face_capture_replay_target(e, corpus, q, &out->target);
-    out->target_matches = out->target_rebuilt &&
-                          zorva_v1_launcher_m11_structure2_face_capture_target_matches(&out->target,
-                                                                                       target);
+    out->target_rebuilt = zorva_v1_launcher_build_m11_structure2_face_capture_replay_target(
+        e, corpus, q, &out->target);
+    out->target_matches =
+        out->target_rebuilt &&
+        zorva_v1_launcher_m11_structure2_face_capture_target_matches(&out->target, target);
     out->evidence_imported = evidence && evidence->kind == ZORVA_CAPTURE_VDP1 &&
                              evidence->imported == 1 && evidence->file_fnv1a64 != 0;
     out->admitted = out->target_rebuilt && out->target_matches && out->evidence_imported;
@@ -368,9 +369,9 @@ int zorva_v1_launcher_admit_m12_m11_prs3_material_capture_required(
 }
 
 int zorva_v1_launcher_admit_m12_m11_vdp1_capture_required(
-    const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corpus, const ZorvaV1CaptureReplayRequest *q,
-    const ZorvaV1Structure2FaceReplayTarget *target, const char *capture, uint32_t mode,
-    const char *artifact, ZorvaV1Vdp1CaptureRequirement *out) {
+    const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corpus,
+    const ZorvaV1CaptureReplayRequest *q, const ZorvaV1Structure2FaceReplayTarget *target,
+    const char *capture, uint32_t mode, const char *artifact, ZorvaV1Vdp1CaptureRequirement *out) {
     if (!out) return 0;
     start_requirement(out);
     ZorvaV1Structure2FaceReplayTarget now;
@@ -387,14 +388,16 @@ int zorva_v1_launcher_admit_m12_m11_vdp1_capture_required(
 }
 
 int zorva_v1_launcher_admit_m12_m11_structure3_topology_capture_required(
-    const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corpus, const ZorvaV1CaptureReplayRequest *q,
-    const ZorvaV1Structure3TopologyReplayTarget *target, const char *capture, uint32_t mode,
-    const char *artifact, ZorvaV1TopologyCaptureRequirement *out) {
+    const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corpus,
+    const ZorvaV1CaptureReplayRequest *q, const ZorvaV1Structure3TopologyReplayTarget *target,
+    const char *capture, uint32_t mode, const char *artifact,
+    ZorvaV1TopologyCaptureRequirement *out) {
     if (!out) return 0;
     start_requirement(out);
     ZorvaV1Structure3TopologyReplayTarget now;
     if (!texts_and_mode(capture, artifact, mode, out) ||
-        !zorva_v1_launcher_build_m11_structure3_topology_capture_replay_target(e, corpus, q, &now) ||
+        !zorva_v1_launcher_build_m11_structure3_topology_capture_replay_target(e, corpus, q,
+                                                                               &now) ||
         !zorva_v1_launcher_m11_structure3_topology_capture_target_matches(&now, target)) {
         start_requirement(out);
         return 0;
@@ -468,8 +471,8 @@ int zorva_v1_launcher_import_m11_slev_sal_capture(const ZorvaEngine *e,
     const ZorvaV1LauncherAdmissionHead &h = r->evidence.head;
     ZorvaV1SlevSalNoDrawAdmission fresh;
     if (!zorva_v1_launcher_admit_m11_slev_sal_no_draw(e, table, h.host.save_card,
-                                                      h.host.menu_bpk_host,
-                                                      h.host.save_card_length, h.level, &fresh) ||
+                                                      h.host.menu_bpk_host, h.host.save_card_length,
+                                                      h.level, &fresh) ||
         fresh.admission_fnv1a64 != r->evidence.digests[3])
         return 0;
     out->texts = 1;
@@ -479,9 +482,9 @@ int zorva_v1_launcher_import_m11_slev_sal_capture(const ZorvaEngine *e,
 }
 
 int zorva_v1_launcher_import_m11_structure2_face_vdp1_capture(
-    const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corpus, const ZorvaV1Vdp1CaptureRequirement *r,
-    const char *capture, const char *artifact, const uint8_t *p, size_t n,
-    ZorvaV1CaptureArtifactCheck *out) {
+    const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corpus,
+    const ZorvaV1Vdp1CaptureRequirement *r, const char *capture, const char *artifact,
+    const uint8_t *p, size_t n, ZorvaV1CaptureArtifactCheck *out) {
     if (!out) return 0;
     clear_check(out, ZORVA_CAPTURE_VDP1);
     if (!r || !built_state(*r)) return 0;
@@ -518,10 +521,12 @@ int zorva_v1_launcher_import_m11_structure3_topology_capture(
 
 // ---- resumptions ----
 
-int zorva_v1_launcher_resume_m12_m11_slev_sal_capture(
-    const ZorvaEngine *e, const ZorvaV1SlevSalDirectCorpus *table,
-    const ZorvaV1SlevSalCaptureRequirement *r, const uint8_t *p, size_t n,
-    ZorvaV1SlevSalCaptureRequirement *out, ZorvaV1CaptureArtifactCheck *check) {
+int zorva_v1_launcher_resume_m12_m11_slev_sal_capture(const ZorvaEngine *e,
+                                                      const ZorvaV1SlevSalDirectCorpus *table,
+                                                      const ZorvaV1SlevSalCaptureRequirement *r,
+                                                      const uint8_t *p, size_t n,
+                                                      ZorvaV1SlevSalCaptureRequirement *out,
+                                                      ZorvaV1CaptureArtifactCheck *check) {
     if (!out || !check) return 0;
     clear_check(check, ZORVA_CAPTURE_SLEV_SAL);
     start_requirement(out);
@@ -573,10 +578,13 @@ int resume_replay(const Requirement *r, Requirement *out, Build build, Import im
 
 }  // namespace
 
-int zorva_v1_launcher_resume_m12_m11_vdp1_capture(
-    const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corpus, const ZorvaV1Vdp1CaptureRequirement *r,
-    const char *capture, const char *artifact, const uint8_t *p, size_t n,
-    ZorvaV1Vdp1CaptureRequirement *out, ZorvaV1CaptureArtifactCheck *check) {
+int zorva_v1_launcher_resume_m12_m11_vdp1_capture(const ZorvaEngine *e,
+                                                  const ZorvaV1LevDirectCorpus *corpus,
+                                                  const ZorvaV1Vdp1CaptureRequirement *r,
+                                                  const char *capture, const char *artifact,
+                                                  const uint8_t *p, size_t n,
+                                                  ZorvaV1Vdp1CaptureRequirement *out,
+                                                  ZorvaV1CaptureArtifactCheck *check) {
     if (!out || !check) return 0;
     clear_check(check, ZORVA_CAPTURE_VDP1);
     return resume_replay(
@@ -588,22 +596,25 @@ int zorva_v1_launcher_resume_m12_m11_vdp1_capture(
         },
         [&](ZorvaV1Vdp1CaptureRequirement *o) {
             return zorva_v1_launcher_import_m11_structure2_face_vdp1_capture(e, corpus, o, capture,
-                                                                            artifact, p, n, check);
+                                                                             artifact, p, n, check);
         });
 }
 
-int zorva_v1_launcher_resume_m12_m11_vdp1_local_artifact(
-    const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corpus, const ZorvaV1Vdp1CaptureRequirement *r,
-    const char *capture, const char *artifact, const uint8_t *p, size_t n,
-    ZorvaV1Vdp1CaptureRequirement *out, ZorvaV1CaptureArtifactCheck *check) {
+int zorva_v1_launcher_resume_m12_m11_vdp1_local_artifact(const ZorvaEngine *e,
+                                                         const ZorvaV1LevDirectCorpus *corpus,
+                                                         const ZorvaV1Vdp1CaptureRequirement *r,
+                                                         const char *capture, const char *artifact,
+                                                         const uint8_t *p, size_t n,
+                                                         ZorvaV1Vdp1CaptureRequirement *out,
+                                                         ZorvaV1CaptureArtifactCheck *check) {
     if (!out || !check) return 0;
-    if (!zorva_v1_launcher_verify_m11_structure2_face_vdp1_local_artifact(r, capture, artifact, p, n,
-                                                                          check)) {
+    if (!zorva_v1_launcher_verify_m11_structure2_face_vdp1_local_artifact(r, capture, artifact, p,
+                                                                          n, check)) {
         cleared(out);
         return 0;
     }
     return zorva_v1_launcher_resume_m12_m11_vdp1_capture(e, corpus, r, capture, artifact, p, n, out,
-                                                        check);
+                                                         check);
 }
 
 int zorva_v1_launcher_resume_m12_m11_structure3_topology_capture(
@@ -621,8 +632,8 @@ int zorva_v1_launcher_resume_m12_m11_structure3_topology_capture(
                 r->texts.artifact_sha256, o);
         },
         [&](ZorvaV1TopologyCaptureRequirement *o) {
-            return zorva_v1_launcher_import_m11_structure3_topology_capture(
-                e, corpus, o, capture, artifact, p, n, check);
+            return zorva_v1_launcher_import_m11_structure3_topology_capture(e, corpus, o, capture,
+                                                                            artifact, p, n, check);
         });
 }
 
@@ -638,7 +649,7 @@ int zorva_v1_launcher_resume_m12_m11_structure3_topology_local_artifact(
         return 0;
     }
     return zorva_v1_launcher_resume_m12_m11_structure3_topology_capture(e, corpus, r, capture,
-                                                                       artifact, p, n, out, check);
+                                                                        artifact, p, n, out, check);
 }
 
 // ---- the PRS3 start-up state ----

@@ -71,7 +71,8 @@ bool lev_identity_complete(const ZorvaV1LevDirectIdentity &id, int level) {
            id.fnv1a64;
 }
 
-bool ready_for(const ZorvaEngine *e, uint64_t token, int level, const ZorvaV1LevDirectIdentity &id) {
+bool ready_for(const ZorvaEngine *e, uint64_t token, int level,
+               const ZorvaV1LevDirectIdentity &id) {
     return zorva_v1_engine_m11_direct_lev_dungeon_no_draw_ready(e, token, level, id.md5,
                                                                 id.byte_count, id.fnv1a64) == 1;
 }
@@ -101,23 +102,25 @@ int zorva_v1_launcher_aux_identity_matches(const ZorvaSourceReceipt *e,
 uint64_t zorva_v1_launcher_slev_sal_admission_fnv1a64(const ZorvaV1SlevSalNoDrawAdmission *a) {
     if (!a || !head_admitted(a->head)) return 0;
     return fold(ZORVA_TOOLS_FNV64_START,
-                {(uint64_t)(int64_t)a->head.level, a->head.host.save_card, a->head.host.menu_bpk_host,
-                 a->head.host.save_card_length, a->row.slev.fnv1a64, a->row.sal.fnv1a64,
-                 a->row.map.fnv1a64, a->driver.fnv1a64});
+                {(uint64_t)(int64_t)a->head.level, a->head.host.save_card,
+                 a->head.host.menu_bpk_host, a->head.host.save_card_length, a->row.slev.fnv1a64,
+                 a->row.sal.fnv1a64, a->row.map.fnv1a64, a->driver.fnv1a64});
 }
 
 uint64_t zorva_v1_launcher_slev_task_body_fnv1a64(const ZorvaV1SlevTaskBodyAdmission *a) {
     if (!a || !head_admitted(a->head)) return 0;
     const ZorvaV1SlevTraceConsumption &c = a->row.consumed;
-    return fold(ZORVA_TOOLS_FNV64_START,
-                {a->slev_sal.admission_fnv1a64, a->row.digests[0], a->row.digests[1], c.entry_pc,
-                 c.task_body_pc, c.task_body_opcode, c.callback_or_write_pc,
-                 c.callback_or_write_is_write});
+    return fold(
+        ZORVA_TOOLS_FNV64_START,
+        {a->slev_sal.admission_fnv1a64, a->row.digests[0], a->row.digests[1], c.entry_pc,
+         c.task_body_pc, c.task_body_opcode, c.callback_or_write_pc, c.callback_or_write_is_write});
 }
 
-int zorva_v1_launcher_admit_direct_lev_m11_dungeon_handoff(
-    ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corpus, uint64_t card, uint64_t host,
-    uint64_t length, int level, ZorvaV1DirectLevHandoffAdmission *out) {
+int zorva_v1_launcher_admit_direct_lev_m11_dungeon_handoff(ZorvaEngine *e,
+                                                           const ZorvaV1LevDirectCorpus *corpus,
+                                                           uint64_t card, uint64_t host,
+                                                           uint64_t length, int level,
+                                                           ZorvaV1DirectLevHandoffAdmission *out) {
     if (!out) return 0;
     ZorvaV1LauncherAdmissionHead &h = start(out, card, host, length, level);
     if (!e || !level_in_range(level)) return refuse(h, 1);
@@ -131,10 +134,10 @@ int zorva_v1_launcher_admit_direct_lev_m11_dungeon_handoff(
     ZorvaV1FaceAdjacencyReceipt adjacency;
     int built = 0;
     for (int entry = 0; e->level && entry < e->level->object_count && !built; ++entry)
-        built = zorva_v1_engine_build_structure1f2_face_adjacency_transform_receipt(e, entry,
-                                                                                    &adjacency) == 1;
-    if (!built || zorva_v1_lev_corpus_admit_m11_dungeon_no_draw(e, corpus, token, level,
-                                                                &adjacency) != 1)
+        built = zorva_v1_engine_build_structure1f2_face_adjacency_transform_receipt(
+                    e, entry, &adjacency) == 1;
+    if (!built ||
+        zorva_v1_lev_corpus_admit_m11_dungeon_no_draw(e, corpus, token, level, &adjacency) != 1)
         return refuse(h, 5);
     if (!ready_for(e, token, level, id)) return refuse(h, 6);
     out->host_token = token;

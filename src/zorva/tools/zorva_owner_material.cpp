@@ -45,9 +45,8 @@ int zorva_v1_owner_material_witness_states(const ZorvaV1OwnerMaterialCaptureWitn
     return std::memcmp(w->words + 3, tail, sizeof tail) == 0;
 }
 
-int zorva_v1_owner_material_capture_admit(const ZorvaV1MaterialCaptureTarget *t,
-                                          const uint8_t *p, size_t length,
-                                          ZorvaV1OwnerMaterialAdmission *out) {
+int zorva_v1_owner_material_capture_admit(const ZorvaV1MaterialCaptureTarget *t, const uint8_t *p,
+                                          size_t length, ZorvaV1OwnerMaterialAdmission *out) {
     if (!out) return 0;
     *out = {};
     out->always_one[0] = out->always_one[1] = 1;
@@ -74,8 +73,8 @@ int zorva_v1_owner_material_capture_admit(const ZorvaV1MaterialCaptureTarget *t,
                (uint64_t)length == (uint64_t)ZORVA_OWNER_MATERIAL_HEADER + payload_size;
     // The payload is digested only once its length is known to be the
     // file's own.
-    r.payload_digest =
-        r.length && zorva_v1_tools_fnv1a64(p + ZORVA_OWNER_MATERIAL_HEADER, payload_size) == at(136);
+    r.payload_digest = r.length && zorva_v1_tools_fnv1a64(p + ZORVA_OWNER_MATERIAL_HEADER,
+                                                          payload_size) == at(136);
     r.trace_fnv1a64 = at(144);
     r.trace_length = at(152);
     r.trace_pair = r.trace_fnv1a64 != 0 && r.trace_length != 0;
@@ -139,15 +138,17 @@ int zorva_v1_owner_material_capture_artifact_preflight(const ZorvaV1OwnerMateria
                           e.descriptor_fnv1a64 == t.material.descriptor.record_digest &&
                           e.face_row_fnv1a32 == t.owner.target.face_row_fnv1a32 &&
                           e.capture_fnv1a64 == adm.file_fnv1a64 &&
-                          e.trace_fnv1a64 == adm.trace_fnv1a64 && e.trace_length == adm.trace_length;
+                          e.trace_fnv1a64 == adm.trace_fnv1a64 &&
+                          e.trace_length == adm.trace_length;
     out->witness = (uint32_t)zorva_v1_owner_material_witness_states(a->witness, a->target);
     out->ready = out->admission && out->trace && out->campaign_entry && out->witness;
     out->ready_word = out->ready;
     return (int)out->ready;
 }
 
-int zorva_v1_owner_material_capture_campaign_admit(const ZorvaV1OwnerMaterialCampaignTriple *triples,
-                                                   int count, ZorvaV1OwnerMaterialCampaign *out) {
+int zorva_v1_owner_material_capture_campaign_admit(
+    const ZorvaV1OwnerMaterialCampaignTriple *triples, int count,
+    ZorvaV1OwnerMaterialCampaign *out) {
     if (!out) return 0;
     ZorvaV1OwnerMaterialCampaign c{};
     c.one_a = c.one_b = 1;
@@ -199,7 +200,8 @@ int zorva_v1_owner_material_capture_campaign_artifact_admit(
     *out = r;
     if (!c || !campaign_closed(*c) || !p || length < ZORVA_OWNER_CAMPAIGN_HEADER ||
         std::memcmp(p, "ZVS1OMC2", 8) != 0 || gk_be32(p + 8) != 1 ||
-        gk_be32(p + 12) != ZORVA_OWNER_CAMPAIGN_HEADER || gk_be32(p + 20) != ZORVA_OWNER_CAMPAIGN_ENTRY)
+        gk_be32(p + 12) != ZORVA_OWNER_CAMPAIGN_HEADER ||
+        gk_be32(p + 20) != ZORVA_OWNER_CAMPAIGN_ENTRY)
         return 0;
     const uint32_t count = gk_be32(p + 16);
     if (count != c->count || count < 2 || count > (uint32_t)ZORVA_OWNER_CAMPAIGN_MAX) return 0;

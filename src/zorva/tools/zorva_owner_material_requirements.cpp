@@ -103,20 +103,19 @@ int zorva_v1_launcher_resume_m12_m11_owner_material_capture(
 int zorva_v1_launcher_import_m12_m11_owner_material_capture(
     ZorvaEngine *e, const ZorvaV1OwnerMaterialCaptureRequirement *r, const uint8_t *capture,
     size_t length, const char *trace, size_t trace_length, const uint8_t *raw, size_t raw_length,
-    int promote, ZorvaV1OwnerMaterialCaptureRequirement *out, ZorvaV1OwnerMaterialCaptureImport *im) {
+    int promote, ZorvaV1OwnerMaterialCaptureRequirement *out,
+    ZorvaV1OwnerMaterialCaptureImport *im) {
     if (!out || !im) return 0;
     std::memset(im, 0, sizeof *im);
     if (!zorva_v1_launcher_resume_m12_m11_owner_material_capture(e, r, capture, length, out,
                                                                  &im->admission))
         return 0;
-    im->trace_matches =
-        trace && trace_length == im->admission.trace_length &&
-        zorva_v1_tools_fnv1a64(reinterpret_cast<const uint8_t *>(trace), trace_length) ==
-            im->admission.trace_fnv1a64;
-    if (!im->trace_matches ||
-        zorva_v1_engine_admit_structure1a_structure3_material_capture_trace(
-            e, r->cell, r->entry_index, r->face_ordinal, trace, trace_length, raw, raw_length,
-            promote, &im->trace) != 1) {
+    im->trace_matches = trace && trace_length == im->admission.trace_length &&
+                        zorva_v1_tools_fnv1a64(reinterpret_cast<const uint8_t *>(trace),
+                                               trace_length) == im->admission.trace_fnv1a64;
+    if (!im->trace_matches || zorva_v1_engine_admit_structure1a_structure3_material_capture_trace(
+                                  e, r->cell, r->entry_index, r->face_ordinal, trace, trace_length,
+                                  raw, raw_length, promote, &im->trace) != 1) {
         out->head.valid = 0;
         out->head.capture_required = 1;
         out->head.capture_consumed = out->head.capture_imported = 0;
@@ -181,8 +180,9 @@ int zorva_v1_launcher_admit_m12_owner_material_capture_witness_required(
 }
 
 int zorva_v1_launcher_import_m12_owner_material_capture_witness(
-    const ZorvaV1OwnerMaterialWitnessRequirement *w, const ZorvaV1OwnerMaterialCampaignRequirement *c,
-    const ZorvaV1OwnerMaterialCampaignTriple *t, int count, const uint8_t *artifact, size_t length,
+    const ZorvaV1OwnerMaterialWitnessRequirement *w,
+    const ZorvaV1OwnerMaterialCampaignRequirement *c, const ZorvaV1OwnerMaterialCampaignTriple *t,
+    int count, const uint8_t *artifact, size_t length,
     const ZorvaV1OwnerMaterialCaptureArtifact *capture, ZorvaV1OwnerMaterialWitnessImport *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
@@ -190,8 +190,8 @@ int zorva_v1_launcher_import_m12_owner_material_capture_witness(
     if (!w || !w->valid || !c || w->campaign_count != c->count || !capture) return 0;
     out->names_index = capture->campaign_index == w->witness_index;
     if (!out->names_index) return 0;
-    if (!zorva_v1_launcher_import_m12_owner_material_capture_campaign_artifact(c, t, count, artifact,
-                                                                               length, &out->campaign))
+    if (!zorva_v1_launcher_import_m12_owner_material_capture_campaign_artifact(
+            c, t, count, artifact, length, &out->campaign))
         return 0;
     ZorvaV1OwnerMaterialCaptureArtifact a = *capture;
     a.campaign = &out->campaign.campaign;

@@ -26,7 +26,7 @@
 
 namespace {
 
-using gktest::ZorvaArtifactSpec;
+using gktest::ZorvaArtifactLayout;
 
 const std::string kLower(64, 'a');
 const std::string kUpper = std::string(32, 'F') + std::string(32, '0');
@@ -177,12 +177,12 @@ TEST(ZorvaCaptureRequirements, BuildTakesValidTextsAModeAndCompleteEvidence) {
     }
 }
 
-// One artifact format: its writer's spec, its reader, and the group of
-// each of the spec's header values (-1: a value that need only be nonzero,
+// One artifact format: its writer's layout, its reader, and the group of
+// each of the layout's header values (-1: a value that need only be nonzero,
 // in group 3).
 struct Format {
     const char *name;
-    ZorvaArtifactSpec spec;
+    ZorvaArtifactLayout layout;
     std::function<int(const std::vector<uint8_t> &, ZorvaV1CaptureArtifactCheck *)> verify;
     std::vector<int> groups;
 };
@@ -202,25 +202,29 @@ std::vector<Format> formats() {
                   &m, kLower.c_str(), kUpper.c_str(), prs.get()),
               1);
     return {
-        {"start-up", gktest::zorva_slev_sal_artifact_spec(s),
+        {"start-up",
+         gktest::zorva_slev_sal_artifact_layout(s),
          [](const std::vector<uint8_t> &b, ZorvaV1CaptureArtifactCheck *c) {
              return zorva_v1_launcher_verify_m11_slev_sal_local_artifact(slev.get(), b.data(),
                                                                          b.size(), c);
          },
          {0, 0, 0, 1, 1, 1, 1, 2}},
-        {"PRS3 material", gktest::zorva_prs3_artifact_spec(m),
+        {"PRS3 material",
+         gktest::zorva_prs3_artifact_layout(m),
          [](const std::vector<uint8_t> &b, ZorvaV1CaptureArtifactCheck *c) {
              return zorva_v1_launcher_verify_m11_prs3_material_local_artifact(prs.get(), b.data(),
                                                                               b.size(), c);
          },
          {0, 0, 0, 1, 1, 1, 1, 2, -1, -1}},
-        {"structure-2 face", gktest::zorva_vdp1_artifact_spec(vdp1->evidence),
+        {"structure-2 face",
+         gktest::zorva_vdp1_artifact_layout(vdp1->evidence),
          [](const std::vector<uint8_t> &b, ZorvaV1CaptureArtifactCheck *c) {
              return zorva_v1_launcher_verify_m11_structure2_face_vdp1_local_artifact(
                  vdp1.get(), kLower.c_str(), kUpper.c_str(), b.data(), b.size(), c);
          },
          {0, 0, 0, 1, 1, 2, 2, 2, 2, -1, -1, -1, -1}},
-        {"structure-3 topology", gktest::zorva_topology_artifact_spec(top->evidence),
+        {"structure-3 topology",
+         gktest::zorva_topology_artifact_layout(top->evidence),
          [](const std::vector<uint8_t> &b, ZorvaV1CaptureArtifactCheck *c) {
              return zorva_v1_launcher_verify_m11_structure3_topology_local_artifact(
                  top.get(), kLower.c_str(), kUpper.c_str(), b.data(), b.size(), c);
@@ -232,17 +236,17 @@ std::vector<Format> formats() {
 TEST(ZorvaCaptureRequirements, EachHeaderValueChangedClearsOnlyItsOwnGroup) {
     for (const Format &f : formats()) {
         SCOPED_TRACE(f.name);
-        ASSERT_EQ(f.groups.size(), f.spec.fields.size());
+        ASSERT_EQ(f.groups.size(), f.layout.fields.size());
         uint32_t present[4] = {0, 0, 0, 0};
         for (int g : f.groups) present[g < 0 ? 3 : g] = 1;
-        const std::vector<uint8_t> good = gktest::zorva_artifact_bytes(f.spec);
+        const std::vector<uint8_t> good = gktest::zorva_artifact_bytes(f.layout);
         ZorvaV1CaptureArtifactCheck c;
         ASSERT_EQ(f.verify(good, &c), 1);
         EXPECT_EQ(c.file_length, good.size());
         EXPECT_EQ(c.file_fnv1a64, zorva_v1_tools_fnv1a64(good.data(), good.size()));
         EXPECT_EQ(c.header_size + c.payload_length, good.size());
-        for (size_t i = 0; i < f.spec.fields.size(); ++i) {
-            ZorvaArtifactSpec s = f.spec;
+        for (size_t i = 0; i < f.layout.fields.size(); ++i) {
+            ZorvaArtifactLayout s = f.layout;
             const int g = f.groups[i] < 0 ? 3 : f.groups[i];
             s.fields[i].value = f.groups[i] < 0 ? 0 : s.fields[i].value ^ 1;
             SCOPED_TRACE(s.fields[i].offset);
@@ -259,38 +263,38 @@ TEST(ZorvaCaptureRequirements, LengthsAndDigestOfEachFormat) {
         SCOPED_TRACE(f.name);
         struct Case {
             const char *what;
-            void (*edit)(ZorvaArtifactSpec &);
+            void (*edit)(ZorvaArtifactLayout &);
             uint32_t header, length, payload;
         } cases[] = {
-            {"one byte longer", [](ZorvaArtifactSpec &s) { s.tail = "x"; }, 1, 0, 0},
+            {"one byte longer", [](ZorvaArtifactLayout &s) { s.tail = "x"; }, 1, 0, 0},
             {"a payload digest field of 0",
-             [](ZorvaArtifactSpec &s) {
+             [](ZorvaArtifactLayout &s) {
                  s.digest_given = true;
                  s.digest = 0;
              },
              1, 1, 0},
             {"another payload digest",
-             [](ZorvaArtifactSpec &s) {
+             [](ZorvaArtifactLayout &s) {
                  s.digest_given = true;
                  s.digest = 1;
              },
              1, 1, 0},
-            {"an empty payload", [](ZorvaArtifactSpec &s) { s.payload.clear(); }, 1, 0, 0},
+            {"an empty payload", [](ZorvaArtifactLayout &s) { s.payload.clear(); }, 1, 0, 0},
             {"a declared length far past the file",
-             [](ZorvaArtifactSpec &s) {
+             [](ZorvaArtifactLayout &s) {
                  s.length_given = true;
                  s.length = 0xFFFFFFF0u;
              },
              1, 0, 0},
             {"a payload offset past the header",
-             [](ZorvaArtifactSpec &s) { s.payload_offset_delta = 8; }, 1, 0, 0},
-            {"another magic", [](ZorvaArtifactSpec &s) { s.magic[7] ^= 1; }, 0, 0, 0},
-            {"version 2", [](ZorvaArtifactSpec &s) { s.version = 2; }, 0, 0, 0},
-            {"another header size", [](ZorvaArtifactSpec &s) { s.header_size += 4; }, 0, 0, 0},
+             [](ZorvaArtifactLayout &s) { s.payload_offset_delta = 8; }, 1, 0, 0},
+            {"another magic", [](ZorvaArtifactLayout &s) { s.magic[7] ^= 1; }, 0, 0, 0},
+            {"version 2", [](ZorvaArtifactLayout &s) { s.version = 2; }, 0, 0, 0},
+            {"another header size", [](ZorvaArtifactLayout &s) { s.header_size += 4; }, 0, 0, 0},
         };
         for (const Case &k : cases) {
             SCOPED_TRACE(k.what);
-            ZorvaArtifactSpec s = f.spec;
+            ZorvaArtifactLayout s = f.layout;
             k.edit(s);
             ZorvaV1CaptureArtifactCheck c;
             EXPECT_EQ(f.verify(gktest::zorva_artifact_bytes(s), &c), 0);
@@ -300,7 +304,7 @@ TEST(ZorvaCaptureRequirements, LengthsAndDigestOfEachFormat) {
             EXPECT_EQ(c.verified, 0u);
         }
         // Any cut of the file is refused without reading past it.
-        const std::vector<uint8_t> good = gktest::zorva_artifact_bytes(f.spec);
+        const std::vector<uint8_t> good = gktest::zorva_artifact_bytes(f.layout);
         for (size_t n = 0; n < good.size(); ++n) {
             const std::vector<uint8_t> cut(good.begin(), good.begin() + (long)n);
             ZorvaV1CaptureArtifactCheck c;
@@ -312,7 +316,7 @@ TEST(ZorvaCaptureRequirements, LengthsAndDigestOfEachFormat) {
 TEST(ZorvaCaptureRequirements, ReplayArtifactsNeedTheStoredTexts) {
     const ZorvaV1Vdp1CaptureRequirement r = vdp1_requirement();
     const std::vector<uint8_t> b =
-        gktest::zorva_artifact_bytes(gktest::zorva_vdp1_artifact_spec(r.evidence));
+        gktest::zorva_artifact_bytes(gktest::zorva_vdp1_artifact_layout(r.evidence));
     ZorvaV1CaptureArtifactCheck c;
     const std::string other(64, 'b');
     EXPECT_EQ(zorva_v1_launcher_verify_m11_structure2_face_vdp1_local_artifact(
@@ -344,7 +348,8 @@ TEST(ZorvaCaptureRequirements, Prs3ResumeConsumesOnceAndDrivesTheStartupState) {
     EXPECT_EQ(r.head.valid, 1u);
     EXPECT_EQ(r.head.capture_required, 1u);
     EXPECT_EQ(r.head.capture_consumed, 0u);
-    const std::vector<uint8_t> b = gktest::zorva_artifact_bytes(gktest::zorva_prs3_artifact_spec(m));
+    const std::vector<uint8_t> b =
+        gktest::zorva_artifact_bytes(gktest::zorva_prs3_artifact_layout(m));
 
     const uint32_t policy1 = 1, policy2 = 2;
     auto state = [](const uint32_t *policy, const ZorvaV1Prs3MaterialCaptureRequirement *req,
@@ -391,12 +396,9 @@ TEST(ZorvaCaptureRequirements, Prs3ResumeConsumesOnceAndDrivesTheStartupState) {
         uint32_t action;
         uint32_t valid, state, required, consumed, applies, active, allowed;
     } cases[] = {
-        {&policy2, &r, 0, 1, 2, 1, 0, 1, 1, 0},
-        {&policy2, &r, 1, 1, 2, 1, 0, 1, 1, 1},
-        {&policy2, &resumed, 2, 1, 3, 0, 1, 1, 1, 1},
-        {&policy1, &r, 2, 1, 1, 0, 0, 0, 0, 0},
-        {nullptr, &r, 1, 1, 0, 0, 0, 0, 0, 0},
-        {&policy2, &r, 3, 0, 0, 0, 0, 0, 0, 0},
+        {&policy2, &r, 0, 1, 2, 1, 0, 1, 1, 0},       {&policy2, &r, 1, 1, 2, 1, 0, 1, 1, 1},
+        {&policy2, &resumed, 2, 1, 3, 0, 1, 1, 1, 1}, {&policy1, &r, 2, 1, 1, 0, 0, 0, 0, 0},
+        {nullptr, &r, 1, 1, 0, 0, 0, 0, 0, 0},        {&policy2, &r, 3, 0, 0, 0, 0, 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.action);
@@ -423,7 +425,7 @@ TEST(ZorvaCaptureRequirements, ReadingALocalArtifactKeepsToItsLimit) {
     gktest::TempDir dir;
     const std::string path = dir.path() + "/capture.bin";
     const std::vector<uint8_t> b =
-        gktest::zorva_artifact_bytes(gktest::zorva_prs3_artifact_spec(prs3()));
+        gktest::zorva_artifact_bytes(gktest::zorva_prs3_artifact_layout(prs3()));
     ASSERT_TRUE(gktest::write_file(path, std::string(b.begin(), b.end())));
     uint8_t *bytes = nullptr;
     size_t n = 0;
@@ -483,16 +485,16 @@ TEST_F(ZorvaCaptureResume, AFailedImportLeavesTheCaptureRequired) {
     ASSERT_EQ(zorva_v1_launcher_admit_m12_m11_slev_sal_capture_required(&s, kLower.c_str(), 2,
                                                                         kUpper.c_str(), r.get()),
               1);
-    const std::vector<uint8_t> b = gktest::zorva_artifact_bytes(gktest::zorva_slev_sal_artifact_spec(s));
+    const std::vector<uint8_t> b =
+        gktest::zorva_artifact_bytes(gktest::zorva_slev_sal_artifact_layout(s));
     ZorvaV1CaptureArtifactCheck check;
-    ASSERT_EQ(zorva_v1_launcher_verify_m11_slev_sal_local_artifact(r.get(), b.data(), b.size(),
-                                                                   &check),
-              1);
+    ASSERT_EQ(
+        zorva_v1_launcher_verify_m11_slev_sal_local_artifact(r.get(), b.data(), b.size(), &check),
+        1);
     // The engine admits no script/sample start-up now, so the import fails.
     auto out = std::make_unique<ZorvaV1SlevSalCaptureRequirement>();
-    EXPECT_EQ(zorva_v1_launcher_resume_m12_m11_slev_sal_capture(engine_.get(), sound_.get(),
-                                                                r.get(), b.data(), b.size(),
-                                                                out.get(), &check),
+    EXPECT_EQ(zorva_v1_launcher_resume_m12_m11_slev_sal_capture(
+                  engine_.get(), sound_.get(), r.get(), b.data(), b.size(), out.get(), &check),
               0);
     EXPECT_EQ(out->head.valid, 0u);
     EXPECT_EQ(out->head.capture_required, 1u);
@@ -503,22 +505,22 @@ TEST_F(ZorvaCaptureResume, AFailedImportLeavesTheCaptureRequired) {
 TEST_F(ZorvaCaptureResume, LocalArtifactResumesVerifyBeforeAskingTheEngine) {
     const ZorvaV1Vdp1CaptureRequirement r = vdp1_requirement();
     const ZorvaV1TopologyCaptureRequirement t = topology_requirement();
-    ZorvaArtifactSpec bad_face = gktest::zorva_vdp1_artifact_spec(r.evidence);
+    ZorvaArtifactLayout bad_face = gktest::zorva_vdp1_artifact_layout(r.evidence);
     bad_face.tail = "x";
-    ZorvaArtifactSpec bad_top = gktest::zorva_topology_artifact_spec(t.evidence);
+    ZorvaArtifactLayout bad_top = gktest::zorva_topology_artifact_layout(t.evidence);
     bad_top.at(68).value = 16;  // another row size
     const std::vector<uint8_t> f = gktest::zorva_artifact_bytes(bad_face);
     const std::vector<uint8_t> g = gktest::zorva_artifact_bytes(bad_top);
     ZorvaV1CaptureArtifactCheck check;
     ZorvaV1Vdp1CaptureRequirement rf;
-    EXPECT_EQ(zorva_v1_launcher_resume_m12_m11_vdp1_local_artifact(
-                  engine_.get(), lev_.get(), &r, kLower.c_str(), kUpper.c_str(), f.data(),
-                  f.size(), &rf, &check),
+    EXPECT_EQ(zorva_v1_launcher_resume_m12_m11_vdp1_local_artifact(engine_.get(), lev_.get(), &r,
+                                                                   kLower.c_str(), kUpper.c_str(),
+                                                                   f.data(), f.size(), &rf, &check),
               0);
     ZorvaV1TopologyCaptureRequirement rt;
     EXPECT_EQ(zorva_v1_launcher_resume_m12_m11_structure3_topology_local_artifact(
-                  engine_.get(), lev_.get(), &t, kLower.c_str(), kUpper.c_str(), g.data(),
-                  g.size(), &rt, &check),
+                  engine_.get(), lev_.get(), &t, kLower.c_str(), kUpper.c_str(), g.data(), g.size(),
+                  &rt, &check),
               0);
     EXPECT_EQ(check.groups[2], 0u);
     // A cleared requirement that keeps only its fixed flags.
@@ -531,7 +533,7 @@ TEST_F(ZorvaCaptureResume, LocalArtifactResumesVerifyBeforeAskingTheEngine) {
     // The writer's artifact verifies; the engine then builds no replay
     // target, so the requirement cannot be rebuilt from its parts.
     const std::vector<uint8_t> good =
-        gktest::zorva_artifact_bytes(gktest::zorva_vdp1_artifact_spec(r.evidence));
+        gktest::zorva_artifact_bytes(gktest::zorva_vdp1_artifact_layout(r.evidence));
     EXPECT_EQ(zorva_v1_launcher_resume_m12_m11_vdp1_local_artifact(
                   engine_.get(), lev_.get(), &r, kLower.c_str(), kUpper.c_str(), good.data(),
                   good.size(), &rf, &check),
@@ -616,8 +618,8 @@ TEST_F(ZorvaCaptureResume, ReplayTargetOfALevelFileThatChangedIsRefused) {
 TEST(ZorvaCaptureRequirements, ReplayTargetsMatchFieldByField) {
     const ZorvaV1Vdp1CaptureRequirement r = vdp1_requirement();
     const ZorvaV1TopologyCaptureRequirement t = topology_requirement();
-    EXPECT_EQ(zorva_v1_launcher_m11_structure2_face_capture_target_matches(&r.evidence, &r.evidence),
-              1);
+    EXPECT_EQ(
+        zorva_v1_launcher_m11_structure2_face_capture_target_matches(&r.evidence, &r.evidence), 1);
     EXPECT_EQ(
         zorva_v1_launcher_m11_structure3_topology_capture_target_matches(&t.evidence, &t.evidence),
         1);

@@ -18,8 +18,8 @@
 #include "zorva_edition.h"
 #include "zorva_launcher.h"
 #include "zorva_launcher_startup.h"
-#include "zorva_level_load.h"
 #include "zorva_level_admissions.h"
+#include "zorva_level_load.h"
 #include "zorva_material_sources.h"
 
 namespace {
@@ -188,9 +188,9 @@ TEST_F(ZorvaLevelAdmissions, SlevSalGateTakesOnlyTheCurrentLevelAndABoundCard) {
     }
     // A table that found a file of another MD5 is blocked.
     sound_->md5_mismatch = 1;
-    EXPECT_EQ(zorva_v1_launcher_admit_m11_slev_sal_no_draw(e_, sound_.get(), card_, surface_, n, 1,
-                                                           &a),
-              0);
+    EXPECT_EQ(
+        zorva_v1_launcher_admit_m11_slev_sal_no_draw(e_, sound_.get(), card_, surface_, n, 1, &a),
+        0);
     EXPECT_EQ(a.head.refused_at, 2u);
 }
 
@@ -235,8 +235,8 @@ TEST_F(ZorvaLevelAdmissions, DirectHandoffStopsAtTheEnginesLevelRecord) {
         uint32_t refused_at;
     } cases[] = {
         {"a second blocking flag", [](ZorvaV1MultiLevelHandoffTable &t) { t.blocking[1] = 1; }, 2},
-        {"a row naming another level", [](ZorvaV1MultiLevelHandoffTable &t) { t.rows[1].level = 2; },
-         3},
+        {"a row naming another level",
+         [](ZorvaV1MultiLevelHandoffTable &t) { t.rows[1].level = 2; }, 3},
         {"another level digest",
          [](ZorvaV1MultiLevelHandoffTable &t) { t.rows[1].level_fnv1a64 ^= 1; }, 3},
         {"as the corpus holds it", [](ZorvaV1MultiLevelHandoffTable &) {}, 4},
@@ -267,7 +267,8 @@ TEST_F(ZorvaLevelAdmissions, DriverNameDifferingInCaseIsAnotherFile) {
              for (char *c = t.name; *c; ++c) *c = (char)std::tolower((unsigned char)*c);
          },
          false},
-        {"another MD5", [](ZorvaSourceReceipt &, ZorvaV1DirectFileIdentity &t) { t.md5[0] ^= 1; }, false},
+        {"another MD5", [](ZorvaSourceReceipt &, ZorvaV1DirectFileIdentity &t) { t.md5[0] ^= 1; },
+         false},
         {"a table identity not present",
          [](ZorvaSourceReceipt &, ZorvaV1DirectFileIdentity &t) { t.valid = 0; }, false},
         {"an engine identity never verified",
@@ -288,9 +289,9 @@ TEST_F(ZorvaLevelAdmissions, MapRowMustLieInsideTheAdmittedRows) {
     const uint64_t n = sizeof card_bytes_;
     auto dungeon = std::make_unique<ZorvaV1SlevSalDungeonAdmission>();
     admitted(dungeon.get(), 1);
-    ASSERT_EQ(zorva_v1_sndlev_map_provenance_from_direct_identity(&sound_->levels[1].map,
-                                                                  &dungeon->map),
-              1);
+    ASSERT_EQ(
+        zorva_v1_sndlev_map_provenance_from_direct_identity(&sound_->levels[1].map, &dungeon->map),
+        1);
     ASSERT_GE(dungeon->map.row_count, 1u);
     ZorvaV1SndlevMapRowProvenance last;
     ASSERT_EQ(zorva_v1_sndlev_map_row_provenance_from_direct_identity(
@@ -376,8 +377,8 @@ TEST_F(ZorvaLevelAdmissions, LaterGatesCheckTheirInputsBeforeTheEngine) {
         sal.size = c.sal_size;
         sal.blocking[1] = c.sal_blocking;
         EXPECT_EQ(zorva_v1_launcher_admit_m11_slev_task_sal_no_op_startup(
-                      e_, sound_.get(), tb.get(), &sal, &side, &expected, card_, surface_,
-                      c.length, 1, s.get()),
+                      e_, sound_.get(), tb.get(), &sal, &side, &expected, card_, surface_, c.length,
+                      1, s.get()),
                   0);
         EXPECT_EQ(s->head.refused_at, c.refused_at);
     }
@@ -397,8 +398,8 @@ TEST_F(ZorvaLevelAdmissions, LaterGatesCheckTheirInputsBeforeTheEngine) {
                                                                  card_, surface_, n, 1, d6.get()),
               0);
     EXPECT_EQ(d6->head.refused_at, 4u);  // the engine's level record
-    EXPECT_EQ(zorva_v1_launcher_admit_m11_slev_sal_dungeon_no_draw(
-                  e_, sound_.get(), handoff.get(), card_, surface_, n, 1, d7.get()),
+    EXPECT_EQ(zorva_v1_launcher_admit_m11_slev_sal_dungeon_no_draw(e_, sound_.get(), handoff.get(),
+                                                                   card_, surface_, n, 1, d7.get()),
               0);
     EXPECT_EQ(d7->head.refused_at, 5u);
 }

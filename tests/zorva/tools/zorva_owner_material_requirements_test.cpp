@@ -47,11 +47,12 @@ TEST(ZorvaOwnerMaterialRequirements, CampaignRequirementAndItsImports) {
     }
 
     r = campaign_requirement(3);
-    const std::vector<ZorvaV1OwnerMaterialCampaignTriple> three = gktest::zorva_owner_material_triples(3);
+    const std::vector<ZorvaV1OwnerMaterialCampaignTriple> three =
+        gktest::zorva_owner_material_triples(3);
     auto im = std::make_unique<ZorvaV1OwnerMaterialCampaignImport>();
-    ASSERT_EQ(zorva_v1_launcher_import_m12_owner_material_capture_campaign(&r, three.data(), 3,
-                                                                           im.get()),
-              1);
+    ASSERT_EQ(
+        zorva_v1_launcher_import_m12_owner_material_capture_campaign(&r, three.data(), 3, im.get()),
+        1);
     EXPECT_EQ(im->campaign.count, 3u);
     const std::vector<uint8_t> artifact = gktest::zorva_owner_campaign_artifact(im->campaign);
     ASSERT_EQ(zorva_v1_launcher_import_m12_owner_material_capture_campaign_artifact(
@@ -61,12 +62,12 @@ TEST(ZorvaOwnerMaterialRequirements, CampaignRequirementAndItsImports) {
 
     // A campaign of another count, and an artifact with 64-byte entries,
     // still hand back the requirement's texts and count.
-    EXPECT_EQ(zorva_v1_launcher_import_m12_owner_material_capture_campaign(&r, three.data(), 2,
-                                                                           im.get()),
-              0);
+    EXPECT_EQ(
+        zorva_v1_launcher_import_m12_owner_material_capture_campaign(&r, three.data(), 2, im.get()),
+        0);
     EXPECT_EQ(im->count, 3u);
     EXPECT_STREQ(im->texts.artifact_sha256, kArtifact.c_str());
-    gktest::ZorvaCampaignArtifactSpec wide;
+    gktest::ZorvaCampaignArtifactLayout wide;
     wide.entry_size = 64;
     const std::vector<uint8_t> bad = gktest::zorva_owner_campaign_artifact(im->campaign, wide);
     EXPECT_EQ(zorva_v1_launcher_import_m12_owner_material_capture_campaign_artifact(
@@ -79,11 +80,12 @@ TEST(ZorvaOwnerMaterialRequirements, CampaignRequirementAndItsImports) {
 
 TEST(ZorvaOwnerMaterialRequirements, AWitnessIsACaptureOfItsCampaignEntry) {
     const ZorvaV1OwnerMaterialCampaignRequirement r = campaign_requirement(3);
-    const std::vector<ZorvaV1OwnerMaterialCampaignTriple> three = gktest::zorva_owner_material_triples(3);
+    const std::vector<ZorvaV1OwnerMaterialCampaignTriple> three =
+        gktest::zorva_owner_material_triples(3);
     auto im = std::make_unique<ZorvaV1OwnerMaterialCampaignImport>();
-    ASSERT_EQ(zorva_v1_launcher_import_m12_owner_material_capture_campaign(&r, three.data(), 3,
-                                                                           im.get()),
-              1);
+    ASSERT_EQ(
+        zorva_v1_launcher_import_m12_owner_material_capture_campaign(&r, three.data(), 3, im.get()),
+        1);
     const std::vector<uint8_t> artifact = gktest::zorva_owner_campaign_artifact(im->campaign);
 
     ZorvaV1OwnerMaterialWitnessRequirement w;
@@ -93,8 +95,10 @@ TEST(ZorvaOwnerMaterialRequirements, AWitnessIsACaptureOfItsCampaignEntry) {
     const gktest::ZorvaOwnerCapture one = gktest::zorva_owner_material_capture(1, 1);
     ZorvaV1OwnerMaterialCaptureWitness words = gktest::zorva_owner_material_witness(one.target);
     ZorvaV1OwnerMaterialCaptureArtifact capture{
-        nullptr, 1, &one.target, one.bytes.data(), one.bytes.size(),
-        reinterpret_cast<const uint8_t *>(one.trace.data()), one.trace.size(), &words};
+        nullptr,          1,
+        &one.target,      one.bytes.data(),
+        one.bytes.size(), reinterpret_cast<const uint8_t *>(one.trace.data()),
+        one.trace.size(), &words};
     auto out = std::make_unique<ZorvaV1OwnerMaterialWitnessImport>();
     ASSERT_EQ(zorva_v1_launcher_import_m12_owner_material_capture_witness(
                   &w, &r, three.data(), 3, artifact.data(), artifact.size(), &capture, out.get()),
@@ -129,10 +133,10 @@ TEST(ZorvaOwnerMaterialRequirements, MultiWitnessListsAreDistinctIndexesOfTheCam
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ZorvaV1OwnerMaterialMultiWitnessRequirement r;
-        EXPECT_EQ(zorva_v1_launcher_admit_m12_owner_material_capture_multi_witness_required(
-                      3, c.list.data(), (int)c.list.size(), kCapture.c_str(), 2, kArtifact.c_str(),
-                      &r),
-                  c.built);
+        EXPECT_EQ(
+            zorva_v1_launcher_admit_m12_owner_material_capture_multi_witness_required(
+                3, c.list.data(), (int)c.list.size(), kCapture.c_str(), 2, kArtifact.c_str(), &r),
+            c.built);
         EXPECT_EQ(r.head.valid, (uint32_t)c.built);
         EXPECT_EQ(r.witness_count, c.built ? (uint32_t)c.list.size() : 0u);
     }
@@ -168,7 +172,8 @@ gktest::ZorvaEditionPaths ZorvaOwnerMaterialEngine::paths_;
 
 TEST_F(ZorvaOwnerMaterialEngine, DungeonStartTakesTheFirstWitnessOfTheCurrentLevel) {
     // Levels 0, 1 and 2; the engine is on level 1.
-    const std::vector<ZorvaV1OwnerMaterialCampaignTriple> three = gktest::zorva_owner_material_triples(3);
+    const std::vector<ZorvaV1OwnerMaterialCampaignTriple> three =
+        gktest::zorva_owner_material_triples(3);
     std::vector<ZorvaV1OwnerMaterialCampaignTriple> unfinished = three;
     unfinished[1].target.fixed[4] = 0;  // the campaign does not read this flag; the start does
     struct Case {
@@ -185,10 +190,10 @@ TEST_F(ZorvaOwnerMaterialEngine, DungeonStartTakesTheFirstWitnessOfTheCurrentLev
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ZorvaV1OwnerMaterialMultiWitnessRequirement r;
-        ASSERT_EQ(zorva_v1_launcher_admit_m12_owner_material_capture_multi_witness_required(
-                      3, c.list.data(), (int)c.list.size(), kCapture.c_str(), 1, kArtifact.c_str(),
-                      &r),
-                  1);
+        ASSERT_EQ(
+            zorva_v1_launcher_admit_m12_owner_material_capture_multi_witness_required(
+                3, c.list.data(), (int)c.list.size(), kCapture.c_str(), 1, kArtifact.c_str(), &r),
+            1);
         auto s = std::make_unique<ZorvaV1OwnerMaterialDungeonStart>();
         EXPECT_EQ(zorva_v1_launcher_admit_m11_multi_witness_dungeon_capture_start(
                       engine_.get(), &r, c.triples->data(), 3, s.get()),
@@ -217,10 +222,10 @@ TEST_F(ZorvaOwnerMaterialEngine, DungeonStartTakesTheFirstWitnessOfTheCurrentLev
 TEST_F(ZorvaOwnerMaterialEngine, NoCaptureRequirementWithoutTheEnginesTarget) {
     const gktest::ZorvaOwnerCapture c = gktest::zorva_owner_material_capture(1, 1);
     auto r = std::make_unique<ZorvaV1OwnerMaterialCaptureRequirement>();
-    EXPECT_EQ(zorva_v1_launcher_admit_m12_m11_owner_material_capture_required(
-                  engine_.get(), 0, 0, 0, &c.target, kCapture.c_str(), 1, kArtifact.c_str(),
-                  r.get()),
-              0);
+    EXPECT_EQ(
+        zorva_v1_launcher_admit_m12_m11_owner_material_capture_required(
+            engine_.get(), 0, 0, 0, &c.target, kCapture.c_str(), 1, kArtifact.c_str(), r.get()),
+        0);
     EXPECT_EQ(r->head.valid, 0u);
     EXPECT_EQ(r->head.capture_required, 1u);
     // A requirement kept from a run whose engine built the target is

@@ -16,7 +16,7 @@
 
 namespace {
 
-using gktest::ZorvaArtifactSpec;
+using gktest::ZorvaArtifactLayout;
 
 uint64_t fnv(const std::string &s) {
     return zorva_v1_tools_fnv1a64(reinterpret_cast<const uint8_t *>(s.data()), s.size());
@@ -41,7 +41,8 @@ uint32_t flag_bits(const ZorvaV1OwnerMaterialAdmission &a) {
 TEST(ZorvaOwnerMaterial, WritersCaptureIsAdmittedAndEachFaultClearsItsOwnFlag) {
     const ZorvaV1MaterialCaptureTarget t = gktest::zorva_owner_material_target(1, 0);
     const std::string trace = "companion trace\n";
-    const ZorvaArtifactSpec good = gktest::zorva_owner_material_capture_spec(t, "payload", trace);
+    const ZorvaArtifactLayout good =
+        gktest::zorva_owner_material_capture_layout(t, "payload", trace);
     const std::vector<uint8_t> bytes = gktest::zorva_artifact_bytes(good);
     ZorvaV1OwnerMaterialAdmission a;
     ASSERT_EQ(zorva_v1_owner_material_capture_admit(&t, bytes.data(), bytes.size(), &a), 1);
@@ -58,45 +59,46 @@ TEST(ZorvaOwnerMaterial, WritersCaptureIsAdmittedAndEachFaultClearsItsOwnFlag) {
     enum { IDENTITY = 0, OWNER, FACE, DESCRIPTOR, CANDIDATES, LENGTH, PAYLOAD, TRACE };
     struct Case {
         const char *what;
-        void (*edit)(ZorvaArtifactSpec &);
+        void (*edit)(ZorvaArtifactLayout &);
         uint32_t cleared;  // flag bits the fault clears
     } cases[] = {
-        {"another level", [](ZorvaArtifactSpec &s) { s.at(16).value = 2; }, 1u << IDENTITY},
-        {"another source byte count", [](ZorvaArtifactSpec &s) { s.at(32).value += 1; },
+        {"another level", [](ZorvaArtifactLayout &s) { s.at(16).value = 2; }, 1u << IDENTITY},
+        {"another source byte count", [](ZorvaArtifactLayout &s) { s.at(32).value += 1; },
          1u << IDENTITY},
-        {"another owner row", [](ZorvaArtifactSpec &s) { s.at(48).value += 1; }, 1u << OWNER},
-        {"another structure-1a index", [](ZorvaArtifactSpec &s) { s.at(64).value += 1; },
+        {"another owner row", [](ZorvaArtifactLayout &s) { s.at(48).value += 1; }, 1u << OWNER},
+        {"another structure-1a index", [](ZorvaArtifactLayout &s) { s.at(64).value += 1; },
          1u << OWNER},
-        {"another face", [](ZorvaArtifactSpec &s) { s.at(80).value += 1; }, 1u << FACE},
-        {"another descriptor", [](ZorvaArtifactSpec &s) { s.at(96).value += 1; },
+        {"another face", [](ZorvaArtifactLayout &s) { s.at(80).value += 1; }, 1u << FACE},
+        {"another descriptor", [](ZorvaArtifactLayout &s) { s.at(96).value += 1; },
          1u << DESCRIPTOR},
-        {"another palette candidate", [](ZorvaArtifactSpec &s) { s.at(120).value ^= 1; },
+        {"another palette candidate", [](ZorvaArtifactLayout &s) { s.at(120).value ^= 1; },
          1u << CANDIDATES},
         // One byte past the declared payload: the length fails and the
         // payload is not digested, so its flag stays clear too.
-        {"one byte longer", [](ZorvaArtifactSpec &s) { s.tail = "x"; },
+        {"one byte longer", [](ZorvaArtifactLayout &s) { s.tail = "x"; },
          (1u << LENGTH) | (1u << PAYLOAD)},
         {"a payload offset past the header",
-         [](ZorvaArtifactSpec &s) { s.payload_offset_delta = 1; }, (1u << LENGTH) | (1u << PAYLOAD)},
-        {"an empty payload", [](ZorvaArtifactSpec &s) { s.payload.clear(); },
+         [](ZorvaArtifactLayout &s) { s.payload_offset_delta = 1; },
+         (1u << LENGTH) | (1u << PAYLOAD)},
+        {"an empty payload", [](ZorvaArtifactLayout &s) { s.payload.clear(); },
          (1u << LENGTH) | (1u << PAYLOAD)},
         {"a declared length past the file",
-         [](ZorvaArtifactSpec &s) {
+         [](ZorvaArtifactLayout &s) {
              s.length_given = true;
              s.length = 0xFFFFFFFFu;
          },
          (1u << LENGTH) | (1u << PAYLOAD)},
         {"another payload digest",
-         [](ZorvaArtifactSpec &s) {
+         [](ZorvaArtifactLayout &s) {
              s.digest_given = true;
              s.digest = fnv("payloae");
          },
          1u << PAYLOAD},
-        {"no trace length", [](ZorvaArtifactSpec &s) { s.at(152).value = 0; }, 1u << TRACE},
+        {"no trace length", [](ZorvaArtifactLayout &s) { s.at(152).value = 0; }, 1u << TRACE},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ZorvaArtifactSpec s = good;
+        ZorvaArtifactLayout s = good;
         c.edit(s);
         const std::vector<uint8_t> b = gktest::zorva_artifact_bytes(s);
         EXPECT_EQ(zorva_v1_owner_material_capture_admit(&t, b.data(), b.size(), &a), 0);
@@ -111,13 +113,14 @@ TEST(ZorvaOwnerMaterial, WritersCaptureIsAdmittedAndEachFaultClearsItsOwnFlag) {
 
 TEST(ZorvaOwnerMaterial, HeaderAndTargetRefusalsLeaveOnlyTheTrailingWords) {
     const ZorvaV1MaterialCaptureTarget t = gktest::zorva_owner_material_target(1, 0);
-    const ZorvaArtifactSpec good = gktest::zorva_owner_material_capture_spec(t, "payload", "tr");
+    const ZorvaArtifactLayout good =
+        gktest::zorva_owner_material_capture_layout(t, "payload", "tr");
     const std::vector<uint8_t> bytes = gktest::zorva_artifact_bytes(good);
     std::vector<uint8_t> magic = bytes;
     magic[7] = '2';
-    ZorvaArtifactSpec v2 = good;
+    ZorvaArtifactLayout v2 = good;
     v2.version = 2;
-    ZorvaArtifactSpec h = good;
+    ZorvaArtifactLayout h = good;
     h.header_size = 168;  // the payload still at 160: the header word alone differs
     const std::vector<uint8_t> short_file(bytes.begin(), bytes.begin() + 159);
     const ZorvaV1MaterialCaptureTarget as_built = gktest::zorva_owner_material_target(1, 0, true);
@@ -140,8 +143,8 @@ TEST(ZorvaOwnerMaterial, HeaderAndTargetRefusalsLeaveOnlyTheTrailingWords) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ZorvaV1OwnerMaterialAdmission a;
-        EXPECT_EQ(zorva_v1_owner_material_capture_admit(c.target, c.bytes.data(), c.bytes.size(), &a),
-                  0);
+        EXPECT_EQ(
+            zorva_v1_owner_material_capture_admit(c.target, c.bytes.data(), c.bytes.size(), &a), 0);
         EXPECT_EQ(flag_bits(a), 0u);
         EXPECT_EQ(a.trace_length, 0u);
         EXPECT_EQ(a.always_one[0] & a.always_one[1], 1u);
@@ -155,7 +158,7 @@ TEST(ZorvaOwnerMaterial, OnlyTwoDifferentCapturesOfOneTargetAreAdjudicated) {
     second.target = first.target;
     second.trace = "second trace\n";
     second.bytes = gktest::zorva_artifact_bytes(
-        gktest::zorva_owner_material_capture_spec(first.target, "second run", second.trace));
+        gktest::zorva_owner_material_capture_layout(first.target, "second run", second.trace));
     ASSERT_EQ(zorva_v1_owner_material_capture_admit(&second.target, second.bytes.data(),
                                                     second.bytes.size(), &second.admission),
               1);
@@ -263,8 +266,9 @@ TEST(ZorvaOwnerMaterial, CampaignArtifactMatchesTheCampaignEntryByEntry) {
     ASSERT_EQ(zorva_v1_owner_material_capture_campaign_admit(three.data(), 3, &c), 1);
     const std::vector<uint8_t> good = gktest::zorva_owner_campaign_artifact(c);
     ZorvaV1OwnerMaterialCampaignAdmission a;
-    ASSERT_EQ(zorva_v1_owner_material_capture_campaign_artifact_admit(&c, good.data(), good.size(), &a),
-              1);
+    ASSERT_EQ(
+        zorva_v1_owner_material_capture_campaign_artifact_admit(&c, good.data(), good.size(), &a),
+        1);
     EXPECT_EQ(a.file_length, 32u + 56u * 3u);
     EXPECT_EQ(a.count, 3u);
     EXPECT_EQ(a.length & a.entries_digest, 1u);
@@ -272,7 +276,7 @@ TEST(ZorvaOwnerMaterial, CampaignArtifactMatchesTheCampaignEntryByEntry) {
     ZorvaV1OwnerMaterialCampaign changed = c;
     changed.entries[1].trace_length += 1;
     const std::vector<uint8_t> other_entry = gktest::zorva_owner_campaign_artifact(changed);
-    gktest::ZorvaCampaignArtifactSpec size64, count2, longer, digest, version;
+    gktest::ZorvaCampaignArtifactLayout size64, count2, longer, digest, version;
     size64.entry_size = 64;
     count2.count_given = true;
     count2.count = 2;
@@ -286,7 +290,8 @@ TEST(ZorvaOwnerMaterial, CampaignArtifactMatchesTheCampaignEntryByEntry) {
         uint32_t length, entries_digest;
     } cases[] = {
         {"an entry size of 64", gktest::zorva_owner_campaign_artifact(c, size64), 0, 0},
-        {"a count other than the campaign's", gktest::zorva_owner_campaign_artifact(c, count2), 0, 0},
+        {"a count other than the campaign's", gktest::zorva_owner_campaign_artifact(c, count2), 0,
+         0},
         {"version 2", gktest::zorva_owner_campaign_artifact(c, version), 0, 0},
         {"one byte longer", gktest::zorva_owner_campaign_artifact(c, longer), 0, 0},
         {"another entries digest", gktest::zorva_owner_campaign_artifact(c, digest), 1, 0},
@@ -317,10 +322,14 @@ TEST(ZorvaOwnerMaterial, PreflightOfACaptureAgainstItsCampaignEntry) {
     // Entry 1 again, as its run wrote it.
     const Capture one = admitted_capture(1, 1);
     ZorvaV1OwnerMaterialCaptureWitness w = gktest::zorva_owner_material_witness(one.target);
-    ZorvaV1OwnerMaterialCaptureArtifact art{&c, 1, &one.target, one.bytes.data(),
+    ZorvaV1OwnerMaterialCaptureArtifact art{&c,
+                                            1,
+                                            &one.target,
+                                            one.bytes.data(),
                                             one.bytes.size(),
                                             reinterpret_cast<const uint8_t *>(one.trace.data()),
-                                            one.trace.size(), &w};
+                                            one.trace.size(),
+                                            &w};
     ZorvaV1OwnerMaterialArtifactPreflight p;
     ASSERT_EQ(zorva_v1_owner_material_capture_artifact_preflight(&art, &p), 1);
     EXPECT_EQ(p.ready_word, 1u);
@@ -331,11 +340,9 @@ TEST(ZorvaOwnerMaterial, PreflightOfACaptureAgainstItsCampaignEntry) {
         int word;  // 0-based
         uint32_t value;
     } witness_cases[] = {
-        {"word 1 other than 4", 0, 3},      {"another level", 1, 2},
-        {"another descriptor", 2, 5},       {"word 4 clear", 3, 0},
-        {"word 8 clear", 7, 0},             {"word 9 set", 8, 1},
-        {"word 10 clear", 9, 0},            {"word 11 set", 10, 1},
-        {"word 12 clear", 11, 0},
+        {"word 1 other than 4", 0, 3}, {"another level", 1, 2}, {"another descriptor", 2, 5},
+        {"word 4 clear", 3, 0},        {"word 8 clear", 7, 0},  {"word 9 set", 8, 1},
+        {"word 10 clear", 9, 0},       {"word 11 set", 10, 1},  {"word 12 clear", 11, 0},
     };
     for (const Case &k : witness_cases) {
         SCOPED_TRACE(k.what);
