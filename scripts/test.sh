@@ -239,6 +239,7 @@ fuzz_runs() {
     amiga_adf_image) echo 280 ;;
     veskar_world_snapshot) echo 290 ;;
     tk1_world_ticks) echo 300 ;;
+    zorva_capture_artifacts) echo 300 ;;
     tk1_saves) echo 380 ;;
     asset_loader_pictures | rqz_inscription_item) echo 450 ;;
     graphics_legacy_files | zorva_level) echo 470 ;;
@@ -340,7 +341,7 @@ fuzz_runs() {
     rqz_packed_text | tk2_timer_queue) echo 34000 ;;
     rqz_fmtowns_utility_program | rqz_media720_layout) echo 35000 ;;
     veskar_startup_pictures) echo 36000 ;;
-    veskar_startup_flow) echo 40000 ;;
+    veskar_startup_flow | zorva_owner_material) echo 40000 ;;
     tk2_fmtowns_anim) echo 42000 ;;
     rqz_hint_text) echo 43000 ;;
     veskar_dungeon_data | veskar_spawn_tables) echo 45000 ;;
