@@ -126,7 +126,9 @@ int tk2_v1_wmproject_19f0_0891(const Ctx *c, int action, int e, int f, int g,
         return finish(r, 0);
     }
     const int k = action & 0x7F;
-    uint32_t u = c->abilities;
+    // Bits 0-11 are the abilities the command table knows; the others
+    // choose nothing.
+    uint32_t u = c->abilities & 0xFFFu;
     if (!c->seed || u == 0) return fail(r, TK2_DECISION_NO_ABILITY);
     int tx = 0, ty = 0;
     if (!place(c, e, f, g, &tx, &ty, r)) return fail(r, TK2_DECISION_BAD_TARGET);

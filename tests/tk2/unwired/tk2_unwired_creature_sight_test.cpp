@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "tk2_committed_game.h"
 #include "tk2_creature_world.h"
 #include "tk2_loaded_dungeon.h"
 #include "tk2_port_random.h"
@@ -132,6 +133,29 @@ TEST(Tk2UnwiredCreatureSight, BlockingTestBySquareAndRecords) {
         EXPECT_EQ(tk2_v1_wmproject_0891_los_cell_fn(&s.context, 1, 1), c.want) << c.what;
         // Blocked sight ends a line through the square.
         EXPECT_EQ(walk(s, 1, 0, 1, 2), c.want ? 0 : 2) << c.what;
+    }
+}
+
+TEST(Tk2UnwiredCreatureSight, CreaturesOfACommittedGameStopSightByTheirAttribute) {
+    // The committed game's hall: moving creatures on (x, y), (x + 2, y) and
+    // (x + 4, y) of map 0; sight from the first to the last passes the one
+    // between.
+    gktest::Tk2CommittedGame game;
+    ASSERT_TRUE(game.ok);
+    const gktest::Tk2EditionPlaces places;
+    const int x = places.group_x, y = places.group_y;
+    Sight s(game.dungeon());
+    const int middle = gktest::tk2_creature_world_creature_at(&s.world, x + 2, y);
+    ASSERT_GE(middle, 0);
+    const int type = gktest::tk2_creature_world_creature_type(&s.world, (uint16_t)middle);
+    ASSERT_GE(type, 0);
+    struct Case {
+        uint16_t attribute;
+        int want;
+    };
+    for (const Case &c : {Case{0x0001, 0}, Case{0x0000, 0}, Case{0x0081, 4}, Case{0x0020, 4}}) {
+        s.world.creature_attribute[type] = c.attribute;
+        EXPECT_EQ(walk(s, x, y, x + 4, y), c.want) << c.attribute;
     }
 }
 
