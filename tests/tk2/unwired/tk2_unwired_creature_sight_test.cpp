@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "tk2_committed_game.h"
@@ -62,6 +63,50 @@ TEST(Tk2UnwiredCreatureSight, LineWalkGivesTheDistanceOfAClearLineAndZeroWhenBlo
         // The same without a result record.
         EXPECT_EQ(walk(s, c.ax, c.ay, c.bx, c.by), c.want);
     }
+}
+
+TEST(Tk2UnwiredCreatureSight, LineWalkFollowsTheSlopeAndTakesTheYStepOnATie) {
+    // On a 4 x 2 floor towards (0, 0). From (3, 1) the walk passes (2, 1),
+    // (2, 0) and (1, 0). From (2, 1) both first steps are as near the slope:
+    // the y step to (2, 0) is tried first and (1, 1) only when it blocks.
+    struct Case {
+        int bx, by;
+        std::vector<std::pair<int, int>> walls;
+        int want;
+    };
+    const Case cases[] = {
+        {3, 1, {{1, 1}}, 4},
+        {3, 1, {{3, 0}}, 4},
+        {3, 1, {{2, 0}}, 0},
+        {2, 1, {{1, 1}}, 3},
+        {2, 1, {{2, 0}}, 3},          // the other step of the tie
+        {2, 1, {{1, 0}}, 0},
+        {2, 1, {{2, 0}, {1, 1}}, 0},
+    };
+    for (const Case &c : cases) {
+        Tk2HandMap hand(4, 2);
+        for (const auto &w : c.walls) hand.writer.set_square(0, w.first, w.second, gktest::kTk2Wall);
+        Sight s(hand.load());
+        Tk2LineWalkResult r;
+        EXPECT_EQ(walk(s, 0, 0, c.bx, c.by, &r), c.want) << c.bx << " " << c.walls[0].first << ","
+                                                          << c.walls[0].second;
+        EXPECT_EQ(r.slope, c.bx == 3 ? 21 : 32);
+    }
+    // The squares asked, in order, on the open floor: the tie's y step.
+    struct Asked {
+        Sight *sight;
+        std::vector<std::pair<int, int>> squares;
+    };
+    Tk2HandMap hand(4, 2);
+    Sight s(hand.load());
+    Asked asked{&s, {}};
+    auto cell = [](void *u, int x, int y) {
+        Asked &a = *static_cast<Asked *>(u);
+        a.squares.emplace_back(x, y);
+        return tk2_v1_wmproject_0891_los_cell_fn(&a.sight->context, x, y);
+    };
+    EXPECT_EQ(tk2_v1_wmproject_19f0_0207(0, 0, 2, 1, cell, &asked, nullptr), 3);
+    EXPECT_EQ(asked.squares, (std::vector<std::pair<int, int>>{{2, 0}, {1, 0}}));
 }
 
 TEST(Tk2UnwiredCreatureSight, ExactDiagonalPassesACornerWithOneOpenNeighbour) {
