@@ -208,6 +208,7 @@ TEST(Tk2UnwiredCreatureDecisions, DoorDecisionByItsFlags) {
         int want, handled;
         int16_t word;
         int command;  // -1: any
+        uint8_t cloud = 0;  // a cloud of this type on the creature's square
     };
     const Case cases[] = {
         {"bit 2 and bit 1, kind 0: handled", 4, 0, 0, 0x06, 0x01, 1, 2, -4, 0},
@@ -215,12 +216,15 @@ TEST(Tk2UnwiredCreatureDecisions, DoorDecisionByItsFlags) {
         {"kind 1 at a closed door: nothing to do", 4, 1, 0, 0x00, 0x01, 1, 1, -2, -1},
         {"kind 2 needs bit 4", 3, 2, 0, 0x00, 0x01, 0, 0, 0, -1},
         {"bit 5: the door may be struck", 4, 0, 0, 0x20, 0x40, 1, 0, -4, 11},
+        {"a door-eating cloud on the way: handled", 4, 0, 0, 0x20, 0x41, 1, 2, -4, 0, 13},
+        {"another cloud: struck", 4, 0, 0, 0x20, 0x41, 1, 0, -4, -1, 12},
         {"nothing lets it", 4, 0, 0, 0x00, 0x01, 0, 0, 0, -1},
     };
     for (const Case &c : cases) {
         Tk2HandMap hand(3, 3);
         hand.writer.set_square(0, 1, 1, gktest::kTk2Door, (uint8_t)c.state);
         hand.writer.place(hand.writer.add_record(0, {(uint16_t)(c.byte2 | c.flags << 8)}), 0, 1, 1);
+        if (c.cloud) hand.writer.place(hand.writer.add_record(15, {c.cloud}), 0, 1, 2);
         Scene s(hand.load(), 1, 2, 0);
         s.c.abilities = c.abilities;
         Tk2CreatureCommand cmd = kUntouched;

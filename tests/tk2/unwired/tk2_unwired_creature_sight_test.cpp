@@ -375,16 +375,20 @@ TEST(Tk2UnwiredCreatureSight, IncomingMissilesFromUpToThreeSquares) {
     // (0, my) in direction `flies` (2: south, towards the square).
     struct Case {
         int my, flies, wall_y;
-        uint16_t flags1;
+        uint16_t flags0, flags1, flags2, word;
         int want, distance;
     };
     const Case cases[] = {
-        {3, 2, -1, 0, 1, 2},
-        {2, 2, -1, 0, 1, 3},
-        {1, 2, -1, 0, 0, 0},     // four squares away
-        {3, 0, -1, 0, 0, 0},     // flying away
-        {2, 2, 4, 0, 0, 0},      // a wall between
-        {2, 2, 3, 0x80, 0, 0},   // not looking that way (the seed never allows it here)
+        {3, 2, -1, 0, 0, 0, 0, 1, 2},
+        {2, 2, -1, 0, 0, 0, 0, 1, 3},
+        {1, 2, -1, 0, 0, 0, 0, 0, 0},       // four squares away
+        {3, 0, -1, 0, 0, 0, 0, 0, 0},       // flying away
+        {2, 2, 4, 0, 0, 0, 0, 0, 0},        // a wall between
+        {2, 2, -1, 0, 0x80, 0, 0, 0, 0},    // not looking (without a seed never)
+        {2, 2, -1, 4, 0x80, 0, 0, 1, 3},    // looking every way overrides it
+        {2, 2, -1, 0, 0, 4, 0x0200, 0, 0},  // on the square, facing away from the missile
+        {2, 2, -1, 0, 0, 4, 0x0000, 1, 3},  // facing it
+        {2, 2, -1, 0, 0, 0, 0x0200, 1, 3},  // facing away, but not on the square
     };
     for (const Case &c : cases) {
         Tk2HandMap hand(1, 6);
@@ -392,9 +396,13 @@ TEST(Tk2UnwiredCreatureSight, IncomingMissilesFromUpToThreeSquares) {
         const uint16_t missile = hand.writer.place(
             hand.writer.add_record_bytes(14, {0x34, 0x12, 0, 0, 0, (uint8_t)c.flies}), 0, 0, c.my);
         Watch w(hand.load());
+        w.watch.flags[0] = c.flags0;
         w.watch.flags[1] = c.flags1;
+        w.watch.flags[2] = c.flags2;
+        w.watch.creature_word = c.word;
         Tk2MissileWatchResult r;
-        EXPECT_EQ(tk2_v1_wmproject_19f0_13aa(0, 5, &w.watch, &r), c.want) << c.my << " " << c.wall_y;
+        EXPECT_EQ(tk2_v1_wmproject_19f0_13aa(0, 5, &w.watch, &r), c.want)
+            << c.my << " " << c.wall_y << " " << c.flags1 << " " << c.flags2 << " " << c.word;
         EXPECT_EQ(r.distance, c.distance);
         if (c.want) {
             EXPECT_EQ(r.direction, 0);
