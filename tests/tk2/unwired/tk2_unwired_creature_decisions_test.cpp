@@ -344,6 +344,46 @@ TEST(Tk2UnwiredCreatureDecisions, SquareActionTakesFromTheNearerSides) {
     }
 }
 
+TEST(Tk2UnwiredCreatureDecisions, SquareActionOnACreatureTakesASideFromItsAiWord) {
+    // Kind 1 at a creature ahead: command 23, its side drawn from the sides
+    // the creature's AI word allows (bits 9-10 = 0b10: the side table's
+    // byte at (word & 15) x 4 + direction - 4).
+    struct Case {
+        uint16_t ai_word;
+        uint8_t table_byte;
+        int want, side;  // -1: any side
+    };
+    const Case cases[] = {{0x0401, 0x04, 1, 2}, {0x0401, 0x01, 1, 0}, {0x0401, 0x00, 0, -1},
+                          {0x0400, 0x04, 0, -1}, {0x0001, 0x04, 1, -1}};
+    for (const Case &c : cases) {
+        Tk2HandMap hand(3, 3);
+        hand.writer.place(hand.writer.add_record(4, {0xFFFE, 5}), 0, 1, 1);
+        Scene s(hand.load(), 1, 2, 0);
+        static uint16_t row;
+        row = c.ai_word;
+        s.c.ai_row = [](void *, int type) -> const uint16_t * { return type == 5 ? &row : nullptr; };
+        const uint8_t table[4] = {c.table_byte, 0, 0, 0};
+        s.c.side_table = table;
+        s.c.side_table_length = 4;
+        s.c.take_abilities = 0x02;
+        for (uint32_t start = 1; start < 6; ++start) {
+            s.seed = start;
+            Tk2CreatureCommand cmd = kUntouched;
+            int16_t word = 0;
+            EXPECT_EQ(tk2_v1_wmproject_19f0_2165(&s.c, 0x81, 0, -1, 0, 0, &cmd, &word, nullptr), c.want)
+                << c.ai_word << " " << (int)c.table_byte;
+            if (!c.want) continue;
+            EXPECT_EQ(cmd.command, 23);
+            EXPECT_EQ(word, -4);
+            if (c.side >= 0) {
+                EXPECT_EQ(cmd.parameter, c.side);
+            } else {
+                EXPECT_LT(cmd.parameter, 4);
+            }
+        }
+    }
+}
+
 TEST(Tk2UnwiredCreatureDecisions, WantedItemSearchEndsOnAContainerInsideItself) {
     // A container whose first content is itself.
     Tk2HandMap hand(1, 1);
