@@ -320,6 +320,7 @@ fuzz_runs() {
     veskar_level_blocks) echo 8000 ;;
     rqz_background_compositors) echo 9500 ;;
     tk2_startup_pictures | veskar_dungeon_commands) echo 10000 ;;
+    tk2_creature_sight) echo 10000 ;;
     external_tool_output | game_view_start_readers | lzexe_unpack) echo 11000 ;;
     phase_a_options_m11 | screenshot_gallery_pictures | tk2_gdat_query) echo 11000 ;;
     zorva_bpk_archive) echo 11000 ;;
