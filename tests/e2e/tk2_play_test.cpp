@@ -837,6 +837,44 @@ TEST_F(Tk2Play, ClicksOnTheFloorPutTheObjectInHandDownOnEveryForm) {
     }
 }
 
+// The Macintosh form's new game waits in the start area after its movie:
+// a press above the dungeon view recruits nobody; one on the view chooses
+// the champion of the mirror before the party, whose game then runs, and
+// the party walks out of the start area. The one champion's game, once
+// running, draws its view at every step.
+TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
+    const struct Step {
+        const char *name, *script;
+        const char *active, *champions, *party;
+        bool golden;
+    } steps[] = {
+        {"start-area", "wait:300,key:enter,wait:20", "1", "-1", "-1,-1,-1", false},
+        {"above-the-view", "click:112:20,wait:2", "1", "-1", "-1,-1,-1", false},
+        {"recruited", "click:112:100,wait:2", "0", "1", "5,5,0", true},
+        {"out-of-the-start-area", "up", "0", "1", "5,4,0", true},
+    };
+    std::string script;
+    for (const Step &st : steps) script += (script.empty() ? "" : ",") + std::string(st.script) + ",mark:" + st.name;
+    const ProgramRun r = play(script,
+                              {"--width", "320", "--height", "200", "--boot-probe-frames", std::to_string(kIntroFrames)},
+                              dir_->file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"));
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const gktest::ProbeMark &m = r.marks[i];
+        SCOPED_TRACE(steps[i].name);
+        EXPECT_EQ(m.field("startupActive"), steps[i].active) << m.receipt;
+        EXPECT_EQ(m.field("champions"), steps[i].champions);
+        EXPECT_EQ(m.field("party"), steps[i].party);
+        if (!steps[i].golden) continue;
+        EXPECT_EQ(m.field("tk2FramePresented"), "1");
+        ASSERT_TRUE(m.has_frame);
+        char name[96];
+        std::snprintf(name, sizeof name, "e2e/tk2/mac-start-area-%02zu-%s", i, steps[i].name);
+        EXPECT_TRUE(gktest::matches_golden(name, m.frame));
+    }
+}
+
 // On the FM Towns form `I` opens the leader's character sheet over the
 // dungeon view; the confirm key takes the sword out of slot 0 into the
 // hand, a step down puts it into slot 1, whence the confirm takes it again,
