@@ -35,7 +35,8 @@ struct M11Tk2PointerRuntime {
     // event adjustment (-1 none), and opening that champion's spell panel.
     int (*adjust_spell_tab)(void *data, int command);
     int (*open_spell_panel)(void *data, int position);
-    // The Macintosh floor and wall targets under a dungeon view point.
+    // The floor (and, on the Macintosh screen, wall) targets under a
+    // dungeon view point.
     int (*click_dungeon_view)(void *data, int x, int y);
     // The inventory: the eye and its champion (-1 none), the active
     // champion (-1 none), and swapping a champion's slot with the hand.
@@ -79,7 +80,7 @@ int m11_tk2_handle_inventory_route(const Tk2BootProfile *profile, const M11Tk2Po
 // The dungeon screen's steps per edition.
 int m11_tk2_handle_dungeon_pointer(const Tk2BootProfile *profile, const M11Tk2PointerRuntime *rt,
                                    int x, int y, int buttons);
-// A dungeon view click: the Macintosh edition's floor and wall targets.
+// A dungeon view click, on every edition: the floor and wall targets.
 int m11_tk2_dungeon_view_click(int edition, const M11Tk2PointerRuntime *rt, int x, int y);
 int m11_process_tk2_v1_c080_click(M11GameView *view, int x, int y);
 // The view's dungeon screen route (0 when not a title C game).

@@ -780,6 +780,101 @@ TEST_F(Tk2Play, RestTakeAndPutDownOnTheFmTownsAndAmigaForms) {
     }
 }
 
+// A click on the floor where each form draws its dungeon view puts the
+// object in hand down on the floor cell under the pointer, on the DOS,
+// FM Towns and Amiga forms alike: by the road north and east along row 3
+// and down column 9, `G` takes the object ahead (9, 7); a click on the far
+// left of the floor lays it on the square in front, whence `G` takes it
+// again; `U` says on the status line that the game has no eat or drink
+// command and leaves it in hand; a click on the near right of the floor
+// lays it on the party's own square, and a click on the sky puts nothing
+// down from an empty hand.
+TEST_F(Tk2Play, ClicksOnTheFloorPutTheObjectInHandDownOnEveryForm) {
+    const char *const road = "up,up,tr,up,up,up,up,tr,up,up,up";
+    const struct Form {
+        const char *name;
+        std::string data, start;
+    } forms[] = {
+        {"dos", "", "click:tk2-new-game,wait:20"},
+        {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "click:tk2-new-game,wait:5,space,wait:2"},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20"},
+    };
+    const struct Step {
+        const char *name, *script;
+        bool holds;
+    } steps[] = {
+        {"facing-an-object", road, false},
+        {"taken", "key:g", true},
+        {"put-down-ahead", "click:50:95", false},
+        {"taken-again", "key:g", true},
+        {"no-eat-or-drink", "key:u", true},
+        {"put-down-here", "click:170:124", false},
+        {"the-sky-puts-nothing-down", "click:112:50", false},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        std::string script = f.start;
+        for (const Step &st : steps) script += std::string(",") + st.script + ",mark:" + st.name;
+        std::vector<std::string> extra = {"--width", "320", "--height", "200"};
+        if (!f.data.empty()) extra.insert(extra.end(), {"--boot-probe-frames", std::to_string(kIntroFrames)});
+        const ProgramRun r = play(script, extra, f.data);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            const gktest::ProbeMark &m = r.marks[i];
+            SCOPED_TRACE(steps[i].name);
+            EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+            EXPECT_EQ(m.field("party"), "9,6,2");
+            EXPECT_EQ(m.field("tk2LeaderHand") != "-1", steps[i].holds) << m.field("tk2LeaderHand");
+            ASSERT_TRUE(m.has_frame);
+            char name[96];
+            std::snprintf(name, sizeof name, "e2e/tk2/%s-floor-%02zu-%s", f.name, i, steps[i].name);
+            EXPECT_TRUE(gktest::matches_golden(name, m.frame));
+        }
+        // The object put down ahead is the one taken from there.
+        EXPECT_EQ(std::stoi(r.marks[1].field("tk2LeaderHand")) & 0x3FFF,
+                  std::stoi(r.marks[3].field("tk2LeaderHand")) & 0x3FFF);
+    }
+}
+
+// The Macintosh form's new game waits in the start area after its movie:
+// a press above the dungeon view recruits nobody; one on the view chooses
+// the champion of the mirror before the party, whose game then runs, and
+// the party walks out of the start area. The one champion's game, once
+// running, draws its view at every step.
+TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
+    const struct Step {
+        const char *name, *script;
+        const char *active, *champions, *party;
+        bool golden;
+    } steps[] = {
+        {"start-area", "wait:300,key:enter,wait:20", "1", "-1", "-1,-1,-1", false},
+        {"above-the-view", "click:112:20,wait:2", "1", "-1", "-1,-1,-1", false},
+        {"recruited", "click:112:100,wait:2", "0", "1", "5,5,0", true},
+        {"out-of-the-start-area", "up", "0", "1", "5,4,0", true},
+    };
+    std::string script;
+    for (const Step &st : steps) script += (script.empty() ? "" : ",") + std::string(st.script) + ",mark:" + st.name;
+    const ProgramRun r = play(script,
+                              {"--width", "320", "--height", "200", "--boot-probe-frames", std::to_string(kIntroFrames)},
+                              dir_->file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"));
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const gktest::ProbeMark &m = r.marks[i];
+        SCOPED_TRACE(steps[i].name);
+        EXPECT_EQ(m.field("startupActive"), steps[i].active) << m.receipt;
+        EXPECT_EQ(m.field("champions"), steps[i].champions);
+        EXPECT_EQ(m.field("party"), steps[i].party);
+        if (!steps[i].golden) continue;
+        EXPECT_EQ(m.field("tk2FramePresented"), "1");
+        ASSERT_TRUE(m.has_frame);
+        char name[96];
+        std::snprintf(name, sizeof name, "e2e/tk2/mac-start-area-%02zu-%s", i, steps[i].name);
+        EXPECT_TRUE(gktest::matches_golden(name, m.frame));
+    }
+}
+
 // On the FM Towns form `I` opens the leader's character sheet over the
 // dungeon view; the confirm key takes the sword out of slot 0 into the
 // hand, a step down puts it into slot 1, whence the confirm takes it again,

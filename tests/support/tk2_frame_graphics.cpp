@@ -65,6 +65,14 @@ bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version,
     hud.click_table_layout = true;
     std::vector<Tk2RectRow> rows = scene.rect_rows();
     for (const Tk2RectRow &r : hud.rect_rows()) rows.push_back(r);
+    // The view's four floor cells (760-763, in the view): the party's own
+    // square's two in the bottom row, left then right, the square in
+    // front's right then left above them.
+    const int16_t cells[4][4] = {{0, 112, 112, 24}, {112, 112, 112, 24}, {112, 84, 112, 28}, {0, 84, 112, 28}};
+    for (int c = 0; c < 4; ++c) {
+        rows.push_back({(uint16_t)(760 + c), 1, (uint16_t)(1760 + c), cells[c][0], cells[c][1]});
+        rows.push_back({(uint16_t)(1760 + c), 9, 0, cells[c][2], cells[c][3]});
+    }
     rows.insert(rows.end(), more_rects.begin(), more_rects.end());
     g.add({1, 0, 4, 0}, tk2_rect_table(rows, big_endian));
     g.add({1, 0, 7, 0}, font());

@@ -27,6 +27,9 @@ struct Tk2MacPickupResult {
 // 1 when the floor item of target `index` went into the empty hand of a
 // living leader. Afterwards no click resolves until the next frame.
 int tk2_v1_runtime_pickup_mac_floor_target(int index, Tk2MacPickupResult *out);
+// The same on every edition: every edition's view keeps its floor items'
+// targets, and the other editions' screens take the same click on them.
+int tk2_v1_runtime_pickup_floor_target(int index, Tk2MacPickupResult *out);
 
 struct Tk2MacWallResult {
     int32_t handled, one, button, index, square_id, map, x, y;
@@ -69,6 +72,9 @@ int tk2_runtime_record_chain_mirrors_complete(const Tk2Runtime *rt, const Tk2Dun
 // floor: rects 760-763 of the view (inside rect 7) are cells 0-3, the first
 // two on the party's square, the others on the square in front.
 int tk2_v1_runtime_place_mac_hand_on_floor(int x, int y);
+// The same on every edition whose graphics place the floor cells (rects
+// 760-763).
+int tk2_v1_runtime_place_hand_on_floor_at(int x, int y);
 
 // The keys' take and put-down, on every edition (no view target needed):
 // the first item on the party's square, else on the open floor in front,

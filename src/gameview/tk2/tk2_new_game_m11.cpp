@@ -345,6 +345,11 @@ int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token) {
         break;
     case M12_MENU_INPUT_PICK_UP: ok = tk2_v1_runtime_pickup_floor_item(nullptr); break;
     case M12_MENU_INPUT_DROP: ok = tk2_v1_runtime_put_hand_on_party_square(); break;
+    case M12_MENU_INPUT_USE_ITEM:
+        // Title C's running game has no routine that eats or drinks: the
+        // key says so rather than passing unanswered.
+        m11_set_status(view, "USE", "NO EAT OR DRINK IN THIS EDITION");
+        return 1;
     case M12_MENU_INPUT_ACCEPT:
         // Confirm reads the writing on the wall ahead; elsewhere it works
         // the square in front as the action key does.

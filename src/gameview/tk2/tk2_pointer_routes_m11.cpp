@@ -11,6 +11,8 @@
 #include "tk2_v1_interface_rects.h"
 #include "tk2_v1_mac_inventory_slots.h"
 #include "tk2_v1_pointer_router.h"
+#include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_mac_clicks.h"
 #include "tk2_v1_runtime_moneybox_click.h"
 #include "tk2_v1_runtime_moneybox_panel.h"
 #include "tk2_v1_runtime_party_ops.h"
@@ -78,6 +80,29 @@ int view_close_inventory(void *v) {
     return 1;
 }
 
+// A click on the dungeon view: with an object in the leader's hand it is
+// put down on the floor cell under the point; else the object drawn under
+// the point is taken, and on the Macintosh screen a wall button drawn there
+// is pressed. Every edition's frame keeps the targets it drew, so the floor
+// answers where it is drawn on each, not only on the Macintosh screen.
+int view_floor_click(void *v, int x, int y) {
+    const Tk2BootProfile *p = ((M11GameView *)v)->tk2.boot_profile;
+    if (!p) return 0;
+    const int32_t hand = tk2_v1_runtime_get_leader_hand_object();
+    if (hand > 0 && hand < 0xFFFF) return tk2_v1_runtime_place_hand_on_floor_at(x, y);
+    Tk2ClickRoute route{};
+    if (!tk2_v1_runtime_route_viewport_click(x, y, &route) || !route.valid) return 0;
+    if (route.kind == 1) {
+        Tk2MacPickupResult taken{};
+        return tk2_v1_runtime_pickup_floor_target(route.index, &taken) && taken.done ? 1 : 0;
+    }
+    if (route.kind == 4 && is_mac(p->edition)) {
+        Tk2MacWallResult wall{};
+        return tk2_v1_runtime_activate_mac_wall_target(route.index, &wall) && wall.handled ? 1 : 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 M11Tk2PointerRuntime m11_tk2_pointer_runtime_for_view(M11GameView *view) {
@@ -106,6 +131,7 @@ M11Tk2PointerRuntime m11_tk2_pointer_runtime_for_view(M11GameView *view) {
         return tk2_v1_runtime_get_active_moneybox(&link, &type) == 1 ? 1 : 0;
     };
     rt.click_moneybox_slot = [](void *, int slot) { return tk2_v1_runtime_click_moneybox_slot(slot); };
+    rt.click_dungeon_view = view_floor_click;
     return rt;
 }
 
@@ -199,8 +225,7 @@ int m11_tk2_mac_inventory_slot_at_pointer(const Tk2BootProfile *profile, int x, 
                                              (void *)profile, slot);
 }
 
-int m11_tk2_dungeon_view_click(int edition, const M11Tk2PointerRuntime *rt, int x, int y) {
-    if (!is_mac(edition)) return 0;
+int m11_tk2_dungeon_view_click(int, const M11Tk2PointerRuntime *rt, int x, int y) {
     if (!call(rt, &M11Tk2PointerRuntime::click_dungeon_view, x, y)) return 0;
     call(rt, &M11Tk2PointerRuntime::sync);
     return 1;

@@ -1,9 +1,12 @@
 #include "tk2_startup_pointer_m11.h"
 
 #include "audio_music_m11.h"
+#include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "pointer_dispatch_m11.h"
+#include "title_bridges_m11.h"
 #include "tk2_credits_m11.h"
+#include "tk2_new_game_m11.h"
 #include "tk2_start_menu_m11.h"
 #include "tk2_startup_screens_m11.h"
 #include "tk2_title_animation_m11.h"
@@ -24,6 +27,14 @@ int m11_tk2_startup_pointer(M11GameView *view, int32_t x, int32_t y, int32_t but
     if (!view || view->kind != M11_GAME_KIND_TK2 || !view->tk2.boot_profile) return 0;
     M11GameViewTk2Startup &s = view->tk2;
     if (!s.startup_screens_active || s.in_game) return 0;
+    // In the start area, past the intro and the menus, a click on the
+    // dungeon view chooses the champion of the mirror before the party, as
+    // the action key does there.
+    if (m11_tk2_preselection_input_active(view))
+        return (buttons & M11_POINTER_PRIMARY) && x >= 0 && x <= 223 && y >= 33 && y <= 168 &&
+                       m11_tk2_preselection_handle_input(view, M12_MENU_INPUT_ACTION) == 1
+                   ? 1
+                   : 0;
     // The intro, or a black screen after it failed, and a title animation
     // take no presses.
     if (s.screens.dos.state.active || s.screens.dos.state.failed || s.fmtowns_title.active) return 0;

@@ -284,9 +284,16 @@ int tk2_v1_runtime_route_viewport_click(int x, int y, Tk2ClickRoute *out) {
 
 int tk2_v1_runtime_pickup_mac_floor_target(int index, Tk2MacPickupResult *out) {
     if (out) *out = {0, 0, index, 0xFFFF, -1, -1, -1};
+    const Tk2Runtime &r = rt();
+    if (!r.profile || (r.profile->edition != 4 && r.profile->edition != 5)) return 0;
+    return tk2_v1_runtime_pickup_floor_target(index, out);
+}
+
+int tk2_v1_runtime_pickup_floor_target(int index, Tk2MacPickupResult *out) {
+    if (out) *out = {0, 0, index, 0xFFFF, -1, -1, -1};
     Tk2Runtime &r = rt();
     Tk2Dungeon *d = world();
-    if (!r.profile || (r.profile->edition != 4 && r.profile->edition != 5) || !r.profile->committed ||
+    if (!r.profile || !r.profile->committed ||
         !r.view_targets_valid || !r.control.party_ready || !r.control.session_ready || !r.pools.valid || !d)
         return 0;
     const int leader = r.party.leader;
@@ -432,10 +439,16 @@ int tk2_v1_runtime_append_mac_wall_targets(void) {
 }
 
 int tk2_v1_runtime_place_mac_hand_on_floor(int sx, int sy) {
+    const Tk2Runtime &r = rt();
+    if (!r.profile || (r.profile->edition != 4 && r.profile->edition != 5)) return 0;
+    return tk2_v1_runtime_place_hand_on_floor_at(sx, sy);
+}
+
+int tk2_v1_runtime_place_hand_on_floor_at(int sx, int sy) {
     Tk2Runtime &r = rt();
     Tk2Dungeon *d = world();
     const Tk2PartyPosition *p = r.profile ? r.profile->position : nullptr;
-    if (!r.profile || (r.profile->edition != 4 && r.profile->edition != 5) || !r.profile->committed ||
+    if (!r.profile || !r.profile->committed ||
         !r.view_targets_valid || !r.control.party_ready || !r.control.session_ready || !r.pools.valid || !d || !p)
         return 0;
     const int leader = r.party.leader;

@@ -199,6 +199,26 @@ TEST_F(Tk2InventoryKeys, ThePutDownAndPickUpKeysMoveTheHandsObjectToTheFloorAndB
     EXPECT_EQ(facts().party_y, at.party_y);
 }
 
+// Title C's running game has no eat or drink routine: the use key says so
+// on the status line and leaves the hand, the floor and the party as they
+// were; a sleeping party does not answer it.
+TEST_F(Tk2InventoryKeys, TheUseKeySaysTheEditionHasNoEatOrDrink) {
+    constexpr int32_t kFlask = 8 << 10;
+    ASSERT_EQ(tk2_v1_runtime_set_leader_hand_object(kFlask), 0);
+    const M11Tk2RuntimeFacts at = facts();
+    EXPECT_EQ(key(M12_MENU_INPUT_USE_ITEM), 1);
+    EXPECT_NE(std::string(view->status_message).find("NO EAT OR DRINK IN THIS EDITION"), std::string::npos)
+        << view->status_message;
+    EXPECT_EQ(tk2_v1_runtime_get_leader_hand_object(), kFlask);
+    EXPECT_EQ(facts().party_x, at.party_x);
+    EXPECT_EQ(facts().party_y, at.party_y);
+    EXPECT_EQ(facts().tick, at.tick);
+    ASSERT_EQ(key(M12_MENU_INPUT_REST), 1);
+    m11_set_status(view.get(), nullptr, nullptr);
+    EXPECT_EQ(key(M12_MENU_INPUT_USE_ITEM), 0);
+    EXPECT_STREQ(view->status_message, "");
+}
+
 // The spell keys are title A's, the runtime behind them: before anyone
 // acted a rune key makes the first champion act; a rune key opens the panel
 // and enters its rune; the cast key casts from one rune on; the clear key

@@ -17,6 +17,7 @@
 #include "testbuild/test_catalogue_file.h"
 #include "tk2_new_game_m11.h"
 #include "tk2_pointer_routes_m11.h"
+#include "pointer_dispatch_m11.h"
 #include "tk2_runtime_view_m11.h"
 #include "tk2_runtime_world_check.h"
 #include "tk2_synthetic_edition.h"
@@ -376,6 +377,46 @@ TEST_F(Tk2NewGame, TheActionKeyRecruitsOnlyFromTheMirrorFacingTheParty) {
         M11Tk2RuntimeFacts facts{};
         EXPECT_EQ(m11_tk2_runtime_facts(view.get(), &facts), recruits);
         if (recruits) {
+            EXPECT_EQ(facts.champions, 1);
+        }
+    }
+}
+
+// In the start area a primary press on the dungeon view (x up to 223, y
+// 33-168) recruits the champion of the mirror before the party, as the
+// action key does, on the FM Towns and Macintosh editions alike; a press
+// outside the view, a secondary press, or one while no mirror faces the
+// party recruits nobody and leaves the start area standing.
+TEST_F(Tk2NewGame, APressOnTheViewRecruitsFromTheMirrorBeforeTheParty) {
+    struct Case {
+        const char *what;
+        int edition, x, y, buttons;
+        bool turned_away, recruits;
+    } cases[] = {
+        {"FM Towns, the view's middle", 3, 112, 100, M11_POINTER_PRIMARY, false, true},
+        {"Macintosh, the view's top left corner", 4, 0, 33, M11_POINTER_PRIMARY, false, true},
+        {"Macintosh, the view's bottom right corner", 4, 223, 168, M11_POINTER_PRIMARY, false, true},
+        {"right of the view", 4, 224, 100, M11_POINTER_PRIMARY, false, false},
+        {"above the view", 4, 112, 32, M11_POINTER_PRIMARY, false, false},
+        {"below the view", 3, 112, 169, M11_POINTER_PRIMARY, false, false},
+        {"a secondary press", 4, 112, 100, M11_POINTER_SECONDARY, false, false},
+        {"no mirror facing the party", 4, 112, 100, M11_POINTER_PRIMARY, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(start_in_hall());
+        Tk2BootProfile *p = view->tk2.boot_profile;
+        p->edition = c.edition;
+        // The mirror ahead hung on the wall's far face: out of reach.
+        if (c.turned_away)
+            for (int i = 0; i < p->graphics_owner->mirrors.count; ++i) p->graphics_owner->mirrors.e[i].cell ^= 2;
+        EXPECT_EQ(M11_GameView_HandlePointerButton(view.get(), c.x, c.y, c.buttons), c.recruits ? 1 : 0);
+        EXPECT_EQ(p->committed, c.recruits ? 1 : 0);
+        EXPECT_EQ(view->tk2.in_game, c.recruits ? 1 : 0);
+        EXPECT_EQ(view->tk2.startup_screens_active, c.recruits ? 0 : 1);
+        M11Tk2RuntimeFacts facts{};
+        EXPECT_EQ(m11_tk2_runtime_facts(view.get(), &facts), c.recruits ? 1 : 0);
+        if (c.recruits) {
             EXPECT_EQ(facts.champions, 1);
         }
     }

@@ -18,7 +18,10 @@
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "tk2_synthetic_edition.h"
+#include "tk2_v1_dungeon.h"
 #include "tk2_v1_interface_rects.h"
+#include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_mac_clicks.h"
 #include "tk2_v1_runtime_record.h"
 #include "tk2_v1_runtime_render.h"
 #include "tk2_hand_command_world.h"
@@ -102,7 +105,7 @@ TEST(Tk2PointerRoutes, EachCommandReachesItsOperationOnce) {
         {0, 6, 1, {"token(5)"}},
         {0, 11, 1, {"close_inventory"}},
         {4, 80, 1, {"view(10,20)", "sync"}},
-        {0, 80, 0, {}},
+        {0, 80, 1, {"view(10,20)", "sync"}},
         {0, 95, 1, {"adjust(95)", "spell_panel(2)"}},
         {0, 98, 1, {"adjust(98)", "spell_panel(2)"}},
         {3, 112, 1, {"cancel_v5"}},
@@ -165,17 +168,20 @@ TEST(Tk2PointerRoutes, RefusalsAndMissingOperations) {
     EXPECT_EQ(M11_GameView_Tk2LeaderHandObjectIconAvailable(), 0);
 }
 
-TEST(Tk2PointerRoutes, DungeonViewClickOnlyInTheMacintoshEdition) {
-    for (int edition : {0, 3, 6, 1, 2, 7}) {
+// Every edition's view keeps the targets it drew: a click on the dungeon
+// view reaches the runtime on each, and only a taken click syncs.
+TEST(Tk2PointerRoutes, DungeonViewClickOnEveryEdition) {
+    for (int edition : {0, 1, 2, 3, 4, 5, 6}) {
         Recorder rec;
-        const M11Tk2PointerRuntime rt = rec.runtime();
+        M11Tk2PointerRuntime rt = rec.runtime();
+        EXPECT_EQ(m11_tk2_dungeon_view_click(edition, &rt, 50, 60), 1) << edition;
+        EXPECT_EQ(rec.calls, (Calls{"view(50,60)", "sync"})) << edition;
+        Recorder refusing;
+        refusing.answer = 0;
+        rt = refusing.runtime();
         EXPECT_EQ(m11_tk2_dungeon_view_click(edition, &rt, 50, 60), 0) << edition;
-        EXPECT_TRUE(rec.calls.empty()) << edition;
+        EXPECT_EQ(refusing.calls, (Calls{"view(50,60)"})) << edition;
     }
-    Recorder rec;
-    const M11Tk2PointerRuntime rt = rec.runtime();
-    EXPECT_EQ(m11_tk2_dungeon_view_click(4, &rt, 50, 60), 1);
-    EXPECT_EQ(rec.calls, (Calls{"view(50,60)", "sync"}));
 }
 
 // The arrows 40-45 side by side, 29 x 23 each from x = 0; the action-hand
@@ -224,10 +230,8 @@ TEST(Tk2PointerRoutes, ArrowsAndActionHands) {
         rt = rec.runtime();
         EXPECT_EQ(m11_tk2_handle_dungeon_pointer(&f.profile, &rt, 15, 155, 2), 1);
         EXPECT_EQ(m11_tk2_handle_dungeon_pointer(&f.profile, &rt, 30, 110, 2), 1);
-        EXPECT_EQ(m11_tk2_handle_dungeon_pointer(&f.profile, &rt, 200, 20, 2), edition == 4);
-        const Calls mac = {"hand(1,0)", "token(8)", "view(200,20)", "sync"};
-        const Calls amiga = {"hand(1,0)", "token(8)"};
-        EXPECT_EQ(rec.calls, edition == 4 ? mac : amiga) << edition;
+        EXPECT_EQ(m11_tk2_handle_dungeon_pointer(&f.profile, &rt, 200, 20, 2), 1);
+        EXPECT_EQ(rec.calls, (Calls{"hand(1,0)", "token(8)", "view(200,20)", "sync"})) << edition;
     }
     // The DOS editions' hands answer on the same rects; the FM Towns one's
     // go through its own table.
@@ -255,7 +259,7 @@ TEST(Tk2PointerRoutes, EditionsThroughTheirRouters) {
         Calls calls;
     } cases[] = {
         {"DOS turn left", 0, true, 0, 240, 140, 2, 1, {"token(7)"}},
-        {"DOS view: not the Macintosh edition", 0, true, 0, 10, 100, 2, 0, {}},
+        {"DOS view: the floor click reaches the runtime", 0, true, 0, 10, 100, 2, 1, {"view(10,100)", "sync"}},
         {"DOS money box slot 1 in view 6", 0, true, 0, 240, 60, 2, 1, {"moneybox(0)", "sync"}},
         {"DOS open money box: view 9 answers with view 6's first slot", 0, true, 1, 240, 60,
          2, 1, {"moneybox(0)", "sync"}},
@@ -264,7 +268,7 @@ TEST(Tk2PointerRoutes, EditionsThroughTheirRouters) {
         {"DOS edition with other graphics: the arrow answers on its picture", 0, false, 0, 240, 140, 2,
          1, {"token(7)"}},
         {"FM Towns fixed pair (1, 40)", 3, false, 0, 240, 140, 2, 1, {"token(7)"}},
-        {"FM Towns viewport pair", 3, false, 0, 10, 100, 2, 0, {}},
+        {"FM Towns viewport pair", 3, false, 0, 10, 100, 2, 1, {"view(10,100)", "sync"}},
         {"FM Towns open money box, no slot entry", 3, false, 1, 240, 140, 2, 1, {"token(7)"}},
         {"FM Towns edition on PC graphics", 3, true, 0, 240, 140, 2, 0, {}},
         {"another edition", 7, true, 0, 240, 140, 2, 1, {"token(7)"}},
@@ -531,12 +535,16 @@ TEST_F(Tk2ScreenControls, OutdoorsOnlyDrawnArrowsAnswer) {
         }
         if (e.drawn_outdoors) continue;
         const M11Tk2PointerRuntime own = m11_tk2_pointer_runtime_for_view(view.get());
+        // The Amiga screen hands a press no arrow or hand takes on to the
+        // dungeon view's click, which the game's own runtime refuses there.
+        const bool amiga = std::string(e.rel).rfind("amiga", 0) == 0;
         for (const Arrow &a : below) {
             SCOPED_TRACE(a.call);
             Recorder rec;
             const M11Tk2PointerRuntime rt = rec.runtime();
-            EXPECT_EQ(m11_tk2_handle_dungeon_pointer(p, &rt, a.x, a.y, M11_POINTER_PRIMARY), 0);
-            EXPECT_EQ(rec.calls, Calls{});
+            EXPECT_EQ(m11_tk2_handle_dungeon_pointer(p, &rt, a.x, a.y, M11_POINTER_PRIMARY), amiga ? 1 : 0);
+            const std::string view = "view(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")";
+            EXPECT_EQ(rec.calls, amiga ? (Calls{view, "sync"}) : Calls{});
             EXPECT_EQ(m11_tk2_handle_dungeon_pointer(p, &own, a.x, a.y, M11_POINTER_PRIMARY), 0);
         }
         EXPECT_EQ(p->position->x, 5);
@@ -544,6 +552,90 @@ TEST_F(Tk2ScreenControls, OutdoorsOnlyDrawnArrowsAnswer) {
         EXPECT_EQ(g_tk2_runtime.facing, 0);
     }
 }
+// In map 1's hall, facing the chest north of (21, 5), through the game's
+// own runtime on the DOS, FM Towns and Amiga screens, each routing the
+// press its own way: a press where the frame keeps the chest's picture
+// (a target its owner map names) takes the chest into the leader's empty
+// hand, after which the same press takes nothing until a frame is drawn; a
+// press on the floor's near left cell puts it down on the party's own
+// square, at the cell in front on the left, and one on the far right cell
+// on the square in front; a press on the ceiling, where no floor cell
+// lies, puts nothing down, and with an empty hand a press on the bare
+// floor does nothing.
+TEST_F(Tk2ScreenControls, TheFloorTakesAndPutsDownWhereItIsDrawn) {
+    const auto item_at = [&](int x, int y, uint16_t link) {
+        for (int l = tk2_v1_dungeon_get_first_thing(p->dungeon, 1, x, y), n = 0; l >= 0 && l < 0xFFFE && n < 64;
+             l = tk2_v1_dungeon_get_next_thing(p->dungeon, (uint16_t)l), ++n)
+            if ((l & 0x3FFF) == (link & 0x3FFF)) return l;
+        return -1;
+    };
+    const auto hand_empty = [] {
+        const int32_t hand = tk2_v1_runtime_get_leader_hand_object();
+        return hand <= 0 || hand >= 0xFFFF;
+    };
+    for (const char *rel : {"dos", "fmtowns", "amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"}) {
+        SCOPED_TRACE(rel);
+        gktest::OwnedGameView view;
+        ASSERT_NO_FATAL_FAILURE(start(view, rel));
+        p->position->x = 21;
+        p->position->y = 5;
+        p->position->facing = 0;
+        g_tk2_runtime.facing = 0;
+        g_tk2_runtime.party.facing = 0;
+        tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
+        ASSERT_EQ(M11_GameView_Draw(view.get(), fb.data(), 320, 200), 1);
+        const M11Tk2PointerRuntime own = m11_tk2_pointer_runtime_for_view(view.get());
+        uint16_t chest = 0xFFFF;
+        for (int l = tk2_v1_dungeon_get_first_thing(p->dungeon, 1, 21, 4); l >= 0 && l < 0xFFFE;
+             l = tk2_v1_dungeon_get_next_thing(p->dungeon, (uint16_t)l))
+            if (((l >> 10) & 15) == 9) chest = (uint16_t)l;
+        ASSERT_NE(chest, 0xFFFF);
+        // The chest's picture where the frame keeps it, a corner of it
+        // drawn over by another picture.
+        Tk2RuntimeViewTargets &t = g_tk2_runtime.view_targets;
+        ASSERT_LT(t.count, TK2_CLICK_TARGETS);
+        const int i = t.count++;
+        t.targets[i] = {(int16_t)(t.origin_x + 90), (int16_t)(t.origin_y + 96), 40, 16, chest, 3, 1, 21, 4};
+        for (int y = 96; y < 112; ++y)
+            for (int x = 90; x < 130; ++x) t.owner_map[y * TK2_VIEWPORT_WIDTH + x] = (uint8_t)(x < 100 ? 0 : i + 1);
+        EXPECT_EQ(m11_tk2_handle_dungeon_pointer(p, &own, t.origin_x + 95, t.origin_y + 100, M11_POINTER_PRIMARY), 0)
+            << "drawn over";
+        EXPECT_TRUE(hand_empty());
+        ASSERT_EQ(m11_tk2_handle_dungeon_pointer(p, &own, t.origin_x + 110, t.origin_y + 100, M11_POINTER_PRIMARY), 1);
+        EXPECT_EQ(tk2_v1_runtime_get_leader_hand_object() & 0x3FFF, chest & 0x3FFF);
+        EXPECT_EQ(item_at(21, 4, chest), -1);
+
+        struct Press {
+            const char *what;
+            int x, y;  // in the view
+            int result, square_y, cell;
+        } presses[] = {
+            {"the ceiling", 50, 20, 0, 0, 0},
+            {"the near left cell", 50, 124, 1, 5, 0},
+            {"the far right cell", 170, 95, 1, 4, 2},
+        };
+        for (const Press &press : presses) {
+            SCOPED_TRACE(press.what);
+            if (hand_empty()) {
+                Tk2MacPickupResult back{};
+                ASSERT_EQ(tk2_v1_runtime_pickup_floor_item(&back), 1);
+            }
+            ASSERT_EQ(M11_GameView_Draw(view.get(), fb.data(), 320, 200), 1);
+            EXPECT_EQ(m11_tk2_handle_dungeon_pointer(p, &own, t.origin_x + press.x, t.origin_y + press.y,
+                                                     M11_POINTER_PRIMARY),
+                      press.result);
+            EXPECT_EQ(hand_empty(), press.result == 1);
+            if (!press.result) continue;
+            const int placed = item_at(21, press.square_y, chest);
+            ASSERT_GE(placed, 0);
+            EXPECT_EQ(placed >> 14, press.cell);
+        }
+        ASSERT_EQ(M11_GameView_Draw(view.get(), fb.data(), 320, 200), 1);
+        EXPECT_EQ(m11_tk2_handle_dungeon_pointer(p, &own, t.origin_x + 50, t.origin_y + 124, M11_POINTER_PRIMARY), 0)
+            << "the bare floor";
+    }
+}
+
 }  // namespace
 
 // The game view's own runtime reaches title C's action hands: the first
