@@ -52,6 +52,17 @@ struct Work {
     }
 };
 
+void keep_decoded_fixed(Tk2SaveLoadRecord *to, const Tk2SaveLoadRecord *from) {
+    std::memcpy(to->savegame_buffer, from->savegame_buffer, sizeof to->savegame_buffer);
+    std::memcpy(to->global_flags, from->global_flags, sizeof to->global_flags);
+    std::memcpy(to->global_bytes, from->global_bytes, sizeof to->global_bytes);
+    std::memcpy(to->global_words, from->global_words, sizeof to->global_words);
+    std::memcpy(to->save_state, from->save_state, sizeof to->save_state);
+    to->save_state_word = from->save_state_word;
+    to->save_state_half = from->save_state_half;
+    to->save_state_copied = from->save_state_copied;
+}
+
 int continuation_handler(void *user, uint16_t link, uint16_t value) {
     return tk2_v1_wmsave_pool_set_possession_continuation(static_cast<Tk2WmsavePoolContext *>(user), link, value);
 }
@@ -104,6 +115,8 @@ void tk2_v1_wmsave_game_load_owner_free(Tk2SaveLoadRecord *r) {
     tk2_v1_game_load_sound_owner_free(&r->sound);
     tk2_v1_wmsave_map_owner_free(&r->map_owner);
     tk2_v1_record_pool_set_free(&r->set);
+    std::free(r->queue_timers);
+    std::free(r->queue_heap);
     std::memset(r, 0, sizeof *r);
 }
 
@@ -130,7 +143,8 @@ int tk2_v1_wmsave_game_load_owner_init_ordered(Tk2SaveLoadRecord *record, const 
     auto scratch = std::make_unique<Tk2SaveLoadRecord>();
     tk2_v1_save_load_record_init(scratch.get(), fixed.get());
     auto receipt = std::make_unique<Tk2WmsaveRestoreReceipt>();
-    if (tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(scratch.get(), payload, length, 1, dungeon, ai,
+    if (tk2_v1_wmsave_owner_decode_fixed(scratch.get(), payload, length) != 1 ||
+        tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(scratch.get(), payload, length, 1, dungeon, ai,
                                                                   ai_user, receipt.get()) != 1 ||
         !tk2_v1_save_load_record_is_playable(scratch.get()) ||
         !apply_effects_of_restore(scratch.get(), payload, length, loader) ||
@@ -1156,8 +1170,12 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
     if (partial) r.ok = 0;
     if (receipt) *receipt = r;
     if (!rec) return 1;
-    // Commit: ownership moves into the load record.
+    // Commit: ownership moves into the load record; the fixed state it had
+    // decoded stays.
+    auto decoded = std::make_unique<Tk2SaveLoadRecord>();
+    keep_decoded_fixed(decoded.get(), rec);
     tk2_v1_wmsave_game_load_owner_free(rec);
+    keep_decoded_fixed(rec, decoded.get());
     rec->magic = TK2_SAVE_LOAD_RECORD_MAGIC;
     rec->fixed = w->fixed;
     rec->map_owner = w->owner;

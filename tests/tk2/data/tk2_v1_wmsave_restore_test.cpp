@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -1052,6 +1053,12 @@ TEST(Tk2WmsaveRestore, ABigEndianSavesTimersComeOutInHostOrderAndItsRecordsStayB
     // save's, its tick bytes and words come out turned.
     EXPECT_EQ(rec.r->timers[0].due_map, 0xF0050001u);
     EXPECT_EQ(rec.r->timers[0].word_a, 0x000C);
+    // Decoding the fixed state again turns them the same way.
+    std::memset(rec.r->timers, 0, sizeof rec.r->timers);
+    ASSERT_EQ(tk2_v1_wmsave_owner_decode_fixed(rec.r.get(), save.data(), save.size()), 1);
+    EXPECT_EQ(rec.r->timers[0].due_map, 0xF0050001u);
+    EXPECT_EQ(rec.r->timers[0].word_a, 0x000C);
+    EXPECT_EQ(rec.r->save_state_copied, 1);
     tk2_v1_dungeon_free(&d);
 }
 
@@ -1151,6 +1158,183 @@ TEST(Tk2WmsaveRestore, APartialCommitNeverBecomesAGame) {
     EXPECT_EQ(tk2_v1_save_load_record_is_playable(resumed.get()), 0);
     EXPECT_EQ(resumed->set.records_ready, 0u);
     EXPECT_EQ(resumed->map_owner.tiles, nullptr);
+
+    // The initialisation that stops at the recycler's boundary takes it: a
+    // record nothing may play, queue or copy.
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init_to_recycler_boundary(resumed.get(), sw.save.data(), sw.save.size(),
+                                                                      1, &sw.dungeon, nullptr, ai_known, nullptr),
+              1);
+    EXPECT_EQ(resumed->at_recycler_boundary, 1);
+    EXPECT_EQ(resumed->map_owner.layout, &resumed->fixed.dungeon);
+    EXPECT_EQ(tk2_v1_save_load_record_is_playable(resumed.get()), 0);
+    EXPECT_EQ(resumed->set.records_ready, 0u);
+    EXPECT_EQ(resumed->header_word, 1u);
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_materialize_timer_owner(resumed.get()), 0);
+    auto copy = std::make_unique<Tk2SaveLoadRecord>();
+    std::memset(copy.get(), 0, sizeof *copy);
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_clone_runtime_underlay(copy.get(), resumed.get()), 0);
+    tk2_v1_wmsave_game_load_owner_free(resumed.get());
+    // A save that restores whole never stops there.
+    SavedWorld whole;
+    std::memset(resumed.get(), 0x5A, sizeof *resumed);
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_init_to_recycler_boundary(
+                  resumed.get(), whole.save.data(), whole.save.size(), 1, &whole.dungeon, nullptr, ai_known, nullptr),
+              0);
+    EXPECT_EQ(resumed->magic, 0u);
+}
+
+// The fixed state read again into the record: what the restore does not
+// keep (buffer, globals, save state) is there after the initialisation,
+// and a record that cannot hold the save's champions or timers, or a
+// stream that ends elsewhere than the receipt says, changes nothing.
+TEST(Tk2WmsaveRestore, TheFixedStateDecodesAgainOnlyWhenItFitsTheRecord) {
+    SavedWorld sw;
+    sw.builder.bytes64[3] = 0x77;
+    sw.builder.flags8[1] = 0x81;
+    sw.save = sw.builder.payload();
+    auto rec = std::make_unique<Tk2SaveLoadRecord>();
+    std::memset(rec.get(), 0, sizeof *rec);
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, nullptr,
+                                                 ai_known, nullptr),
+              1);
+    EXPECT_EQ(gk_le32(rec->savegame_buffer), 1500u) << "the tick";
+    EXPECT_EQ(gk_le16(rec->savegame_buffer + 8), 2) << "the champion count";
+    EXPECT_EQ(rec->global_bytes[3], 0x77);
+    EXPECT_EQ(rec->global_flags[1], 0x81);
+    EXPECT_EQ(rec->save_state_copied, 1);
+    EXPECT_EQ(rec->save_state_word, gk_le32(rec->save_state));
+    EXPECT_EQ(rec->save_state_half, gk_le16(rec->save_state + 4));
+
+    // Decoded again, the timers are the stream's (the move timer's word is
+    // the saved one, not the restored record's link).
+    auto again = std::make_unique<Tk2SaveLoadRecord>(*rec);
+    ASSERT_EQ(tk2_v1_wmsave_owner_decode_fixed(again.get(), sw.save.data(), sw.save.size()), 1);
+    for (int i = 0; i < 3; ++i) {
+        std::array<uint8_t, 12> got{};
+        std::memcpy(got.data(), &again->timers[i], 12);
+        EXPECT_EQ(got, Tk2SaveBuilder::timer_bytes(sw.builder.timers[(size_t)i])) << "timer " << i;
+    }
+    EXPECT_EQ(std::memcmp(again->champions[1], "BRISK", 5), 0);
+
+    // Cut inside the last saved timer.
+    const std::vector<uint8_t> cut(sw.save.begin(), sw.save.begin() + (long)rec->fixed.end_offset - 2);
+    const struct {
+        const char *name;
+        void (*tamper)(Tk2SaveLoadRecord &);
+        const std::vector<uint8_t> &payload;
+    } refused[] = {
+        {"121 timers", [](Tk2SaveLoadRecord &r) { r.fixed.timer_count = 121; }, sw.save},
+        {"5 champions", [](Tk2SaveLoadRecord &r) { r.fixed.champion_count = 5; }, sw.save},
+        {"a timer fewer than the stream holds", [](Tk2SaveLoadRecord &r) { r.fixed.timer_count = 2; }, sw.save},
+        {"an invalid receipt", [](Tk2SaveLoadRecord &r) { r.fixed.valid = 0; }, sw.save},
+        {"a payload cut short", [](Tk2SaveLoadRecord &) {}, cut},
+    };
+    for (const auto &c : refused) {
+        auto r = std::make_unique<Tk2SaveLoadRecord>(*rec);
+        std::memset(r->timers, 0xEE, sizeof r->timers);
+        std::memset(r->champions, 0xEE, sizeof r->champions);
+        c.tamper(*r);
+        const auto before = std::make_unique<Tk2SaveLoadRecord>(*r);
+        EXPECT_EQ(tk2_v1_wmsave_owner_decode_fixed(r.get(), c.payload.data(), c.payload.size()), 0) << c.name;
+        EXPECT_EQ(std::memcmp(before.get(), r.get(), sizeof *r), 0) << c.name;
+    }
+    tk2_v1_wmsave_game_load_owner_free(rec.get());
+}
+
+// The saved timers as the heap queue the game runs: capacity 120, the saved
+// order and free list, the saved tick as now; the earliest comes out first.
+TEST(Tk2WmsaveRestore, TheSavedTimersBecomeAHeapQueueInTheirSavedOrder) {
+    SavedWorld sw;
+    auto rec = std::make_unique<Tk2SaveLoadRecord>();
+    std::memset(rec.get(), 0, sizeof *rec);
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_materialize_timer_owner(rec.get()), 0) << "nothing initialised";
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, nullptr,
+                                                 ai_known, nullptr),
+              1);
+    rec->timers[0].word_c = 0x1234;
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_materialize_timer_owner(rec.get()), 1);
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_materialize_timer_owner(rec.get()), 1) << "again, replacing the arrays";
+    const Tk2HeapTimerQueue &q = rec->queue;
+    EXPECT_EQ(rec->queue_materialized, 1);
+    EXPECT_EQ(rec->queue_capacity, 120);
+    EXPECT_EQ(q.capacity, 120);
+    EXPECT_EQ(q.entries, rec->queue_timers);
+    EXPECT_EQ(q.heap, rec->queue_heap);
+    EXPECT_EQ(q.count, 3);
+    EXPECT_EQ(q.extent, rec->timer_used_end);
+    EXPECT_EQ(q.free_head, (int16_t)rec->timer_free_head);
+    EXPECT_EQ(q.now, 1500u);
+    for (int i = 0; i < 120; ++i) EXPECT_EQ(q.heap[i], (int16_t)rec->heap[i]) << i;
+    EXPECT_EQ(q.entries[0].word_c, 0) << "the queue's own word starts clear";
+    Tk2HeapTimerQueue run = q;
+    Tk2Timer t{};
+    std::vector<uint32_t> ticks;
+    while (tk2_v1_timer_get_and_delete_next(&run, &t)) ticks.push_back(tk2_timer_tick(t));
+    EXPECT_EQ(ticks, std::vector<uint32_t>({1510, 1520, 1530}));
+    // A timer queued next takes a free entry and keeps the heap ordered.
+    Tk2Timer late{};
+    late.due_map = 1600;
+    late.type = 5;
+    EXPECT_GE(tk2_v1_timer_queue(&run, &late), 0);
+    EXPECT_EQ(tk2_v1_timer_get_and_delete_next(&run, &t), 1);
+    EXPECT_EQ(tk2_timer_tick(t), 1600u);
+
+    const auto before = std::make_unique<Tk2SaveLoadRecord>(*rec);
+    rec->timer_used_end = 0xFFFF;
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_materialize_timer_owner(rec.get()), 0) << "no saved extent";
+    rec->timer_used_end = before->timer_used_end;
+    EXPECT_EQ(std::memcmp(before.get(), rec.get(), sizeof *rec), 0);
+    tk2_v1_wmsave_game_load_owner_free(rec.get());
+}
+
+// A copy of a whole record shares nothing with it: the original freed, the
+// copy still reads its squares, records, dungeon and queue.
+TEST(Tk2WmsaveRestore, ACopyOfTheRecordOutlivesTheOriginal) {
+    SavedWorld sw;
+    auto rec = std::make_unique<Tk2SaveLoadRecord>();
+    std::memset(rec.get(), 0, sizeof *rec);
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, nullptr,
+                                                 ai_known, nullptr),
+              1);
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(rec.get(), sw.dungeon_bytes.data(),
+                                                                sw.dungeon_bytes.size()),
+              1);
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_materialize_timer_owner(rec.get()), 1);
+    const std::vector<uint8_t> tiles(rec->map_owner.tiles, rec->map_owner.tiles + rec->map_owner.tile_size);
+    const std::vector<uint8_t> image(rec->dungeon->image, rec->dungeon->image + rec->dungeon->size);
+    const Tk2RecordPool &items = rec->set.pools[5];
+    const std::vector<uint8_t> weapons(items.records, items.records + (size_t)items.count * items.record_size);
+
+    auto copy = std::make_unique<Tk2SaveLoadRecord>();
+    std::memset(copy.get(), 0, sizeof *copy);
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_clone_runtime_underlay(copy.get(), copy.get()), 0) << "itself";
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_clone_runtime_underlay(copy.get(), rec.get()), 1);
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_clone_runtime_underlay(copy.get(), rec.get()), 1) << "over a copy";
+    EXPECT_NE(copy->map_owner.tiles, rec->map_owner.tiles);
+    EXPECT_NE(copy->set.pools[5].records, items.records);
+    EXPECT_NE(copy->dungeon, rec->dungeon);
+    EXPECT_NE(copy->queue.entries, rec->queue.entries);
+    EXPECT_EQ(copy->map_owner.layout, &copy->fixed.dungeon);
+    tk2_v1_wmsave_game_load_owner_free(rec.get());
+
+    EXPECT_EQ(tk2_v1_save_load_record_is_playable(copy.get()), 1);
+    ASSERT_EQ(copy->map_owner.tile_size, tiles.size());
+    EXPECT_EQ(std::memcmp(copy->map_owner.tiles, tiles.data(), tiles.size()), 0);
+    ASSERT_EQ(copy->dungeon->size, image.size());
+    EXPECT_EQ(std::memcmp(copy->dungeon->image, image.data(), image.size()), 0);
+    const Tk2RecordPool &copied = copy->set.pools[5];
+    ASSERT_EQ((size_t)copied.count * copied.record_size, weapons.size());
+    EXPECT_EQ(std::memcmp(copied.records, weapons.data(), weapons.size()), 0);
+    EXPECT_EQ(tk2_v1_wmsave_tile_has_creature(copy.get(), 0, 3, 3), 1);
+    Tk2Timer t{};
+    EXPECT_EQ(tk2_v1_timer_get_and_delete_next(&copy->queue, &t), 1);
+    EXPECT_EQ(tk2_timer_tick(t), 1510u);
+
+    // A cleared source copies nothing and leaves the target as it was.
+    const auto before = std::make_unique<Tk2SaveLoadRecord>(*copy);
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_clone_runtime_underlay(copy.get(), rec.get()), 0);
+    EXPECT_EQ(std::memcmp(before.get(), copy.get(), sizeof *copy), 0);
+    tk2_v1_wmsave_game_load_owner_free(copy.get());
 }
 
 // ------------------------------------------------------- timers after loading
