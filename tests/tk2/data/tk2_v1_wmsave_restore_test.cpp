@@ -1315,6 +1315,15 @@ TEST(Tk2WmsaveRestore, ACopyOfTheRecordOutlivesTheOriginal) {
     EXPECT_NE(copy->dungeon, rec->dungeon);
     EXPECT_NE(copy->queue.entries, rec->queue.entries);
     EXPECT_EQ(copy->map_owner.layout, &copy->fixed.dungeon);
+    // Freeing a copy leaves the original whole, and the other way round.
+    auto other = std::make_unique<Tk2SaveLoadRecord>();
+    std::memset(other.get(), 0, sizeof *other);
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_clone_runtime_underlay(other.get(), rec.get()), 1);
+    tk2_v1_wmsave_game_load_owner_free(other.get());
+    EXPECT_EQ(std::memcmp(rec->map_owner.tiles, tiles.data(), tiles.size()), 0);
+    EXPECT_EQ(std::memcmp(rec->dungeon->image, image.data(), image.size()), 0);
+    EXPECT_EQ(tk2_v1_wmsave_tile_has_creature(rec.get(), 0, 3, 3), 1);
+    EXPECT_EQ(rec->queue.entries[rec->queue.heap[0]].type, rec->timers[rec->heap[0]].type);
     tk2_v1_wmsave_game_load_owner_free(rec.get());
 
     EXPECT_EQ(tk2_v1_save_load_record_is_playable(copy.get()), 1);
