@@ -356,16 +356,6 @@ int tk2_v1_wmsave_game_load_owner_init(Tk2SaveLoadRecord *record, const uint8_t 
 // invalid receipt, more than 4 champions or 120 timers, or a stream that
 // does not hold together.
 int tk2_v1_wmsave_owner_decode_fixed(Tk2SaveLoadRecord *record, const uint8_t *payload, size_t length);
-// Like the initialisation, for a save whose restore stops where a full
-// database must give up a record: 1 only when it stopped there, the record
-// then at the recycler boundary (searchable, never playable).
-int tk2_v1_wmsave_game_load_owner_init_to_recycler_boundary_ordered(
-    Tk2SaveLoadRecord *record, const uint8_t *payload, size_t length, uint16_t header_word, int big_endian,
-    const Tk2Dungeon *dungeon, const Tk2GdatLoader *loader, Tk2WmsaveAiCallback ai, void *ai_user_data);
-int tk2_v1_wmsave_game_load_owner_init_to_recycler_boundary(Tk2SaveLoadRecord *record, const uint8_t *payload,
-                                                            size_t length, uint16_t header_word,
-                                                            const Tk2Dungeon *dungeon, const Tk2GdatLoader *loader,
-                                                            Tk2WmsaveAiCallback ai, void *ai_user_data);
 // The saved timers as a heap queue of capacity 120 in the saved order,
 // over arrays the record owns (replacing earlier ones): extent, free list
 // and now (the savegame buffer's first word) as saved. 1, or 0 with the
@@ -376,11 +366,6 @@ int tk2_v1_wmsave_game_load_owner_materialize_timer_owner(Tk2SaveLoadRecord *rec
 // or 0 with `target` untouched.
 int tk2_v1_wmsave_map_owner_clone_runtime_underlay(Tk2WmsaveMapOwner *target, const Tk2WmsaveMapOwner *source,
                                                    const Tk2SaveDungeonReceipt *receipt);
-// A deep copy of an initialised record into `out` (whose old record is
-// freed): records, squares, bound dungeon, sounds and timer queue, none of
-// it shared. The payload the squares were read from stays the caller's. 1,
-// or 0 with `out` untouched.
-int tk2_v1_wmsave_game_load_owner_clone_runtime_underlay(Tk2SaveLoadRecord *out, const Tk2SaveLoadRecord *record);
 // Writes a restored record database over the record tables of a dungeon
 // loaded from the same save's prefix, so that the dungeon's chains and the
 // database tell the same story (records past the image's room, the grown

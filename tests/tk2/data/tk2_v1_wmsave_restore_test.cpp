@@ -1158,29 +1158,6 @@ TEST(Tk2WmsaveRestore, APartialCommitNeverBecomesAGame) {
     EXPECT_EQ(tk2_v1_save_load_record_is_playable(resumed.get()), 0);
     EXPECT_EQ(resumed->set.records_ready, 0u);
     EXPECT_EQ(resumed->map_owner.tiles, nullptr);
-
-    // The initialisation that stops at the recycler's boundary takes it: a
-    // record nothing may play, queue or copy.
-    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init_to_recycler_boundary(resumed.get(), sw.save.data(), sw.save.size(),
-                                                                      1, &sw.dungeon, nullptr, ai_known, nullptr),
-              1);
-    EXPECT_EQ(resumed->at_recycler_boundary, 1);
-    EXPECT_EQ(resumed->map_owner.layout, &resumed->fixed.dungeon);
-    EXPECT_EQ(tk2_v1_save_load_record_is_playable(resumed.get()), 0);
-    EXPECT_EQ(resumed->set.records_ready, 0u);
-    EXPECT_EQ(resumed->header_word, 1u);
-    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_materialize_timer_owner(resumed.get()), 0);
-    auto copy = std::make_unique<Tk2SaveLoadRecord>();
-    std::memset(copy.get(), 0, sizeof *copy);
-    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_clone_runtime_underlay(copy.get(), resumed.get()), 0);
-    tk2_v1_wmsave_game_load_owner_free(resumed.get());
-    // A save that restores whole never stops there.
-    SavedWorld whole;
-    std::memset(resumed.get(), 0x5A, sizeof *resumed);
-    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_init_to_recycler_boundary(
-                  resumed.get(), whole.save.data(), whole.save.size(), 1, &whole.dungeon, nullptr, ai_known, nullptr),
-              0);
-    EXPECT_EQ(resumed->magic, 0u);
 }
 
 // The fixed state read again into the record: what the restore does not
@@ -1285,65 +1262,6 @@ TEST(Tk2WmsaveRestore, TheSavedTimersBecomeAHeapQueueInTheirSavedOrder) {
     rec->timer_used_end = before->timer_used_end;
     EXPECT_EQ(std::memcmp(before.get(), rec.get(), sizeof *rec), 0);
     tk2_v1_wmsave_game_load_owner_free(rec.get());
-}
-
-// A copy of a whole record shares nothing with it: the original freed, the
-// copy still reads its squares, records, dungeon and queue.
-TEST(Tk2WmsaveRestore, ACopyOfTheRecordOutlivesTheOriginal) {
-    SavedWorld sw;
-    auto rec = std::make_unique<Tk2SaveLoadRecord>();
-    std::memset(rec.get(), 0, sizeof *rec);
-    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, nullptr,
-                                                 ai_known, nullptr),
-              1);
-    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(rec.get(), sw.dungeon_bytes.data(),
-                                                                sw.dungeon_bytes.size()),
-              1);
-    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_materialize_timer_owner(rec.get()), 1);
-    const std::vector<uint8_t> tiles(rec->map_owner.tiles, rec->map_owner.tiles + rec->map_owner.tile_size);
-    const std::vector<uint8_t> image(rec->dungeon->image, rec->dungeon->image + rec->dungeon->size);
-    const Tk2RecordPool &items = rec->set.pools[5];
-    const std::vector<uint8_t> weapons(items.records, items.records + (size_t)items.count * items.record_size);
-
-    auto copy = std::make_unique<Tk2SaveLoadRecord>();
-    std::memset(copy.get(), 0, sizeof *copy);
-    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_clone_runtime_underlay(copy.get(), copy.get()), 0) << "itself";
-    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_clone_runtime_underlay(copy.get(), rec.get()), 1);
-    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_clone_runtime_underlay(copy.get(), rec.get()), 1) << "over a copy";
-    EXPECT_NE(copy->map_owner.tiles, rec->map_owner.tiles);
-    EXPECT_NE(copy->set.pools[5].records, items.records);
-    EXPECT_NE(copy->dungeon, rec->dungeon);
-    EXPECT_NE(copy->queue.entries, rec->queue.entries);
-    EXPECT_EQ(copy->map_owner.layout, &copy->fixed.dungeon);
-    // Freeing a copy leaves the original whole, and the other way round.
-    auto other = std::make_unique<Tk2SaveLoadRecord>();
-    std::memset(other.get(), 0, sizeof *other);
-    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_clone_runtime_underlay(other.get(), rec.get()), 1);
-    tk2_v1_wmsave_game_load_owner_free(other.get());
-    EXPECT_EQ(std::memcmp(rec->map_owner.tiles, tiles.data(), tiles.size()), 0);
-    EXPECT_EQ(std::memcmp(rec->dungeon->image, image.data(), image.size()), 0);
-    EXPECT_EQ(tk2_v1_wmsave_tile_has_creature(rec.get(), 0, 3, 3), 1);
-    EXPECT_EQ(rec->queue.entries[rec->queue.heap[0]].type, rec->timers[rec->heap[0]].type);
-    tk2_v1_wmsave_game_load_owner_free(rec.get());
-
-    EXPECT_EQ(tk2_v1_save_load_record_is_playable(copy.get()), 1);
-    ASSERT_EQ(copy->map_owner.tile_size, tiles.size());
-    EXPECT_EQ(std::memcmp(copy->map_owner.tiles, tiles.data(), tiles.size()), 0);
-    ASSERT_EQ(copy->dungeon->size, image.size());
-    EXPECT_EQ(std::memcmp(copy->dungeon->image, image.data(), image.size()), 0);
-    const Tk2RecordPool &copied = copy->set.pools[5];
-    ASSERT_EQ((size_t)copied.count * copied.record_size, weapons.size());
-    EXPECT_EQ(std::memcmp(copied.records, weapons.data(), weapons.size()), 0);
-    EXPECT_EQ(tk2_v1_wmsave_tile_has_creature(copy.get(), 0, 3, 3), 1);
-    Tk2Timer t{};
-    EXPECT_EQ(tk2_v1_timer_get_and_delete_next(&copy->queue, &t), 1);
-    EXPECT_EQ(tk2_timer_tick(t), 1510u);
-
-    // A cleared source copies nothing and leaves the target as it was.
-    const auto before = std::make_unique<Tk2SaveLoadRecord>(*copy);
-    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_clone_runtime_underlay(copy.get(), rec.get()), 0);
-    EXPECT_EQ(std::memcmp(before.get(), copy.get(), sizeof *copy), 0);
-    tk2_v1_wmsave_game_load_owner_free(copy.get());
 }
 
 // ------------------------------------------------------- timers after loading
