@@ -385,6 +385,10 @@ int tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(Tk2SaveLoadRecord *record,
 // graphics data holds. Every named selection must materialise; with none
 // to bind, or on any failure, 0 and the record as it was.
 int tk2_v1_wmsave_game_load_owner_bind_current_map_sound(Tk2SaveLoadRecord *record, const Tk2GdatLoader *loader);
+// The sound owner built from materialised selections (one per key) and
+// bound in place of the record's; 1, or 0 with the record as it was.
+int tk2_v1_wmsave_game_load_owner_bind_sound(Tk2SaveLoadRecord *record, const Tk2GdatLoader *loader, int count,
+                                             const uint32_t *selector_ids, const Tk2GdatDyn4Selection *selections);
 
 int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *record, int database,
                                                      Tk2RecyclerCandidate *candidate);
@@ -421,10 +425,13 @@ int tk2_v1_record_pool_restore_raw_wmsave_direct_roots(Tk2RecordPoolSet *set, co
 int tk2_v1_wmsave_apply_direct_roots_to_heroes(uint8_t (*champions)[263], size_t capacity, int champion_count,
                                                const Tk2WmsaveRootsReceipt *roots, uint16_t *out_hand,
                                                uint32_t *out_hash);
-// The AI word of every creature type the save holds, asked before the
-// creatures leave the squares.
-void tk2_v1_wmsave_retain_live_creature_ai(Tk2SaveLoadRecord *record, const Tk2RecordPool *creatures,
-                                           Tk2WmsaveAiCallback ai, void *ai_user_data);
+// The AI word of every creature type the record's creature database
+// holds, asked before the creatures leave the squares. Strict: free
+// records are passed over and a type the callback does not know refuses
+// (0); otherwise such a record is passed over. 1, or 0 for a database
+// whose records are too short to name a type.
+int tk2_v1_wmsave_owner_retain_creature_ai_flags(Tk2SaveLoadRecord *record, Tk2WmsaveAiCallback ai,
+                                                 void *ai_user_data, int strict);
 
 int tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(Tk2SaveLoadRecord *record, const uint8_t *save,
                                                               size_t size, int enabled, const Tk2Dungeon *dungeon,

@@ -1,6 +1,6 @@
 // Saved-game load record tools that no live path calls yet: the
 // initialisation that stops where the record restore needs the recycler,
-// and a deep copy of a whole record.
+// the recycler's search for a door, and a deep copy of a whole record.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -23,3 +23,7 @@ int tk2_v1_wmsave_game_load_owner_init_to_recycler_boundary(Tk2SaveLoadRecord *r
 // it shared. The payload the squares were read from stays the caller's. 1,
 // or 0 with `out` untouched.
 int tk2_v1_wmsave_game_load_owner_clone_runtime_underlay(Tk2SaveLoadRecord *out, const Tk2SaveLoadRecord *record);
+
+// The recycler's search for a door (database 0).
+int tk2_v1_wmsave_game_load_owner_db0_recycler_candidate(const Tk2SaveLoadRecord *record,
+                                                         Tk2RecyclerCandidate *candidate);

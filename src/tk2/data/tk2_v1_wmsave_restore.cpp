@@ -304,11 +304,20 @@ int tk2_v1_wmsave_game_load_owner_bind_current_map_sound(Tk2SaveLoadRecord *reco
         }
         if (made.empty()) return 0;
     }
-    Tk2GameLoadSoundOwner owner{};
-    if (tk2_v1_game_load_sound_owner_materialize_from_dyn4(loader, (int)keys.size(), keys.data(), made.data(),
-                                                           &owner) != 1)
-        return release();
+    const int taken =
+        tk2_v1_wmsave_game_load_owner_bind_sound(record, loader, (int)keys.size(), keys.data(), made.data());
     release();
+    return taken;
+}
+
+int tk2_v1_wmsave_game_load_owner_bind_sound(Tk2SaveLoadRecord *record, const Tk2GdatLoader *loader, int count,
+                                             const uint32_t *selector_ids, const Tk2GdatDyn4Selection *selections) {
+    if (!record || record->magic != TK2_SAVE_LOAD_RECORD_MAGIC || !loader || count <= 0 || !selector_ids ||
+        !selections)
+        return 0;
+    Tk2GameLoadSoundOwner owner{};
+    if (tk2_v1_game_load_sound_owner_materialize_from_dyn4(loader, count, selector_ids, selections, &owner) != 1)
+        return 0;
     tk2_v1_game_load_sound_owner_free(&record->sound);
     record->sound = owner;
     record->sound_bound = 1;
@@ -652,17 +661,24 @@ int tk2_v1_wmsave_apply_direct_roots_to_heroes(uint8_t (*champions)[263], size_t
     return 1;
 }
 
-void tk2_v1_wmsave_retain_live_creature_ai(Tk2SaveLoadRecord *rec, const Tk2RecordPool *creatures,
-                                           Tk2WmsaveAiCallback ai, void *ai_user) {
-    if (!rec || !creatures || !ai || creatures->record_size < 5) return;
-    for (uint32_t i = 0; i < creatures->count; ++i) {
-        const int type = creatures->records[(size_t)i * creatures->record_size + 4];
+int tk2_v1_wmsave_owner_retain_creature_ai_flags(Tk2SaveLoadRecord *rec, Tk2WmsaveAiCallback ai, void *ai_user,
+                                                 int strict) {
+    if (!rec || !ai) return 0;
+    const Tk2RecordPool &creatures = rec->set.pools[4];
+    if (creatures.count == 0) return 1;
+    if (!creatures.records || creatures.record_size < 5) return 0;
+    for (uint32_t i = 0; i < creatures.count; ++i) {
+        const uint8_t *r = creatures.records + (size_t)i * creatures.record_size;
+        if (strict && r[0] == 0xFF && r[1] == 0xFF) continue;
         uint16_t flags = 0;
-        if (ai(ai_user, type, &flags) == 0) {
-            rec->creature_ai[type] = flags;
-            rec->creature_ai_known[type] = 1;
+        if (ai(ai_user, r[4], &flags) != 0) {
+            if (strict) return 0;
+            continue;
         }
+        rec->creature_ai[r[4]] = flags;
+        rec->creature_ai_known[r[4]] = 1;
     }
+    return 1;
 }
 
 int tk2_v1_post_load_timer_rebuild(const Tk2Timer *timers, size_t count, int champion_count,
@@ -1048,9 +1064,13 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
         return finish(1, 5);
     // The AI of every creature type the save holds, before they leave.
     if (rec) {
+        // Asked of a scratch record that borrows the set, leniently: a
+        // type the callback does not know is asked again as it is read.
         auto scratch = std::make_unique<Tk2SaveLoadRecord>();
         std::memset(scratch.get(), 0, sizeof *scratch);
-        tk2_v1_wmsave_retain_live_creature_ai(scratch.get(), &w->set.pools[4], ai, ai_user);
+        scratch->set = w->set;
+        tk2_v1_wmsave_owner_retain_creature_ai_flags(scratch.get(), ai, ai_user, 0);
+        std::memset(&scratch->set, 0, sizeof scratch->set);
         std::memcpy(w->ai, scratch->creature_ai, sizeof w->ai);
         std::memcpy(w->ai_known, scratch->creature_ai_known, sizeof w->ai_known);
     }

@@ -1,5 +1,6 @@
 // Saved-game load record tools no live path calls: the initialisation that
-// stops where the recycler must act, and a deep copy of a whole record.
+// stops where the recycler must act, the door search, and a deep copy of a
+// whole record.
 #include "tk2_unwired_load_record.h"
 
 #include <cstdlib>
@@ -117,4 +118,9 @@ int tk2_v1_wmsave_game_load_owner_clone_runtime_underlay(Tk2SaveLoadRecord *out,
     // The square model reads the copy's own receipt.
     out->map_owner.layout = &out->fixed.dungeon;
     return 1;
+}
+
+int tk2_v1_wmsave_game_load_owner_db0_recycler_candidate(const Tk2SaveLoadRecord *record,
+                                                         Tk2RecyclerCandidate *candidate) {
+    return tk2_v1_wmsave_game_load_owner_recycler_candidate(record, 0, candidate);
 }

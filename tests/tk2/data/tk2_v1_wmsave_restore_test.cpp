@@ -946,6 +946,11 @@ TEST(Tk2WmsaveRestore, TheCurrentMapsSoundsBindFromItsActuatorsOrTheFixedSelecto
         } else {
             EXPECT_EQ(std::memcmp(before.get(), rec.get(), sizeof *rec), 0);
         }
+        // No selection to build from binds nothing and keeps what is bound.
+        const auto held = std::make_unique<Tk2SaveLoadRecord>(*rec);
+        const uint32_t key = 0;
+        EXPECT_EQ(tk2_v1_wmsave_game_load_owner_bind_sound(rec.get(), c.loader, 0, &key, nullptr), 0);
+        EXPECT_EQ(std::memcmp(held.get(), rec.get(), sizeof *rec), 0);
         tk2_v1_wmsave_game_load_owner_free(rec.get());
     }
 }
@@ -1158,6 +1163,51 @@ TEST(Tk2WmsaveRestore, APartialCommitNeverBecomesAGame) {
     EXPECT_EQ(tk2_v1_save_load_record_is_playable(resumed.get()), 0);
     EXPECT_EQ(resumed->set.records_ready, 0u);
     EXPECT_EQ(resumed->map_owner.tiles, nullptr);
+}
+
+// The creature AI flags a record keeps, by type: strictly, free records
+// are passed over and an unknown type refuses; leniently, an unknown type
+// (a free record's too) is passed over.
+TEST(Tk2WmsaveRestore, CreatureAiFlagsAreKeptStrictlyOrLeniently) {
+    struct Case {
+        const char *name;
+        std::vector<std::array<uint8_t, 2>> creatures;  // first byte, type
+        int strict, answer;
+        std::vector<int> known;
+    } cases[] = {
+        {"strict, a free record of an unknown type", {{0x10, 7}, {0xFF, 200}, {0x10, 3}}, 1, 1, {3, 7}},
+        {"lenient, the same", {{0x10, 7}, {0xFF, 200}, {0x10, 3}}, 0, 1, {3, 7}},
+        {"strict, a creature of an unknown type", {{0x10, 7}, {0x10, 11}}, 1, 0, {7}},
+        {"lenient, the same", {{0x10, 7}, {0x10, 11}}, 0, 1, {7}},
+        {"no creatures", {}, 1, 1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes;
+        for (const auto &k : c.creatures) {
+            std::vector<uint8_t> r(16, 0);
+            r[0] = r[1] = k[0];
+            r[4] = k[1];
+            bytes.insert(bytes.end(), r.begin(), r.end());
+        }
+        auto rec = std::make_unique<Tk2SaveLoadRecord>();
+        std::memset(rec.get(), 0, sizeof *rec);
+        Tk2RecordPool &pool = rec->set.pools[4];
+        pool.records = bytes.data();
+        pool.record_size = 16;
+        pool.count = (uint32_t)c.creatures.size();
+        EXPECT_EQ(tk2_v1_wmsave_owner_retain_creature_ai_flags(rec.get(), ai_known, nullptr, c.strict), c.answer);
+        if (c.answer) {
+            std::vector<int> known;
+            for (int t = 0; t < 256; ++t)
+                if (rec->creature_ai_known[t]) known.push_back(t);
+            EXPECT_EQ(known, c.known);
+            EXPECT_EQ(rec->creature_ai[7], c.creatures.empty() ? 0 : 1);
+        }
+        pool.record_size = 4;
+        EXPECT_EQ(tk2_v1_wmsave_owner_retain_creature_ai_flags(rec.get(), ai_known, nullptr, 0), c.creatures.empty())
+            << "records too short to name a type";
+    }
 }
 
 // The fixed state read again into the record: what the restore does not
