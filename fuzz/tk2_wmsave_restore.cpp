@@ -1,8 +1,9 @@
 // Title C saved-game restore on arbitrary bytes. The first input byte picks
-// the part: even, the whole pipeline as a preflight over the rest as a
-// save payload (both byte orders) with the synthetic edition's DOS dungeon
-// and the creature table its graphics data loads (a seed is the edition's
-// own save, which passes); odd, the record stream reader over the rest as
+// the part: even, the fixed state decoded into a load record and the whole
+// pipeline as a preflight over the rest as a save payload (both byte
+// orders) with the synthetic edition's DOS dungeon and the creature table
+// its graphics data loads (a seed is the edition's own save, which
+// passes); odd, the record stream reader over the rest as
 // bits, reading lists into a set of small free databases. A preflight owns
 // nothing afterwards (the leak check sees it); a read never leaves a chain
 // longer than the records it stored.
@@ -43,6 +44,14 @@ void preflight(const uint8_t *data, size_t size) {
     for (int big = 0; big < 2; ++big) {
         auto fixed = std::make_unique<Tk2SaveFixedStateReceipt>();
         if (!tk2_v1_original_raw_wmsave_fixed_state_receipt_ordered(data, size, big, fixed.get())) continue;
+        // The fixed state read again into a load record never takes more
+        // than the record holds.
+        auto record = std::make_unique<Tk2SaveLoadRecord>();
+        tk2_v1_save_load_record_init(record.get(), fixed.get());
+        if (tk2_v1_wmsave_owner_decode_fixed(record.get(), data, size) == 1 &&
+            (fixed->champion_count > 4 || fixed->timer_count > 120 || !record->save_state_copied))
+            std::abort();
+        tk2_v1_wmsave_game_load_owner_free(record.get());
         auto r = std::make_unique<Tk2WmsaveRestoreReceipt>();
         const int ok = tk2_v1_record_pool_preflight_raw_wmsave_special_timer_chains(data, size, fixed.get(), 1,
                                                                                     dungeon, table_ai, nullptr, r.get());

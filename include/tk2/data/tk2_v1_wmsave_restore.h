@@ -306,6 +306,23 @@ struct Tk2SaveLoadRecord {
     // Item timers the load passed over (their record did not resolve), and
     // the index of the first.
     int32_t item_timers_passed_over, first_item_timer_passed_over;
+    // The fixed state as the stream holds it (the save's byte order): the
+    // savegame buffer, the global blocks and the save state, whose first
+    // 32-bit and next 16-bit parts are kept apart once copied.
+    uint8_t savegame_buffer[60];
+    uint8_t global_flags[8], global_bytes[64], global_words[128];
+    uint8_t save_state[6];
+    uint32_t save_state_word;
+    uint16_t save_state_half;
+    int32_t save_state_copied;
+    // The saved timers as a heap queue over arrays the record owns.
+    Tk2Timer *queue_timers;
+    int16_t *queue_heap;
+    Tk2HeapTimerQueue queue;
+    int32_t queue_materialized, queue_capacity;
+    // 1 for a record whose restore stopped where the recycler must act: the
+    // recycler's tools may search it, it is never a game.
+    int32_t at_recycler_boundary;
 };
 // A load record with the fixed state of a save, nothing owned yet.
 void tk2_v1_save_load_record_init(Tk2SaveLoadRecord *record, const Tk2SaveFixedStateReceipt *fixed);
@@ -332,6 +349,23 @@ int tk2_v1_wmsave_game_load_owner_init_ordered(Tk2SaveLoadRecord *record, const 
 int tk2_v1_wmsave_game_load_owner_init(Tk2SaveLoadRecord *record, const uint8_t *payload, size_t length,
                                        uint16_t header_word, const Tk2Dungeon *dungeon, const Tk2GdatLoader *loader,
                                        Tk2WmsaveAiCallback ai, void *ai_user_data);
+// The save's fixed state read again from the payload's bit stream into the
+// record: savegame buffer, global blocks, champions, save state (copied)
+// and timers, a big-endian save's champions and timers in host order. 1
+// when the stream ends exactly where the record's receipt says; 0 for an
+// invalid receipt, more than 4 champions or 120 timers, or a stream that
+// does not hold together.
+int tk2_v1_wmsave_owner_decode_fixed(Tk2SaveLoadRecord *record, const uint8_t *payload, size_t length);
+// The saved timers as a heap queue of capacity 120 in the saved order,
+// over arrays the record owns (replacing earlier ones): extent, free list
+// and now (the savegame buffer's first word) as saved. 1, or 0 with the
+// record as it was.
+int tk2_v1_wmsave_game_load_owner_materialize_timer_owner(Tk2SaveLoadRecord *record);
+// A deep copy of a saved game's map owner into `target` (its old arrays
+// freed), reading its layout from `receipt` (the source's when null). 1,
+// or 0 with `target` untouched.
+int tk2_v1_wmsave_map_owner_clone_runtime_underlay(Tk2WmsaveMapOwner *target, const Tk2WmsaveMapOwner *source,
+                                                   const Tk2SaveDungeonReceipt *receipt);
 // Writes a restored record database over the record tables of a dungeon
 // loaded from the same save's prefix, so that the dungeon's chains and the
 // database tell the same story (records past the image's room, the grown
@@ -351,6 +385,10 @@ int tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(Tk2SaveLoadRecord *record,
 // graphics data holds. Every named selection must materialise; with none
 // to bind, or on any failure, 0 and the record as it was.
 int tk2_v1_wmsave_game_load_owner_bind_current_map_sound(Tk2SaveLoadRecord *record, const Tk2GdatLoader *loader);
+// The sound owner built from materialised selections (one per key) and
+// bound in place of the record's; 1, or 0 with the record as it was.
+int tk2_v1_wmsave_game_load_owner_bind_sound(Tk2SaveLoadRecord *record, const Tk2GdatLoader *loader, int count,
+                                             const uint32_t *selector_ids, const Tk2GdatDyn4Selection *selections);
 
 int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *record, int database,
                                                      Tk2RecyclerCandidate *candidate);
@@ -387,10 +425,13 @@ int tk2_v1_record_pool_restore_raw_wmsave_direct_roots(Tk2RecordPoolSet *set, co
 int tk2_v1_wmsave_apply_direct_roots_to_heroes(uint8_t (*champions)[263], size_t capacity, int champion_count,
                                                const Tk2WmsaveRootsReceipt *roots, uint16_t *out_hand,
                                                uint32_t *out_hash);
-// The AI word of every creature type the save holds, asked before the
-// creatures leave the squares.
-void tk2_v1_wmsave_retain_live_creature_ai(Tk2SaveLoadRecord *record, const Tk2RecordPool *creatures,
-                                           Tk2WmsaveAiCallback ai, void *ai_user_data);
+// The AI word of every creature type the record's creature database
+// holds, asked before the creatures leave the squares. Strict: free
+// records are passed over and a type the callback does not know refuses
+// (0); otherwise such a record is passed over. 1, or 0 for a database
+// whose records are too short to name a type.
+int tk2_v1_wmsave_owner_retain_creature_ai_flags(Tk2SaveLoadRecord *record, Tk2WmsaveAiCallback ai,
+                                                 void *ai_user_data, int strict);
 
 int tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(Tk2SaveLoadRecord *record, const uint8_t *save,
                                                               size_t size, int enabled, const Tk2Dungeon *dungeon,

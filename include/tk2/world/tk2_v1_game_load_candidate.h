@@ -165,12 +165,6 @@ int tk2_v1_game_load_restore_saved_weather(Tk2GameLoadCandidate *candidate,
 void tk2_v1_game_load_restore_saved_movement(Tk2GameLoadCandidate *candidate,
                                              const uint8_t *buffer, int big_endian);
 
-// A deep copy of a saved game's map owner into `target`, whose old arrays
-// are freed; the layout and save pointers are the source's. 1, or 0 with
-// `target` untouched.
-int tk2_v1_game_load_runtime_candidate_wmsave_map_clone(Tk2WmsaveMapOwner *target,
-                                                        const Tk2WmsaveMapOwner *source);
-
 void tk2_v1_game_load_runtime_session_candidate_free(Tk2GameLoadCandidate *candidate);
 int tk2_v1_game_load_runtime_session_candidate_is_valid(const Tk2GameLoadCandidate *candidate);
 int tk2_v1_game_load_runtime_candidate_change_current_map(Tk2GameLoadCandidate *candidate, int map,

@@ -52,6 +52,17 @@ struct Work {
     }
 };
 
+void keep_decoded_fixed(Tk2SaveLoadRecord *to, const Tk2SaveLoadRecord *from) {
+    std::memcpy(to->savegame_buffer, from->savegame_buffer, sizeof to->savegame_buffer);
+    std::memcpy(to->global_flags, from->global_flags, sizeof to->global_flags);
+    std::memcpy(to->global_bytes, from->global_bytes, sizeof to->global_bytes);
+    std::memcpy(to->global_words, from->global_words, sizeof to->global_words);
+    std::memcpy(to->save_state, from->save_state, sizeof to->save_state);
+    to->save_state_word = from->save_state_word;
+    to->save_state_half = from->save_state_half;
+    to->save_state_copied = from->save_state_copied;
+}
+
 int continuation_handler(void *user, uint16_t link, uint16_t value) {
     return tk2_v1_wmsave_pool_set_possession_continuation(static_cast<Tk2WmsavePoolContext *>(user), link, value);
 }
@@ -104,6 +115,8 @@ void tk2_v1_wmsave_game_load_owner_free(Tk2SaveLoadRecord *r) {
     tk2_v1_game_load_sound_owner_free(&r->sound);
     tk2_v1_wmsave_map_owner_free(&r->map_owner);
     tk2_v1_record_pool_set_free(&r->set);
+    std::free(r->queue_timers);
+    std::free(r->queue_heap);
     std::memset(r, 0, sizeof *r);
 }
 
@@ -130,7 +143,8 @@ int tk2_v1_wmsave_game_load_owner_init_ordered(Tk2SaveLoadRecord *record, const 
     auto scratch = std::make_unique<Tk2SaveLoadRecord>();
     tk2_v1_save_load_record_init(scratch.get(), fixed.get());
     auto receipt = std::make_unique<Tk2WmsaveRestoreReceipt>();
-    if (tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(scratch.get(), payload, length, 1, dungeon, ai,
+    if (tk2_v1_wmsave_owner_decode_fixed(scratch.get(), payload, length) != 1 ||
+        tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(scratch.get(), payload, length, 1, dungeon, ai,
                                                                   ai_user, receipt.get()) != 1 ||
         !tk2_v1_save_load_record_is_playable(scratch.get()) ||
         !apply_effects_of_restore(scratch.get(), payload, length, loader) ||
@@ -290,11 +304,20 @@ int tk2_v1_wmsave_game_load_owner_bind_current_map_sound(Tk2SaveLoadRecord *reco
         }
         if (made.empty()) return 0;
     }
-    Tk2GameLoadSoundOwner owner{};
-    if (tk2_v1_game_load_sound_owner_materialize_from_dyn4(loader, (int)keys.size(), keys.data(), made.data(),
-                                                           &owner) != 1)
-        return release();
+    const int taken =
+        tk2_v1_wmsave_game_load_owner_bind_sound(record, loader, (int)keys.size(), keys.data(), made.data());
     release();
+    return taken;
+}
+
+int tk2_v1_wmsave_game_load_owner_bind_sound(Tk2SaveLoadRecord *record, const Tk2GdatLoader *loader, int count,
+                                             const uint32_t *selector_ids, const Tk2GdatDyn4Selection *selections) {
+    if (!record || record->magic != TK2_SAVE_LOAD_RECORD_MAGIC || !loader || count <= 0 || !selector_ids ||
+        !selections)
+        return 0;
+    Tk2GameLoadSoundOwner owner{};
+    if (tk2_v1_game_load_sound_owner_materialize_from_dyn4(loader, count, selector_ids, selections, &owner) != 1)
+        return 0;
     tk2_v1_game_load_sound_owner_free(&record->sound);
     record->sound = owner;
     record->sound_bound = 1;
@@ -638,17 +661,24 @@ int tk2_v1_wmsave_apply_direct_roots_to_heroes(uint8_t (*champions)[263], size_t
     return 1;
 }
 
-void tk2_v1_wmsave_retain_live_creature_ai(Tk2SaveLoadRecord *rec, const Tk2RecordPool *creatures,
-                                           Tk2WmsaveAiCallback ai, void *ai_user) {
-    if (!rec || !creatures || !ai || creatures->record_size < 5) return;
-    for (uint32_t i = 0; i < creatures->count; ++i) {
-        const int type = creatures->records[(size_t)i * creatures->record_size + 4];
+int tk2_v1_wmsave_owner_retain_creature_ai_flags(Tk2SaveLoadRecord *rec, Tk2WmsaveAiCallback ai, void *ai_user,
+                                                 int strict) {
+    if (!rec || !ai) return 0;
+    const Tk2RecordPool &creatures = rec->set.pools[4];
+    if (creatures.count == 0) return 1;
+    if (!creatures.records || creatures.record_size < 5) return 0;
+    for (uint32_t i = 0; i < creatures.count; ++i) {
+        const uint8_t *r = creatures.records + (size_t)i * creatures.record_size;
+        if (strict && r[0] == 0xFF && r[1] == 0xFF) continue;
         uint16_t flags = 0;
-        if (ai(ai_user, type, &flags) == 0) {
-            rec->creature_ai[type] = flags;
-            rec->creature_ai_known[type] = 1;
+        if (ai(ai_user, r[4], &flags) != 0) {
+            if (strict) return 0;
+            continue;
         }
+        rec->creature_ai[r[4]] = flags;
+        rec->creature_ai_known[r[4]] = 1;
     }
+    return 1;
 }
 
 int tk2_v1_post_load_timer_rebuild(const Tk2Timer *timers, size_t count, int champion_count,
@@ -1034,9 +1064,13 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
         return finish(1, 5);
     // The AI of every creature type the save holds, before they leave.
     if (rec) {
+        // Asked of a scratch record that borrows the set, leniently: a
+        // type the callback does not know is asked again as it is read.
         auto scratch = std::make_unique<Tk2SaveLoadRecord>();
         std::memset(scratch.get(), 0, sizeof *scratch);
-        tk2_v1_wmsave_retain_live_creature_ai(scratch.get(), &w->set.pools[4], ai, ai_user);
+        scratch->set = w->set;
+        tk2_v1_wmsave_owner_retain_creature_ai_flags(scratch.get(), ai, ai_user, 0);
+        std::memset(&scratch->set, 0, sizeof scratch->set);
         std::memcpy(w->ai, scratch->creature_ai, sizeof w->ai);
         std::memcpy(w->ai_known, scratch->creature_ai_known, sizeof w->ai_known);
     }
@@ -1156,8 +1190,12 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
     if (partial) r.ok = 0;
     if (receipt) *receipt = r;
     if (!rec) return 1;
-    // Commit: ownership moves into the load record.
+    // Commit: ownership moves into the load record; the fixed state it had
+    // decoded stays.
+    auto decoded = std::make_unique<Tk2SaveLoadRecord>();
+    keep_decoded_fixed(decoded.get(), rec);
     tk2_v1_wmsave_game_load_owner_free(rec);
+    keep_decoded_fixed(rec, decoded.get());
     rec->magic = TK2_SAVE_LOAD_RECORD_MAGIC;
     rec->fixed = w->fixed;
     rec->map_owner = w->owner;

@@ -448,6 +448,9 @@ int tk2_v1_boot_prepare_wmsave_resume_path(Tk2BootProfile **pp, const char *path
                                                        nullptr) == 1 &&
              tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(&load->record, p->dungeon->image,
                                                                p->dungeon->size) == 1 &&
+             tk2_v1_wmsave_game_load_owner_bind_current_map_sound(&load->record,
+                                                                  tk2_v1_boot_asset_loader(p)) == 1 &&
+             tk2_v1_wmsave_game_load_owner_materialize_timer_owner(&load->record) == 1 &&
              tk2_v1_boot_retain_wmsave_resume_candidate(p, &load->record);
     }
     if (!ok) {

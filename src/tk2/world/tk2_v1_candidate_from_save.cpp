@@ -158,12 +158,11 @@ int tk2_v1_game_load_runtime_session_candidate_init_from_wmsave(
         !c->dungeon.image || !tk2_v1_record_pool_set_clone(&c->pool, &r->set) || !c->pool.valid ||
         !tk2_v1_caii_source_owner_init(&c->ai_source, s->graphics, &c->dungeon) ||
         !tk2_v1_game_load_sound_owner_clone(&c->sound, s->sound) || !r->map_owner.layout ||
-        !tk2_v1_game_load_runtime_candidate_wmsave_map_clone(&c->map_owner, &r->map_owner))
+        !tk2_v1_wmsave_map_owner_clone_runtime_underlay(&c->map_owner, &r->map_owner, &c->map_layout))
         return fail();
     // The owner's layout lives in the load record, which the candidate
     // outlives: it keeps its own copy.
     c->map_layout = *r->map_owner.layout;
-    c->map_owner.layout = &c->map_layout;
     c->pool.records_ready = 1;
     if (!take_square_links(&c->dungeon, r) ||
         !tk2_v1_wmsave_dungeon_take_restored_records(&c->dungeon, &c->pool))
@@ -174,13 +173,16 @@ int tk2_v1_game_load_runtime_session_candidate_init_from_wmsave(
     if (!c->timers || !c->heap ||
         !tk2_v1_timer_queue_init(&c->queue, c->timers, c->heap, k_saved_timers))
         return fail();
-    std::memcpy(c->timers, r->timers, sizeof r->timers);
+    // The record's own queue when the resume built it, else the saved table.
+    const bool queued = r->queue_materialized && r->queue_timers && r->queue_heap &&
+                        r->queue_capacity == k_saved_timers;
+    std::memcpy(c->timers, queued ? r->queue_timers : r->timers, sizeof r->timers);
     for (int i = 0; i < k_saved_timers; ++i) {
-        c->heap[i] = (int16_t)r->heap[i];
-        if (i < f.timer_count && (r->heap[i] >= k_saved_timers || c->timers[r->heap[i]].type == 0))
+        c->heap[i] = queued ? r->queue_heap[i] : (int16_t)r->heap[i];
+        if (i < f.timer_count && ((uint16_t)c->heap[i] >= k_saved_timers || c->timers[c->heap[i]].type == 0))
             return fail();
     }
-    c->queue.count = f.timer_count;
+    c->queue.count = queued ? r->queue.count : f.timer_count;
     c->queue.extent = (int16_t)r->timer_used_end;
     c->queue.free_head = (int16_t)r->timer_free_head;
     c->queue.now = f.word0;

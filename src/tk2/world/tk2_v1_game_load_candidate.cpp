@@ -168,35 +168,6 @@ bool timers_usable(const Tk2GameLoadCandidate *c) {
 
 }  // namespace
 
-int tk2_v1_game_load_runtime_candidate_wmsave_map_clone(Tk2WmsaveMapOwner *target,
-                                                        const Tk2WmsaveMapOwner *source) {
-    const Tk2WmsaveMapOwner *s = source;
-    if (!target || !s || !s->valid || !s->tiles || !s->tile_size || !s->columns ||
-        !s->column_count || !s->first_records || !s->first_record_count ||
-        s->tile_size > SIZE_MAX / 2 || s->column_count > SIZE_MAX / 4 ||
-        s->first_record_count > SIZE_MAX / 4)
-        return 0;
-    auto *columns = static_cast<uint16_t *>(std::malloc(s->column_count * sizeof(uint16_t)));
-    auto *firsts = static_cast<uint16_t *>(std::malloc(s->first_record_count * sizeof(uint16_t)));
-    auto *tiles = static_cast<uint8_t *>(std::malloc(s->tile_size));
-    if (!columns || !firsts || !tiles) {
-        std::free(columns);
-        std::free(firsts);
-        std::free(tiles);
-        return 0;
-    }
-    std::memcpy(columns, s->columns, s->column_count * sizeof(uint16_t));
-    std::memcpy(firsts, s->first_records, s->first_record_count * sizeof(uint16_t));
-    std::memcpy(tiles, s->tiles, s->tile_size);
-    Tk2WmsaveMapOwner copy = *s;
-    copy.columns = columns;
-    copy.first_records = firsts;
-    copy.tiles = tiles;
-    tk2_v1_wmsave_map_owner_free(target);
-    *target = copy;
-    return 1;
-}
-
 void tk2_v1_game_load_runtime_session_candidate_free(Tk2GameLoadCandidate *c) {
     if (!c) return;
     // A record without the magic may hold anything: it is only cleared.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -945,6 +946,11 @@ TEST(Tk2WmsaveRestore, TheCurrentMapsSoundsBindFromItsActuatorsOrTheFixedSelecto
         } else {
             EXPECT_EQ(std::memcmp(before.get(), rec.get(), sizeof *rec), 0);
         }
+        // No selection to build from binds nothing and keeps what is bound.
+        const auto held = std::make_unique<Tk2SaveLoadRecord>(*rec);
+        const uint32_t key = 0;
+        EXPECT_EQ(tk2_v1_wmsave_game_load_owner_bind_sound(rec.get(), c.loader, 0, &key, nullptr), 0);
+        EXPECT_EQ(std::memcmp(held.get(), rec.get(), sizeof *rec), 0);
         tk2_v1_wmsave_game_load_owner_free(rec.get());
     }
 }
@@ -1052,6 +1058,12 @@ TEST(Tk2WmsaveRestore, ABigEndianSavesTimersComeOutInHostOrderAndItsRecordsStayB
     // save's, its tick bytes and words come out turned.
     EXPECT_EQ(rec.r->timers[0].due_map, 0xF0050001u);
     EXPECT_EQ(rec.r->timers[0].word_a, 0x000C);
+    // Decoding the fixed state again turns them the same way.
+    std::memset(rec.r->timers, 0, sizeof rec.r->timers);
+    ASSERT_EQ(tk2_v1_wmsave_owner_decode_fixed(rec.r.get(), save.data(), save.size()), 1);
+    EXPECT_EQ(rec.r->timers[0].due_map, 0xF0050001u);
+    EXPECT_EQ(rec.r->timers[0].word_a, 0x000C);
+    EXPECT_EQ(rec.r->save_state_copied, 1);
     tk2_v1_dungeon_free(&d);
 }
 
@@ -1151,6 +1163,155 @@ TEST(Tk2WmsaveRestore, APartialCommitNeverBecomesAGame) {
     EXPECT_EQ(tk2_v1_save_load_record_is_playable(resumed.get()), 0);
     EXPECT_EQ(resumed->set.records_ready, 0u);
     EXPECT_EQ(resumed->map_owner.tiles, nullptr);
+}
+
+// The creature AI flags a record keeps, by type: strictly, free records
+// are passed over and an unknown type refuses; leniently, an unknown type
+// (a free record's too) is passed over.
+TEST(Tk2WmsaveRestore, CreatureAiFlagsAreKeptStrictlyOrLeniently) {
+    struct Case {
+        const char *name;
+        std::vector<std::array<uint8_t, 2>> creatures;  // first byte, type
+        int strict, answer;
+        std::vector<int> known;
+    } cases[] = {
+        {"strict, a free record of an unknown type", {{0x10, 7}, {0xFF, 200}, {0x10, 3}}, 1, 1, {3, 7}},
+        {"lenient, the same", {{0x10, 7}, {0xFF, 200}, {0x10, 3}}, 0, 1, {3, 7}},
+        {"strict, a creature of an unknown type", {{0x10, 7}, {0x10, 11}}, 1, 0, {7}},
+        {"lenient, the same", {{0x10, 7}, {0x10, 11}}, 0, 1, {7}},
+        {"no creatures", {}, 1, 1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes;
+        for (const auto &k : c.creatures) {
+            std::vector<uint8_t> r(16, 0);
+            r[0] = r[1] = k[0];
+            r[4] = k[1];
+            bytes.insert(bytes.end(), r.begin(), r.end());
+        }
+        auto rec = std::make_unique<Tk2SaveLoadRecord>();
+        std::memset(rec.get(), 0, sizeof *rec);
+        Tk2RecordPool &pool = rec->set.pools[4];
+        pool.records = bytes.data();
+        pool.record_size = 16;
+        pool.count = (uint32_t)c.creatures.size();
+        EXPECT_EQ(tk2_v1_wmsave_owner_retain_creature_ai_flags(rec.get(), ai_known, nullptr, c.strict), c.answer);
+        if (c.answer) {
+            std::vector<int> known;
+            for (int t = 0; t < 256; ++t)
+                if (rec->creature_ai_known[t]) known.push_back(t);
+            EXPECT_EQ(known, c.known);
+            EXPECT_EQ(rec->creature_ai[7], c.creatures.empty() ? 0 : 1);
+        }
+        pool.record_size = 4;
+        EXPECT_EQ(tk2_v1_wmsave_owner_retain_creature_ai_flags(rec.get(), ai_known, nullptr, 0), c.creatures.empty())
+            << "records too short to name a type";
+    }
+}
+
+// The fixed state read again into the record: what the restore does not
+// keep (buffer, globals, save state) is there after the initialisation,
+// and a record that cannot hold the save's champions or timers, or a
+// stream that ends elsewhere than the receipt says, changes nothing.
+TEST(Tk2WmsaveRestore, TheFixedStateDecodesAgainOnlyWhenItFitsTheRecord) {
+    SavedWorld sw;
+    sw.builder.bytes64[3] = 0x77;
+    sw.builder.flags8[1] = 0x81;
+    sw.save = sw.builder.payload();
+    auto rec = std::make_unique<Tk2SaveLoadRecord>();
+    std::memset(rec.get(), 0, sizeof *rec);
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, nullptr,
+                                                 ai_known, nullptr),
+              1);
+    EXPECT_EQ(gk_le32(rec->savegame_buffer), 1500u) << "the tick";
+    EXPECT_EQ(gk_le16(rec->savegame_buffer + 8), 2) << "the champion count";
+    EXPECT_EQ(rec->global_bytes[3], 0x77);
+    EXPECT_EQ(rec->global_flags[1], 0x81);
+    EXPECT_EQ(rec->save_state_copied, 1);
+    EXPECT_EQ(rec->save_state_word, gk_le32(rec->save_state));
+    EXPECT_EQ(rec->save_state_half, gk_le16(rec->save_state + 4));
+
+    // Decoded again, the timers are the stream's (the move timer's word is
+    // the saved one, not the restored record's link).
+    auto again = std::make_unique<Tk2SaveLoadRecord>(*rec);
+    ASSERT_EQ(tk2_v1_wmsave_owner_decode_fixed(again.get(), sw.save.data(), sw.save.size()), 1);
+    for (int i = 0; i < 3; ++i) {
+        std::array<uint8_t, 12> got{};
+        std::memcpy(got.data(), &again->timers[i], 12);
+        EXPECT_EQ(got, Tk2SaveBuilder::timer_bytes(sw.builder.timers[(size_t)i])) << "timer " << i;
+    }
+    EXPECT_EQ(std::memcmp(again->champions[1], "BRISK", 5), 0);
+
+    // Cut inside the last saved timer.
+    const std::vector<uint8_t> cut(sw.save.begin(), sw.save.begin() + (long)rec->fixed.end_offset - 2);
+    const struct {
+        const char *name;
+        void (*tamper)(Tk2SaveLoadRecord &);
+        const std::vector<uint8_t> &payload;
+    } refused[] = {
+        {"121 timers", [](Tk2SaveLoadRecord &r) { r.fixed.timer_count = 121; }, sw.save},
+        {"5 champions", [](Tk2SaveLoadRecord &r) { r.fixed.champion_count = 5; }, sw.save},
+        {"a timer fewer than the stream holds", [](Tk2SaveLoadRecord &r) { r.fixed.timer_count = 2; }, sw.save},
+        {"an invalid receipt", [](Tk2SaveLoadRecord &r) { r.fixed.valid = 0; }, sw.save},
+        {"a payload cut short", [](Tk2SaveLoadRecord &) {}, cut},
+    };
+    for (const auto &c : refused) {
+        auto r = std::make_unique<Tk2SaveLoadRecord>(*rec);
+        std::memset(r->timers, 0xEE, sizeof r->timers);
+        std::memset(r->champions, 0xEE, sizeof r->champions);
+        c.tamper(*r);
+        const auto before = std::make_unique<Tk2SaveLoadRecord>(*r);
+        EXPECT_EQ(tk2_v1_wmsave_owner_decode_fixed(r.get(), c.payload.data(), c.payload.size()), 0) << c.name;
+        EXPECT_EQ(std::memcmp(before.get(), r.get(), sizeof *r), 0) << c.name;
+    }
+    tk2_v1_wmsave_game_load_owner_free(rec.get());
+}
+
+// The saved timers as the heap queue the game runs: capacity 120, the saved
+// order and free list, the saved tick as now; the earliest comes out first.
+TEST(Tk2WmsaveRestore, TheSavedTimersBecomeAHeapQueueInTheirSavedOrder) {
+    SavedWorld sw;
+    auto rec = std::make_unique<Tk2SaveLoadRecord>();
+    std::memset(rec.get(), 0, sizeof *rec);
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_materialize_timer_owner(rec.get()), 0) << "nothing initialised";
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, nullptr,
+                                                 ai_known, nullptr),
+              1);
+    rec->timers[0].word_c = 0x1234;
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_materialize_timer_owner(rec.get()), 1);
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_materialize_timer_owner(rec.get()), 1) << "again, replacing the arrays";
+    const Tk2HeapTimerQueue &q = rec->queue;
+    EXPECT_EQ(rec->queue_materialized, 1);
+    EXPECT_EQ(rec->queue_capacity, 120);
+    EXPECT_EQ(q.capacity, 120);
+    EXPECT_EQ(q.entries, rec->queue_timers);
+    EXPECT_EQ(q.heap, rec->queue_heap);
+    EXPECT_EQ(q.count, 3);
+    EXPECT_EQ(q.extent, rec->timer_used_end);
+    EXPECT_EQ(q.free_head, (int16_t)rec->timer_free_head);
+    EXPECT_EQ(q.now, 1500u);
+    for (int i = 0; i < 120; ++i) EXPECT_EQ(q.heap[i], (int16_t)rec->heap[i]) << i;
+    EXPECT_EQ(q.entries[0].word_c, 0) << "the queue's own word starts clear";
+    Tk2HeapTimerQueue run = q;
+    Tk2Timer t{};
+    std::vector<uint32_t> ticks;
+    while (tk2_v1_timer_get_and_delete_next(&run, &t)) ticks.push_back(tk2_timer_tick(t));
+    EXPECT_EQ(ticks, std::vector<uint32_t>({1510, 1520, 1530}));
+    // A timer queued next takes a free entry and keeps the heap ordered.
+    Tk2Timer late{};
+    late.due_map = 1600;
+    late.type = 5;
+    EXPECT_GE(tk2_v1_timer_queue(&run, &late), 0);
+    EXPECT_EQ(tk2_v1_timer_get_and_delete_next(&run, &t), 1);
+    EXPECT_EQ(tk2_timer_tick(t), 1600u);
+
+    const auto before = std::make_unique<Tk2SaveLoadRecord>(*rec);
+    rec->timer_used_end = 0xFFFF;
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_materialize_timer_owner(rec.get()), 0) << "no saved extent";
+    rec->timer_used_end = before->timer_used_end;
+    EXPECT_EQ(std::memcmp(before.get(), rec.get(), sizeof *rec), 0);
+    tk2_v1_wmsave_game_load_owner_free(rec.get());
 }
 
 // ------------------------------------------------------- timers after loading

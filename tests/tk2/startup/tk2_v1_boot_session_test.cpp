@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "tk2_v1_runtime_commit.h"
 #include "tk2_v1_runtime_record.h"
 #include "tk2_v1_runtime_render.h"
+#include "tk2_v1_wmsave_restore.h"
 
 using gktest::tk2_edition_files;
 
@@ -345,6 +347,16 @@ TEST(Tk2BootSession, ASavedGameResumesAndCommitsOnItsSquare) {
     EXPECT_EQ(s.p.profile.load_record_owned, 1);
     ASSERT_NE(s.candidate(), nullptr);
     EXPECT_EQ(s.candidate()->from_save, 1);
+    // The load record went through every step of a resume: dungeon, the
+    // current map's sounds, the timer queue the candidate's is taken from.
+    const auto *record = static_cast<const Tk2SaveLoadRecord *>(s.p.profile.save_load_record);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->dungeon_bound, 1);
+    EXPECT_EQ(record->sound_bound, 1);
+    ASSERT_EQ(record->queue_materialized, 1);
+    EXPECT_EQ(record->queue.capacity, 120);
+    EXPECT_EQ(s.candidate()->queue.count, record->queue.count);
+    EXPECT_EQ(std::memcmp(s.candidate()->heap, record->queue_heap, 120 * sizeof(int16_t)), 0);
     EXPECT_EQ(resume(s, file.path), 0) << "a candidate is held";
     EXPECT_EQ(tk2_v1_boot_new_game_runtime_candidate_readonly(s.get()), nullptr);
 

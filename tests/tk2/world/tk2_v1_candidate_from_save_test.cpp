@@ -78,7 +78,7 @@ TEST(Tk2CandidateFromSave, TheSaveResumesOnItsSquareWithItsChampionsAndTickAlike
         EXPECT_EQ(tk2_v1_wmsave_map_owner_get_map_count(&c.map_owner), source.layout->map_count);
         Tk2WmsaveMapOwner broken = source, untouched{};
         broken.first_record_count = 0;
-        EXPECT_EQ(tk2_v1_game_load_runtime_candidate_wmsave_map_clone(&untouched, &broken), 0);
+        EXPECT_EQ(tk2_v1_wmsave_map_owner_clone_runtime_underlay(&untouched, &broken, nullptr), 0);
         EXPECT_EQ(untouched.tiles, nullptr);
         EXPECT_EQ(c.party_state.champion_count, 2);
         EXPECT_EQ(c.party_state.leader, 1);
