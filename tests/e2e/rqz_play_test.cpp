@@ -1584,3 +1584,51 @@ TEST_F(RqzPlay, TheFmTownsFormDrawsTheCreatureInSightAndStrikesItUntilItDies) {
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creature-in-sight", in_sight.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creature-slain", slain.frame));
 }
+
+// The FM Towns form's party bumps the hall's melee group from (8, 3): the
+// creature turns on it and strikes back, a landed blow shortens TOWNA's
+// health bar, she falls, then TOWNB; the wiped party sees the game-over box
+// over the view, the clock stands through keys and frames, and Escape
+// leaves the game (a --game run, which ends with it) instead of freezing
+// it. Tick-locked, the play log's deaths, the pictures against goldens.
+TEST_F(RqzPlay, TheFmTownsCreatureStrikesBackUntilThePartyIsWipedAndEscapeLeaves) {
+    const std::string towns = fmtowns_game_click();
+    ASSERT_FALSE(towns.empty());
+    const std::string script = "wait110," + towns +
+                               ",wait:5,return,wait:57,sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,"
+                               "up,wait:3,up,wait:3,up,wait:3,sl,wait:3,sl,wait:3,sl,wait:3,up,wait:3,mark:in-sight,"
+                               "up,wait:1,wait:182,mark:unhurt,wait:1,mark:struck,wait:78,mark:fallen,wait:280,"
+                               "mark:wiped,tl,up,wait:20,mark:stands,key:esc,wait:1";
+    const ProgramRun r = play(kForms[1], script, {"--debug"}, 1);
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 6u) << r.all();
+    const gktest::ProbeMark &in_sight = r.marks[0], &unhurt = r.marks[1], &struck = r.marks[2],
+                            &fallen = r.marks[3], &wiped = r.marks[4], &stands = r.marks[5];
+    EXPECT_EQ(in_sight.field("party"), "8,3,1") << in_sight.receipt;
+    EXPECT_EQ(wiped.field("party"), "8,3,1") << wiped.receipt;
+    // The bump moved nobody; the deaths, each at its tick.
+    const std::vector<std::string> deaths = {"champion tick=433 index=0 dead", "champion tick=657 index=1 dead"};
+    std::vector<std::string> seen;
+    const std::string head = "champion tick=";
+    for (size_t at = r.log.find(head); at != std::string::npos; at = r.log.find(head, at + 1))
+        seen.push_back(r.log.substr(at, r.log.find('\n', at) - at));
+    EXPECT_EQ(seen, deaths) << r.log;
+    EXPECT_EQ(wiped.field("runtimeTick"), "657") << wiped.receipt;
+    EXPECT_EQ(receipt_message(wiped.receipt), "GAME OVER: THE DUNGEON CLAIMS YOUR SOULS. LOAD A SAVE OR RETURN TO MENU.")
+        << wiped.receipt;
+    // A turn, a step and twenty frames later nothing has moved.
+    EXPECT_EQ(stands.field("party"), "8,3,1") << stands.receipt;
+    EXPECT_EQ(stands.field("runtimeTick"), "657") << stands.receipt;
+    EXPECT_EQ(stands.field("rqzWorldHash"), wiped.field("rqzWorldHash"));
+    for (const gktest::ProbeMark *m : {&in_sight, &unhurt, &struck, &fallen, &wiped, &stands})
+        ASSERT_TRUE(m->has_frame) << m->name;
+    EXPECT_FALSE(unhurt.frame.pixels == struck.frame.pixels) << "the blow shortens her bar";
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-struck-back", struck.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-leader-fallen", fallen.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-party-wiped", wiped.frame));
+    EXPECT_TRUE(stands.frame.pixels == wiped.frame.pixels) << "the end stands";
+    EXPECT_EQ(r.run.err.find("FROZEN"), std::string::npos) << r.run.err;
+    EXPECT_NE(r.run.err.find("result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""),
+              std::string::npos)
+        << r.run.err;
+}
