@@ -1632,3 +1632,47 @@ TEST_F(RqzPlay, TheFmTownsCreatureStrikesBackUntilThePartyIsWipedAndEscapeLeaves
               std::string::npos)
         << r.run.err;
 }
+
+// The Amiga form's throw: the weapon from (3, 3) in the leader's hand of a
+// save on the start, a click in the view's upper band throws it east down
+// the hall, it flies and falls, and the quick save after holds it on the
+// floor of a square down the hall.
+TEST_F(RqzPlay, TheAmigaFormThrowsTheHeldObjectDownTheHall) {
+    const std::string save = home_.path() + "/amiga-throw.gkav";
+    uint16_t weapon = 0xFFFF;
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        weapon = take_of_type(rt, 3, 3, 5);
+        ASSERT_NE(weapon, 0xFFFF);
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    const ProgramRun r = play(kForms[2], "wait:2,mark:held," + view_click(160, 40) +
+                                             ",wait:1,mark:thrown,wait:60,mark:fallen,key:f5,wait:1",
+                              {"--save", save, "--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 3u) << r.all();
+    const gktest::ProbeMark &held = r.marks[0], &thrown = r.marks[1], &fallen = r.marks[2];
+    EXPECT_EQ(held.field("party"), "2,2,1") << held.receipt;
+    EXPECT_EQ(held.field("rqzLeaderHand"), std::to_string(weapon)) << held.receipt;
+    EXPECT_EQ(thrown.field("rqzLeaderHand"), "65535") << thrown.receipt;
+    EXPECT_EQ(thrown.field("rqzProjectiles"), "1") << thrown.receipt;
+    EXPECT_EQ(fallen.field("rqzProjectiles"), "0") << fallen.receipt;
+    EXPECT_NE(r.run.err.find("last-ui-action=\"THROW\" last-ui-outcome=\"THROWN RIGHT\""), std::string::npos)
+        << r.run.err;
+    ASSERT_TRUE(gktest::file_exists(quick_save())) << r.all();
+    gktest::RqzRunningGame after;
+    ASSERT_TRUE(after.ok()) << after.error;
+    RqzV1Runtime *rt = after.runtime();
+    ASSERT_EQ(0, rqz_v1_runtime_load_game_from_path(rt, quick_save().c_str()));
+    int lies_at = -1;  // the x of the hall's row 2 it lies on
+    for (int x = 0; x < 16 && lies_at < 0; ++x) {
+        const int head = rqz_v1_dungeon_get_first_thing(rt->own_dungeon, 0, x, 2);
+        for (uint16_t t = head < 0 ? 0xFFFE : (uint16_t)head; t <= 0xFFFD;
+             t = rqz_v1_dungeon_f0159_get_next_thing_pc34(rt->own_dungeon, t))
+            if ((t & 0x3FFF) == (weapon & 0x3FFF)) lies_at = x;
+    }
+    EXPECT_GT(lies_at, 2) << "down the hall, east of the start";
+    EXPECT_EQ(rt->party.leader_hand, 0xFFFF);
+}
