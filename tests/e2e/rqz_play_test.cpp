@@ -1584,3 +1584,95 @@ TEST_F(RqzPlay, TheFmTownsFormDrawsTheCreatureInSightAndStrikesItUntilItDies) {
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creature-in-sight", in_sight.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creature-slain", slain.frame));
 }
+
+// The FM Towns form's party bumps the hall's melee group from (8, 3): the
+// creature turns on it and strikes back, a landed blow shortens TOWNA's
+// health bar, she falls, then TOWNB; the wiped party sees the game-over box
+// over the view, the clock stands through keys and frames, and Escape
+// leaves the game (a --game run, which ends with it) instead of freezing
+// it. Tick-locked, the play log's deaths, the pictures against goldens.
+TEST_F(RqzPlay, TheFmTownsCreatureStrikesBackUntilThePartyIsWipedAndEscapeLeaves) {
+    const std::string towns = fmtowns_game_click();
+    ASSERT_FALSE(towns.empty());
+    const std::string script = "wait110," + towns +
+                               ",wait:5,return,wait:57,sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,"
+                               "up,wait:3,up,wait:3,up,wait:3,sl,wait:3,sl,wait:3,sl,wait:3,up,wait:3,mark:in-sight,"
+                               "up,wait:1,wait:182,mark:unhurt,wait:1,mark:struck,wait:78,mark:fallen,wait:280,"
+                               "mark:wiped,tl,up,wait:20,mark:stands,key:esc,wait:1";
+    const ProgramRun r = play(kForms[1], script, {"--debug"}, 1);
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 6u) << r.all();
+    const gktest::ProbeMark &in_sight = r.marks[0], &unhurt = r.marks[1], &struck = r.marks[2],
+                            &fallen = r.marks[3], &wiped = r.marks[4], &stands = r.marks[5];
+    EXPECT_EQ(in_sight.field("party"), "8,3,1") << in_sight.receipt;
+    EXPECT_EQ(wiped.field("party"), "8,3,1") << wiped.receipt;
+    // The bump moved nobody; the deaths, each at its tick.
+    const std::vector<std::string> deaths = {"champion tick=433 index=0 dead", "champion tick=657 index=1 dead"};
+    std::vector<std::string> seen;
+    const std::string head = "champion tick=";
+    for (size_t at = r.log.find(head); at != std::string::npos; at = r.log.find(head, at + 1))
+        seen.push_back(r.log.substr(at, r.log.find('\n', at) - at));
+    EXPECT_EQ(seen, deaths) << r.log;
+    EXPECT_EQ(wiped.field("runtimeTick"), "657") << wiped.receipt;
+    EXPECT_EQ(receipt_message(wiped.receipt), "GAME OVER: THE DUNGEON CLAIMS YOUR SOULS. LOAD A SAVE OR RETURN TO MENU.")
+        << wiped.receipt;
+    // A turn, a step and twenty frames later nothing has moved.
+    EXPECT_EQ(stands.field("party"), "8,3,1") << stands.receipt;
+    EXPECT_EQ(stands.field("runtimeTick"), "657") << stands.receipt;
+    EXPECT_EQ(stands.field("rqzWorldHash"), wiped.field("rqzWorldHash"));
+    for (const gktest::ProbeMark *m : {&in_sight, &unhurt, &struck, &fallen, &wiped, &stands})
+        ASSERT_TRUE(m->has_frame) << m->name;
+    EXPECT_FALSE(unhurt.frame.pixels == struck.frame.pixels) << "the blow shortens her bar";
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-struck-back", struck.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-leader-fallen", fallen.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-party-wiped", wiped.frame));
+    EXPECT_TRUE(stands.frame.pixels == wiped.frame.pixels) << "the end stands";
+    EXPECT_EQ(r.run.err.find("FROZEN"), std::string::npos) << r.run.err;
+    EXPECT_NE(r.run.err.find("result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""),
+              std::string::npos)
+        << r.run.err;
+}
+
+// The Amiga form's throw: the weapon from (3, 3) in the leader's hand of a
+// save on the start, a click in the view's upper band throws it east down
+// the hall, it flies and falls, and the quick save after holds it on the
+// floor of a square down the hall.
+TEST_F(RqzPlay, TheAmigaFormThrowsTheHeldObjectDownTheHall) {
+    const std::string save = home_.path() + "/amiga-throw.gkav";
+    uint16_t weapon = 0xFFFF;
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        weapon = take_of_type(rt, 3, 3, 5);
+        ASSERT_NE(weapon, 0xFFFF);
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    const ProgramRun r = play(kForms[2], "wait:2,mark:held," + view_click(160, 40) +
+                                             ",wait:1,mark:thrown,wait:60,mark:fallen,key:f5,wait:1",
+                              {"--save", save, "--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 3u) << r.all();
+    const gktest::ProbeMark &held = r.marks[0], &thrown = r.marks[1], &fallen = r.marks[2];
+    EXPECT_EQ(held.field("party"), "2,2,1") << held.receipt;
+    EXPECT_EQ(held.field("rqzLeaderHand"), std::to_string(weapon)) << held.receipt;
+    EXPECT_EQ(thrown.field("rqzLeaderHand"), "65535") << thrown.receipt;
+    EXPECT_EQ(thrown.field("rqzProjectiles"), "1") << thrown.receipt;
+    EXPECT_EQ(fallen.field("rqzProjectiles"), "0") << fallen.receipt;
+    EXPECT_NE(r.run.err.find("last-ui-action=\"THROW\" last-ui-outcome=\"THROWN RIGHT\""), std::string::npos)
+        << r.run.err;
+    ASSERT_TRUE(gktest::file_exists(quick_save())) << r.all();
+    gktest::RqzRunningGame after;
+    ASSERT_TRUE(after.ok()) << after.error;
+    RqzV1Runtime *rt = after.runtime();
+    ASSERT_EQ(0, rqz_v1_runtime_load_game_from_path(rt, quick_save().c_str()));
+    int lies_at = -1;  // the x of the hall's row 2 it lies on
+    for (int x = 0; x < 16 && lies_at < 0; ++x) {
+        const int head = rqz_v1_dungeon_get_first_thing(rt->own_dungeon, 0, x, 2);
+        for (uint16_t t = head < 0 ? 0xFFFE : (uint16_t)head; t <= 0xFFFD;
+             t = rqz_v1_dungeon_f0159_get_next_thing_pc34(rt->own_dungeon, t))
+            if ((t & 0x3FFF) == (weapon & 0x3FFF)) lies_at = x;
+    }
+    EXPECT_GT(lies_at, 2) << "down the hall, east of the start";
+    EXPECT_EQ(rt->party.leader_hand, 0xFFFF);
+}

@@ -244,8 +244,10 @@ RqzFmtownsMini rqz_fmtowns_mini_default() {
         std::memcpy(c.data() + 8, "OF THE CD", 9);
         c[28] = 1;  // direction, then cell
         c[29] = 2;
-        put16le(c.data() + 52, 60);  // health, max health
-        put16le(c.data() + 54, 70);
+        // Health and its maximum: enough to outlive a landed blow of the
+        // hall's creature, whose bar then shows it.
+        put16le(c.data() + 52, 190);
+        put16le(c.data() + 54, 200);
         // Nothing carried: every slot holds the empty thing, as a real
         // image's empty slots do (0 would be a thing of the dungeon).
         for (int slot = 0; slot < 30; ++slot) put16le(c.data() + 212 + 2 * slot, 0xFFFF);

@@ -93,8 +93,8 @@ TEST_F(RqzFmtownsStartupStateTest, MiniDatLoadsAndInstallsTheWholeStart) {
     EXPECT_STREQ("OF THE CD", state->party.champions[1].title);
     EXPECT_EQ(1, state->party.champions[0].direction) << "byte 28 is the direction here";
     EXPECT_EQ(2, state->party.champions[0].cell);
-    EXPECT_EQ(60, state->party.champions[0].health);
-    EXPECT_EQ(70, state->party.champions[0].max_health);
+    EXPECT_EQ(190, state->party.champions[0].health);
+    EXPECT_EQ(200, state->party.champions[0].max_health);
     EXPECT_EQ(1, state->owner_count);
     EXPECT_EQ(d.melee_group, state->owners[0].thing);
     EXPECT_EQ(9, state->owners[0].x);
