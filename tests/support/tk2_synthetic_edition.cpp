@@ -549,8 +549,10 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
         g.add_word(8, (uint8_t)s, 101, s == 0 ? 0x20 : s == 2 ? 0x10 : 0);
         g.add_word(8, (uint8_t)s, 102, s == 0 ? 1 : 0);     // weather zone: outdoors 1
     }
-    // Doors 1-4: the panel, an open overlay on it, strength and animation.
+    // Doors 1-4: the panel of each side (a door record's side bit picks
+    // one), an open overlay on it, strength and animation.
     for (int d = 1; d <= 4; ++d) {
+        picture4(14, (uint8_t)d, 0, 48, 40, d + 1, d);
         const uint16_t base = picture4(14, (uint8_t)d, 1, 48, 40, d, d);
         if (!towns) {
             std::vector<uint8_t> over = pattern(48, 40, 16, d + 5);
@@ -605,8 +607,10 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
     // champion's hand; the first command of that action hand strikes the
     // creature ahead.
     // Its word 1, without which no blow is struck, is the sword's weight.
+    // The second command throws the sword.
     for (int t = 2; t <= 4; ++t) {
         g.add_text(16, (uint8_t)t, 8, "CM8:SK0:BZ8:TR4:TA6:EX1:NC0:RP0:DM200:PB3", true);
+        g.add_text(16, (uint8_t)t, 9, "CM32:WH0:SK0:BZ40:TR4:TA6:EX1:NC0:ST2:RP0:AT0", true);
         g.add_word(16, (uint8_t)t, 1, 10);
     }
     g.add_text(20, 1, 9, "W M P");  // the order of the chest's contents

@@ -58,12 +58,16 @@ typedef int (*Tk2GfxPaletteReader)(void *context, int category, int index, int s
                                    uint8_t palette[16], uint32_t *check);
 typedef int (*Tk2GfxRawReader)(void *context, int category, int index, int sub,
                                const uint8_t **bytes, uint64_t *size);
-// The same readers over a graphics-data loader (the context).
-int tk2_v1_gdat_scalar_reader(void *loader, int type, int category, int index, int sub, uint16_t *out);
-int tk2_v1_gdat_image_facts_reader(void *loader, int category, int index, int sub, int *width,
-                                   int *height, int *format, uint32_t *decoded_check);
-int tk2_v1_gdat_palette_reader(void *loader, int category, int index, int sub, uint8_t palette[16],
-                               uint32_t *check);
+// The same readers over a graphics-data loader (the context). The scalar
+// read answers types 11 (an inline word) and 12 (an inline image offset);
+// the metadata read decodes the picture and lets it go at once, and knows
+// it only with a positive size in format 3, 4, 8 or 9.
+int tk2_v1_boot_g1_wall_gfx_scalar_read(void *loader, int type, int category, int index, int sub,
+                                        uint16_t *out);
+int tk2_v1_boot_g1_image_metadata_read(void *loader, int category, int index, int sub, int *width,
+                                       int *height, int *format, uint32_t *decoded_check);
+int tk2_v1_boot_g1_image_local_palette_read(void *loader, int category, int index, int sub,
+                                            uint8_t palette[16], uint32_t *check);
 int tk2_v1_gdat_raw_reader(void *loader, int category, int index, int sub, const uint8_t **bytes,
                            uint64_t *size);
 

@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "tk2_suppress.h"
+
 struct Tk2GdatKey {
     uint8_t category, klass, entry, fourth;
 };
@@ -14,11 +16,38 @@ struct Tk2GdatKey {
 // (0-3): 1 with (1, 4, 2 + 2a + b, 70 + ((c - d) & 3) for hand 1, else 74 +
 // ((c - d) & 3)); 0 (key cleared) for inputs out of range.
 int tk2_v1_hand_action_gdat_route(int a, int b, int c, int d, Tk2GdatKey *out);
+struct Tk2GdatLoader;
+// The hand-action picture of that route (category 1, class 4, entry
+// 2 + 2a + b), to be freed with tk2_v1_asset_free_pixels; `out_key` gets
+// the routed key packed low byte first (category, class, entry, fourth).
+// Null, with the key 0, for inputs out of range or a picture that does not
+// load.
+uint8_t *tk2_v1_hand_action_gdat_load_image(const Tk2GdatLoader *loader, int a, int b, int c, int d,
+                                            uint32_t *out_key, int *out_width, int *out_height, int *out_format);
 
 // 1 for slots -1 to 5 and 10 (the hands and the worn slots); 0 otherwise.
 int tk2_v1_inventory_slot_is_equipment(int slot);
 // No slot carries a label: always 0.
 int tk2_v1_inventory_slot_label(void);
+
+// A name the inventory panel shows for one record link.
+struct Tk2InventoryItemName {
+    uint32_t link;
+    const char *name;
+};
+struct Tk2InventorySelection {
+    int32_t present;
+    uint32_t link;
+    int32_t kind;  // the record's table, -1 when the resolver does not know it
+    char name[64];  // the first matching name, at most 63 characters
+};
+// The item of slot -1 (the leader's hand: `leader_link`, which may be
+// absent) or 0-29 (`slot_links`, required): 1 with the selection (an empty
+// slot, link 0, is not present); 0 for another slot, missing slot links or
+// no output.
+int tk2_v1_inventory_panel_select_item(const uint32_t *slot_links, const uint32_t *leader_link, int slot,
+                                       const Tk2DbTableRow *resolver, const Tk2InventoryItemName *names,
+                                       int name_count, Tk2InventorySelection *out);
 
 // What one of the routines below did.
 struct Tk2ChampionHudReceipt {

@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tk2_v1_party_step.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_v1_wield_attack.h"
 
 // Each reads the file and discards it: always -1.
 int tk2_v1_runtime_load_save_slot(const char *root, int slot);
@@ -29,6 +31,16 @@ void tk2_v1_runtime_set_stairs_callback(Tk2StairsCallback fn);
 void tk2_v1_runtime_set_cdda_callback(Tk2CdAudioCallback play, Tk2CdAudioCallback stop, void *context);
 int tk2_v1_runtime_has_dungeon_data(void);
 int tk2_v1_runtime_last_render_failure_stage(void);
+// Copies of the last missile impact, creature damage, wield attack and
+// party step: 1 with the copy when it is valid, else 0 with the output
+// cleared.
+int tk2_v1_runtime_last_missile_impact_receipt(Tk2MissileImpact *out);
+int tk2_v1_runtime_last_creature_damage_receipt(Tk2CreatureDamage *out);
+int tk2_v1_runtime_last_wield_attack_receipt(Tk2WieldAttackReceipt *out);
+int tk2_v1_runtime_last_perform_move_receipt(Tk2PerformMovePlan *out);
+// A list of 1-16 ornament numbers replaces the current map's wall ornament
+// list: 0. Anything else clears it: 0 for a length of 0, else -1.
+int tk2_v1_runtime_set_map_wall_gfx_list(const uint8_t *list, int length);
 int tk2_v1_runtime_is_sleeping(void);
 void tk2_v1_runtime_set_sleeping(int flag);
 int32_t tk2_v1_runtime_get_leader_hand_object(void);

@@ -65,6 +65,12 @@ struct Tk2SpellMissileResult {
 // nothing changed.
 int tk2_runtime_spell_create_missile(const Tk2SpellCastPlan *plan, const Tk2Champion *champion,
                                      Tk2SpellMissileResult *out);
+// An item (databases 5-10) leaving the party's square as a missile on the
+// given sub-cell, flying towards `facing` with its move timer: 1 with the
+// missile's link; 0 with nothing changed. The item record itself is left
+// to the caller (it stays wherever it was held).
+int tk2_runtime_launch_item_missile(uint16_t item, int facing, int cell, int energy, int second_energy,
+                                    int step_cost, int32_t *out_link);
 // For tests: the missile's stage (1-7) whose step is taken as refused once
 // it has run, so that every way back is exercised; 0 (always, in the game)
 // refuses none.

@@ -322,6 +322,18 @@ int m11_tk2_handle_dungeon_pointer(const Tk2BootProfile *profile, const M11Tk2Po
     Tk2PointerRoute r{};
     if (ready && tk2_v1_dungeon_input_owner_route(&owner, x, y, buttons, nullptr, nullptr, &r) && r.routed) {
         if (arrows_undrawn(profile) && r.command >= 1 && r.command <= 6) return 0;
+        if (edition == M11_TK2_EDITION_FMTOWNS) {
+            // The FM Towns hand's command list (its name row and three
+            // command rows) is never drawn: its zones answer nothing. The
+            // drawn action hand opens the hand and strikes with its first
+            // command at once, so a blow is still one click on a picture.
+            if (r.command >= 112 && r.command <= 115) return 0;
+            if (r.command >= 116 && r.command <= 123) {
+                if (!m11_tk2_dispatch_dungeon_route(rt, edition, r.command, x, y)) return 0;
+                call(rt, &M11Tk2PointerRuntime::proceed_hand_command, 0);
+                return 1;
+            }
+        }
         return m11_tk2_dispatch_dungeon_route(rt, edition, r.command, x, y);
     }
     // The click table places two of the DOS screen's six arrows; every arrow

@@ -386,29 +386,33 @@ int tk2_v1_g1_query_creature_blit_recti(int position, int cell, int facing, int 
     return 1;
 }
 
-int tk2_v1_gdat_scalar_reader(void *loader, int type, int category, int index, int sub, uint16_t *out) {
+int tk2_v1_boot_g1_wall_gfx_scalar_read(void *loader, int type, int category, int index, int sub,
+                                        uint16_t *out) {
     if (out) *out = 0;
     if (!loader || !out || (type != 11 && type != 12)) return 0;
     return tk2_v1_query_gdat_entry_data_index((const Tk2GdatLoader *)loader, category, index, type, sub, out) ? 1 : 0;
 }
 
-int tk2_v1_gdat_image_facts_reader(void *loader, int category, int index, int sub, int *width,
-                                   int *height, int *format, uint32_t *decoded_check) {
+int tk2_v1_boot_g1_image_metadata_read(void *loader, int category, int index, int sub, int *width,
+                                       int *height, int *format, uint32_t *decoded_check) {
     if (decoded_check) *decoded_check = 0;
     if (!loader || !width || !height || !format) return 0;
     uint8_t *px = tk2_v1_asset_load_image_field((const Tk2GdatLoader *)loader, category, index, sub,
                                                 width, height, format);
     if (!px) return 0;
-    if (decoded_check) {
-        const uint32_t h = fnv_bytes(px, (size_t)(*width > 0 && *height > 0 ? *width * *height : 0));
+    // A picture is only known by a positive size in one of the four
+    // encodings the decoder gives.
+    const bool known = *width > 0 && *height > 0 && (*format == 3 || *format == 4 || *format == 8 || *format == 9);
+    if (known && decoded_check) {
+        const uint32_t h = fnv_bytes(px, (size_t)*width * (size_t)*height);
         *decoded_check = h ? h : 1;
     }
     tk2_v1_asset_free_pixels(px);
-    return 1;
+    return known ? 1 : 0;
 }
 
-int tk2_v1_gdat_palette_reader(void *loader, int category, int index, int sub, uint8_t palette[16],
-                               uint32_t *check) {
+int tk2_v1_boot_g1_image_local_palette_read(void *loader, int category, int index, int sub,
+                                            uint8_t palette[16], uint32_t *check) {
     if (!loader || !palette || !check) return 0;
     return tk2_v1_asset_load_image_local_palette((const Tk2GdatLoader *)loader, category, index, sub,
                                                  palette, check);

@@ -1,5 +1,9 @@
 #include "tk2_v1_champion_hud_values.h"
 
+#include <cstddef>
+
+#include "tk2_v1_gdat_image.h"
+
 namespace {
 
 int bar_percent(int value, int maximum) {
@@ -25,7 +29,41 @@ int tk2_v1_hand_action_gdat_route(int a, int b, int c, int d, Tk2GdatKey *out) {
 
 int tk2_v1_inventory_slot_is_equipment(int slot) { return (slot >= -1 && slot <= 5) || slot == 10 ? 1 : 0; }
 
+uint8_t *tk2_v1_hand_action_gdat_load_image(const Tk2GdatLoader *loader, int a, int b, int c, int d,
+                                            uint32_t *out_key, int *out_width, int *out_height, int *out_format) {
+    if (out_key) *out_key = 0;
+    Tk2GdatKey key{};
+    if (!loader || !tk2_v1_hand_action_gdat_route(a, b, c, d, &key)) return nullptr;
+    uint8_t *pixels =
+        tk2_v1_asset_load_image_field(loader, key.category, key.klass, key.entry, out_width, out_height, out_format);
+    if (pixels && out_key)
+        *out_key = (uint32_t)key.category | (uint32_t)key.klass << 8 | (uint32_t)key.entry << 16 |
+                   (uint32_t)key.fourth << 24;
+    return pixels;
+}
+
 int tk2_v1_inventory_slot_label(void) { return 0; }
+
+int tk2_v1_inventory_panel_select_item(const uint32_t *slot_links, const uint32_t *leader_link, int slot,
+                                       const Tk2DbTableRow *resolver, const Tk2InventoryItemName *names,
+                                       int name_count, Tk2InventorySelection *out) {
+    if (!out) return 0;
+    *out = Tk2InventorySelection{};
+    out->kind = -1;
+    if (slot < -1 || slot > 29 || (slot >= 0 && !slot_links)) return 0;
+    const uint32_t link = slot < 0 ? (leader_link ? *leader_link : 0) : slot_links[slot];
+    if (!link) return 1;
+    out->present = 1;
+    out->link = link;
+    int table = -1;
+    if (resolver && tk2_db_resolve(link, resolver, &table, nullptr)) out->kind = table;
+    for (int i = 0; names && i < name_count; ++i) {
+        if (names[i].link != link || !names[i].name) continue;
+        for (size_t k = 0; k + 1 < sizeof out->name && names[i].name[k]; ++k) out->name[k] = names[i].name[k];
+        break;
+    }
+    return 1;
+}
 
 void tk2_v1_champion_hud_receipt_clear(Tk2ChampionHudReceipt *receipt) {
     if (receipt) *receipt = Tk2ChampionHudReceipt{};

@@ -78,6 +78,40 @@ void tk2_v1_runtime_set_cdda_callback(Tk2CdAudioCallback play, Tk2CdAudioCallbac
 
 int tk2_v1_runtime_has_dungeon_data(void) { return rt().profile && rt().profile->position ? 1 : 0; }
 int tk2_v1_runtime_last_render_failure_stage(void) { return g_tk2_last_render_failure_stage; }
+
+namespace {
+
+template <class T>
+int copy_when_valid(const T &kept, T *out) {
+    if (!out) return 0;
+    *out = kept.valid ? kept : T{};
+    return kept.valid ? 1 : 0;
+}
+
+}  // namespace
+
+int tk2_v1_runtime_last_missile_impact_receipt(Tk2MissileImpact *out) {
+    return copy_when_valid(g_tk2_last_missile_impact, out);
+}
+int tk2_v1_runtime_last_creature_damage_receipt(Tk2CreatureDamage *out) {
+    return copy_when_valid(g_tk2_last_creature_damage, out);
+}
+int tk2_v1_runtime_last_wield_attack_receipt(Tk2WieldAttackReceipt *out) {
+    return copy_when_valid(g_tk2_last_wield_attack, out);
+}
+int tk2_v1_runtime_last_perform_move_receipt(Tk2PerformMovePlan *out) {
+    return copy_when_valid(g_tk2_last_perform_move, out);
+}
+
+int tk2_v1_runtime_set_map_wall_gfx_list(const uint8_t *list, int length) {
+    Tk2RuntimeOrnaments &o = rt().ornaments;
+    std::memset(o.wall, 0, sizeof o.wall);
+    o.wall_count = 0;
+    if (!list || length < 1 || length > TK2_RUNTIME_ORNAMENTS) return length == 0 ? 0 : -1;
+    std::memcpy(o.wall, list, (size_t)length);
+    o.wall_count = length;
+    return 0;
+}
 int tk2_v1_runtime_is_sleeping(void) { return rt().control.sleeping; }
 void tk2_v1_runtime_set_sleeping(int flag) { rt().control.sleeping = flag ? 1 : 0; }
 

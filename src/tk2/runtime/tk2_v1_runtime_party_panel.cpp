@@ -8,6 +8,7 @@
 #include "tk2_v1_drops.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_party_ops.h"
+#include "tk2_v1_runtime_spells.h"
 #include "tk2_v1_wield_attack.h"
 #include "tk2_v1_formation.h"
 #include "tk2_v1_gdat.h"
@@ -362,7 +363,7 @@ constexpr uint16_t kRuneActing = 0x0400;
 
 bool accepted_command(int k) {
     switch (k) {
-    case 2: case 3: case 4: case 8: case 44: case 45: case 46: case 48:
+    case 2: case 3: case 4: case 8: case 32: case 44: case 45: case 46: case 48:
     case 47: case 49: case 50: case 51: return true;
     default: return false;
     }
@@ -377,7 +378,15 @@ struct HandRun {
     uint16_t item;  // the item in the acting hand
     int64_t tick;
     int minion_level;  // the acting champion's level in the command's skill
+    bool launched;     // command 32: the hand's item left as a missile
 };
+
+// Command 32 throws the hand's item: it leaves the party's square as a
+// missile on the cell the champion missile routine chose.
+void hand_launch(void *c, int missile, int, int, int facing, int cell, int energy, int second, int cost) {
+    HandRun &run = *static_cast<HandRun *>(c);
+    run.launched = tk2_runtime_launch_item_missile((uint16_t)missile, facing, cell, energy, second, cost, nullptr) == 1;
+}
 
 int host_queue_timer(void *c, int type, int, int value, int) {
     HandRun &run = *static_cast<HandRun *>(c);
@@ -621,6 +630,15 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
     if (k == 45 || k == 46) host.minion_missile = hand_minion_missile;
     if (k == 48) host.release_minion = hand_release_minion;
     in.host = &host;
+    // A throw carries the command's power as the missile's energy; how far
+    // it flies follows the missile spell's rule for that power with no mana
+    // left over (the champion pays none for a throw).
+    const Tk2LaunchOps launch{hand_launch, nullptr, nullptr};
+    constexpr int kThrowSteps = 10;
+    const bool strong = bz >= 4 * kThrowSteps;
+    const Tk2EngageMissile thrown{item,       0,  c.cell, strong ? bz : bz + 4, 90, strong ? kThrowSteps : (bz + 4) / 4,
+                                  &launch, &run};
+    if (k == 32) in.missile = &thrown;
     Tk2EngageMeleeOps melee{};
     melee.context = &run;
     melee.creature_at = melee_creature_at;
@@ -660,11 +678,17 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
         if (emptied && v == 0) rec = Tk2HandRepeat{};
     }
     if (r.spells.map_runes) r.spells.map_runes = (uint16_t)(r.spells.map_runes & ~kRuneActing);
+    // The thrown item is the missile's now: it leaves the hand, and its
+    // bonus the champion.
+    if (run.launched && c.items[hand] == item) {
+        c.items[hand] = 0xFFFF;
+        tk2_v1_process_source_item_bonus_for_timer(&c, i, item, -1, -2, d, gd, nullptr);
+    }
 
     const bool landed = q.engage.struck || q.engage.special;
     bool ok;
     if ((k != 4 && k != 8) || landed)
-        ok = q.engaged && (k != 2 || run.ctx.attack_queued);
+        ok = q.engaged && (k != 2 || run.ctx.attack_queued) && (k != 32 || run.launched);
     else
         ok = false;
     if (!ok) {

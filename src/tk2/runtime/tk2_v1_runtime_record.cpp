@@ -281,17 +281,21 @@ void tk2_runtime_refresh_map_transition_context(Tk2Runtime *rt) {
         // A materialiser fills its list only when it succeeds whole.
         Tk2GdatLoader *loader = const_cast<Tk2GdatLoader *>(tk2_v1_boot_asset_loader(rt->profile));
         if (loader && map_valid(d, rt->current_map)) {
-            tk2_v1_dungeon_materialize_g1_creature_map_chip_runtime(
-                d, rt->current_map, tk2_v1_gdat_raw_reader, tk2_v1_gdat_image_facts_reader,
-                tk2_v1_gdat_palette_reader, loader, &rt->g1_creature_chips);
             tk2_v1_dungeon_materialize_g1_weapon_map_chip_runtime(
-                d, rt->current_map, tk2_v1_gdat_raw_reader, tk2_v1_gdat_image_facts_reader,
-                tk2_v1_gdat_palette_reader, loader, &rt->g1_weapon_chips);
+                d, rt->current_map, tk2_v1_gdat_raw_reader, tk2_v1_boot_g1_image_metadata_read,
+                tk2_v1_boot_g1_image_local_palette_read, loader, &rt->g1_weapon_chips);
             tk2_v1_dungeon_materialize_g1_container_map_chip_runtime(
-                d, rt->current_map, tk2_v1_gdat_raw_reader, tk2_v1_gdat_image_facts_reader,
-                tk2_v1_gdat_palette_reader, loader, &rt->g1_container_chips);
+                d, rt->current_map, tk2_v1_gdat_raw_reader, tk2_v1_boot_g1_image_metadata_read,
+                tk2_v1_boot_g1_image_local_palette_read, loader, &rt->g1_container_chips);
         }
     }
+    // The map's creatures are drawn from their list on every edition: the
+    // list reads the records in the dungeon's own byte order.
+    Tk2GdatLoader *loader = const_cast<Tk2GdatLoader *>(tk2_v1_boot_asset_loader(rt->profile));
+    if (d && loader && map_valid(d, rt->current_map))
+        tk2_v1_dungeon_materialize_g1_creature_map_chip_runtime(
+            d, rt->current_map, tk2_v1_gdat_raw_reader, tk2_v1_boot_g1_image_metadata_read,
+            tk2_v1_boot_g1_image_local_palette_read, loader, &rt->g1_creature_chips);
     tk2_runtime_refresh_gdat_scene_control(rt);
 }
 

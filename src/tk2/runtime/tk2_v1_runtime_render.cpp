@@ -768,11 +768,11 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     if (r.weather.time_of_day >= 0 && r.weather.time_of_day <= 1439)
         tk2_v1_viewport_set_time(v, (float)r.weather.time_of_day / 1440.0f);
 
-    if (!r.outdoor) {
-        tk2_runtime_describe_visible_terrain(v, d, map, facing, x, y);
-        tk2_runtime_describe_creature_slots(v, &r.g1_creature_chips, map, facing, x, y);
-        tk2_runtime_describe_creature_possessions(v, d, map, facing, x, y);
-    }
+    // Outdoors the squares are read too: their doors and creatures stand
+    // over sky and ground (no wall is drawn there).
+    tk2_runtime_describe_visible_terrain(v, d, map, facing, x, y);
+    tk2_runtime_describe_creature_slots(v, &r.g1_creature_chips, map, facing, x, y);
+    if (!r.outdoor) tk2_runtime_describe_creature_possessions(v, d, map, facing, x, y);
 
     describe_carried_item(v, r);
     describe_party(v, r, facing);

@@ -398,6 +398,45 @@ int tk2_runtime_spell_create_missile(const Tk2SpellCastPlan *plan, const Tk2Cham
     return 1;
 }
 
+int tk2_runtime_launch_item_missile(uint16_t item, int facing, int cell, int energy, int second_energy,
+                                    int step_cost, int32_t *out_link) {
+    if (out_link) *out_link = -1;
+    Tk2Dungeon *d = world();
+    int map, x, y;
+    const int db = (item >> 10) & 0xF;
+    if (!d || !rt().pools.valid || rt().timers.count >= TK2_TIMER_QUEUE_SLOTS || item >= kEnd || db < 5 || db > 10 ||
+        !tk2_v1_record_pool_address(&rt().pools, item) || !party_square(d, &map, &x, &y))
+        return 0;
+    WorldCopy copy;
+    if (copy.take(*d) != 0) {
+        copy.restore(*d);
+        return 0;
+    }
+    const int32_t fresh = tk2_v1_record_pool_alloc_new_record(&rt().pools, kMissileDb);
+    uint8_t *r = fresh >= 0 ? tk2_v1_record_pool_address_mut(&rt().pools, fresh) : nullptr;
+    if (!r || tk2_v1_record_pool_record_size(kMissileDb) <= 7) {
+        copy.restore(*d);
+        return 0;
+    }
+    // The missile flies on the sub-cell it leaves from.
+    const uint16_t link = (uint16_t)((fresh & 0x3FFF) | (cell & 3) << 14);
+    tk2_v1_record_pool_write_word(&rt().pools, r, kEnd);
+    tk2_v1_record_pool_write_word(&rt().pools, r + 2, (uint16_t)(item & 0x3FFF));
+    r[4] = (uint8_t)std::clamp(energy, 0, 255);
+    r[5] = (uint8_t)std::clamp(second_energy, 0, 255);
+    r[6] = r[7] = 0;
+    int stage = 0;
+    const uint16_t word =
+        (uint16_t)((x & 0x1F) | (y & 0x1F) << 5 | (facing & 3) << 10 | (std::clamp(step_cost, 0, 15) << 12));
+    if (!append_to_square(d, map, x, y, link, &stage) ||
+        !enqueue(30, map, rt().tick_count + 1, 0, link, word, nullptr)) {
+        copy.restore(*d);
+        return 0;
+    }
+    if (out_link) *out_link = link;
+    return 1;
+}
+
 int tk2_runtime_remove_enchant_timer_mask(uint8_t mask) {
     Tk2TimerQueue &q = rt().timers;
     int changed = 0;

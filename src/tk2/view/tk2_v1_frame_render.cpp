@@ -140,6 +140,25 @@ void static_scene_check(Tk2Viewport *v) {
     e.static_done = 1;
 }
 
+// Below ground doors are drawn only with the scene's light and palette
+// bound when the frame must come from the source materials; a skipped pass
+// is a miss. Outdoors no scene light darkens a door: it is drawn as it is.
+void door_pass(Tk2Viewport *v, bool source) {
+    Tk2PassEvidence &e = v->evidence;
+    if (source && !v->outdoor && !e.light_palette_bound) {
+        miss(v, TK2_PASS_DOORS);
+        return;
+    }
+    tk2_v1_render_doors(v);
+    if (source) {
+        e.doors_kind = 4;
+        e.door_expected_layers = v->door_expected_layers;
+        e.door_drawn_layers = v->door_drawn_layers;
+        e.door = v->door_receipts[TK2_DOOR_PANEL];
+        e.doors_done = v->door_drawn_layers && v->door_drawn_layers == v->door_expected_layers;
+    }
+}
+
 void indoor_route(Tk2Viewport *v) {
     const bool source = v->source_materials_required != 0;
     Tk2PassEvidence &e = v->evidence;
@@ -163,26 +182,12 @@ void indoor_route(Tk2Viewport *v) {
         e.walls_done = e.walls.valid ? 1 : 0;
     }
     tk2_v1_render_wall_ornaments(v);
-    bool doors = true;
     if (source) {
         e.ornaments_kind = 4;
         e.ornaments = v->ornament_receipt;
         e.ornaments_done = e.ornaments.valid ? 1 : 0;
-        if (!e.light_palette_bound) {
-            miss(v, TK2_PASS_DOORS);
-            doors = false;
-        }
     }
-    if (doors) {
-        tk2_v1_render_doors(v);
-        if (source) {
-            e.doors_kind = 4;
-            e.door_expected_layers = v->door_expected_layers;
-            e.door_drawn_layers = v->door_drawn_layers;
-            e.door = v->door_receipts[TK2_DOOR_PANEL];
-            e.doors_done = v->door_drawn_layers && v->door_drawn_layers == v->door_expected_layers;
-        }
-    }
+    door_pass(v, source);
     if (source) {
         e.static_kind = 5;
         static_scene_check(v);
@@ -264,14 +269,19 @@ bool outdoor_route(Tk2Viewport *v) {
         }
     }
     if (v->target) {
-        Tk2ItemPlan plan;
-        if (tk2_v1_viewport_build_item_render_plan(v, &plan)) {
-            for (int i = 0; i < plan.count; ++i) tk2_v1_render_item_row(v, &plan.e[i], i);
-        }
+        // The doors, creatures and items of the squares in view stand
+        // outdoors as below ground: the same plans place them, in the same
+        // order, over sky and ground instead of walls.
+        Tk2PassEvidence &e = v->evidence;
+        door_pass(v, source);
+        tk2_v1_render_indoor_items_and_creatures(v);
         if (source) {
-            v->evidence.items_kind = 7;
-            v->evidence.item = v->objects.item_receipt;
-            v->evidence.items_done = v->evidence.item.valid ? 1 : 0;
+            e.creatures_kind = 6;
+            e.items_kind = 7;
+            e.creature = v->objects.creature_receipt;
+            e.item = v->objects.item_receipt;
+            e.creatures_done = e.creature.drawn ? 1 : 0;
+            e.items_done = e.item.valid ? 1 : 0;
         }
     }
     return true;

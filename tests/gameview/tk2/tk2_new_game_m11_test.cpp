@@ -156,11 +156,14 @@ TEST_F(Tk2NewGame, AChampionCommitsTheGameWhichThenTicksTurnsAndDraws) {
     for (int i = 0; i < 3; ++i) M11_GameView_AdvanceIdleTick(view.get());
     EXPECT_EQ(tk2_v1_runtime_get_tick_count(), tick + 3);
 
-    // Turns go to the runtime, in both directions.
+    // Turns go to the runtime, in both directions; the party ends facing
+    // south, away from the entrance door (whose picture the FM Towns file
+    // cannot draw out there).
     struct Turn {
         uint32_t token;
         int delta;
-    } turns[] = {{M12_MENU_INPUT_TURN_RIGHT, 1}, {M12_MENU_INPUT_LEFT, 3}, {M12_MENU_INPUT_RIGHT, 1}};
+    } turns[] = {{M12_MENU_INPUT_TURN_RIGHT, 1}, {M12_MENU_INPUT_LEFT, 3}, {M12_MENU_INPUT_RIGHT, 1},
+                 {M12_MENU_INPUT_RIGHT, 1}};
     for (const Turn &t : turns) {
         const int before = facts.facing;
         EXPECT_EQ(M11_GameView_HandleInput(view.get(), t.token), 1) << t.token;

@@ -20,6 +20,7 @@
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_interface_rects.h"
+#include "tk2_v1_pointer_router.h"
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_runtime_mac_clicks.h"
 #include "tk2_v1_runtime_record.h"
@@ -459,7 +460,11 @@ TEST_F(Tk2ScreenControls, EveryControlAnswersWhereItIsDrawnAndNothingElseAnswers
             EXPECT_EQ(m11_tk2_handle_dungeon_pointer(p, &rt, c.x + c.width / 2, c.y + c.height / 2,
                                                      M11_POINTER_PRIMARY),
                       1);
-            EXPECT_EQ(rec.calls, Calls{c.call});
+            // The FM Towns hand strikes with its first command at once: its
+            // command list is not drawn.
+            Calls expected{c.call};
+            if (e.edition == M11_TK2_EDITION_FMTOWNS && c.call.rfind("hand(", 0) == 0) expected.push_back("proceed(0)");
+            EXPECT_EQ(rec.calls, expected);
         }
         // Wherever the screen outside the view is black, through the game's
         // own runtime: nothing is done, the party stays where it stood.
@@ -480,6 +485,32 @@ TEST_F(Tk2ScreenControls, EveryControlAnswersWhereItIsDrawnAndNothingElseAnswers
         EXPECT_EQ(p->position->y, 12);
         EXPECT_EQ(g_tk2_runtime.facing, 2);
     }
+}
+
+// The FM Towns mouse table places the hand's command list (its name row
+// and three command rows; the edition's rect table gives the first row)
+// where the screen draws nothing: a press there neither closes nor carries
+// out anything.
+TEST_F(Tk2ScreenControls, TheUndrawnFmTownsCommandListAnswersNothing) {
+    gktest::OwnedGameView view;
+    ASSERT_NO_FATAL_FAILURE(start(view, "fmtowns"));
+    ASSERT_EQ(p->edition, M11_TK2_EDITION_FMTOWNS);
+    Tk2DungeonInputOwner owner{};
+    ASSERT_EQ(tk2_v1_dungeon_input_owner_init_fmtowns(&owner, p), 1);
+    int zones[4] = {};
+    for (int y = 0; y < 200; y += 2)
+        for (int x = 0; x < 320; x += 2) {
+            Tk2PointerRoute r{};
+            if (!tk2_v1_dungeon_input_owner_route(&owner, x, y, M11_POINTER_PRIMARY, nullptr, nullptr, &r) ||
+                !r.routed || r.command < 112 || r.command > 115)
+                continue;
+            ++zones[r.command - 112];
+            Recorder rec;
+            const M11Tk2PointerRuntime rt = rec.runtime();
+            ASSERT_EQ(m11_tk2_handle_dungeon_pointer(p, &rt, x, y, M11_POINTER_PRIMARY), 0) << x << "," << y;
+            ASSERT_EQ(rec.calls, Calls{}) << x << "," << y;
+        }
+    EXPECT_GT(zones[1], 0) << "the first command row has its zone in the table";
 }
 
 // Outdoors, at the new game's own square: the DOS arrows are drawn and

@@ -212,8 +212,8 @@ TEST(Tk2MapQueries, MapChipsMatchTheirDecodedPictures) {
     void *ctx = &g.l;
     auto creatures = std::make_unique<Tk2CreatureChipList>();
     ASSERT_EQ(tk2_v1_dungeon_materialize_g1_creature_map_chip_runtime(
-                  d.get(), 2, tk2_v1_gdat_raw_reader, tk2_v1_gdat_image_facts_reader,
-                  tk2_v1_gdat_palette_reader, ctx, creatures.get()),
+                  d.get(), 2, tk2_v1_gdat_raw_reader, tk2_v1_boot_g1_image_metadata_read,
+                  tk2_v1_boot_g1_image_local_palette_read, ctx, creatures.get()),
               1);
     ASSERT_GT(creatures->count, 0);
     const Tk2CreatureChip &c = creatures->e[0];
@@ -247,10 +247,10 @@ TEST(Tk2MapQueries, MapChipsMatchTheirDecodedPictures) {
             return tk2_v1_gdat_raw_reader(l, cat, 1, sub, b, n);
         }
         static int facts(void *l, int cat, int, int sub, int *w, int *h, int *f, uint32_t *dc) {
-            return tk2_v1_gdat_image_facts_reader(l, cat, 1, sub, w, h, f, dc);
+            return tk2_v1_boot_g1_image_metadata_read(l, cat, 1, sub, w, h, f, dc);
         }
         static int pal(void *l, int cat, int, int sub, uint8_t p[16], uint32_t *ck) {
-            return tk2_v1_gdat_palette_reader(l, cat, 1, sub, p, ck);
+            return tk2_v1_boot_g1_image_local_palette_read(l, cat, 1, sub, p, ck);
         }
     };
     // The chest's chip is that of its item type, as the floor items read
@@ -276,8 +276,8 @@ TEST(Tk2MapQueries, MapChipsMatchTheirDecodedPictures) {
     // Weapon type 6 has no picture in the edition: the whole list fails.
     auto weapons = std::make_unique<Tk2ItemChipList>();
     EXPECT_EQ(tk2_v1_dungeon_materialize_g1_weapon_map_chip_runtime(
-                  d.get(), 0, tk2_v1_gdat_raw_reader, tk2_v1_gdat_image_facts_reader,
-                  tk2_v1_gdat_palette_reader, ctx, weapons.get()),
+                  d.get(), 0, tk2_v1_gdat_raw_reader, tk2_v1_boot_g1_image_metadata_read,
+                  tk2_v1_boot_g1_image_local_palette_read, ctx, weapons.get()),
               0);
     EXPECT_EQ(weapons->complete, 0u);
     ASSERT_EQ(tk2_v1_dungeon_materialize_g1_weapon_map_chip_runtime(d.get(), 0, Redraw::raw, Redraw::facts,
@@ -314,8 +314,8 @@ TEST(Tk2MapQueries, TextWallMaterials) {
     t.e[2].kind = 1, t.e[2].text_index = 0x0103;       // high byte 1: not taken
     Tk2TextWallGfxList out;
     ASSERT_EQ(tk2_v1_dungeon_materialize_g1_text_wall_gfx_image_material_runtime(
-                  &t, tk2_v1_gdat_scalar_reader, tk2_v1_gdat_image_facts_reader, tk2_v1_gdat_palette_reader,
-                  &g.l, &out),
+                  &t, tk2_v1_boot_g1_wall_gfx_scalar_read, tk2_v1_boot_g1_image_metadata_read,
+                  tk2_v1_boot_g1_image_local_palette_read, &g.l, &out),
               1);
     ASSERT_EQ(out.count, 1);
     EXPECT_EQ(out.e[0].m.words[3], 110);
@@ -325,10 +325,10 @@ TEST(Tk2MapQueries, TextWallMaterials) {
     EXPECT_EQ(tk2_v1_g1_text_wall_gfx_allows_button_material(&out, 3, 1), 1);
     EXPECT_EQ(tk2_v1_g1_text_wall_gfx_allows_button_material(&out, 3, 0), 0);
     t.e[1].kind = 1;  // now ornament 4, which lacks a word
-    EXPECT_EQ(tk2_v1_dungeon_materialize_g1_text_wall_gfx_runtime(&t, tk2_v1_gdat_scalar_reader, &g.l, &out), 0);
+    EXPECT_EQ(tk2_v1_dungeon_materialize_g1_text_wall_gfx_runtime(&t, tk2_v1_boot_g1_wall_gfx_scalar_read, &g.l, &out), 0);
     EXPECT_EQ(out.count, 0);
     t.h.zero_a = 1;
-    EXPECT_EQ(tk2_v1_dungeon_materialize_g1_text_wall_gfx_runtime(&t, tk2_v1_gdat_scalar_reader, &g.l, &out), 0);
+    EXPECT_EQ(tk2_v1_dungeon_materialize_g1_text_wall_gfx_runtime(&t, tk2_v1_boot_g1_wall_gfx_scalar_read, &g.l, &out), 0);
 }
 
 TEST(Tk2MapQueries, MissileReceipts) {
@@ -465,8 +465,8 @@ TEST(Tk2MapQueries, ActuatorWallMaterial) {
     Loader g(gw.bytes());
     Tk2ActuatorWallGfxRecord r;
     ASSERT_EQ(tk2_v1_dungeon_materialize_g1_actuator_wall_gfx_image_material_runtime(
-                  d.get(), 77, tk2_v1_gdat_scalar_reader, tk2_v1_gdat_image_facts_reader,
-                  tk2_v1_gdat_palette_reader, &g.l, &r),
+                  d.get(), 77, tk2_v1_boot_g1_wall_gfx_scalar_read, tk2_v1_boot_g1_image_metadata_read,
+                  tk2_v1_boot_g1_image_local_palette_read, &g.l, &r),
               1);
     EXPECT_EQ(r.value, 77);
     EXPECT_EQ(r.v, 2);
@@ -475,12 +475,12 @@ TEST(Tk2MapQueries, ActuatorWallMaterial) {
     EXPECT_EQ(r.m.image_found, 0);  // no picture: the words alone
     EXPECT_EQ(tk2_v1_g1_actuator_wall_gfx_allows_button_material(&r, ornament, 1), 1);
     d->image[9] = 0x0F;  // byte 9 must be above 15
-    EXPECT_EQ(tk2_v1_dungeon_materialize_g1_actuator_wall_gfx_runtime(d.get(), 1, tk2_v1_gdat_scalar_reader,
+    EXPECT_EQ(tk2_v1_dungeon_materialize_g1_actuator_wall_gfx_runtime(d.get(), 1, tk2_v1_boot_g1_wall_gfx_scalar_read,
                                                                       &g.l, &r),
               0);
     d->image[9] = 0x39;  // v = 3: an ornament without words
     d->image[d->map_data_offset + 3] = (uint8_t)(ornament + 1);
-    EXPECT_EQ(tk2_v1_dungeon_materialize_g1_actuator_wall_gfx_runtime(d.get(), 1, tk2_v1_gdat_scalar_reader,
+    EXPECT_EQ(tk2_v1_dungeon_materialize_g1_actuator_wall_gfx_runtime(d.get(), 1, tk2_v1_boot_g1_wall_gfx_scalar_read,
                                                                       &g.l, &r),
               0);
     EXPECT_EQ(r.ok, 0u);

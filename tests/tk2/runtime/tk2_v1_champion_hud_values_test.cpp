@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "tk2_graphics_writer.h"
+#include "tk2_v1_gdat.h"
+#include "tk2_v1_gdat_image.h"
+
 namespace {
 
 TEST(Tk2ChampionHudValues, HandActionRoutes) {
@@ -118,3 +125,86 @@ TEST(Tk2ChampionHudValues, StatBridge) {
 }
 
 }  // namespace
+
+// The inventory panel's selection: the slot's link (the leader's hand for
+// slot -1), the table the resolver finds it in and its first name; empty
+// slots are not present and slots outside -1 to 29 are refused.
+TEST(Tk2ChampionHudValues, InventoryPanelSelection) {
+    uint8_t rows[3 * 4] = {};
+    Tk2DbTableRow tables[16] = {};
+    tables[5] = {rows, 3, 4};
+    uint32_t slots[30] = {};
+    slots[0] = tk2_db_make_handle(5, 2);
+    slots[7] = tk2_db_make_handle(5, 9);  // past the table's end
+    const uint32_t leader = tk2_db_make_handle(5, 1);
+    const std::string long_name(80, 'X');
+    const Tk2InventoryItemName names[] = {{tk2_db_make_handle(5, 1), "TORCH"},
+                                          {tk2_db_make_handle(5, 2), "SWORD"},
+                                          {tk2_db_make_handle(5, 2), "DAGGER"},
+                                          {tk2_db_make_handle(5, 9), long_name.c_str()}};
+    const struct {
+        int slot;
+        const uint32_t *slots, *leader;
+        int answer, present, kind;
+        const char *name;
+    } cases[] = {
+        {0, slots, &leader, 1, 1, 5, "SWORD"},
+        {-1, slots, &leader, 1, 1, 5, "TORCH"},
+        {-1, nullptr, &leader, 1, 1, 5, "TORCH"},
+        {-1, slots, nullptr, 1, 0, -1, ""},
+        {1, slots, &leader, 1, 0, -1, ""},
+        {7, slots, &leader, 1, 1, -1, nullptr},
+        {29, slots, &leader, 1, 0, -1, ""},
+        {30, slots, &leader, 0, 0, -1, ""},
+        {-2, slots, &leader, 0, 0, -1, ""},
+        {0, nullptr, &leader, 0, 0, -1, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.slot);
+        Tk2InventorySelection s{};
+        s.present = 9;
+        EXPECT_EQ(tk2_v1_inventory_panel_select_item(c.slots, c.leader, c.slot, tables, names, 4, &s), c.answer);
+        EXPECT_EQ(s.present, c.present);
+        EXPECT_EQ(s.kind, c.kind);
+        EXPECT_EQ(std::string(s.name), c.name ? std::string(c.name) : std::string(63, 'X'));
+    }
+    Tk2InventorySelection s{};
+    EXPECT_EQ(tk2_v1_inventory_panel_select_item(slots, &leader, 0, nullptr, nullptr, 0, &s), 1);
+    EXPECT_EQ(s.link, slots[0]);
+    EXPECT_EQ(s.kind, -1) << "no resolver";
+    EXPECT_EQ(s.name[0], 0);
+    EXPECT_EQ(tk2_v1_inventory_panel_select_item(slots, &leader, 0, tables, names, 4, nullptr), 0);
+}
+
+// The hand-action picture is the one its route names: acting hand 1 of a
+// champion one cell right of the facing loads entry 4 of class 4; a route
+// out of range or a picture the data lacks loads nothing.
+TEST(Tk2ChampionHudValues, HandActionPictureFollowsItsRoute) {
+    gktest::Tk2GraphicsWriter g;
+    std::vector<uint8_t> pixels(8 * 6);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (uint8_t)(i % 16);
+    std::vector<uint8_t> map(16);
+    for (int i = 0; i < 16; ++i) map[(size_t)i] = (uint8_t)(i + 32);
+    g.add_image4(1, 4, 4, 8, 6, pixels, map);
+    const std::vector<uint8_t> bytes = g.bytes();
+    Tk2GdatLoader loader{};
+    ASSERT_EQ(tk2_v1_asset_loader_init(&loader, bytes.data(), bytes.size()), 0);
+    uint32_t key = 7;
+    int w = 0, h = 0, format = 0;
+    uint8_t *picture = tk2_v1_hand_action_gdat_load_image(&loader, 1, 0, 2, 1, &key, &w, &h, &format);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(key, 1u | 4u << 8 | 4u << 16 | 71u << 24);
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 6);
+    EXPECT_EQ(picture[5], pixels[5]);
+    tk2_v1_asset_free_pixels(picture);
+    const struct {
+        int a, b, c, d;
+    } nothing[] = {{0, 0, 0, 0} /* entry 2: not in the data */, {2, 0, 0, 0}, {0, 0, 4, 0}};
+    for (const auto &n : nothing) {
+        key = 7;
+        EXPECT_EQ(tk2_v1_hand_action_gdat_load_image(&loader, n.a, n.b, n.c, n.d, &key, &w, &h, &format), nullptr);
+        EXPECT_EQ(key, 0u);
+    }
+    tk2_v1_asset_loader_free(&loader);
+}

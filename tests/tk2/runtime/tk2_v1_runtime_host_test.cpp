@@ -227,3 +227,56 @@ TEST(Tk2RuntimeHost, ImportingAChosenOriginalSaveListsButNeverReplaces) {
     EXPECT_EQ(corpus.status, 2u);
     EXPECT_EQ(snapshot(), before);
 }
+
+// The last missile impact, creature damage, wield attack and party step are
+// copied out only while valid; an old copy in the output never survives.
+TEST(Tk2RuntimeHost, LastEventReceiptsAreCopiedOnlyWhileValid) {
+    tk2_v1_runtime_init(nullptr);
+    g_tk2_last_missile_impact = Tk2MissileImpact{1, 0x3801, 1, 4, 5, 0x1002};
+    g_tk2_last_creature_damage = Tk2CreatureDamage{};
+    g_tk2_last_wield_attack = Tk2WieldAttackReceipt{};
+    g_tk2_last_wield_attack.valid = 1;
+    g_tk2_last_wield_attack.item = 0x1403;
+    g_tk2_last_perform_move = Tk2PerformMovePlan{};
+    g_tk2_last_perform_move.x = 7;  // not valid
+
+    Tk2MissileImpact impact{};
+    ASSERT_EQ(tk2_v1_runtime_last_missile_impact_receipt(&impact), 1);
+    EXPECT_EQ(impact.link, 0x3801);
+    EXPECT_EQ(impact.target, 0x1002);
+    Tk2CreatureDamage damage{};
+    damage.amount = 9;
+    EXPECT_EQ(tk2_v1_runtime_last_creature_damage_receipt(&damage), 0);
+    EXPECT_EQ(damage.amount, 0);
+    Tk2WieldAttackReceipt wield{};
+    ASSERT_EQ(tk2_v1_runtime_last_wield_attack_receipt(&wield), 1);
+    EXPECT_EQ(wield.item, 0x1403);
+    Tk2PerformMovePlan move{};
+    move.y = 3;
+    EXPECT_EQ(tk2_v1_runtime_last_perform_move_receipt(&move), 0);
+    EXPECT_EQ(move.x, 0);
+    EXPECT_EQ(move.y, 0);
+    EXPECT_EQ(tk2_v1_runtime_last_missile_impact_receipt(nullptr), 0);
+    tk2_v1_runtime_init(nullptr);
+}
+
+// A list of 1-16 ornaments replaces the map's wall ornaments; any other
+// list leaves none, and only an empty one is no error.
+TEST(Tk2RuntimeHost, TheMapsWallOrnamentListIsReplacedOrCleared) {
+    tk2_v1_runtime_init(nullptr);
+    const uint8_t list[17] = {3, 5, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+    const Tk2RuntimeOrnaments &o = g_tk2_runtime.ornaments;
+    const struct {
+        const uint8_t *list;
+        int length, answer, count;
+    } cases[] = {{list, 3, 0, 3}, {list, 16, 0, 16}, {list, 17, -1, 0}, {list, 0, 0, 0},
+                 {list, -1, -1, 0}, {nullptr, 2, -1, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.length);
+        ASSERT_EQ(tk2_v1_runtime_set_map_wall_gfx_list(list, 2), 0);
+        EXPECT_EQ(tk2_v1_runtime_set_map_wall_gfx_list(c.list, c.length), c.answer);
+        EXPECT_EQ(o.wall_count, c.count);
+        for (int i = 0; i < TK2_RUNTIME_ORNAMENTS; ++i) EXPECT_EQ(o.wall[i], i < c.count ? list[i] : 0) << i;
+    }
+    tk2_v1_runtime_init(nullptr);
+}

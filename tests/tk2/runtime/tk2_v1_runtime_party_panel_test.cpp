@@ -16,6 +16,9 @@
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_runtime.h"
 #include "tk2_v1_runtime_party_ops.h"
+#include "tk2_runtime_cloud_missile_timers.h"
+#include "tk2_v1_record_pool.h"
+#include "tk2_v1_source_timer.h"
 
 namespace {
 
@@ -324,6 +327,62 @@ TEST(Tk2RuntimePartyPanel, HandCommands) {
             EXPECT_EQ(hero.cooldown[0], 0);
             EXPECT_EQ(hero.flags, 0);
         }
+    }
+}
+
+// A throw sends the hand's item off the party's square as a missile on the
+// champion's side, with its move timer; the hand is empty after it and the
+// missile's first step carries the item one square on. Without a free
+// missile record nothing leaves the hand.
+TEST(Tk2RuntimePartyPanel, AThrowSendsTheHandsItemFlying) {
+    constexpr const char *kThrow = "CM32 WH0 SK0 BZ10 TR3 TA6 EX1 NC0 ST2 RP0 AT0";
+    {
+        SCOPED_TRACE("thrown");
+        Tk2HandCommandWorld world(kThrow, 3);
+        ASSERT_TRUE(world.ok);
+        world.champion().cell = 1;  // the front right: the missile leaves on cell 1 facing north
+        Tk2HandCommandResult q{};
+        ASSERT_EQ(tk2_v1_runtime_proceed_hand_command(0, &q), 1);
+        EXPECT_EQ(q.refused, 0);
+        EXPECT_EQ((int)world.champion().items[0], 0xFFFF);
+        ASSERT_EQ(g_tk2_runtime.timers.count, 1u);
+        const Tk2Timer t = g_tk2_runtime.timers.timers[0];
+        EXPECT_EQ(t.type, 30);
+        EXPECT_EQ(tk2_timer_tick(t), (uint32_t)(g_tk2_runtime.tick_count + 1) & 0xFFFFFFu);
+        const uint16_t missile = t.word_a;
+        EXPECT_EQ(missile >> 10 & 15, 14);
+        EXPECT_EQ(missile >> 14, 1);
+        // Power 10 flies as a weak missile spell: energy 14, 3 spent a square.
+        EXPECT_EQ(t.word_b, 1 | 2 << 5 | 0 << 10 | 3 << 12);
+        const uint8_t *r = tk2_v1_record_pool_address(&g_tk2_runtime.pools, missile);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, r + 2), world.wand);
+        EXPECT_EQ(r[4], 14);
+        EXPECT_EQ(r[5], 90);
+        bool on_square = false;
+        for (int link = tk2_v1_dungeon_get_first_thing(world.profile.dungeon, 0, 1, 2), n = 0;
+             link >= 0 && link < 0xFFFE && n < 16; link = tk2_v1_dungeon_get_next_thing(world.profile.dungeon, (uint16_t)link), ++n)
+            on_square = on_square || (link & 0x3FFF) == (missile & 0x3FFF);
+        EXPECT_TRUE(on_square);
+
+        g_tk2_runtime.timers.count = 0;  // taken off the queue, as the dispatcher does
+        EXPECT_EQ(tk2_runtime_step_missile_timer(&g_tk2_runtime, &t, 0, nullptr), 1);
+        ASSERT_EQ(g_tk2_runtime.timers.count, 1u);
+        EXPECT_EQ(g_tk2_runtime.timers.timers[0].word_b, 1 | 1 << 5 | 0 << 10 | 3 << 12) << "one square north";
+        EXPECT_EQ(r[4], 11);
+    }
+    {
+        SCOPED_TRACE("no missile record free");
+        Tk2HandCommandWorld world(kThrow, 3);
+        ASSERT_TRUE(world.ok);
+        int taken = 0;
+        while (taken < 64 && tk2_v1_record_pool_alloc_new_record(&g_tk2_runtime.pools, 14) >= 0) ++taken;
+        ASSERT_LT(taken, 64);
+        Tk2HandCommandResult q{};
+        EXPECT_EQ(tk2_v1_runtime_proceed_hand_command(0, &q), 0);
+        EXPECT_EQ((int)world.champion().items[0], (int)world.wand);
+        EXPECT_EQ(g_tk2_runtime.timers.count, 0u);
+        EXPECT_EQ(world.champion().flags & 0x0800, 0);
     }
 }
 

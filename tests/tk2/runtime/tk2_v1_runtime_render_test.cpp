@@ -333,9 +333,9 @@ TEST(Tk2RuntimeRender, AFrameChangesNoGameStateAndRebuildsTheWallPlanOnlyForANew
     EXPECT_EQ(n.fallback_walls + n.fallback_floor_ceiling + n.fallback_doors, 0);
 }
 
-// Outdoors the terrain, creature and ornament phases are skipped, even with
-// a creature of the map's list standing straight ahead.
-TEST(Tk2RuntimeRender, OutdoorsNoWallIsDrawn) {
+// Outdoors no wall and no wall ornament is drawn, while a creature of the
+// map's list standing straight ahead is read into the view as below ground.
+TEST(Tk2RuntimeRender, OutdoorsNoWallIsDrawnButTheCreatureAheadIsRead) {
     Game game;
     ASSERT_TRUE(game.ok);
     ASSERT_EQ(g_tk2_runtime.outdoor, 1);
@@ -356,9 +356,11 @@ TEST(Tk2RuntimeRender, OutdoorsNoWallIsDrawn) {
     EXPECT_EQ(n.asset_floor_ceiling, 2) << "sky and ground";
     EXPECT_EQ(n.asset_walls, 0);
     EXPECT_EQ(n.asset_door_panels + n.asset_door_frames + n.asset_door_buttons, 0);
-    EXPECT_EQ(n.asset_creatures, 0);
     Tk2CreatureSlot creature{};
-    EXPECT_EQ(tk2_v1_runtime_last_creature_record(&creature), 0) << "no creature phase";
+    ASSERT_EQ(tk2_v1_runtime_last_creature_record(&creature), 1);
+    EXPECT_EQ(creature.map_x, game.g.position.x);
+    EXPECT_EQ(creature.map_y, game.g.position.y - 1);
+    EXPECT_EQ(creature.depth, 0);
     Tk2OrnamentPlanStatus ornaments{};
     ASSERT_EQ(tk2_v1_runtime_last_ornament_status(&ornaments), 1);
     EXPECT_EQ(ornaments.code, 9) << "no ornament phase";
@@ -375,7 +377,8 @@ TEST(Tk2RuntimeRender, OutdoorsNoWallIsDrawn) {
     chips.e[0].x = 6;
     chips.e[0].y = 11;
     ASSERT_EQ(game.frame(fb), 0);
-    EXPECT_EQ(tk2_v1_runtime_last_creature_record(&creature), 1);
+    ASSERT_EQ(tk2_v1_runtime_last_creature_record(&creature), 1);
+    EXPECT_EQ(creature.map_y, 11);
 }
 
 TEST(Tk2RuntimeRenderGolden, TheEntranceFacingEachDirection) {

@@ -138,7 +138,10 @@ TEST(Tk2ShippedFrameGolden, TheEntranceFacingEachDirection) {
             ASSERT_TRUE(place(g, 0, x, y, facing));
             const Frame f = draw(g);
             ASSERT_EQ(f.result, 1) << facing;
-            ASSERT_EQ(f.r.accepted, 1) << facing;
+            // Facing east the door beyond the mirror wall is in view; the
+            // FM Towns file cannot draw it there, and its frame is shown
+            // but not taken as whole.
+            ASSERT_EQ(f.r.accepted, c.dos || facing != 1 ? 1 : 0) << facing;
             EXPECT_EQ(f.r.no_core_fallbacks, 1) << facing;
             // Whole from graphics data where the status area shows its
             // bars outdoors; the FM Towns file's shows none there.
