@@ -14,6 +14,7 @@
 #include "rqz_atari_edition.h"
 #include "rqz_fmtowns_edition.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_party_mirror.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_save_dispatch.h"
 #include "rqz_v1_squares.h"
@@ -618,4 +619,43 @@ TEST_F(RqzBoot, TheStartupHandoffAsksForAnOriginalSaveItCannotLoad) {
     EXPECT_STREQ(receipt.reason, "RQZ ORIGINAL SAVE REQUIRED");
     ASSERT_EQ(rqz_v1_boot_apply_startup_handoff_pc34(p.get(), nullptr, nullptr, &receipt), 1);
     EXPECT_STREQ(receipt.reason, "RQZ READY");
+}
+
+TEST_F(RqzBoot, TheViewStateReceiptFollowsTheEnteredGame) {
+    RqzV1ViewStateReceipt view;
+    EXPECT_EQ(rqz_v1_runtime_view_state_receipt_from_profile_pc34(nullptr, &view), 0);
+    EXPECT_EQ(view.dungeon_present, 0);
+    EXPECT_EQ(view.level, -1);
+    EXPECT_EQ(view.level_word, -1);
+
+    Profile p = new_profile(edition_.path());
+    ASSERT_EQ(rqz_v1_boot_scan_assets(p.get()), 0);
+    ASSERT_EQ(rqz_v1_boot_enter_game(p.get()), 0);
+    RqzV1Runtime &rt = p->runtime;
+    rt.game_tick = 77;
+    rt.party_direction = 6;  // only the low two bits are a facing
+    ASSERT_EQ(rqz_v1_runtime_view_state_receipt_from_profile_pc34(&rt, &view), 1);
+    EXPECT_EQ(view.dungeon_present, 1);
+    EXPECT_EQ(view.level, (int32_t)rt.party_map);
+    EXPECT_EQ(view.level_word, rt.own_dungeon->level_graphics[rt.party_map]);
+    EXPECT_EQ(view.party_x, (int32_t)rt.party_x);
+    EXPECT_EQ(view.party_y, (int32_t)rt.party_y);
+    EXPECT_EQ(view.facing, 2);
+    EXPECT_EQ(view.game_clock, 77);
+
+    // A level past the dungeon's has no level word.
+    rt.party_map = (uint32_t)rt.own_dungeon->map_count;
+    ASSERT_EQ(rqz_v1_runtime_view_state_receipt_from_profile_pc34(&rt, &view), 1);
+    EXPECT_EQ(view.level_word, -1);
+
+    auto mirror = std::make_unique<RqzV1M11MirrorReceipt>();
+    std::memset(mirror.get(), 0x5A, sizeof *mirror);
+    rqz_v1_runtime_m11_mirror_receipt_init_pc34(mirror.get());
+    EXPECT_EQ(mirror->valid, 0);
+    EXPECT_EQ(mirror->level_word, -1);
+    EXPECT_EQ(mirror->hand_thing, -1);
+    EXPECT_EQ(mirror->hand_icon, -1);
+    EXPECT_EQ(mirror->hand_name[0], '\0');
+    EXPECT_EQ(mirror->party.leader, -1);
+    EXPECT_EQ(mirror->party.champion_count, 0);
 }
