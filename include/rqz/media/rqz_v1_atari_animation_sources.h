@@ -47,3 +47,12 @@ void rqz_v1_atari_st_animation_session_close(RqzV1AtariStAnimationSession *sessi
 
 int rqz_v1_atari_st_animation_trace_from_root(const char *root, const void *ignored,
                                               RqzV1AtariStAnimationTrace *trace);
+// Sound 0-3 of the script found from `root`: its bytes (1 to `capacity`),
+// the parameter it is played with and the blank it starts at, and the
+// trace. 1 when copied; 0 with every output zeroed (an index past the
+// script's sounds, an item other than 85 or 86, a parameter below 11, a
+// sound too long for the buffer).
+int rqz_v1_atari_st_animation_copy_played_sound_from_root(const char *root, const void *ignored, int sound_index,
+                                                         uint8_t *bytes, size_t capacity, size_t *length,
+                                                         uint16_t *parameter, int32_t *clock,
+                                                         RqzV1AtariStAnimationTrace *trace);

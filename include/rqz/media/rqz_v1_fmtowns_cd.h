@@ -52,6 +52,10 @@ struct RqzV1FmtownsCdTracks {
 // lies at byte 37,648, else cooked when it lies at 32,768. The first 64
 // files and folders are kept; a directory sector outside the image fails.
 int rqz_v1_fmtowns_cd_parse(const uint8_t *image, size_t image_size, RqzV1FmtownsCd *cd);
+// The same parse of an image file, which is mapped rather than read whole
+// (a disc image runs to hundreds of megabytes); -1 when it cannot be
+// opened or mapped.
+int rqz_v1_fmtowns_cd_parse_file(const char *path, RqzV1FmtownsCd *cd);
 // The first entry named `name` (ASCII case ignored) whose folder is
 // `parent` when one is given; null when none.
 const RqzV1FmtownsCdEntry *rqz_v1_fmtowns_cd_find(const RqzV1FmtownsCd *cd, const char *parent, const char *name);

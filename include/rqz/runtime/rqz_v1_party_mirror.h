@@ -30,3 +30,36 @@ void rqz_v1_runtime_party_mirror_receipt_init_pc34(RqzV1PartyMirrorReceipt *rece
 // without a runtime or receipt.
 int rqz_v1_runtime_party_mirror_receipt_from_profile_pc34(const RqzV1Runtime *runtime,
                                                           RqzV1PartyMirrorReceipt *receipt);
+
+// Where the runtime stands, for the game view.
+struct RqzV1ViewStateReceipt {
+    int32_t dungeon_present;
+    int32_t level;
+    int32_t level_word;  // the dungeon's level value for that level; -1 none
+    int32_t party_x, party_y;
+    int32_t facing;
+    int32_t game_clock;  // the runtime's game tick
+};
+// Clears it: nothing present, -1 in the level and its word.
+void rqz_v1_runtime_view_state_receipt_init_pc34(RqzV1ViewStateReceipt *receipt);
+// 1 when filled; 0 (the receipt cleared) without a runtime.
+int rqz_v1_runtime_view_state_receipt_from_profile_pc34(const RqzV1Runtime *runtime, RqzV1ViewStateReceipt *receipt);
+
+// The game view's whole mirror of the runtime: where it stands, its party
+// and the leader's hand object.
+struct RqzV1M11MirrorReceipt {
+    int32_t valid;  // the party receipt holds a valid record
+    int32_t dungeon_present;
+    int32_t level;
+    int32_t level_word;  // -1 none
+    int32_t party_x, party_y;
+    int32_t facing;
+    int32_t game_clock;
+    RqzV1PartyMirrorReceipt party;
+    int32_t hand_present;
+    int32_t hand_thing;  // -1 none
+    int32_t hand_icon;   // -1 none
+    char hand_name[32];
+};
+// Clears it: four empty champion records and -1 in every index field.
+void rqz_v1_runtime_m11_mirror_receipt_init_pc34(RqzV1M11MirrorReceipt *receipt);

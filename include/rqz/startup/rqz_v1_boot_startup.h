@@ -108,6 +108,7 @@ struct RqzV1BootProfile {
     RqzV1BootMedia fmtowns_portraits[RQZ_BOOT_FMTOWNS_PORTRAITS];
     char fmtowns_portrait_names[RQZ_BOOT_FMTOWNS_PORTRAITS][RQZ_BOOT_FMTOWNS_PORTRAIT_NAME];
     int32_t fmtowns_portrait_count;
+    RqzV1PartyState imported_party;  // the party to start with; the default party at init
     RqzV1Runtime runtime;  // last: the game the profile runs
 };
 
@@ -151,6 +152,31 @@ int rqz_v1_boot_load_swoosh_source_pc34(RqzV1BootProfile *profile);
 // -1 with the reason kept for rqz_v1_boot_last_assumption_reason.
 int rqz_v1_boot_assume_no_tk1_runtime(const RqzV1BootProfile *profile);
 const char *rqz_v1_boot_last_assumption_reason(void);
+// Takes a party of 1-4 champions to start with: 0, and the party ready;
+// -1 (nothing changed) for a null argument or another champion count.
+int rqz_v1_boot_set_imported_party(RqzV1BootProfile *profile, const RqzV1PartyState *party);
+// Formats into the caller's buffer, always terminated; nothing for a null
+// buffer or size 0.
+void rqz_v1_boot_gate_set_reason(char *buffer, size_t size, const char *format, ...)
+    __attribute__((format(printf, 3, 4)));
+// Whether both digests name a known edition's graphics and dungeon files:
+// 1 accepted, 0 refused; the reason is written either way.
+int rqz_v1_boot_graphics_dungeon_m11_entry_gate(const char *graphics_md5, const char *dungeon_md5, char *reason,
+                                                size_t reason_size);
+// Whether the game view may enter title B with this profile: it is title
+// B's, its scan found both files, their bytes are still the ones scanned
+// (files read again unless held in memory) and both digests are known.
+// 1 accepted, 0 refused; the reason is written either way.
+int rqz_v1_boot_profile_m11_entry_gate(const RqzV1BootProfile *profile, char *reason, size_t reason_size);
+// The profile as text for a diagnostic report: the number of characters
+// written (cut to size - 1), 0 for bad arguments.
+int rqz_v1_boot_diagnostic_report(const RqzV1BootProfile *profile, char *buffer, size_t size);
+// The start-up decision of an entered game: without a resume path the
+// runtime's own hand-off (an imported title A party or a plain start);
+// with one the runtime loads it when it can, else the receipt says "RQZ
+// ORIGINAL SAVE REQUIRED". 1 on success; 0 otherwise or without a profile.
+int rqz_v1_boot_apply_startup_handoff_pc34(RqzV1BootProfile *profile, const char *resume_path,
+                                           const char *import_path, RqzV1StartupHandoffReceipt *receipt);
 // Binds the start-up pictures: 1-3 graphic 1 (title), 4-7 graphics 2-5
 // (door leaves, entrance, credits), 8 and 9 graphics 17 and 40 (the first
 // HUD frame), all from the graphics file the scan found; none available

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_startup_assets.h"
 
 enum : int32_t {
     RQZ_VISUAL_TITLE_SAMPLES = 4,
@@ -76,3 +77,26 @@ int rqz_v1_boot_startup_visual_sequence_capture_receipt_from_profile_pc34(const 
 // The verdict over samples already taken (the receipt's `samples`): every
 // flag, the distinct title hashes and the sequence hash. 1 when ready.
 int rqz_v1_boot_startup_visual_sequence_judge_pc34(RqzV1StartupVisualSequenceReceipt *receipt);
+
+// What the start-up consumed of the media: a complete, unchanged media
+// receipt of the reference fixture's edition (variant 1, a graphics file of
+// another name) tied to the session's decoded start-up surfaces by one
+// digest. Nothing reads it yet; it serves diagnostics.
+struct RqzV1StartupPackageConsumptionReceipt {
+    uint32_t valid;
+    uint32_t checks[16];   // each 1 once its check passed
+    uint32_t panel_present;  // the optional HUD panel surface was digested
+    int32_t session_generation, runtime_generation;
+    uint64_t real_hash;
+    uint64_t digest;  // 0 and 1 stored as 1
+};
+// One 64-bit value into a running FNV-1a 64 state, least significant byte first.
+uint64_t rqz_v1_startup_real_hash_u64(uint64_t state, uint64_t value);
+// A surface's width, height and graphic (each as 8 bytes), then its pixels.
+uint64_t rqz_v1_startup_real_hash_surface_pc34(uint64_t state, const RqzV1StartupSurface *surface);
+// 1 when the consumption record was filled; 0 (record zeroed) when an
+// argument is null, the receipt is not complete and unchanged or not the
+// reference edition's, or a surface is missing or of another size.
+int rqz_v1_startup_real_package_consumption_receipt_from_session_pc34(
+    const RqzV1StartupRealReceipt *receipt, const RqzV1StartupAssetSession *session,
+    RqzV1StartupPackageConsumptionReceipt *out);

@@ -196,3 +196,44 @@ int rqz_v1_atari_st_animation_trace_from_root(const char *root, const void *, Rq
     std::free(script);
     return ok;
 }
+
+int rqz_v1_atari_st_animation_copy_played_sound_from_root(const char *root, const void *, int sound_index,
+                                                         uint8_t *bytes, size_t capacity, size_t *length,
+                                                         uint16_t *parameter, int32_t *clock,
+                                                         RqzV1AtariStAnimationTrace *trace) {
+    if (length) *length = 0;
+    if (parameter) *parameter = 0;
+    if (clock) *clock = 0;
+    if (trace) std::memset(trace, 0, sizeof *trace);
+    if (sound_index < 0 || sound_index > 3 || !bytes || !length || !parameter || !clock || !trace) return 0;
+    RqzV1AtariStAnimationSource source;
+    char script_path[512], graphics_path[512];
+    if (!rqz_v1_atari_st_animation_discover(root, &source) ||
+        !rqz_v1_atari_st_animation_materialize(&source, nullptr, script_path, graphics_path))
+        return 0;
+    uint8_t *script = nullptr;
+    size_t script_length = 0;
+    if (!read_whole(script_path, &script, &script_length)) return 0;
+    RqzV1AtariStGraphicsLoader loader;
+    rqz_atari_st_graphics_loader_init(&loader);
+    RqzV1AtariStAnimationTrace t;
+    std::memset(&t, 0, sizeof t);
+    uint8_t *sound = nullptr;
+    size_t size = 0;
+    const bool traced = rqz_atari_st_graphics_loader_open(&loader, graphics_path) == 1 &&
+                        rqz_v1_atari_st_animation_trace_loaded(&loader, script, script_length, &t);
+    const int item = traced && sound_index < t.sounds ? t.sound_items[sound_index] : -1;
+    const bool ok = (item == 85 || item == 86) && rqz_v1_atari_st_animation_read_item(&loader, item, &sound, &size) &&
+                    size >= 1 && size <= capacity && t.sound_parameters[sound_index] >= 11;
+    if (ok) {
+        std::memcpy(bytes, sound, size);
+        *length = size;
+        *parameter = t.sound_parameters[sound_index];
+        *clock = (int32_t)t.sound_clocks[sound_index];
+        *trace = t;
+    }
+    std::free(sound);
+    std::free(script);
+    rqz_atari_st_graphics_loader_close(&loader);
+    return ok ? 1 : 0;
+}

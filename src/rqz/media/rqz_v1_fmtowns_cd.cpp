@@ -1,5 +1,10 @@
 #include "rqz_v1_fmtowns_cd.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +77,26 @@ int rqz_v1_fmtowns_cd_parse(const uint8_t *image, size_t image_size, RqzV1Fmtown
     cd->raw = layout == 1 ? 1u : 0u;
     cd->sector_count = (uint32_t)(image_size / (layout == 1 ? FMTOWNS_RAW_SECTOR_BYTES : FMTOWNS_SECTOR_BYTES));
     return 0;
+}
+
+int rqz_v1_fmtowns_cd_parse_file(const char *path, RqzV1FmtownsCd *cd) {
+    if (!cd) return -1;
+    std::memset(cd, 0, sizeof *cd);
+    if (!path || !path[0]) return -1;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < (off_t)k_smallest_image) {
+        ::close(fd);
+        return -1;
+    }
+    const size_t size = (size_t)st.st_size;
+    void *mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (mapped == MAP_FAILED) return -1;
+    const int rc = rqz_v1_fmtowns_cd_parse(static_cast<const uint8_t *>(mapped), size, cd);
+    ::munmap(mapped, size);
+    return rc;
 }
 
 const RqzV1FmtownsCdEntry *rqz_v1_fmtowns_cd_find(const RqzV1FmtownsCd *cd, const char *parent, const char *name) {

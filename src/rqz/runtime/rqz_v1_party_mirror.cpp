@@ -110,3 +110,35 @@ int rqz_v1_runtime_party_mirror_receipt_from_profile_pc34(const RqzV1Runtime *rt
     }
     return 1;
 }
+
+void rqz_v1_runtime_view_state_receipt_init_pc34(RqzV1ViewStateReceipt *r) {
+    if (!r) return;
+    std::memset(r, 0, sizeof *r);
+    r->level = -1;
+    r->level_word = -1;
+}
+
+int rqz_v1_runtime_view_state_receipt_from_profile_pc34(const RqzV1Runtime *rt, RqzV1ViewStateReceipt *r) {
+    if (!r) return 0;
+    rqz_v1_runtime_view_state_receipt_init_pc34(r);
+    if (!rt) return 0;
+    const RqzV1Dungeon *d = rt->own_dungeon;
+    r->dungeon_present = d ? 1 : 0;
+    r->level = (int32_t)rt->party_map;
+    if (d && rt->party_map < (uint32_t)d->map_count) r->level_word = d->level_graphics[rt->party_map];
+    r->party_x = (int32_t)rt->party_x;
+    r->party_y = (int32_t)rt->party_y;
+    r->facing = (int32_t)(rt->party_direction & 3);
+    r->game_clock = (int32_t)rt->game_tick;
+    return 1;
+}
+
+void rqz_v1_runtime_m11_mirror_receipt_init_pc34(RqzV1M11MirrorReceipt *r) {
+    if (!r) return;
+    std::memset(r, 0, sizeof *r);
+    r->level = -1;
+    r->level_word = -1;
+    rqz_v1_runtime_party_mirror_receipt_init_pc34(&r->party);
+    r->hand_thing = -1;
+    r->hand_icon = -1;
+}

@@ -1,6 +1,7 @@
 #include "rqz_v1_boot_startup.h"
 
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "asset_md5.h"
 #include "asset_vpath.h"
 #include "fsp_paths.h"
+#include "gk_ascii.h"
 #include "gk_fnv.h"
 #include "rqz_v1_boot_names.h"
 #include "rqz_v1_dungeon.h"
@@ -35,8 +37,9 @@ void host_fail(RqzV1BootStartupLaunch *launch, const char *message) {
 }
 
 const char *static_handoff_text(const char *reason) {
-    static const char *const known[] = {"RQZ RESUMED", "RQZ RESUME FAILED", "RQZ IMPORT READY",
-                                        "RQZ IMPORT FAILED", "RQZ READY", "RQZ BOOT FAILED"};
+    static const char *const known[] = {"RQZ RESUMED",       "RQZ RESUME FAILED", "RQZ IMPORT READY",
+                                        "RQZ IMPORT FAILED", "RQZ READY",         "RQZ BOOT FAILED",
+                                        "RQZ ORIGINAL SAVE REQUIRED"};
     for (const char *k : known) {
         if (std::strcmp(reason, k) == 0) return k;
     }
@@ -86,6 +89,7 @@ int rqz_v1_boot_profile_init(RqzV1BootProfile *profile, const char *data_dir) {
     profile->start_map_index = 0;
     profile->party_x = 5;
     profile->party_y = 5;
+    rqz_v1_character_init_default(&profile->imported_party);
     rqz_v1_runtime_init(&profile->runtime, data_dir);
     // The per-user save folder the runtime chose, unless one is set later.
     std::snprintf(profile->save_root, sizeof profile->save_root, "%s", profile->runtime.save_dir);
@@ -532,19 +536,15 @@ int rqz_v1_boot_startup_launch_alloc_internal_pc34(const RqzV1BootStartupRequest
         return 0;
     }
     const char *resume = request->resume_save_path;
-    if (given(resume) && !rqz_v1_runtime_can_load_resume_path(resume)) {
-        release_launch_profile(launch);
-        host_fail(launch, "RQZ ORIGINAL SAVE REQUIRED");
-        return 0;
-    }
     // The loader refuses another edition's save; the player is told so
     // rather than only that the resume failed.
-    if (given(resume) && rqz_v1_runtime_own_save_is_of_another_edition(&profile->runtime, resume)) {
+    if (given(resume) && rqz_v1_runtime_can_load_resume_path(resume) &&
+        rqz_v1_runtime_own_save_is_of_another_edition(&profile->runtime, resume)) {
         release_launch_profile(launch);
         host_fail(launch, "RQZ SAVE OF ANOTHER EDITION");
         return 0;
     }
-    if (!rqz_v1_runtime_apply_startup_handoff_pc34(&profile->runtime, resume, request->extra_path, &launch->handoff)) {
+    if (!rqz_v1_boot_apply_startup_handoff_pc34(profile, resume, request->extra_path, &launch->handoff)) {
         const char *message = static_handoff_text(launch->handoff.reason);
         release_launch_profile(launch);
         host_fail(launch, message);
@@ -618,4 +618,167 @@ void rqz_v1_boot_startup_launch_free(RqzV1BootStartupLaunch *launch) {
     if (!launch) return;
     rqz_v1_boot_startup_launch_cleanup_pc34(launch);
     delete launch;
+}
+
+int rqz_v1_boot_apply_startup_handoff_pc34(RqzV1BootProfile *profile, const char *resume_path,
+                                           const char *import_path, RqzV1StartupHandoffReceipt *receipt) {
+    if (!profile) return 0;
+    if (given(resume_path) && !rqz_v1_runtime_can_load_resume_path(resume_path)) {
+        if (receipt) {
+            rqz_v1_runtime_startup_handoff_receipt_init_pc34(receipt);
+            receipt->kind = 1;
+            std::snprintf(receipt->status, sizeof receipt->status, "BOOT");
+            std::snprintf(receipt->reason, sizeof receipt->reason, "RQZ ORIGINAL SAVE REQUIRED");
+        }
+        return 0;
+    }
+    return rqz_v1_runtime_apply_startup_handoff_pc34(&profile->runtime, resume_path, import_path, receipt);
+}
+
+int rqz_v1_boot_set_imported_party(RqzV1BootProfile *profile, const RqzV1PartyState *party) {
+    if (!profile || !party || party->champion_count < 1 || party->champion_count > 4) return -1;
+    profile->imported_party = *party;
+    profile->imported_champion_count = party->champion_count;
+    profile->imported_party_ready = 1;
+    return 0;
+}
+
+void rqz_v1_boot_gate_set_reason(char *buffer, size_t size, const char *format, ...) {
+    if (!buffer || size == 0) return;
+    buffer[0] = '\0';
+    if (!format) return;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, size, format, args);
+    va_end(args);
+    buffer[size - 1] = '\0';
+}
+
+namespace {
+
+// The released editions' rows (the reference fixtures' rows 1 and 2 are
+// no release).
+bool known_md5(const char *md5, bool graphics) {
+    for (uint32_t v = 3; v < RQZ_VARIANT_COUNT; ++v) {
+        const RqzV1VariantInfo info = rqz_v1_runtime_get_variant_info(v);
+        const char *const candidates[2] = {graphics ? info.graphics_md5 : info.dungeon_md5,
+                                           graphics ? info.graphics_md5_2 : nullptr};
+        for (const char *c : candidates)
+            if (given(c) && gk_ascii_casecmp(c, md5) == 0) return true;
+    }
+    return false;
+}
+
+const char *or_empty(const char *text) { return given(text) ? text : "(empty)"; }
+
+// The file's bytes are still the scanned ones; bytes held in memory were
+// read once and cannot have moved.
+bool unchanged(const char *path, const uint8_t *held, const char *md5) {
+    if (held) return true;
+    char now[33] = "";
+    return asset_file_md5_hex(path, now) && gk_ascii_casecmp(now, md5) == 0;
+}
+
+}  // namespace
+
+int rqz_v1_boot_graphics_dungeon_m11_entry_gate(const char *graphics_md5, const char *dungeon_md5, char *reason,
+                                                size_t reason_size) {
+    if (!given(graphics_md5)) {
+        rqz_v1_boot_gate_set_reason(reason, reason_size,
+                                    "RQZ M11 entry guard: GRAPHICS md5 is empty (scanner did not record a matched "
+                                    "graphics hash)");
+        return 0;
+    }
+    if (!given(dungeon_md5)) {
+        rqz_v1_boot_gate_set_reason(reason, reason_size,
+                                    "RQZ M11 entry guard: DUNGEON md5 is empty (scanner did not record a matched "
+                                    "dungeon hash)");
+        return 0;
+    }
+    if (!known_md5(graphics_md5, true)) {
+        rqz_v1_boot_gate_set_reason(reason, reason_size,
+                                    "RQZ M11 entry guard: GRAPHICS md5 %s is not in the canonical RQZ V1 media "
+                                    "registry (Atari ST 2.x / Amiga 3.x / FM Towns)",
+                                    graphics_md5);
+        return 0;
+    }
+    if (!known_md5(dungeon_md5, false)) {
+        rqz_v1_boot_gate_set_reason(reason, reason_size,
+                                    "RQZ M11 entry guard: DUNGEON md5 %s is not in the canonical RQZ V1 media registry",
+                                    dungeon_md5);
+        return 0;
+    }
+    rqz_v1_boot_gate_set_reason(reason, reason_size, "RQZ M11 entry guard: GRAPHICS=%s DUNGEON=%s accepted",
+                                graphics_md5, dungeon_md5);
+    return 1;
+}
+
+int rqz_v1_boot_profile_m11_entry_gate(const RqzV1BootProfile *profile, char *reason, size_t reason_size) {
+    if (!profile) {
+        rqz_v1_boot_gate_set_reason(reason, reason_size,
+                                    "RQZ M11 entry guard: NULL boot profile (launcher did not initialize a RQZ "
+                                    "profile before dispatch)");
+        return 0;
+    }
+    const RqzV1BootProfile &p = *profile;
+    if (std::strcmp(p.game_id, "rqz") != 0) {
+        rqz_v1_boot_gate_set_reason(reason, reason_size,
+                                    "RQZ M11 entry guard: profile game_id=%s != %s (foreign game reached the RQZ "
+                                    "entry path)",
+                                    or_empty(p.game_id), "rqz");
+        return 0;
+    }
+    if (p.state < RQZ_BOOT_STATE_ASSETS_READY) {
+        rqz_v1_boot_gate_set_reason(reason, reason_size,
+                                    "RQZ M11 entry guard: boot state=%d below ASSETS_READY (scanner did not record "
+                                    "both required assets)",
+                                    p.state);
+        return 0;
+    }
+    if (!p.assets_ready || !p.graphics_found || !p.dungeon_found) {
+        rqz_v1_boot_gate_set_reason(reason, reason_size,
+                                    "RQZ M11 entry guard: assets_verified=%d graphics_verified=%d dungeon_verified=%d "
+                                    "(one or more required files missing)",
+                                    p.assets_ready, p.graphics_found, p.dungeon_found);
+        return 0;
+    }
+    if (!given(p.graphics_path) || !given(p.dungeon_path)) {
+        rqz_v1_boot_gate_set_reason(reason, reason_size,
+                                    "RQZ M11 entry guard: empty asset path (graphics_path=%s dungeon_path=%s)",
+                                    or_empty(p.graphics_path), or_empty(p.dungeon_path));
+        return 0;
+    }
+    if (given(p.graphics_md5) && !unchanged(p.graphics_path, p.graphics_bytes, p.graphics_md5)) {
+        rqz_v1_boot_gate_set_reason(reason, reason_size, "RQZ M11 entry guard: GRAPHICS bytes changed after scan");
+        return 0;
+    }
+    if (given(p.dungeon_md5) && !unchanged(p.dungeon_path, p.dungeon_bytes, p.dungeon_md5)) {
+        rqz_v1_boot_gate_set_reason(reason, reason_size, "RQZ M11 entry guard: DUNGEON bytes changed after scan");
+        return 0;
+    }
+    return rqz_v1_boot_graphics_dungeon_m11_entry_gate(p.graphics_md5, p.dungeon_md5, reason, reason_size);
+}
+
+int rqz_v1_boot_diagnostic_report(const RqzV1BootProfile *profile, char *buffer, size_t size) {
+    if (!profile || !buffer || size == 0) return 0;
+    const RqzV1BootProfile &p = *profile;
+    const RqzV1VariantInfo info = rqz_v1_runtime_get_variant_info((uint32_t)(p.variant < 0 ? 0 : p.variant));
+    const auto unset = [](const char *t) { return given(t) ? t : "(unset)"; };
+    const auto missing = [](const char *t) { return given(t) ? t : "(missing)"; };
+    const auto yes = [](int32_t v) { return v ? "YES" : "NO"; };
+    // The profile holds no rqzwin graphics file, no engine-version switch
+    // and no party file import: those lines say so.
+    const int n = std::snprintf(
+        buffer, size,
+        "=== RQZ V1 Boot Profile ===\nstate=%d verified=%s variant=%s media=%s\nasset_root=%s\ngraphics=%s "
+        "md5=%s\ndungeon=%s md5=%s\nsave_root=%s tick_ms=%u entrance_map=%u start_map=%u\nengine_version=%s "
+        "flipped=%s\nrqzgraphics_scan attempted=%s result=%s plan=%s ready=%s planned=%u\ncmp_import attempted=%s "
+        "succeeded=%s slot=%d champions=%d\nimported_party_ready=%s\n",
+        p.state, yes(p.assets_ready), info.name ? info.name : "", info.media_tag ? info.media_tag : "",
+        unset(p.data_dir), missing(p.graphics_path), missing(p.graphics_md5), missing(p.dungeon_path),
+        missing(p.dungeon_md5), unset(p.save_root), p.tick_ms, (unsigned)p.entrance_map_index,
+        (unsigned)p.start_map_index, "(unset)", "NO", "NO", "NONE", "NONE", yes(p.startup_rqz_entries), 0u, "NO",
+        "NO", -1, p.imported_champion_count, yes(p.imported_party_ready));
+    if (n < 0) return 0;
+    return (size_t)n >= size ? (int)(size - 1) : n;
 }

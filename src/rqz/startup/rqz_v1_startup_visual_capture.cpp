@@ -261,3 +261,79 @@ int rqz_v1_boot_startup_visual_sequence_judge_pc34(RqzV1StartupVisualSequenceRec
     r.ready = r.real_receipt_complete && r.title_ok && r.samples_ok ? 1 : 0;
     return (int)r.ready;
 }
+
+namespace {
+
+// Any fixed values, used the same everywhere: the consumption digest's own
+// starting state and its 41-character tag with its terminating zero.
+constexpr uint64_t kConsumptionStart = 0x6A09E667F3BCC908ull;
+constexpr char kConsumptionTag[42] = "GLIMMERAK/RQZ/V1-PC34/PACKAGE-CONSUMPTION";
+static_assert(sizeof kConsumptionTag == 42);
+
+struct SurfaceShape {
+    int32_t slot, width, height, graphic;
+};
+// The title bands, the door leaves, the entrance and the credits.
+constexpr SurfaceShape kConsumedSurfaces[] = {
+    {RQZ_STARTUP_SLOT_TITLE, 320, 153, 1},      {RQZ_STARTUP_SLOT_PRESENTS, 320, 16, 1},
+    {RQZ_STARTUP_SLOT_LOGO, 320, 80, 1},        {RQZ_STARTUP_SLOT_SUBTITLE, 320, 57, 1},
+    {RQZ_STARTUP_SLOT_LEFT_DOOR, 105, 161, 2},  {RQZ_STARTUP_SLOT_RIGHT_DOOR, 128, 161, 3},
+    {RQZ_STARTUP_SLOT_ENTRANCE, 320, 200, 4},   {RQZ_STARTUP_SLOT_CREDITS, 320, 200, 5},
+};
+
+bool surface_is(const RqzV1StartupSurface &s, int32_t width, int32_t height, int32_t graphic) {
+    return s.valid && s.pixels && s.width == width && s.height == height && s.graphic == graphic;
+}
+
+}  // namespace
+
+uint64_t rqz_v1_startup_real_hash_u64(uint64_t state, uint64_t value) { return gk_fnv1a64_le64(state, value); }
+
+uint64_t rqz_v1_startup_real_hash_surface_pc34(uint64_t state, const RqzV1StartupSurface *surface) {
+    if (!surface) return state;
+    for (int32_t v : {surface->width, surface->height, surface->graphic})
+        state = rqz_v1_startup_real_hash_u64(state, (uint64_t)(int64_t)v);
+    if (!surface->pixels || surface->width <= 0 || surface->height <= 0) return state;
+    return gk_fnv1a64_update(state, surface->pixels, (size_t)surface->width * (size_t)surface->height);
+}
+
+int rqz_v1_startup_real_package_consumption_receipt_from_session_pc34(
+    const RqzV1StartupRealReceipt *receipt, const RqzV1StartupAssetSession *session,
+    RqzV1StartupPackageConsumptionReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!receipt || !session) return 0;
+    // The stored receipt is only read: its recomputation runs on a copy.
+    RqzV1StartupRealReceipt copy = *receipt;
+    for (uint32_t word : copy.complete)
+        if (word != 1) return 0;
+    if (copy.variant != 1 || copy.graphics_kind != 3) return 0;
+    if (rqz_v1_startup_real_receipt_recompute_hash(&copy) != 1 || !copy.hash) return 0;
+    RqzV1StartupFullRuntimeReceipt full;
+    if (!rqz_v1_boot_startup_full_runtime_receipt_from_session_pc34(session, &full) || !full.ok) return 0;
+    const RqzV1StartupSurface *s = session->set.surfaces;
+    for (const SurfaceShape &shape : kConsumedSurfaces)
+        if (!surface_is(s[shape.slot], shape.width, shape.height, shape.graphic)) return 0;
+    const RqzV1StartupSurface &view = s[RQZ_STARTUP_SLOT_HUD_VIEW];
+    const RqzV1StartupSurface &panel = s[RQZ_STARTUP_SLOT_HUD_PANEL];
+    if (!surface_is(view, 224, 136, 17)) return 0;
+    const bool with_panel = panel.valid != 0;
+    if (with_panel && !surface_is(panel, 144, 73, 40)) return 0;
+
+    uint64_t h = gk_fnv1a64_update(kConsumptionStart, kConsumptionTag, sizeof kConsumptionTag);
+    h = rqz_v1_startup_real_hash_u64(h, copy.hash);
+    for (const SurfaceShape &shape : kConsumedSurfaces) h = rqz_v1_startup_real_hash_surface_pc34(h, &s[shape.slot]);
+    h = rqz_v1_startup_real_hash_surface_pc34(h, &view);
+    if (with_panel) h = rqz_v1_startup_real_hash_surface_pc34(h, &panel);
+    h = rqz_v1_startup_real_hash_u64(h, (uint64_t)(int64_t)session->session_generation);
+    h = rqz_v1_startup_real_hash_u64(h, (uint64_t)(int64_t)session->runtime_generation);
+
+    out->valid = 1;
+    for (uint32_t &c : out->checks) c = 1;
+    out->panel_present = with_panel ? 1 : 0;
+    out->session_generation = session->session_generation;
+    out->runtime_generation = session->runtime_generation;
+    out->real_hash = copy.hash;
+    out->digest = h <= 1 ? 1 : h;
+    return 1;
+}

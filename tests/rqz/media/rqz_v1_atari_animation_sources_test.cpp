@@ -4,6 +4,7 @@
 // a session over it with its sounds and frames, and the sessions refused.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -126,6 +127,36 @@ TEST_F(RqzAtariAnimationSources, SessionWithItsSoundsAndFrames) {
     RqzV1AtariStAnimationTrace from_root;
     ASSERT_EQ(rqz_v1_atari_st_animation_trace_from_root(media_.path().c_str(), nullptr, &from_root), 1);
     EXPECT_EQ(from_root.clock, 71u);
+
+    // One played sound copied from the root: the session's bytes with the
+    // parameter and the blank the script plays it at.
+    std::vector<uint8_t> one(RQZ_ANIMATION_SOUND_BYTES);
+    size_t length = 0;
+    uint16_t parameter = 0;
+    int32_t clock = -1;
+    ASSERT_EQ(rqz_v1_atari_st_animation_copy_played_sound_from_root(media_.path().c_str(), nullptr, 1, one.data(),
+                                                                    one.size(), &length, &parameter, &clock,
+                                                                    &from_root),
+              1);
+    EXPECT_EQ(length, 24u);
+    EXPECT_EQ(0, std::memcmp(one.data(), sounds.data() + RQZ_ANIMATION_SOUND_BYTES, 24));
+    EXPECT_EQ(parameter, t.sound_parameters[1]);
+    EXPECT_EQ(clock, (int32_t)t.sound_clocks[1]);
+    EXPECT_EQ(from_root.sounds, 2);
+    // Past the script's two sounds, past the four a script may play, or a
+    // buffer too small for the sound.
+    for (const auto &[index, capacity] : {std::pair<int, size_t>{2, one.size()}, {4, one.size()}, {-1, one.size()},
+                                          {1, 23}}) {
+        clock = -1;
+        EXPECT_EQ(rqz_v1_atari_st_animation_copy_played_sound_from_root(media_.path().c_str(), nullptr, index,
+                                                                        one.data(), capacity, &length, &parameter,
+                                                                        &clock, &from_root),
+                  0)
+            << index << " " << capacity;
+        EXPECT_EQ(length, 0u);
+        EXPECT_EQ(clock, 0);
+        EXPECT_EQ(from_root.sounds, 0);
+    }
 }
 
 TEST_F(RqzAtariAnimationSources, SessionsRefusedForTheirSounds) {

@@ -240,3 +240,24 @@ TEST(RqzFmtownsStairs, WallSetsAndStairsGraphicsMapToTheTownsNumbering) {
 }
 
 }  // namespace
+
+TEST(RqzFmtownsCdTable, AnImageFileParsesAsTheSameImageInMemory) {
+    const std::string iso =
+        gktest::iso9660_image({{"CDATA/X.DAT", std::string(5000, 'x')}, {"TITLE.ANM", "anm"}}, "VORRAG");
+    gktest::TempDir dir;
+    const std::string whole = dir.file("DISC.ISO"), cut = dir.file("CUT.ISO");
+    ASSERT_TRUE(gktest::write_file(whole, iso));
+    ASSERT_TRUE(gktest::write_file(cut, iso.substr(0, 17 * 2048 + 1000)));
+    auto from_file = std::make_unique<RqzV1FmtownsCd>(), in_memory = std::make_unique<RqzV1FmtownsCd>();
+    ASSERT_EQ(0, rqz_v1_fmtowns_cd_parse(u8(iso), iso.size(), in_memory.get()));
+    ASSERT_EQ(0, rqz_v1_fmtowns_cd_parse_file(whole.c_str(), from_file.get()));
+    EXPECT_EQ(0, std::memcmp(from_file.get(), in_memory.get(), sizeof(RqzV1FmtownsCd)));
+    ASSERT_NE(nullptr, rqz_v1_fmtowns_cd_find(from_file.get(), "CDATA", "x.dat"));
+
+    for (const std::string &bad : {cut, dir.file("MISSING.ISO"), dir.path(), std::string()}) {
+        from_file->entry_count = 9;
+        EXPECT_EQ(-1, rqz_v1_fmtowns_cd_parse_file(bad.c_str(), from_file.get())) << bad;
+        EXPECT_EQ(0u, from_file->entry_count) << bad;
+    }
+    EXPECT_EQ(-1, rqz_v1_fmtowns_cd_parse_file(whole.c_str(), nullptr));
+}

@@ -14,6 +14,7 @@
 #include "rqz_atari_edition.h"
 #include "rqz_fmtowns_edition.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_party_mirror.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_save_dispatch.h"
 #include "rqz_v1_squares.h"
@@ -514,3 +515,147 @@ TEST(RqzBootNames, TheTitleFileBesideItsGraphics) {
 }
 
 }  // namespace
+
+TEST_F(RqzBoot, TheEntryGateNamesWhatStopsTheGameView) {
+    char reason[256] = "";
+    EXPECT_EQ(rqz_v1_boot_profile_m11_entry_gate(nullptr, reason, sizeof reason), 0);
+    EXPECT_NE(std::strstr(reason, "NULL boot profile"), nullptr) << reason;
+
+    Profile p = new_profile(edition_.path());
+    EXPECT_EQ(rqz_v1_boot_profile_m11_entry_gate(p.get(), reason, sizeof reason), 0) << "not scanned";
+    EXPECT_NE(std::strstr(reason, "boot state=1 below ASSETS_READY"), nullptr) << reason;
+    ASSERT_EQ(rqz_v1_boot_scan_assets(p.get()), 0);
+    ASSERT_EQ(rqz_v1_boot_profile_m11_entry_gate(p.get(), reason, sizeof reason), 1) << reason;
+    EXPECT_EQ(std::string(reason), std::string("RQZ M11 entry guard: GRAPHICS=") + p->graphics_md5 +
+                                       " DUNGEON=" + p->dungeon_md5 + " accepted");
+
+    std::snprintf(p->game_id, sizeof p->game_id, "tk1");
+    EXPECT_EQ(rqz_v1_boot_profile_m11_entry_gate(p.get(), reason, sizeof reason), 0);
+    EXPECT_NE(std::strstr(reason, "game_id=tk1 != rqz"), nullptr) << reason;
+    std::snprintf(p->game_id, sizeof p->game_id, "rqz");
+
+    // A plain dungeon file whose bytes are no longer the scanned ones (a
+    // file held in memory is not read again).
+    gktest::TempDir plain;
+    const std::string moved = plain.file("DUNGEON.DAT");
+    ASSERT_TRUE(gktest::write_file(moved, std::string(64, 'd')));
+    std::free(p->dungeon_bytes);
+    p->dungeon_bytes = nullptr;
+    std::snprintf(p->dungeon_path, sizeof p->dungeon_path, "%s", moved.c_str());
+    EXPECT_EQ(rqz_v1_boot_profile_m11_entry_gate(p.get(), reason, sizeof reason), 0);
+    EXPECT_STREQ(reason, "RQZ M11 entry guard: DUNGEON bytes changed after scan");
+
+    // The digest gate alone; a short buffer is still terminated.
+    const std::string graphics = p->graphics_md5, unknown(32, 'e');
+    EXPECT_EQ(rqz_v1_boot_graphics_dungeon_m11_entry_gate(unknown.c_str(), p->dungeon_md5, reason, sizeof reason), 0);
+    EXPECT_NE(std::strstr(reason, "GRAPHICS md5 eeee"), nullptr) << reason;
+    EXPECT_EQ(rqz_v1_boot_graphics_dungeon_m11_entry_gate(graphics.c_str(), unknown.c_str(), reason, sizeof reason),
+              0);
+    EXPECT_NE(std::strstr(reason, "DUNGEON md5 eeee"), nullptr) << reason;
+    EXPECT_EQ(rqz_v1_boot_graphics_dungeon_m11_entry_gate(graphics.c_str(), "", reason, sizeof reason), 0);
+    EXPECT_NE(std::strstr(reason, "DUNGEON md5 is empty"), nullptr) << reason;
+    char shortened[8];
+    std::memset(shortened, 'z', sizeof shortened);
+    EXPECT_EQ(rqz_v1_boot_graphics_dungeon_m11_entry_gate(nullptr, nullptr, shortened, sizeof shortened), 0);
+    EXPECT_STREQ(shortened, "RQZ M11");
+}
+
+TEST_F(RqzBoot, AnImportedPartyNeedsOneToFourChampions) {
+    Profile p = new_profile(edition_.path());
+    EXPECT_EQ(p->imported_party_ready, 0);
+    RqzV1PartyState party = p->imported_party;
+    for (int32_t count : {0, 5, -1}) {
+        party.champion_count = count;
+        EXPECT_EQ(rqz_v1_boot_set_imported_party(p.get(), &party), -1) << count;
+        EXPECT_EQ(p->imported_party_ready, 0) << count;
+    }
+    party.champion_count = 2;
+    EXPECT_EQ(rqz_v1_boot_set_imported_party(p.get(), &party), 0);
+    EXPECT_EQ(p->imported_party_ready, 1);
+    EXPECT_EQ(p->imported_champion_count, 2);
+    EXPECT_EQ(p->imported_party.champion_count, 2);
+    EXPECT_EQ(rqz_v1_boot_set_imported_party(p.get(), nullptr), -1);
+}
+
+TEST_F(RqzBoot, TheDiagnosticReportShowsTheProfileAndIsCutToItsBuffer) {
+    Profile p = new_profile(edition_.path());
+    ASSERT_EQ(rqz_v1_boot_scan_assets(p.get()), 0);
+    char text[2048];
+    const int n = rqz_v1_boot_diagnostic_report(p.get(), text, sizeof text);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ((size_t)n, std::strlen(text));
+    const std::string report = text;
+    EXPECT_EQ(report.rfind("=== RQZ V1 Boot Profile ===\nstate=2 verified=YES variant=", 0), 0u) << report;
+    EXPECT_NE(report.find(std::string("dungeon=") + p->dungeon_path + " md5=" + p->dungeon_md5 + "\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("tick_ms=55 entrance_map=255 start_map=0\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("imported_party_ready=NO\n"), std::string::npos) << report;
+
+    Profile bare = new_profile("");
+    ASSERT_GT(rqz_v1_boot_diagnostic_report(bare.get(), text, sizeof text), 0);
+    EXPECT_NE(std::strstr(text, "graphics=(missing) md5=(missing)"), nullptr) << text;
+
+    char small[16];
+    EXPECT_EQ(rqz_v1_boot_diagnostic_report(p.get(), small, sizeof small), 15);
+    EXPECT_STREQ(small, "=== RQZ V1 Boot");
+    EXPECT_EQ(rqz_v1_boot_diagnostic_report(nullptr, text, sizeof text), 0);
+    EXPECT_EQ(rqz_v1_boot_diagnostic_report(p.get(), text, 0), 0);
+}
+
+TEST_F(RqzBoot, TheStartupHandoffAsksForAnOriginalSaveItCannotLoad) {
+    gktest::TempDir saves;
+    const std::string junk = saves.file("JUNK.DAT");
+    ASSERT_TRUE(gktest::write_file(junk, std::string(600, 'x')));
+    RqzV1StartupHandoffReceipt receipt;
+    EXPECT_EQ(rqz_v1_boot_apply_startup_handoff_pc34(nullptr, nullptr, nullptr, &receipt), 0);
+    Profile p = new_profile(edition_.path());
+    ASSERT_EQ(rqz_v1_boot_scan_assets(p.get()), 0);
+    ASSERT_EQ(rqz_v1_boot_enter_game(p.get()), 0);
+    EXPECT_EQ(rqz_v1_boot_apply_startup_handoff_pc34(p.get(), junk.c_str(), nullptr, &receipt), 0);
+    EXPECT_EQ(receipt.kind, 1u);
+    EXPECT_EQ(receipt.resumed, 0u);
+    EXPECT_STREQ(receipt.status, "BOOT");
+    EXPECT_STREQ(receipt.reason, "RQZ ORIGINAL SAVE REQUIRED");
+    ASSERT_EQ(rqz_v1_boot_apply_startup_handoff_pc34(p.get(), nullptr, nullptr, &receipt), 1);
+    EXPECT_STREQ(receipt.reason, "RQZ READY");
+}
+
+TEST_F(RqzBoot, TheViewStateReceiptFollowsTheEnteredGame) {
+    RqzV1ViewStateReceipt view;
+    EXPECT_EQ(rqz_v1_runtime_view_state_receipt_from_profile_pc34(nullptr, &view), 0);
+    EXPECT_EQ(view.dungeon_present, 0);
+    EXPECT_EQ(view.level, -1);
+    EXPECT_EQ(view.level_word, -1);
+
+    Profile p = new_profile(edition_.path());
+    ASSERT_EQ(rqz_v1_boot_scan_assets(p.get()), 0);
+    ASSERT_EQ(rqz_v1_boot_enter_game(p.get()), 0);
+    RqzV1Runtime &rt = p->runtime;
+    rt.game_tick = 77;
+    rt.party_direction = 6;  // only the low two bits are a facing
+    ASSERT_EQ(rqz_v1_runtime_view_state_receipt_from_profile_pc34(&rt, &view), 1);
+    EXPECT_EQ(view.dungeon_present, 1);
+    EXPECT_EQ(view.level, (int32_t)rt.party_map);
+    EXPECT_EQ(view.level_word, rt.own_dungeon->level_graphics[rt.party_map]);
+    EXPECT_EQ(view.party_x, (int32_t)rt.party_x);
+    EXPECT_EQ(view.party_y, (int32_t)rt.party_y);
+    EXPECT_EQ(view.facing, 2);
+    EXPECT_EQ(view.game_clock, 77);
+
+    // A level past the dungeon's has no level word.
+    rt.party_map = (uint32_t)rt.own_dungeon->map_count;
+    ASSERT_EQ(rqz_v1_runtime_view_state_receipt_from_profile_pc34(&rt, &view), 1);
+    EXPECT_EQ(view.level_word, -1);
+
+    auto mirror = std::make_unique<RqzV1M11MirrorReceipt>();
+    std::memset(mirror.get(), 0x5A, sizeof *mirror);
+    rqz_v1_runtime_m11_mirror_receipt_init_pc34(mirror.get());
+    EXPECT_EQ(mirror->valid, 0);
+    EXPECT_EQ(mirror->level_word, -1);
+    EXPECT_EQ(mirror->hand_thing, -1);
+    EXPECT_EQ(mirror->hand_icon, -1);
+    EXPECT_EQ(mirror->hand_name[0], '\0');
+    EXPECT_EQ(mirror->party.leader, -1);
+    EXPECT_EQ(mirror->party.champion_count, 0);
+}

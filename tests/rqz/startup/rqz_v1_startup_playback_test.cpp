@@ -14,6 +14,8 @@
 #include "gk_fnv.h"
 #include "rqz_startup_pictures.h"
 #include "rqz_v1_startup_playback.h"
+#include "rqz_v1_startup_real_receipt.h"
+#include "rqz_v1_startup_visual_capture.h"
 #include "test_support.h"
 
 namespace {
@@ -459,3 +461,68 @@ TEST_F(RqzStartupPlayback, PresentedFrameFactsHashTheWholeFrame) {
 }
 
 }  // namespace
+
+TEST_F(RqzStartupPlayback, PackageConsumptionTiesTheMediaReceiptToTheDecodedSurfaces) {
+    RqzV1StartupRealReceipt real;
+    const auto fill = [&](uint32_t variant, uint32_t kind) {
+        return rqz_v1_startup_real_receipt_from_profile_fields(
+            "/media", "/media/GRAPHICS.DAT", "/media/DUNGEON.DAT", "0123456789abcdef0123456789abcdef",
+            "fedcba9876543210fedcba9876543210", 1000, 2000, variant, (uint64_t)7 << 32 | kind, (1ull << 32) | 1, 1,
+            &real);
+    };
+    ASSERT_EQ(fill(1, 3), 1);
+    RqzV1StartupPackageConsumptionReceipt c;
+    ASSERT_EQ(rqz_v1_startup_real_package_consumption_receipt_from_session_pc34(&real, &s_, &c), 1);
+    EXPECT_EQ(c.valid, 1u);
+    EXPECT_EQ(c.panel_present, 1u);
+    EXPECT_EQ(c.real_hash, real.hash);
+    EXPECT_GT(c.digest, 1u);
+    const uint64_t digest = c.digest;
+
+    // One pixel of the credits changes the digest.
+    s_.set.surfaces[RQZ_STARTUP_SLOT_CREDITS].pixels[100] ^= 1;
+    ASSERT_EQ(rqz_v1_startup_real_package_consumption_receipt_from_session_pc34(&real, &s_, &c), 1);
+    EXPECT_NE(c.digest, digest);
+    s_.set.surfaces[RQZ_STARTUP_SLOT_CREDITS].pixels[100] ^= 1;
+
+    // A door leaf of another size is not the start-up's.
+    s_.set.surfaces[RQZ_STARTUP_SLOT_LEFT_DOOR].width = 104;
+    EXPECT_EQ(rqz_v1_startup_real_package_consumption_receipt_from_session_pc34(&real, &s_, &c), 0);
+    EXPECT_EQ(c.valid, 0u);
+    s_.set.surfaces[RQZ_STARTUP_SLOT_LEFT_DOOR].width = 105;
+    s_.set.surfaces[RQZ_STARTUP_SLOT_HUD_VIEW].valid = 0;
+    EXPECT_EQ(rqz_v1_startup_real_package_consumption_receipt_from_session_pc34(&real, &s_, &c), 0);
+    s_.set.surfaces[RQZ_STARTUP_SLOT_HUD_VIEW].valid = 1;
+
+    // Another edition, another graphics file kind, or a receipt edited
+    // after it was sealed.
+    ASSERT_EQ(fill(5, 3), 1);
+    EXPECT_EQ(rqz_v1_startup_real_package_consumption_receipt_from_session_pc34(&real, &s_, &c), 0);
+    ASSERT_EQ(fill(1, 1), 1);
+    EXPECT_EQ(rqz_v1_startup_real_package_consumption_receipt_from_session_pc34(&real, &s_, &c), 0);
+    ASSERT_EQ(fill(1, 3), 1);
+    real.dungeon_path[1] = 'X';
+    EXPECT_EQ(rqz_v1_startup_real_package_consumption_receipt_from_session_pc34(&real, &s_, &c), 0);
+    EXPECT_EQ(real.changed, 0u) << "the stored receipt is only read";
+    EXPECT_EQ(rqz_v1_startup_real_package_consumption_receipt_from_session_pc34(nullptr, &s_, &c), 0);
+}
+
+TEST(RqzStartupRealHash, ValuesGoInLowByteFirstAndSurfacesWithTheirGeometry) {
+    uint64_t bytes_first = GK_FNV64_BASIS;
+    for (uint8_t b : {0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01}) bytes_first = gk_fnv1a64_byte(bytes_first, b);
+    EXPECT_EQ(rqz_v1_startup_real_hash_u64(GK_FNV64_BASIS, 0x0102030405060708ull), bytes_first);
+
+    uint8_t pixels[6] = {1, 2, 3, 4, 5, 6};
+    RqzV1StartupSurface a{};
+    a.pixels = pixels;
+    a.width = 3;
+    a.height = 2;
+    a.graphic = 4;
+    RqzV1StartupSurface b = a;
+    b.width = 2;
+    b.height = 3;
+    EXPECT_NE(rqz_v1_startup_real_hash_surface_pc34(GK_FNV64_BASIS, &a),
+              rqz_v1_startup_real_hash_surface_pc34(GK_FNV64_BASIS, &b))
+        << "the same pixels in another shape";
+    EXPECT_EQ(rqz_v1_startup_real_hash_surface_pc34(42, nullptr), 42u);
+}
