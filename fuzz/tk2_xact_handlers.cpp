@@ -28,7 +28,7 @@ int small(void *u) { return (int8_t)of(u).byte(); }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 24) return 0;
     Script s{data, size, 0, {}, 0, {}};
-    const int which = s.byte() % 19;
+    const int which = s.byte() % 25;
     Tk2XactContext c{};
     c.x = (int16_t)(s.byte() % 32);
     c.y = (int16_t)(s.byte() % 32);
@@ -76,6 +76,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     c.random_below = [](void *u, int n) { return n > 0 ? of(u).byte() % n : 0; };
     c.chance = [](void *u) { return of(u).byte() & 1; };
     c.capacity = [](void *u, int) { return of(u).byte(); };
+    c.test = [](void *u, uint16_t) { return of(u).byte(); };
+    c.value_of = [](void *u, const Tk2XactValueRequest *) { return (uint16_t)of(u).word(); };
+    c.contents = [](void *u, uint16_t) { return (uint16_t)of(u).word(); };
+    c.container_test = [](void *u, uint16_t) { return of(u).byte() & 1; };
+    c.kind_test = [](void *u, uint16_t, int) { return of(u).byte() & 1; };
+    Tk2XactCache cache{};
+    for (auto &e : cache.entries) e = {(uint32_t)(s.byte() % 3), (uint8_t)(8 + s.byte() % 3), (int8_t)s.byte()};
+    int32_t reset = s.byte() & 1;
+    c.cache = &cache;
+    c.cache_reset = &reset;
+    c.cache_key = (uint32_t)(s.byte() % 3);
+    c.cache_tag = (uint8_t)(8 + s.byte() % 3);
+    c.option = (uint16_t)s.word();
+    c.record_word = (uint16_t)s.word();
+    c.direction_value = s.byte();
+    c.given_x = (int16_t)(s.byte() % 32);
+    c.given_y = (int16_t)(s.byte() % 32);
     c.seed = &seed;
     Tk2CreatureCommand command{}, untouched{};
     int16_t word = 0;
@@ -86,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     c.flag_table_count = 4;
 
     using Handler = int (*)(Tk2XactContext *, Tk2XactResult *);
-    static const Handler handlers[19] = {
+    static const Handler handlers[25] = {
         tk2_v1_wmproject_proceed_xact_56,       tk2_v1_wmproject_proceed_xact_57,
         tk2_v1_wmproject_proceed_xact_59_76,    tk2_v1_wmproject_proceed_xact_62,
         tk2_v1_wmproject_proceed_xact_63,       tk2_v1_wmproject_proceed_xact_64,
@@ -96,13 +113,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         tk2_v1_wmproject_proceed_xact_73,       tk2_v1_wmproject_proceed_xact_77,
         tk2_v1_wmproject_proceed_xact_80,       tk2_v1_wmproject_proceed_xact_83,
         tk2_v1_wmproject_proceed_xact_85,       tk2_v1_wmproject_proceed_xact_90,
-        tk2_v1_wmproject_proceed_xact_91,
+        tk2_v1_wmproject_proceed_xact_91,       tk2_v1_wmproject_proceed_xact_65,
+        tk2_v1_wmproject_proceed_xact_69,       tk2_v1_wmproject_proceed_xact_75,
+        tk2_v1_wmproject_proceed_xact_79,       tk2_v1_wmproject_proceed_xact_82,
+        tk2_v1_wmproject_proceed_xact_84,
     };
     // The handlers that may write a command: through the attack decision or
-    // the square action, or their own (57's turn, 70's take, 83's).
-    static const bool commands[19] = {true,  true,  true,  true,  false, true,  false,
+    // the square action, or their own (57's turn, 69's, 70's take, 79's,
+    // 83's).
+    static const bool commands[25] = {true,  true,  true,  true,  false, true,  false,
                                       false, false, true,  true,  false, false, false,
-                                      false, true,  false, false, false};
+                                      false, true,  false, false, false, false, true,
+                                      false, true,  false, false};
     Tk2XactResult r;
     const int a = handlers[which](&c, &r);
     if (a != -2 && a != -3 && a != -4 && a != 1 && a != c.continue_code) std::abort();

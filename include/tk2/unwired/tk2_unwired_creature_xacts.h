@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "tk2_unwired_creature_classifiers.h"
 #include "tk2_unwired_creature_decisions.h"
 
 inline constexpr int TK2_XACT_FINISHED = -2;
@@ -71,6 +72,15 @@ struct Tk2XactContext {
     int (*append_at)(void *user, int x, int y, uint16_t link);
     int (*front_test)(void *user, uint16_t record, int kind, int side);
     int (*item_kind)(void *user, uint16_t link);
+    // Item counting: the first link a creature or container holds, the
+    // container test and the kind test.
+    uint16_t (*contents)(void *user, uint16_t link);
+    int (*container_test)(void *user, uint16_t link);
+    int (*kind_test)(void *user, uint16_t link, int kind);
+    // The caller's record test (handlers 65 and 79) and the value callback
+    // of the prepared request.
+    int (*test)(void *user, uint16_t record);
+    uint16_t (*value_of)(void *user, const struct Tk2XactValueRequest *request);
     int (*random_below)(void *user, int n);
     int (*chance)(void *user);
     int (*capacity)(void *user, int count);
@@ -81,6 +91,22 @@ struct Tk2XactContext {
     const uint8_t *flag_table;  // 14-byte entries for handler 73
     int32_t flag_table_count;
     uint16_t value;
+    // Handler 65: the map and the square and map the caller gives.
+    int16_t map, given_x, given_y, given_map;
+    // Handler 75: the cache, the caller's reset flag, key, tag and word.
+    Tk2XactCache *cache;
+    int32_t *cache_reset;
+    uint32_t cache_key;
+    uint8_t cache_tag;
+    uint16_t record_word;
+    // Handler 79: the caller's direction value.
+    int32_t direction_value;
+};
+
+// The request of the value callback.
+struct Tk2XactValueRequest {
+    uint16_t record;
+    int32_t kind, side, a, b;
 };
 
 struct Tk2XactResult {
@@ -99,18 +125,29 @@ int tk2_v1_wmproject_proceed_xact_64(Tk2XactContext *c, Tk2XactResult *result);
 int tk2_v1_wmproject_proceed_xact_66(Tk2XactContext *c, Tk2XactResult *result);
 // Values: m, G, t.
 int tk2_v1_wmproject_proceed_xact_67(Tk2XactContext *c, Tk2XactResult *result);
+int tk2_v1_wmproject_proceed_xact_65(Tk2XactContext *c, Tk2XactResult *result);
 int tk2_v1_wmproject_proceed_xact_68(Tk2XactContext *c, Tk2XactResult *result);
+// Value 0: the command.
+int tk2_v1_wmproject_proceed_xact_69(Tk2XactContext *c, Tk2XactResult *result);
 int tk2_v1_wmproject_proceed_xact_70(Tk2XactContext *c, Tk2XactResult *result);
 int tk2_v1_wmproject_proceed_xact_71(Tk2XactContext *c, Tk2XactResult *result);
 // Value 0: the argument in force.
 int tk2_v1_wmproject_proceed_xact_72_87_88(Tk2XactContext *c, Tk2XactResult *result);
 // Values: the new word, 51 when it changed.
 int tk2_v1_wmproject_proceed_xact_73(Tk2XactContext *c, Tk2XactResult *result);
+// Values: kind (2 for tag 8, 3 for tag 9, else 0), the option word, the
+// cache index.
+int tk2_v1_wmproject_proceed_xact_75(Tk2XactContext *c, Tk2XactResult *result);
 int tk2_v1_wmproject_proceed_xact_77(Tk2XactContext *c, Tk2XactResult *result);
+// Values: command, direction, parameter.
+int tk2_v1_wmproject_proceed_xact_79(Tk2XactContext *c, Tk2XactResult *result);
 // Values: missile type, direction.
 int tk2_v1_wmproject_proceed_xact_80(Tk2XactContext *c, Tk2XactResult *result);
+int tk2_v1_wmproject_proceed_xact_82(Tk2XactContext *c, Tk2XactResult *result);
 // Value 0: the command (0 none).
 int tk2_v1_wmproject_proceed_xact_83(Tk2XactContext *c, Tk2XactResult *result);
+// Values: the creature's link, its item class (database - 5).
+int tk2_v1_wmproject_proceed_xact_84(Tk2XactContext *c, Tk2XactResult *result);
 // Value 0: 51.
 int tk2_v1_wmproject_proceed_xact_85(Tk2XactContext *c, Tk2XactResult *result);
 int tk2_v1_wmproject_proceed_xact_90(Tk2XactContext *c, Tk2XactResult *result);
@@ -118,3 +155,13 @@ int tk2_v1_wmproject_proceed_xact_91(Tk2XactContext *c, Tk2XactResult *result);
 
 // Whether the front record holds a plain item on side s (255 any).
 int tk2_v1_wmproject_14cd_2662(const Tk2XactContext *c, int s, Tk2CreatureEcho *result);
+// Items of `kind` in the chain from `first` on side `side` (255 any),
+// counting into creatures' possessions and containers when asked.
+int tk2_v1_wmproject_14cd_102e(const Tk2XactContext *c, int kind, uint16_t first, int side,
+                               int creatures, int containers, Tk2CreatureEcho *result);
+// The sum of `count` 16-bit values.
+int32_t tk2_v1_wmproject_14cd_3582(const uint16_t *values, int count);
+// The value callback's answer word for (record, kind, side, a, b); 0
+// without the callback.
+uint16_t tk2_v1_wmproject_14cd_2886(const Tk2XactContext *c, uint16_t record, int kind, int side,
+                                    int a, int b);

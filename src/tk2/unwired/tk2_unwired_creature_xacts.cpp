@@ -402,3 +402,154 @@ int tk2_v1_wmproject_proceed_xact_91(Tk2XactContext *c, Tk2XactResult *r) {
     answer(r, held ? TK2_XACT_FINISHED : TK2_XACT_IMPOSSIBLE);
     return 1;
 }
+
+int tk2_v1_wmproject_proceed_xact_65(Tk2XactContext *c, Tk2XactResult *r) {
+    start(r);
+    if (!c || !c->record_at || !c->test) return missing(r);
+    const int f = facing(*c), ax = c->x + 2 * kDx[f], ay = c->y + 2 * kDy[f];
+    const int record = c->record_at(c->user, ax, ay, -1, 255);
+    if (!none(record) && (c->test(c->user, (uint16_t)record) & 1)) return answer(r, TK2_XACT_FINISHED);
+    const bool same = ax == c->given_x && ay == c->given_y && c->map == c->given_map;
+    return answer(r, same ? TK2_XACT_FINISHED : TK2_XACT_UNDER_WAY);
+}
+
+int tk2_v1_wmproject_proceed_xact_69(Tk2XactContext *c, Tk2XactResult *r) {
+    start(r);
+    if (!c) return missing(r), 0;
+    const int command = c->argument1 == 1 ? 22 : 21;
+    if (c->command) {
+        c->command->command = (uint8_t)command;
+        c->command->target = (uint16_t)((front_x(*c) & 31) | (front_y(*c) & 31) << 5);
+    }
+    if (r) r->values[0] = command;
+    answer(r, 1);
+    return 1;
+}
+
+int tk2_v1_wmproject_proceed_xact_75(Tk2XactContext *c, Tk2XactResult *r) {
+    start(r);
+    if (!c || !c->cache) return missing(r), 0;
+    int32_t index = -1;
+    const bool existed = [&] {
+        if (c->cache_reset && *c->cache_reset) return false;
+        for (const auto &e : c->cache->entries)
+            if (e.key != 0 && e.key == c->cache_key && e.tag == c->cache_tag) return true;
+        return false;
+    }();
+    tk2_v1_wmproject_14cd_10d2(c->cache, c->cache_reset, c->cache_key, c->cache_tag, &index, nullptr);
+    uint16_t option = c->option;
+    if ((option & 8) && existed && index >= 0 && c->cache->entries[index].count < 1)
+        option = (uint16_t)(option & ~8);
+    if (r) {
+        r->values[0] = c->cache_tag == 8 ? 2 : c->cache_tag == 9 ? 3 : 0;
+        r->values[1] = option & c->record_word;
+        r->values[2] = index;
+    }
+    answer(r, TK2_XACT_IMPOSSIBLE);
+    return 1;
+}
+
+int tk2_v1_wmproject_proceed_xact_79(Tk2XactContext *c, Tk2XactResult *r) {
+    start(r);
+    if (!c || !c->test) return missing(r), 0;
+    const bool yes = c->test(c->user, c->creature) != 0;
+    const int direction = c->direction_value & 3;
+    const int parameter = (direction + (yes ? 1 : 0)) & 3;
+    if (c->command) {
+        c->command->command = yes ? 40 : 39;
+        c->command->missile = 130;
+        c->command->direction = (uint8_t)direction;
+        c->command->parameter = (uint8_t)parameter;
+    }
+    if (r) {
+        r->values[0] = yes ? 40 : 39;
+        r->values[1] = direction;
+        r->values[2] = parameter;
+    }
+    answer(r, 1);
+    return 1;
+}
+
+int tk2_v1_wmproject_proceed_xact_82(Tk2XactContext *c, Tk2XactResult *r) {
+    start(r);
+    if (!c) return missing(r), 0;
+    const int front = front_record(*c);
+    int code = TK2_XACT_IMPOSSIBLE;
+    if (front >= 0 && c->argument1 == 0) {
+        c->direction_parameter = 29;
+        const int chain = chain_of(*c, front);
+        if (chain >= 0) {
+            const int side = facing(*c) ^ 2;
+            const int search = c->possession ? c->possession(c->user, TK2_XACT_KIND_C, (uint16_t)chain, side) : -2;
+            const uint16_t helper = tk2_v1_wmproject_14cd_2886(c, (uint16_t)front, TK2_XACT_KIND_B, side, 0, 1);
+            if ((helper != 0 && helper != 0xFFFF) || (search != -2 && search != -1 && search != 0xFFFE)) {
+                c->value = (uint16_t)std::max<int>((int16_t)helper, 0);
+                code = TK2_XACT_FINISHED;
+            }
+        }
+    }
+    answer(r, code);
+    return 1;
+}
+
+int tk2_v1_wmproject_proceed_xact_84(Tk2XactContext *c, Tk2XactResult *r) {
+    start(r);
+    if (!c) return missing(r), 0;
+    if (r) {
+        r->values[0] = c->creature;
+        r->values[1] = (c->creature >> 10 & 15) - 5;
+    }
+    answer(r, TK2_XACT_IMPOSSIBLE);
+    return 1;
+}
+
+namespace {
+
+int count_items(const Tk2XactContext &c, int kind, int link, int side, bool creatures,
+                bool containers, int depth, int &walked) {
+    int n = 0;
+    for (; walked < kWalkLimit && link >= 0 && link < 0xFFFE; ++walked) {
+        const uint16_t l = (uint16_t)link;
+        const int db = l >> 10 & 15;
+        // Chains that loop back into a holder stop at the walk limit; the
+        // depth bound keeps the descent from recursing without end.
+        if (db == 4 && creatures && c.contents && depth < 8)
+            n += count_items(c, kind, c.contents(c.user, l), side, creatures, containers, depth + 1, walked);
+        else if (containers && c.container_test && c.contents && depth < 8 && c.container_test(c.user, l))
+            n += count_items(c, kind, c.contents(c.user, l), side, creatures, containers, depth + 1, walked);
+        if (db >= 5 && db <= 13 && (side == 255 || (l >> 14) == side) && c.kind_test(c.user, l, kind)) ++n;
+        link = c.next(c.user, l);
+    }
+    return n;
+}
+
+}  // namespace
+
+int tk2_v1_wmproject_14cd_102e(const Tk2XactContext *c, int kind, uint16_t first, int side,
+                               int creatures, int containers, Tk2CreatureEcho *result) {
+    if (result) std::memset(result, 0, sizeof *result);
+    if (!c || !c->next || !c->kind_test) {
+        if (result) result->missing = 1;
+        return 0;
+    }
+    int walked = 0;
+    const int n = count_items(*c, kind, first, side, creatures != 0, containers != 0, 0, walked);
+    if (result) {
+        result->ran = 1;
+        result->values[0] = n;
+    }
+    return n;
+}
+
+int32_t tk2_v1_wmproject_14cd_3582(const uint16_t *values, int count) {
+    int32_t sum = 0;
+    for (int i = 0; values && i < count; ++i) sum += values[i];
+    return sum;
+}
+
+uint16_t tk2_v1_wmproject_14cd_2886(const Tk2XactContext *c, uint16_t record, int kind, int side,
+                                    int a, int b) {
+    if (!c || !c->value_of) return 0;
+    const Tk2XactValueRequest request{record, kind, side, a, b};
+    return c->value_of(c->user, &request);
+}

@@ -31,7 +31,11 @@ struct World {
     std::vector<int> attack_asked;
     std::vector<std::vector<int>> square_actions;
     std::deque<int> randoms;
-    int chance = 0, capacity = 0, front_test = 0;
+    int chance = 0, capacity = 0, front_test = 0, test = 0;
+    uint16_t helper = 0;
+    std::map<uint16_t, std::vector<uint16_t>> held_chains;  // contents of holders
+    Tk2XactCache cache{};
+    int32_t reset = 0;
 
     Tk2CreatureCommand command{};
     int16_t word = 0;
@@ -91,6 +95,10 @@ struct World {
                     if (at != chain.end() && at + 1 != chain.end()) return at[1];
                 }
             }
+            for (auto &[holder, chain] : w.held_chains) {
+                auto at = std::find(chain.begin(), chain.end(), link);
+                if (at != chain.end() && at + 1 != chain.end()) return at[1];
+            }
             for (auto &[square, chain] : w.squares) {
                 auto at = std::find(chain.begin(), chain.end(), link);
                 if (at != chain.end() && at + 1 != chain.end()) return at[1];
@@ -122,6 +130,21 @@ struct World {
             return n > 0 ? v % n : 0;
         };
         c.chance = [](void *u) { return of(u).chance; };
+        c.test = [](void *u, uint16_t) { return of(u).test; };
+        c.value_of = [](void *u, const Tk2XactValueRequest *q) {
+            return q->kind == 16 && q->a == 0 && q->b == 1 ? of(u).helper : (uint16_t)0;
+        };
+        c.contents = [](void *u, uint16_t link) -> uint16_t {
+            auto it = of(u).held_chains.find(link);
+            return it == of(u).held_chains.end() || it->second.empty() ? 0xFFFE : it->second[0];
+        };
+        c.container_test = [](void *, uint16_t link) { return (link >> 10 & 15) == 9 ? 1 : 0; };
+        c.kind_test = [](void *u, uint16_t link, int kind) {
+            auto it = of(u).kinds.find(link);
+            return it != of(u).kinds.end() && it->second == kind ? 1 : 0;
+        };
+        c.cache = &cache;
+        c.cache_reset = &reset;
         c.capacity = [](void *u, int) { return of(u).capacity; };
         c.seed = &seed;
         c.command = &command;
@@ -183,6 +206,27 @@ TEST(Tk2CreatureXacts, SimpleHandlersTable) {
         {"83 bit 7 set, argument 0", tk2_v1_wmproject_proceed_xact_83,
          [](World &w) { w.c.argument1 = 0, w.c.creature_flags = 0x80; }, 1, -2, 35},
         {"85", tk2_v1_wmproject_proceed_xact_85, [](World &) {}, 1, -3, 51},
+        {"65 the record two ahead passes", tk2_v1_wmproject_proceed_xact_65,
+         [](World &w) { w.test = 3, w.c.x = 4; }, -2, -2, 0},
+        {"65 elsewhere than the given square", tk2_v1_wmproject_proceed_xact_65, [](World &) {}, -4, -4, 0},
+        {"65 on the given square", tk2_v1_wmproject_proceed_xact_65,
+         [](World &w) { w.c.given_x = 7, w.c.given_y = 5; }, -2, -2, 0},
+        {"65 another map", tk2_v1_wmproject_proceed_xact_65,
+         [](World &w) { w.c.given_x = 7, w.c.given_y = 5, w.c.given_map = 1; }, -4, -4, 0},
+        {"69 argument 1", tk2_v1_wmproject_proceed_xact_69, [](World &w) { w.c.argument1 = 1; }, 1, 1, 22},
+        {"69 otherwise", tk2_v1_wmproject_proceed_xact_69, [](World &w) { w.c.argument1 = 0; }, 1, 1, 21},
+        {"79 test refuses", tk2_v1_wmproject_proceed_xact_79, [](World &w) { w.c.direction_value = 7; }, 1, 1, 39},
+        {"79 test accepts", tk2_v1_wmproject_proceed_xact_79,
+         [](World &w) { w.test = 1, w.c.direction_value = 7; }, 1, 1, 40},
+        {"82 the helper answers", tk2_v1_wmproject_proceed_xact_82,
+         [](World &w) { w.c.argument1 = 0, w.front_chain({0x1401}), w.helper = 5; }, 1, -2, 0},
+        {"82 the search answers", tk2_v1_wmproject_proceed_xact_82,
+         [](World &w) { w.c.argument1 = 0, w.front_chain({0x1401}), w.held = {{62, 0x1401}}; }, 1, -2, 0},
+        {"82 neither", tk2_v1_wmproject_proceed_xact_82,
+         [](World &w) { w.c.argument1 = 0, w.front_chain({0x1401}), w.helper = 0xFFFF; }, 1, -3, 0},
+        {"82 argument 1 not 0", tk2_v1_wmproject_proceed_xact_82,
+         [](World &w) { w.c.argument1 = 1, w.front_chain({0x1401}), w.helper = 5; }, 1, -3, 0},
+        {"84", tk2_v1_wmproject_proceed_xact_84, [](World &) {}, 1, -3, World::kCreature},
         {"90 at 0 percent", tk2_v1_wmproject_proceed_xact_90, [](World &w) { w.c.argument1 = 0, w.randoms = {0}; }, 1, -3, 0},
         {"90 at 100 percent", tk2_v1_wmproject_proceed_xact_90, [](World &w) { w.c.argument1 = 100, w.randoms = {99}; }, 1, -2, 99},
         {"91 held", tk2_v1_wmproject_proceed_xact_91,
@@ -200,6 +244,93 @@ TEST(Tk2CreatureXacts, SimpleHandlersTable) {
         EXPECT_EQ(r.answer, k.code);
         EXPECT_EQ(r.values[0], k.value0);
     }
+}
+
+TEST(Tk2CreatureXacts, CommandsAndValuesOfTheReportingHandlers) {
+    World w;
+    w.test = 1;
+    w.c.direction_value = 7;
+    tk2_v1_wmproject_proceed_xact_79(&w.c, nullptr);
+    EXPECT_EQ(w.command.command, 40);
+    EXPECT_EQ(w.command.missile, 130);
+    EXPECT_EQ(w.command.direction, 3);
+    EXPECT_EQ(w.command.parameter, 0) << "(3 + 1) & 3";
+    tk2_v1_wmproject_proceed_xact_69(&w.c, nullptr);
+    EXPECT_EQ(w.command.command, 21);
+    EXPECT_EQ(w.command.target, 6 | 5 << 5);
+
+    World v;
+    v.c.argument1 = 0;
+    v.front_chain({0x1401});
+    v.helper = 0x8001;  // negative as a signed word: stored as 0
+    tk2_v1_wmproject_proceed_xact_82(&v.c, nullptr);
+    EXPECT_EQ(v.c.direction_parameter, 29);
+    EXPECT_EQ(v.c.value, 0);
+    v.helper = 12;
+    tk2_v1_wmproject_proceed_xact_82(&v.c, nullptr);
+    EXPECT_EQ(v.c.value, 12);
+
+    // 75: the kind by tag, and the option word's bit 3 dropped only for an
+    // entry that existed with a count below 1.
+    struct Case {
+        uint8_t tag;
+        bool existing;
+        int8_t count;
+        int kind;
+        int option;
+    } cases[] = {
+        {8, false, 0, 2, 0x0F}, {9, true, 0, 3, 0x07}, {7, true, 1, 0, 0x0F}, {9, true, -1, 3, 0x07},
+    };
+    for (const Case &k : cases) {
+        World x;
+        x.c.option = 0x1F;
+        x.c.record_word = 0x0F;
+        x.c.cache_key = 0x42;
+        x.c.cache_tag = k.tag;
+        if (k.existing) x.cache.entries[2] = {0x42, k.tag, k.count};
+        Tk2XactResult r;
+        EXPECT_EQ(tk2_v1_wmproject_proceed_xact_75(&x.c, &r), 1);
+        EXPECT_EQ(r.answer, -3);
+        EXPECT_EQ(r.values[0], k.kind);
+        EXPECT_EQ(r.values[1], k.option) << (int)k.tag;
+        EXPECT_EQ(r.values[2], k.existing ? 2 : 0);
+    }
+    World y;
+    y.c.cache_key = 0x42;
+    y.c.cache_tag = 9;
+    y.c.option = 8;
+    y.c.record_word = 0xFFFF;
+    y.cache.entries[0] = {0x42, 9, 0};
+    y.reset = 1;
+    Tk2XactResult r;
+    tk2_v1_wmproject_proceed_xact_75(&y.c, &r);
+    EXPECT_EQ(r.values[1], 8) << "after a reset the entry is new";
+    EXPECT_EQ(y.reset, 0);
+}
+
+TEST(Tk2CreatureXacts, ItemCountDescendsIntoCreaturesAndContainers) {
+    // A chain: an item of kind 5 (side 0), a creature holding two of them,
+    // a container (database 9) holding one, and one on side 1.
+    World w;
+    w.kinds = {{0x1401, 5}, {0x1402, 5}, {0x1403, 5}, {0x1404, 5}, {0x5405, 5}};
+    w.chains = {{0x1401, 0x1001, 0x2401, 0x5405}};
+    w.held_chains = {{0x1001, {0x1402, 0x1403}}, {0x2401, {0x1404}}};
+    struct Case {
+        int side, creatures, containers, count;
+    } cases[] = {
+        {255, 0, 0, 2}, {255, 1, 0, 4}, {255, 0, 1, 3}, {255, 1, 1, 5}, {0, 1, 1, 4}, {1, 1, 1, 1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.side << k.creatures << k.containers);
+        EXPECT_EQ(tk2_v1_wmproject_14cd_102e(&w.c, 5, 0x1401, k.side, k.creatures, k.containers, nullptr),
+                  k.count);
+    }
+    EXPECT_EQ(tk2_v1_wmproject_14cd_102e(&w.c, 6, 0x1401, 255, 1, 1, nullptr), 0);
+    // A container holding itself: the walk ends.
+    w.held_chains[0x2401] = {0x2401};
+    EXPECT_GE(tk2_v1_wmproject_14cd_102e(&w.c, 5, 0x1401, 255, 1, 1, nullptr), 0);
+    const uint16_t run[3] = {0xFFFF, 0xFFFF, 2};
+    EXPECT_EQ(tk2_v1_wmproject_14cd_3582(run, 3), 0x20000);
 }
 
 TEST(Tk2CreatureXacts, SquareActionsAndTheTakeCommand) {
