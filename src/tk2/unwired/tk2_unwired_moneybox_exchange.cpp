@@ -76,6 +76,9 @@ int tk2_v1_wmproject_exchange_moneybox(const Tk2MoneyboxExchangeRequest *request
         left -= take * r.values[k];
         if (out.new_counts[k] != out.old_counts[k]) out.changed = 1;
     }
+    // Without a denomination of 1 greedy change can leave a rest that no coin
+    // pays; rebuilding would lose it, so the exchange fails instead.
+    if (left != 0) return 0;
     if (!out.changed || r.dry_run == 1) return 1;
     // Both editions' coin rules stop at a record of another database before
     // placing the coin (one reporting failure, one success), so rebuilding

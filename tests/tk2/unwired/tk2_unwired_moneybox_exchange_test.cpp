@@ -196,6 +196,17 @@ TEST(Tk2MoneyboxExchange, RefusalsAndAFailedCoinLeaveTheBoxAsItWas) {
         EXPECT_EQ(b.freed.size(), (size_t)std::max(c.fail_after, 0)) << "only the new coins are freed";
         for (int l : b.freed) EXPECT_GE(l, 100);
     }
+    // 4 coins of 3 are 12: greedy pays 10 and leaves 2 that no coin pays.
+    const uint16_t no_one[4] = {3, 5, 10, 25};
+    Box rest;
+    rest.put(2, 10, 20, 3);
+    const Box rest_before = rest;
+    Tk2MoneyboxExchangeRequest rq = rest.request(0, 1, no_one);
+    Tk2MoneyboxExchangeResult rr;
+    EXPECT_EQ(tk2_v1_wmproject_exchange_moneybox(&rq, &rr), 0);
+    EXPECT_TRUE(rest.same_state(rest_before));
+    EXPECT_EQ(rest.writes, 0);
+
     // Requests that cannot be served.
     Box b;
     Tk2MoneyboxExchangeRequest q = b.request();
