@@ -120,3 +120,47 @@ int tk2_v1_wmproject_ai_13e4_0806_classify(int a, uint16_t b, int c, int e,
                                            int (*answer)(void *user, int a, int c),
                                            void (*release)(void *user, int a), void *user,
                                            Tk2BranchReport *report);
+
+// Skip flag set: value 0 = 1 (skipped). Otherwise the record's words at
+// bytes 10, 14, 16, 12 and 18 in values 1-5; without a record 0 (missing).
+int tk2_v1_wmproject_13e4_01a3_classify(int skip, const uint8_t *record, Tk2BranchReport *report);
+// Values: bytes 18 and 19, byte 18 != 255, and that while a != b.
+int tk2_v1_wmproject_14cd_062e_classify(const uint8_t *record, int a, int b, Tk2BranchReport *report);
+// Values: a, b.
+int tk2_v1_wmproject_14cd_18cc_classify(int a, int b, Tk2BranchReport *report);
+// Values: match (bit 6 set and b == c), value, group, bit 6.
+int tk2_v1_wmproject_14cd_1316_classify(uint8_t a, int b, int c, Tk2BranchReport *report);
+// Values: |v| as a byte, bit 7 of v, entries, entries whose group is |v|.
+int tk2_v1_wmproject_14cd_18f2_classify(int8_t v, const uint8_t *table, int max_entries,
+                                        Tk2BranchReport *report);
+// With the flag set: values a, b (returns 1); else 0.
+int tk2_v1_wmproject_14cd_19a4_classify(int flag, int a, int b, Tk2BranchReport *report);
+int tk2_v1_wmproject_14cd_1a3c_classify(int flag, int a, int b, Tk2BranchReport *report);
+int tk2_v1_wmproject_14cd_1a5a_classify(int flag, int a, int b, Tk2BranchReport *report);
+int tk2_v1_wmproject_14cd_1b74_classify(int flag, int a, int b, Tk2BranchReport *report);
+int tk2_v1_wmproject_14cd_1b90_classify(int flag, int a, int b, Tk2BranchReport *report);
+// Values: a and b as signed bytes, then the pair (2, 1), (4, 3) or the
+// code 15, 16 or 21.
+int tk2_v1_wmproject_14cd_1c27_classify(int a, int b, Tk2BranchReport *report);
+int tk2_v1_wmproject_14cd_1c45_classify(int a, int b, Tk2BranchReport *report);
+int tk2_v1_wmproject_14cd_1e36_classify(int a, int b, Tk2BranchReport *report);
+int tk2_v1_wmproject_14cd_1e52_classify(int a, int b, Tk2BranchReport *report);
+int tk2_v1_wmproject_14cd_1f8b_classify(int a, int b, Tk2BranchReport *report);
+// Values: b == 13 (or 5), c or -1, a, the code 5 (or 18).
+int tk2_v1_wmproject_14cd_1c63_classify(int a, int b, int c, Tk2BranchReport *report);
+int tk2_v1_wmproject_14cd_1d42_classify(int a, int b, int c, Tk2BranchReport *report);
+// Values: flag byte 0, x equal, y equal, map equal, branch (0 all equal,
+// else 6), value 0.
+int tk2_v1_wmproject_14cd_1c8d_classify(uint8_t flag, uint16_t square, int x, int y, int map,
+                                        Tk2BranchReport *report);
+// Values: the packed square word, a.
+int tk2_v1_wmproject_14cd_1fa7_classify(int x, int y, int map, int a, Tk2BranchReport *report);
+// Values: c = a & 31, c <= 16, c (or -1 above 16).
+int tk2_v1_wmproject_14cd_0f0a_classify(int a, Tk2BranchReport *report);
+// Value: 1 + the consecutive 4-byte entries from b whose byte 1 is above 15.
+int tk2_v1_wmproject_4ea8_classify(const uint8_t *frames, int count, int b, Tk2BranchReport *report);
+// With the flag set and a record: values bytes 18, 19, 19.
+int tk2_v1_wmproject_decide_next_xact_classify(int flag, const uint8_t *record, Tk2BranchReport *report);
+// Values: a & 0xE03F == 0x8001; otherwise c, a & 0xFC0, and for c > 0
+// whether (b + (a & 0xFC0)) mod c is 0.
+int tk2_v1_wmproject_ai_13e4_071b_classify(int a, int b, int c, Tk2BranchReport *report);

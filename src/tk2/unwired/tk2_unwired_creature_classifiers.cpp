@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+
+#include "gk_bytes.h"
 
 namespace {
 
@@ -253,4 +256,125 @@ int tk2_v1_wmproject_ai_13e4_0806_classify(int a, uint16_t b, int c, int e,
     report->values[2] = g;
     report->values[3] = h;
     return 1;
+}
+
+namespace {
+
+int fill(Tk2BranchReport *report, std::initializer_list<int32_t> values) {
+    if (!start(report)) return 0;
+    int i = 0;
+    for (const int32_t v : values) report->values[i++] = v;
+    return 1;
+}
+
+int pair_code(int a, int b, std::initializer_list<int32_t> tail, Tk2BranchReport *report) {
+    if (!start(report)) return 0;
+    report->values[0] = (int8_t)a;
+    report->values[1] = (int8_t)b;
+    int i = 2;
+    for (const int32_t v : tail) report->values[i++] = v;
+    return 1;
+}
+
+int when_flag(int flag, int a, int b, Tk2BranchReport *report) {
+    if (!flag) {
+        if (report) std::memset(report, 0, sizeof *report);
+        return 0;
+    }
+    return fill(report, {a, b});
+}
+
+}  // namespace
+
+int tk2_v1_wmproject_13e4_01a3_classify(int skip, const uint8_t *r, Tk2BranchReport *report) {
+    if (!report) return 0;
+    if (skip) return fill(report, {1});
+    if (!r) {
+        std::memset(report, 0, sizeof *report);
+        return 0;
+    }
+    return fill(report, {0, gk_le16(r + 10), gk_le16(r + 14), gk_le16(r + 16), gk_le16(r + 12),
+                         gk_le16(r + 18)});
+}
+
+int tk2_v1_wmproject_14cd_062e_classify(const uint8_t *r, int a, int b, Tk2BranchReport *report) {
+    if (!r) return report ? (std::memset(report, 0, sizeof *report), 0) : 0;
+    const int set = r[18] != 255;
+    return fill(report, {r[18], r[19], set, set && a != b});
+}
+
+int tk2_v1_wmproject_14cd_18cc_classify(int a, int b, Tk2BranchReport *report) {
+    return fill(report, {a, b});
+}
+
+int tk2_v1_wmproject_14cd_1316_classify(uint8_t a, int b, int c, Tk2BranchReport *report) {
+    const int bit6 = a >> 6 & 1;
+    if (bit6 && b == c) return fill(report, {1, 0, 0, bit6});
+    return fill(report, {0, bit6 ? a & 63 : a & 127, a / 128, bit6});
+}
+
+int tk2_v1_wmproject_14cd_18f2_classify(int8_t v, const uint8_t *table, int max_entries,
+                                        Tk2BranchReport *report) {
+    const int magnitude = (uint8_t)(v < 0 ? -v : v);
+    int entries = 0, same = 0;
+    for (int i = 0; table && i < max_entries; ++i) {
+        const uint8_t *e = table + i * 14;
+        ++entries;
+        if (e[12] == magnitude) ++same;
+        if (e[13] == 0) break;
+    }
+    return fill(report, {magnitude, (uint8_t)v >> 7, entries, same});
+}
+
+int tk2_v1_wmproject_14cd_19a4_classify(int f, int a, int b, Tk2BranchReport *r) { return when_flag(f, a, b, r); }
+int tk2_v1_wmproject_14cd_1a3c_classify(int f, int a, int b, Tk2BranchReport *r) { return when_flag(f, a, b, r); }
+int tk2_v1_wmproject_14cd_1a5a_classify(int f, int a, int b, Tk2BranchReport *r) { return when_flag(f, a, b, r); }
+int tk2_v1_wmproject_14cd_1b74_classify(int f, int a, int b, Tk2BranchReport *r) { return when_flag(f, a, b, r); }
+int tk2_v1_wmproject_14cd_1b90_classify(int f, int a, int b, Tk2BranchReport *r) { return when_flag(f, a, b, r); }
+
+int tk2_v1_wmproject_14cd_1c27_classify(int a, int b, Tk2BranchReport *r) { return pair_code(a, b, {2, 1}, r); }
+int tk2_v1_wmproject_14cd_1c45_classify(int a, int b, Tk2BranchReport *r) { return pair_code(a, b, {4, 3}, r); }
+int tk2_v1_wmproject_14cd_1e36_classify(int a, int b, Tk2BranchReport *r) { return pair_code(a, b, {15}, r); }
+int tk2_v1_wmproject_14cd_1e52_classify(int a, int b, Tk2BranchReport *r) { return pair_code(a, b, {16}, r); }
+int tk2_v1_wmproject_14cd_1f8b_classify(int a, int b, Tk2BranchReport *r) { return pair_code(a, b, {21}, r); }
+
+int tk2_v1_wmproject_14cd_1c63_classify(int a, int b, int c, Tk2BranchReport *r) {
+    return fill(r, {b == 13, b == 13 ? c : -1, a, 5});
+}
+
+int tk2_v1_wmproject_14cd_1d42_classify(int a, int b, int c, Tk2BranchReport *r) {
+    return fill(r, {b == 5, b == 5 ? c : -1, a, 18});
+}
+
+int tk2_v1_wmproject_14cd_1c8d_classify(uint8_t flag, uint16_t square, int x, int y, int map,
+                                        Tk2BranchReport *r) {
+    const int sx = square & 31, sy = square >> 5 & 31, sm = square >> 10;
+    const bool all = sx == x && sy == y && sm == map;
+    return fill(r, {flag == 0, sx == x, sy == y, sm == map, all ? 0 : 6, 0});
+}
+
+int tk2_v1_wmproject_14cd_1fa7_classify(int x, int y, int map, int a, Tk2BranchReport *r) {
+    return fill(r, {(uint16_t)((x & 31) | (y & 31) << 5 | map << 10), a});
+}
+
+int tk2_v1_wmproject_14cd_0f0a_classify(int a, Tk2BranchReport *r) {
+    const int c = a & 31;
+    return fill(r, {c, c <= 16, c <= 16 ? c : -1});
+}
+
+int tk2_v1_wmproject_4ea8_classify(const uint8_t *frames, int count, int b, Tk2BranchReport *r) {
+    int n = 1;
+    for (int i = b; frames && i >= 0 && i < count && frames[i * 4 + 1] > 15; ++i) ++n;
+    return fill(r, {n});
+}
+
+int tk2_v1_wmproject_decide_next_xact_classify(int flag, const uint8_t *record, Tk2BranchReport *r) {
+    if (!flag || !record) return r ? (std::memset(r, 0, sizeof *r), 0) : 0;
+    return fill(r, {record[18], record[19], record[19]});
+}
+
+int tk2_v1_wmproject_ai_13e4_071b_classify(int a, int b, int c, Tk2BranchReport *r) {
+    if ((a & 0xE03F) == 0x8001) return fill(r, {1});
+    const int mid = a & 0xFC0;
+    return fill(r, {0, c, mid, c > 0 ? (b + mid) % c == 0 : 0});
 }

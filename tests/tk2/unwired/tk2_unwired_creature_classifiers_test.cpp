@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -267,6 +268,65 @@ TEST(Tk2AiClassifiers, AiWordFixedReleaseAndDue) {
         EXPECT_EQ(r.values[0], c.branch);
         EXPECT_EQ(r.values[1], c.word);
         EXPECT_EQ(s.released, c.released);
+    }
+}
+
+TEST(Tk2AiClassifiers, SmallRowsTable) {
+    std::vector<uint8_t> record(20, 0);
+    for (int i = 0; i < 20; ++i) record[(size_t)i] = (uint8_t)(i * 3);
+    // Entries of 14 bytes: groups 2, 5, 2 (the last); a fourth never read.
+    std::vector<uint8_t> table(4 * 14, 0);
+    table[12] = 2, table[13] = 1, table[14 + 12] = 5, table[14 + 13] = 1, table[28 + 12] = 2,
+    table[42 + 12] = 2;
+    const uint8_t frames[4 * 4] = {0, 20, 0, 0, 0, 16, 0, 0, 0, 15, 0, 0, 0, 99, 0, 0};
+    using Fn = std::function<int(Tk2BranchReport *)>;
+    struct Case {
+        const char *what;
+        Fn fn;
+        int returned;
+        std::vector<int32_t> values;
+    } cases[] = {
+        {"01a3 skipped", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_13e4_01a3_classify(1, nullptr, r); }, 1, {1}},
+        {"01a3 words", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_13e4_01a3_classify(0, record.data(), r); },
+         1, {0, 30 | 33 << 8, 42 | 45 << 8, 48 | 51 << 8, 36 | 39 << 8, 54 | 57 << 8}},
+        {"062e", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_062e_classify(record.data(), 1, 2, r); },
+         1, {54, 57, 1, 1}},
+        {"1316 match", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_1316_classify(0xC5, 3, 3, r); }, 1, {1, 0, 0, 1}},
+        {"1316 bit 6", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_1316_classify(0xC5, 3, 4, r); }, 1, {0, 5, 1, 1}},
+        {"1316 plain", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_1316_classify(0x85, 3, 3, r); }, 1, {0, 5, 1, 0}},
+        {"18f2", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_18f2_classify(-2, table.data(), 4, r); }, 1, {2, 1, 3, 2}},
+        {"19a4 flag", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_19a4_classify(1, 7, 8, r); }, 1, {7, 8}},
+        {"1b90 no flag", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_1b90_classify(0, 7, 8, r); }, 0, {}},
+        {"1c27", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_1c27_classify(0xFF, 0x80, r); }, 1, {-1, -128, 2, 1}},
+        {"1c45", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_1c45_classify(3, 4, r); }, 1, {3, 4, 4, 3}},
+        {"1f8b", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_1f8b_classify(3, 0x1FE, r); }, 1, {3, -2, 21}},
+        {"1c63 13", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_1c63_classify(9, 13, 4, r); }, 1, {1, 4, 9, 5}},
+        {"1c63 other", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_1c63_classify(9, 5, 4, r); }, 1, {0, -1, 9, 5}},
+        {"1d42 5", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_1d42_classify(9, 5, 4, r); }, 1, {1, 4, 9, 18}},
+        {"1c8d same", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_1c8d_classify(0, 3 | 4 << 5 | 2 << 10, 3, 4, 2, r); },
+         1, {1, 1, 1, 1, 0, 0}},
+        {"1c8d other map", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_1c8d_classify(1, 3 | 4 << 5 | 2 << 10, 3, 4, 1, r); },
+         1, {0, 1, 1, 0, 6, 0}},
+        {"1fa7", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_1fa7_classify(3, 4, 2, 7, r); }, 1, {3 | 4 << 5 | 2 << 10, 7}},
+        {"0f0a 16", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_0f0a_classify(0x30, r); }, 1, {16, 1, 16}},
+        {"0f0a 17", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_0f0a_classify(0x31, r); }, 1, {17, 0, -1}},
+        {"4ea8", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_4ea8_classify(frames, 4, 0, r); }, 1, {3}},
+        {"4ea8 at the end", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_4ea8_classify(frames, 4, 3, r); }, 1, {2}},
+        {"decide next", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_decide_next_xact_classify(1, record.data(), r); },
+         1, {54, 57, 57}},
+        {"decide next, no flag", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_decide_next_xact_classify(0, record.data(), r); },
+         0, {}},
+        {"071b fixed", [](Tk2BranchReport *r) { return tk2_v1_wmproject_ai_13e4_071b_classify(0x8FC1, 0, 0, r); }, 1, {1}},
+        {"071b divides", [](Tk2BranchReport *r) { return tk2_v1_wmproject_ai_13e4_071b_classify(0x0040, 2, 3, r); }, 1, {0, 3, 64, 1}},
+        {"071b no divisor", [](Tk2BranchReport *r) { return tk2_v1_wmproject_ai_13e4_071b_classify(0x0040, 2, 0, r); }, 1, {0, 0, 64, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tk2BranchReport r;
+        EXPECT_EQ(c.fn(&r), c.returned);
+        EXPECT_EQ(r.classified, c.returned ? 1u : 0u);
+        for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(r.values[i], c.values[i]) << i;
+        EXPECT_EQ(c.fn(nullptr), 0) << "no record, no classification";
     }
 }
 
