@@ -28,7 +28,7 @@ int small(void *u) { return (int8_t)of(u).byte(); }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 24) return 0;
     Script s{data, size, 0, {}, 0, {}};
-    const int which = s.byte() % 25;
+    const int which = s.byte() % 26;
     Tk2XactContext c{};
     c.x = (int16_t)(s.byte() % 32);
     c.y = (int16_t)(s.byte() % 32);
@@ -93,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     c.direction_value = s.byte();
     c.given_x = (int16_t)(s.byte() % 32);
     c.given_y = (int16_t)(s.byte() % 32);
+    c.record_m = (uint16_t)s.word();
+    c.record_o = (uint16_t)s.word();
+    c.direction_parameter = (uint8_t)s.byte();
     c.seed = &seed;
     Tk2CreatureCommand command{}, untouched{};
     int16_t word = 0;
@@ -103,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     c.flag_table_count = 4;
 
     using Handler = int (*)(Tk2XactContext *, Tk2XactResult *);
-    static const Handler handlers[25] = {
+    static const Handler handlers[26] = {
         tk2_v1_wmproject_proceed_xact_56,       tk2_v1_wmproject_proceed_xact_57,
         tk2_v1_wmproject_proceed_xact_59_76,    tk2_v1_wmproject_proceed_xact_62,
         tk2_v1_wmproject_proceed_xact_63,       tk2_v1_wmproject_proceed_xact_64,
@@ -116,15 +119,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         tk2_v1_wmproject_proceed_xact_91,       tk2_v1_wmproject_proceed_xact_65,
         tk2_v1_wmproject_proceed_xact_69,       tk2_v1_wmproject_proceed_xact_75,
         tk2_v1_wmproject_proceed_xact_79,       tk2_v1_wmproject_proceed_xact_82,
-        tk2_v1_wmproject_proceed_xact_84,
+        tk2_v1_wmproject_proceed_xact_84,       tk2_v1_wmproject_proceed_xact_74,
     };
     // The handlers that may write a command: through the attack decision or
     // the square action, or their own (57's turn, 69's, 70's take, 79's,
     // 83's).
-    static const bool commands[25] = {true,  true,  true,  true,  false, true,  false,
+    static const bool commands[26] = {true,  true,  true,  true,  false, true,  false,
                                       false, false, true,  true,  false, false, false,
                                       false, true,  false, false, false, false, true,
-                                      false, true,  false, false};
+                                      false, true,  false, false, true};
     Tk2XactResult r;
     const int a = handlers[which](&c, &r);
     if (a != -2 && a != -3 && a != -4 && a != 1 && a != c.continue_code) std::abort();

@@ -101,6 +101,8 @@ struct Tk2XactContext {
     uint16_t record_word;
     // Handler 79: the caller's direction value.
     int32_t direction_value;
+    // Handler 74: the words m and o of the caller's record.
+    uint16_t record_m, record_o;
 };
 
 // The request of the value callback.
@@ -135,6 +137,8 @@ int tk2_v1_wmproject_proceed_xact_71(Tk2XactContext *c, Tk2XactResult *result);
 int tk2_v1_wmproject_proceed_xact_72_87_88(Tk2XactContext *c, Tk2XactResult *result);
 // Values: the new word, 51 when it changed.
 int tk2_v1_wmproject_proceed_xact_73(Tk2XactContext *c, Tk2XactResult *result);
+// The chance is a fresh draw of the seed; value 0: whether it held.
+int tk2_v1_wmproject_proceed_xact_74(Tk2XactContext *c, Tk2XactResult *result);
 // Values: kind (2 for tag 8, 3 for tag 9, else 0), the option word, the
 // cache index.
 int tk2_v1_wmproject_proceed_xact_75(Tk2XactContext *c, Tk2XactResult *result);

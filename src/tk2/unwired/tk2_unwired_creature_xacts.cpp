@@ -553,3 +553,25 @@ uint16_t tk2_v1_wmproject_14cd_2886(const Tk2XactContext *c, uint16_t record, in
     const Tk2XactValueRequest request{record, kind, side, a, b};
     return c->value_of(c->user, &request);
 }
+
+int tk2_v1_wmproject_proceed_xact_74(Tk2XactContext *c, Tk2XactResult *r) {
+    start(r);
+    if (!c || !c->seed || !c->test || !c->attack) return missing(r);
+    bool chance = false;
+    const uint16_t m = c->record_m, o = c->record_o;
+    if (m > 4095) {
+        *c->seed = *c->seed * 0xBB40E62Du + 11;
+        const uint32_t bound = (o & 0x2000) ? m >> 14 : m >> 12;
+        chance = (*c->seed >> 8 & 15) < bound;
+    }
+    if (r) r->values[0] = chance;
+    if (c->test(c->user, c->creature) != 0) {
+        if (chance) return answer(r, TK2_XACT_UNDER_WAY);
+        c->attack(c->user, (o & 0x1000) ? 160 : 128, -1, -1, c->direction_parameter & 3, c->command,
+                  c->command_word);
+        return answer(r, c->continue_code);
+    }
+    if (c->x == c->tx && c->y == c->ty) return answer(r, TK2_XACT_FINISHED);
+    if (chance && (!c->chance || c->chance(c->user) != 0)) return answer(r, TK2_XACT_UNDER_WAY);
+    return answer(r, c->continue_code);
+}

@@ -308,6 +308,40 @@ TEST(Tk2CreatureXacts, CommandsAndValuesOfTheReportingHandlers) {
     EXPECT_EQ(y.reset, 0);
 }
 
+TEST(Tk2CreatureXacts, Handler74ChanceTestAndTarget) {
+    // Seed 0 draws 11: (11 >> 8) & 15 = 0, below any bound above 0. m of
+    // 0x1000 gives bound 1 (m >> 12), with o bit 13 0 (m >> 14).
+    struct Case {
+        const char *what;
+        uint16_t m, o;
+        int test, on_target, flag;
+        int code, chance;
+        std::vector<int> asked;  // the attack's directions
+    } cases[] = {
+        {"test holds, chance", 0x1000, 0, 1, 0, 1, -4, 1, {}},
+        {"test holds, o bit 13 lowers the bound to 0", 0x1000, 0x2000, 1, 0, 1, 77, 0, {2}},
+        {"test holds, m at most 4095: no chance", 0x0FFF, 0, 1, 0, 1, 77, 0, {2}},
+        {"test fails, on the target", 0x1000, 0, 0, 1, 1, -2, 1, {}},
+        {"test fails, chance confirmed", 0x1000, 0, 0, 0, 1, -4, 1, {}},
+        {"test fails, chance not confirmed", 0x1000, 0, 0, 0, 0, 77, 1, {}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        World w;
+        w.seed = 0;
+        w.c.record_m = k.m;
+        w.c.record_o = k.o;
+        w.test = k.test;
+        w.chance = k.flag;
+        w.c.direction_parameter = 6;
+        if (k.on_target) w.c.tx = 5, w.c.ty = 5;
+        Tk2XactResult r;
+        EXPECT_EQ(tk2_v1_wmproject_proceed_xact_74(&w.c, &r), k.code);
+        EXPECT_EQ(r.values[0], k.chance);
+        EXPECT_EQ(w.attack_asked, k.asked);
+    }
+}
+
 TEST(Tk2CreatureXacts, ItemCountDescendsIntoCreaturesAndContainers) {
     // A chain: an item of kind 5 (side 0), a creature holding two of them,
     // a container (database 9) holding one, and one on side 1.
