@@ -5,6 +5,9 @@
 // the dungeon's own chain edits as its list operations. Every read must
 // stay inside its record; a charge that failed changes nothing, and one
 // that succeeded is mirrored into the image.
+// Every input also drives the money-box exchange over a box and a table of
+// denominations made from its bytes: a success keeps the box's value, a
+// failure leaves the box exactly as it was.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +18,7 @@
 #include "tk2_v1_hand_records.h"
 #include "tk2_v1_moneybox.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_unwired_moneybox_exchange.h"
 
 namespace {
 
@@ -46,9 +50,95 @@ bool mirrored(uint16_t link) {
     return x && y && a == b && std::memcmp(x, y, (size_t)a) == 0;
 }
 
+// The exchange's box: records as (database, type, stack), a chain, and a
+// number of coins that can be made before making one fails.
+struct Box {
+    struct Object {
+        int db = 0, type = 0, stack = 0;
+        bool operator==(const Object &) const = default;
+    };
+    std::vector<Object> objects;  // link = index
+    std::vector<int> chain;
+    int room = 0;
+    static Box &of(void *u) { return *static_cast<Box *>(u); }
+    static bool named(void *u, int l) { return l >= 0 && (size_t)l < of(u).objects.size(); }
+    static int yes(void *, int) { return 1; }
+    static int coin(void *u, int l) { return named(u, l) && of(u).objects[(size_t)l].db == 10; }
+    static int db(void *u, int l) { return named(u, l) ? of(u).objects[(size_t)l].db : 0; }
+    static int type(void *u, int l) { return named(u, l) ? of(u).objects[(size_t)l].type : -1; }
+    static int first(void *u, int) { return of(u).chain.empty() ? 0xFFFE : of(u).chain[0]; }
+    static int next(void *u, int l) {
+        const auto &c = of(u).chain;
+        for (size_t i = 0; i + 1 < c.size(); ++i)
+            if (c[i] == l) return c[i + 1];
+        return 0xFFFE;
+    }
+    static int stack(void *u, int l) { return named(u, l) ? of(u).objects[(size_t)l].stack : 0; }
+    static void set_stack(void *u, int l, int n) {
+        if (!named(u, l) || n < 0 || n > 63) std::abort();
+        of(u).objects[(size_t)l].stack = n;
+    }
+    static void append(void *u, int, int l) { of(u).chain.push_back(l); }
+    static void remove(void *u, int, int l) { std::erase(of(u).chain, l); }
+    static void free_object(void *u, int l) {
+        if (!named(u, l) || of(u).objects[(size_t)l].db < 0) std::abort();  // freed twice
+        of(u).objects[(size_t)l].db = -1;
+    }
+    static int create(void *u, int t) {
+        Box &b = of(u);
+        if (b.room-- <= 0) return 0xFFFF;
+        b.objects.push_back({10, t, 0});
+        return (int)b.objects.size() - 1;
+    }
+    int64_t value(const uint16_t *values, int n, const int *types) const {
+        int64_t v = 0;
+        for (int l : chain)
+            for (int k = 0; k < n; ++k)
+                if (objects[(size_t)l].db == 10 && objects[(size_t)l].type == types[k])
+                    v += (int64_t)(objects[(size_t)l].stack + 1) * values[k];
+        return v;
+    }
+};
+
+void exchange(const uint8_t *data, size_t size) {
+    if (size < 4) return;
+    static const int types[10] = {20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
+    const int n = 1 + data[0] % 10;
+    const int flags = data[1];
+    size_t at = 2;
+    uint16_t values[10] = {};
+    for (int k = 0; k < n && at + 1 < size; ++k, at += 2) {
+        // Mostly an increasing table, sometimes any words at all.
+        const uint16_t word = (uint16_t)(data[at] | data[at + 1] << 8);
+        values[k] = flags & 0x80 ? word : (uint16_t)((k ? values[k - 1] : 0) + word % 40);
+    }
+    Box b;
+    b.room = flags & 0x40 ? data[2] % 200 : 3000;  // also keeps a run short
+    for (int i = 0; i < 40 && at + 1 < size; ++i, at += 2) {
+        const int t = data[at] & 15;
+        b.objects.push_back({data[at] & 0x10 ? 5 : 10, 20 + t, data[at + 1] % 64});
+        b.chain.push_back(i);
+    }
+    const Tk2WalletOps ops{Box::yes,       Box::coin,   Box::db,     Box::type,  Box::first,
+                           Box::next,      Box::stack,  Box::set_stack, Box::append, Box::remove,
+                           Box::free_object, Box::create, types,     10};
+    const Box before = b;
+    const int64_t value = b.value(values, n, types);
+    const Tk2MoneyboxExchangeRequest q{0, values, n, flags & 1, flags >> 1 & 1, &b, &ops};
+    Tk2MoneyboxExchangeResult r;
+    if (tk2_v1_wmproject_exchange_moneybox(&q, &r) == 1) {
+        if (b.value(values, n, types) != value) std::abort();
+    } else {
+        if (b.chain != before.chain) std::abort();
+        for (size_t i = 0; i < before.objects.size(); ++i)
+            if (!(b.objects[i] == before.objects[i])) std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    exchange(data, size);
     if (size < 2) return 0;
     const size_t ops = (size_t)(data[0] | data[1] << 8) % 64;
     if (size < 2 + 6 * ops) return 0;

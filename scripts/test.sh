@@ -353,6 +353,7 @@ fuzz_runs() {
     veskar_level_load) echo 57000 ;;
     veskar_item_records) echo 60000 ;;
     zorva_prs3_traces) echo 60000 ;;
+    tk2_xact_handlers) echo 30000 ;;
     *) echo 20000 ;;
   esac
 }
