@@ -725,13 +725,14 @@ bool run_chain(Ctx *c, const DepsLzmaRawCoder *chain, int count, const Buf &in, 
 // ------------------------------------------------------------ side streams
 
 // The call and jump streams of a BCJ2 folder are LZMA streams of their own,
-// together about as long as the main stream for real code: they are decoded
-// on a second thread while this one decodes the main stream, so the folder
-// takes about the time of the longer instead of the sum. Only a stream that
-// an LZMA or LZMA2 coder reads straight from the file goes there (the shape
-// archivers write); any other is decoded here as before. Results and
-// failures are taken in stream order after the join, so the bytes and the
-// reason of a failure are those of decoding one stream after the other.
+// together about as long as the main stream for real code: each is decoded
+// on a thread of its own while this one decodes the main stream, so the
+// folder takes about the time of the longest instead of the sum. Only a
+// stream that an LZMA or LZMA2 coder reads straight from the file goes
+// there (the shape archivers write); any other is decoded here as before.
+// Results and failures are taken in stream order after the join, so the
+// bytes and the reason of a failure are those of decoding one stream after
+// the other.
 
 enum : int { SIDE_CRC = -100 };  // beside the DEPS_LZMA_RAW_ codes
 
@@ -748,16 +749,16 @@ struct SideStream {
     uint8_t has_crc;
     uint8_t *out;  // a block of the archive's budget, size + 1 bytes
     uint64_t size;
-    int rc;
+    Asset7zBudget budget;  // the thread's share, set aside from the archive's
+    PLAT_Thread *thread;
+    int rc;  // 0 until decoded
 };
 
 struct SideWork {
     SideStream streams[3];
     uint32_t count;
-    uint64_t reserved;     // taken from the archive's budget for the thread's own
-    Asset7zBudget budget;  // what the thread's decoders allocate from
-    PLAT_Thread *thread;
-    bool ran;
+    uint64_t reserved;  // the threads' shares together
+    bool joined;
 };
 
 // The stream's CRC, then its decoding, on `a`.
@@ -768,13 +769,9 @@ int side_decode(SideStream *st, const DepsAllocator *a) {
 }
 
 int side_run(void *data) {
-    SideWork *w = static_cast<SideWork *>(data);
-    DepsAllocator a{deps_alloc, deps_free, &w->budget};
-    for (uint32_t i = 0; i < w->count; ++i) {
-        SideStream &st = w->streams[i];
-        st.rc = side_decode(&st, &a);
-        if (st.rc != DEPS_LZMA_RAW_OK) break;  // the rest stay undecoded (rc 0)
-    }
+    SideStream *st = static_cast<SideStream *>(data);
+    DepsAllocator a{deps_alloc, deps_free, &st->budget};
+    st->rc = side_decode(st, &a);
     return 0;
 }
 
@@ -807,7 +804,7 @@ bool side_start(Decoder *d, const Coder &k, uint32_t m, SideWork *w) {
     if (!main) return false;
     const DepsLzmaRawCoder mc = raw_coder(*main);
     uint64_t need = deps_lzma_raw_memusage(&mc, 1, f->unpack[m]) + SIDE_SLACK;
-    uint64_t state = 0;
+    uint64_t reserved = 0;
     uint32_t count = 0;
     for (uint32_t j = 1; j < k.num_in && j < 4; ++j) {
         const Coder *s = lz_over_packed(d, k.in_start + j, &pack);
@@ -820,11 +817,10 @@ bool side_start(Decoder *d, const Coder &k, uint32_t m, SideWork *w) {
         st.crc = d->s->pack_crc[pack];
         st.has_crc = d->s->pack_has_crc[pack];
         st.size = f->unpack[s->out_start];
-        const uint64_t use = deps_lzma_raw_memusage(&st.coder, 1, st.size);
-        if (use > state) state = use;
+        st.budget.limit = deps_lzma_raw_memusage(&st.coder, 1, st.size) + SIDE_SLACK;
+        reserved += st.budget.limit;
         need += st.size + 1 + sizeof(BlockHead);
     }
-    const uint64_t reserved = state + SIDE_SLACK;
     need += reserved;
     if (count == 0 || b->in_use > b->limit || need > b->limit - b->in_use) return false;
     for (uint32_t i = 0; i < count; ++i) {
@@ -838,21 +834,24 @@ bool side_start(Decoder *d, const Coder &k, uint32_t m, SideWork *w) {
     w->reserved = reserved;
     b->in_use += reserved;
     if (b->in_use > b->peak) b->peak = b->in_use;
-    w->budget = {0, 0, reserved};
-    w->thread = PLAT_CreateThread(side_run, "gk-7z-bcj2", w);
+    for (uint32_t i = 0; i < count; ++i)
+        w->streams[i].thread = PLAT_CreateThread(side_run, "gk-7z-bcj2", &w->streams[i]);
     return true;
 }
 
-// Waits for the side streams (running them here when no thread could be
-// started) and gives their budget share back.
+// Waits for the side streams (running here those whose thread could not be
+// started) and gives the threads' shares of the budget back.
 void side_join(Decoder *d, SideWork *w) {
-    if (w->ran) return;
-    w->ran = true;
-    if (w->thread) {
-        PLAT_WaitThread(w->thread, nullptr);
-        w->thread = nullptr;
-    } else {
-        side_run(w);
+    if (w->joined) return;
+    w->joined = true;
+    for (uint32_t i = 0; i < w->count; ++i) {
+        SideStream &st = w->streams[i];
+        if (st.thread) {
+            PLAT_WaitThread(st.thread, nullptr);
+            st.thread = nullptr;
+        } else {
+            side_run(&st);
+        }
     }
     d->c->budget->in_use -= w->reserved;
 }
@@ -866,15 +865,15 @@ bool side_input(Decoder *d, SideWork *w, uint32_t j, Buf *in, bool *found) {
         if (st.input != j) continue;
         *found = true;
         side_join(d, w);
-        if (st.rc == 0 || st.rc == DEPS_LZMA_RAW_ERR_MEMORY) {
-            // Left undecoded behind an earlier stream's failure, or the
-            // thread's share fell short of the library's estimate: decoded
-            // here, on the archive's budget, as without the thread.
+        if (st.rc == DEPS_LZMA_RAW_ERR_MEMORY) {
+            // The thread's share fell short of the library's estimate: once
+            // more here, on the archive's budget, as without the thread.
             DepsAllocator a{deps_alloc, deps_free, d->c->budget};
             st.rc = side_decode(&st, &a);
         }
-        if (st.rc == SIDE_CRC)
+        if (st.rc == SIDE_CRC) {
             return d->c->set({ASSET_7Z_ERR_DAMAGED, "a packed stream's CRC does not match"});
+        }
         if (st.rc == DEPS_LZMA_RAW_ERR_MEMORY) return d->c->set(F_MEMORY);
         if (st.rc != DEPS_LZMA_RAW_OK)
             return d->c->set({ASSET_7Z_ERR_DAMAGED, "damaged file data"});

@@ -241,11 +241,11 @@ TEST(Asset7zArchive, AFileReadAloneDecodesOnlyUpToItsEnd) {
     }
 }
 
-// A BCJ2 folder's call and jump streams are decoded on a thread of their
-// own beside the main stream; without that thread, or without the budget
-// for both at once, one stream after the other. The bytes, and how damaged
-// data fails, are the same every way.
-TEST(Asset7zArchive, Bcj2FolderReadsTheSameWithOrWithoutItsSecondThread) {
+// A BCJ2 folder's call and jump streams are each decoded on a thread of
+// their own beside the main stream; without those threads, or without the
+// budget for all at once, one stream after the other. The bytes, and how
+// damaged data fails, are the same every way.
+TEST(Asset7zArchive, Bcj2FolderReadsTheSameWithOrWithoutItsSideThreads) {
     REQUIRE_7ZZ();
     gktest::TempDir dir;
     const std::string code = machine_code(200000, 9);
@@ -280,7 +280,7 @@ TEST(Asset7zArchive, Bcj2FolderReadsTheSameWithOrWithoutItsSecondThread) {
     const Read here = read(archive, false, 0);
     ASSERT_EQ(here.rc, ASSET_7Z_OK) << here.reason;
     EXPECT_TRUE(here.bytes == code);
-    // Just short of what both at once took: one after the other fits.
+    // Just short of what all at once took: one after the other fits.
     const uint64_t tight = both.peak - 1;
     const Read serial = read(archive, true, tight);
     ASSERT_EQ(serial.rc, ASSET_7Z_OK) << serial.reason;
