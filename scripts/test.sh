@@ -131,6 +131,7 @@ side_lane() {
     test_shared_media_asset_find_md5_test
     test_shared_media_asset_work_pool_test
     test_shared_media_asset_status_m12_test
+    test_shared_media_containers_asset_7z_archive_test
     test_launcher_model_startup_scan_m12_test
     test_launcher_model_data_dir_scan_m12_test
     test_launcher_model_launcher_dialogs_m12_test

@@ -8,6 +8,7 @@
 #include "deps_inflate.h"
 #include "deps_lzma_raw.h"
 #include "gk_bytes.h"
+#include "platform_thread.h"
 
 // Fixed-size coder graphs: what the methods read here need (BCJ2 with three
 // compressors is four coders, five in streams, four out streams) with room
@@ -721,6 +722,175 @@ bool run_chain(Ctx *c, const DepsLzmaRawCoder *chain, int count, const Buf &in, 
     return true;
 }
 
+// ------------------------------------------------------------ side streams
+
+// The call and jump streams of a BCJ2 folder are LZMA streams of their own,
+// together about as long as the main stream for real code: each is decoded
+// on a thread of its own while this one decodes the main stream, so the
+// folder takes about the time of the longest instead of the sum. Only a
+// stream that an LZMA or LZMA2 coder reads straight from the file goes
+// there (the shape archivers write); any other is decoded here as before.
+// Results and failures are taken in stream order after the join, so the
+// bytes and the reason of a failure are those of decoding one stream after
+// the other.
+
+enum : int { SIDE_CRC = -100 };  // beside the DEPS_LZMA_RAW_ codes
+
+// Room for what the library allocates beyond its estimate, and the block
+// heads of the budget.
+const uint64_t SIDE_SLACK = 64u << 10;
+
+struct SideStream {
+    uint32_t input;  // in stream of the BCJ2 coder
+    DepsLzmaRawCoder coder;
+    const uint8_t *packed;
+    uint64_t packed_size;
+    uint32_t crc;
+    uint8_t has_crc;
+    uint8_t *out;  // a block of the archive's budget, size + 1 bytes
+    uint64_t size;
+    Asset7zBudget budget;  // the thread's share, set aside from the archive's
+    PLAT_Thread *thread;
+    int rc;  // 0 until decoded
+};
+
+struct SideWork {
+    SideStream streams[3];
+    uint32_t count;
+    uint64_t reserved;  // the threads' shares together
+    bool joined;
+};
+
+// The stream's CRC, then its decoding, on `a`.
+int side_decode(SideStream *st, const DepsAllocator *a) {
+    if (st->has_crc && crc_of(st->packed, (size_t)st->packed_size) != st->crc) return SIDE_CRC;
+    return deps_lzma_raw_decode(&st->coder, 1, st->packed, (size_t)st->packed_size, st->out,
+                                (size_t)st->size, a);
+}
+
+int side_run(void *data) {
+    SideStream *st = static_cast<SideStream *>(data);
+    DepsAllocator a{deps_alloc, deps_free, &st->budget};
+    st->rc = side_decode(st, &a);
+    return 0;
+}
+
+// The LZMA or LZMA2 coder that reads in stream `idx`'s data straight from
+// the file, with its pack stream; null for any other shape.
+const Coder *lz_over_packed(const Decoder *d, uint32_t idx, uint32_t *pack) {
+    const Asset7zFolderInfo *f = d->f;
+    if (f->in_bound_to[idx] < 0) return nullptr;
+    const Coder *k = coder_of(f, (uint32_t)f->in_bound_to[idx]);
+    if (!is_lz(k) || d->busy[k->out_start] || f->in_bound_to[k->in_start] >= 0 ||
+        f->in_packed[k->in_start] < 0) {
+        return nullptr;
+    }
+    *pack = f->first_pack + (uint32_t)f->in_packed[k->in_start];
+    return *pack < d->s->pack_count ? k : nullptr;
+}
+
+// Starts the side streams of BCJ2 coder `k`, whose main stream `m` is
+// about to be decoded here; false (nothing started, nothing held) when
+// there are none or the budget could not hold them beside the main
+// stream's decoder, which then leaves everything to the order of before.
+// The bindings give every out stream to one in stream at most, so nothing
+// decoded here reaches a side stream.
+bool side_start(Decoder *d, const Coder &k, uint32_t m, SideWork *w) {
+    const Asset7zFolderInfo *f = d->f;
+    Asset7zBudget *b = d->c->budget;
+    *w = {};
+    uint32_t pack = 0;
+    const Coder *main = lz_over_packed(d, k.in_start, &pack);
+    if (!main) return false;
+    const DepsLzmaRawCoder mc = raw_coder(*main);
+    uint64_t need = deps_lzma_raw_memusage(&mc, 1, f->unpack[m]) + SIDE_SLACK;
+    uint64_t reserved = 0;
+    uint32_t count = 0;
+    for (uint32_t j = 1; j < k.num_in && j < 4; ++j) {
+        const Coder *s = lz_over_packed(d, k.in_start + j, &pack);
+        if (!s) continue;
+        SideStream &st = w->streams[count++];
+        st.input = j;
+        st.coder = raw_coder(*s);
+        st.packed = d->c->ar->data + d->s->pack_offset[pack];
+        st.packed_size = d->s->pack_size[pack];
+        st.crc = d->s->pack_crc[pack];
+        st.has_crc = d->s->pack_has_crc[pack];
+        st.size = f->unpack[s->out_start];
+        st.budget.limit = deps_lzma_raw_memusage(&st.coder, 1, st.size) + SIDE_SLACK;
+        reserved += st.budget.limit;
+        need += st.size + 1 + sizeof(BlockHead);
+    }
+    need += reserved;
+    if (count == 0 || b->in_use > b->limit || need > b->limit - b->in_use) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        SideStream &st = w->streams[i];
+        if (!(st.out = static_cast<uint8_t *>(budget_alloc(b, (size_t)st.size + 1)))) {
+            for (uint32_t n = 0; n < i; ++n) budget_free(b, w->streams[n].out);
+            return false;
+        }
+    }
+    w->count = count;
+    w->reserved = reserved;
+    b->in_use += reserved;
+    if (b->in_use > b->peak) b->peak = b->in_use;
+    for (uint32_t i = 0; i < count; ++i)
+        w->streams[i].thread = PLAT_CreateThread(side_run, "gk-7z-bcj2", &w->streams[i]);
+    return true;
+}
+
+// Waits for the side streams (running here those whose thread could not be
+// started) and gives the threads' shares of the budget back.
+void side_join(Decoder *d, SideWork *w) {
+    if (w->joined) return;
+    w->joined = true;
+    for (uint32_t i = 0; i < w->count; ++i) {
+        SideStream &st = w->streams[i];
+        if (st.thread) {
+            PLAT_WaitThread(st.thread, nullptr);
+            st.thread = nullptr;
+        } else {
+            side_run(&st);
+        }
+    }
+    d->c->budget->in_use -= w->reserved;
+}
+
+// In stream `j` of the BCJ2 coder from the side streams; false with *found
+// false when it is not one of them.
+bool side_input(Decoder *d, SideWork *w, uint32_t j, Buf *in, bool *found) {
+    *found = false;
+    for (uint32_t i = 0; i < w->count; ++i) {
+        SideStream &st = w->streams[i];
+        if (st.input != j) continue;
+        *found = true;
+        side_join(d, w);
+        if (st.rc == DEPS_LZMA_RAW_ERR_MEMORY) {
+            // The thread's share fell short of the library's estimate: once
+            // more here, on the archive's budget, as without the thread.
+            DepsAllocator a{deps_alloc, deps_free, d->c->budget};
+            st.rc = side_decode(&st, &a);
+        }
+        if (st.rc == SIDE_CRC) {
+            return d->c->set({ASSET_7Z_ERR_DAMAGED, "a packed stream's CRC does not match"});
+        }
+        if (st.rc == DEPS_LZMA_RAW_ERR_MEMORY) return d->c->set(F_MEMORY);
+        if (st.rc != DEPS_LZMA_RAW_OK)
+            return d->c->set({ASSET_7Z_ERR_DAMAGED, "damaged file data"});
+        *in = {st.out, st.size, st.out};
+        st.out = nullptr;
+        return true;
+    }
+    return false;
+}
+
+// Joins and frees what no input took.
+void side_end(Decoder *d, SideWork *w) {
+    if (w->count == 0) return;
+    side_join(d, w);
+    for (uint32_t i = 0; i < w->count; ++i) budget_free(d->c->budget, w->streams[i].out);
+}
+
 // Decodes out stream `out`: at least its first `want` bytes (all of it
 // unless its coder can stop early: stored bytes, LZMA and LZMA2, and the
 // x86 filter over them), into `dest` when given (room for the whole
@@ -752,15 +922,22 @@ bool decode_out(Decoder *d, uint32_t out, uint64_t want, uint8_t *dest, Buf *res
     // the tail of the output: the output never passes the bytes still to be
     // read, as every converted branch adds its four bytes from elsewhere.
     uint64_t main_at = 0;
+    SideWork side{};
     if (k->method == M_BCJ2 && f->in_bound_to[k->in_start] >= 0) {
         const uint32_t m = (uint32_t)f->in_bound_to[k->in_start];
         if (f->unpack[m] <= size && !buf) {
             ok = (buf = c->alloc_raw<uint8_t>(size + 1)) != nullptr;
             main_at = size - f->unpack[m];
+            if (ok) side_start(d, *k, m, &side);
             if (ok) ok = decode_out(d, m, f->unpack[m], buf + main_at, &in[0]);
         }
     }
-    for (uint32_t j = in[0].p ? 1 : 0; ok && j < reads->num_in; ++j) ok = coder_input(d, *reads, j, &in[j]);
+    for (uint32_t j = in[0].p ? 1 : 0; ok && j < reads->num_in; ++j) {
+        bool found = false;
+        ok = side_input(d, &side, j, &in[j], &found);
+        if (!found) ok = coder_input(d, *reads, j, &in[j]);
+    }
+    side_end(d, &side);
     if (ok && k->method == M_COPY) {
         // Stored bytes are handed on as they are.
         if (in[0].n != size) {

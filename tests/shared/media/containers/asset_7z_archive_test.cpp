@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform_thread.h"
 #include "test_support.h"
 
 namespace {
@@ -237,6 +238,77 @@ TEST(Asset7zArchive, AFileReadAloneDecodesOnlyUpToItsEnd) {
         ASSERT_EQ(asset_7z_archive_extract(&o.ar, 1, &p, &n), ASSET_7Z_OK) << o.ar.reason;
         EXPECT_EQ(n, 8u << 20);
         EXPECT_GT(o.ar.budget.peak, 8u << 20);
+    }
+}
+
+// A BCJ2 folder's call and jump streams are each decoded on a thread of
+// their own beside the main stream; without those threads, or without the
+// budget for all at once, one stream after the other. The bytes, and how
+// damaged data fails, are the same every way.
+TEST(Asset7zArchive, Bcj2FolderReadsTheSameWithOrWithoutItsSideThreads) {
+    REQUIRE_7ZZ();
+    gktest::TempDir dir;
+    const std::string code = machine_code(200000, 9);
+    ASSERT_TRUE(gktest::write_file(dir.file("CODE.EXE"), code));
+    ASSERT_TRUE(sh(dir.path(), "7zz a -t7z -mf=BCJ2 c.7z CODE.EXE"));
+    const std::string archive = load(dir.file("c.7z"));
+    struct Read {
+        int rc;
+        std::string bytes;
+        std::string reason;
+        uint64_t peak;
+    };
+    // limit 0 keeps the archive's own budget.
+    auto read = [](const std::string &bytes, bool threads, uint64_t limit) {
+        Opened o(bytes);
+        Read r{o.rc, "", "", 0};
+        if (o.rc != ASSET_7Z_OK) return r;
+        if (limit) o.ar.budget.limit = limit;
+        PLAT_SetThreadCreationFailsForTesting(threads ? 0 : 1);
+        const uint8_t *p = nullptr;
+        size_t n = 0;
+        r.rc = asset_7z_archive_extract(&o.ar, 0, &p, &n);
+        PLAT_SetThreadCreationFailsForTesting(0);
+        if (r.rc == ASSET_7Z_OK) r.bytes.assign(reinterpret_cast<const char *>(p), n);
+        r.reason = o.ar.reason;
+        r.peak = o.ar.budget.peak;
+        return r;
+    };
+    const Read both = read(archive, true, 0);
+    ASSERT_EQ(both.rc, ASSET_7Z_OK) << both.reason;
+    EXPECT_TRUE(both.bytes == code);
+    const Read here = read(archive, false, 0);
+    ASSERT_EQ(here.rc, ASSET_7Z_OK) << here.reason;
+    EXPECT_TRUE(here.bytes == code);
+    // Just short of what all at once took: one after the other fits.
+    const uint64_t tight = both.peak - 1;
+    const Read serial = read(archive, true, tight);
+    ASSERT_EQ(serial.rc, ASSET_7Z_OK) << serial.reason;
+    EXPECT_TRUE(serial.bytes == code);
+    EXPECT_LE(serial.peak, tight);
+
+    // A flipped byte anywhere in the packed streams (main, call, jump and
+    // range coder, in that order) fails alike all three ways, or is caught
+    // by no one because the decoders never read it.
+    uint64_t packed = 0;
+    for (int i = 7; i >= 0; --i) packed = packed << 8 | (uint8_t)archive[12 + i];
+    ASSERT_GT(packed, 64u);
+    for (uint64_t at = 32; at < 32 + packed; at += packed / 24) {
+        SCOPED_TRACE(at);
+        std::string bad = archive;
+        bad[at] ^= 0x44;
+        const Read a = read(bad, true, 0);
+        const Read b = read(bad, false, 0);
+        const Read c = read(bad, true, tight);
+        EXPECT_EQ(a.rc, b.rc);
+        EXPECT_EQ(a.rc, c.rc);
+        EXPECT_EQ(a.reason, b.reason);
+        EXPECT_EQ(a.reason, c.reason);
+        if (a.rc == ASSET_7Z_OK) {
+            EXPECT_TRUE(a.bytes == code);
+        } else {
+            EXPECT_EQ(a.rc, ASSET_7Z_ERR_DAMAGED) << a.reason;
+        }
     }
 }
 
