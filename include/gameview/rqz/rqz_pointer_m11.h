@@ -6,10 +6,10 @@
 // The three editions' top rows (champion boxes and the formation icons over
 // title B's runtime), the movement arrows and the floor of the view answer
 // in the game; of the start-up screens the Amiga credits and entrance
-// answer, and so do the Atari ST inventory's slots, where the edition's
-// rqzwin HUD layout draws them. The start-up dispatcher and the Atari ST
-// eye and mouth boxes need title B's start-up layer, not built yet: they
-// claim nothing, and the V1 inventory's own mouth serves title B meanwhile.
+// answer, and so do the Atari ST inventory's slots, mouth and eye, where
+// the edition's rqzwin HUD layout draws them, and the FM Towns inventory's
+// where the boot profile's rectangles put them. The start-up in front of the
+// game takes its presses through title B's start-up dispatcher.
 #pragma once
 #include <cstdint>
 
@@ -24,8 +24,8 @@ int m11_rqz_handle_gameplay_pointer(M11GameView *view, int32_t x, int32_t y, int
 // The Amiga language hand-off on a release: positive handled, negative
 // refused, 0 not taken.
 int m11_rqz_handle_amiga_appb_pointer_release(M11GameView *view, int32_t x, int32_t y);
-// Title B's inventory slot box under a point (the Atari ST slot + 8), -1
-// for none.
+// Title B's inventory slot box under a point (the Atari ST, else the FM
+// Towns slot, + 8), -1 for none.
 int m11_rqz_inventory_slot_box_at(const M11GameView *view, int32_t x, int32_t y);
 // The Atari ST inventory's slot under a point, from the edition's rqzwin
 // HUD layout: 30-37 the open chest's boxes (while it can be used), else
@@ -34,6 +34,17 @@ int m11_rqz_inventory_slot_box_at(const M11GameView *view, int32_t x, int32_t y)
 // open, another edition, before the hand-off, or no layout).
 int m11_rqz_atari_st_inventory_source_slot_at_point(const M11GameView *view, int32_t x, int32_t y,
                                                      int32_t *slot);
+
+// The FM Towns inventory's slot under a point, from the boot profile's
+// slot rectangles (0-29, or 0-37 while an open chest can be used; an empty
+// rectangle ends the search): 1 with the first that holds the point, 0
+// with -1 (no inventory open, another edition, no graphics file or no
+// valid rectangles).
+int m11_rqz_fmtowns_inventory_source_slot_at_point(const M11GameView *view, int32_t x, int32_t y, int32_t *slot);
+// The Atari ST inventory's mouth (code 70) or eye (code 71) under a point,
+// from the edition's rqzwin HUD layout, the mouth asked first: 1 with the
+// code; 0 with code 0 (not in a box, or as for the slots above).
+int m11_rqz_atari_st_inventory_control_at_point(const M11GameView *view, int32_t x, int32_t y, int32_t *code);
 
 // The top rows of the Atari ST, Amiga and FM Towns editions (y 0-28, each
 // only for its own edition): 1 when the row claims the point, with *value

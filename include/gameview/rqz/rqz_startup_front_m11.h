@@ -12,6 +12,7 @@ struct M11GameView;
 struct RqzV1StartupAssetSession;
 struct RqzV1StartupSnapshot;
 struct M11RqzStartupCapture;
+struct RqzV1StartupHostInputDispatch;
 
 enum {
     M11_RQZ_FRONT_TITLE = 1,
@@ -56,8 +57,20 @@ int m11_rqz_front_tick(M11GameView *view);
 // launcher.
 int m11_rqz_front_key(M11GameView *view, uint32_t token, int *decided);
 int m11_rqz_front_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons, int *decided);
+// A press on the start-up: the start-up layer's dispatcher runs the
+// entrance command under the point (bit 0 the left button, 16 the bonus
+// key) on the start-up's snapshot, the runtime's part included (the bonus
+// dungeon loaded, the saved game resumed). 1 with the receipt; 0 (receipt
+// zeroed) without a start-up.
+int m11_rqz_boot_runtime_startup_pointer_dispatch(M11GameView *view, int32_t x, int32_t y, uint32_t buttons,
+                                                  RqzV1StartupHostInputDispatch *receipt);
+// Applies such a receipt to the start-up: the credits shown or dismissed,
+// the doors opening, the launcher asked for (2); a bonus dungeon or saved
+// game that failed keeps the doors closed with the reason as the status.
+// 1 or 2 when it changed the start-up, else 0.
+int m11_rqz_startup_apply_host_input_dispatch_receipt(M11GameView *view, const RqzV1StartupHostInputDispatch *receipt);
 // Draws the showing screen (320 x 200 at the frame's top left): 1 when drawn.
-int m11_rqz_front_draw(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
+int m11_draw_rqz_startup_entrance(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
 // The start-up's session (its entrance record), null without a start-up.
 RqzV1StartupAssetSession *m11_rqz_front_session(const M11GameView *view);
 // What the start-up's frames are checked by (rqz_frame_checks_m11.h), null

@@ -59,6 +59,16 @@ struct RqzV1StartupAssetBinding {
     char source_path[512];
 };
 
+// The rectangles of an edition's inventory slots (0-29 the champion's,
+// 30-37 an open chest's), x from the screen's left and y from the view's
+// top (33 rows down); a rectangle of width or height below 1 ends the list.
+enum : int32_t { RQZ_BOOT_INVENTORY_SLOTS = 38 };
+struct RqzV1BootInventorySlotLayout {
+    uint32_t valid;
+    int16_t x[RQZ_BOOT_INVENTORY_SLOTS], y[RQZ_BOOT_INVENTORY_SLOTS];
+    int16_t width[RQZ_BOOT_INVENTORY_SLOTS], height[RQZ_BOOT_INVENTORY_SLOTS];
+};
+
 // One edition's media and its game. Heap-allocated (the runtime is large);
 // released with rqz_v1_boot_profile_free.
 struct RqzV1BootProfile {
@@ -109,6 +119,8 @@ struct RqzV1BootProfile {
     char fmtowns_portrait_names[RQZ_BOOT_FMTOWNS_PORTRAITS][RQZ_BOOT_FMTOWNS_PORTRAIT_NAME];
     int32_t fmtowns_portrait_count;
     RqzV1PartyState imported_party;  // the party to start with; the default party at init
+    // The FM Towns inventory's slots; not valid until an edition gives them.
+    RqzV1BootInventorySlotLayout inventory_slots;
     RqzV1Runtime runtime;  // last: the game the profile runs
 };
 

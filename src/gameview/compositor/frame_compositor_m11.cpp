@@ -328,7 +328,7 @@ int32_t brightest_colour() {
 
 void draw_rqz(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
     const M11FrameServices &s = svc();
-    if (view->rqz.front && m11_rqz_front_draw(view, fb, width, height)) return;
+    if (view->rqz.front && m11_draw_rqz_startup_entrance(view, fb, width, height)) return;
     const bool startup = view->rqz.startup_active != 0;
     if ((startup || view->rqz_fmtowns_utility_mode) &&
         (s.rqz_present_fmtowns_utility(view, fb, width, height) ||

@@ -14,6 +14,7 @@
 #include "rqz_hall_m11.h"
 #include "rqz_live_frame_m11.h"
 #include "rqz_runtime_queries_m11.h"
+#include "rqz_v1_boot_startup.h"
 #include "rqz_v1_input.h"
 #include "rqz_v1_rqzwin_layouts.h"
 #include "rqz_startup_front_m11.h"
@@ -147,6 +148,21 @@ int top_row(const TopRow &row, M11GameView *view, int32_t x, int32_t y, int32_t 
     return 0;
 }
 
+enum : int32_t { kControlMouth = 70, kControlEye = 71 };
+
+// The rqzwin HUD layout of an open Atari ST inventory. Only while the Atari
+// ST HUD is the picture (past the title's hand-off): the generic frame
+// draws the V1 inventory, whose own routes then answer where its boxes are.
+bool atari_st_inventory_layout(const M11GameView *view, RqzV1RqzwinHudLayout *layout) {
+    if (!view || !view->inventory_open || view->kind != M11_GAME_KIND_RQZ || !view->rqz.boot_profile ||
+        !atari_st(variant_of(view)) || !view->rqz_atari_st_handoff_complete)
+        return false;
+    const RqzV1BootProfile &profile = *view->rqz.boot_profile;
+    const auto read_layout = m11_rqz_runtime_queries()->rqzwin_hud_layout;
+    return profile.graphics_found && profile.graphics_path[0] && read_layout &&
+           read_layout(const_cast<M11GameView *>(view), layout) && layout->valid;
+}
+
 }  // namespace
 
 void m11_rqz_emit_amiga_entrance_sound(M11GameView *view) {
@@ -199,9 +215,9 @@ int m11_rqz_handle_startup_pointer(M11GameView *view, int32_t x, int32_t y, int3
         *decided = 1;
         return m11_rqz_handle_fmtowns_switch_pointer(view, x, y, buttons);
     }
-    // The rest of the start-up screens answer through title B's start-up
-    // dispatcher, which is not built yet: while a start-up stage shows,
-    // nothing else takes the press.
+    // The start-up in front of the game answers through title B's start-up
+    // dispatcher (above); while another start-up stage shows, nothing else
+    // takes the press.
     if (view->rqz.title_stage || view->rqz.entrance_stage) {
         *decided = 1;
         return 0;
@@ -217,6 +233,17 @@ int m11_rqz_handle_startup_pointer(M11GameView *view, int32_t x, int32_t y, int3
 int m11_rqz_handle_gameplay_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons, int *decided) {
     if (decided) *decided = 0;
     if (!view || !decided) return 0;
+    // The Atari ST inventory's mouth and eye where the edition's layout
+    // draws them: the press feeds the leader's hand to the champion or
+    // shows the held object (the release ends the eye's press).
+    int32_t control = 0;
+    if ((buttons & M11_POINTER_PRIMARY) && m11_rqz_atari_st_inventory_control_at_point(view, x, y, &control)) {
+        *decided = 1;
+        if (control == kControlMouth) return m11_process_v1_mouth_click(view) ? 1 : 0;
+        if (!m11_process_v1_eye_click(view)) return 0;
+        view->eye_press_active = 1;
+        return 1;
+    }
     int32_t value = 0;
     if (m11_rqz_atari_st_top_row_pointer(view, x, y, buttons, &value) ||
         m11_rqz_amiga_top_row_pointer(view, x, y, buttons, &value) ||
@@ -224,10 +251,12 @@ int m11_rqz_handle_gameplay_pointer(M11GameView *view, int32_t x, int32_t y, int
         *decided = 1;
         return value;
     }
-    // The Atari ST inventory's slots where its own layout draws them: the
-    // press trades with the leader's hand and starts the slot drag.
+    // The Atari ST inventory's slots where its own layout draws them, else
+    // the FM Towns inventory's: the press trades with the leader's hand and
+    // starts the slot drag.
     int32_t slot = -1;
-    if ((buttons & M11_POINTER_PRIMARY) && m11_rqz_atari_st_inventory_source_slot_at_point(view, x, y, &slot)) {
+    if ((buttons & M11_POINTER_PRIMARY) && (m11_rqz_atari_st_inventory_source_slot_at_point(view, x, y, &slot) ||
+                                            m11_rqz_fmtowns_inventory_source_slot_at_point(view, x, y, &slot))) {
         *decided = 1;
         if (!m11_process_v1_inventory_slot_box_click(view, slot + 8)) return 0;
         view->slot_drag_active = 1;
@@ -259,21 +288,30 @@ int m11_rqz_handle_gameplay_pointer(M11GameView *view, int32_t x, int32_t y, int
     return 0;
 }
 
+int m11_rqz_atari_st_inventory_control_at_point(const M11GameView *view, int32_t x, int32_t y, int32_t *code) {
+    if (code) *code = 0;
+    RqzV1RqzwinHudLayout layout{};
+    if (!code || !atari_st_inventory_layout(view, &layout)) return 0;
+    // The mouth is asked before the eye; both boxes are inclusive and in
+    // screen points (no view origin).
+    static const struct {
+        int32_t index, code;
+    } kControls[] = {{1, kControlMouth}, {0, kControlEye}};
+    for (const auto &c : kControls) {
+        const RqzV1RqzwinRect &r = layout.inventory_controls[c.index];
+        if (in(x, r.x1, r.x2) && in(y, r.y1, r.y2)) {
+            *code = c.code;
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int m11_rqz_atari_st_inventory_source_slot_at_point(const M11GameView *view, int32_t x, int32_t y,
                                                      int32_t *slot) {
     if (slot) *slot = -1;
-    // Only while the Atari ST HUD is the picture (past the title's
-    // hand-off): the generic frame draws the V1 inventory, whose own routes
-    // then answer where its boxes are.
-    if (!view || !slot || !view->inventory_open || view->kind != M11_GAME_KIND_RQZ || !view->rqz.boot_profile ||
-        !atari_st(variant_of(view)) || !view->rqz_atari_st_handoff_complete)
-        return 0;
-    const RqzV1BootProfile &profile = *view->rqz.boot_profile;
-    const auto read_layout = m11_rqz_runtime_queries()->rqzwin_hud_layout;
     RqzV1RqzwinHudLayout layout{};
-    if (!profile.graphics_found || !profile.graphics_path[0] || !read_layout ||
-        !read_layout(const_cast<M11GameView *>(view), &layout) || !layout.valid)
-        return 0;
+    if (!slot || !atari_st_inventory_layout(view, &layout)) return 0;
     // The open chest's eight 16 x 16 boxes lie over the inventory.
     if (m11_v1_open_chest_valid(view)) {
         for (int32_t k = 0; k < 8; ++k) {
@@ -291,7 +329,34 @@ int m11_rqz_atari_st_inventory_source_slot_at_point(const M11GameView *view, int
     return 1;
 }
 
+int m11_rqz_fmtowns_inventory_source_slot_at_point(const M11GameView *view, int32_t x, int32_t y, int32_t *slot) {
+    if (slot) *slot = -1;
+    if (!view || !slot || !view->inventory_open || view->kind != M11_GAME_KIND_RQZ || !view->rqz.boot_profile ||
+        !fmtowns(variant_of(view)))
+        return 0;
+    const RqzV1BootProfile &profile = *view->rqz.boot_profile;
+    const RqzV1BootInventorySlotLayout &layout = profile.inventory_slots;
+    if (!profile.graphics_found || !profile.graphics_path[0] || !layout.valid) return 0;
+    // The chest's eight slots follow the champion's only while the open
+    // chest is one the runtime can read.
+    const int32_t count = m11_v1_open_chest_valid(view) ? RQZ_BOOT_INVENTORY_SLOTS : 30;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t left = layout.x[i], top = layout.y[i] + 33;
+        const int32_t width = layout.width[i], height = layout.height[i];
+        // An empty rectangle ends the list, whatever follows it.
+        if (width < 1 || height < 1) return 0;
+        if (x >= left && x < left + width && y >= top && y < top + height) {
+            *slot = i;
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int m11_rqz_inventory_slot_box_at(const M11GameView *view, int32_t x, int32_t y) {
     int32_t slot = -1;
-    return m11_rqz_atari_st_inventory_source_slot_at_point(view, x, y, &slot) ? slot + 8 : -1;
+    return m11_rqz_atari_st_inventory_source_slot_at_point(view, x, y, &slot) ||
+                   m11_rqz_fmtowns_inventory_source_slot_at_point(view, x, y, &slot)
+               ? slot + 8
+               : -1;
 }

@@ -89,48 +89,9 @@ void arm_swoosh(M11GameView *view, M11RqzStartupFront &f) {
     f.swoosh.sample_length = M11_RQZ_SWOOSH_SIZE;
 }
 
-// The bonus dungeon and a resumed save are the title B runtime's to load
-// before the doors open; the plain entrance needs nothing of it (the launch
-// entered a new game already).
-int run_runtime_command(M11GameView *view, M11RqzStartupFront &f, int32_t command) {
-    RqzV1StartupHostFacts facts{};
-    facts.state.startup_active = 1;
-    facts.state.entrance_stage = RQZ_STARTUP_ENTRANCE_WAIT_STAGE;
-    facts.resume_available = f.resume_path[0] ? 1 : 0;
-    facts.resume_path = f.resume_path;
-    facts.profile = view->rqz.boot_profile;
-    RqzV1StartupActionReceipt receipt;
-    if (!rqz_v1_boot_runtime_execute_startup_entrance_command_from_facts_pc34(&facts, command, &receipt) ||
-        receipt.outcome != 2) {
-        // The doors stay closed; the status says why.
-        const bool foreign = command == kResume && f.resume_path[0] && view->rqz.boot_profile &&
-                             rqz_v1_runtime_own_save_is_of_another_edition(&view->rqz.boot_profile->runtime,
-                                                                           f.resume_path);
-        const char *why = command == kBonus ? "RQZ BONUS UNAVAILABLE"
-                          : foreign         ? "RQZ SAVE OF ANOTHER EDITION"
-                          : receipt.subtitle ? receipt.subtitle
-                                             : "RQZ RESUME FAILED";
-        m11_set_status(view, "BOOT", why);
-        return 0;
-    }
-    if (receipt.save_loaded) {
-        // The save moved the party; the profile follows the runtime.
-        RqzV1BootProfile *p = view->rqz.boot_profile;
-        p->party_x = (int32_t)p->runtime.party_x;
-        p->party_y = (int32_t)p->runtime.party_y;
-        p->party_dir = (int32_t)p->runtime.party_direction;
-    }
-    open_doors(f, command);
-    m11_set_status(view, "BOOT", "RQZ DOORS");
-    return 1;
-}
-
 int run_command(M11GameView *view, M11RqzStartupFront &f, int32_t command) {
     switch (command) {
     case kEnter: open_doors(f, command); return 1;
-    case kBonus:
-    case kResume: return run_runtime_command(view, f, command);
-    case kCredits: f.screen = M11_RQZ_FRONT_CREDITS; return 1;
     case kQuit:
         // The player asked for the launcher: even a run started with --game
         // opens it rather than ending.
@@ -379,12 +340,63 @@ int m11_rqz_front_pointer(M11GameView *view, int32_t x, int32_t y, int32_t butto
     // The routes count bit 0 as the left button and 16 as the bonus key.
     const uint32_t routed = ((buttons & M11_POINTER_PRIMARY) ? 1u : 0u) |
                             ((buttons & M11_POINTER_RQZ_STARTUP) ? 16u : 0u);
-    int32_t command = 0;
-    if (!rqz_v1_startup_entrance_command_for_pointer_pc34(0, x, y, routed, &command) || command == 0) return 0;
-    return run_command(view, *f, command);
+    RqzV1StartupHostInputDispatch receipt;
+    if (!m11_rqz_boot_runtime_startup_pointer_dispatch(view, x, y, routed, &receipt)) return 0;
+    return m11_rqz_startup_apply_host_input_dispatch_receipt(view, &receipt);
 }
 
-int m11_rqz_front_draw(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
+int m11_rqz_boot_runtime_startup_pointer_dispatch(M11GameView *view, int32_t x, int32_t y, uint32_t buttons,
+                                                  RqzV1StartupHostInputDispatch *receipt) {
+    if (!receipt) return 0;
+    std::memset(receipt, 0, sizeof *receipt);
+    RqzV1StartupSnapshot snapshot;
+    if (!m11_rqz_front_snapshot(view, &snapshot)) return 0;
+    return rqz_v1_boot_startup_host_input_dispatch_pointer_from_snapshot_pc34(&snapshot, x, y, buttons, receipt) ==
+                   1
+               ? 1
+               : 0;
+}
+
+int m11_rqz_startup_apply_host_input_dispatch_receipt(M11GameView *view, const RqzV1StartupHostInputDispatch *receipt) {
+    M11RqzStartupFront *f = front_of(view);
+    if (!f || !receipt || !receipt->ready || !receipt->action_run) return 0;
+    const RqzV1StartupActionReceipt &a = receipt->action;
+    const bool runtime_command = a.command == kBonus || a.command == kResume;
+    if (!a.executed) {
+        // Only the bonus dungeon and a resumed save can fail once chosen:
+        // the doors stay closed and the status says why.
+        if (!runtime_command) return 0;
+        const bool foreign = a.command == kResume && f->resume_path[0] && view->rqz.boot_profile &&
+                             rqz_v1_runtime_own_save_is_of_another_edition(&view->rqz.boot_profile->runtime,
+                                                                           f->resume_path);
+        const char *why = a.command == kBonus ? "RQZ BONUS UNAVAILABLE"
+                          : foreign           ? "RQZ SAVE OF ANOTHER EDITION"
+                          : a.subtitle        ? a.subtitle
+                                              : "RQZ RESUME FAILED";
+        m11_set_status(view, "BOOT", why);
+        return 0;
+    }
+    switch (a.outcome) {
+    case 1:
+        f->screen = a.state.credits_active ? M11_RQZ_FRONT_CREDITS : M11_RQZ_FRONT_ENTRANCE;
+        return 1;
+    case 2:
+        if (a.save_loaded) {
+            // The save moved the party; the profile follows the runtime.
+            RqzV1BootProfile *p = view->rqz.boot_profile;
+            p->party_x = (int32_t)p->runtime.party_x;
+            p->party_y = (int32_t)p->runtime.party_y;
+            p->party_dir = (int32_t)p->runtime.party_direction;
+        }
+        open_doors(*f, a.command);
+        if (runtime_command) m11_set_status(view, "BOOT", "RQZ DOORS");
+        return 1;
+    case 3: return run_command(view, *f, kQuit);
+    default: return 0;
+    }
+}
+
+int m11_draw_rqz_startup_entrance(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
     M11RqzStartupFront *f = front_of(view);
     if (!f || !framebuffer || width < 1 || height < 1) return 0;
     if (f->screen == M11_RQZ_FRONT_HUD) {

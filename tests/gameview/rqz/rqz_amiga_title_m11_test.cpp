@@ -1,18 +1,25 @@
 // Title B's Amiga start-ups on the game view: the 3.1 multilanguage title
 // animation stepping one frame an idle step into its language screen, the
 // language choice handing over to the entrance, the English 3.1 edition's
-// direct start, and the digests that guard every program.
+// direct start, the digests that guard every program, and the entrance
+// and its credits drawn from the edition's graphics.
 #include "rqz_amiga_title_m11.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "asset_loader_m11.h"
 #include "catalogue_digests.h"
 #include "game_view_m11.h"
+#include "rqz_amiga_title_frame_m11.h"
 #include "rqz_amiga_title_writer.h"
 #include "rqz_atari_edition.h"
 #include "rqz_pointer_m11.h"
@@ -235,6 +242,113 @@ TEST(RqzAmigaPrograms, TheEnglishProgramsBesideTheGraphicsInAFolderOrAContainer)
     ASSERT_EQ(m11_rqz_amiga_program_locator(&profile, "VORRAG.HMX", out), 1);
     EXPECT_STREQ(out, "/x/a.zip::disk.adf::VORRAG.HMX");
     EXPECT_EQ(m11_rqz_amiga_program_locator(nullptr, "VORRAG.HMX", out), 0);
+}
+
+// The Amiga entrance and its credits, drawn from the edition's graphics as
+// the asset loader holds them: the background, the doors at y 28 whole
+// while shut and cut step by step while they open, the credits instead of
+// all that while they show.
+class AmigaEntranceFrame : public ::testing::Test {
+protected:
+    std::unique_ptr<M11GameView> holder = std::make_unique<M11GameView>();
+    M11GameView *view = holder.get();
+    enum : uint8_t { kBackground = 4, kCredits = 5, kLeft = 10, kRight = 120 };
+
+    void SetUp() override {
+        std::memset(view, 0, sizeof *view);
+        M11_GameView_Init(view);
+        view->kind = M11_GAME_KIND_RQZ;
+        view->rqz.variant = 11;
+        ASSERT_EQ(M11_AssetLoader_InitDecodedOnly(&view->asset_loader, "(entrance)"), 1);
+        view->asset_loader_bound = 1;
+        view->asset_loader.rqz_amiga = 1;
+        install(4, 320, 200, [](int32_t) -> uint8_t { return kBackground; });
+        install(5, 320, 200, [](int32_t) -> uint8_t { return kCredits; });
+        // Each door column its own colour: a cut shows where it starts.
+        install(2, 105, 161, [](int32_t x) -> uint8_t { return (uint8_t)(kLeft + x); });
+        install(3, 128, 161, [](int32_t x) -> uint8_t { return (uint8_t)(kRight + x); });
+        view->rqz.entrance_stage = 1;
+    }
+    void TearDown() override { M11_GameView_Shutdown(view); }
+    void install(int32_t graphic, int32_t width, int32_t height, uint8_t (*colour)(int32_t)) {
+        std::vector<uint8_t> pixels((size_t)width * (size_t)height);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = colour((int32_t)(i % (size_t)width));
+        ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&view->asset_loader, graphic, pixels.data(), width, height), 1);
+    }
+};
+
+TEST_F(AmigaEntranceFrame, TheDoorsAreCutByTheirStep) {
+    struct Case {
+        const char *what;
+        int32_t opening, step;
+        // pixels of row 28 (the doors' first) and row 188 (their last)
+        std::vector<std::pair<int32_t, uint8_t>> row;
+    };
+    const Case cases[] = {
+        {"shut", 0, 0, {{0, kLeft}, {104, kLeft + 104}, {105, kRight}, {231, kRight + 126}, {232, kBackground}}},
+        // d = 4: the left door from column 0, 101 wide; the right from
+        // column 4, 123 wide at x 109.
+        {"step 1", 1, 1, {{0, kLeft}, {100, kLeft + 100}, {101, kBackground}, {108, kBackground},
+                          {109, kRight + 4}, {231, kRight + 126}, {232, kBackground}}},
+        // d = 20: the left door's cut starts at column 16, the right's at 4.
+        {"step 5", 1, 5, {{0, kLeft + 16}, {84, kLeft + 100}, {85, kBackground}, {125, kRight + 4}}},
+        // Past step 26 only the right door is left: d = 108, column 12 at
+        // x 213, 19 wide.
+        {"step 27", 1, 27, {{0, kBackground}, {212, kBackground}, {213, kRight + 12}, {231, kRight + 30},
+                            {232, kBackground}}},
+        {"step 32", 1, 32, {{0, kBackground}, {213, kBackground}, {231, kBackground}}},
+    };
+    std::vector<uint8_t> target(320 * 200, 0xEE);
+    for (const Case &c : cases) {
+        view->rqz.entrance_running = c.opening;
+        view->rqz.entrance_step = c.step;
+        std::fill(target.begin(), target.end(), 0xEE);
+        ASSERT_EQ(m11_rqz_present_amiga_entrance(view, target.data(), 320, 200), 1) << c.what;
+        EXPECT_EQ(m11_rqz_present_amiga_entrance_credits(view, target.data(), 320, 200), 0) << c.what;
+        for (const auto &[x, colour] : c.row) {
+            EXPECT_EQ(target[28 * 320 + (size_t)x], colour) << c.what << " x " << x;
+            EXPECT_EQ(target[188 * 320 + (size_t)x], colour) << c.what << " x " << x;
+        }
+        EXPECT_EQ(target[27 * 320 + 50], kBackground) << c.what;
+        EXPECT_EQ(target[189 * 320 + 50], kBackground) << c.what;
+    }
+}
+
+TEST_F(AmigaEntranceFrame, TheCreditsReplaceTheEntranceAndEitherNeedsItsSource) {
+    // On a larger target both draw at its top left on a cleared rest.
+    std::vector<uint8_t> big(400 * 240, 0xEE);
+    view->rqz.credits[0] = 1;
+    EXPECT_EQ(m11_rqz_present_amiga_entrance(view, big.data(), 400, 240), 0);
+    ASSERT_EQ(m11_rqz_present_amiga_entrance_credits(view, big.data(), 400, 240), 1);
+    EXPECT_EQ(big[0], kCredits);
+    EXPECT_EQ(big[199 * 400 + 319], kCredits);
+    EXPECT_EQ(big[199 * 400 + 320], 0);
+    EXPECT_EQ(big[200 * 400], 0);
+    view->rqz.credits[0] = 0;
+    ASSERT_EQ(m11_rqz_present_amiga_entrance(view, big.data(), 400, 240), 1);
+    EXPECT_EQ(big[28 * 400], kLeft);
+    EXPECT_EQ(big[239 * 400 + 399], 0);
+
+    std::vector<uint8_t> target(320 * 200, 0xEE);
+    const std::function<void()> refusals[] = {
+        [&] { view->rqz.variant = 3; },
+        [&] { view->asset_loader.rqz_amiga = 0; },
+        [&] { view->rqz.entrance_stage = 0; },
+    };
+    for (const auto &refuse : refusals) {
+        view->rqz.variant = 11;
+        view->asset_loader.rqz_amiga = 1;
+        view->rqz.entrance_stage = 1;
+        refuse();
+        EXPECT_EQ(m11_rqz_present_amiga_entrance(view, target.data(), 320, 200), 0);
+        EXPECT_EQ(target[0], 0xEE) << "the target stays as it was";
+    }
+    view->rqz.entrance_stage = 1;
+    EXPECT_EQ(m11_rqz_present_amiga_entrance(view, target.data(), 319, 200), 0) << "a target too small";
+    // A right door of 126 columns is no door picture.
+    install(3, 126, 161, [](int32_t x) -> uint8_t { return (uint8_t)(kRight + x); });
+    EXPECT_EQ(m11_rqz_present_amiga_entrance(view, target.data(), 320, 200), 0);
+    EXPECT_EQ(target[0], 0xEE);
 }
 
 }  // namespace

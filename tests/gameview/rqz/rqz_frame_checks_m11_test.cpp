@@ -54,7 +54,7 @@ protected:
     // The frame the start-up shows now, as the view draws it.
     std::vector<uint8_t> drawn() {
         std::vector<uint8_t> fb(320 * 200, 0);
-        EXPECT_EQ(m11_rqz_front_draw(v.get(), fb.data(), 320, 200), 1);
+        EXPECT_EQ(m11_draw_rqz_startup_entrance(v.get(), fb.data(), 320, 200), 1);
         return fb;
     }
     M11RqzStartupCapture *checks() { return m11_rqz_front_capture(v.get()); }

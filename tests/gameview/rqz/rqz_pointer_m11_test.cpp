@@ -1,14 +1,16 @@
 // Title B's pointer routes: the Amiga credits and entrance, the top rows
 // of the Atari ST, Amiga and FM Towns editions, and, on a running game of
 // the synthetic Atari ST edition with a party installed in its runtime, the
-// formation icons, the champion boxes, the movement arrows, the mouth, and
-// the inventory's and the open chest's slots where the edition's layout
+// formation icons, the champion boxes, the movement arrows, the mouth and
+// eye, and the inventory's and the open chest's slots where the edition's layout
 // draws them.
 #include "rqz_pointer_m11.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <memory>
 
@@ -110,6 +112,72 @@ TEST(RqzTopRows, TheDispatchEndsOnAClaimedPointAndGoesOnOtherwise) {
     View towns(9);
     EXPECT_EQ(m11_rqz_handle_gameplay_pointer(towns.view, 277, 5, kPrimary, &decided), 0);
     EXPECT_EQ(decided, 0);
+}
+
+// The FM Towns inventory's slots are the boot profile's rectangles, tried
+// in order, x on the screen and y 33 rows down; an empty rectangle ends the
+// search even when a later one holds the point, and the chest's slots count
+// only while an open chest can be used.
+TEST(RqzFmtownsSlots, TheProfilesRectanglesAnswerInOrder) {
+    View v(9);
+    RqzV1BootProfile &p = *v.view->rqz.boot_profile;
+    p.graphics_found = 1;
+    std::snprintf(p.graphics_path, sizeof p.graphics_path, "%s", "RQZGRAPH.DAT");
+    RqzV1BootInventorySlotLayout &layout = p.inventory_slots;
+    layout.valid = 1;
+    for (int32_t i = 0; i < RQZ_BOOT_INVENTORY_SLOTS; ++i) {
+        layout.x[i] = (int16_t)(10 + 20 * (i % 10));
+        layout.y[i] = (int16_t)(20 * (i / 10));
+        layout.width[i] = 16;
+        layout.height[i] = 16;
+    }
+    layout.x[1] = layout.x[0];  // slot 1 overlaps slot 0: the first wins
+    layout.y[1] = layout.y[0];
+    layout.width[25] = 0;       // ends the search: 25-37 are never reached
+    v.view->inventory_open = 1;
+    const struct {
+        int32_t x, y, slot;
+    } cases[] = {
+        {10, 33, 0}, {25, 48, 0},            // both corners of slot 0 inside
+        {26, 33, -1}, {10, 49, -1},          // right and bottom edges outside
+        {10, 32, -1},                        // above the view's top
+        {50, 33 + 20, 12},                   // row 1, column 2
+        {90, 33 + 40, 24},                   // the last slot before the empty one
+        {130, 33 + 40, -1},                  // slot 26 lies past the empty slot 25
+    };
+    for (const auto &c : cases) {
+        int32_t slot = 99;
+        EXPECT_EQ(m11_rqz_fmtowns_inventory_source_slot_at_point(v.view, c.x, c.y, &slot), c.slot >= 0 ? 1 : 0)
+            << c.x << "," << c.y;
+        EXPECT_EQ(slot, c.slot) << c.x << "," << c.y;
+        EXPECT_EQ(m11_rqz_inventory_slot_box_at(v.view, c.x, c.y), c.slot >= 0 ? c.slot + 8 : -1);
+    }
+    // Without an empty rectangle the chest's slot 30 still needs an open
+    // chest.
+    layout.width[25] = 16;
+    int32_t slot = 99;
+    EXPECT_EQ(m11_rqz_fmtowns_inventory_source_slot_at_point(v.view, 130, 33 + 40, &slot), 1);
+    EXPECT_EQ(slot, 26);
+    EXPECT_EQ(m11_rqz_fmtowns_inventory_source_slot_at_point(v.view, 10, 33 + 60, &slot), 0) << "no chest open";
+    EXPECT_EQ(slot, -1);
+    // Refused: the inventory closed, the rectangles not valid, no graphics
+    // file, another edition.
+    const std::function<void()> refusals[] = {
+        [&] { v.view->inventory_open = 0; },
+        [&] { layout.valid = 0; },
+        [&] { p.graphics_found = 0; },
+        [&] { p.variant = 3; },
+    };
+    for (const auto &refuse : refusals) {
+        v.view->inventory_open = 1;
+        layout.valid = 1;
+        p.graphics_found = 1;
+        p.variant = 9;
+        refuse();
+        slot = 99;
+        EXPECT_EQ(m11_rqz_fmtowns_inventory_source_slot_at_point(v.view, 10, 33, &slot), 0);
+        EXPECT_EQ(slot, -1);
+    }
 }
 
 TEST(RqzTopRows, BoxesActOnTheParty) {
@@ -303,6 +371,56 @@ TEST_F(RqzRunningParty, TheMouthRefusesWhatCannotBeEaten) {
     EXPECT_EQ(press(x, y), 0);
     EXPECT_EQ(runtime()->party.champions[0].food, food);
     EXPECT_EQ(runtime()->party.leader_hand, thing);
+}
+
+// Past the title's hand-off the Atari ST inventory's mouth and eye answer
+// where the edition's layout draws them, the mouth asked first: the mouth
+// eats the apple, the eye starts its press; only while the inventory is
+// open, on the Atari ST editions and past the hand-off.
+TEST_F(RqzRunningParty, TheAtariStMouthAndEyeLieWhereTheLayoutDrawsThem) {
+    view->rqz_atari_st_handoff_complete = 1;
+    RqzV1RqzwinHudLayout layout{};
+    ASSERT_EQ(m11_rqz_runtime_queries()->rqzwin_hud_layout(view, &layout), 1);
+    const RqzV1RqzwinRect eye = layout.inventory_controls[0], mouth = layout.inventory_controls[1];
+    ASSERT_LE(mouth.x1, mouth.x2);
+    ASSERT_LE(eye.x1, eye.x2);
+    int32_t code = -1;
+    EXPECT_EQ(m11_rqz_atari_st_inventory_control_at_point(view, mouth.x1, mouth.y1, &code), 0) << "closed";
+    EXPECT_EQ(code, 0);
+    const uint16_t apple = game.take_from_floor(4, 4, 168, 175);
+    ASSERT_NE(apple, 0xFFFF);
+    ASSERT_EQ(press(50, 5), 1);  // ALDA's inventory
+    const struct {
+        int32_t x, y, code;
+    } cases[] = {
+        {mouth.x1, mouth.y1, 70}, {mouth.x2, mouth.y2, 70},  // both corners inclusive
+        {eye.x1, eye.y1, 71},     {eye.x2, eye.y2, 71},
+        {5, 190, 0},
+    };
+    for (const auto &c : cases) {
+        code = -1;
+        EXPECT_EQ(m11_rqz_atari_st_inventory_control_at_point(view, c.x, c.y, &code), c.code ? 1 : 0)
+            << c.x << "," << c.y;
+        EXPECT_EQ(code, c.code) << c.x << "," << c.y;
+    }
+    // The eye's press is held until the release.
+    EXPECT_EQ(press(eye.x1, eye.y1), 1);
+    EXPECT_EQ(view->eye_press_active, 1);
+    EXPECT_EQ(runtime()->party.leader_hand, apple);
+    M11_GameView_HandlePointerButtonRelease(view, eye.x1, eye.y1, kPrimary);
+    EXPECT_EQ(view->eye_press_active, 0);
+    const uint16_t food = runtime()->party.champions[0].food;
+    EXPECT_EQ(press(mouth.x2, mouth.y2), 1);
+    EXPECT_GT(runtime()->party.champions[0].food, food);
+    EXPECT_EQ(runtime()->party.leader_hand, 0xFFFF);
+    // Another edition, or the generic frame before the hand-off, has no such
+    // boxes.
+    view->rqz.boot_profile->variant = 5;
+    EXPECT_EQ(m11_rqz_atari_st_inventory_control_at_point(view, eye.x1, eye.y1, &code), 0);
+    view->rqz.boot_profile->variant = 3;
+    view->rqz_atari_st_handoff_complete = 0;
+    EXPECT_EQ(m11_rqz_atari_st_inventory_control_at_point(view, eye.x1, eye.y1, &code), 0);
+    EXPECT_EQ(code, 0);
 }
 
 // An object dragged from an inventory slot and let go over the same slot

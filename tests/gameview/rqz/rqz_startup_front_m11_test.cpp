@@ -1,9 +1,9 @@
 // Title B's start-up in front of the game, on the synthetic Atari ST
 // edition's start-up pictures: what each screen does with a key or a press
-// through the view's own input, the QUIT button's way back to the
-// launcher, the swoosh sounding once, RESUME and the bonus dungeon with the
-// runtime behind them, and a start whose pictures do not open going
-// straight into the game.
+// through the view's own input, a press through the start-up layer's
+// dispatcher, the QUIT button's way back to the launcher, the swoosh
+// sounding once, RESUME and the bonus dungeon with the runtime behind them,
+// and a start whose pictures do not open going straight into the game.
 #include "rqz_startup_front_m11.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +24,8 @@
 #include "owned_game_view.h"
 #include "pointer_dispatch_m11.h"
 #include "rqz_atari_edition.h"
+#include "rqz_v1_boot_startup.h"
+#include "rqz_v1_startup_snapshot.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_save_dispatch.h"
 #include "test_catalogue_file.h"
@@ -122,6 +124,43 @@ TEST(RqzStartupFront, EachScreenTakesItsOwnInput) {
     ticks(v.get(), 1);
     EXPECT_EQ(v->rqz.front, nullptr);
     EXPECT_EQ(m11_rqz_front_screen(v.get()), 0);
+}
+
+// A press reaches the entrance through the start-up layer's dispatcher:
+// its receipt says which command ran, and only a command that ran changes
+// the start-up; the doors open only for a runtime that is in the game.
+TEST(RqzStartupFront, APressIsDispatchedThenItsReceiptApplied) {
+    gktest::TempDir dir;
+    gktest::OwnedGameView v;
+    give_profile(v.get(), dir.path(), true);
+    RqzV1StartupHostInputDispatch receipt;
+    EXPECT_EQ(m11_rqz_boot_runtime_startup_pointer_dispatch(v.get(), 250, 50, 1, &receipt), 0) << "no start-up";
+    EXPECT_EQ(receipt.ready, 0u);
+    EXPECT_EQ(m11_rqz_startup_apply_host_input_dispatch_receipt(v.get(), &receipt), 0);
+    ASSERT_EQ(m11_rqz_front_begin(v.get()), 1);
+    ticks(v.get(), 102);
+    ASSERT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_ENTRANCE);
+    const struct {
+        const char *name;
+        int32_t x, y;
+        int32_t boot_state;
+        uint32_t executed;
+        int applied;
+        int32_t screen;
+    } cases[] = {
+        {"outside every button", 20, 20, RQZ_BOOT_STATE_IN_GAME, 0, 0, M11_RQZ_FRONT_ENTRANCE},
+        {"the door, no game entered", 250, 50, RQZ_BOOT_STATE_ASSETS_READY, 0, 0, M11_RQZ_FRONT_ENTRANCE},
+        {"the door", 250, 50, RQZ_BOOT_STATE_IN_GAME, 1, 1, M11_RQZ_FRONT_DOORS},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        v->rqz.boot_profile->state = c.boot_state;
+        ASSERT_EQ(m11_rqz_boot_runtime_startup_pointer_dispatch(v.get(), c.x, c.y, 1, &receipt), 1);
+        EXPECT_EQ(receipt.action.executed, c.executed);
+        EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_ENTRANCE) << "the dispatch alone changes nothing";
+        EXPECT_EQ(m11_rqz_startup_apply_host_input_dispatch_receipt(v.get(), &receipt), c.applied);
+        EXPECT_EQ(m11_rqz_front_screen(v.get()), c.screen);
+    }
 }
 
 // The swoosh sounds once, as the title begins, whichever sound the view

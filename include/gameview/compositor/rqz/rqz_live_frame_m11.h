@@ -13,6 +13,7 @@
 #include <cstdint>
 
 struct M11GameView;
+struct M11Font;
 
 // Starts the live frame of a title B game the view has entered: binds the
 // asset loader to the edition's graphics, opens the HUD session under a
@@ -20,6 +21,10 @@ struct M11GameView;
 // answers. 1 when the live frame can be drawn; 0 (the frame stays black)
 // otherwise.
 int m11_rqz_live_begin(M11GameView *view);
+// The Atari ST editions' own font into *font: graphic 557 of a 563-item
+// Atari ST graphics file at the path (plain or "::" member), a raw 768-byte
+// bitmap. 1 when loaded; 0 for another file or a failed read.
+int m11_rqz_load_atari_st_m653_font(const char *graphics_path, M11Font *font);
 // Releases the HUD session (the generation is forgotten).
 void m11_rqz_live_release(M11GameView *view);
 

@@ -105,6 +105,6 @@ struct M11GameView;
 // The Atari ST title of a view in its title stage: the frame of its open
 // animation due at the view's V-blank count. 1 when drawn; 0 outside the
 // title stage, without an animation or for a failed decode.
-int m11_rqz_present_atari_st_title(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
+int m11_rqz_present_atari_st_startup(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
 // Makes the frame compositor show the Atari ST title while a start-up runs.
 void m11_rqz_install_atari_st_title_presenter(void);

@@ -321,14 +321,16 @@ void clear_and_message(M11GameView *view, uint8_t *target, int32_t width, int32_
 // their own 6-pixel font, item 557 of their graphics file (a raw 768-byte
 // bitmap), the FM Towns editions in theirs, item 695; taken once unless a
 // font is loaded already.
+// The Atari ST editions' graphics file holds this many items; another
+// count is another file, whose item 557 is no font.
+constexpr int32_t kAtariStGraphicsItems = 563;
+
 void bind_edition_font(M11GameView *view) {
     M11AssetLoader &loader = view->asset_loader;
     if (view->font_loaded) return;
     uint8_t raw[M11_FONT_BITMAP_SIZE];
     if (loader.rqz_atari_st) {
-        if (rqz_atari_st_graphics_loader_read_item(&loader.rqz_atari_st_loader, M11_FONT_ITEM, raw, sizeof raw) ==
-                (int)sizeof raw &&
-            M11_Font_LoadFromRawBitmap(&view->font, M11_FONT_ITEM, raw, sizeof raw))
+        if (m11_rqz_load_atari_st_m653_font(view->rqz.boot_profile->graphics_path, &view->font))
             view->font_loaded = 1;
         return;
     }
@@ -341,6 +343,23 @@ void bind_edition_font(M11GameView *view) {
 }
 
 }  // namespace
+
+int m11_rqz_load_atari_st_m653_font(const char *graphics_path, M11Font *font) {
+    if (!graphics_path || !graphics_path[0] || !font) return 0;
+    // The loader keeps its index of 700 items: on the heap.
+    auto *loader = static_cast<RqzV1AtariStGraphicsLoader *>(std::calloc(1, sizeof(RqzV1AtariStGraphicsLoader)));
+    if (!loader) return 0;
+    rqz_atari_st_graphics_loader_init(loader);
+    uint8_t raw[M11_FONT_BITMAP_SIZE];
+    const int loaded = rqz_atari_st_graphics_loader_open(loader, graphics_path) == 1 &&
+                       loader->item_count == kAtariStGraphicsItems &&
+                       rqz_atari_st_graphics_loader_read_item(loader, M11_FONT_ITEM, raw, sizeof raw) ==
+                           (int)sizeof raw &&
+                       M11_Font_LoadFromRawBitmap(font, M11_FONT_ITEM, raw, sizeof raw);
+    rqz_atari_st_graphics_loader_close(loader);
+    std::free(loader);
+    return loaded ? 1 : 0;
+}
 
 int m11_rqz_live_begin(M11GameView *view) {
     if (!in_game(view)) return 0;

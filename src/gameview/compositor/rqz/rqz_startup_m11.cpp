@@ -125,7 +125,7 @@ int m11_rqz_present_atari_st_title_frame(M11RqzAtariStTitleFrame *frame, uint32_
     return m11_rqz_present_startup_raster(frame->pixels, target, width, height);
 }
 
-int m11_rqz_present_atari_st_title(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+int m11_rqz_present_atari_st_startup(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
     if (!view || !view->rqz.title_stage || !view->rqz.atari_session || !view->rqz.atari_title_frame) return 0;
     return m11_rqz_present_atari_st_title_frame(view->rqz.atari_title_frame, view->rqz.vblank_count,
                                                 decode_title_frame, view->rqz.atari_session, target, width,
@@ -133,5 +133,5 @@ int m11_rqz_present_atari_st_title(M11GameView *view, uint8_t *target, int32_t w
 }
 
 void m11_rqz_install_atari_st_title_presenter(void) {
-    m11_frame_services()->rqz_present_atari_st_startup = m11_rqz_present_atari_st_title;
+    m11_frame_services()->rqz_present_atari_st_startup = m11_rqz_present_atari_st_startup;
 }

@@ -2,8 +2,8 @@
 // Atari ST edition without its start-up in front: the view and HUD drawn
 // and vouched for by the HUD session, black frames for a session of another
 // generation or a candidate-panel hand-over the session does not own, the
-// first movement input checked against the hand-over, and the party fields
-// the HUD borrows given back.
+// first movement input checked against the hand-over, the party fields
+// the HUD borrows given back, and the Atari ST editions' font.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "font_m11.h"
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
@@ -265,4 +266,35 @@ TEST_F(RqzLive, AClickOnAFloorObjectTakesItIntoTheHand) {
         EXPECT_EQ(c.result, M11_GameView_HandlePointerButton(view, c.x, c.y, M11_POINTER_PRIMARY));
         EXPECT_EQ(c.hand, runtime().party.leader_hand);
     }
+}
+
+// The Atari ST font is item 557 of the edition's 563-item graphics file,
+// its 768 bytes as they are stored; a file of another item count, or none,
+// loads nothing.
+TEST(RqzAtariStFont, IsItem557OfA563ItemGraphicsFile) {
+    gktest::TempDir dir;
+    const std::vector<gktest::RqzAtariItem> items = gktest::rqz_atari_graphics_items();
+    ASSERT_EQ(items.size(), 563u);
+    const Bytes own = gktest::rqz_atari_graphics_file(items);
+    const Bytes shorter =
+        gktest::rqz_atari_graphics_file(std::vector<gktest::RqzAtariItem>(items.begin(), items.end() - 1));
+    const std::string own_path = dir.path() + "/GRAPHICS.DAT", short_path = dir.path() + "/SHORT.DAT";
+    ASSERT_TRUE(gktest::write_file(own_path, std::string(own.begin(), own.end())));
+    ASSERT_TRUE(gktest::write_file(short_path, std::string(shorter.begin(), shorter.end())));
+    const struct {
+        std::string path;
+        int loaded;
+    } cases[] = {{own_path, 1}, {short_path, 0}, {dir.path() + "/MISSING.DAT", 0}, {"", 0}};
+    for (const auto &c : cases) {
+        M11Font font;
+        M11_Font_Init(&font);
+        EXPECT_EQ(m11_rqz_load_atari_st_m653_font(c.path.c_str(), &font), c.loaded) << c.path;
+        EXPECT_EQ(font.loaded != 0, c.loaded == 1) << c.path;
+        if (c.loaded) {
+            EXPECT_EQ(font.graphic, 557);
+            ASSERT_EQ(items[557].bytes.size(), sizeof font.bitmap);
+            EXPECT_EQ(0, std::memcmp(font.bitmap, items[557].bytes.data(), sizeof font.bitmap));
+        }
+    }
+    EXPECT_EQ(m11_rqz_load_atari_st_m653_font(own_path.c_str(), nullptr), 0);
 }
