@@ -18,6 +18,7 @@
 #include "rqz_v1_boot_startup.h"
 #include "tk2_new_game_m11.h"
 #include "tk2_start_menu_m11.h"
+#include "tk2_startup_screens_m11.h"
 #include "tk2_startup_action_m11.h"
 
 int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *decided) {
@@ -163,6 +164,9 @@ int m11_tk2_handle_preselection_input(M11GameView *view, uint32_t token) {
 }
 
 int m11_tk2_startup_handle_input(M11GameView *view, uint32_t token) {
+    // The way back during the intro skips it rather than leaving the game:
+    // the player pressing it wants the menu, not the end of the session.
+    if (view && token == M12_MENU_INPUT_BACK && m11_tk2_skip_dos_intro(view)) return 1;
     if (const int taken = m11_tk2_start_menu_handle_input(view, token)) return taken;
     // Without a start menu on screen the confirm key asks for what its
     // first row would: a new game.

@@ -561,6 +561,11 @@ uint32_t m11_boot_probe_key_token(const M11GameView *view, int32_t keycode, int 
         const uint32_t token = dungeon ? M11_VeskarGameplayInputFromKeycode(keycode)
                                        : M11_VeskarNavigationInputFromKeycode(keycode);
         if (token || dungeon) return token;
+    } else if (view && view->kind == M11_GAME_KIND_TK2 && ctrl && keycode >= 'a' && keycode <= 'z' &&
+               view->tk2.edition != M11_TK2_EDITION_MACINTOSH) {
+        // As the event pump has it: title C gives a letter with Ctrl no
+        // meaning, so such a chord is no step or turn.
+        return 0;
     }
     return common_key_token(keycode);
 }

@@ -251,17 +251,16 @@ std::vector<gktest::ProbeMark> Tk2Play::play_marked(const char *prefix, const st
 // From the start menu's new game through the first squares: forward and
 // back, a turn each way, a bump into the wall east of the start square, a
 // step to the right and two forward, north, away from the creatures that
-// come up from the south. Every step, blocked or not, ends facing the way
-// it went, as the original's closing update of a step leaves it (so a step
-// back turns the party round).
+// come up from the south. A step, blocked or not, keeps the party's facing:
+// a step back or aside never turns it round.
 TEST_F(Tk2Play, NewGameWalkTurnAndBumpAWall) {
     play_marked("walk", {
                             {"new-game", "click:tk2-new-game,wait:20", "5,5,0"},
                             {"forward", "up", "5,4,0"},
-                            {"back-faces-the-way-it-went", "down", "5,5,2"},
-                            {"turn-left-into-the-east-wall", "tl,up", "5,5,1"},
-                            {"about-and-step-right", "tr,tr,sr", "5,4,0"},
-                            {"two-forward", "up,up", "5,2,0"},
+                            {"back-keeps-the-facing", "down", "5,5,0"},
+                            {"turn-right-into-the-east-wall", "tr,up", "5,5,1"},
+                            {"about-and-step-right-keeps-the-facing", "tr,tr,sr", "5,4,3"},
+                            {"turn-north-and-two-forward", "tr,up,up", "5,2,0"},
                         });
 }
 
@@ -322,7 +321,9 @@ TEST_F(Tk2Play, TakeAndPutDownByKey) {
 // the front-square action opens the door (8, 5), a second closes it, the
 // closed door stops a step, and opened again it lets the party through to
 // the west. There the turn-left row (229, 129, 29, 23) and the other four
-// arrows, beside and below those two, answer on their pictures too.
+// arrows, beside and below those two, answer on their pictures too; the
+// steps keep the facing west, so the back arrow bumps the wall south of the
+// door.
 TEST_F(Tk2Play, MovementZonesAndTheEntranceDoor) {
     play_marked("door",
                 {
@@ -335,9 +336,9 @@ TEST_F(Tk2Play, MovementZonesAndTheEntranceDoor) {
                     {"through-the-opened-door", "act,wait:8,up,up", "7,5,3"},
                     {"turn-left-zone", "click:240:140", "7,5,2"},
                     {"turn-right-arrow", "click:305:140", "7,5,3"},
-                    {"step-left-arrow", "click:243:163", "7,6,2"},
-                    {"back-arrow", "click:274:163", "7,5,0"},
-                    {"step-right-arrow", "click:305:163", "8,5,1"},
+                    {"step-left-arrow", "click:243:163", "7,6,3"},
+                    {"back-arrow", "click:274:163", "7,6,3"},
+                    {"step-right-arrow", "click:305:163", "7,5,3"},
                 },
                 {"--width", "320", "--height", "200"});
 }
@@ -371,9 +372,9 @@ TEST_F(Tk2Play, DownTheStairsTheWallsMoveWithTheParty) {
 // Below ground a door in view is drawn however the game has changed the
 // maps: by the time the party is down the stairs the entrance map's
 // creatures have walked, which changes the totals the dungeon file is
-// recognised by, yet the dungeon is the one it was. A step back off the
-// stairs, west along row 5 to the column of map 1's first door and south
-// down it, ahead of the creatures that come east from the west wall: the
+// recognised by, yet the dungeon is the one it was. Steps back off the
+// stairs, still facing east, west along row 5 to the column of map 1's
+// first door and south down it, ahead of the creatures that come east from the west wall: the
 // door (6, 10) stands two squares ahead. Then a column
 // east and between map 1's two doors, (6, 10) and (6, 14): facing south
 // or north one of them stands to the side two squares ahead, which the
@@ -382,8 +383,8 @@ TEST_F(Tk2Play, ADoorBelowGroundIsDrawnAfterTheCreaturesWalked) {
     play_marked("door-below",
                 {
                     {"down-the-stairs", kDownTheStairs, "12,5,1", "1"},
-                    {"west-along-the-hall", "down,up,up,up,up,up", "6,5,3", "1"},
-                    {"a-door-two-ahead", "sl,up,up", "6,8,2", "1"},
+                    {"back-west-along-the-hall", "down,down,down,down,down,down", "6,5,1", "1"},
+                    {"a-door-two-ahead", "tr,up,up,up", "6,8,2", "1"},
                     {"between-the-doors-south", "tl,up,tr,up,up,up,up", "7,12,2", "1"},
                     {"between-the-doors-north", "tr,tr", "7,12,0", "1"},
                     {"between-the-doors-east", "tr", "7,12,1", "1"},
@@ -665,15 +666,16 @@ TEST_F(Tk2Play, EscEndsTheGameRunOfAWipedParty) {
 // ahead of the creatures, which come up to the party and hold their
 // squares: on the entrance map it goes north of the entrance door, along
 // row 3, and down to the stairs from the north; below ground it steps back
-// off the stairs and goes west along row 5 before the creatures that come
-// east from the west wall. The FM Towns party goes south down column 6 to
+// off the stairs and on west along row 5, still facing east, before the
+// creatures that come east from the west wall. The FM Towns party goes south down column 6 to
 // the door two ahead and on between map 1's two doors, (6, 10) and (6, 14).
-// The Amiga form's creatures reach column 6 first: its party turns south a
-// column early, steps aside onto column 6 with the door two ahead, and
+// The Amiga form's creatures reach column 6 first: its party steps aside
+// south down a column early, back onto column 6 and turns south with the
+// door two ahead, and
 // looks the other three ways there, two of the creatures that came up
 // standing beside it.
 TEST_F(Tk2Play, MapOnesDoorsOnTheFmTownsAndAmigaForms) {
-    const std::string road = "up,up,tr,up,up,up,up,up,up,tr,up,up,tl,up,down,up,up,up,up";
+    const std::string road = "up,up,tr,up,up,up,up,up,up,tr,up,up,tl,up,down,down,down,down,down";
     struct Step {
         const char *name, *script, *party;
     };
@@ -686,7 +688,7 @@ TEST_F(Tk2Play, MapOnesDoorsOnTheFmTownsAndAmigaForms) {
          dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"),
          "click:tk2-new-game,wait:5,space,wait:2," + road,
          {
-             {"a-door-two-ahead", "up,sl,up,up", "6,8,2"},
+             {"a-door-two-ahead", "down,tr,up,up,up", "6,8,2"},
              {"between-the-doors-south", "tl,up,tr,up,up,up,up", "7,12,2"},
              {"between-the-doors-north", "tr,tr", "7,12,0"},
              {"between-the-doors-east", "tr", "7,12,1"},
@@ -696,7 +698,7 @@ TEST_F(Tk2Play, MapOnesDoorsOnTheFmTownsAndAmigaForms) {
          dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"),
          "wait:200,key:enter,wait:20," + road,
          {
-             {"a-door-two-ahead", "sl,up,up,sr,tl", "6,8,2"},
+             {"a-door-two-ahead", "sr,sr,sr,down,tr", "6,8,2"},
              {"facing-north", "tr,tr", "6,8,0"},
              {"facing-east", "tr", "6,8,1"},
              {"facing-west", "tr,tr", "6,8,3"},
@@ -1153,6 +1155,81 @@ TEST_F(Tk2Play, TheFmTownsActionHandFightsTheCreatureAhead) {
     EXPECT_NE(runs[0].marks[2].output.find("type=monster-moved creature=4098 type-id=2 from=0,6,4 to=0,5,4 "),
               std::string::npos)
         << runs[0].marks[2].output;
+}
+
+
+// The start menu with saved games offered above the new game: its cursor
+// starts on the new game, so `Enter` at once starts one at the start square
+// rather than resuming the last session; one row up and `Enter` resumes
+// the last session at its own square.
+TEST_F(Tk2Play, EnterAtTheStartMenuTakesTheRowUnderTheCursor) {
+    const std::vector<uint8_t> &graphics = gktest::tk2_edition_files().dos_graphics;
+    tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
+    gktest::Tk2ResumableSave save;
+    save.health = 60;
+    const std::vector<uint8_t> bytes = save.file();
+    ASSERT_TRUE(gktest::write_file(save_root_.path() + "/WMSave.dat", std::string(bytes.begin(), bytes.end())));
+    const std::string saved_party =
+        std::to_string(save.x) + "," + std::to_string(save.y) + "," + std::to_string(save.facing);
+    ASSERT_NE(saved_party, "5,5,0") << "the save must stand elsewhere than a new game";
+    const struct Case {
+        const char *name, *script, *map;
+        std::string party;
+    } cases[] = {
+        {"enter at once", "key:return,wait:20", "0", "5,5,0"},
+        {"up and enter", "key:up,key:return,wait:20", nullptr, saved_party},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun r = play(std::string(c.script) + ",mark:started");
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 1u) << r.all();
+        const gktest::ProbeMark &m = r.marks[0];
+        EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+        EXPECT_EQ(m.field("map"), c.map ? std::string(c.map) : std::to_string(save.map));
+        EXPECT_EQ(m.field("party"), c.party);
+    }
+}
+
+// The program's own loop of a run started with --game on the DOS folder.
+gktest::RunResult run_loop(const std::string &data, const std::string &catalogue, const std::string &home,
+                           const std::string &save_root, const std::string &display, const std::string &script) {
+    return gktest::run_testbuild(
+        {"--game", "tk2", "--data-dir", data, "--script-ticks", "--duration", "-1", "--debug", "--script", script},
+        {std::string(gktest::kTestCatalogueVariable) + "=" + catalogue, "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+         "HOME=" + home, "GLIMMERAK_TK2_SAVE_ROOT=" + save_root, "DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
+         "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy",
+         "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
+}
+
+// In the running game a letter with Ctrl means nothing to title C: `Ctrl`+`S`
+// (another title's save-disk key) is no step back and turns nobody round, nor
+// are `Ctrl` with a step or turn letter a step or turn; the plain step after
+// them is the only movement the game is asked for.
+TEST_F(Tk2Play, CtrlWithALetterDoesNothingInTheGame) {
+    const gktest::RunResult r =
+        run_loop(dir_->file("ed/dos"), dir_->file("catalogue.txt"), home_.path(), save_root_.path(), display_->name(),
+                 "wait-tk2-menu,click:tk2-new-game,wait:20,key:ctrl+s,wait:3,key:ctrl+w,wait:3,key:ctrl+a,wait:3,"
+                 "key:ctrl+q,wait:3,key:ctrl+e,wait:3,up,wait:3");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    for (const char *moved : {"input=backward", "input=strafe-", "input=turn-", "input=save"})
+        EXPECT_EQ(r.err.find(moved), std::string::npos) << moved << "\n" << r.err;
+    const size_t forward = r.err.find("input=forward result=1");
+    ASSERT_NE(forward, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("input=forward", forward + 1), std::string::npos) << "one step only\n" << r.err;
+}
+
+// `Esc` while the DOS intro plays skips it: a run started with --game goes
+// on to the start menu, whose new game then starts, instead of ending.
+TEST_F(Tk2Play, EscDuringTheIntroSkipsIt) {
+    const gktest::RunResult r =
+        run_loop(dir_->file("ed/dos"), dir_->file("catalogue.txt"), home_.path(), save_root_.path(), display_->name(),
+                 "key:escape,wait:2,wait-tk2-menu,click:tk2-new-game,wait:20,up,wait:3");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("glimmerak: input game=tk2 action=back result=1 startup-menu=0"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("direct game ended"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("input=forward result=1"), std::string::npos) << r.err;
 }
 
 }  // namespace

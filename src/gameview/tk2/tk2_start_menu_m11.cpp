@@ -311,7 +311,9 @@ int m11_tk2_open_start_menu(M11GameView *view) {
     std::snprintf(m.save_folder, sizeof m.save_folder, "%s", launch->menu.save_folder);
     m.has_last_session = launch->menu.has_last_session;
     m.slot_mask = launch->menu.slot_mask;
-    view->tk2.selected_row = launch->menu.selected;
+    // The cursor starts on the new game, the last row, so that a player who
+    // confirms at once starts one even when saved games are offered above it.
+    view->tk2.selected_row = tk2_v1_startup_menu_count_rows(m.has_last_session, m.slot_mask) - 1;
     m.open = 1;
     // The menu's picture and receipts must stand before it is promised.
     auto own = std::unique_ptr<Tk2StartRenderOwnership>(new (std::nothrow) Tk2StartRenderOwnership());

@@ -37,8 +37,27 @@ int pauses_on_focus_loss(const M11GameView *view) {
     return 1;
 }
 
+// Title C gives a letter with Ctrl no meaning on the editions whose own
+// keys are the shared ones: such a chord (another title's save-disk key
+// among them) must not fall through to the letter's step or turn.
+bool ctrl_letter_without_meaning(const M11GameView *view, int32_t key, uint32_t mod) {
+    return view->tk2.edition != M11_TK2_EDITION_MACINTOSH && (mod & PLAT_KMOD_CTRL) != 0 && key >= 'a' &&
+           key <= 'z';
+}
+
+int early_key(M11GameView *view, const PLAT_Event *e, int ctrl, M11MenuInput *token) {
+    (void)ctrl;
+    if (!ctrl_letter_without_meaning(view, e->key, e->mod)) return 0;
+    *token = 0;
+    return 1;
+}
+
 M11MenuInput held_key(M11GameView *view, int32_t scancode, uint32_t mod, int *only_title) {
     *only_title = 0;
+    if (ctrl_letter_without_meaning(view, PLAT_GetKeyFromScancode(scancode, mod), mod)) {
+        *only_title = 1;
+        return 0;
+    }
     if (view->tk2.edition != M11_TK2_EDITION_MACINTOSH) return 0;
     // The Macintosh edition's own keys decide alone.
     *only_title = 1;
@@ -71,5 +90,6 @@ const M11HostTitleOps g_m11_host_ops_tk2 = [] {
     // (ten 20 ms vertical blanks from one step to the next) stands in.
     ops.held_motion_repeat_ms = M11_HELD_MOTION_REPEAT_MS;
     ops.held_key = held_key;
+    ops.early_key = early_key;
     return ops;
 }();

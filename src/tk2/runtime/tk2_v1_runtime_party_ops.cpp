@@ -374,11 +374,11 @@ int tk2_v1_runtime_move(int direction) {
             tk2_runtime_refresh_source_weather_zone(&r);
         }
     }
-    // The original's closing update turned the party to the step's
-    // direction after a teleporter had set its own facing, so a rotating
-    // teleporter never turned a walking party: the teleporter's facing
-    // stands here.
-    const int final_facing = teleported ? pos->facing & 3 : dir;
+    // A step keeps the party's facing: the original's closing update turned
+    // the party to the step's direction, so a side step or back step left it
+    // facing the way it went and two back steps walked away for good. Only a
+    // rotating teleporter turns a walking party; its facing stands here.
+    const int final_facing = teleported ? pos->facing & 3 : facing;
     if (final_facing != facing && r.host.turned) r.host.turned(facing, final_facing);
     set_facing(r, pos, final_facing);
     // Every new square or facing refreshes the map-transition context, so a

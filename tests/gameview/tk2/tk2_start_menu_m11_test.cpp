@@ -159,7 +159,8 @@ TEST_F(Tk2StartMenuView, TheNewGameRowAndButtonGoToTheNewGame) {
 // file (never through the session loader): the last session is WMSave.dat,
 // slot n WMSave0n.dat; the click on the resume button takes the last
 // session, and the resumed game takes the menu's place with nothing of a
-// new game started.
+// new game started. The cursor starts on the new game, the last row, so the
+// confirm key at once starts a new game whatever saves are offered.
 TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
     gktest::TempDir saves;
     // The save writer lays out its creatures by the AI table the title's
@@ -172,12 +173,13 @@ TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
     gktest::ScopedEnv env("GLIMMERAK_TK2_SAVE_ROOT", saves.path().c_str());
     struct Case {
         const char *name;
-        int downs;       // rows moved down before the confirm key
+        int ups;         // rows moved up from the new game before the confirm key
         int click;       // 1: the resume button instead of a key
-        const char *file;
-    } cases[] = {{"last session row", 0, 0, "WMSave.dat"},
-                 {"slot 2 row", 1, 0, "WMSave02.dat"},
-                 {"slot 7 row", 2, 0, "WMSave07.dat"},
+        const char *file;  // null: the new game
+    } cases[] = {{"new game row at once", 0, 0, nullptr},
+                 {"last session row", 3, 0, "WMSave.dat"},
+                 {"slot 2 row", 2, 0, "WMSave02.dat"},
+                 {"slot 7 row", 1, 0, "WMSave07.dat"},
                  {"resume button", 0, 1, "WMSave.dat"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,8 +187,9 @@ TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
         end_intro();
         ASSERT_EQ(view->tk2.screens.menu.has_last_session, 1);
         ASSERT_EQ(view->tk2.screens.menu.slot_mask, (1 << 2) | (1 << 7));
-        for (int i = 0; i < c.downs; ++i) ASSERT_EQ(input(M12_MENU_INPUT_DOWN), 1);
-        EXPECT_EQ(view->tk2.selected_row, c.downs);
+        ASSERT_EQ(view->tk2.selected_row, 3) << "the cursor starts on the new game";
+        for (int i = 0; i < c.ups; ++i) ASSERT_EQ(input(M12_MENU_INPUT_UP), 1);
+        EXPECT_EQ(view->tk2.selected_row, 3 - c.ups);
         int taken = 0;
         if (c.click) {
             testing::internal::CaptureStderr();
@@ -196,6 +199,11 @@ TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
             taken = input(M12_MENU_INPUT_ACCEPT);
         }
         EXPECT_EQ(taken, 1);
+        EXPECT_EQ(m11_tk2_start_menu_shown(view.get()), 0);
+        if (!c.file) {
+            EXPECT_NE(view->tk2.boot_profile->new_game_world, nullptr) << last_err;
+            continue;
+        }
         // The row's save resumes: nothing of a new game was started, and
         // the running game takes the menu's place.
         EXPECT_EQ(view->tk2.boot_profile->new_game_world, nullptr);

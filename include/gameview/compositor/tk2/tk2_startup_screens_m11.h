@@ -149,6 +149,10 @@ int m11_tk2_begin_startup_screens(M11GameView *view);
 // Closes the DOS intro's presenter and the Macintosh movie's decoder;
 // before the boot profile goes.
 void m11_tk2_end_startup_screens(M11GameView *view);
+// The player's way past the DOS intro: closes its presenter and leaves it
+// finished, as if it had played out, so the start menu follows. 1 when an
+// intro was playing.
+int m11_tk2_skip_dos_intro(M11GameView *view);
 
 // Fills the compositor's title C start-up entries with the presenters
 // (the preselection entries stay as they are).

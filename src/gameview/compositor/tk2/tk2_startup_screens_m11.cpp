@@ -480,6 +480,16 @@ void m11_tk2_end_startup_screens(M11GameView *view) {
     mac_sync(view);
 }
 
+int m11_tk2_skip_dos_intro(M11GameView *view) {
+    if (!view) return 0;
+    M11Tk2DosIntroRun &run = view->tk2.screens.dos;
+    if (!run.state.active) return 0;
+    intro_close(&run);
+    run.state.active = 0;
+    run.state.finished = 1;
+    return 1;
+}
+
 void m11_tk2_install_startup_screen_services(M11FrameServices *s) {
     if (!s) return;
     // The preselection entries keep the compositor's own: the start area
