@@ -186,7 +186,9 @@ int m11_graphics_popup_handle_input(M11GameView *view, uint32_t token) {
     if (!view->graphics_popup_open) return 0;
     const int32_t rows = m11_graphics_popup_row_count(view, view->graphics_popup_tab);
     switch (token) {
-    case M12_MENU_INPUT_BACK: view->graphics_popup_open = 0; return 1;
+    // Title B gives Escape to its freeze: over the popup it closes the popup.
+    case M12_MENU_INPUT_BACK:
+    case M12_MENU_INPUT_FREEZE: view->graphics_popup_open = 0; return 1;
     case M12_MENU_INPUT_CYCLE_CHAMPION:
         view->graphics_popup_tab = (view->graphics_popup_tab + 1) % 4;
         view->graphics_popup_row = 0;

@@ -11,6 +11,7 @@
 #include "party_death_m11.h"
 #include "platform_core.h"
 #include "pointer_zones_m11.h"
+#include "rqz_amiga_title_m11.h"
 #include "rqz_bridge_m11.h"
 #include "rqz_pointer_m11.h"
 #include "startup_keyboard_m11.h"
@@ -171,6 +172,7 @@ int M11_GameView_HandlePointerButtonRelease(M11GameView *view, int x, int y, int
         return 1;
     }
     if (view->eye_press_active) return m11_finish_v1_eye_press(view);
+    if (view->kind == M11_GAME_KIND_RQZ && m11_rqz_skip_amiga_titl(view)) return 1;
     const int handoff = m11_rqz_handle_amiga_appb_pointer_release(view, x, y);
     if (handoff != 0) return handoff > 0 ? 1 : 0;
     if (!view->slot_drag_active) return 0;

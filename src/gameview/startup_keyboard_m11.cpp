@@ -9,6 +9,7 @@
 #include "game_view_status_m11.h"
 #include "party_commands_m11.h"
 #include "pointer_dispatch_m11.h"
+#include "rqz_amiga_title_m11.h"
 #include "rqz_atari_st_title_m11.h"
 #include "rqz_pointer_m11.h"
 #include "rqz_startup_clocks_m11.h"
@@ -45,6 +46,10 @@ int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *deci
         return m11_rqz_complete_atari_st_runtime_handoff(view);
     }
     if (variant == 5 || variant == 6 || variant == 11 || variant == 12) {
+        if (confirm && m11_rqz_skip_amiga_titl(view)) {
+            *decided = 1;
+            return 1;
+        }
         if (rqz.credits[0]) {
             *decided = 1;
             if (token == 0) return 0;

@@ -31,6 +31,7 @@ enum : int32_t {
     KEY_F4 = key_of(61),
     KEY_F5 = key_of(62),
     KEY_F9 = key_of(66),
+    KEY_F10 = key_of(67),
     KEY_INSERT = key_of(73),
     KEY_HOME = key_of(74),
     KEY_END = key_of(77),
@@ -158,8 +159,8 @@ void draw_frame(M11GameView *view) {
     if (fb) M11_GameView_Draw(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
 }
 
-// The probe's picture as the window shows it: the game, the leader's hand
-// and the rate box. Only the probe's last picture counts as a presented
+// The probe's picture as the window shows it: the game, the graphics popup
+// over it, the leader's hand and the rate box. Only the probe's last picture counts as a presented
 // frame: a mark's, taken at whatever wall time the run reached it, would
 // otherwise move the rate box and make the pictures depend on the
 // machine's speed.
@@ -167,6 +168,7 @@ void present_probe_frame(M11GameView *view, M12StartupMenu *menu, bool last) {
     uint8_t *fb = M11_Render_GetFramebuffer();
     if (fb) {
         M11_GameView_Draw(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+        M11_GameView_DrawGraphicsPopup(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
         M11_GameView_DrawLeaderHandCursor(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
     }
     if (last) M11_GameView_RecordPresentedFrame(view, PLAT_GetTicks());
@@ -229,6 +231,7 @@ uint32_t common_key_token(int32_t key) {
     if (key >= '1' && key <= '6') return 19u + (uint32_t)(key - '1');
     switch (key) {
     case PLAT_KEY_TAB: return 12;
+    case KEY_F10: return M12_MENU_INPUT_GRAPHICS_POPUP;
     case PLAT_KEY_RETURN: case KEY_KP_ENTER: return 9;
     case PLAT_KEY_ESCAPE: return 10;
     case PLAT_KEY_SPACE: return 11;

@@ -212,15 +212,27 @@ TEST_F(RqzAmigaStartup, AGraphicsFileNotInTheAmigaFormLeavesTheFrameBlack) {
 }
 
 // A click enters the game only on a language's button of the language
-// screen. One run a path, marked at each step: the title's 606 steps pass
-// the same whether or not a click on it came in between.
+// screen. One run a path, marked at each step.
 TEST_F(RqzAmigaStartup, AClickOnALanguageEntersTheGame) {
     const std::vector<Step> paths[] = {
         {{"a click beside the buttons does nothing", "wait606,click:30:30,wait5", "rqz-startup", nullptr},
          {"language 0", "click:318:270,wait5", "runtime", nullptr}},
-        {{"a click on the title does nothing", "wait100,click:318:270,wait5", "rqz-startup", nullptr},
-         // (100, 50): language 1's button.
-         {"language 1", "wait500,click:318:135,wait5", "runtime", nullptr}},
+        // (100, 50): language 1's button.
+        {{"language 1", "wait606,click:318:135,wait5", "runtime", nullptr}},
+    };
+    for (const std::vector<Step> &steps : paths) expect_steps(probe(marked(steps)), steps);
+}
+
+// The ten-second title is passed before its end by a click or the confirm
+// key, as the other start-up screens are: the language screen at once (the
+// click that passes it, on language 0's button, chooses nothing), whose
+// buttons then choose.
+TEST_F(RqzAmigaStartup, TheTitleIsPassedByAClickOrTheConfirmKey) {
+    const std::vector<Step> paths[] = {
+        {{"a click on the title", "wait100,click:318:270,wait1", "rqz-startup", "rqz_amiga/language-screen"},
+         {"language 1", "click:318:135,wait5", "runtime", nullptr}},
+        {{"Return on the title", "wait3,key:return,wait1", "rqz-startup", "rqz_amiga/language-screen"},
+         {"language 0", "click:318:270,wait5", "runtime", nullptr}},
     };
     for (const std::vector<Step> &steps : paths) expect_steps(probe(marked(steps)), steps);
 }

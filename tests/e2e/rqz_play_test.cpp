@@ -18,6 +18,7 @@
 // ticks each action takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -1675,4 +1676,58 @@ TEST_F(RqzPlay, TheAmigaFormThrowsTheHeldObjectDownTheHall) {
     }
     EXPECT_GT(lies_at, 2) << "down the hall, east of the start";
     EXPECT_EQ(rt->party.leader_hand, 0xFFFF);
+}
+
+// The graphics popup (F10) over the Atari ST form's running game: drawn
+// boxed over the view, in the view's own palette. While it is open the
+// arrow keys step its rows (up and down again leave it as it was), the
+// party does not move and the play log notes no step; Escape closes it
+// without freezing the game, which walks on the next key.
+TEST_F(RqzPlay, TheGraphicsPopupOverTheAtariStGameHoldsTheGameAndEscapeClosesIt) {
+    const ProgramRun r = play(kForms[0],
+                              "wait:1,mark:before,key:f10,wait:1,mark:popup,key:up,wait:3,key:down,wait:3,"
+                              "mark:held,key:escape,wait:1,mark:closed,key:up,wait:3,mark:walked");
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 5u) << r.all();
+    for (const gktest::ProbeMark &m : r.marks)
+        ASSERT_TRUE(m.has_frame) << m.name << "\n" << r.all();
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-graphics-popup", r.marks[1].frame));
+    EXPECT_TRUE(r.marks[2].frame.pixels == r.marks[1].frame.pixels) << "the popup after up and down";
+    EXPECT_EQ(r.marks[2].field("party"), "2,2,1") << r.marks[2].receipt;
+    EXPECT_TRUE(r.marks[3].frame.pixels == r.marks[0].frame.pixels) << "the game again after Escape";
+    EXPECT_EQ(r.marks[4].field("party"), "3,2,1") << r.marks[4].receipt;
+    const std::vector<std::string> trail = party_trail(r.log);
+    ASSERT_FALSE(trail.empty()) << r.log;
+    EXPECT_EQ(trail.back(), "0 3,2,1") << r.log;
+    EXPECT_EQ(std::count(trail.begin(), trail.end(), "0 2,2,1"), 1) << r.log;
+}
+
+// The question before the launcher (Shift+Escape) asked on a start-up
+// screen, the Atari ST title and the Amiga language screen, is drawn as it
+// is over the game, and Escape leaves it for the screen behind.
+TEST_F(RqzPlay, TheLaunchersQuestionIsDrawnOnAStartUpScreen) {
+    const struct {
+        const Form &form;
+        const char *script;
+        const char *golden;
+    } cases[] = {
+        {kForms[0], "wait:5,mark:screen,key:shift+esc,wait:1,mark:question,key:escape,wait:1,mark:left",
+         "e2e/rqz/dialog-return-to-the-launcher-atari"},
+        {kForms[2],
+         "wait:3,key:return,wait:1,mark:screen,key:shift+esc,wait:1,mark:question,key:escape,wait:1,"
+         "mark:left",
+         "e2e/rqz/dialog-return-to-the-launcher"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.form.name) + ": " + c.script);
+        const ProgramRun r = play(c.form, c.script, {}, 1);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 3u) << r.all();
+        for (const gktest::ProbeMark &m : r.marks) {
+            ASSERT_TRUE(m.has_frame) << m.name << "\n" << r.all();
+            EXPECT_EQ(m.field("startupActive"), "1") << m.receipt;
+        }
+        EXPECT_TRUE(gktest::matches_golden(c.golden, r.marks[1].frame));
+        EXPECT_FALSE(r.marks[2].frame.pixels == r.marks[1].frame.pixels) << "the question left";
+    }
 }

@@ -32,6 +32,10 @@ void m11_rqz_advance_amiga_titl(M11GameView *view);
 // Variants 11 and 12, once: APPB.HMX checked and its language screen drawn
 // into the title frame. 1 when the screen is ready.
 int m11_rqz_prepare_amiga_appb_selection(M11GameView *view);
+// The player passes the title animation before its end (the confirm key
+// or a click, as the other start-up screens are passed): its language
+// screen at once. 1 when the screen is up; 0 when no title plays.
+int m11_rqz_skip_amiga_titl(M11GameView *view);
 // The player chose language 0-2 on the language screen: VORRAG.HMX checked,
 // then the entrance with the runtime running. 1 when handed over; 0 with
 // the start-up unchanged.

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 enum : int32_t {
-    M11_ASCII_FONT_GLYPHS = 42,
+    M11_ASCII_FONT_GLYPHS = 44,
     M11_GLYPH_ROWS = 7,
     M11_LATIN_EXT_FIRST = 0xC0,
     M11_LATIN_EXT_LAST = 0xFC,

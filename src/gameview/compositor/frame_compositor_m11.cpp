@@ -531,7 +531,11 @@ bool draw_zorva(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
 // the text. Title B's disk menu and title C's open-game page mark the choice
 // Enter takes; the question's first choice is Enter's.
 void draw_question_dialog(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
-    if (!view->dialog_overlay_open || !view->dialog_message[0] || view->rqz.startup_active) return;
+    if (!view->dialog_overlay_open || !view->dialog_message[0]) return;
+    // Over a start-up screen only the question before the launcher is
+    // asked (Shift+Escape); unseen, it would hold the picture until a blind
+    // answer.
+    if (view->rqz.startup_active && !view->dialog_return_confirmation) return;
     char message[M11_DIALOG_MESSAGE_SIZE];
     std::snprintf(message, sizeof message, "%.*s", (int)sizeof view->dialog_message - 1,
                   view->dialog_message);

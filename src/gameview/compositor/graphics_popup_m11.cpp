@@ -9,12 +9,48 @@
 #include "gk_po.h"
 #include "indexed_draw_m11.h"
 #include "panel_pointer_m11.h"
+#include "render_m11.h"
+#include "vga_palette_tk1.h"
 
 namespace {
 
-constexpr M11TextStyle kTitleStyle = {2, 1, 11, 1, 1, 0};
-constexpr M11TextStyle kPlainStyle = {1, 1, 15, 0, 0, 0};
-constexpr M11TextStyle kHighlightStyle = {1, 1, 7, 0, 0, 0};
+// The popup's colours are the generic palette's first row. A game that
+// installs a palette of its own (title B's Atari ST view) may hold other
+// colours at those entries, some of them black: each is then drawn with the
+// installed entry nearest to it, so box and text show over any picture.
+struct Inks {
+    uint8_t of[16];
+};
+
+Inks popup_inks() {
+    Inks inks;
+    for (int32_t i = 0; i < 16; ++i) inks.of[i] = (uint8_t)i;
+    uint8_t installed[768];
+    if (!M11_Render_CopyIndexedPaletteRgb6(installed)) return inks;
+    for (int32_t i = 0; i < 16; ++i) {
+        int32_t want[3];
+        bool same = true;
+        for (int32_t c = 0; c < 3; ++c) {
+            want[c] = G9010_auc_VgaPaletteAll_Compat[i * 3 + c] >> 2;
+            same = same && installed[i * 3 + c] == want[c];
+        }
+        if (same) continue;
+        int32_t best = -1;
+        for (int32_t e = 0; e < 256; ++e) {
+            int32_t d = 0;
+            for (int32_t c = 0; c < 3; ++c) d += (installed[e * 3 + c] - want[c]) * (installed[e * 3 + c] - want[c]);
+            if (best < 0 || d < best) {
+                best = d;
+                inks.of[i] = (uint8_t)e;
+            }
+        }
+    }
+    return inks;
+}
+
+M11TextStyle text_style(const Inks &inks, int32_t scale, uint8_t colour, int32_t shadow) {
+    return {scale, 1, inks.of[colour], shadow, shadow, inks.of[0]};
+}
 
 constexpr const char *kTabNames[4] = {"DISPLAY", "FILTERS", "EFFECTS", "CHEATS"};
 constexpr const char *kPresentation[9] = {"MODE", "SCALE", "FILTER", "ASPECT", "INTEGER",
@@ -54,13 +90,14 @@ struct Popup {
     uint8_t *fb;
     int32_t width, height;
     const M11TextStyle *unselected;  // style of the rows that are not current
+    const M11TextStyle *highlight;   // the current row's
     int32_t current_row;
 
     void text(int32_t x, int32_t y, const char *s, const M11TextStyle *style) const {
         m11_draw_text(fb, width, height, x, y, s, style);
     }
     void row(int32_t r, const char *label, const char *value) const {
-        const M11TextStyle *style = r == current_row ? &kHighlightStyle : unselected;
+        const M11TextStyle *style = r == current_row ? highlight : unselected;
         const int32_t y = kFirstRowY + kRowPitch * r;
         text(kLabelX, y, label, style);
         text(kValueX, y, value, style);
@@ -182,26 +219,33 @@ void M11_GameView_DrawGraphicsPopup(M11GameView *view, uint8_t *framebuffer, int
     const int32_t kind = view->kind;
     const bool v1_locked = view->presentation_mode == 0 && (tab == 1 || tab == 2);
 
-    m11_fill_rect(framebuffer, width, height, kPanelX0, kPanelY0, kPanelX1 - kPanelX0 + 1, kPanelY1 - kPanelY0 + 1, 0);
-    m11_draw_rect(framebuffer, width, height, kPanelX0, kPanelY0, kPanelX1 - kPanelX0 + 1, kPanelY1 - kPanelY0 + 1, 14);
+    const Inks inks = popup_inks();
+    const M11TextStyle title_style = text_style(inks, 2, 11, 1);
+    const M11TextStyle plain_style = text_style(inks, 1, 15, 0);
+    const M11TextStyle highlight_style = text_style(inks, 1, 7, 0);
 
-    Popup p{framebuffer, width, height, &kPlainStyle, view->graphics_popup_row};
-    p.text(134, 13, "GRAPHICS", &kTitleStyle);
-    p.text(282, 16, "F10  X", &kPlainStyle);
+    m11_fill_rect(framebuffer, width, height, kPanelX0, kPanelY0, kPanelX1 - kPanelX0 + 1, kPanelY1 - kPanelY0 + 1,
+                  inks.of[0]);
+    m11_draw_rect(framebuffer, width, height, kPanelX0, kPanelY0, kPanelX1 - kPanelX0 + 1, kPanelY1 - kPanelY0 + 1,
+                  inks.of[14]);
+
+    Popup p{framebuffer, width, height, &plain_style, &highlight_style, view->graphics_popup_row};
+    p.text(134, 13, "GRAPHICS", &title_style);
+    p.text(282, 16, "F10  X", &plain_style);
 
     for (int32_t t = 0; t < 4; ++t) {
         const int32_t x = kTabX + kTabWidth * t;
         if (t == tab) {
-            m11_fill_rect(framebuffer, width, height, x, 31, kTabBoxWidth, 11, 12);
-            m11_draw_rect(framebuffer, width, height, x, 31, kTabBoxWidth, 12, 14);
+            m11_fill_rect(framebuffer, width, height, x, 31, kTabBoxWidth, 11, inks.of[12]);
+            m11_draw_rect(framebuffer, width, height, x, 31, kTabBoxWidth, 12, inks.of[14]);
         }
-        p.text(x + 1, 33, translated(kTabNames[t]), t == tab ? &kHighlightStyle : &kPlainStyle);
+        p.text(x + 1, 33, translated(kTabNames[t]), t == tab ? &highlight_style : &plain_style);
     }
-    if (v1_locked) p.text(134, 42, "V1: EFFECTS LOCKED", &kPlainStyle);
+    if (v1_locked) p.text(134, 42, "V1: EFFECTS LOCKED", &plain_style);
 
     // Kept as the popup has always drawn it: the locked pages' rows use the
     // large style at the plain rows' pitch, so neighbouring rows overlap.
-    if (v1_locked) p.unselected = &kTitleStyle;
+    if (v1_locked) p.unselected = &title_style;
 
     switch (tab) {
     case 0: display_rows(p, view, cfg, slot); return;

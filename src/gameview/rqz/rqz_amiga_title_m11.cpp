@@ -256,6 +256,12 @@ int m11_rqz_begin_amiga31_startup(M11GameView *view, int shown) {
     return m11_rqz_complete_amiga_appb_language_handoff(view, 0);
 }
 
+int m11_rqz_skip_amiga_titl(M11GameView *view) {
+    if (!view || !view->rqz.title_stage || !view->rqz.amiga.started || view->rqz.amiga.language_screen_ready)
+        return 0;
+    return m11_rqz_prepare_amiga_appb_selection(view) == 1 ? 1 : 0;
+}
+
 int m11_rqz_amiga_title_idle_step(M11GameView *view) {
     if (!view || !view->rqz.title_stage || !view->rqz.amiga.started) return 0;
     M11RqzAmigaTitle &title = view->rqz.amiga;

@@ -11,6 +11,8 @@
 #include "config_m12.h"
 #include "game_view_m11.h"
 #include "indexed_draw_m11.h"
+#include "render_m11.h"
+#include "vga_palette_tk1.h"
 
 namespace {
 
@@ -131,6 +133,27 @@ TEST(GraphicsPopupDraw, PanelTitleAndTabs) {
         }
     EXPECT_GT(text, 20);
     EXPECT_GT(box, 200);
+}
+
+// Over a game that installed a palette of its own (title B's Atari ST
+// view) the popup takes, for each of its colours, the installed entry
+// nearest to it: here entry 14 is black and the box's colour lies only at
+// entry 200, the text's at 201.
+TEST(GraphicsPopupDraw, AnInstalledPaletteGivesTheNearestEntries) {
+    settings([](M12Config &) {});
+    uint8_t palette[768] = {};
+    for (int c = 0; c < 3; ++c) {
+        palette[200 * 3 + c] = (uint8_t)(G9010_auc_VgaPaletteAll_Compat[14 * 3 + c] >> 2);
+        palette[201 * 3 + c] = (uint8_t)(G9010_auc_VgaPaletteAll_Compat[15 * 3 + c] >> 2);
+    }
+    ASSERT_EQ(M11_Render_SetIndexedPaletteRgb6(palette), M11_RENDER_OK);
+    Popup p(M11_GAME_KIND_RQZ, 1, 0);
+    p.draw();
+    M11_Render_ClearIndexedPaletteRgb6();
+    EXPECT_EQ(p.at(128, 8), 200);
+    EXPECT_EQ(p.at(315, 157), 200);
+    EXPECT_EQ(p.at(200, 150), 0);  // the panel, black as entry 0 is
+    EXPECT_EQ(p.at(316, 16), 201);  // the close mark's text
 }
 
 TEST(GraphicsPopupDraw, DisplayRowsShowTheSettingsValues) {

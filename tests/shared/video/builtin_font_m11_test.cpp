@@ -52,6 +52,9 @@ TEST(BuiltinFont, GlyphLookupFollowsTheUtf8SteppingRule) {
         {"a", 1, 1, 0, ascii_rows('A')},
         {"z", 1, 1, 0, ascii_rows('Z')},
         {">", 1, 1, 0, ascii_rows('>')},
+        // The questions and the disk menu's drive sign.
+        {"?", 1, 1, 0, Rows{0x0E, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04}},
+        {"~", 1, 1, 0, Rows{0x00, 0x00, 0x08, 0x15, 0x02, 0x00, 0x00}},
         {"@", 0, 1, 0, zero},
         {"\xC3" "A", 0, 1, 0, zero},   // lead without continuation
         {"\xC2\xA9", 0, 2, 0, zero},   // © is outside the accented set
@@ -94,7 +97,7 @@ TEST(BuiltinFont, TablesHoldEachCharacterOnce) {
         EXPECT_TRUE(ascii.insert(g[0]).second) << (char)g[0];
         for (int r = 1; r < 8; ++r) EXPECT_EQ(g[r] & 0xE0, 0) << (char)g[0];
     }
-    EXPECT_EQ(ascii.size(), 42u);
+    EXPECT_EQ(ascii.size(), 44u);
 
     EXPECT_EQ(m11_latin_ext_glyph_count, 28);
     // The direct index knows exactly the code points that have records.
