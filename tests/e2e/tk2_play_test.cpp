@@ -1073,11 +1073,11 @@ TEST_F(Tk2Play, ASaveResumesAtItsSquare) {
 // in a window the size of the picture (each press where the disc's screen
 // draws its picture): the champion chosen at the mirror ahead takes the
 // sword before it, and the entrance map's creatures walk up, one onto the
-// square ahead. The command's place does nothing while no hand is open;
-// the hand's picture opens the hand and the command strikes the creature
-// ahead. The blow leaves the hand cooling down, so a press on it at once
-// is refused; once the cooldown is over the hand opens again and strikes a
-// second time, each blow traced on its own. A second run gives the same
+// square ahead. The command list's place, which nothing draws, answers no
+// press; the hand's picture strikes the creature ahead with the hand's
+// first command. The blow leaves the hand cooling down, so a press on it at
+// once is refused; once the cooldown is over the hand strikes a second
+// time, each blow traced on its own. A second run gives the same
 // session, frame check and traced lines at every mark.
 TEST_F(Tk2Play, TheFmTownsActionHandFightsTheCreatureAhead) {
     const std::string hand = "click:52:156", command = "click:305:185";
@@ -1092,8 +1092,8 @@ TEST_F(Tk2Play, TheFmTownsActionHandFightsTheCreatureAhead) {
         {"champion-chosen", "click:tk2-new-game,wait:5,space", 0, "", 0},
         {"creatures-approach", "wait:110", 110, "", 0},
         {"no-hand-no-blow", command + std::string(",wait:2"), 112, "", 0},
-        {"hand-opened", hand + ",wait:2", 114, "result=1 ", 0},
-        {"strike", command + std::string(",wait:5"), 119, "", 1},
+        {"hand-strikes", hand + ",wait:2", 114, "result=1 ", 1},
+        {"list-answers-nothing", command + std::string(",wait:5"), 119, "", 0},
         {"cooling-hand-refused", hand, 119, "result=0 ", 0},
         {"strike-again", "wait:10," + hand + ",wait:2," + command + ",wait:5", 136, "result=1 ", 1},
     };

@@ -469,9 +469,10 @@ TEST(Tk2BootProbeProgram, ASaveWhoseTimersCannotActLeavesTheStartMenu) {
 }
 
 // Through the program, the DOS new game walks from the entrance down its
-// stairs: the party starts facing north; a step back, seven east along the
-// row below the door, and one north onto the stairs, which take the party
-// to the square below on map 1, still facing the way it stepped.
+// stairs: the party starts facing north; a step back (which keeps the
+// facing), a turn east, seven east along the row below the door, and a turn
+// and one step north onto the stairs, which take the party to the square
+// below on map 1, still facing north.
 TEST(Tk2BootProbeProgram, TheDosNewGameWalksDownTheStairs) {
     gktest::TempDir dir;
     std::string error;
@@ -480,7 +481,7 @@ TEST(Tk2BootProbeProgram, TheDosNewGameWalksDownTheStairs) {
     const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
     ASSERT_EQ(at.stairs_y, at.start_y);
     // Each step waits out the walk delay the step before set.
-    std::string script = "click:tk2-new-game,wait:20,d,wait:1,l";
+    std::string script = "click:tk2-new-game,wait:20,d,wait:1,r";
     for (int i = at.start_x; i < at.stairs_x; ++i) script += ",u,wait:1";
     script += ",l,u,wait:5";
     // Maps 0 and 1 share their origin: the square below is the same.
@@ -562,10 +563,10 @@ TEST(Tk2BootProbeProgram, DebugTellsTheGameStateAfterAnAction) {
 }
 
 // Through the program, the DOS new game opens the entrance door with the
-// front-square action and walks through it: a step back, two east along the
-// row below the door, one north to stand before it, a turn to face it, the
-// action, a few ticks for the door to open, and two steps east. Without the
-// action the party stays before the closed door.
+// front-square action and walks through it: a step back, a turn east, two
+// east along the row below the door, one north to stand before it, a turn to
+// face it, the action, a few ticks for the door to open, and two steps
+// east. Without the action the party stays before the closed door.
 TEST(Tk2BootProbeProgram, TheFrontSquareActionOpensTheEntranceDoor) {
     gktest::TempDir dir;
     std::string error;
@@ -574,7 +575,7 @@ TEST(Tk2BootProbeProgram, TheFrontSquareActionOpensTheEntranceDoor) {
     // A step waits a frame before the next: the original walk delay refuses
     // a step on the frame after one.
     const std::string script =
-        "click:tk2-new-game,wait:20,d,wait:1,l,u,wait:1,u,wait:1,l,u,wait:1,r,act,wait:8,u,wait:1,"
+        "click:tk2-new-game,wait:20,d,wait:1,r,u,wait:1,u,wait:1,l,u,wait:1,r,act,wait:8,u,wait:1,"
         "u,wait:5";
     const gktest::RunResult r = gktest::run_testbuild(
         {"--game", "tk2", "--data-dir", dir.file("ed/dos"), "--boot-probe", "--script", script,
