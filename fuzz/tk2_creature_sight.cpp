@@ -11,19 +11,11 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_bytes.h"
 #include "tk2_unwired_creature_decisions.h"
 #include "tk2_unwired_creature_sight.h"
 
 namespace {
-
-struct Bytes {
-    const uint8_t *p;
-    size_t n;
-    size_t at = 0;
-    uint8_t u8() { return at < n ? p[at++] : 0; }
-    uint16_t u16() { return (uint16_t)(u8() | u8() << 8); }
-    bool more() const { return at < n; }
-};
 
 struct World {
     int width = 1, height = 1;
@@ -93,13 +85,13 @@ bool same(const Tk2CreatureCommand &a, const Tk2CreatureCommand &b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    Bytes in{data, size};
+    FuzzBytes in{data, size};
     World w;
-    w.width = 1 + in.u8() % 32;
-    w.height = 1 + in.u8() % 32;
+    w.width = 1 + in.byte() % 32;
+    w.height = 1 + in.byte() % 32;
     // The map itself comes from a generator the input seeds, so that short
     // inputs already make busy maps; the input then picks the squares.
-    uint32_t gen = (uint32_t)in.u16() << 16 | in.u16();
+    uint32_t gen = (uint32_t)in.word() << 16 | in.word();
     auto draw = [&gen](uint32_t n) {
         gen = gen * 1664525u + 1013904223u;
         return (gen >> 8) % n;
@@ -125,17 +117,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         w.bytes[(size_t)i].resize(draw(17));
         for (uint8_t &b : w.bytes[(size_t)i]) b = (uint8_t)draw(256);
     }
-    w.attribute = in.u16();
-    w.door_attribute = in.u8() & 1;
-    w.pass = in.u8() & 1;
+    w.attribute = in.word();
+    w.door_attribute = in.byte() & 1;
+    w.pass = in.byte() & 1;
 
     Tk2SightContext sight{&w,          World::tile,   World::door_record,     World::door_type,
                           World::door_attr, World::door_pass, World::first, World::next_link,
                           World::record, World::creature_attribute, World::search};
-    uint32_t seed = in.u16();
-    while (in.more()) {
-        const int ax = (int8_t)in.u8() % 40, ay = (int8_t)in.u8() % 40;
-        const int bx = (int8_t)in.u8() % 40, by = (int8_t)in.u8() % 40;
+    uint32_t seed = in.word();
+    while (in.n) {
+        const int ax = (int8_t)in.byte() % 40, ay = (int8_t)in.byte() % 40;
+        const int bx = (int8_t)in.byte() % 40, by = (int8_t)in.byte() % 40;
         Tk2SightResult sr;
         tk2_v1_wmproject_1baad(ax, ay, &sight, &sr);
         tk2_v1_wmproject_1ba1b(bx, by, &sight, &sr);
@@ -153,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const uint16_t object = tk2_v1_wmproject_19f0_04bf(&scan, World::first, World::next_link, &w, &qr);
         if (object < 0xFFFE && !(object & 0x3000)) std::abort();
 
-        Tk2MissileWatch watch{&w, {in.u16(), in.u16(), in.u16()}, in.u16(), (int16_t)bx,
+        Tk2MissileWatch watch{&w, {in.word(), in.word(), in.word()}, in.word(), (int16_t)bx,
                               (int16_t)by, (int16_t)w.width, (int16_t)w.height, &seed, &sight,
                               World::missile_direction, World::accept};
         Tk2MissileWatchResult mr;
@@ -162,27 +154,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             std::abort();
 
         // The decisions, each once asked for a command and once not.
-        std::vector<uint8_t> grid(32 * 32 * 4, in.u8() & 3);
-        const uint8_t tables[4] = {in.u8(), in.u8(), in.u8(), in.u8()};
+        std::vector<uint8_t> grid(32 * 32 * 4, in.byte() & 3);
+        const uint8_t tables[4] = {in.byte(), in.byte(), in.byte(), in.byte()};
         Tk2DecisionContext c{};
         c.user = &w;
         c.sight = &sight;
         c.scan = &scan;
         c.seed = &seed;
-        c.x = (int16_t)(in.u8() % w.width);
-        c.y = (int16_t)(in.u8() % w.height);
+        c.x = (int16_t)(in.byte() % w.width);
+        c.y = (int16_t)(in.byte() % w.height);
         c.width = (int16_t)w.width;
         c.height = (int16_t)w.height;
-        c.creature_word = in.u16();
-        c.abilities = in.u16();
-        c.range = (int16_t)(in.u8() % 8);
-        c.party_x = (int16_t)(in.u8() % w.width);
-        c.party_y = (int16_t)(in.u8() % w.height);
-        c.party_facing = in.u8() & 3;
-        c.flags = in.u8();
-        c.flags2 = in.u8();
-        c.remembered_x = (int16_t)(in.u8() % w.width);
-        c.remembered_y = (int16_t)(in.u8() % w.height);
+        c.creature_word = in.word();
+        c.abilities = in.word();
+        c.range = (int16_t)(in.byte() % 8);
+        c.party_x = (int16_t)(in.byte() % w.width);
+        c.party_y = (int16_t)(in.byte() % w.height);
+        c.party_facing = in.byte() & 3;
+        c.flags = in.byte();
+        c.flags2 = in.byte();
+        c.remembered_x = (int16_t)(in.byte() % w.width);
+        c.remembered_y = (int16_t)(in.byte() % w.height);
         c.side_test = World::side_test;
         c.creature_value = World::creature_at;
         c.grid = grid.data();
@@ -191,22 +183,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         c.ornament_word = World::link_bit;
         c.door = 0xFFFF;
         c.missile_direction = World::missile_direction;
-        c.take_abilities = in.u8();
+        c.take_abilities = in.byte();
         c.side_mask[0] = 255;
         c.alcove = 0xFFFF;
         c.action_table = tables;
-        c.action_table_length = in.u8() % 5;
+        c.action_table_length = in.byte() % 5;
         c.side_table = tables;
-        c.side_table_length = in.u8() % 5;
+        c.side_table_length = in.byte() % 5;
         c.item_test = World::item_test;
         c.container_test = World::link_bit;
         c.match = World::item_test;
         c.possessions = World::possessions;
         c.ai_row = World::ai_row;
-        c.key = in.u8();
+        c.key = in.byte();
         c.switch_test = World::link_bit;
-        const int action = in.u8(), e = (int8_t)in.u8() % 34, f = (int8_t)in.u8() % 34,
-                  g = (int8_t)in.u8() % 5;
+        const int action = in.byte(), e = (int8_t)in.byte() % 34, f = (int8_t)in.byte() % 34,
+                  g = (int8_t)in.byte() % 5;
         for (int asked = 0; asked < 2; ++asked) {
             const int a = asked ? action | 0x80 : action & 0x7F;
             for (int which = 0; which < 4; ++which) {

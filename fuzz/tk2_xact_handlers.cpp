@@ -6,18 +6,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz_bytes.h"
 #include "tk2_unwired_creature_xacts.h"
 
 namespace {
 
 struct Script {
-    const uint8_t *data;
-    size_t size, at;
+    FuzzBytes in;
     uint8_t record[8];
     uint16_t flag_word;
     uint8_t table[14 * 4];
-    int byte() { return at < size ? data[at++] : 0; }
-    int word() { return byte() | byte() << 8; }
+    int byte() { return in.byte(); }
+    int word() { return in.word(); }
 };
 Script &of(void *u) { return *static_cast<Script *>(u); }
 
@@ -27,7 +27,7 @@ int small(void *u) { return (int8_t)of(u).byte(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 24) return 0;
-    Script s{data, size, 0, {}, 0, {}};
+    Script s{{data, size}, {}, 0, {}};
     const int which = s.byte() % 26;
     Tk2XactContext c{};
     c.x = (int16_t)(s.byte() % 32);
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return of(u).record;
     };
     // A chain ends with the input.
-    c.next = [](void *u, uint16_t) { return of(u).at < of(u).size ? (uint16_t)of(u).word() : (uint16_t)0xFFFE; };
+    c.next = [](void *u, uint16_t) { return of(u).in.n ? (uint16_t)of(u).word() : (uint16_t)0xFFFE; };
     c.first_at = [](void *u, int, int) { return (uint16_t)of(u).word(); };
     c.take_out = [](void *, int, int, uint16_t) { return 1; };
     c.append_at = [](void *, int, int, uint16_t) { return 1; };
