@@ -164,3 +164,149 @@ int tk2_v1_wmproject_decide_next_xact_classify(int flag, const uint8_t *record, 
 // Values: a & 0xE03F == 0x8001; otherwise c, a & 0xFC0, and for c > 0
 // whether (b + (a & 0xFC0)) mod c is 0.
 int tk2_v1_wmproject_ai_13e4_071b_classify(int a, int b, int c, Tk2BranchReport *report);
+
+// Creature-record checks. Without a creature record: 0 (missing).
+enum Tk2CreatureCheckBranch : int32_t {
+    TK2_CHECK_EVALUATED = 0,
+    TK2_CHECK_NO_FLAG = 1,    // 19c2 without its first flag
+    TK2_CHECK_NO_WORD = 2,    // 1bac with a flag word of 0
+};
+// Values: branch, signed byte 5 <= 0, the second flag, then with the
+// second flag the sign flag, the value (negated when the sign flag is set)
+// and the extra value (each -1 without it).
+int tk2_v1_wmproject_14cd_19c2_classify(const uint8_t *creature, int first, int second, int sign,
+                                        int16_t value, int extra, Tk2BranchReport *report);
+// Values: branch, bit 3 of c, signed byte 5 <= 0 (-1 with bit 3 clear),
+// then as 19c2 from the second flag on.
+int tk2_v1_wmproject_14cd_1bac_classify(const uint8_t *creature, uint16_t c, int second, int sign,
+                                        int16_t value, int extra, Tk2BranchReport *report);
+// With byte 7 of the record set: values 0, the entries of the 14-byte
+// table, the group-g entries whose value word is not -1; else value 1.
+int tk2_v1_wmproject_14cd_1a78_classify(const uint8_t *record, const uint8_t *table, int max_entries,
+                                        int g, Tk2BranchReport *report);
+// The record the lookup gives for key 0xFFFF. Values: found; then its kind
+// (bits 2-5 of byte 3); for kind 9 the word at byte 6 of the record that
+// `record_of` gives for its link (bytes 2-3), or -1, the byte a and 7.
+// Without the lookup 0.
+int tk2_v1_wmproject_14cd_1cec_classify(int a, const uint8_t *(*lookup)(void *user, int key, int *size),
+                                        const uint8_t *(*record_of)(void *user, uint16_t link, int *size),
+                                        void *user, Tk2BranchReport *report);
+// Walks of a 14-byte entry table for group g. An entry whose value word is
+// -1 or whose state word is above 1 needs only the test; any other needs
+// the first callback (1d6c only; optional) not to answer -2 and then the
+// test. The action (optional) gets each accepted entry, a copy of it (its
+// word at byte 8 cleared when the flag byte is set), g, 0 and 0xFFFF.
+struct Tk2EntryWalkOps {
+    int (*first)(void *user, const uint8_t *entry);
+    int (*test)(void *user, const uint8_t *entry);  // required
+    void (*action)(void *user, const uint8_t *entry, const uint8_t *copy, int g, int zero, int none);
+};
+// Values: entries, group-g entries, accepted entries.
+int tk2_v1_wmproject_14cd_1d6c_classify(const uint8_t *table, int max_entries, int g, uint8_t flag,
+                                        const Tk2EntryWalkOps *ops, void *user, Tk2BranchReport *report);
+// The same walk without the first callback.
+int tk2_v1_wmproject_14cd_1eec_classify(const uint8_t *table, int max_entries, int g, uint8_t flag,
+                                        const Tk2EntryWalkOps *ops, void *user, Tk2BranchReport *report);
+// A map's style: the word of the map descriptors at map × 16 + 14, its
+// bits 4-7 s, and the graphics-data word for s.
+struct Tk2MapStyleOps {
+    int (*map_word)(void *user, int at);
+    int (*graphics_word)(void *user, int category, int index, int type, int entry);
+    int (*answer)(void *user, int value);  // 1e6e's third callback
+};
+// Values: the map word, s, the graphics-data word (category 8, index s,
+// type 11, entry 101), its bit 5, the inverse.
+int tk2_v1_wmproject_3dc4c_classify(int a, const Tk2MapStyleOps *ops, void *user, Tk2BranchReport *report);
+enum Tk2StyleBranch : int32_t {
+    TK2_STYLE_BLOCKED = 0,
+    TK2_STYLE_FLAG_TEST = 1,  // the answer for s, bits 0-4
+    TK2_STYLE_BIT7 = 2,
+    TK2_STYLE_PLAIN_TEST = 3, // the answer for 1, bits 0-5
+};
+// Values: branch, the map word, s, the graphics-data word, the answer and
+// whether its bits are clear (both -1 where not asked).
+int tk2_v1_wmproject_14cd_1e6e_classify(int b, uint8_t flag, int c, const Tk2MapStyleOps *ops,
+                                        void *user, Tk2BranchReport *report);
+enum Tk2RowLookupBranch : int32_t {
+    TK2_ROW_SKIPPED = 0,
+    TK2_ROW_NO_COUNT = 1,
+    TK2_ROW_NO_VALUE = 2,
+    TK2_ROW_NO_RECORD = 3,
+    TK2_ROW_UNSET = 4,   // byte 18 of 255
+    TK2_ROW_READ = 5,
+};
+// Values: branch, bytes 18 and 19 of the record, bytes 5 and 6 of row
+// (byte 19) of the 7-byte rows the callback gives for byte 18 (-1 where
+// not read). 0 when that row does not exist.
+int tk2_v1_wmproject_14cd_0389_classify(int flag, int count, int a, const uint8_t *record,
+                                        const uint8_t *(*rows_of)(void *user, int which, int *rows),
+                                        void *user, Tk2BranchReport *report);
+// A walk of 7-byte entries (byte 6 non-zero on all but the last; byte 0
+// the kind, byte 1 a signed value, bytes 2-5 the payload) up to the entry
+// of kind a.
+struct Tk2KindWalkInput {
+    const uint8_t *entries;
+    int32_t max_entries;
+    int32_t a, b;       // the wanted kind and its column
+    int32_t skip;       // skip every entry of another kind
+    int32_t value;      // the column of an entry with a value
+    const uint8_t *rows;  // the caller's 7-byte rows
+    int32_t row_count;
+    int (*test)(void *user, int magnitude);  // optional: skips an entry by its value
+    void (*call)(void *user, int byte5, int byte6, int kind, uint32_t payload);  // optional
+};
+// Values: entries walked, skipped, kept, whether the table ended before an
+// entry of kind a. A row past the caller's table is passed as -1, -1.
+int tk2_v1_wmproject_0550_classify(const Tk2KindWalkInput *in, void *user, Tk2BranchReport *report);
+// For a record of at least 18 bytes. Values: s twice, the word at byte 4,
+// bytes 7 and 8, the word at byte 10, byte 17, (s & 0x7FFF) × 2 (0 when s
+// is not above 0).
+int tk2_v1_wmproject_0276_classify(const uint8_t *record, int size, int (*answer)(void *user, int byte6),
+                                   void *user, Tk2BranchReport *report);
+struct Tk2CleanupOps {
+    int (*first)(void *user, int index);   // required: r
+    int (*second)(void *user, int r);      // optional: s
+    void (*cleanup)(void *user, int value);  // optional
+};
+// For entry b of a table of 4-byte entries. Values: r's low byte, the
+// branch (17, or 255 when left), whether a cleanup ran, its value (-1
+// none), the bit-0 flag, the left flag.
+int tk2_v1_wmproject_0684_classify(const uint8_t *table, int count, int b, const Tk2CleanupOps *ops,
+                                   void *user, Tk2BranchReport *report);
+// For index a (-1: the callback's answer for byte 4 of the record, 1 and
+// the table). Values: the index, whether its table byte is set.
+int tk2_v1_wmproject_select_creature_37fc_classify(
+    int a, const uint8_t *record, const uint8_t *table, int count,
+    int (*answer)(void *user, int byte4, int one, const uint8_t *table), void *user, Tk2BranchReport *report);
+// Values: bit 6 of f, the strategy (a with bit 6, else 4 with bit 5 or 5),
+// whether the flag is 0, then without bit 6 the value and, when it is 0,
+// whether bit 5 is clear and the second flag (-1 where not reported).
+int tk2_v1_wmproject_14cd_09e2_classify(int f, int a, int flag, int value, int second,
+                                        Tk2BranchReport *report);
+enum Tk2FrameBranch : int32_t {
+    TK2_FRAME_START = 0,
+    TK2_FRAME_STEP = 1,
+    TK2_FRAME_STAY = 2,
+};
+// Frame a of sequence b over 4-byte frames. Values: branch, the frame, the
+// step (-1 at the start), bits 4-7 of byte 1 of entry (frame + b), whether
+// that byte is above 15. 0 when an entry lies outside the table.
+int tk2_v1_wmproject_50cb_classify(int a, int b, const uint8_t *frames, int count, Tk2BranchReport *report);
+// Values: flag 0, bit 4 of a, b, c, d = 34, the act branch, and with it and
+// d = 34 whether c is -1 (else -1).
+int tk2_v1_wmproject_13e4_0982_classify(int flag, int a, int b, int c, int d, Tk2BranchReport *report);
+// Values: a = -1, the flag, c = -1; then, when neither is -1, e = 19,
+// f = 19, the attack branch (neither 19) and with it and the flag bit 4
+// of g (-1 where not reported).
+int tk2_v1_wmproject_ai_13e4_0360_classify(int a, int flag, int c, int e, int f, int g,
+                                           Tk2BranchReport *report);
+// Values: a, the value, the flag, c = -1, d = 34 and then e = -1 (-1 when
+// d is not 34).
+int tk2_v1_wmproject_prepare_local_creature_var_classify(int a, int value, int flag, int c, int d, int e,
+                                                         Tk2BranchReport *report);
+enum Tk2UnprepareBranch : int32_t {
+    TK2_UNPREPARE_KEEP = 0,
+    TK2_UNPREPARE_RELEASE = 1,
+};
+// Values: a non-zero, the branch.
+int tk2_v1_wmproject_unprepare_local_creature_var_classify(int a, Tk2BranchReport *report);

@@ -84,6 +84,8 @@ struct Tk2XactContext {
     int (*random_below)(void *user, int n);
     int (*chance)(void *user);
     int (*capacity)(void *user, int count);
+    // The amount helper 2807 adds for a creature.
+    int (*amount)(void *user, uint16_t creature);
     uint32_t *seed;
     Tk2CreatureCommand *command;
     int16_t *command_word;
@@ -101,7 +103,8 @@ struct Tk2XactContext {
     uint16_t record_word;
     // Handler 79: the caller's direction value.
     int32_t direction_value;
-    // Handler 74: the words m and o of the caller's record.
+    // Handler 74: the words m and o of the caller's record (handler 78
+    // compares them).
     uint16_t record_m, record_o;
 };
 
@@ -143,10 +146,14 @@ int tk2_v1_wmproject_proceed_xact_74(Tk2XactContext *c, Tk2XactResult *result);
 // cache index.
 int tk2_v1_wmproject_proceed_xact_75(Tk2XactContext *c, Tk2XactResult *result);
 int tk2_v1_wmproject_proceed_xact_77(Tk2XactContext *c, Tk2XactResult *result);
+// Values: whether the record words m and o are equal, m, o.
+int tk2_v1_wmproject_proceed_xact_78(Tk2XactContext *c, Tk2XactResult *result);
 // Values: command, direction, parameter.
 int tk2_v1_wmproject_proceed_xact_79(Tk2XactContext *c, Tk2XactResult *result);
 // Values: missile type, direction.
 int tk2_v1_wmproject_proceed_xact_80(Tk2XactContext *c, Tk2XactResult *result);
+// Values: argument 1 with bit 7 set (a byte), the byte parameter.
+int tk2_v1_wmproject_proceed_xact_81(Tk2XactContext *c, Tk2XactResult *result);
 int tk2_v1_wmproject_proceed_xact_82(Tk2XactContext *c, Tk2XactResult *result);
 // Value 0: the command (0 none).
 int tk2_v1_wmproject_proceed_xact_83(Tk2XactContext *c, Tk2XactResult *result);
@@ -154,6 +161,10 @@ int tk2_v1_wmproject_proceed_xact_83(Tk2XactContext *c, Tk2XactResult *result);
 int tk2_v1_wmproject_proceed_xact_84(Tk2XactContext *c, Tk2XactResult *result);
 // Value 0: 51.
 int tk2_v1_wmproject_proceed_xact_85(Tk2XactContext *c, Tk2XactResult *result);
+// Values: the byte parameter, the direction byte, 61 + argument 1.
+int tk2_v1_wmproject_proceed_xact_86(Tk2XactContext *c, Tk2XactResult *result);
+// Value 0: argument 1 with bit 7 set (a byte).
+int tk2_v1_wmproject_proceed_xact_89(Tk2XactContext *c, Tk2XactResult *result);
 int tk2_v1_wmproject_proceed_xact_90(Tk2XactContext *c, Tk2XactResult *result);
 int tk2_v1_wmproject_proceed_xact_91(Tk2XactContext *c, Tk2XactResult *result);
 
@@ -165,6 +176,9 @@ int tk2_v1_wmproject_14cd_102e(const Tk2XactContext *c, int kind, uint16_t first
                                int creatures, int containers, Tk2CreatureEcho *result);
 // The sum of `count` 16-bit values.
 int32_t tk2_v1_wmproject_14cd_3582(const uint16_t *values, int count);
+// Adds the amount callback's answer for `creature` to *accumulator (kept
+// within 32 bits) and returns the new total; nothing without the callback.
+int32_t tk2_v1_wmproject_14cd_2807(const Tk2XactContext *c, uint16_t creature, int32_t *accumulator);
 // The value callback's answer word for (record, kind, side, a, b); 0
 // without the callback.
 uint16_t tk2_v1_wmproject_14cd_2886(const Tk2XactContext *c, uint16_t record, int kind, int side,

@@ -378,3 +378,283 @@ int tk2_v1_wmproject_ai_13e4_071b_classify(int a, int b, int c, Tk2BranchReport 
     const int mid = a & 0xFC0;
     return fill(r, {0, c, mid, c > 0 ? (b + mid) % c == 0 : 0});
 }
+
+namespace {
+
+int clear(Tk2BranchReport *report) {
+    if (report) std::memset(report, 0, sizeof *report);
+    return 0;
+}
+
+int32_t negated(int16_t v) { return -(int32_t)v; }
+
+}  // namespace
+
+int tk2_v1_wmproject_14cd_19c2_classify(const uint8_t *creature, int first, int second, int sign,
+                                        int16_t value, int extra, Tk2BranchReport *r) {
+    if (!creature) return clear(r);
+    if (!first) return fill(r, {TK2_CHECK_NO_FLAG});
+    const int low = (int8_t)creature[5] <= 0;
+    if (!second) return fill(r, {TK2_CHECK_EVALUATED, low, 0, -1, -1, -1});
+    return fill(r, {TK2_CHECK_EVALUATED, low, 1, sign != 0, sign ? negated(value) : value, extra});
+}
+
+int tk2_v1_wmproject_14cd_1bac_classify(const uint8_t *creature, uint16_t c, int second, int sign,
+                                        int16_t value, int extra, Tk2BranchReport *r) {
+    if (!creature) return clear(r);
+    if (c == 0) return fill(r, {TK2_CHECK_NO_WORD});
+    const int bit3 = c >> 3 & 1;
+    const int low = bit3 ? (int8_t)creature[5] <= 0 : -1;
+    if (!second) return fill(r, {TK2_CHECK_EVALUATED, bit3, low, 0, -1, -1, -1});
+    return fill(r, {TK2_CHECK_EVALUATED, bit3, low, 1, sign != 0, sign ? negated(value) : value, extra});
+}
+
+int tk2_v1_wmproject_14cd_1a78_classify(const uint8_t *record, const uint8_t *table, int max_entries,
+                                        int g, Tk2BranchReport *r) {
+    if (!record) return clear(r);
+    if (!record[7]) return fill(r, {1});
+    int entries = 0, valued = 0;
+    for (int i = 0; table && i < max_entries; ++i) {
+        const uint8_t *e = table + i * 14;
+        ++entries;
+        if (e[12] == g && gk_le16(e + 4) != 0xFFFF) ++valued;
+        if (e[13] == 0) break;
+    }
+    return fill(r, {0, entries, valued});
+}
+
+int tk2_v1_wmproject_14cd_1cec_classify(int a, const uint8_t *(*lookup)(void *user, int key, int *size),
+                                        const uint8_t *(*record_of)(void *user, uint16_t link, int *size),
+                                        void *user, Tk2BranchReport *r) {
+    if (!r || !lookup) return clear(r);
+    int size = 0;
+    const uint8_t *rec = lookup(user, 0xFFFF, &size);
+    if (!rec || size < 4) return fill(r, {0});
+    const int kind = rec[3] >> 2 & 15;
+    if (kind != 9) return fill(r, {1, kind});
+    int other_size = 0;
+    const uint8_t *other = record_of ? record_of(user, gk_le16(rec + 2), &other_size) : nullptr;
+    const int32_t word = other && other_size >= 8 ? gk_le16(other + 6) : -1;
+    return fill(r, {1, kind, word, (uint8_t)a, 7});
+}
+
+namespace {
+
+int entry_walk(const uint8_t *table, int max_entries, int g, uint8_t flag, const Tk2EntryWalkOps *ops,
+               bool with_first, void *user, Tk2BranchReport *r) {
+    if (!r || !ops || !ops->test || (!table && max_entries > 0)) return clear(r);
+    int entries = 0, group = 0, accepted = 0;
+    for (int i = 0; i < max_entries; ++i) {
+        const uint8_t *e = table + i * 14;
+        ++entries;
+        if (e[12] == g) {
+            ++group;
+            const int16_t value = (int16_t)gk_le16(e + 4), state = (int16_t)gk_le16(e + 6);
+            bool ok;
+            if (value == -1 || state > 1)
+                ok = ops->test(user, e) != 0;
+            else
+                ok = !(with_first && ops->first && ops->first(user, e) == -2) && ops->test(user, e) != 0;
+            if (ok) {
+                ++accepted;
+                uint8_t copy[14];
+                std::memcpy(copy, e, sizeof copy);
+                if (flag) copy[8] = copy[9] = 0;
+                if (ops->action) ops->action(user, e, copy, g, 0, 0xFFFF);
+            }
+        }
+        if (e[13] == 0) break;
+    }
+    return fill(r, {entries, group, accepted});
+}
+
+}  // namespace
+
+int tk2_v1_wmproject_14cd_1d6c_classify(const uint8_t *table, int max_entries, int g, uint8_t flag,
+                                        const Tk2EntryWalkOps *ops, void *user, Tk2BranchReport *r) {
+    return entry_walk(table, max_entries, g, flag, ops, true, user, r);
+}
+
+int tk2_v1_wmproject_14cd_1eec_classify(const uint8_t *table, int max_entries, int g, uint8_t flag,
+                                        const Tk2EntryWalkOps *ops, void *user, Tk2BranchReport *r) {
+    return entry_walk(table, max_entries, g, flag, ops, false, user, r);
+}
+
+namespace {
+
+struct Style {
+    int word, s, graphics;
+};
+
+Style style_of(int map, const Tk2MapStyleOps &ops, void *user) {
+    Style st;
+    st.word = ops.map_word(user, map * 16 + 14) & 0xFFFF;
+    st.s = st.word >> 4 & 15;
+    st.graphics = ops.graphics_word(user, 8, st.s, 11, 101) & 0xFFFF;
+    return st;
+}
+
+}  // namespace
+
+int tk2_v1_wmproject_3dc4c_classify(int a, const Tk2MapStyleOps *ops, void *user, Tk2BranchReport *r) {
+    if (!r || !ops || !ops->map_word || !ops->graphics_word) return clear(r);
+    const Style st = style_of(a, *ops, user);
+    const int bit5 = st.graphics >> 5 & 1;
+    return fill(r, {st.word, st.s, st.graphics, bit5, !bit5});
+}
+
+int tk2_v1_wmproject_14cd_1e6e_classify(int b, uint8_t flag, int c, const Tk2MapStyleOps *ops,
+                                        void *user, Tk2BranchReport *r) {
+    if (!r || !ops || !ops->map_word || !ops->graphics_word || !ops->answer) return clear(r);
+    const Style st = style_of(b, *ops, user);
+    if (st.graphics & 0x20) return fill(r, {TK2_STYLE_BLOCKED, st.word, st.s, st.graphics, -1, -1});
+    if (flag) {
+        const int answer = ops->answer(user, st.s);
+        return fill(r, {TK2_STYLE_FLAG_TEST, st.word, st.s, st.graphics, answer, (answer & 0x1F) == 0});
+    }
+    if (c & 0x80) return fill(r, {TK2_STYLE_BIT7, st.word, st.s, st.graphics, -1, -1});
+    const int answer = ops->answer(user, 1);
+    return fill(r, {TK2_STYLE_PLAIN_TEST, st.word, st.s, st.graphics, answer, (answer & 0x3F) == 0});
+}
+
+int tk2_v1_wmproject_14cd_0389_classify(int flag, int count, int a, const uint8_t *record,
+                                        const uint8_t *(*rows_of)(void *user, int which, int *rows),
+                                        void *user, Tk2BranchReport *r) {
+    if (!flag) return fill(r, {TK2_ROW_SKIPPED, -1, -1, -1, -1});
+    if (count == 0) return fill(r, {TK2_ROW_NO_COUNT, -1, -1, -1, -1});
+    if (a == -1) return fill(r, {TK2_ROW_NO_VALUE, -1, -1, -1, -1});
+    if (!record) return fill(r, {TK2_ROW_NO_RECORD, -1, -1, -1, -1});
+    const int which = record[18], row = record[19];
+    if (which == 255) return fill(r, {TK2_ROW_UNSET, which, row, -1, -1});
+    int rows = 0;
+    const uint8_t *table = r && rows_of ? rows_of(user, which, &rows) : nullptr;
+    if (!table || row >= rows) return clear(r);
+    return fill(r, {TK2_ROW_READ, which, row, table[row * 7 + 5], table[row * 7 + 6]});
+}
+
+int tk2_v1_wmproject_0550_classify(const Tk2KindWalkInput *in, void *user, Tk2BranchReport *r) {
+    if (!r || !in || (!in->entries && in->max_entries > 0)) return clear(r);
+    int walked = 0, skipped = 0, kept = 0, ended = 1;
+    auto keep = [&](const uint8_t *e, int column) {
+        ++kept;
+        if (!in->call) return;
+        const int row = e[0] + column;
+        const bool inside = in->rows && row >= 0 && row < in->row_count;
+        in->call(user, inside ? in->rows[row * 7 + 5] : -1, inside ? in->rows[row * 7 + 6] : -1, e[0],
+                 gk_le32(e + 2));
+    };
+    for (int i = 0; i < in->max_entries; ++i) {
+        const uint8_t *e = in->entries + i * 7;
+        ++walked;
+        if (e[0] == in->a) {
+            keep(e, in->b);
+            ended = 0;
+            break;
+        }
+        const int value = (int8_t)e[1];
+        const int magnitude = value < 0 ? -value : value;
+        if (in->skip || (value != 0 && in->test && in->test(user, magnitude)))
+            ++skipped;
+        else
+            keep(e, value != 0 ? in->value : 0);
+        if (e[6] == 0) break;
+    }
+    return fill(r, {walked, skipped, kept, ended});
+}
+
+int tk2_v1_wmproject_0276_classify(const uint8_t *record, int size, int (*answer)(void *user, int byte6),
+                                   void *user, Tk2BranchReport *r) {
+    if (!r || !record || size < 18) return clear(r);
+    int s = answer ? answer(user, record[6]) : (int8_t)record[6];
+    if (s < 0) s = 0;
+    return fill(r, {s, s, gk_le16(record + 4), record[7], record[8], gk_le16(record + 10), record[17],
+                    s > 0 ? (s & 0x7FFF) * 2 : 0});
+}
+
+int tk2_v1_wmproject_0684_classify(const uint8_t *table, int count, int b, const Tk2CleanupOps *ops,
+                                   void *user, Tk2BranchReport *r) {
+    if (!r || !table || !ops || !ops->first || b < 0 || b >= count) return clear(r);
+    const bool bit0 = table[b * 4] & 1;
+    const int rv = ops->first(user, b);
+    int branch = 17, cleaned = 1, value = -1, bit0_flag = 0, left = 0;
+    if (!bit0 && rv == -1) {
+        cleaned = 0;
+    } else if (!bit0) {
+        const int s = ops->second ? ops->second(user, rv) : 0;
+        if (ops->second && s != 0) {
+            value = s;
+        } else {
+            // Left undecided: what is cleaned up is s when it was asked, else r.
+            value = ops->second ? s : rv;
+            branch = 255, bit0_flag = 1, left = 1;
+        }
+    } else if (rv == -1) {
+        value = rv, bit0_flag = 1;
+    } else {
+        value = rv;
+        branch = 255, bit0_flag = 1, left = 1;
+    }
+    if (cleaned && ops->cleanup) ops->cleanup(user, value);
+    return fill(r, {rv & 0xFF, branch, cleaned, value, bit0_flag, left});
+}
+
+int tk2_v1_wmproject_select_creature_37fc_classify(
+    int a, const uint8_t *record, const uint8_t *table, int count,
+    int (*answer)(void *user, int byte4, int one, const uint8_t *table), void *user, Tk2BranchReport *r) {
+    if (!r) return 0;
+    int index = a;
+    if (a == -1) {
+        if (!record || !answer) return clear(r);
+        index = answer(user, record[4], 1, table);
+    }
+    const int set = table && index >= 0 && index < count && table[index] != 0;
+    return fill(r, {index, set});
+}
+
+int tk2_v1_wmproject_14cd_09e2_classify(int f, int a, int flag, int value, int second,
+                                        Tk2BranchReport *r) {
+    const int bit6 = f >> 6 & 1, bit5 = f >> 5 & 1;
+    const int strategy = bit6 ? a : bit5 ? 4 : 5;
+    if (bit6) return fill(r, {1, strategy, flag == 0, -1, -1, -1});
+    if (value != 0) return fill(r, {0, strategy, flag == 0, value, -1, -1});
+    return fill(r, {0, strategy, flag == 0, 0, !bit5, second});
+}
+
+int tk2_v1_wmproject_50cb_classify(int a, int b, const uint8_t *frames, int count, Tk2BranchReport *r) {
+    if (!r || !frames) return clear(r);
+    int branch = TK2_FRAME_START, frame = 0, step = -1;
+    if (a != -1) {
+        const int at = a + b;
+        if (at < 0 || at >= count) return clear(r);
+        step = frames[at * 4 + 2] & 63;
+        branch = step ? TK2_FRAME_STEP : TK2_FRAME_STAY;
+        frame = a + step;
+    }
+    const int at = frame + b;
+    if (at < 0 || at >= count) return clear(r);
+    const int byte1 = frames[at * 4 + 1];
+    return fill(r, {branch, frame, step, byte1 >> 4, byte1 > 15});
+}
+
+int tk2_v1_wmproject_13e4_0982_classify(int flag, int a, int b, int c, int d, Tk2BranchReport *r) {
+    const int bit4 = a >> 4 & 1;
+    const int act = flag == 0 || bit4 || b == 19 || c == 19;
+    return fill(r, {flag == 0, bit4, b, c, d == 34, act, act && d == 34 ? c == -1 : -1});
+}
+
+int tk2_v1_wmproject_ai_13e4_0360_classify(int a, int flag, int c, int e, int f, int g,
+                                           Tk2BranchReport *r) {
+    const int flag_set = flag != 0;
+    if (a == -1 || c == -1) return fill(r, {a == -1, flag_set, c == -1, -1, -1, -1, -1});
+    const int attack = e != 19 && f != 19;
+    return fill(r, {0, flag_set, 0, e == 19, f == 19, attack, attack && flag_set ? g >> 4 & 1 : -1});
+}
+
+int tk2_v1_wmproject_prepare_local_creature_var_classify(int a, int value, int flag, int c, int d, int e,
+                                                         Tk2BranchReport *r) {
+    return fill(r, {a, value, flag, c == -1, d == 34, d == 34 ? e == -1 : -1});
+}
+
+int tk2_v1_wmproject_unprepare_local_creature_var_classify(int a, Tk2BranchReport *r) {
+    return fill(r, {a != 0, a != 0 ? TK2_UNPREPARE_RELEASE : TK2_UNPREPARE_KEEP});
+}

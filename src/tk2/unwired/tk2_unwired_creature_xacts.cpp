@@ -1,6 +1,7 @@
 #include "tk2_unwired_creature_xacts.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -350,12 +351,35 @@ int tk2_v1_wmproject_proceed_xact_77(Tk2XactContext *c, Tk2XactResult *r) {
     return 1;
 }
 
+int tk2_v1_wmproject_proceed_xact_78(Tk2XactContext *c, Tk2XactResult *r) {
+    start(r);
+    if (!c) return missing(r), 0;
+    if (r) {
+        r->values[0] = c->record_m == c->record_o;
+        r->values[1] = c->record_m;
+        r->values[2] = c->record_o;
+    }
+    answer(r, TK2_XACT_IMPOSSIBLE);
+    return 1;
+}
+
 int tk2_v1_wmproject_proceed_xact_80(Tk2XactContext *c, Tk2XactResult *r) {
     start(r);
     if (!c) return missing(r), 0;
     if (r) {
         r->values[0] = c->argument1 != 0 ? 134 : 128;
         r->values[1] = (facing(*c) + c->argument1) & 3;
+    }
+    answer(r, TK2_XACT_IMPOSSIBLE);
+    return 1;
+}
+
+int tk2_v1_wmproject_proceed_xact_81(Tk2XactContext *c, Tk2XactResult *r) {
+    start(r);
+    if (!c) return missing(r), 0;
+    if (r) {
+        r->values[0] = (c->argument1 | 0x80) & 0xFF;
+        r->values[1] = c->byte_parameter;
     }
     answer(r, TK2_XACT_IMPOSSIBLE);
     return 1;
@@ -382,6 +406,26 @@ int tk2_v1_wmproject_proceed_xact_85(Tk2XactContext *c, Tk2XactResult *r) {
     start(r);
     if (!c) return missing(r), 0;
     if (r) r->values[0] = 51;
+    answer(r, TK2_XACT_IMPOSSIBLE);
+    return 1;
+}
+
+int tk2_v1_wmproject_proceed_xact_86(Tk2XactContext *c, Tk2XactResult *r) {
+    start(r);
+    if (!c) return missing(r), 0;
+    if (r) {
+        r->values[0] = c->byte_parameter;
+        r->values[1] = c->direction_parameter;
+        r->values[2] = 61 + c->argument1;
+    }
+    answer(r, TK2_XACT_FINISHED);
+    return 1;
+}
+
+int tk2_v1_wmproject_proceed_xact_89(Tk2XactContext *c, Tk2XactResult *r) {
+    start(r);
+    if (!c) return missing(r), 0;
+    if (r) r->values[0] = (c->argument1 | 0x80) & 0xFF;
     answer(r, TK2_XACT_IMPOSSIBLE);
     return 1;
 }
@@ -545,6 +589,16 @@ int32_t tk2_v1_wmproject_14cd_3582(const uint16_t *values, int count) {
     int32_t sum = 0;
     for (int i = 0; values && i < count; ++i) sum += values[i];
     return sum;
+}
+
+int32_t tk2_v1_wmproject_14cd_2807(const Tk2XactContext *c, uint16_t creature, int32_t *accumulator) {
+    if (!accumulator) return 0;
+    if (!c || !c->amount) return *accumulator;
+    // A total past the 32-bit range stays at the end it ran into instead of
+    // wrapping to the other sign.
+    const int64_t sum = (int64_t)*accumulator + c->amount(c->user, creature);
+    *accumulator = (int32_t)std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX);
+    return *accumulator;
 }
 
 uint16_t tk2_v1_wmproject_14cd_2886(const Tk2XactContext *c, uint16_t record, int kind, int side,

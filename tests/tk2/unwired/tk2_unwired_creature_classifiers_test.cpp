@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -328,6 +329,391 @@ TEST(Tk2AiClassifiers, SmallRowsTable) {
         for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(r.values[i], c.values[i]) << i;
         EXPECT_EQ(c.fn(nullptr), 0) << "no record, no classification";
     }
+}
+
+TEST(Tk2AiClassifiers, FlagAndValueRowsTable) {
+    // A creature record whose byte 5 is 0 and one whose byte 5 is 3; a
+    // record with byte 7 set and one without.
+    std::vector<uint8_t> low(16, 0), high(16, 0), marked(20, 0);
+    high[5] = 3;
+    marked[7] = 1;
+    // 14-byte entries: group 2 valued, group 2 with value -1, group 5, and
+    // group 2 valued (the last); a fifth never read.
+    std::vector<uint8_t> table(5 * 14, 0);
+    auto entry = [&](int i, int group, uint16_t value, int more) {
+        table[(size_t)i * 14 + 4] = (uint8_t)value, table[(size_t)i * 14 + 5] = (uint8_t)(value >> 8);
+        table[(size_t)i * 14 + 12] = (uint8_t)group, table[(size_t)i * 14 + 13] = (uint8_t)more;
+    };
+    entry(0, 2, 4, 1), entry(1, 2, 0xFFFF, 1), entry(2, 5, 4, 1), entry(3, 2, 0, 0), entry(4, 2, 4, 0);
+    // Frames: byte 1 (picture) and byte 2 (step in bits 0-5).
+    const uint8_t frames[5 * 4] = {0, 0x10, 2, 0, 0, 0x20, 0xC0, 0, 0, 0x3F, 1, 0, 0, 0x0F, 0, 0, 0, 0x50, 0, 0};
+    using Fn = std::function<int(Tk2BranchReport *)>;
+    struct Case {
+        const char *what;
+        Fn fn;
+        int returned;
+        std::vector<int32_t> values;
+    } cases[] = {
+        {"19c2 no creature", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_19c2_classify(nullptr, 1, 1, 0, 5, 6, r); }, 0, {}},
+        {"19c2 no first flag", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_19c2_classify(low.data(), 0, 1, 0, 5, 6, r); },
+         1, {TK2_CHECK_NO_FLAG}},
+        {"19c2 byte 5 of 0, no second flag", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_19c2_classify(low.data(), 1, 0, 1, 5, 6, r); },
+         1, {0, 1, 0, -1, -1, -1}},
+        {"19c2 negated", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_19c2_classify(high.data(), 1, 1, 1, -32768, 6, r); },
+         1, {0, 0, 1, 1, 32768, 6}},
+        {"19c2 kept", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_19c2_classify(high.data(), 1, 1, 0, 5, 6, r); },
+         1, {0, 0, 1, 0, 5, 6}},
+        {"1bac word 0", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_1bac_classify(low.data(), 0, 1, 1, 5, 6, r); },
+         1, {TK2_CHECK_NO_WORD}},
+        {"1bac bit 3 clear: byte 5 not asked", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_1bac_classify(low.data(), 0x10, 0, 0, 5, 6, r); },
+         1, {0, 0, -1, 0, -1, -1, -1}},
+        {"1bac bit 3 set", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_1bac_classify(low.data(), 0x08, 1, 1, 5, 6, r); },
+         1, {0, 1, 1, 1, 1, -5, 6}},
+        {"1a78 byte 7 clear", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_1a78_classify(low.data(), table.data(), 5, 2, r); }, 1, {1}},
+        {"1a78 counts valued group entries", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_1a78_classify(marked.data(), table.data(), 5, 2, r); },
+         1, {0, 4, 2}},
+        {"1a78 cut by the caller's count", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_1a78_classify(marked.data(), table.data(), 2, 2, r); },
+         1, {0, 2, 1}},
+        {"09e2 bit 6", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_09e2_classify(0x60, 9, 0, 0, 1, r); }, 1, {1, 9, 1, -1, -1, -1}},
+        {"09e2 bit 5, a value", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_09e2_classify(0x20, 9, 1, 3, 1, r); }, 1, {0, 4, 0, 3, -1, -1}},
+        {"09e2 neither, value 0", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_09e2_classify(0x00, 9, 1, 0, 1, r); }, 1, {0, 5, 0, 0, 1, 1}},
+        {"09e2 bit 5, value 0", [](Tk2BranchReport *r) { return tk2_v1_wmproject_14cd_09e2_classify(0x20, 9, 1, 0, 0, r); }, 1, {0, 4, 0, 0, 0, 0}},
+        {"50cb start", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_50cb_classify(-1, 1, frames, 5, r); }, 1, {TK2_FRAME_START, 0, -1, 2, 1}},
+        {"50cb step", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_50cb_classify(0, 0, frames, 5, r); }, 1, {TK2_FRAME_STEP, 2, 2, 3, 1}},
+        {"50cb step in bits 0-5 only", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_50cb_classify(0, 1, frames, 5, r); }, 1, {TK2_FRAME_STAY, 0, 0, 2, 1}},
+        {"50cb a picture byte of 15", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_50cb_classify(1, 1, frames, 5, r); }, 1, {TK2_FRAME_STEP, 2, 1, 0, 0}},
+        {"50cb past the table", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_50cb_classify(4, 1, frames, 5, r); }, 0, {}},
+        {"0982 flag 0", [](Tk2BranchReport *r) { return tk2_v1_wmproject_13e4_0982_classify(0, 0, 1, -1, 34, r); }, 1, {1, 0, 1, -1, 1, 1, 1}},
+        {"0982 c of 19", [](Tk2BranchReport *r) { return tk2_v1_wmproject_13e4_0982_classify(1, 0, 1, 19, 34, r); }, 1, {0, 0, 1, 19, 1, 1, 0}},
+        {"0982 bit 4, d not 34", [](Tk2BranchReport *r) { return tk2_v1_wmproject_13e4_0982_classify(1, 0x10, 1, 2, 3, r); }, 1, {0, 1, 1, 2, 0, 1, -1}},
+        {"0982 no act", [](Tk2BranchReport *r) { return tk2_v1_wmproject_13e4_0982_classify(1, 0x2F, 18, -1, 34, r); }, 1, {0, 0, 18, -1, 1, 0, -1}},
+        {"0360 a of -1", [](Tk2BranchReport *r) { return tk2_v1_wmproject_ai_13e4_0360_classify(-1, 1, 0, 3, 3, 0x10, r); },
+         1, {1, 1, 0, -1, -1, -1, -1}},
+        {"0360 c of -1", [](Tk2BranchReport *r) { return tk2_v1_wmproject_ai_13e4_0360_classify(2, 0, -1, 3, 3, 0x10, r); },
+         1, {0, 0, 1, -1, -1, -1, -1}},
+        {"0360 e of 19", [](Tk2BranchReport *r) { return tk2_v1_wmproject_ai_13e4_0360_classify(2, 1, 0, 19, 3, 0x10, r); },
+         1, {0, 1, 0, 1, 0, 0, -1}},
+        {"0360 attack with the flag", [](Tk2BranchReport *r) { return tk2_v1_wmproject_ai_13e4_0360_classify(2, 1, 0, 3, 4, 0x10, r); },
+         1, {0, 1, 0, 0, 0, 1, 1}},
+        {"0360 attack without the flag", [](Tk2BranchReport *r) { return tk2_v1_wmproject_ai_13e4_0360_classify(2, 0, 0, 3, 4, 0x10, r); },
+         1, {0, 0, 0, 0, 0, 1, -1}},
+        {"prepare d of 34", [](Tk2BranchReport *r) { return tk2_v1_wmproject_prepare_local_creature_var_classify(4, 5, 1, -1, 34, -1, r); },
+         1, {4, 5, 1, 1, 1, 1}},
+        {"prepare other d", [](Tk2BranchReport *r) { return tk2_v1_wmproject_prepare_local_creature_var_classify(4, 5, 0, 2, 33, -1, r); },
+         1, {4, 5, 0, 0, 0, -1}},
+        {"unprepare set", [](Tk2BranchReport *r) { return tk2_v1_wmproject_unprepare_local_creature_var_classify(3, r); },
+         1, {1, TK2_UNPREPARE_RELEASE}},
+        {"unprepare clear", [](Tk2BranchReport *r) { return tk2_v1_wmproject_unprepare_local_creature_var_classify(0, r); },
+         1, {0, TK2_UNPREPARE_KEEP}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tk2BranchReport r;
+        EXPECT_EQ(c.fn(&r), c.returned);
+        EXPECT_EQ(r.classified, c.returned ? 1u : 0u);
+        for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(r.values[i], c.values[i]) << i;
+        EXPECT_EQ(c.fn(nullptr), 0) << "no record, no classification";
+    }
+}
+
+// Callbacks that answer from the test's tables and log what they were given.
+struct BranchScript {
+    std::vector<int> answers;  // taken in turn; 0 when used up
+    std::vector<std::vector<int>> calls;
+    size_t next = 0;
+    int take() { return next < answers.size() ? answers[next++] : 0; }
+    static BranchScript &of(void *u) { return *static_cast<BranchScript *>(u); }
+};
+
+TEST(Tk2AiClassifiers, EntryWalksAskTheirCallbacksInOrder) {
+    // 14-byte entries (group, value word, state word, word at byte 8):
+    // a plain group-3 entry, one with value -1, one of state 2, another
+    // group, and a plain group-3 entry that ends the table.
+    std::vector<uint8_t> table(6 * 14, 0);
+    auto entry = [&](int i, int group, uint16_t value, uint16_t state, int more) {
+        uint8_t *e = table.data() + i * 14;
+        e[0] = (uint8_t)(i + 1);
+        e[4] = (uint8_t)value, e[5] = (uint8_t)(value >> 8), e[6] = (uint8_t)state, e[7] = (uint8_t)(state >> 8);
+        e[8] = 0x34, e[9] = 0x12, e[12] = (uint8_t)group, e[13] = (uint8_t)more;
+    };
+    entry(0, 3, 0, 0, 1), entry(1, 3, 0xFFFF, 0, 1), entry(2, 3, 0, 2, 1), entry(3, 4, 0, 0, 1),
+        entry(4, 3, 0, 1, 0), entry(5, 3, 0, 0, 0);
+    Tk2EntryWalkOps ops{};
+    ops.first = [](void *u, const uint8_t *e) {
+        BranchScript::of(u).calls.push_back({'f', e[0]});
+        return e[0] == 5 ? -2 : 0;  // refuses the last entry
+    };
+    ops.test = [](void *u, const uint8_t *e) {
+        BranchScript::of(u).calls.push_back({'t', e[0]});
+        return e[0] == 3 ? 0 : 1;  // refuses the state-2 entry
+    };
+    ops.action = [](void *u, const uint8_t *e, const uint8_t *copy, int g, int zero, int none) {
+        BranchScript::of(u).calls.push_back({'a', e[0], copy[8] | copy[9] << 8, e[8] | e[9] << 8, g, zero, none});
+    };
+    struct Case {
+        const char *what;
+        bool with_first;
+        uint8_t flag;
+        std::vector<int32_t> values;
+        std::vector<std::vector<int>> calls;
+    } cases[] = {
+        {"1d6c: the first callback only for plain entries", true, 1, {5, 4, 2},
+         {{'f', 1}, {'t', 1}, {'a', 1, 0, 0x1234, 3, 0, 0xFFFF}, {'t', 2}, {'a', 2, 0, 0x1234, 3, 0, 0xFFFF},
+          {'t', 3}, {'f', 5}}},
+        {"1eec: the test alone, the word at byte 8 kept", false, 0, {5, 4, 3},
+         {{'t', 1}, {'a', 1, 0x1234, 0x1234, 3, 0, 0xFFFF}, {'t', 2}, {'a', 2, 0x1234, 0x1234, 3, 0, 0xFFFF},
+          {'t', 3}, {'t', 5}, {'a', 5, 0x1234, 0x1234, 3, 0, 0xFFFF}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        BranchScript s;
+        Tk2BranchReport r;
+        const auto walk = c.with_first ? tk2_v1_wmproject_14cd_1d6c_classify : tk2_v1_wmproject_14cd_1eec_classify;
+        ASSERT_EQ(walk(table.data(), 6, 3, c.flag, &ops, &s, &r), 1);
+        EXPECT_EQ(std::vector<int32_t>(r.values, r.values + 3), c.values);
+        EXPECT_EQ(s.calls, c.calls);
+        s.calls.clear();
+        EXPECT_EQ(walk(table.data(), 6, 3, c.flag, &ops, &s, nullptr), 0);
+        EXPECT_TRUE(s.calls.empty()) << "no record: no callback";
+    }
+    Tk2EntryWalkOps no_test{};
+    Tk2BranchReport r;
+    EXPECT_EQ(tk2_v1_wmproject_14cd_1eec_classify(table.data(), 6, 3, 0, &no_test, nullptr, &r), 0);
+}
+
+TEST(Tk2AiClassifiers, KindWalkSkipsKeepsAndStopsAtTheWantedKind) {
+    // 7-byte entries: kind, signed value, payload (bytes 2-5), more.
+    auto entries = [](std::vector<std::array<int, 3>> list) {
+        std::vector<uint8_t> t;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const uint32_t p = (uint32_t)list[i][2];
+            t.insert(t.end(), {(uint8_t)list[i][0], (uint8_t)list[i][1], (uint8_t)p, (uint8_t)(p >> 8),
+                               (uint8_t)(p >> 16), (uint8_t)(p >> 24), (uint8_t)(i + 1 < list.size())});
+        }
+        return t;
+    };
+    // Row n of the caller's table holds bytes 5 and 6 = n, 100 + n.
+    std::vector<uint8_t> rows(12 * 7, 0);
+    for (int n = 0; n < 12; ++n) rows[(size_t)n * 7 + 5] = (uint8_t)n, rows[(size_t)n * 7 + 6] = (uint8_t)(100 + n);
+    struct Case {
+        const char *what;
+        std::vector<uint8_t> table;
+        int skip, row_count;
+        std::vector<int32_t> values;  // walked, skipped, kept, ended first
+        std::vector<std::vector<int>> calls;  // byte 5, byte 6, kind, payload
+    } cases[] = {
+        {"stops at kind 4 with column 2", entries({{1, 0, 7}, {4, 0, 8}, {2, 0, 9}}), 0, 12, {2, 0, 2, 0},
+         {{1, 101, 1, 7}, {6, 106, 4, 8}}},
+        {"a value chooses the caller's column; a tested magnitude skips", entries({{1, -3, 7}, {2, 5, 8}, {3, 0, 9}}),
+         0, 12, {3, 1, 2, 1}, {{4, 104, 2, 8}, {3, 103, 3, 9}}},
+        {"skip flag: only the wanted kind kept", entries({{1, 0, 7}, {4, -1, 0x01020304}}), 1, 12, {2, 1, 1, 0},
+         {{6, 106, 4, 0x01020304}}},
+        {"a row past the caller's table", entries({{9, 0, 7}}), 0, 9, {1, 0, 1, 1}, {{-1, -1, 9, 7}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        BranchScript s;
+        Tk2KindWalkInput in{};
+        in.entries = c.table.data();
+        in.max_entries = (int)c.table.size() / 7;
+        in.a = 4, in.b = 2, in.skip = c.skip, in.value = 2;
+        in.rows = rows.data();
+        in.row_count = c.row_count;
+        // Accepting 0 too: an entry without a value is never skipped by the test.
+        in.test = [](void *, int magnitude) { return magnitude == 3 || magnitude == 0 ? 1 : 0; };
+        in.call = [](void *u, int b5, int b6, int kind, uint32_t payload) {
+            BranchScript::of(u).calls.push_back({b5, b6, kind, (int)payload});
+        };
+        Tk2BranchReport r;
+        ASSERT_EQ(tk2_v1_wmproject_0550_classify(&in, &s, &r), 1);
+        EXPECT_EQ(std::vector<int32_t>(r.values, r.values + 4), c.values);
+        EXPECT_EQ(s.calls, c.calls);
+    }
+}
+
+TEST(Tk2AiClassifiers, CleanupBranchesOfTheFourByteTable) {
+    // Entry 1's byte 0 carries bit 0 or not; r and s are scripted.
+    struct Case {
+        const char *what;
+        uint8_t byte0;
+        int r, s;
+        bool second;
+        std::vector<int32_t> values;  // r's low byte, branch, cleaned, value, bit-0 flag, left flag
+        std::vector<int> cleaned;
+    } cases[] = {
+        {"bit 0 clear, r -1", 0, -1, 5, true, {0xFF, 17, 0, -1, 0, 0}, {}},
+        {"bit 0 clear, s given", 0, 3, 5, true, {3, 17, 1, 5, 0, 0}, {5}},
+        {"bit 0 clear, s 0: left", 0, 3, 0, true, {3, 255, 1, 0, 1, 1}, {0}},
+        {"bit 0 clear, no second callback: left", 0, 3, 5, false, {3, 255, 1, 3, 1, 1}, {3}},
+        {"bit 0 set, r -1", 1, -1, 5, true, {0xFF, 17, 1, -1, 1, 0}, {-1}},
+        {"bit 0 set, r given: left", 0x81, 0x103, 5, true, {3, 255, 1, 0x103, 1, 1}, {0x103}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint8_t table[8] = {1, 0, 0, 0, c.byte0, 0, 0, 0};
+        BranchScript s;
+        s.answers = {c.r, c.s};
+        Tk2CleanupOps ops{};
+        ops.first = [](void *u, int index) { return index == 1 ? BranchScript::of(u).take() : 99; };
+        if (c.second) ops.second = [](void *u, int) { return BranchScript::of(u).take(); };
+        ops.cleanup = [](void *u, int v) { BranchScript::of(u).calls.push_back({v}); };
+        Tk2BranchReport r;
+        ASSERT_EQ(tk2_v1_wmproject_0684_classify(table, 2, 1, &ops, &s, &r), 1);
+        EXPECT_EQ(std::vector<int32_t>(r.values, r.values + 6), c.values);
+        std::vector<int> cleaned;
+        for (auto &call : s.calls) cleaned.push_back(call[0]);
+        EXPECT_EQ(cleaned, c.cleaned);
+        EXPECT_EQ(s.next, c.byte0 & 1 ? 1u : c.r == -1 ? 1u : c.second ? 2u : 1u) << "s asked only with bit 0 clear";
+    }
+    Tk2CleanupOps ops{};
+    ops.first = [](void *, int) { return 0; };
+    Tk2BranchReport r;
+    const uint8_t table[4] = {};
+    EXPECT_EQ(tk2_v1_wmproject_0684_classify(table, 1, 1, &ops, nullptr, &r), 0) << "index past the table";
+}
+
+TEST(Tk2AiClassifiers, RecordAndMapLookups) {
+    // 1cec: the looked-up record's kind in bits 2-5 of byte 3; kind 9 reads
+    // the word at byte 6 of the record its link (bytes 2-3) names.
+    static std::vector<uint8_t> looked, other;
+    auto lookup = [](void *, int key, int *size) -> const uint8_t * {
+        *size = (int)looked.size();
+        return key == 0xFFFF && !looked.empty() ? looked.data() : nullptr;
+    };
+    auto record_of = [](void *, uint16_t link, int *size) -> const uint8_t * {
+        *size = (int)other.size();
+        return link == 0x2405 && !other.empty() ? other.data() : nullptr;
+    };
+    struct LookupCase {
+        const char *what;
+        std::vector<uint8_t> looked, other;
+        std::vector<int32_t> values;
+    } lookups[] = {
+        {"none", {}, {}, {0}},
+        {"kind 3", {0, 0, 0x05, 3 << 2 | 1}, {}, {1, 3}},
+        {"kind 9 with its word", {0, 0, 0x05, 0x24}, {0, 0, 0, 0, 0, 0, 0x78, 0x56}, {1, 9, 0x5678, 0x12, 7}},
+        {"kind 9, the other record too short", {0, 0, 0x05, 0x24}, {0, 0, 0, 0, 0, 0, 0x78}, {1, 9, -1, 0x12, 7}},
+    };
+    for (const LookupCase &c : lookups) {
+        SCOPED_TRACE(c.what);
+        looked = c.looked, other = c.other;
+        Tk2BranchReport r;
+        ASSERT_EQ(tk2_v1_wmproject_14cd_1cec_classify(0x312, lookup, record_of, nullptr, &r), 1);
+        EXPECT_EQ(std::vector<int32_t>(r.values, r.values + c.values.size()), c.values);
+    }
+
+    // 3dc4c and 1e6e: map 2's descriptor word 0x0050 gives s = 5; the
+    // graphics word and the third callback's answers are scripted.
+    struct Map {
+        int graphics, answer_s, answer_1;
+        std::vector<int> asked;
+    };
+    Tk2MapStyleOps ops{};
+    ops.map_word = [](void *, int at) { return at == 2 * 16 + 14 ? 0x0050 : 0xFFFF; };
+    ops.graphics_word = [](void *u, int category, int index, int type, int entry) {
+        return category == 8 && index == 5 && type == 11 && entry == 101 ? static_cast<Map *>(u)->graphics : -1;
+    };
+    ops.answer = [](void *u, int v) {
+        Map &m = *static_cast<Map *>(u);
+        m.asked.push_back(v);
+        return v == 5 ? m.answer_s : m.answer_1;
+    };
+    Map plain{0x0001, 0x20, 0x40, {}};
+    Tk2BranchReport r;
+    ASSERT_EQ(tk2_v1_wmproject_3dc4c_classify(2, &ops, &plain, &r), 1);
+    EXPECT_EQ(std::vector<int32_t>(r.values, r.values + 5), (std::vector<int32_t>{0x50, 5, 1, 0, 1}));
+    struct StyleCase {
+        const char *what;
+        int graphics;
+        uint8_t flag;
+        int c;
+        int branch, answer, clear;
+        std::vector<int> asked;
+    } styles[] = {
+        {"bit 5: blocked", 0x21, 1, 0, TK2_STYLE_BLOCKED, -1, -1, {}},
+        {"flag: the answer for s, bits 0-4 clear", 0x01, 1, 0x80, TK2_STYLE_FLAG_TEST, 0x20, 1, {5}},
+        {"bit 7 of c", 0x01, 0, 0x80, TK2_STYLE_BIT7, -1, -1, {}},
+        {"otherwise the answer for 1, bits 0-5", 0x01, 0, 0x7F, TK2_STYLE_PLAIN_TEST, 0x40, 1, {1}},
+    };
+    for (const StyleCase &c : styles) {
+        SCOPED_TRACE(c.what);
+        Map m{c.graphics, 0x20, 0x40, {}};
+        ASSERT_EQ(tk2_v1_wmproject_14cd_1e6e_classify(2, c.flag, c.c, &ops, &m, &r), 1);
+        EXPECT_EQ(r.values[0], c.branch);
+        EXPECT_EQ(r.values[3], c.graphics);
+        EXPECT_EQ(r.values[4], c.answer);
+        EXPECT_EQ(r.values[5], c.clear);
+        EXPECT_EQ(m.asked, c.asked);
+    }
+    Map bits{0x01, 0x21, 0x20, {}};
+    ASSERT_EQ(tk2_v1_wmproject_14cd_1e6e_classify(2, 0, 0, &ops, &bits, &r), 1);
+    EXPECT_EQ(r.values[5], 0) << "bit 5 counts in the plain test";
+    ASSERT_EQ(tk2_v1_wmproject_14cd_1e6e_classify(2, 1, 0, &ops, &bits, &r), 1);
+    EXPECT_EQ(r.values[5], 0) << "bit 0 counts in the flag test";
+}
+
+TEST(Tk2AiClassifiers, RowLookupRecordWordsAndSelection) {
+    // 0389: bytes 18 and 19 of the record name a table and its row.
+    std::vector<uint8_t> record(20, 0);
+    static std::vector<uint8_t> rows(3 * 7, 0);
+    rows[2 * 7 + 5] = 0x55, rows[2 * 7 + 6] = 0x66;
+    auto rows_of = [](void *, int which, int *count) -> const uint8_t * {
+        *count = 3;
+        return which == 4 ? rows.data() : nullptr;
+    };
+    struct RowCase {
+        const char *what;
+        int flag, count, a, b18, b19;
+        bool with_record;
+        int returned;
+        std::vector<int32_t> values;
+    } row_cases[] = {
+        {"flag clear", 0, 0, -1, 4, 2, false, 1, {TK2_ROW_SKIPPED}},
+        {"zero count", 1, 0, -1, 4, 2, false, 1, {TK2_ROW_NO_COUNT}},
+        {"a of -1", 1, 1, -1, 4, 2, false, 1, {TK2_ROW_NO_VALUE}},
+        {"no record", 1, 1, 0, 4, 2, false, 1, {TK2_ROW_NO_RECORD}},
+        {"byte 18 of 255", 1, 1, 0, 255, 9, true, 1, {TK2_ROW_UNSET, 255, 9, -1, -1}},
+        {"the row's bytes 5 and 6", 1, 1, 0, 4, 2, true, 1, {TK2_ROW_READ, 4, 2, 0x55, 0x66}},
+        {"a row past the table", 1, 1, 0, 4, 3, true, 0, {}},
+        {"no table", 1, 1, 0, 5, 0, true, 0, {}},
+    };
+    for (const RowCase &c : row_cases) {
+        SCOPED_TRACE(c.what);
+        record[18] = (uint8_t)c.b18, record[19] = (uint8_t)c.b19;
+        Tk2BranchReport r;
+        EXPECT_EQ(tk2_v1_wmproject_14cd_0389_classify(c.flag, c.count, c.a, c.with_record ? record.data() : nullptr,
+                                                      rows_of, nullptr, &r),
+                  c.returned);
+        EXPECT_EQ(r.classified, c.returned ? 1u : 0u);
+        EXPECT_EQ(std::vector<int32_t>(r.values, r.values + c.values.size()), c.values);
+    }
+
+    // 0276: s from the callback or byte 6 (0 when negative).
+    std::vector<uint8_t> rec(18, 0);
+    rec[4] = 0x34, rec[5] = 0x12, rec[6] = 0xFE, rec[7] = 7, rec[8] = 8, rec[10] = 0xCD, rec[11] = 0xAB, rec[17] = 17;
+    Tk2BranchReport r;
+    ASSERT_EQ(tk2_v1_wmproject_0276_classify(rec.data(), 18, nullptr, nullptr, &r), 1);
+    EXPECT_EQ(std::vector<int32_t>(r.values, r.values + 8), (std::vector<int32_t>{0, 0, 0x1234, 7, 8, 0xABCD, 17, 0}));
+    auto answer = [](void *, int byte6) { return byte6 == 0xFE ? 0x8003 : -1; };
+    ASSERT_EQ(tk2_v1_wmproject_0276_classify(rec.data(), 18, answer, nullptr, &r), 1);
+    EXPECT_EQ(r.values[0], 0x8003);
+    EXPECT_EQ(r.values[7], 6) << "(s & 0x7FFF) x 2";
+    EXPECT_EQ(tk2_v1_wmproject_0276_classify(rec.data(), 17, nullptr, nullptr, &r), 0) << "short record";
+
+    // 37fc: an index given or asked for byte 4 of the record.
+    const uint8_t table[4] = {0, 1, 0, 1};
+    std::vector<uint8_t> creature(8, 0);
+    creature[4] = 3;
+    auto pick = [](void *, int byte4, int one, const uint8_t *t) { return t && one == 1 ? byte4 : -5; };
+    struct SelectCase {
+        int a;
+        std::vector<int32_t> values;
+    } selects[] = {{1, {1, 1}}, {2, {2, 0}}, {-1, {3, 1}}, {7, {7, 0}}};
+    for (const SelectCase &c : selects) {
+        ASSERT_EQ(tk2_v1_wmproject_select_creature_37fc_classify(c.a, creature.data(), table, 4, pick, nullptr, &r), 1);
+        EXPECT_EQ(std::vector<int32_t>(r.values, r.values + 2), c.values) << c.a;
+    }
+    EXPECT_EQ(tk2_v1_wmproject_select_creature_37fc_classify(-1, creature.data(), table, 4, nullptr, nullptr, &r), 0);
 }
 
 }  // namespace

@@ -2,243 +2,165 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <deque>
-#include <map>
-#include <set>
-#include <tuple>
+#include <cstring>
+#include <memory>
 #include <vector>
+
+#include "tk2_unwired_xact_world.h"
 
 namespace {
 
-// A creature at (5, 5) facing east (front square (6, 5)) in a scripted
-// world: square chains, one front record whose chain head is its word at
-// byte 2, and callbacks that answer from tables and record their calls.
-struct World {
-    static constexpr uint16_t kFront = 0x0C01;  // the front record's link
-    static constexpr uint16_t kKey = 0x0C02;    // a key record
-    static constexpr uint16_t kCreature = 0x1001;
-    std::map<std::pair<int, int>, std::vector<uint16_t>> squares;
-    std::map<uint16_t, std::vector<uint8_t>> bytes;
-    std::vector<std::vector<uint16_t>> chains;  // chains that next() follows
-    bool front = true;
-    std::set<std::pair<int, uint16_t>> held;    // (kind, chain or record)
-    std::vector<int> possession_sides;
-    std::map<std::pair<int, int>, int> counts;  // (kind, side) on the front record
-    std::set<uint16_t> marked;                  // links with an attribute
-    std::map<uint16_t, int> kinds;
-    std::set<int> attack_ok;                    // directions the attack takes
-    std::vector<int> attack_asked;
-    std::vector<std::vector<int>> square_actions;
-    std::deque<int> randoms;
-    int chance = 0, capacity = 0, front_test = 0, test = 0;
-    uint16_t helper = 0;
-    std::map<uint16_t, std::vector<uint16_t>> held_chains;  // contents of holders
-    Tk2XactCache cache{};
-    int32_t reset = 0;
+using gktest::Tk2XactWorld;
 
-    Tk2CreatureCommand command{};
-    int16_t word = 0;
-    uint32_t seed = 1;
-    uint16_t flags = 0;
-    Tk2XactContext c{};
+// A 10 x 10 floor of the creature world: the creature (the first creature
+// record) at (5, 5) facing east, so its front square is (6, 5), with its
+// target square (8, 9). What it holds and what the front creature holds
+// are added before load().
+struct XactScene {
+    static constexpr uint16_t kSelf = 0x1000;
+    gktest::Tk2HandMap hand{10, 10};
+    std::vector<uint16_t> mine, theirs;  // the creature's and the front creature's items
+    bool front = false;                  // a creature on the front square
+    std::unique_ptr<gktest::Tk2CreatureWorld> world;
+    std::unique_ptr<Tk2XactWorld> x;
 
-    static World &of(void *u) { return *static_cast<World *>(u); }
-
-    World() {
-        bytes[kFront] = {0, 0, 0xFE, 0xFF};
-        c.x = 5, c.y = 5;
-        c.creature_word = 1 << 8;
-        c.creature = kCreature;
-        c.tx = 8, c.ty = 9;
-        c.argument1 = c.argument2 = -1;
-        c.alternative = -1;
-        c.continue_code = 77;
-        c.user = this;
-        c.attack = [](void *u, int action, int e, int, int g, Tk2CreatureCommand *cmd, int16_t *) {
-            World &w = of(u);
-            w.attack_asked.push_back(g);
-            if (action != 128 || e != -1 || !w.attack_ok.count(g)) return 0;
-            if (cmd) cmd->command = 1;
-            return 1;
-        };
-        c.possession = [](void *u, int kind, uint16_t link, int side) {
-            of(u).possession_sides.push_back(side);
-            return of(u).held.count({kind, link}) ? 1 : -2;
-        };
-        c.item_count = [](void *u, uint16_t record, int kind, int side) {
-            auto it = of(u).counts.find({kind, side});
-            return record == kFront && it != of(u).counts.end() ? it->second : -1;
-        };
-        c.attribute = [](void *u, uint16_t link, int) { return of(u).marked.count(link) ? 1 : 0; };
-        c.square_action = [](void *u, int action, int e, int f, int g, int value,
-                             Tk2CreatureCommand *, int16_t *) {
-            of(u).square_actions.push_back({action, e, f, g, value});
-            return 1;
-        };
-        c.record_at = [](void *u, int x, int y, int type, int) {
-            World &w = of(u);
-            if (type == -1) return x == 6 && y == 5 && w.front ? (int)kFront : 0xFFFF;
-            return type == 48 && w.bytes.count(kKey) && (x == 5 || x == 8) ? (int)kKey : -1;
-        };
-        c.record_bytes = [](void *u, uint16_t link, int *size) -> const uint8_t * {
-            auto it = of(u).bytes.find(link);
-            if (it == of(u).bytes.end()) return nullptr;
-            *size = (int)it->second.size();
-            return it->second.data();
-        };
-        c.next = [](void *u, uint16_t link) -> uint16_t {
-            World &w = of(u);
-            for (auto *list : {&w.chains}) {
-                for (auto &chain : *list) {
-                    auto at = std::find(chain.begin(), chain.end(), link);
-                    if (at != chain.end() && at + 1 != chain.end()) return at[1];
-                }
-            }
-            for (auto &[holder, chain] : w.held_chains) {
-                auto at = std::find(chain.begin(), chain.end(), link);
-                if (at != chain.end() && at + 1 != chain.end()) return at[1];
-            }
-            for (auto &[square, chain] : w.squares) {
-                auto at = std::find(chain.begin(), chain.end(), link);
-                if (at != chain.end() && at + 1 != chain.end()) return at[1];
-            }
-            return 0xFFFE;
-        };
-        c.first_at = [](void *u, int x, int y) -> uint16_t {
-            auto &chain = of(u).squares[{x, y}];
-            return chain.empty() ? 0xFFFE : chain[0];
-        };
-        c.take_out = [](void *u, int x, int y, uint16_t link) {
-            std::erase(of(u).squares[{x, y}], link);
-            return 1;
-        };
-        c.append_at = [](void *u, int x, int y, uint16_t link) {
-            of(u).squares[{x, y}].push_back(link);
-            return 1;
-        };
-        c.front_test = [](void *u, uint16_t, int, int) { return of(u).front_test; };
-        c.item_kind = [](void *u, uint16_t link) {
-            auto it = of(u).kinds.find(link);
-            return it == of(u).kinds.end() ? -1 : it->second;
-        };
-        c.random_below = [](void *u, int n) {
-            World &w = of(u);
-            if (w.randoms.empty()) return 0;
-            const int v = w.randoms.front();
-            w.randoms.pop_front();
-            return n > 0 ? v % n : 0;
-        };
-        c.chance = [](void *u) { return of(u).chance; };
-        c.test = [](void *u, uint16_t) { return of(u).test; };
-        c.value_of = [](void *u, const Tk2XactValueRequest *q) {
-            return q->kind == 16 && q->a == 0 && q->b == 1 ? of(u).helper : (uint16_t)0;
-        };
-        c.contents = [](void *u, uint16_t link) -> uint16_t {
-            auto it = of(u).held_chains.find(link);
-            return it == of(u).held_chains.end() || it->second.empty() ? 0xFFFE : it->second[0];
-        };
-        c.container_test = [](void *, uint16_t link) { return (link >> 10 & 15) == 9 ? 1 : 0; };
-        c.kind_test = [](void *u, uint16_t link, int kind) {
-            auto it = of(u).kinds.find(link);
-            return it != of(u).kinds.end() && it->second == kind ? 1 : 0;
-        };
-        c.cache = &cache;
-        c.cache_reset = &reset;
-        c.capacity = [](void *u, int) { return of(u).capacity; };
-        c.seed = &seed;
-        c.command = &command;
-        c.command_word = &word;
-        c.flag_word = &flags;
+    XactScene() { hand.writer.add_record(4, {0xFFFE, 0}); }
+    XactScene(const XactScene &) = delete;
+    // An item of `kind` on `cell`, of database `db`.
+    uint16_t item(int kind, int cell = 0, int db = 5) {
+        return (uint16_t)(hand.writer.add_record(db, {(uint16_t)kind}) | cell << 14);
     }
-    World(const World &) = delete;
-    // The front record's chain.
-    void front_chain(std::vector<uint16_t> links) {
-        bytes[kFront][2] = (uint8_t)links[0];
-        bytes[kFront][3] = (uint8_t)(links[0] >> 8);
-        chains.push_back(std::move(links));
+    void give(uint16_t holder, const std::vector<uint16_t> &items) {
+        if (items.empty()) return;
+        hand.writer.record_words(holder)[1] = items[0];
+        hand.writer.chain(items[0], std::vector<uint16_t>(items.begin() + 1, items.end()));
     }
-    uint16_t head() const { return (uint16_t)(bytes.at(kFront)[2] | bytes.at(kFront)[3] << 8); }
+    Tk2XactWorld &load() {
+        give(kSelf, mine);
+        hand.writer.place(kSelf, 0, 5, 5);
+        if (front || !theirs.empty()) {
+            const uint16_t f = hand.writer.add_record(4, {0xFFFE, 0});
+            give(f, theirs);
+            hand.writer.place(f, 0, 6, 5);
+        }
+        world = std::make_unique<gktest::Tk2CreatureWorld>(hand.load());
+        x = std::make_unique<Tk2XactWorld>(*world, 5, 5, 1, kSelf);
+        x->c.tx = 8, x->c.ty = 9;
+        return *x;
+    }
+    // A square's chain as record names (links without their cell bits).
+    std::vector<uint16_t> chain(int sx, int sy) const {
+        std::vector<uint16_t> links;
+        int l = gktest::tk2_creature_world_first_link(world.get(), sx, sy);
+        for (int n = 0; n < 64 && l >= 0 && l < 0xFFFE; ++n) {
+            links.push_back((uint16_t)(l & 0x3FFF));
+            l = tk2_v1_dungeon_get_next_thing(world->dungeon, (uint16_t)l);
+        }
+        return links;
+    }
 };
 
 TEST(Tk2CreatureXacts, SimpleHandlersTable) {
     using Handler = int (*)(Tk2XactContext *, Tk2XactResult *);
+    using W = Tk2XactWorld;
     struct Case {
         const char *what;
         Handler handler;
-        void (*setup)(World &);
+        void (*build)(XactScene &);  // the records, before the world loads
+        void (*setup)(W &);      // the context and the scripted answers
         int returned, code, value0;
     } cases[] = {
-        {"56 attack taken", tk2_v1_wmproject_proceed_xact_56, [](World &w) { w.attack_ok = {1}; }, -4, -4, 0},
-        {"56 attack refused", tk2_v1_wmproject_proceed_xact_56, [](World &) {}, -2, -2, 0},
-        {"59 held already", tk2_v1_wmproject_proceed_xact_59_76,
-         [](World &w) { w.c.argument1 = 9, w.c.argument2 = 1, w.held = {{9, World::kCreature}}; }, -2, -2, 0},
-        {"59 fetch the alternative", tk2_v1_wmproject_proceed_xact_59_76,
-         [](World &w) { w.c.alternative = 9, w.c.argument2 = 0, w.held = {{9, World::kCreature}}; }, 77, 77, 0},
-        {"63 none wanted", tk2_v1_wmproject_proceed_xact_63, [](World &) {}, -3, -3, 0},
-        {"63 found on the far side", tk2_v1_wmproject_proceed_xact_63,
-         [](World &w) { w.c.argument1 = 4, w.c.argument2 = 0, w.front_chain({0x1401}), w.held = {{4, 0x1401}}; }, -2, -2, 0},
-        {"63 no front record", tk2_v1_wmproject_proceed_xact_63,
-         [](World &w) { w.c.argument1 = 4, w.front = false, w.held = {{4, 0xFFFE}}; }, -3, -3, 0},
-        {"64 without bit 3", tk2_v1_wmproject_proceed_xact_64,
-         [](World &w) { w.held = {{63, World::kCreature}}; }, -3, -3, 0},
-        {"64 uses item 63", tk2_v1_wmproject_proceed_xact_64,
-         [](World &w) { w.c.flag_byte = 8, w.held = {{63, World::kCreature}}; }, 77, 77, 0},
-        {"70 no front record", tk2_v1_wmproject_proceed_xact_70, [](World &w) { w.front = false; }, -3, -3, 0},
-        {"70 nothing to take", tk2_v1_wmproject_proceed_xact_70, [](World &w) { w.front_chain({0x1401}); }, -2, -2, 0},
-        {"70 takes", tk2_v1_wmproject_proceed_xact_70,
-         [](World &w) { w.front_chain({0x1401}), w.held = {{63, 0x1401}}; }, -4, -4, 24},
-        {"71 neither argument", tk2_v1_wmproject_proceed_xact_71, [](World &) {}, -2, -2, 0},
-        {"71 not held", tk2_v1_wmproject_proceed_xact_71, [](World &w) { w.c.argument1 = 3; }, -3, -3, 0},
-        {"71 dropped", tk2_v1_wmproject_proceed_xact_71,
-         [](World &w) { w.c.argument1 = 3, w.held = {{3, World::kCreature}}; }, 77, 77, 0},
-        {"71 no creature", tk2_v1_wmproject_proceed_xact_71, [](World &w) { w.c.creature = 0xFFFE; }, -3, -3, 0},
-        {"72 the alternative", tk2_v1_wmproject_proceed_xact_72_87_88,
-         [](World &w) { w.c.argument1 = 255, w.c.alternative = 12; }, 1, 1, 12},
-        {"72 argument 1", tk2_v1_wmproject_proceed_xact_72_87_88, [](World &w) { w.c.argument1 = 4; }, 1, 1, 4},
-        {"77", tk2_v1_wmproject_proceed_xact_77, [](World &) {}, 1, -3, 0},
-        {"80 argument 0", tk2_v1_wmproject_proceed_xact_80, [](World &w) { w.c.argument1 = 0; }, 1, -3, 128},
-        {"80 argument 2", tk2_v1_wmproject_proceed_xact_80, [](World &w) { w.c.argument1 = 2; }, 1, -3, 134},
-        {"83 bit 7 clear, argument 0", tk2_v1_wmproject_proceed_xact_83, [](World &w) { w.c.argument1 = 0; }, 1, -3, 0},
-        {"83 bit 7 clear, argument 3", tk2_v1_wmproject_proceed_xact_83, [](World &w) { w.c.argument1 = 3; }, 1, -2, 37},
-        {"83 bit 7 set, argument 1", tk2_v1_wmproject_proceed_xact_83,
-         [](World &w) { w.c.argument1 = 1, w.c.creature_flags = 0x80; }, 1, -4, 36},
-        {"83 bit 7 set, argument 0", tk2_v1_wmproject_proceed_xact_83,
-         [](World &w) { w.c.argument1 = 0, w.c.creature_flags = 0x80; }, 1, -2, 35},
-        {"85", tk2_v1_wmproject_proceed_xact_85, [](World &) {}, 1, -3, 51},
-        {"65 the record two ahead passes", tk2_v1_wmproject_proceed_xact_65,
-         [](World &w) { w.test = 3, w.c.x = 4; }, -2, -2, 0},
-        {"65 elsewhere than the given square", tk2_v1_wmproject_proceed_xact_65, [](World &) {}, -4, -4, 0},
-        {"65 on the given square", tk2_v1_wmproject_proceed_xact_65,
-         [](World &w) { w.c.given_x = 7, w.c.given_y = 5; }, -2, -2, 0},
-        {"65 another map", tk2_v1_wmproject_proceed_xact_65,
-         [](World &w) { w.c.given_x = 7, w.c.given_y = 5, w.c.given_map = 1; }, -4, -4, 0},
-        {"69 argument 1", tk2_v1_wmproject_proceed_xact_69, [](World &w) { w.c.argument1 = 1; }, 1, 1, 22},
-        {"69 otherwise", tk2_v1_wmproject_proceed_xact_69, [](World &w) { w.c.argument1 = 0; }, 1, 1, 21},
-        {"79 test refuses", tk2_v1_wmproject_proceed_xact_79, [](World &w) { w.c.direction_value = 7; }, 1, 1, 39},
-        {"79 test accepts", tk2_v1_wmproject_proceed_xact_79,
-         [](World &w) { w.test = 1, w.c.direction_value = 7; }, 1, 1, 40},
-        {"82 the helper answers", tk2_v1_wmproject_proceed_xact_82,
-         [](World &w) { w.c.argument1 = 0, w.front_chain({0x1401}), w.helper = 5; }, 1, -2, 0},
-        {"82 the search answers", tk2_v1_wmproject_proceed_xact_82,
-         [](World &w) { w.c.argument1 = 0, w.front_chain({0x1401}), w.held = {{62, 0x1401}}; }, 1, -2, 0},
-        {"82 neither", tk2_v1_wmproject_proceed_xact_82,
-         [](World &w) { w.c.argument1 = 0, w.front_chain({0x1401}), w.helper = 0xFFFF; }, 1, -3, 0},
-        {"82 argument 1 not 0", tk2_v1_wmproject_proceed_xact_82,
-         [](World &w) { w.c.argument1 = 1, w.front_chain({0x1401}), w.helper = 5; }, 1, -3, 0},
-        {"84", tk2_v1_wmproject_proceed_xact_84, [](World &) {}, 1, -3, World::kCreature},
-        {"90 at 0 percent", tk2_v1_wmproject_proceed_xact_90, [](World &w) { w.c.argument1 = 0, w.randoms = {0}; }, 1, -3, 0},
-        {"90 at 100 percent", tk2_v1_wmproject_proceed_xact_90, [](World &w) { w.c.argument1 = 100, w.randoms = {99}; }, 1, -2, 99},
-        {"91 held", tk2_v1_wmproject_proceed_xact_91,
-         [](World &w) { w.c.argument1 = 5, w.held = {{5, World::kCreature}}; }, 1, -2, 0},
-        {"91 the second held", tk2_v1_wmproject_proceed_xact_91,
-         [](World &w) { w.c.argument1 = 5, w.c.argument2 = 6, w.held = {{6, World::kCreature}}; }, 1, -2, 0},
-        {"91 not held", tk2_v1_wmproject_proceed_xact_91, [](World &w) { w.c.argument1 = 5, w.c.argument2 = 6; }, 1, -3, 0},
+        {"56 attack taken", tk2_v1_wmproject_proceed_xact_56, nullptr, [](W &w) { w.attack_ok = {1}; }, -4, -4, 0},
+        {"56 attack refused", tk2_v1_wmproject_proceed_xact_56, nullptr, nullptr, -2, -2, 0},
+        {"59 held already", tk2_v1_wmproject_proceed_xact_59_76, [](XactScene &s) { s.mine = {s.item(9)}; },
+         [](W &w) { w.c.argument1 = 9, w.c.argument2 = 1; }, -2, -2, 0},
+        {"59 fetch the alternative", tk2_v1_wmproject_proceed_xact_59_76, [](XactScene &s) { s.mine = {s.item(9)}; },
+         [](W &w) { w.c.alternative = 9, w.c.argument2 = 0; }, 77, 77, 0},
+        {"63 none wanted", tk2_v1_wmproject_proceed_xact_63, nullptr, nullptr, -3, -3, 0},
+        {"63 found on the far side", tk2_v1_wmproject_proceed_xact_63, [](XactScene &s) { s.theirs = {s.item(1), s.item(4, 3)}; },
+         [](W &w) { w.c.argument1 = 4, w.c.argument2 = 0; }, -2, -2, 0},
+        {"63 not on the asked side", tk2_v1_wmproject_proceed_xact_63, [](XactScene &s) { s.theirs = {s.item(4, 1)}; },
+         [](W &w) { w.c.argument1 = 4, w.c.argument2 = 0; }, -3, -3, 0},
+        {"63 side 255: any", tk2_v1_wmproject_proceed_xact_63, [](XactScene &s) { s.theirs = {s.item(4, 1)}; },
+         [](W &w) { w.c.argument1 = 4, w.c.argument2 = 255; }, -2, -2, 0},
+        {"63 no front record", tk2_v1_wmproject_proceed_xact_63, [](XactScene &s) { s.mine = {s.item(4, 3)}; },
+         [](W &w) { w.c.argument1 = 4, w.c.argument2 = 0; }, -3, -3, 0},
+        {"64 without bit 3", tk2_v1_wmproject_proceed_xact_64, [](XactScene &s) { s.mine = {s.item(63)}; }, nullptr, -3, -3, 0},
+        {"64 uses item 63", tk2_v1_wmproject_proceed_xact_64, [](XactScene &s) { s.mine = {s.item(63)}; },
+         [](W &w) { w.c.flag_byte = 8; }, 77, 77, 0},
+        {"70 no front record", tk2_v1_wmproject_proceed_xact_70, nullptr, nullptr, -3, -3, 0},
+        {"70 nothing to take", tk2_v1_wmproject_proceed_xact_70, [](XactScene &s) { s.theirs = {s.item(1)}; }, nullptr, -2, -2, 0},
+        {"70 takes", tk2_v1_wmproject_proceed_xact_70, [](XactScene &s) { s.theirs = {s.item(1), s.item(63, 2)}; }, nullptr,
+         -4, -4, 24},
+        {"71 neither argument", tk2_v1_wmproject_proceed_xact_71, nullptr, nullptr, -2, -2, 0},
+        {"71 not held", tk2_v1_wmproject_proceed_xact_71, [](XactScene &s) { s.theirs = {s.item(3)}; },
+         [](W &w) { w.c.argument1 = 3; }, -3, -3, 0},
+        {"71 dropped", tk2_v1_wmproject_proceed_xact_71, [](XactScene &s) { s.mine = {s.item(3)}; },
+         [](W &w) { w.c.argument1 = 3; }, 77, 77, 0},
+        {"71 no creature", tk2_v1_wmproject_proceed_xact_71, [](XactScene &s) { s.mine = {s.item(3)}; },
+         [](W &w) { w.c.argument1 = 3, w.c.creature = 0xFFFE; }, -3, -3, 0},
+        {"72 the alternative", tk2_v1_wmproject_proceed_xact_72_87_88, nullptr,
+         [](W &w) { w.c.argument1 = 255, w.c.alternative = 12; }, 1, 1, 12},
+        {"72 argument 1", tk2_v1_wmproject_proceed_xact_72_87_88, nullptr, [](W &w) { w.c.argument1 = 4; }, 1, 1, 4},
+        {"77", tk2_v1_wmproject_proceed_xact_77, nullptr, nullptr, 1, -3, 0},
+        {"80 argument 0", tk2_v1_wmproject_proceed_xact_80, nullptr, [](W &w) { w.c.argument1 = 0; }, 1, -3, 128},
+        {"80 argument 2", tk2_v1_wmproject_proceed_xact_80, nullptr, [](W &w) { w.c.argument1 = 2; }, 1, -3, 134},
+        {"83 bit 7 clear, argument 0", tk2_v1_wmproject_proceed_xact_83, nullptr, [](W &w) { w.c.argument1 = 0; }, 1, -3, 0},
+        {"83 bit 7 clear, argument 3", tk2_v1_wmproject_proceed_xact_83, nullptr, [](W &w) { w.c.argument1 = 3; }, 1, -2, 37},
+        {"83 bit 7 set, argument 1", tk2_v1_wmproject_proceed_xact_83, nullptr,
+         [](W &w) { w.c.argument1 = 1, w.c.creature_flags = 0x80; }, 1, -4, 36},
+        {"83 bit 7 set, argument 0", tk2_v1_wmproject_proceed_xact_83, nullptr,
+         [](W &w) { w.c.argument1 = 0, w.c.creature_flags = 0x80; }, 1, -2, 35},
+        {"85", tk2_v1_wmproject_proceed_xact_85, nullptr, nullptr, 1, -3, 51},
+        {"78 equal words", tk2_v1_wmproject_proceed_xact_78, nullptr,
+         [](W &w) { w.c.record_m = 0x8001, w.c.record_o = 0x8001; }, 1, -3, 1},
+        {"78 different words", tk2_v1_wmproject_proceed_xact_78, nullptr,
+         [](W &w) { w.c.record_m = 0x8001, w.c.record_o = 0x0001; }, 1, -3, 0},
+        {"81 bit 7 set", tk2_v1_wmproject_proceed_xact_81, nullptr, [](W &w) { w.c.argument1 = 5; }, 1, -3, 0x85},
+        {"81 argument 1 of -1 stays a byte", tk2_v1_wmproject_proceed_xact_81, nullptr, nullptr, 1, -3, 0xFF},
+        {"86", tk2_v1_wmproject_proceed_xact_86, nullptr, [](W &w) { w.c.byte_parameter = 9; }, 1, -2, 9},
+        {"89 bit 7 set", tk2_v1_wmproject_proceed_xact_89, nullptr, [](W &w) { w.c.argument1 = 0x13; }, 1, -3, 0x93},
+        {"65 the record two ahead passes", tk2_v1_wmproject_proceed_xact_65, [](XactScene &s) { s.front = true; },
+         [](W &w) { w.test = 3, w.c.x = 4; }, -2, -2, 0},
+        {"65 the record two ahead fails", tk2_v1_wmproject_proceed_xact_65, [](XactScene &s) { s.front = true; },
+         [](W &w) { w.test = 2, w.c.x = 4; }, -4, -4, 0},
+        {"65 elsewhere than the given square", tk2_v1_wmproject_proceed_xact_65, nullptr, nullptr, -4, -4, 0},
+        {"65 on the given square", tk2_v1_wmproject_proceed_xact_65, nullptr,
+         [](W &w) { w.c.given_x = 7, w.c.given_y = 5; }, -2, -2, 0},
+        {"65 another map", tk2_v1_wmproject_proceed_xact_65, nullptr,
+         [](W &w) { w.c.given_x = 7, w.c.given_y = 5, w.c.given_map = 1; }, -4, -4, 0},
+        {"69 argument 1", tk2_v1_wmproject_proceed_xact_69, nullptr, [](W &w) { w.c.argument1 = 1; }, 1, 1, 22},
+        {"69 otherwise", tk2_v1_wmproject_proceed_xact_69, nullptr, [](W &w) { w.c.argument1 = 0; }, 1, 1, 21},
+        {"79 test refuses", tk2_v1_wmproject_proceed_xact_79, nullptr, [](W &w) { w.c.direction_value = 7; }, 1, 1, 39},
+        {"79 test accepts", tk2_v1_wmproject_proceed_xact_79, nullptr,
+         [](W &w) { w.test = 1, w.c.direction_value = 7; }, 1, 1, 40},
+        {"82 the helper answers", tk2_v1_wmproject_proceed_xact_82, [](XactScene &s) { s.theirs = {s.item(1)}; },
+         [](W &w) { w.c.argument1 = 0, w.helper = 5; }, 1, -2, 0},
+        {"82 the search answers", tk2_v1_wmproject_proceed_xact_82, [](XactScene &s) { s.theirs = {s.item(62, 3)}; },
+         [](W &w) { w.c.argument1 = 0; }, 1, -2, 0},
+        {"82 the search on the wrong side", tk2_v1_wmproject_proceed_xact_82, [](XactScene &s) { s.theirs = {s.item(62, 1)}; },
+         [](W &w) { w.c.argument1 = 0; }, 1, -3, 0},
+        {"82 neither", tk2_v1_wmproject_proceed_xact_82, [](XactScene &s) { s.theirs = {s.item(1)}; },
+         [](W &w) { w.c.argument1 = 0, w.helper = 0xFFFF; }, 1, -3, 0},
+        {"82 argument 1 not 0", tk2_v1_wmproject_proceed_xact_82, [](XactScene &s) { s.theirs = {s.item(1)}; },
+         [](W &w) { w.c.argument1 = 1, w.helper = 5; }, 1, -3, 0},
+        {"84", tk2_v1_wmproject_proceed_xact_84, nullptr, nullptr, 1, -3, XactScene::kSelf},
+        {"90 at 0 percent", tk2_v1_wmproject_proceed_xact_90, nullptr, [](W &w) { w.c.argument1 = 0, w.randoms = {0}; }, 1, -3, 0},
+        {"90 at 100 percent", tk2_v1_wmproject_proceed_xact_90, nullptr,
+         [](W &w) { w.c.argument1 = 100, w.randoms = {99}; }, 1, -2, 99},
+        {"91 held", tk2_v1_wmproject_proceed_xact_91, [](XactScene &s) { s.mine = {s.item(5)}; },
+         [](W &w) { w.c.argument1 = 5; }, 1, -2, 0},
+        {"91 the second held", tk2_v1_wmproject_proceed_xact_91, [](XactScene &s) { s.mine = {s.item(2), s.item(6, 1)}; },
+         [](W &w) { w.c.argument1 = 5, w.c.argument2 = 6; }, 1, -2, 0},
+        {"91 not held", tk2_v1_wmproject_proceed_xact_91, [](XactScene &s) { s.mine = {s.item(2)}; },
+         [](W &w) { w.c.argument1 = 5, w.c.argument2 = 6; }, 1, -3, 0},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
-        World w;
-        k.setup(w);
+        XactScene s;
+        if (k.build) k.build(s);
+        Tk2XactWorld &w = s.load();
+        if (k.setup) k.setup(w);
         Tk2XactResult r;
         EXPECT_EQ(k.handler(&w.c, &r), k.returned);
         EXPECT_EQ(r.answer, k.code);
@@ -247,7 +169,8 @@ TEST(Tk2CreatureXacts, SimpleHandlersTable) {
 }
 
 TEST(Tk2CreatureXacts, CommandsAndValuesOfTheReportingHandlers) {
-    World w;
+    XactScene empty;
+    Tk2XactWorld &w = empty.load();
     w.test = 1;
     w.c.direction_value = 7;
     tk2_v1_wmproject_proceed_xact_79(&w.c, nullptr);
@@ -259,9 +182,10 @@ TEST(Tk2CreatureXacts, CommandsAndValuesOfTheReportingHandlers) {
     EXPECT_EQ(w.command.command, 21);
     EXPECT_EQ(w.command.target, 6 | 5 << 5);
 
-    World v;
+    XactScene front;
+    front.theirs = {front.item(1)};
+    Tk2XactWorld &v = front.load();
     v.c.argument1 = 0;
-    v.front_chain({0x1401});
     v.helper = 0x8001;  // negative as a signed word: stored as 0
     tk2_v1_wmproject_proceed_xact_82(&v.c, nullptr);
     EXPECT_EQ(v.c.direction_parameter, 29);
@@ -282,7 +206,7 @@ TEST(Tk2CreatureXacts, CommandsAndValuesOfTheReportingHandlers) {
         {8, false, 0, 2, 0x0F}, {9, true, 0, 3, 0x07}, {7, true, 1, 0, 0x0F}, {9, true, -1, 3, 0x07},
     };
     for (const Case &k : cases) {
-        World x;
+        Tk2XactWorld x(*empty.world, 5, 5, 1);
         x.c.option = 0x1F;
         x.c.record_word = 0x0F;
         x.c.cache_key = 0x42;
@@ -295,7 +219,7 @@ TEST(Tk2CreatureXacts, CommandsAndValuesOfTheReportingHandlers) {
         EXPECT_EQ(r.values[1], k.option) << (int)k.tag;
         EXPECT_EQ(r.values[2], k.existing ? 2 : 0);
     }
-    World y;
+    Tk2XactWorld y(*empty.world, 5, 5, 1);
     y.c.cache_key = 0x42;
     y.c.cache_tag = 9;
     y.c.option = 8;
@@ -306,6 +230,42 @@ TEST(Tk2CreatureXacts, CommandsAndValuesOfTheReportingHandlers) {
     tk2_v1_wmproject_proceed_xact_75(&y.c, &r);
     EXPECT_EQ(r.values[1], 8) << "after a reset the entry is new";
     EXPECT_EQ(y.reset, 0);
+}
+
+TEST(Tk2CreatureXacts, ReportingHandlersValuesAndTheAmountHelper) {
+    XactScene scene;
+    Tk2XactWorld &w = scene.load();
+    w.c.argument1 = 4;
+    w.c.byte_parameter = 0x21;
+    w.c.direction_parameter = 3;
+    w.c.record_m = 7, w.c.record_o = 9;
+    Tk2XactResult r;
+    ASSERT_EQ(tk2_v1_wmproject_proceed_xact_86(&w.c, &r), 1);
+    EXPECT_EQ(std::vector<int32_t>(r.values, r.values + 3), (std::vector<int32_t>{0x21, 3, 65}));
+    ASSERT_EQ(tk2_v1_wmproject_proceed_xact_81(&w.c, &r), 1);
+    EXPECT_EQ(std::vector<int32_t>(r.values, r.values + 2), (std::vector<int32_t>{0x84, 0x21}));
+    ASSERT_EQ(tk2_v1_wmproject_proceed_xact_78(&w.c, &r), 1);
+    EXPECT_EQ(std::vector<int32_t>(r.values, r.values + 3), (std::vector<int32_t>{0, 7, 9}));
+    const Tk2CreatureCommand untouched = w.command;
+    for (auto handler : {tk2_v1_wmproject_proceed_xact_78, tk2_v1_wmproject_proceed_xact_81,
+                         tk2_v1_wmproject_proceed_xact_86, tk2_v1_wmproject_proceed_xact_89}) {
+        EXPECT_EQ(handler(&w.c, nullptr), 1);
+        EXPECT_EQ(handler(nullptr, &r), 0);
+        EXPECT_EQ(r.missing, 1u);
+    }
+    EXPECT_EQ(std::memcmp(&w.command, &untouched, sizeof untouched), 0) << "they only report";
+
+    // 2807: the amount of each creature added; a total past 32 bits stays
+    // at its end.
+    w.c.amount = [](void *, uint16_t creature) { return creature == 0x1001 ? 0x40000000 : -3; };
+    int32_t total = 5;
+    EXPECT_EQ(tk2_v1_wmproject_14cd_2807(&w.c, 0x1002, &total), 2);
+    EXPECT_EQ(tk2_v1_wmproject_14cd_2807(&w.c, 0x1001, &total), 0x40000002);
+    EXPECT_EQ(tk2_v1_wmproject_14cd_2807(&w.c, 0x1001, &total), 0x7FFFFFFF);
+    EXPECT_EQ(total, 0x7FFFFFFF);
+    w.c.amount = nullptr;
+    EXPECT_EQ(tk2_v1_wmproject_14cd_2807(&w.c, 0x1001, &total), 0x7FFFFFFF) << "nothing without the callback";
+    EXPECT_EQ(tk2_v1_wmproject_14cd_2807(&w.c, 0x1001, nullptr), 0);
 }
 
 TEST(Tk2CreatureXacts, Handler74ChanceTestAndTarget) {
@@ -325,9 +285,12 @@ TEST(Tk2CreatureXacts, Handler74ChanceTestAndTarget) {
         {"test fails, chance confirmed", 0x1000, 0, 0, 0, 1, -4, 1, {}},
         {"test fails, chance not confirmed", 0x1000, 0, 0, 0, 0, 77, 1, {}},
     };
+    XactScene scene;
+    scene.load();
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
-        World w;
+        Tk2XactWorld w(*scene.world, 5, 5, 1);
+        w.c.tx = 8, w.c.ty = 9;
         w.seed = 0;
         w.c.record_m = k.m;
         w.c.record_o = k.o;
@@ -343,12 +306,23 @@ TEST(Tk2CreatureXacts, Handler74ChanceTestAndTarget) {
 }
 
 TEST(Tk2CreatureXacts, ItemCountDescendsIntoCreaturesAndContainers) {
-    // A chain: an item of kind 5 (side 0), a creature holding two of them,
-    // a container (database 9) holding one, and one on side 1.
-    World w;
-    w.kinds = {{0x1401, 5}, {0x1402, 5}, {0x1403, 5}, {0x1404, 5}, {0x5405, 5}};
-    w.chains = {{0x1401, 0x1001, 0x2401, 0x5405}};
-    w.held_chains = {{0x1001, {0x1402, 0x1403}}, {0x2401, {0x1404}}};
+    // The chain of square (2, 2): an item of kind 5 (side 0), a creature
+    // holding two of them, a container (database 9) holding one, and one
+    // on side 1.
+    XactScene s;
+    gktest::Tk2DungeonWriter &d = s.hand.writer;
+    const uint16_t first = s.item(5), held_a = s.item(5), held_b = s.item(5), inside = s.item(5, 0, 6);
+    const uint16_t holder = d.add_record(4, {0xFFFE, 0});
+    const uint16_t box = d.add_record(9, {0xFFFE});
+    s.give(holder, {held_a, held_b});
+    s.give(box, {inside});
+    d.place(first, 0, 2, 2);
+    d.place(holder, 0, 2, 2);
+    d.place(box, 0, 2, 2);
+    d.place(s.item(5), 0, 2, 2, 1);
+    Tk2XactWorld &w = s.load();
+    const uint16_t head = (uint16_t)gktest::tk2_creature_world_first_link(s.world.get(), 2, 2);
+    ASSERT_EQ(head, first);
     struct Case {
         int side, creatures, containers, count;
     } cases[] = {
@@ -356,22 +330,22 @@ TEST(Tk2CreatureXacts, ItemCountDescendsIntoCreaturesAndContainers) {
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(::testing::Message() << k.side << k.creatures << k.containers);
-        EXPECT_EQ(tk2_v1_wmproject_14cd_102e(&w.c, 5, 0x1401, k.side, k.creatures, k.containers, nullptr),
-                  k.count);
+        EXPECT_EQ(tk2_v1_wmproject_14cd_102e(&w.c, 5, head, k.side, k.creatures, k.containers, nullptr), k.count);
     }
-    EXPECT_EQ(tk2_v1_wmproject_14cd_102e(&w.c, 6, 0x1401, 255, 1, 1, nullptr), 0);
+    EXPECT_EQ(tk2_v1_wmproject_14cd_102e(&w.c, 6, head, 255, 1, 1, nullptr), 0);
     // A container holding itself: the walk ends.
-    w.held_chains[0x2401] = {0x2401};
-    EXPECT_GE(tk2_v1_wmproject_14cd_102e(&w.c, 5, 0x1401, 255, 1, 1, nullptr), 0);
+    tk2_v1_dungeon_write_record_u16(w.world.dungeon, w.world.record(box) + 2, box);
+    EXPECT_GE(tk2_v1_wmproject_14cd_102e(&w.c, 5, head, 255, 1, 1, nullptr), 0);
     const uint16_t run[3] = {0xFFFF, 0xFFFF, 2};
     EXPECT_EQ(tk2_v1_wmproject_14cd_3582(run, 3), 0x20000);
 }
 
 TEST(Tk2CreatureXacts, SquareActionsAndTheTakeCommand) {
-    World w;
+    XactScene s;
+    s.mine = {s.item(3)};
+    Tk2XactWorld &w = s.load();
     w.c.flag_byte = 8;
     w.c.argument1 = 3;
-    w.held = {{3, World::kCreature}};
     tk2_v1_wmproject_proceed_xact_64(&w.c, nullptr);
     tk2_v1_wmproject_proceed_xact_71(&w.c, nullptr);
     w.c.argument2 = 0;
@@ -380,9 +354,9 @@ TEST(Tk2CreatureXacts, SquareActionsAndTheTakeCommand) {
     // fetch from the target square.
     EXPECT_EQ(w.square_actions, (std::vector<std::vector<int>>{
                                     {129, 6, 5, 1, 3}, {129, 5, 5, -1, 3}, {128, 8, 9, -1, 3}}));
-    World t;
-    t.front_chain({0x1401});
-    t.held = {{63, 0x1401}};
+    XactScene front;
+    front.theirs = {front.item(63)};
+    Tk2XactWorld &t = front.load();
     ASSERT_EQ(tk2_v1_wmproject_proceed_xact_70(&t.c, nullptr), -4);
     EXPECT_EQ(t.command.command, 24);
     EXPECT_EQ(t.command.target, 6 | 5 << 5);
@@ -391,9 +365,11 @@ TEST(Tk2CreatureXacts, SquareActionsAndTheTakeCommand) {
 }
 
 TEST(Tk2CreatureXacts, Handler57TurnsOnlyOneStep) {
+    XactScene scene;
+    scene.load();
     for (int facing = 0; facing < 4; ++facing) {
         for (uint32_t seed = 0; seed < 16; ++seed) {
-            World w;
+            Tk2XactWorld w(*scene.world, 5, 5, facing);
             w.c.creature_word = (uint16_t)(facing << 8);
             w.seed = seed;
             Tk2XactResult r;
@@ -407,7 +383,7 @@ TEST(Tk2CreatureXacts, Handler57TurnsOnlyOneStep) {
         }
     }
     // A side that takes the attack: no turn.
-    World w;
+    Tk2XactWorld w(*scene.world, 5, 5, 1);
     w.attack_ok = {0, 2};
     tk2_v1_wmproject_proceed_xact_57(&w.c, nullptr);
     EXPECT_EQ(w.command.command, 1);
@@ -432,10 +408,14 @@ TEST(Tk2CreatureXacts, Handler66ProbesAndProposals) {
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
-        World w;
-        w.front_chain({0x1401});
-        if (!k.plain_item) w.marked = {0x1401};
-        if (k.held_kind) w.held = {{k.held_kind, 0x1401}};
+        // The front creature's item on side 0, plain or with an attribute,
+        // and the probed kind on side 1.
+        XactScene s;
+        const uint16_t first = s.item(1);
+        s.theirs = {first};
+        if (k.held_kind) s.theirs.push_back(s.item(k.held_kind, 1));
+        Tk2XactWorld &w = s.load();
+        if (!k.plain_item) w.marked = {first};
         w.c.argument1 = (int16_t)k.argument1;
         w.c.argument2 = 255;
         w.c.counter = (uint16_t)k.counter;
@@ -470,13 +450,17 @@ TEST(Tk2CreatureXacts, Handlers67And68Proposals) {
     };
     for (const Case67 &k : cases67) {
         SCOPED_TRACE(k.what);
-        World w;
-        w.front_chain({0x1401});
-        if (!k.plain_item) w.marked = {0x1401};
+        // The front creature: an item on side 0, then b items of kind 16
+        // and a of kind 7 on side 1 (the side of the facing).
+        XactScene s;
+        const uint16_t first = s.item(1);
+        s.theirs = {first};
+        for (int i = 0; i < k.b; ++i) s.theirs.push_back(s.item(16, 1));
+        for (int i = 0; i < k.a; ++i) s.theirs.push_back(s.item(7, 1, 10));
+        Tk2XactWorld &w = s.load();
+        if (!k.plain_item) w.marked = {first};
         w.c.argument2 = 255;
         w.c.counter = (uint16_t)k.counter;
-        if (k.b >= 0) w.counts[{16, 1}] = k.b;
-        if (k.a >= 0) w.counts[{7, 1}] = k.a;
         w.capacity = k.capacity;
         w.chance = k.chance;
         Tk2XactResult r;
@@ -497,16 +481,18 @@ TEST(Tk2CreatureXacts, Handlers67And68Proposals) {
     };
     for (const Case68 &k : cases68) {
         SCOPED_TRACE(k.what);
-        World w;
-        w.front_chain({0x1401});
-        if (!k.plain_item) w.marked = {0x1401};
-        // F = east, its far side west; a plain item counts on side 1 only
-        // (argument 3: ((east + 1) mod 4) xor 2 is 0).
+        // F = east, its far side west; a plain item (side 0) is found only
+        // with argument 3: ((east + 1) mod 4) xor 2 is 0.
+        XactScene s;
+        const uint16_t first = s.item(1);
+        s.theirs = {first};
+        for (int i = 0; i < k.near16; ++i) s.theirs.push_back(s.item(16, 1));
+        for (int i = 0; i < k.near7; ++i) s.theirs.push_back(s.item(7, 1));
+        for (int i = 0; i < k.far7; ++i) s.theirs.push_back(s.item(7, 3));
+        Tk2XactWorld &w = s.load();
+        if (!k.plain_item) w.marked = {first};
         w.c.argument1 = k.plain_item ? 3 : 0;
         w.c.counter = (uint16_t)k.counter;
-        w.counts[{16, 1}] = k.near16;
-        w.counts[{7, 1}] = k.near7;
-        w.counts[{7, 3}] = k.far7;
         w.capacity = k.capacity;
         Tk2XactResult r;
         EXPECT_EQ(tk2_v1_wmproject_proceed_xact_68(&w.c, &r), k.code);
@@ -540,9 +526,11 @@ TEST(Tk2CreatureXacts, Handler73FlagWord) {
         {18, 3, 0x0000, 0x0000, -3, 0}, {4, 0, 0x0001, 0x0088, -2, 51}, {3, 0, 0x0000, 0x0020, -2, 51},
         {3, 0, 0x0020, 0x0020, -3, 0},  {5, 2, 0x0004, 0x0004, -3, 0},
     };
+    XactScene scene;
+    scene.load();
     for (const Case &k : cases) {
         SCOPED_TRACE(::testing::Message() << "op " << k.op << " bit " << k.bit);
-        World w;
+        Tk2XactWorld w(*scene.world, 5, 5, 1);
         w.flags = k.before;
         w.c.argument1 = (int16_t)(k.bit | 0x40);  // only the low 5 bits count
         w.c.argument2 = (int16_t)k.op;
@@ -557,46 +545,64 @@ TEST(Tk2CreatureXacts, Handler73FlagWord) {
 }
 
 TEST(Tk2CreatureXacts, Handler62BringsTheWantedItemFirst) {
-    // The key record names kind 40 (its word at byte 2 >> 7); the target
-    // square holds an actuator, two other items and the wanted one.
+    // The target square (8, 9) holds first a key actuator (type 48) naming
+    // kind 40 (its word at byte 2 >> 7), then each case's records.
+    struct Rec {
+        int db, kind;
+    };
     struct Case {
         const char *what;
-        std::vector<uint16_t> chain;
+        std::vector<Rec> chain;
+        bool holds16;
         int argument2, code;
-        std::vector<uint16_t> after;
+        std::vector<int> after;  // the records after the key, by their place in `chain`
     } cases[] = {
-        {"moved first", {0x0C05, 0x1402, 0x2803, 0x2804, 0x1C09}, 0, 77,
-         {0x0C05, 0x2804, 0x1C09, 0x1402, 0x2803}},
-        {"already first", {0x0C05, 0x2804, 0x1402}, 0, 77, {0x0C05, 0x2804, 0x1402}},
-        {"the wanted kind in database 11 does not count", {0x1402, 0x2C06}, 0, -3, {0x1402, 0x2C06}},
-        {"no item at all", {0x0C05}, 0, -3, {0x0C05}},
-        {"front test refuses", {0x1402}, 2, -3, {0x1402}},
+        {"moved first", {{3, 0}, {5, 3}, {10, 4}, {10, 40}, {7, 40}}, false, 0, 77, {0, 3, 4, 1, 2}},
+        {"already first", {{3, 0}, {10, 40}, {5, 3}}, false, 0, 77, {0, 1, 2}},
+        {"the wanted kind past database 10 does not count", {{5, 3}, {14, 40}}, false, 0, -3, {0, 1}},
+        {"no item at all", {{3, 0}}, false, 0, -3, {0}},
+        {"holding kind 16 with argument 2 of 1", {{5, 3}, {10, 40}}, true, 1, -2, {0, 1}},
+        {"not holding kind 16 with argument 2 of 1", {{5, 3}, {10, 40}}, false, 1, 77, {1, 0}},
+        {"front test without a front record", {{5, 3}}, false, 2, -3, {0}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
-        World w;
-        w.bytes[World::kKey] = {0, 0, (uint8_t)(40 << 7), (uint8_t)(40 << 7 >> 8)};
-        w.kinds = {{0x2804, 40}, {0x2C06, 40}, {0x1402, 3}, {0x2803, 4}, {0x1C09, 40}};
-        w.squares[{8, 9}] = k.chain;
+        XactScene s;
+        gktest::Tk2DungeonWriter &d = s.hand.writer;
+        const uint16_t key = d.add_record(3, {(uint16_t)(48 | 40 << 7)});
+        d.place(key, 0, 8, 9);
+        std::vector<uint16_t> links;
+        for (const Rec &r : k.chain) links.push_back(d.place(d.add_record(r.db, {(uint16_t)r.kind}), 0, 8, 9));
+        if (k.holds16) s.mine = {s.item(16, 2)};
+        Tk2XactWorld &w = s.load();
         w.c.flag_byte = 0x01;
         w.c.argument1 = 0;  // the target square
         w.c.argument2 = (int16_t)k.argument2;
         Tk2XactResult r;
         EXPECT_EQ(tk2_v1_wmproject_proceed_xact_62(&w.c, &r), k.code);
-        EXPECT_EQ(w.squares[std::pair(8, 9)], k.after);
+        std::vector<uint16_t> after = {key};
+        for (const int i : k.after) after.push_back(links[(size_t)i]);
+        EXPECT_EQ(s.chain(8, 9), after);
         if (k.code == 77) {
             EXPECT_EQ(r.values[0], 40);
             EXPECT_EQ(w.square_actions, (std::vector<std::vector<int>>{{128, 8, 9, -1, 16}}));
         }
     }
-    World w;
-    w.bytes[World::kKey] = {0, 0, 0, 0};
-    w.c.flag_byte = 0x08;  // outside 0x77
+    // The flag byte outside 0x77; the front test with a front creature.
+    XactScene s;
+    s.front = true;
+    s.hand.writer.place(s.hand.writer.add_record(3, {(uint16_t)(48 | 40 << 7)}), 0, 8, 9);
+    Tk2XactWorld &w = s.load();
+    w.c.flag_byte = 0x08;
+    w.c.argument1 = 0;
     EXPECT_EQ(tk2_v1_wmproject_proceed_xact_62(&w.c, nullptr), -3);
     w.c.flag_byte = 0x01;
     w.c.argument2 = 2;
+    EXPECT_EQ(tk2_v1_wmproject_proceed_xact_62(&w.c, nullptr), -3) << "the front test refuses";
     w.front_test = 1;
     EXPECT_EQ(tk2_v1_wmproject_proceed_xact_62(&w.c, nullptr), -2);
+    w.c.argument1 = 1;  // the own square holds no key
+    EXPECT_EQ(tk2_v1_wmproject_proceed_xact_62(&w.c, nullptr), -3);
 }
 
 }  // namespace
