@@ -16,6 +16,12 @@ void echo(Tk2CreatureEcho *r, int32_t a, int32_t b) {
     r->values[1] = b;
 }
 
+// A report left from an earlier call must not read as classified.
+int clear(Tk2BranchReport *report) {
+    if (report) std::memset(report, 0, sizeof *report);
+    return 0;
+}
+
 // Clears the report and sets the classified flag; false when there is none.
 bool start(Tk2BranchReport *report) {
     if (!report) return false;
@@ -113,7 +119,7 @@ int tk2_v1_wmproject_proceed_xact_classify(int n, Tk2BranchReport *report) {
 
 int tk2_v1_wmproject_2c1d_09d9_compute(const uint16_t *words, int count, int limit,
                                        Tk2BranchReport *report) {
-    if (!report || (!words && count > 0 && limit > 0)) return 0;
+    if (!report || (!words && count > 0 && limit > 0)) return clear(report);
     const int n = std::max(0, std::min(count, limit));
     uint32_t sum = 0;
     for (int i = 0; i < n; ++i) sum += words[i];
@@ -128,7 +134,7 @@ int tk2_v1_wmproject_2c1d_09d9_compute(const uint16_t *words, int count, int lim
 
 int tk2_v1_wmproject_0457_classify(uint8_t *table, int32_t *count, int bound,
                                    const Tk2ExpiryOps *ops, void *user, Tk2BranchReport *report) {
-    if (!report || !count || *count < 0 || (!table && *count > 0)) return 0;
+    if (!report || !count || *count < 0 || (!table && *count > 0)) return clear(report);
     const int n = *count;
     for (int i = 0; i < n; ++i) {
         uint8_t &b0 = table[i * 22];
@@ -156,7 +162,7 @@ int tk2_v1_wmproject_0457_classify(uint8_t *table, int32_t *count, int bound,
 int tk2_v1_wmproject_08f5_classify(int c, int b, int a, const uint8_t *rows, int row_count,
                                    Tk2BranchReport *report) {
     const int row = c + b;
-    if (!report || !rows || row < 0 || row >= row_count) return 0;
+    if (!report || !rows || row < 0 || row >= row_count) return clear(report);
     const int t = rows[row * 7 + (a != -2 ? 2 : 1)];
     int branch = TK2_NEXT_STEP_MOVE, next = -1, step = 0;
     switch (t) {
@@ -182,7 +188,7 @@ int tk2_v1_wmproject_08f5_classify(int c, int b, int a, const uint8_t *rows, int
 
 int tk2_v1_wmproject_0067_classify(const Tk2CommandSelectInput *in, void *user,
                                    Tk2BranchReport *report) {
-    if (!report || !in || (!in->entries && in->entry_count > 0)) return 0;
+    if (!report || !in || (!in->entries && in->entry_count > 0)) return clear(report);
     const int t = in->answer ? in->answer(user) : 0;
     const uint16_t r = in->command;
     uint16_t u;
@@ -380,11 +386,6 @@ int tk2_v1_wmproject_ai_13e4_071b_classify(int a, int b, int c, Tk2BranchReport 
 }
 
 namespace {
-
-int clear(Tk2BranchReport *report) {
-    if (report) std::memset(report, 0, sizeof *report);
-    return 0;
-}
 
 int32_t negated(int16_t v) { return -(int32_t)v; }
 

@@ -416,6 +416,51 @@ TEST(Tk2AiClassifiers, FlagAndValueRowsTable) {
     }
 }
 
+TEST(Tk2AiClassifiers, ARefusedClassificationLeavesNoEarlierReport) {
+    // Each pair: a call that classifies, then one the classifier refuses,
+    // into the same report.
+    const uint8_t rows[7] = {0, 250, 250, 0, 0, 0, 0};
+    const uint16_t words[2] = {1, 2};
+    uint8_t expiry[22] = {4};
+    const uint8_t entries[6] = {1, 0, 0, 0, 0, 0};
+    using Fn = std::function<int(Tk2BranchReport *)>;
+    struct Case {
+        const char *what;
+        Fn classifies, refuses;
+    } cases[] = {
+        {"08f5 row past the table", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_08f5_classify(0, 0, -2, rows, 1, r); },
+         [&](Tk2BranchReport *r) { return tk2_v1_wmproject_08f5_classify(0, 1, -2, rows, 1, r); }},
+        {"09d9 without words", [&](Tk2BranchReport *r) { return tk2_v1_wmproject_2c1d_09d9_compute(words, 2, 2, r); },
+         [&](Tk2BranchReport *r) { return tk2_v1_wmproject_2c1d_09d9_compute(nullptr, 2, 2, r); }},
+        {"0457 without a count",
+         [&](Tk2BranchReport *r) {
+             int32_t n = 1;
+             return tk2_v1_wmproject_0457_classify(expiry, &n, 10, nullptr, nullptr, r);
+         },
+         [&](Tk2BranchReport *r) { return tk2_v1_wmproject_0457_classify(expiry, nullptr, 10, nullptr, nullptr, r); }},
+        {"0067 without entries",
+         [&](Tk2BranchReport *r) {
+             Tk2CommandSelectInput in{};
+             in.entries = entries, in.entry_count = 1;
+             return tk2_v1_wmproject_0067_classify(&in, nullptr, r);
+         },
+         [&](Tk2BranchReport *r) {
+             Tk2CommandSelectInput in{};
+             in.entry_count = 1;
+             return tk2_v1_wmproject_0067_classify(&in, nullptr, r);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tk2BranchReport r;
+        ASSERT_EQ(c.classifies(&r), 1);
+        ASSERT_EQ(r.classified, 1u);
+        EXPECT_EQ(c.refuses(&r), 0);
+        EXPECT_EQ(r.classified, 0u);
+        EXPECT_EQ(r.values[0], 0);
+    }
+}
+
 // Callbacks that answer from the test's tables and log what they were given.
 struct BranchScript {
     std::vector<int> answers;  // taken in turn; 0 when used up
