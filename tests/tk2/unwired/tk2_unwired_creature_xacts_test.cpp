@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "tk2_loaded_dungeon.h"
+#include "tk2_synthetic_edition.h"
 #include "tk2_unwired_xact_world.h"
 
 namespace {
@@ -603,6 +605,76 @@ TEST(Tk2CreatureXacts, Handler62BringsTheWantedItemFirst) {
     EXPECT_EQ(tk2_v1_wmproject_proceed_xact_62(&w.c, nullptr), -2);
     w.c.argument1 = 1;  // the own square holds no key
     EXPECT_EQ(tk2_v1_wmproject_proceed_xact_62(&w.c, nullptr), -3);
+}
+
+TEST(Tk2CreatureXacts, Handler62OnASquareOfTheSyntheticDungeon) {
+    // The synthetic FM Towns dungeon (its chains linked, as the DOS G1
+    // file's direct roots are not) holds one item a square. The first square
+    // of map 0 with an item gets, through the world's square callbacks, an
+    // actuator and an item of another kind taken from other squares of the
+    // map; the actuator, turned into a key naming that kind, makes the
+    // handler bring the item first among the square's items.
+    const gktest::Tk2EditionFiles &files = gktest::tk2_edition_files();
+    gktest::Tk2Loaded d(files.towns_dungeon);
+    ASSERT_TRUE(d.ok);
+    gktest::Tk2CreatureWorld world(d.get(), 0);
+    Tk2XactWorld w(world, 0, 0, 1);
+    auto db = [](int link) { return link >> 10 & 15; };
+    auto chain_of = [&](int x, int y) {
+        std::vector<uint16_t> chain;
+        int l = gktest::tk2_creature_world_first_link(&world, x, y);
+        for (int n = 0; n < 64 && l >= 0 && l < 0xFFFE; ++n) {
+            chain.push_back((uint16_t)l);
+            l = tk2_v1_dungeon_get_next_thing(d.get(), (uint16_t)l);
+        }
+        return chain;
+    };
+    // The first record of database `in` (5-10 for an item) and of another
+    // kind than `not_kind`, on a square other than (sx, sy): taken out of
+    // its chain and appended to (sx, sy)'s.
+    int sx = -1, sy = -1;
+    auto bring = [&](bool item, int not_kind) -> uint16_t {
+        for (int x = 0; x < d->width[0]; ++x) {
+            for (int y = 0; y < d->height[0]; ++y) {
+                if (x == sx && y == sy) continue;
+                for (const uint16_t l : chain_of(x, y)) {
+                    if (item ? db(l) < 5 || db(l) > 10 || w.kind(l) == not_kind : db(l) != 3) continue;
+                    if (sx < 0) {
+                        sx = x, sy = y;
+                        return l;
+                    }
+                    EXPECT_EQ(w.c.take_out(&w, x, y, l), 1);
+                    EXPECT_EQ(w.c.append_at(&w, sx, sy, l), 1);
+                    return l;
+                }
+            }
+        }
+        return 0;
+    };
+    const uint16_t first = bring(true, -1);
+    ASSERT_NE(first, 0);
+    const uint16_t key = bring(false, -1), wanted = bring(true, w.kind(first));
+    ASSERT_NE(key, 0);
+    ASSERT_NE(wanted, 0);
+    // Whatever the square held before its item (no other item) stays.
+    std::vector<uint16_t> expected = chain_of(sx, sy);
+    ASSERT_GE(expected.size(), 3u);
+    ASSERT_EQ(std::vector<uint16_t>(expected.end() - 3, expected.end()), (std::vector<uint16_t>{first, key, wanted}));
+    for (size_t i = 0; i + 3 < expected.size(); ++i) ASSERT_LE(db(expected[i]), 4);
+    expected.erase(expected.end() - 3, expected.end());
+    expected.insert(expected.end(), {key, wanted, first});
+    tk2_v1_dungeon_write_record_u16(d.get(), world.record(key) + 2, (uint16_t)(48 | w.kind(wanted) << 7));
+
+    w.c.tx = (int16_t)sx, w.c.ty = (int16_t)sy;
+    w.c.flag_byte = 0x01;
+    w.c.argument1 = 0;
+    w.c.argument2 = 0;
+    Tk2XactResult r;
+    ASSERT_EQ(tk2_v1_wmproject_proceed_xact_62(&w.c, &r), 77);
+    EXPECT_EQ(r.values[0], w.kind(wanted));
+    EXPECT_EQ(r.values[1], 1) << "one item moved";
+    EXPECT_EQ(chain_of(sx, sy), expected);
+    EXPECT_EQ(w.square_actions, (std::vector<std::vector<int>>{{128, sx, sy, -1, 16}}));
 }
 
 }  // namespace
