@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "tk2_creature_world.h"
+
 namespace {
 
 TEST(Tk2XactCache, FindsFillsTheLowestFreeAndRefusesWhenFull) {
@@ -618,43 +620,85 @@ TEST(Tk2AiClassifiers, CleanupBranchesOfTheFourByteTable) {
 }
 
 TEST(Tk2AiClassifiers, RecordAndMapLookups) {
-    // 1cec: the looked-up record's kind in bits 2-5 of byte 3; kind 9 reads
-    // the word at byte 6 of the record its link (bytes 2-3) names.
-    static std::vector<uint8_t> looked, other;
-    auto lookup = [](void *, int key, int *size) -> const uint8_t * {
-        *size = (int)looked.size();
-        return key == 0xFFFF && !looked.empty() ? looked.data() : nullptr;
+    // A creature world of three maps, map 2 of style 5 (its descriptor
+    // word 14, bits 4-7). On map 0: at (1, 1) a creature holding an item,
+    // at (2, 1) one holding a container (its word at byte 6 0x5678), at
+    // (3, 1) one holding nothing.
+    gktest::Tk2HandMap hand(4, 3);
+    gktest::Tk2DungeonWriter &d = hand.writer;
+    d.add_map({.width = 2, .height = 2});
+    d.add_map({.width = 2, .height = 2, .style = 5});
+    const uint16_t item = d.add_record(5, {3}), box = d.add_record(9, {0xFFFE, 0, 0x5678});
+    d.place(d.add_record(4, {(uint16_t)(item | 1 << 14), 0}), 0, 1, 1);
+    d.place(d.add_record(4, {box, 0}), 0, 2, 1);
+    d.place(d.add_record(4, {0xFFFE, 0}), 0, 3, 1);
+    gktest::Tk2CreatureWorld world(hand.load());
+    ASSERT_NE(world.dungeon, nullptr);
+
+    // 1cec: the looked-up record (the creature of a square) gives its kind
+    // in bits 2-5 of byte 3, the database of the link at byte 2; kind 9
+    // reads the word at byte 6 of that record.
+    struct Look {
+        gktest::Tk2CreatureWorld *world;
+        int x;
     };
-    auto record_of = [](void *, uint16_t link, int *size) -> const uint8_t * {
-        *size = (int)other.size();
-        return link == 0x2405 && !other.empty() ? other.data() : nullptr;
+    auto lookup = [](void *u, int key, int *size) -> const uint8_t * {
+        const Look &l = *static_cast<Look *>(u);
+        const int creature = gktest::tk2_creature_world_creature_at(l.world, l.x, 1);
+        *size = 0;
+        return key == 0xFFFF && creature >= 0 ? gktest::tk2_creature_world_record(l.world, (uint16_t)creature, size)
+                                              : nullptr;
+    };
+    auto record_of = [](void *u, uint16_t link, int *size) -> const uint8_t * {
+        return gktest::tk2_creature_world_record(static_cast<Look *>(u)->world, link, size);
     };
     struct LookupCase {
         const char *what;
-        std::vector<uint8_t> looked, other;
+        int x;
         std::vector<int32_t> values;
     } lookups[] = {
-        {"none", {}, {}, {0}},
-        {"kind 3", {0, 0, 0x05, 3 << 2 | 1}, {}, {1, 3}},
-        {"kind 9 with its word", {0, 0, 0x05, 0x24}, {0, 0, 0, 0, 0, 0, 0x78, 0x56}, {1, 9, 0x5678, 0x12, 7}},
-        {"kind 9, the other record too short", {0, 0, 0x05, 0x24}, {0, 0, 0, 0, 0, 0, 0x78}, {1, 9, -1, 0x12, 7}},
+        {"an empty square: none", 0, {0}},
+        {"holding an item: its database", 1, {1, 5}},
+        {"holding a container: its word", 2, {1, 9, 0x5678, 0x12, 7}},
+        {"holding nothing", 3, {1, 15}},
     };
     for (const LookupCase &c : lookups) {
         SCOPED_TRACE(c.what);
-        looked = c.looked, other = c.other;
+        Look look{&world, c.x};
         Tk2BranchReport r;
-        ASSERT_EQ(tk2_v1_wmproject_14cd_1cec_classify(0x312, lookup, record_of, nullptr, &r), 1);
+        ASSERT_EQ(tk2_v1_wmproject_14cd_1cec_classify(0x312, lookup, record_of, &look, &r), 1);
         EXPECT_EQ(std::vector<int32_t>(r.values, r.values + c.values.size()), c.values);
     }
+    // A record too short for the word at byte 6, which no dungeon holds.
+    static const uint8_t looked[4] = {0, 0, 0x05, 0x24}, short_record[7] = {};
+    Tk2BranchReport r;
+    ASSERT_EQ(tk2_v1_wmproject_14cd_1cec_classify(
+                  0x312,
+                  [](void *, int, int *size) -> const uint8_t * {
+                      *size = 4;
+                      return looked;
+                  },
+                  [](void *, uint16_t, int *size) -> const uint8_t * {
+                      *size = 7;
+                      return short_record;
+                  },
+                  nullptr, &r),
+              1);
+    EXPECT_EQ(std::vector<int32_t>(r.values, r.values + 3), (std::vector<int32_t>{1, 9, -1}));
 
-    // 3dc4c and 1e6e: map 2's descriptor word 0x0050 gives s = 5; the
+    // 3dc4c and 1e6e: the map word from the world's map descriptors; the
     // graphics word and the third callback's answers are scripted.
     struct Map {
         int graphics, answer_s, answer_1;
         std::vector<int> asked;
+        const Tk2Dungeon *d;
     };
     Tk2MapStyleOps ops{};
-    ops.map_word = [](void *, int at) { return at == 2 * 16 + 14 ? 0x0050 : 0xFFFF; };
+    ops.map_word = [](void *u, int at) {
+        const Tk2Dungeon *dn = static_cast<Map *>(u)->d;
+        return at >= 0 && 44 + at + 2 <= (int)dn->size ? (int)tk2_v1_dungeon_read_record_u16(dn, dn->image + 44 + at)
+                                                       : -1;
+    };
     ops.graphics_word = [](void *u, int category, int index, int type, int entry) {
         return category == 8 && index == 5 && type == 11 && entry == 101 ? static_cast<Map *>(u)->graphics : -1;
     };
@@ -663,10 +707,13 @@ TEST(Tk2AiClassifiers, RecordAndMapLookups) {
         m.asked.push_back(v);
         return v == 5 ? m.answer_s : m.answer_1;
     };
-    Map plain{0x0001, 0x20, 0x40, {}};
-    Tk2BranchReport r;
+    ASSERT_EQ(tk2_v1_dungeon_get_map_graphics_style(world.dungeon, 2), 5);
+    Map plain{0x0001, 0x20, 0x40, {}, world.dungeon};
     ASSERT_EQ(tk2_v1_wmproject_3dc4c_classify(2, &ops, &plain, &r), 1);
-    EXPECT_EQ(std::vector<int32_t>(r.values, r.values + 5), (std::vector<int32_t>{0x50, 5, 1, 0, 1}));
+    EXPECT_EQ(r.values[1], 5);
+    EXPECT_EQ(std::vector<int32_t>(r.values + 2, r.values + 5), (std::vector<int32_t>{1, 0, 1}));
+    ASSERT_EQ(tk2_v1_wmproject_3dc4c_classify(1, &ops, &plain, &r), 1);
+    EXPECT_EQ(r.values[1], 0) << "map 1 of style 0";
     struct StyleCase {
         const char *what;
         int graphics;
@@ -682,7 +729,7 @@ TEST(Tk2AiClassifiers, RecordAndMapLookups) {
     };
     for (const StyleCase &c : styles) {
         SCOPED_TRACE(c.what);
-        Map m{c.graphics, 0x20, 0x40, {}};
+        Map m{c.graphics, 0x20, 0x40, {}, world.dungeon};
         ASSERT_EQ(tk2_v1_wmproject_14cd_1e6e_classify(2, c.flag, c.c, &ops, &m, &r), 1);
         EXPECT_EQ(r.values[0], c.branch);
         EXPECT_EQ(r.values[3], c.graphics);
@@ -690,7 +737,7 @@ TEST(Tk2AiClassifiers, RecordAndMapLookups) {
         EXPECT_EQ(r.values[5], c.clear);
         EXPECT_EQ(m.asked, c.asked);
     }
-    Map bits{0x01, 0x21, 0x20, {}};
+    Map bits{0x01, 0x21, 0x20, {}, world.dungeon};
     ASSERT_EQ(tk2_v1_wmproject_14cd_1e6e_classify(2, 0, 0, &ops, &bits, &r), 1);
     EXPECT_EQ(r.values[5], 0) << "bit 5 counts in the plain test";
     ASSERT_EQ(tk2_v1_wmproject_14cd_1e6e_classify(2, 1, 0, &ops, &bits, &r), 1);
