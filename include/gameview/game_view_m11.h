@@ -1191,6 +1191,9 @@ void M11_GameView_DrawLeaderHandCursor(M11GameView *view, uint8_t *framebuffer, 
 void M11_GameView_DrawGraphicsPopup(M11GameView *view, uint8_t *framebuffer, int width,
                                     int height);
 void M11_GameView_DrawFpsOverlay(M11GameView *view, uint8_t *framebuffer, int width, int height);
+// The frame-rate box's fill, border and text indices, given the colours
+// the first 16 indices are shown in.
+void m11_fps_overlay_colours(const uint8_t shown[16][3], uint8_t *fill, uint8_t *border, uint8_t *ink);
 void M11_GameView_RecordPresentedFrame(M11GameView *view, uint64_t now_ms);
 
 // What a launched title reached, as the boot probe, its receipt line, the

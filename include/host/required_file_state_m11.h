@@ -12,6 +12,8 @@ enum M11RequiredFileState {
     M11_REQUIRED_FILE_MISSING = 0,  // no file of the name in the folder (or its title's subfolder)
     M11_REQUIRED_FILE_DAMAGED = 1,  // one is there but empty, cut short or unreadable as that file
     M11_REQUIRED_FILE_UNKNOWN = 2,  // one is there and reads, but no catalogued edition has it
+    M11_REQUIRED_FILE_KNOWN = 3,    // one is there and is a catalogued edition's own file, but the files
+                                    // that edition needs beside it are not all there as it has them
 };
 
 // The state of the requirement `label` (its file name, e.g. "GRAPHICS.DAT";
@@ -21,7 +23,7 @@ enum M11RequiredFileState {
 M11RequiredFileState m11_required_file_state(const char *game_id, const char *key, const char *label,
                                              const char *folder, char *where, size_t size);
 
-// "MISSING", "DAMAGED" or "UNKNOWN".
+// "MISSING", "DAMAGED", "UNKNOWN" or "KNOWN".
 const char *m11_required_file_state_word(M11RequiredFileState state);
 
 // One line on `out` per unmet launch requirement of `game_id` in the scan

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "asset_catalogue_m12.h"
 #include "asset_file_io.h"
+#include "asset_md5.h"
 #include "fsp_paths.h"
 #include "glimmerak_veskar_media.h"
 #include "tk1_dungeon_header.h"
@@ -59,6 +61,21 @@ int find_named(const char *folder, const char *label, char *out, size_t size, in
     return found;
 }
 
+// A file whose digest is one a catalogued edition of the title is known by.
+// The scan drops an edition whose companion files are missing or changed
+// (a damaged dungeon beside an untouched graphics file), and its identifying
+// file must then not be reported as foreign: the fault lies beside it.
+bool edition_digest(const char *game_id, const uint8_t *bytes, size_t size) {
+    char md5[33];
+    if (!asset_memory_md5_hex(bytes, size, md5)) return false;
+    const int32_t count = M12_Catalogue_VersionCount(game_id);
+    for (int32_t i = 0; i < count; ++i) {
+        const M12AssetVersion *v = M12_Catalogue_GetVersion(game_id, i);
+        if (v && v->md5 && same(v->md5, md5)) return true;
+    }
+    return false;
+}
+
 void copy_out(char *out, size_t size, const char *text) {
     if (out && size) std::snprintf(out, size, "%s", text ? text : "");
 }
@@ -103,6 +120,10 @@ M11RequiredFileState m11_required_file_state(const char *game_id, const char *ke
         std::fclose(f);
         return empty ? M11_REQUIRED_FILE_DAMAGED : M11_REQUIRED_FILE_UNKNOWN;
     }
+    if (edition_digest(game_id, bytes, length)) {
+        std::free(bytes);
+        return M11_REQUIRED_FILE_KNOWN;
+    }
     const bool title_a_or_b = same(game_id, "tk1") || same(game_id, "rqz");
     bool reads = true;
     if (title_a_or_b && same(key, "graphics")) reads = graphics_reads(bytes, length);
@@ -115,6 +136,7 @@ const char *m11_required_file_state_word(M11RequiredFileState state) {
     switch (state) {
     case M11_REQUIRED_FILE_DAMAGED: return "DAMAGED";
     case M11_REQUIRED_FILE_UNKNOWN: return "UNKNOWN";
+    case M11_REQUIRED_FILE_KNOWN: return "KNOWN";
     default: return "MISSING";
     }
 }
@@ -150,6 +172,12 @@ int m11_print_unmet_requirements(FILE *out, const M12AssetStatus *status, const 
         case M11_REQUIRED_FILE_UNKNOWN:
             std::fprintf(out, "glimmerak: %s needs %s: %s is not a known edition's file\n", game_id,
                          row->label ? row->label : "", where);
+            break;
+        case M11_REQUIRED_FILE_KNOWN:
+            std::fprintf(out,
+                         "glimmerak: %s needs %s: %s is a known edition's file, but the files that edition "
+                         "needs beside it are not all there unchanged\n",
+                         game_id, row->label ? row->label : "", where);
             break;
         }
         ++lines;

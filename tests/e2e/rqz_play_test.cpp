@@ -332,6 +332,27 @@ TEST_F(RqzPlay, TheAtariStViewDrawsThePitInSight) {
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-handed-over-pit-two-ahead", near.frame));
 }
 
+// The frame-rate box over the Atari ST dungeon, whose own (dim, synthetic)
+// palette shows the box's usual text colour as a dark red on black: its
+// figures take the palette's lightest grey on its black.
+TEST_F(RqzPlay, TheFrameRateBoxReadsOverTheAtariStDungeon) {
+    const ProgramRun r = play(kForms[0], "wait75,mark:entered,wait:3", {"--fps"}, 1);
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_TRUE(r.has_frame) << r.all();
+    ASSERT_EQ(r.frame.kind, gktest::Image::Kind::Rgba);
+    int light = 0, dark = 0;
+    for (int y = 5; y <= 13; ++y) {
+        for (int x = 5; x <= 50; ++x) {
+            const uint8_t *p = &r.frame.pixels[((size_t)y * r.frame.width + x) * 4];
+            const int luma = (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000;
+            light += luma >= 60;
+            dark += luma < 40;
+        }
+    }
+    EXPECT_GE(light, 20) << r.all();
+    EXPECT_GE(dark, 200) << r.all();
+}
+
 // Down the hall's open pit past the Atari ST title's hand-off: the cellar
 // is drawn by the edition's own view as the hall is, HUD and all, along its
 // corridor after the fall and against its north wall after a turn (a map

@@ -178,17 +178,32 @@ TEST(ScanReportAdmission, TitleBListsAnAmigaMultilanguageCopyOnlyWithItsStartUpF
                         md5_of(appb) + "\ndigest rqz-amiga31-multi-vrag-2 " + md5_of(vrag) +
                         "\ndigest rqz-amiga31-title " + md5_of(title) + "\n");
     ASSERT_TRUE(cat.ok);
-    for (const bool complete : {true, false}) {
-        SCOPED_TRACE(complete ? "complete" : "without ANIM.HMX");
+    // A copy missing a start-up file, or with its dungeon changed, is no
+    // edition; its untouched graphics file is still called a known one, and
+    // the changed dungeon the foreign file.
+    enum Copy { kComplete, kWithoutAnim, kDungeonChanged };
+    for (const Copy copy : {kComplete, kWithoutAnim, kDungeonChanged}) {
+        SCOPED_TRACE(copy == kComplete ? "complete" : copy == kWithoutAnim ? "without ANIM.HMX" : "dungeon changed");
         gktest::TempDir media;
         ASSERT_EQ(gktest::run_program({"mkdir", "-p", media.file("rqz/amiga")}).exit_code, 0);
-        Files files{{"TITL.DAT", title}, {"Graphics.DAT", graphics}, {"DUNGEON.DAT", dungeon},
-                    {"APPA.HMX", appa}, {"APPB.HMX", appb},          {"VRAG.HMX", vrag}};
-        if (complete) files.push_back({"ANIM.HMX", anim});
+        Files files{{"TITL.DAT", title}, {"Graphics.DAT", graphics},
+                    {"DUNGEON.DAT", copy == kDungeonChanged ? dungeon + "!" : dungeon},
+                    {"APPA.HMX", appa}, {"APPB.HMX", appb}, {"VRAG.HMX", vrag}};
+        if (copy != kWithoutAnim) files.push_back({"ANIM.HMX", anim});
         for (const auto &f : files) ASSERT_TRUE(gktest::write_file(media.file("rqz/amiga/" + f.first), f.second));
         const std::string block = block_of(report_of(media.path()), "Rekzaal");
         const std::string line = "Amiga 3.1/3.3 Multilanguage FOUND  " + media.file("rqz/amiga/Graphics.DAT");
-        EXPECT_EQ(block.find(line) != std::string::npos, complete) << block;
+        EXPECT_EQ(block.find(line) != std::string::npos, copy == kComplete) << block;
+        if (copy == kComplete) continue;
+        EXPECT_NE(block.find("GRAPHICS.DAT                 KNOWN  " + media.file("rqz/amiga/Graphics.DAT")),
+                  std::string::npos)
+            << block;
+        EXPECT_EQ(block.find("not a known"), std::string::npos) << block;
+        if (copy == kDungeonChanged) {
+            EXPECT_NE(block.find("DUNGEON.DAT                  UNKNOWN  " + media.file("rqz/amiga/DUNGEON.DAT")),
+                      std::string::npos)
+                << block;
+        }
     }
 }
 

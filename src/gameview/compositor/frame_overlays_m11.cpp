@@ -7,10 +7,12 @@
 #include "game_view_m11.h"
 #include "indexed_draw_m11.h"
 #include "message_area_m11.h"
+#include "render_m11.h"
 #include "status_queries_m11.h"
 #include "tk1_dungeon_access.h"
 #include "tk1_mouse_routes.h"
 #include "tk1_screen_zones.h"
+#include "vga_palette_tk1.h"
 
 void M11_GameView_DrawLeaderHandCursor(M11GameView *view, uint8_t *framebuffer, int width, int height) {
     if (!view || !framebuffer || width < 1 || height < 1 || view->tk1_iigs.source) return;
@@ -74,6 +76,25 @@ void M11_GameView_RecordPresentedFrame(M11GameView *view, uint64_t now_ms) {
     view->fps_window_start_ms = now_ms;
 }
 
+void m11_fps_overlay_colours(const uint8_t shown[16][3], uint8_t *fill, uint8_t *border, uint8_t *ink) {
+    uint8_t dark = 0, frame = 14, light = 11;
+    auto luma = [&](int i) { return (299 * shown[i][0] + 587 * shown[i][1] + 114 * shown[i][2]) / 1000; };
+    // A title that installs a 16-colour palette of its own shows indices 11
+    // and 14 in whatever it holds there (title B's Atari ST dungeon: a dark
+    // red and a dark blue on black); the box then takes the palette's
+    // darkest and lightest colours, so its figures can be read.
+    if (shown && luma(light) - luma(dark) < 85) {
+        for (int i = 0; i < 16; ++i) {
+            if (luma(i) < luma(dark)) dark = (uint8_t)i;
+            if (luma(i) > luma(light)) light = (uint8_t)i;
+        }
+        frame = light;
+    }
+    if (fill) *fill = dark;
+    if (border) *border = frame;
+    if (ink) *ink = light;
+}
+
 void M11_GameView_DrawFpsOverlay(M11GameView *view, uint8_t *framebuffer, int width, int height) {
     if (!view || !view->show_fps || !framebuffer || width < 1 || height < 1) return;
     // Titles D and E show the game view's status line across the top of
@@ -85,10 +106,24 @@ void M11_GameView_DrawFpsOverlay(M11GameView *view, uint8_t *framebuffer, int wi
         m11_status_answer_rows(view, height, &top, &end);
         y = end + 2;
     }
-    m11_fill_rect(framebuffer, width, height, 4, y, 48, 11, 0);
-    m11_draw_rect(framebuffer, width, height, 4, y, 48, 11, 14);
+    // The colours as the window will show them: a special palette replaces
+    // the installed one when the frame is presented.
+    uint8_t shown[16][3];
+    const int special = M11_GameView_GetPresentationSpecialPalette(view);
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t *rgb = special >= 0 ? F9011_VGA_GetSpecialColorRgb_Compat(i, special) : nullptr;
+        if (rgb) {
+            for (int c = 0; c < 3; ++c) shown[i][c] = rgb[c];
+        } else {
+            m11_render_palette_color((uint8_t)i, shown[i]);
+        }
+    }
+    uint8_t fill = 0, border = 14, ink = 11;
+    m11_fps_overlay_colours(shown, &fill, &border, &ink);
+    m11_fill_rect(framebuffer, width, height, 4, y, 48, 11, fill);
+    m11_draw_rect(framebuffer, width, height, 4, y, 48, 11, border);
     char text[20];
     std::snprintf(text, sizeof text, "FPS %u", view->fps_rate);
-    const M11TextStyle style = {1, 1, 11, 0, 0, 0};
+    const M11TextStyle style = {1, 1, ink, 0, 0, 0};
     m11_draw_text(framebuffer, width, height, 7, y + 2, text, &style);
 }

@@ -2,6 +2,7 @@
 // pointer, the frame counter and the frame-rate box.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -154,6 +155,40 @@ TEST_F(FrameOverlaysTest, WithTheSettingOffNothingChanges) {
     EXPECT_EQ(view().fps_window_open, 0);
     M11_GameView_DrawFpsOverlay(&view(), fb_.data(), W, H);
     EXPECT_EQ(fb_, std::vector<uint8_t>((size_t)W * H, 9));
+}
+
+// The box keeps its colours where they read, and takes a palette's darkest
+// and lightest colours where a title's own 16 colours make its text vanish:
+// title B's Atari ST dungeon shows index 11 dark red and 14 dark blue.
+TEST(FpsOverlayColours, TheTextReadsUnderATitlesOwnPalette) {
+    // Mid grey everywhere, black at 0, and the named indices set.
+    auto palette = [](std::initializer_list<std::pair<int, std::array<uint8_t, 3>>> set) {
+        std::array<std::array<uint8_t, 3>, 16> p{};
+        for (int i = 0; i < 16; ++i) p[i] = {73, 73, 73};
+        p[0] = {0, 0, 0};
+        for (const auto &s : set) p[s.first] = s.second;
+        return p;
+    };
+    const struct {
+        const char *name;
+        std::array<std::array<uint8_t, 3>, 16> shown;
+        uint8_t fill, border, ink;
+    } cases[] = {
+        {"bright 11 on black", palette({{11, {85, 255, 255}}, {14, {255, 255, 85}}}), 0, 14, 11},
+        {"dark 11, white 15", palette({{11, {73, 0, 0}}, {14, {0, 0, 73}}, {15, {255, 255, 255}}}), 0, 15, 15},
+        {"dark 11, darkest 3", palette({{0, {36, 36, 36}}, {3, {0, 0, 0}}, {9, {219, 219, 146}}}), 3, 9, 9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        uint8_t shown[16][3];
+        for (int i = 0; i < 16; ++i)
+            for (int k = 0; k < 3; ++k) shown[i][k] = c.shown[i][k];
+        uint8_t fill = 99, border = 99, ink = 99;
+        m11_fps_overlay_colours(shown, &fill, &border, &ink);
+        EXPECT_EQ(fill, c.fill);
+        EXPECT_EQ(border, c.border);
+        EXPECT_EQ(ink, c.ink);
+    }
 }
 
 }  // namespace
