@@ -260,7 +260,7 @@ uint32_t replay_refusal(const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corp
         !zorva_v1_lev_corpus_direct_identity_still_matches(&id))
         return 2;
     if (!e || zorva_v1_engine_m11_direct_lev_dungeon_no_draw_ready(
-                  e, q->host_token, q->level, id.md5, id.byte_count, id.fnv1a64) != 1)
+                  e, q->host_token, q->level, id.md5, id.byte_count, id.fnv1a64, nullptr) != 1)
         return 3;
     // The engine's no-draw readiness does not hand out its structure-2 face
     // or structure-3 topology descriptor yet, so no target is built past
