@@ -4,7 +4,9 @@
 // against a requirement built as the launcher builds one and imported on
 // an engine with the synthetic level 1 loaded. Every answer is 0 or 1; a
 // verified artifact is exactly its header and declared payload long; an
-// unverified one records no digest of the file.
+// unverified one records no digest of the file. The replay requirements
+// are built on the engine's direct level record, so the writer's artifacts
+// of those two formats import.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "zorva_capture_requirements.h"
 #include "zorva_edition.h"
 #include "zorva_engine_init.h"
+#include "zorva_face_adjacency.h"
 #include "zorva_level_load.h"
 
 namespace {
@@ -79,16 +82,33 @@ struct Loaded {
         m.output_fnv1a64 = 0x99;
         check(zorva_v1_launcher_admit_m12_m11_prs3_material_capture_required(
                   &m, kText.c_str(), kText.c_str(), &prs3) == 1);
-        as_built(&vdp1);
-        vdp1.capture_mode = 1;
-        vdp1.request.level = 1;
-        vdp1.evidence = {1, 7, {8, 9}, 1, 0, 0xABC, 4096, {3, 0x40, 0x800, 0xDEF}, {1, 1}, 0};
-        as_built(&topology);
-        topology.capture_mode = 1;
-        topology.request.level = 1;
-        topology.evidence = {1,      7,     {8, 9}, 1,
-                             0,      0xABC, 4096,   {4, 12, 6, 12, 6, 0x111, 0x222, {1, 1}, 0x333},
-                             {1, 1}, 0};
+        // The replay requirements stand on the engine's own direct level
+        // record, set under the request's token, so a good artifact imports.
+        ZorvaV1CaptureReplayRequest q{};
+        q.valid = 1;
+        for (uint32_t &w : q.proof) w = 1;
+        q.level = 1;
+        q.host_token = q.restated[0] = 7;
+        q.values[0] = q.restated[1] = 8;
+        q.values[1] = q.restated[2] = 9;
+        auto adjacency = std::make_unique<ZorvaV1FaceAdjacencyReceipt>();
+        int set = 0;
+        for (int i = 0; i < engine->level->object_count && !set; ++i)
+            set = zorva_v1_engine_build_structure1f2_face_adjacency_transform_receipt(
+                      engine, i, adjacency.get()) == 1 &&
+                  zorva_v1_lev_corpus_admit_m11_dungeon_no_draw(engine, lev, q.host_token, 1,
+                                                                adjacency.get()) == 1;
+        check(set == 1);
+        ZorvaV1Structure2FaceReplayTarget face;
+        ZorvaV1Structure3TopologyReplayTarget top;
+        check(zorva_v1_launcher_build_m11_structure2_face_capture_replay_target(engine, lev, &q,
+                                                                                &face) == 1);
+        check(zorva_v1_launcher_build_m11_structure3_topology_capture_replay_target(engine, lev, &q,
+                                                                                    &top) == 1);
+        check(zorva_v1_launcher_admit_m12_m11_vdp1_capture_required(
+                  engine, lev, &q, &face, kText.c_str(), 1, kText.c_str(), &vdp1) == 1);
+        check(zorva_v1_launcher_admit_m12_m11_structure3_topology_capture_required(
+                  engine, lev, &q, &top, kText.c_str(), 1, kText.c_str(), &topology) == 1);
         good[0] = gktest::zorva_artifact_bytes(gktest::zorva_slev_sal_artifact_layout(s));
         good[1] = gktest::zorva_artifact_bytes(gktest::zorva_prs3_artifact_layout(m));
         good[2] = gktest::zorva_artifact_bytes(gktest::zorva_vdp1_artifact_layout(vdp1.evidence));

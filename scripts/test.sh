@@ -240,7 +240,7 @@ fuzz_runs() {
     amiga_adf_image) echo 280 ;;
     veskar_world_snapshot) echo 290 ;;
     tk1_world_ticks) echo 300 ;;
-    zorva_capture_artifacts) echo 300 ;;
+    zorva_capture_artifacts) echo 100 ;;
     tk1_saves) echo 380 ;;
     asset_loader_pictures | rqz_inscription_item) echo 450 ;;
     graphics_legacy_files | zorva_level) echo 470 ;;

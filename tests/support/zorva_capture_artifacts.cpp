@@ -110,10 +110,10 @@ ZorvaArtifactLayout zorva_topology_artifact_layout(const ZorvaV1Structure3Topolo
     s.magic = "ZVS3TOP1";
     s.header_size = 124;
     s.fields = {{16, 8, t.host_token},    {24, 8, t.values[0]},    {32, 8, t.values[1]},
-                {40, 8, t.level_fnv1a64}, {48, 8, t.level_bytes},  {56, 4, d.entry_count},
-                {60, 4, d.vertex_count},  {64, 4, d.face_count},   {68, 4, d.row_size},
-                {72, 4, d.row_count},     {76, 8, d.rows_fnv1a64}, {84, 8, d.faces_fnv1a64},
-                {92, 4, d.present[0]},    {96, 4, d.present[1]},   {100, 8, d.topology_fnv1a64}};
+                {40, 8, t.level_fnv1a64}, {48, 8, t.level_bytes},  {56, 4, d.entry},
+                {60, 4, d.vertex_count},  {64, 4, d.face_vertex_count},   {68, 4, d.row_size},
+                {72, 4, d.row_offset},     {76, 8, d.row_fnv1a64}, {84, 8, d.face_vertex_fnv1a64},
+                {92, 4, d.success[0]},    {96, 4, d.success[1]},   {100, 8, d.normal_fnv1a64}};
     s.payload_offset_at = 108;
     s.payload_length_at = 112;
     s.payload_digest_at = 116;

@@ -54,16 +54,22 @@ struct ZorvaV1CaptureReplayRequest {
     uint64_t host_token, values[2];
     uint64_t restated[3];  // host_token, values[0], values[1]
 };
+// What a replay target keeps of the engine's no-draw descriptors
+// (zorva_face_adjacency.h): the structure-2 face's descriptor index, its
+// byte offset, the image candidate's byte count and the descriptor's
+// digest; the topology's structure-1f entry, vertex count, the face's
+// vertex count, its row's size and offset, the row's and the face's
+// vertex rows' digests, the two success words and the normal row's digest.
 struct ZorvaV1Structure2FaceDescriptorValues {
     uint32_t texture_index, record_offset;
     uint64_t pixel_size, record_fnv1a64;
 };
 struct ZorvaV1Structure3TopologyDescriptorValues {
-    uint32_t entry_count, vertex_count, face_count;
-    uint32_t row_size, row_count;
-    uint64_t rows_fnv1a64, faces_fnv1a64;
-    uint32_t present[2];
-    uint64_t topology_fnv1a64;
+    uint32_t entry, vertex_count, face_vertex_count;
+    uint32_t row_size, row_offset;
+    uint64_t row_fnv1a64, face_vertex_fnv1a64;
+    uint32_t success[2];
+    uint64_t normal_fnv1a64;
 };
 struct ZorvaV1Structure2FaceReplayTarget {
     uint32_t valid;
@@ -74,7 +80,7 @@ struct ZorvaV1Structure2FaceReplayTarget {
     ZorvaV1Structure2FaceDescriptorValues descriptor;
     uint32_t fixed[2];  // 1, 1
     // The step a build failed at: 1 the request, 2 the level file's
-    // identity, 3 the engine.
+    // identity, 3 the engine's no-draw readiness, 4 its descriptor.
     uint32_t refused_at;
 };
 struct ZorvaV1Structure3TopologyReplayTarget {

@@ -33,8 +33,11 @@ struct ZorvaV1LauncherAdmissionHead {
 
 struct ZorvaV1DirectLevHandoffAdmission {
     ZorvaV1LauncherAdmissionHead head;
-    uint64_t host_token;  // the engine's no-draw record is asked with it
+    // The serial the engine's no-draw record was set with; it is asked
+    // with it again.
+    uint64_t host_token;
     ZorvaV1LevDirectIdentity identity;
+    ZorvaV1DirectLevDungeonReceipt receipt;  // the engine's, as it answered
 };
 
 // What the multi-level hand-off holds of each level.

@@ -157,6 +157,8 @@ struct ZorvaV1Structure3CaptureSource {
     uint32_t structure1a_correlation_pending;
 };
 
+struct ZorvaV1DirectLevDungeonReceipt;
+
 struct ZorvaDirectLevIdentityRecord {
     int32_t level;
     uint32_t set[2];
@@ -269,9 +271,11 @@ struct ZorvaEngine {
     ZorvaLevelAudioSource level_audio;
     int32_t cd_track;
     ZorvaV1Structure3CaptureSource capture_source;
-    // The direct level-file record a host may keep (never set yet).
+    // The direct level-file record a host keeps for the level it shows
+    // (zorva_face_adjacency.h); owned, allocated on the first set.
     uint32_t direct_lev_set;
-    uint64_t direct_lev_generation;
+    uint64_t direct_lev_generation, direct_lev_generation_again;
+    ZorvaV1DirectLevDungeonReceipt *direct_lev_receipt;
     // The direct level-file identity the capture tools tied the current
     // level's bytes to (zorva_direct_identity.h).
     ZorvaDirectLevIdentityRecord direct_lev_identity;

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 
 #include "asset_file_io.h"
 #include "gk_bytes.h"
+#include "zorva_face_adjacency.h"
 #include "zorva_owner_material.h"
 #include "zorva_tk_bin_checks.h"
 
@@ -152,16 +154,16 @@ bool check_topology(const ZorvaV1Structure3TopologyReplayTarget &t, const uint8_
                            {32, 8, 0, t.values[1], false},
                            {40, 8, 1, t.level_fnv1a64, false},
                            {48, 8, 1, t.level_bytes, false},
-                           {56, 4, 2, d.entry_count, false},
+                           {56, 4, 2, d.entry, false},
                            {60, 4, 2, d.vertex_count, false},
-                           {64, 4, 2, d.face_count, false},
+                           {64, 4, 2, d.face_vertex_count, false},
                            {68, 4, 2, d.row_size, false},
-                           {72, 4, 2, d.row_count, false},
-                           {76, 8, 2, d.rows_fnv1a64, false},
-                           {84, 8, 2, d.faces_fnv1a64, false},
-                           {92, 4, 3, d.present[0], false},
-                           {96, 4, 3, d.present[1], false},
-                           {100, 8, 3, d.topology_fnv1a64, false}},
+                           {72, 4, 2, d.row_offset, false},
+                           {76, 8, 2, d.row_fnv1a64, false},
+                           {84, 8, 2, d.face_vertex_fnv1a64, false},
+                           {92, 4, 3, d.success[0], false},
+                           {96, 4, 3, d.success[1], false},
+                           {100, 8, 3, d.normal_fnv1a64, false}},
                           out);
 }
 
@@ -250,9 +252,11 @@ bool request_valid(const ZorvaV1CaptureReplayRequest &q) {
 }
 
 // The checks every replay target rests on, up to the engine's no-draw
-// readiness for the corpus entry: 0, or the step that failed.
+// readiness for the corpus entry, whose record comes back in *receipt: 0,
+// or the step that failed.
 uint32_t replay_refusal(const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corpus,
-                        const ZorvaV1CaptureReplayRequest *q) {
+                        const ZorvaV1CaptureReplayRequest *q,
+                        ZorvaV1DirectLevDungeonReceipt *receipt) {
     if (!q || !request_valid(*q)) return 1;
     if (!corpus) return 2;
     const ZorvaV1LevDirectIdentity &id = corpus->levels[q->level];
@@ -260,12 +264,25 @@ uint32_t replay_refusal(const ZorvaEngine *e, const ZorvaV1LevDirectCorpus *corp
         !zorva_v1_lev_corpus_direct_identity_still_matches(&id))
         return 2;
     if (!e || zorva_v1_engine_m11_direct_lev_dungeon_no_draw_ready(
-                  e, q->host_token, q->level, id.md5, id.byte_count, id.fnv1a64) != 1)
+                  e, q->host_token, q->level, id.md5, id.byte_count, id.fnv1a64, receipt) != 1)
         return 3;
-    // The engine's no-draw readiness does not hand out its structure-2 face
-    // or structure-3 topology descriptor yet, so no target is built past
-    // this point.
-    return 3;
+    const ZorvaV1DirectLevDungeonReceipt &r = *receipt;
+    if (r.ready != 1 || r.trailer.words[0] != 1 || r.trailer.words[1] != 0 ||
+        r.trailer.words[2] != 1 || r.generation != q->host_token || r.level != q->level ||
+        r.length != id.byte_count || r.digest != id.fnv1a64)
+        return 3;
+    return 0;
+}
+
+template <class Target>
+void start_replay_target(Target *out, const ZorvaV1CaptureReplayRequest &q,
+                         const ZorvaV1DirectLevDungeonReceipt &r) {
+    out->host_token = q.host_token;
+    out->values[0] = q.values[0];
+    out->values[1] = q.values[1];
+    out->level = q.level;
+    out->level_fnv1a64 = r.digest;
+    out->level_bytes = r.length;
 }
 
 }  // namespace
@@ -278,8 +295,23 @@ int zorva_v1_launcher_build_m11_structure2_face_capture_replay_target(
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     out->level = -1;
-    out->refused_at = replay_refusal(e, corpus, q);
-    return 0;
+    auto r = std::make_unique<ZorvaV1DirectLevDungeonReceipt>();
+    out->refused_at = replay_refusal(e, corpus, q, r.get());
+    if (out->refused_at) return 0;
+    // The descriptor opens with its ready word, the level (never 0: the
+    // title-only level is no dungeon) and the host's serial.
+    const ZorvaV1Structure2FaceDescriptorIntake &d = r->structure2_face;
+    if (!d.ready || d.level == 0 || d.generation == 0 || d.generation > 0xFFFFFFFFu ||
+        !d.success[0] || !d.success[1]) {
+        out->refused_at = 4;
+        return 0;
+    }
+    start_replay_target(out, *q, *r);
+    out->descriptor = {d.descriptor_index, d.descriptor_offset, d.image_bytes,
+                       d.descriptor_digest};
+    out->fixed[0] = out->fixed[1] = 1;
+    out->valid = 1;
+    return 1;
 }
 
 int zorva_v1_launcher_build_m11_structure3_topology_capture_replay_target(
@@ -288,8 +320,21 @@ int zorva_v1_launcher_build_m11_structure3_topology_capture_replay_target(
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     out->level = -1;
-    out->refused_at = replay_refusal(e, corpus, q);
-    return 0;
+    auto r = std::make_unique<ZorvaV1DirectLevDungeonReceipt>();
+    out->refused_at = replay_refusal(e, corpus, q, r.get());
+    if (out->refused_at) return 0;
+    const ZorvaV1Structure3TopologyDescriptorIntake &d = r->structure3_topology;
+    if (d.row_size != 12 || d.success[0] != 1 || d.success[1] != 1) {
+        out->refused_at = 4;
+        return 0;
+    }
+    start_replay_target(out, *q, *r);
+    out->descriptor = {(uint32_t)d.entry, d.vertex_count,   d.face_vertex_count,
+                       d.row_size,        d.row_offset,     d.row_digest,
+                       d.face_vertex_digest, {d.success[0], d.success[1]}, d.normal_digest};
+    out->fixed[0] = out->fixed[1] = 1;
+    out->valid = 1;
+    return 1;
 }
 
 int zorva_v1_launcher_m11_structure2_face_capture_target_matches(
@@ -312,11 +357,11 @@ int zorva_v1_launcher_m11_structure3_topology_capture_target_matches(
     return a->host_token == b->host_token && a->values[0] == b->values[0] &&
            a->values[1] == b->values[1] && a->level == b->level && a->zero == 0 && b->zero == 0 &&
            a->level_fnv1a64 == b->level_fnv1a64 && a->level_bytes == b->level_bytes &&
-           x.entry_count == y.entry_count && x.vertex_count == y.vertex_count &&
-           x.face_count == y.face_count && x.row_size == y.row_size && x.row_count == y.row_count &&
-           x.rows_fnv1a64 == y.rows_fnv1a64 && x.faces_fnv1a64 == y.faces_fnv1a64 &&
-           x.present[0] == y.present[0] && x.present[1] == y.present[1] &&
-           x.topology_fnv1a64 == y.topology_fnv1a64 && a->fixed[0] == 1 && a->fixed[1] == 1 &&
+           x.entry == y.entry && x.vertex_count == y.vertex_count &&
+           x.face_vertex_count == y.face_vertex_count && x.row_size == y.row_size && x.row_offset == y.row_offset &&
+           x.row_fnv1a64 == y.row_fnv1a64 && x.face_vertex_fnv1a64 == y.face_vertex_fnv1a64 &&
+           x.success[0] == y.success[0] && x.success[1] == y.success[1] &&
+           x.normal_fnv1a64 == y.normal_fnv1a64 && a->fixed[0] == 1 && a->fixed[1] == 1 &&
            b->fixed[0] == 1 && b->fixed[1] == 1;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "zorva_capture_file.h"
+#include "zorva_face_adjacency.h"
 #include "zorva_script.h"
 #include "zorva_sound.h"
 #include "zorva_tk_bin_checks.h"
@@ -314,18 +315,46 @@ int zorva_v1_current_level_aux_admission_receipt(const ZorvaEngine *e,
     if (!level_loaded(e)) return 0;
     out->level = e->game.level;
     const ZorvaLevelAudioSource &a = e->level_audio;
-    out->block_level_matches = (int32_t)a.level == e->game.level;
+    // The level the host recorded is that of the direct level-file record
+    // it set, when it set one.
+    const ZorvaV1DirectLevDungeonReceipt *host = e->direct_lev_set ? e->direct_lev_receipt : nullptr;
+    out->block_level_matches = (int32_t)a.level >= 0 && (int32_t)a.level == e->game.level &&
+                               (!host || host->level == (int32_t)a.level);
     out->block_complete = a.slev.verified && a.sal.verified && a.map.verified &&
                           a.sddrvs.verified && a.all_verified;
     if (!out->block_level_matches || !out->block_complete) {
         out->status = 1;
         return 0;
     }
-    // The engine keeps no auxiliary state of its own (the original's kind-2
-    // state with its proof flags) and no host records a no-draw level, so
-    // the admission stops here.
-    out->status = 2;
-    return 0;
+    // The auxiliary state is the level script the engine holds: of the
+    // kind with a verified source present (the runtime's "blocked" kind 2,
+    // as it is never run), proven by its recognised task header; a parser
+    // that stopped short ("pending") leaves the header unmatched.
+    const ZorvaScriptVm *vm = e->script_vm;
+    ZorvaScriptRuntimeReceipt script;
+    const bool kind_two = vm && zorva_script_vm_runtime_receipt(vm, &script) == 0 &&
+                          script.status == 2 && script.level == e->game.level && script.verified;
+    const bool pending = !vm || !vm->stats.present || !vm->stats.spine_matched ||
+                         !vm->header.first.matched || !vm->header.second.matched;
+    out->proven = kind_two && !pending;
+    out->state_ready = out->proven;
+    if (!out->state_ready) {
+        out->status = 2;
+        return 0;
+    }
+    // The host's no-draw record of the level: the engine's direct
+    // level-file record, still ready for the facts it was set with.
+    out->host_record_ready =
+        host && host->level == e->game.level &&
+        zorva_v1_engine_m11_direct_lev_dungeon_no_draw_ready(e, host->generation, host->level,
+                                                             host->md5, host->length,
+                                                             host->digest, nullptr) == 1;
+    if (!out->host_record_ready) {
+        out->status = 3;
+        return 0;
+    }
+    out->status = 4;
+    return 1;
 }
 
 int zorva_v1_current_level_aux_runtime_receipt(const ZorvaEngine *e, ZorvaV1AuxRuntimeReceipt *out) {

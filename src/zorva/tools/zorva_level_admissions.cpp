@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 
 #include "zorva_engine_targets.h"
 #include "zorva_face_adjacency.h"
@@ -71,10 +72,10 @@ bool lev_identity_complete(const ZorvaV1LevDirectIdentity &id, int level) {
            id.fnv1a64;
 }
 
-bool ready_for(const ZorvaEngine *e, uint64_t token, int level,
-               const ZorvaV1LevDirectIdentity &id) {
-    return zorva_v1_engine_m11_direct_lev_dungeon_no_draw_ready(e, token, level, id.md5,
-                                                                id.byte_count, id.fnv1a64) == 1;
+bool ready_for(const ZorvaEngine *e, uint64_t token, int level, const ZorvaV1LevDirectIdentity &id,
+               ZorvaV1DirectLevDungeonReceipt *receipt = nullptr) {
+    return zorva_v1_engine_m11_direct_lev_dungeon_no_draw_ready(
+               e, token, level, id.md5, id.byte_count, id.fnv1a64, receipt) == 1;
 }
 
 bool slev_sal_table_ready(const ZorvaV1SlevSalDirectCorpus *t, int level) {
@@ -128,18 +129,22 @@ int zorva_v1_launcher_admit_direct_lev_m11_dungeon_handoff(ZorvaEngine *e,
     const ZorvaV1LevDirectIdentity &id = corpus->levels[level];
     if (!lev_identity_complete(id, level)) return refuse(h, 3);
     if (!card_bound(e, h.host)) return refuse(h, 4);
-    // The card's address is the host token the engine's no-draw record
-    // keeps, as the card binding keys the menu presentation by it.
-    const uint64_t token = card;
-    ZorvaV1FaceAdjacencyReceipt adjacency;
-    int built = 0;
-    for (int entry = 0; e->level && entry < e->level->object_count && !built; ++entry)
-        built = zorva_v1_engine_build_structure1f2_face_adjacency_transform_receipt(
-                    e, entry, &adjacency) == 1;
-    if (!built ||
-        zorva_v1_lev_corpus_admit_m11_dungeon_no_draw(e, corpus, token, level, &adjacency) != 1)
-        return refuse(h, 5);
-    if (!ready_for(e, token, level, id)) return refuse(h, 6);
+    // Every hand-off sets the engine's record afresh under the next serial,
+    // which must exceed the last; the record then answers only to it, so a
+    // hand-off made earlier no longer reads as ready.
+    const uint64_t token = e->direct_lev_generation + 1;
+    // The record stands on the first structure-1f entry whose face
+    // adjacency receipt builds and whose descriptor intakes the engine
+    // accepts.
+    auto adjacency = std::make_unique<ZorvaV1FaceAdjacencyReceipt>();
+    int set = 0;
+    for (int entry = 0; e->level && entry < e->level->object_count && !set; ++entry)
+        set = zorva_v1_engine_build_structure1f2_face_adjacency_transform_receipt(
+                  e, entry, adjacency.get()) == 1 &&
+              zorva_v1_lev_corpus_admit_m11_dungeon_no_draw(e, corpus, token, level,
+                                                            adjacency.get()) == 1;
+    if (!set) return refuse(h, 5);
+    if (!ready_for(e, token, level, id, &out->receipt)) return refuse(h, 6);
     out->host_token = token;
     out->identity = id;
     return admit(h);

@@ -381,6 +381,7 @@ void zorva_v1_shutdown(ZorvaEngine *engine) {
     std::free(engine->smap.pixels);
     zorva_v1_free_structure2_textures(engine);
     zorva_v1_clear_structure3_capture_source(engine);
+    std::free(engine->direct_lev_receipt);
     for (ZorvaTkdfModel &model : engine->models) zorva_v1_tkdf_free(&model);
     zorva_ui_manager_free(&engine->ui);
     zorva_v1_tkdf_free_material_bank(&engine->floor_bank);

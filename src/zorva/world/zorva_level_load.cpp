@@ -9,6 +9,7 @@
 #include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "zorva_engine_init.h"
+#include "zorva_face_adjacency.h"
 #include "zorva_features.h"
 #include "zorva_file_access.h"
 #include "zorva_tk_bin_checks.h"
@@ -198,6 +199,7 @@ const void *zorva_v1_prepare_dgn_material_plan(ZorvaEngine *engine, int x, int y
 
 void zorva_v1_clear_failed_level_load(ZorvaEngine *engine) {
     if (!engine) return;
+    zorva_v1_engine_clear_m11_direct_lev_dungeon_no_draw_receipt(engine);
     zorva_v1_invalidate_dgn_material_plan(engine);
     drop_level_bytes(engine);
     zorva_v1_free_structure2_textures(engine);
@@ -275,6 +277,7 @@ int zorva_v1_load_level(ZorvaEngine *engine, int level) {
     }
     // From here on the previous level is gone, whatever happens.
     zorva_v1_engine_clear_external_prs3_placement_receipt(engine);
+    zorva_v1_engine_clear_m11_direct_lev_dungeon_no_draw_receipt(engine);
     free_smap(engine);
     engine->level_source_path[0] = '\0';
     char found[ZORVA_FILE_PATH_BYTES];

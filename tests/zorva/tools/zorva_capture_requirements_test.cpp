@@ -1,10 +1,10 @@
 // The launcher's capture requirements and their local artifacts: the
 // SHA-256 texts, building a requirement, the four artifact formats (each
 // header value changed clears only its own group), resuming and the PRS3
-// start-up state. The synthetic engine builds no replay target and admits
-// no script/sample start-up (see zorva_level_admissions_test.cpp), so the
-// evidence here is filled by hand as an admission leaves it, and every
-// path that asks the engine now is shown refusing.
+// start-up state. Most evidence here is filled by hand as an admission
+// leaves it; the replay targets are also built on the engine's own direct
+// level record of the loaded synthetic level, and their requirements
+// resumed with the writer's artifacts.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,6 +21,7 @@
 #include "zorva_capture_requirements.h"
 #include "zorva_edition.h"
 #include "zorva_engine_init.h"
+#include "zorva_face_adjacency.h"
 #include "zorva_level_load.h"
 #include "zorva_trace_admissions.h"
 
@@ -491,7 +492,8 @@ TEST_F(ZorvaCaptureResume, AFailedImportLeavesTheCaptureRequired) {
     ASSERT_EQ(
         zorva_v1_launcher_verify_m11_slev_sal_local_artifact(r.get(), b.data(), b.size(), &check),
         1);
-    // The engine admits no script/sample start-up now, so the import fails.
+    // The engine, with no card bound, admits no start-up now to compare
+    // the hand-made one with, so the import fails.
     auto out = std::make_unique<ZorvaV1SlevSalCaptureRequirement>();
     EXPECT_EQ(zorva_v1_launcher_resume_m12_m11_slev_sal_capture(
                   engine_.get(), sound_.get(), r.get(), b.data(), b.size(), out.get(), &check),
@@ -530,8 +532,9 @@ TEST_F(ZorvaCaptureResume, LocalArtifactResumesVerifyBeforeAskingTheEngine) {
     EXPECT_EQ(rf.capture_mode + rt.capture_mode, 0u);
     EXPECT_EQ(rt.texts.capture_sha256[0], 0);
 
-    // The writer's artifact verifies; the engine then builds no replay
-    // target, so the requirement cannot be rebuilt from its parts.
+    // The writer's artifact verifies; without a direct level record the
+    // engine builds no replay target, so the requirement cannot be rebuilt
+    // from its parts.
     const std::vector<uint8_t> good =
         gktest::zorva_artifact_bytes(gktest::zorva_vdp1_artifact_layout(r.evidence));
     EXPECT_EQ(zorva_v1_launcher_resume_m12_m11_vdp1_local_artifact(
@@ -615,6 +618,93 @@ TEST_F(ZorvaCaptureResume, ReplayTargetOfALevelFileThatChangedIsRefused) {
     EXPECT_EQ(a.target.refused_at, 3u);
 }
 
+TEST_F(ZorvaCaptureResume, ReplayTargetsOfTheLoadedLevelResumeTheirRequirements) {
+    ZorvaEngine *e = engine_.get();
+    const ZorvaV1CaptureReplayRequest q = request();
+    // The host sets the engine's direct level record under the request's
+    // token, on the first structure-1f entry the engine takes.
+    auto adjacency = std::make_unique<ZorvaV1FaceAdjacencyReceipt>();
+    int set = 0;
+    for (int i = 0; i < e->level->object_count && !set; ++i)
+        set = zorva_v1_engine_build_structure1f2_face_adjacency_transform_receipt(
+                  e, i, adjacency.get()) == 1 &&
+              zorva_v1_lev_corpus_admit_m11_dungeon_no_draw(e, lev_.get(), q.host_token, 1,
+                                                            adjacency.get()) == 1;
+    ASSERT_EQ(set, 1);
+
+    ZorvaV1Structure2FaceReplayTarget face;
+    ASSERT_EQ(
+        zorva_v1_launcher_build_m11_structure2_face_capture_replay_target(e, lev_.get(), &q, &face),
+        1);
+    EXPECT_EQ(face.level_fnv1a64, lev_->levels[1].fnv1a64);
+    EXPECT_EQ(face.level_bytes, lev_->levels[1].byte_count);
+    ZorvaV1Structure3TopologyReplayTarget top;
+    ASSERT_EQ(zorva_v1_launcher_build_m11_structure3_topology_capture_replay_target(e, lev_.get(),
+                                                                                    &q, &top),
+              1);
+    EXPECT_EQ(top.descriptor.row_size, 12u);
+    // Another host token is another record.
+    ZorvaV1CaptureReplayRequest other = q;
+    other.host_token = other.restated[0] = q.host_token + 1;
+    ZorvaV1Structure2FaceReplayTarget none;
+    EXPECT_EQ(zorva_v1_launcher_build_m11_structure2_face_capture_replay_target(e, lev_.get(),
+                                                                                &other, &none),
+              0);
+    EXPECT_EQ(none.refused_at, 3u);
+
+    // Built, the requirements wait for their capture; the writer's artifact
+    // resumes each once.
+    auto r = std::make_unique<ZorvaV1Vdp1CaptureRequirement>();
+    ASSERT_EQ(zorva_v1_launcher_admit_m12_m11_vdp1_capture_required(
+                  e, lev_.get(), &q, &face, kLower.c_str(), 1, kUpper.c_str(), r.get()),
+              1);
+    EXPECT_EQ(r->head.valid + r->head.capture_required, 2u);
+    EXPECT_EQ(r->head.capture_consumed, 0u);
+    const std::vector<uint8_t> fb =
+        gktest::zorva_artifact_bytes(gktest::zorva_vdp1_artifact_layout(r->evidence));
+    auto resumed = std::make_unique<ZorvaV1Vdp1CaptureRequirement>();
+    ZorvaV1CaptureArtifactCheck check;
+    ASSERT_EQ(zorva_v1_launcher_resume_m12_m11_vdp1_local_artifact(
+                  e, lev_.get(), r.get(), kLower.c_str(), kUpper.c_str(), fb.data(), fb.size(),
+                  resumed.get(), &check),
+              1);
+    EXPECT_EQ(resumed->head.capture_consumed, 1u);
+    EXPECT_EQ(check.imported, 1u);
+    auto again = std::make_unique<ZorvaV1Vdp1CaptureRequirement>();
+    EXPECT_EQ(zorva_v1_launcher_resume_m12_m11_vdp1_local_artifact(
+                  e, lev_.get(), resumed.get(), kLower.c_str(), kUpper.c_str(), fb.data(),
+                  fb.size(), again.get(), &check),
+              0);
+    ZorvaV1Structure2FaceReplayAdmission a;
+    ZorvaV1CaptureArtifactCheck imported{};
+    imported.kind = ZORVA_CAPTURE_VDP1;
+    imported.imported = 1;
+    imported.file_fnv1a64 = 1;
+    EXPECT_EQ(zorva_v1_launcher_admit_m11_structure2_face_capture_replay(e, lev_.get(), &q, &face,
+                                                                         &imported, &a),
+              1);
+
+    auto t = std::make_unique<ZorvaV1TopologyCaptureRequirement>();
+    ASSERT_EQ(zorva_v1_launcher_admit_m12_m11_structure3_topology_capture_required(
+                  e, lev_.get(), &q, &top, kLower.c_str(), 2, kUpper.c_str(), t.get()),
+              1);
+    const std::vector<uint8_t> tb =
+        gktest::zorva_artifact_bytes(gktest::zorva_topology_artifact_layout(t->evidence));
+    auto tr = std::make_unique<ZorvaV1TopologyCaptureRequirement>();
+    ASSERT_EQ(zorva_v1_launcher_resume_m12_m11_structure3_topology_local_artifact(
+                  e, lev_.get(), t.get(), kLower.c_str(), kUpper.c_str(), tb.data(), tb.size(),
+                  tr.get(), &check),
+              1);
+    EXPECT_EQ(tr->head.capture_consumed, 1u);
+
+    // The party's level file changes under the record: nothing rebuilds.
+    ASSERT_EQ(zorva_v1_load_level(e, 2), 0);
+    EXPECT_EQ(
+        zorva_v1_launcher_build_m11_structure2_face_capture_replay_target(e, lev_.get(), &q, &face),
+        0);
+    EXPECT_EQ(face.refused_at, 3u);
+}
+
 TEST(ZorvaCaptureRequirements, ReplayTargetsMatchFieldByField) {
     const ZorvaV1Vdp1CaptureRequirement r = vdp1_requirement();
     const ZorvaV1TopologyCaptureRequirement t = topology_requirement();
@@ -630,7 +720,7 @@ TEST(ZorvaCaptureRequirements, ReplayTargetsMatchFieldByField) {
     a.zero = 1;
     EXPECT_EQ(zorva_v1_launcher_m11_structure2_face_capture_target_matches(&a, &a), 0);
     ZorvaV1Structure3TopologyReplayTarget b = t.evidence;
-    b.descriptor.present[1] = 0;
+    b.descriptor.success[1] = 0;
     EXPECT_EQ(zorva_v1_launcher_m11_structure3_topology_capture_target_matches(&b, &t.evidence), 0);
     b = t.evidence;
     b.fixed[1] = 0;

@@ -480,11 +480,25 @@ TEST_F(ZorvaDirectIdentityEngine, BindsTheLoadedLevelToItsFile) {
     EXPECT_EQ(p.ready, 0u);
 
     // The admission binds the level, then asks the engine's direct level
-    // record, which keeps none yet.
+    // record, which keeps none without the host's face adjacency receipt,
+    // nor for a serial of 0.
     EXPECT_EQ(zorva_v1_lev_corpus_admit_m11_dungeon_no_draw(e, corpus.get(), 1, 1, nullptr), 0);
     EXPECT_EQ(e->direct_lev_identity.level, 1);
     EXPECT_EQ(e->direct_lev_set, 0u);
-    EXPECT_EQ(zorva_v1_lev_corpus_admit_m11_dungeon_no_draw(e, corpus.get(), 0, 1, nullptr), 0);
+    auto adjacency = std::make_unique<ZorvaV1FaceAdjacencyReceipt>();
+    int kept = 0;
+    for (int i = 0; i < e->level->object_count && !kept; ++i) {
+        if (zorva_v1_engine_build_structure1f2_face_adjacency_transform_receipt(
+                e, i, adjacency.get()) != 1)
+            continue;
+        EXPECT_EQ(zorva_v1_lev_corpus_admit_m11_dungeon_no_draw(e, corpus.get(), 0, 1,
+                                                                adjacency.get()),
+                  0);
+        kept = zorva_v1_lev_corpus_admit_m11_dungeon_no_draw(e, corpus.get(), 1, 1,
+                                                             adjacency.get());
+    }
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(e->direct_lev_set, 1u);
 
     // An archive member is no direct file.
     uint64_t n = 0, h = 0;

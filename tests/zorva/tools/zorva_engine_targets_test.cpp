@@ -437,12 +437,21 @@ TEST_F(ZorvaEngineTargets, LevelReceiptsCopyTheCurrentLevelsBlocks) {
     EXPECT_EQ(smap.block_level, e->smap.level);
     EXPECT_EQ(smap.ready, e->smap.ready);
     EXPECT_STREQ(smap.source.name, "SMAP01.BIN");
-    // The level's files are in place; the engine keeps no auxiliary state
-    // for the admission to go further.
+    // The level's files are in place and its script's task header proven;
+    // no host has set a direct level record, so the admission stops at the
+    // host's record (its last status is reached through the launcher's
+    // level gates).
     ZorvaV1AuxAdmissionReceipt admission;
     EXPECT_EQ(zorva_v1_current_level_aux_admission_receipt(e, &admission), 0);
-    EXPECT_EQ(admission.status, 2);
+    EXPECT_EQ(admission.status, 3);
     EXPECT_EQ(admission.block_complete, 1u);
+    EXPECT_EQ(admission.proven, 1u);
+    // A script whose parser stopped short of the task header.
+    e->script_vm->header.second.matched = 0;
+    EXPECT_EQ(zorva_v1_current_level_aux_admission_receipt(e, &admission), 0);
+    EXPECT_EQ(admission.status, 2);
+    EXPECT_EQ(admission.proven, 0u);
+    e->script_vm->header.second.matched = 1;
     e->level_audio.sal.verified = 0;
     EXPECT_EQ(zorva_v1_current_level_aux_admission_receipt(e, &admission), 0);
     EXPECT_EQ(admission.status, 1);

@@ -1,10 +1,9 @@
 // The launcher's no-draw level gates on the launcher's engine started on
-// the synthetic extracted folder with level 1 loaded. The synthetic engine
-// keeps no direct level record and no auxiliary state of its own, so no
-// gate admits here: each case shows the requirement a gate stops at, and
-// the requirements before it are met (the card bound by the test, the
-// identity tables discovered from the folder, earlier admissions filled
-// by hand where a gate takes one).
+// the synthetic extracted folder with level 1 loaded: the whole chain
+// admitting the level on the engine's own evidence (the direct level record
+// set through the first gate, the script and sample-bank traces admitted
+// and consumed), then each gate's refusals, with earlier admissions filled
+// by hand where a case needs a gate to reach a later requirement.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -21,6 +20,8 @@
 #include "zorva_level_admissions.h"
 #include "zorva_level_load.h"
 #include "zorva_material_sources.h"
+#include "zorva_trace_admissions.h"
+#include "zorva_trace_writer.h"
 
 namespace {
 
@@ -98,6 +99,150 @@ protected:
 gktest::TempDir *ZorvaLevelAdmissions::dir_ = nullptr;
 gktest::ZorvaEditionPaths ZorvaLevelAdmissions::paths_;
 
+// The script trace of the loaded level admitted with its raw log, proven
+// and consumed by the engine; the launcher's consumption table then holds
+// that row.
+void consume_script_trace(ZorvaEngine *e, const ZorvaV1SlevSalDirectCorpus &sound,
+                          ZorvaV1SlevConsumptionTable *table) {
+    ZorvaV1SlevCaptureTarget t;
+    ASSERT_EQ(zorva_v1_engine_build_slev_capture_target(e, &t), 1);
+    const std::string raw = gktest::zorva_slev_raw_log(t);
+    const std::string text = gktest::zorva_slev_trace(t, {}, &raw);
+    const uint8_t *r = reinterpret_cast<const uint8_t *>(raw.data());
+    ZorvaV1SlevTraceAdmission admission;
+    ASSERT_EQ(zorva_v1_engine_admit_slev_execution_trace_with_raw(e, text.data(), text.size(), r,
+                                                                  raw.size(), &admission),
+              1);
+    ZorvaV1SlevDispatchEvidence evidence;
+    ASSERT_EQ(zorva_v1_build_slev_dispatch_evidence(e, r, raw.size(), &evidence), 1);
+    ZorvaV1SlevConsumedRow &row = table->rows[t.level_index];
+    ASSERT_EQ(zorva_v1_engine_consume_slev_execution_trace(e, &row.consumed), 1);
+    row.digests[0] = sound.levels[t.level_index].slev.fnv1a64;
+    row.digests[1] = admission.raw_trace_fnv1a64;
+    table->valid = table->ready = 1;
+}
+
+TEST_F(ZorvaLevelAdmissions, AllEightGatesAdmitTheLoadedLevelInChainOrder) {
+    bind_card();
+    const uint64_t n = sizeof card_bytes_;
+    auto direct = std::make_unique<ZorvaV1DirectLevHandoffAdmission>();
+    ASSERT_EQ(zorva_v1_launcher_admit_direct_lev_m11_dungeon_handoff(e_, lev_.get(), card_,
+                                                                     surface_, n, 1, direct.get()),
+              1);
+    auto table = std::make_unique<ZorvaV1MultiLevelHandoffTable>();
+    table->valid = table->ready = 1;
+    table->rows[1] = {1, 1, lev_->levels[1].fnv1a64};
+    auto multi = std::make_unique<ZorvaV1MultiLevelHandoffAdmission>();
+    ASSERT_EQ(zorva_v1_launcher_admit_multi_level_m11_dungeon_handoff(
+                  e_, lev_.get(), table.get(), card_, surface_, n, 1, multi.get()),
+              1);
+    // The multi-level gate set the record afresh: its own hand-off is the
+    // one the later gates rest on.
+    const ZorvaV1DirectLevHandoffAdmission &handoff = multi->direct;
+    ZorvaV1AuxAdmissionReceipt aux;
+    ASSERT_EQ(zorva_v1_current_level_aux_admission_receipt(e_, &aux), 1);
+    EXPECT_EQ(aux.status, 4);
+
+    auto slev_sal = std::make_unique<ZorvaV1SlevSalNoDrawAdmission>();
+    ASSERT_EQ(zorva_v1_launcher_admit_m11_slev_sal_no_draw(e_, sound_.get(), card_, surface_, n, 1,
+                                                           slev_sal.get()),
+              1);
+    EXPECT_NE(slev_sal->admission_fnv1a64, 0u);
+
+    auto consumed = std::make_unique<ZorvaV1SlevConsumptionTable>();
+    consume_script_trace(e_, *sound_, consumed.get());
+    auto task_body = std::make_unique<ZorvaV1SlevTaskBodyAdmission>();
+    ASSERT_EQ(zorva_v1_launcher_admit_m11_slev_task_body_no_dispatch(
+                  e_, sound_.get(), consumed.get(), card_, surface_, n, 1, task_body.get()),
+              1);
+    EXPECT_EQ(task_body->row.consumed.status, 3);
+
+    const ZorvaV1SlevSalStartupSide sal_side{1, 8, {1, 1}, {0, 0}, sound_->levels[1].sal.fnv1a64};
+    const ZorvaV1SlevSalStartupSide slev_side{1, 0, {1, 1}, {0, 0},
+                                              sound_->levels[1].slev.fnv1a64};
+    const ZorvaV1SlevSalStartupExpected expected{
+        1,
+        {task_body->admission_fnv1a64, sal_side.fnv1a64, slev_side.fnv1a64,
+         slev_sal->admission_fnv1a64}};
+    auto startup = std::make_unique<ZorvaV1SlevSalStartupAdmission>();
+    ASSERT_EQ(zorva_v1_launcher_admit_m11_slev_task_sal_no_op_startup(
+                  e_, sound_.get(), task_body.get(), &sal_side, &slev_side, &expected, card_,
+                  surface_, n, 1, startup.get()),
+              1);
+
+    auto driver = std::make_unique<ZorvaV1SddrvsDungeonAdmission>();
+    ASSERT_EQ(zorva_v1_launcher_admit_m11_sddrvs_dungeon_no_draw(e_, sound_.get(), &handoff, card_,
+                                                                 surface_, n, 1, driver.get()),
+              1);
+    auto dungeon = std::make_unique<ZorvaV1SlevSalDungeonAdmission>();
+    ASSERT_EQ(zorva_v1_launcher_admit_m11_slev_sal_dungeon_no_draw(
+                  e_, sound_.get(), &handoff, card_, surface_, n, 1, dungeon.get()),
+              1);
+    ASSERT_GE(dungeon->map.row_count, 1u);
+    const int last = (int)dungeon->map.row_count - 1;
+    ZorvaV1SndlevMapRowProvenance row;
+    ASSERT_EQ(
+        zorva_v1_sndlev_map_row_provenance_from_direct_identity(&sound_->levels[1].map, last, &row),
+        1);
+    auto map_row = std::make_unique<ZorvaV1SndlevMapRowAdmission>();
+    ASSERT_EQ(zorva_v1_launcher_admit_m11_sndlev_map_row_no_draw(
+                  e_, sound_.get(), dungeon.get(), &row, card_, surface_, n, 1, map_row.get()),
+              1);
+    EXPECT_EQ(map_row->row_fnv1a64, row.row_fnv1a64);
+
+    // On the same evidence: a row ending one byte past the admitted rows,
+    // the sample-bank gate for level 2, and a driver row whose name differs
+    // only in case.
+    ZorvaV1SndlevMapRowProvenance past = row;
+    past.row_offset += 1;
+    EXPECT_EQ(zorva_v1_launcher_admit_m11_sndlev_map_row_no_draw(
+                  e_, sound_.get(), dungeon.get(), &past, card_, surface_, n, 1, map_row.get()),
+              0);
+    EXPECT_EQ(map_row->head.refused_at, 3u);
+    EXPECT_EQ(zorva_v1_launcher_admit_m11_slev_sal_no_draw(e_, sound_.get(), card_, surface_, n, 2,
+                                                           slev_sal.get()),
+              0);
+    EXPECT_EQ(slev_sal->head.refused_at, 1u);
+    auto lower = std::make_unique<ZorvaV1SlevSalDirectCorpus>(*sound_);
+    for (char *c = lower->driver.name; *c; ++c) *c = (char)std::tolower((unsigned char)*c);
+    EXPECT_EQ(zorva_v1_launcher_admit_m11_slev_sal_no_draw(e_, lower.get(), card_, surface_, n, 1,
+                                                           slev_sal.get()),
+              0);
+    EXPECT_EQ(slev_sal->head.refused_at, 5u);
+
+    // Level 16 is refused first by every gate, even with this evidence.
+    auto a1 = std::make_unique<ZorvaV1DirectLevHandoffAdmission>();
+    auto a2 = std::make_unique<ZorvaV1MultiLevelHandoffAdmission>();
+    auto a4 = std::make_unique<ZorvaV1SlevTaskBodyAdmission>();
+    auto a5 = std::make_unique<ZorvaV1SlevSalStartupAdmission>();
+    auto a6 = std::make_unique<ZorvaV1SddrvsDungeonAdmission>();
+    auto a7 = std::make_unique<ZorvaV1SlevSalDungeonAdmission>();
+    auto a8 = std::make_unique<ZorvaV1SndlevMapRowAdmission>();
+    const int s = 16;
+    EXPECT_EQ(zorva_v1_launcher_admit_direct_lev_m11_dungeon_handoff(e_, lev_.get(), card_,
+                                                                     surface_, n, s, a1.get()) +
+                  zorva_v1_launcher_admit_multi_level_m11_dungeon_handoff(
+                      e_, lev_.get(), table.get(), card_, surface_, n, s, a2.get()) +
+                  zorva_v1_launcher_admit_m11_slev_sal_no_draw(e_, sound_.get(), card_, surface_,
+                                                               n, s, slev_sal.get()) +
+                  zorva_v1_launcher_admit_m11_slev_task_body_no_dispatch(
+                      e_, sound_.get(), consumed.get(), card_, surface_, n, s, a4.get()) +
+                  zorva_v1_launcher_admit_m11_slev_task_sal_no_op_startup(
+                      e_, sound_.get(), task_body.get(), &sal_side, &slev_side, &expected, card_,
+                      surface_, n, s, a5.get()) +
+                  zorva_v1_launcher_admit_m11_sddrvs_dungeon_no_draw(
+                      e_, sound_.get(), &handoff, card_, surface_, n, s, a6.get()) +
+                  zorva_v1_launcher_admit_m11_slev_sal_dungeon_no_draw(
+                      e_, sound_.get(), &handoff, card_, surface_, n, s, a7.get()) +
+                  zorva_v1_launcher_admit_m11_sndlev_map_row_no_draw(
+                      e_, sound_.get(), dungeon.get(), &row, card_, surface_, n, s, a8.get()),
+              0);
+    const ZorvaV1LauncherAdmissionHead *heads[] = {&a1->head,       &a2->head, &slev_sal->head,
+                                                   &a4->head,       &a5->head, &a6->head,
+                                                   &a7->head,       &a8->head};
+    for (const ZorvaV1LauncherAdmissionHead *h : heads) EXPECT_EQ(h->refused_at, 1u);
+}
+
 TEST_F(ZorvaLevelAdmissions, EveryGateRefusesLevelSixteenFirst) {
     bind_card();
     const uint64_t n = sizeof card_bytes_;
@@ -170,9 +315,9 @@ TEST_F(ZorvaLevelAdmissions, SlevSalGateTakesOnlyTheCurrentLevelAndABoundCard) {
     } cases[] = {
         {"no card bound", 1, false, 3},
         {"level 2, not the current one", 2, true, 1},
-        // The engine keeps no auxiliary state of its own, so its
-        // auxiliary admission never reaches its last status.
-        {"the current level with the card bound", 1, true, 4},
+        // Without a direct level record (no hand-off yet) the engine's
+        // auxiliary admission stops at the host's record.
+        {"the current level before any hand-off", 1, true, 4},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -194,7 +339,7 @@ TEST_F(ZorvaLevelAdmissions, SlevSalGateTakesOnlyTheCurrentLevelAndABoundCard) {
     EXPECT_EQ(a.head.refused_at, 2u);
 }
 
-TEST_F(ZorvaLevelAdmissions, DirectHandoffStopsAtTheEnginesLevelRecord) {
+TEST_F(ZorvaLevelAdmissions, DirectHandoffSetsTheEnginesLevelRecordUnderAFreshSerial) {
     const uint64_t n = sizeof card_bytes_;
     ZorvaV1DirectLevHandoffAdmission a;
     EXPECT_EQ(zorva_v1_launcher_admit_direct_lev_m11_dungeon_handoff(e_, lev_.get(), card_,
@@ -202,13 +347,36 @@ TEST_F(ZorvaLevelAdmissions, DirectHandoffStopsAtTheEnginesLevelRecord) {
               0);
     EXPECT_EQ(a.head.refused_at, 4u);  // no card bound yet
     bind_card();
-    // The engine verifies the level but keeps no direct level record until
-    // its descriptor intakes exist.
-    EXPECT_EQ(zorva_v1_launcher_admit_direct_lev_m11_dungeon_handoff(e_, lev_.get(), card_,
+    ASSERT_EQ(zorva_v1_launcher_admit_direct_lev_m11_dungeon_handoff(e_, lev_.get(), card_,
                                                                      surface_, n, 1, &a),
-              0);
-    EXPECT_EQ(a.head.refused_at, 5u);
+              1);
+    EXPECT_EQ(a.head.refused_at, 0u);
     EXPECT_EQ(e_->direct_lev_identity.level, 1);
+    // The engine's record as it answered: the three descriptor intakes of
+    // one structure-1f entry's face.
+    const ZorvaV1DirectLevDungeonReceipt &r = a.receipt;
+    EXPECT_EQ(r.ready, 1u);
+    EXPECT_EQ(r.generation, a.host_token);
+    EXPECT_STREQ(r.md5, lev_->levels[1].md5);
+    EXPECT_EQ(r.digest, lev_->levels[1].fnv1a64);
+    EXPECT_EQ(r.structure1f.entry, r.structure2_face.entry);
+    EXPECT_EQ(r.structure2_face.row_offset, r.structure3_topology.row_offset);
+    EXPECT_EQ(r.structure3_topology.normal_size, 12u);
+
+    // A second hand-off takes the next serial; the first one's no longer
+    // reads as ready.
+    ZorvaV1DirectLevHandoffAdmission b;
+    ASSERT_EQ(zorva_v1_launcher_admit_direct_lev_m11_dungeon_handoff(e_, lev_.get(), card_,
+                                                                     surface_, n, 1, &b),
+              1);
+    EXPECT_GT(b.host_token, a.host_token);
+    const ZorvaV1LevDirectIdentity &id = lev_->levels[1];
+    EXPECT_EQ(zorva_v1_engine_m11_direct_lev_dungeon_no_draw_ready(
+                  e_, a.host_token, 1, id.md5, id.byte_count, id.fnv1a64, nullptr),
+              0);
+    EXPECT_EQ(zorva_v1_engine_m11_direct_lev_dungeon_no_draw_ready(
+                  e_, b.host_token, 1, id.md5, id.byte_count, id.fnv1a64, nullptr),
+              1);
 
     auto blocked = std::make_unique<ZorvaV1LevDirectCorpus>(*lev_);
     blocked->missing = 1;
@@ -239,7 +407,7 @@ TEST_F(ZorvaLevelAdmissions, DirectHandoffStopsAtTheEnginesLevelRecord) {
          [](ZorvaV1MultiLevelHandoffTable &t) { t.rows[1].level = 2; }, 3},
         {"another level digest",
          [](ZorvaV1MultiLevelHandoffTable &t) { t.rows[1].level_fnv1a64 ^= 1; }, 3},
-        {"as the corpus holds it", [](ZorvaV1MultiLevelHandoffTable &) {}, 4},
+        {"as the corpus holds it", [](ZorvaV1MultiLevelHandoffTable &) {}, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,7 +415,7 @@ TEST_F(ZorvaLevelAdmissions, DirectHandoffStopsAtTheEnginesLevelRecord) {
         c.edit(*t);
         EXPECT_EQ(zorva_v1_launcher_admit_multi_level_m11_dungeon_handoff(
                       e_, lev_.get(), t.get(), card_, surface_, n, 1, &m),
-                  0);
+                  c.refused_at == 0 ? 1 : 0);
         EXPECT_EQ(m.head.refused_at, c.refused_at);
     }
 }
@@ -405,3 +573,4 @@ TEST_F(ZorvaLevelAdmissions, LaterGatesCheckTheirInputsBeforeTheEngine) {
 }
 
 }  // namespace
+
