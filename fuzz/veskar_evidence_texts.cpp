@@ -63,8 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                           VS_OBJECT_GAMEPLAY_SEMANTICS,
                                           VS_OBJECT_GAMEPLAY_SEMANTICS};
     const uint32_t step = choice >= 3 ? kTextSteps[choice - 3] : VS_NONE;
-    std::string text = choice == 0 ? run.original_trace : choice == 1 ? run.object_trace : choice == 2 ? run.original_trace
-                                                                                                    : run.texts[step];
+    std::string text = choice == 0   ? run.original_trace
+                       : choice == 1 ? run.object_trace
+                       : choice == 2 ? run.original_trace
+                                     : run.texts[step];
     const size_t at = ((size_t)data[1] | (size_t)data[2] << 8) % (text.size() + 1);
     const size_t cut = data[3] < text.size() - at ? data[3] : text.size() - at;
     text.replace(at, cut, reinterpret_cast<const char *>(data + 4), size - 4);
@@ -77,12 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     case 0:
     case 1: {
         VeskarV1Track02ConsumerTraceFacts f;
-        const int ok = choice == 0 ? veskar_v1_runtime_track02_original_consumer_trace_facts_from_capture(
-                                         t, &run.gap, g.consumer.sector, g.consumer.payload_hash,
-                                         g.consumer.level_hash, g.consumer.post_hash, &f)
-                                   : veskar_v1_runtime_track02_object_dungeon_trace_facts_from_capture(
-                                         t, &run.gap, g.consumer.sector, g.consumer.payload_hash,
-                                         g.consumer.level_hash, g.consumer.post_hash, &f);
+        const int ok = choice == 0
+                           ? veskar_v1_runtime_track02_original_consumer_trace_facts_from_capture(
+                                 t, &run.gap, g.consumer.sector, g.consumer.payload_hash,
+                                 g.consumer.level_hash, g.consumer.post_hash, &f)
+                           : veskar_v1_runtime_track02_object_dungeon_trace_facts_from_capture(
+                                 t, &run.gap, g.consumer.sector, g.consumer.payload_hash,
+                                 g.consumer.level_hash, g.consumer.post_hash, &f);
         if (ok ? f.text_hash == 0 || f.record != g.consumer.sector : f.bound[0] != 0) std::abort();
         if (!ok) require_zero(f);
         break;
@@ -92,17 +95,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         int ok = 0;
         switch (step) {
         case VS_LEVEL_RECORD_EVIDENCE:
-            ok = veskar_v1_runtime_bind_track02_nonstartup_level_record_evidence(&r[VS_OBJECT_LEVEL_ADMISSION], t, &out);
+            ok = veskar_v1_runtime_bind_track02_nonstartup_level_record_evidence(
+                &r[VS_OBJECT_LEVEL_ADMISSION], t, &out);
             break;
         case VS_OBJECT_TABLE_ROUTE_EVIDENCE:
-            ok = veskar_v1_runtime_bind_track02_object_table_route_evidence(&r[VS_OBJECT_LEVEL_ADMISSION], t, &out);
+            ok = veskar_v1_runtime_bind_track02_object_table_route_evidence(
+                &r[VS_OBJECT_LEVEL_ADMISSION], t, &out);
             break;
         case VS_FIELD_BOUNDARY:
-            ok = veskar_v1_runtime_bind_track02_level_object_field_boundary(&r[VS_LEVEL_OBJECT_HANDOFF], t, &out);
+            ok = veskar_v1_runtime_bind_track02_level_object_field_boundary(
+                &r[VS_LEVEL_OBJECT_HANDOFF], t, &out);
             break;
         case VS_REVIEWED_FIELD_DECODER_BOUNDARY:
-            ok = veskar_v1_runtime_bind_track02_reviewed_field_decoder_boundary(&r[VS_FIELD_BOUNDARY], t,
-                                                                                vk::kReviewedSource, &out);
+            ok = veskar_v1_runtime_bind_track02_reviewed_field_decoder_boundary(
+                &r[VS_FIELD_BOUNDARY], t, vk::kReviewedSource, &out);
             break;
         case VS_DUNGEON_ROUTE_ADMISSION_BOUNDARY:
             ok = veskar_v1_runtime_bind_track02_dungeon_route_admission_boundary(
@@ -117,12 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 &r[VS_DUNGEON_SELECTION_LEVEL_RECORD_BOUNDARY], t, &out);
             break;
         case VS_LEVEL_OBJECT_LOADER_ROUTE:
-            ok = veskar_v1_runtime_bind_track02_level_object_loader_route(&r[VS_DUNGEON_OBJECT_LEVEL_TABLE_BINDING], t,
-                                                                          &out);
+            ok = veskar_v1_runtime_bind_track02_level_object_loader_route(
+                &r[VS_DUNGEON_OBJECT_LEVEL_TABLE_BINDING], t, &out);
             break;
         case VS_OBJECT_PLACEMENT_STATE:
-            ok = veskar_v1_runtime_bind_track02_object_placement_state(&r[VS_LEVEL_OBJECT_LOADER_ROUTE], &run.table, t,
-                                                                       &out);
+            ok = veskar_v1_runtime_bind_track02_object_placement_state(
+                &r[VS_LEVEL_OBJECT_LOADER_ROUTE], &run.table, t, &out);
             if (ok) {
                 uint64_t level = 99;
                 veskar_v1_runtime_evidence_value(&out, VK_SELECTED_LEVEL_INDEX, &level);
@@ -130,8 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             }
             break;
         default:
-            ok = veskar_v1_runtime_bind_track02_object_gameplay_semantics(&r[VS_OBJECT_PLACEMENT_STATE], &run.table, t,
-                                                                          &out);
+            ok = veskar_v1_runtime_bind_track02_object_gameplay_semantics(
+                &r[VS_OBJECT_PLACEMENT_STATE], &run.table, t, &out);
             break;
         }
         check(ok, out, step);

@@ -33,7 +33,8 @@ const VeskarV1World &dungeon1_world() {
         veskar_v1_world_init(world.get());
         const std::string stream = vk::dungeon_stream(vk::Edition::Us);
         auto summary = std::make_unique<VeskarV1Track02DungeonLoad>();
-        if (veskar_v1_track02_load_full_dungeon(world.get(), 1, reinterpret_cast<const uint8_t *>(stream.data()),
+        if (veskar_v1_track02_load_full_dungeon(world.get(), 1,
+                                                reinterpret_cast<const uint8_t *>(stream.data()),
                                                 stream.size(), summary.get()) != 0)
             std::abort();
         return world;
@@ -59,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // Records changed behind the proof: its hashes stay the table's.
     for (int i = 0; i < 4 && table.accepted_count; ++i) {
         const uint8_t which = data[1 + 2 * i], value = data[2 + 2 * i];
-        if (which & 0x80) table.entries[((which >> 3) & 0xF) % table.accepted_count][which & 7] = value;
+        if (which & 0x80)
+            table.entries[((which >> 3) & 0xF) % table.accepted_count][which & 7] = value;
     }
 
     static std::unique_ptr<VeskarV1World> world(new VeskarV1World);
@@ -67,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::memcpy(static_cast<void *>(world.get()), &dungeon1_world(), sizeof *world);
     std::memcpy(static_cast<void *>(before.get()), world.get(), sizeof *world);
     VeskarV1Track02ObjectPublishReceipt r;
-    if (veskar_v1_runtime_publish_track02_object_gameplay_state(world.get(), 1, &semantics, &table, &r)) {
+    if (veskar_v1_runtime_publish_track02_object_gameplay_state(world.get(), 1, &semantics, &table,
+                                                                &r)) {
         if (world->object_count > (uint32_t)VESKAR_MAX_OBJECTS || r.placed != r.record_count ||
             world->current_level != level)
             std::abort();
@@ -76,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const VeskarV1Object &o = world->objects[i];
             if (o.dungeon != 1 || o.level != level) continue;
             ++on_level;
-            if (o.x >= world->levels[0][level].width || o.y >= world->levels[0][level].height) std::abort();
+            if (o.x >= world->levels[0][level].width || o.y >= world->levels[0][level].height)
+                std::abort();
         }
         if (on_level != r.placed) std::abort();
     } else if (std::memcmp(world.get(), before.get(), sizeof *world) != 0 || r.bound[0]) {

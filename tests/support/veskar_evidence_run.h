@@ -58,10 +58,11 @@ inline constexpr char kReviewedSource[] = "reviewed-decoder:veskar-level-object-
 // The texts of the two consumer traces for a binding gap and the loader
 // read's record and checksums.
 std::string original_consumer_trace_text(const VeskarV1Track02OriginalDataBindingGap &gap,
-                                         const std::string &us_bin, uint32_t record, uint32_t payload,
-                                         uint32_t level, uint32_t post);
-std::string object_dungeon_consumer_trace_text(const VeskarV1Track02OriginalDataBindingGap &gap, uint32_t record,
-                                               uint32_t payload, uint32_t level, uint32_t post);
+                                         const std::string &us_bin, uint32_t record,
+                                         uint32_t payload, uint32_t level, uint32_t post);
+std::string object_dungeon_consumer_trace_text(const VeskarV1Track02OriginalDataBindingGap &gap,
+                                               uint32_t record, uint32_t payload, uint32_t level,
+                                               uint32_t post);
 // A text step's evidence text made from the receipt before it: its magic,
 // same-capture marker, the edition, each key with the predecessor's (or the
 // computed) value, `reads` ("key=value" lines of its read keys) and its
@@ -82,7 +83,7 @@ struct EvidenceRun {
     VeskarV1Track02ObjectTable table{};  // the initial-level record's object table
     std::string texts[VS_STEP_COUNT];    // the text of each text step
     std::shared_ptr<VeskarV1Track02EvidenceReceipt[]> receipts;  // each step's, by step
-    std::string error;                   // empty when every step filled
+    std::string error;                                           // empty when every step filled
 };
 const EvidenceRun &evidence_run();
 // The placement state and gameplay semantics of one level of another

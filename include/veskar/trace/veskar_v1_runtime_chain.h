@@ -78,10 +78,9 @@ struct VeskarV1CaptureCampaignAdmission {
 // Refuses unless the start-up media receipt is ready, the campaign and its
 // route record are bound with no blocker set, all three name one variant
 // and MD5 and the route's word is the campaign's third route word.
-int veskar_v1_runtime_bind_track02_capture_campaign_admission(const VeskarV1StartupMediaReceipt *media,
-                                                              const VeskarV1CaptureCampaignRecord *campaign,
-                                                              const VeskarV1CaptureCampaignRouteRecord *route,
-                                                              VeskarV1CaptureCampaignAdmission *out);
+int veskar_v1_runtime_bind_track02_capture_campaign_admission(
+    const VeskarV1StartupMediaReceipt *media, const VeskarV1CaptureCampaignRecord *campaign,
+    const VeskarV1CaptureCampaignRouteRecord *route, VeskarV1CaptureCampaignAdmission *out);
 
 // ------------------------------------------------------------ receipts
 struct VeskarV1RuntimeAdmission {
@@ -183,7 +182,7 @@ struct VeskarV1RuntimeObjectTableRouteEvidence {
     uint32_t counts[2];
     uint32_t masks[2];
     uint32_t entry_word, entry_value;
-    uint32_t selected;  // the bank the mask selects, 0-2
+    uint32_t selected;          // the bank the mask selects, 0-2
     uint64_t table_offsets[2];  // raw and user-data
     uint64_t table_bytes[2];
     uint32_t table_words[2];
@@ -221,18 +220,20 @@ void veskar_v1_runtime_admission_init(VeskarV1RuntimeAdmission *receipt);
 void veskar_v1_runtime_session_handoff_init(VeskarV1RuntimeSessionHandoff *receipt);
 void veskar_v1_runtime_bounded_track02_route_init(VeskarV1RuntimeBoundedRoute *receipt);
 void veskar_v1_runtime_startup_level_anchor_init(VeskarV1RuntimeStartupLevelAnchor *receipt);
-void veskar_v1_runtime_nonstartup_level_route_evidence_init(VeskarV1RuntimeLevelRouteEvidence *receipt);
-void veskar_v1_runtime_object_table_route_evidence_init(VeskarV1RuntimeObjectTableRouteEvidence *receipt);
+void veskar_v1_runtime_nonstartup_level_route_evidence_init(
+    VeskarV1RuntimeLevelRouteEvidence *receipt);
+void veskar_v1_runtime_object_table_route_evidence_init(
+    VeskarV1RuntimeObjectTableRouteEvidence *receipt);
 void veskar_v1_runtime_track02_capture_consumer_gap_init(VeskarV1RuntimeConsumerGap *receipt);
 void veskar_v1_runtime_track02_consumer_semantic_init(VeskarV1RuntimeConsumerSemantics *receipt);
 
 // Sets the first bound word only, for a present, non-empty source text
 // without "placeholder" or "synthetic" and a synthetic flag of 0: such an
 // admission is not enough for a session, which needs the payload's words.
-int veskar_v1_runtime_admission_attach(VeskarV1RuntimeAdmission *admission, const char *trace_source,
-                                       int synthetic);
-int veskar_v1_runtime_admission_attach_game_owned_fifo_payload(VeskarV1RuntimeAdmission *admission,
-                                                               const VeskarV1GameOwnedFifoPayload *payload);
+int veskar_v1_runtime_admission_attach(VeskarV1RuntimeAdmission *admission,
+                                       const char *trace_source, int synthetic);
+int veskar_v1_runtime_admission_attach_game_owned_fifo_payload(
+    VeskarV1RuntimeAdmission *admission, const VeskarV1GameOwnedFifoPayload *payload);
 
 // A trace source: its two texts and whether it is set.
 struct VeskarV1TraceSource {
@@ -251,23 +252,22 @@ int veskar_v1_runtime_session_handoff_from_admission(const VeskarV1RuntimeAdmiss
                                                      VeskarV1RuntimeSessionHandoff *out);
 // The start-up route of a captured level route receipt; 0 (facts cleared)
 // when there is none.
-int veskar_v1_runtime_route_facts_from_level_route_receipt(const VeskarV1Track02LevelRouteReceipt *receipt,
-                                                           VeskarV1RuntimeRouteFacts *out);
-int veskar_v1_runtime_session_handoff_bind_bounded_track02_route(const VeskarV1RuntimeSessionHandoff *session,
-                                                                 const VeskarV1RuntimeRouteFacts *facts,
-                                                                 VeskarV1RuntimeBoundedRoute *out);
-int veskar_v1_runtime_bounded_track02_route_bind_startup_level_anchor(const VeskarV1RuntimeBoundedRoute *route,
-                                                                      VeskarV1RuntimeStartupLevelAnchor *out);
+int veskar_v1_runtime_route_facts_from_level_route_receipt(
+    const VeskarV1Track02LevelRouteReceipt *receipt, VeskarV1RuntimeRouteFacts *out);
+int veskar_v1_runtime_session_handoff_bind_bounded_track02_route(
+    const VeskarV1RuntimeSessionHandoff *session, const VeskarV1RuntimeRouteFacts *facts,
+    VeskarV1RuntimeBoundedRoute *out);
+int veskar_v1_runtime_bounded_track02_route_bind_startup_level_anchor(
+    const VeskarV1RuntimeBoundedRoute *route, VeskarV1RuntimeStartupLevelAnchor *out);
 int veskar_v1_runtime_startup_level_anchor_bind_nonstartup_level_route_evidence(
-    const VeskarV1RuntimeStartupLevelAnchor *anchor, const VeskarV1Track02LevelRouteReceipt *receipt,
-    VeskarV1RuntimeLevelRouteEvidence *out);
+    const VeskarV1RuntimeStartupLevelAnchor *anchor,
+    const VeskarV1Track02LevelRouteReceipt *receipt, VeskarV1RuntimeLevelRouteEvidence *out);
 int veskar_v1_runtime_startup_level_anchor_bind_object_table_route_evidence(
-    const VeskarV1RuntimeStartupLevelAnchor *anchor, const VeskarV1Track02ObjectRouteReceipt *receipt,
-    VeskarV1RuntimeObjectTableRouteEvidence *out);
-int veskar_v1_runtime_bind_track02_capture_consumer_gap(const VeskarV1RuntimeStartupLevelAnchor *anchor,
-                                                        const VeskarV1RuntimeLevelRouteEvidence *level,
-                                                        const VeskarV1RuntimeObjectTableRouteEvidence *object,
-                                                        VeskarV1RuntimeConsumerGap *out);
+    const VeskarV1RuntimeStartupLevelAnchor *anchor,
+    const VeskarV1Track02ObjectRouteReceipt *receipt, VeskarV1RuntimeObjectTableRouteEvidence *out);
+int veskar_v1_runtime_bind_track02_capture_consumer_gap(
+    const VeskarV1RuntimeStartupLevelAnchor *anchor, const VeskarV1RuntimeLevelRouteEvidence *level,
+    const VeskarV1RuntimeObjectTableRouteEvidence *object, VeskarV1RuntimeConsumerGap *out);
 // The loader consumer gate must be a filled one: its flags set and its
 // phrase the consumer gate's own.
 int veskar_v1_runtime_bind_track02_consumer_semantics(const VeskarV1RuntimeConsumerGap *gap,
@@ -306,9 +306,10 @@ struct VeskarV1ChainResult {
     int status;
     int detail;
 };
-VeskarV1ChainResult veskar_v1_track02_build_nonstartup_container_index(const uint8_t *image, uint64_t length,
-                                                                       const char *md5_text,
-                                                                       VeskarV1Track02NonstartupContainerIndex *out);
+VeskarV1ChainResult veskar_v1_track02_build_nonstartup_container_index(
+    const uint8_t *image, uint64_t length, const char *md5_text,
+    VeskarV1Track02NonstartupContainerIndex *out);
 // The same over a sector receipt already captured.
 VeskarV1ChainResult veskar_v1_track02_container_index_from_sector_receipt(
-    const VeskarV1Track02SectorReceipt *receipt, uint64_t length, VeskarV1Track02NonstartupContainerIndex *out);
+    const VeskarV1Track02SectorReceipt *receipt, uint64_t length,
+    VeskarV1Track02NonstartupContainerIndex *out);

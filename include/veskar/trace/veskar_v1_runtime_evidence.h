@@ -18,8 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_track02_ipl.h"
 #include "veskar_v1_runtime_chain.h"
+#include "veskar_v1_track02_ipl.h"
 
 // ------------------------------------------------------------ key readers
 // 1 when the text holds "<key>=<value>" in decimal or as 0x and eight
@@ -148,7 +148,8 @@ struct VeskarV1Track02EvidenceReceipt {
 
 // 1 with the value the receipt holds under the key; 0 (out 0) when it holds
 // none.
-int veskar_v1_runtime_evidence_value(const VeskarV1Track02EvidenceReceipt *receipt, uint32_t key, uint64_t *out);
+int veskar_v1_runtime_evidence_value(const VeskarV1Track02EvidenceReceipt *receipt, uint32_t key,
+                                     uint64_t *out);
 // The step's magic word ("" for a step without text).
 const char *veskar_v1_runtime_evidence_step_magic(uint32_t step);
 // 1 when the receipt was filled by that step, with its bound words, the US
@@ -179,13 +180,14 @@ struct VeskarV1Track02OriginalDataBindingGap {
     uint32_t blockers[2];
 };
 
-void veskar_v1_runtime_track02_original_data_binding_gap_init(VeskarV1Track02OriginalDataBindingGap *gap);
+void veskar_v1_runtime_track02_original_data_binding_gap_init(
+    VeskarV1Track02OriginalDataBindingGap *gap);
 // The level is the first entry of the non-start-up sector receipt's groups,
 // in order, that lies in one sector's user data; the object table the
 // first container of the index.
-int veskar_v1_runtime_track02_capture_original_data_binding_gap(const uint8_t *image, uint64_t length,
-                                                                const char *md5_text, uint64_t palette_raw_offset,
-                                                                VeskarV1Track02OriginalDataBindingGap *out);
+int veskar_v1_runtime_track02_capture_original_data_binding_gap(
+    const uint8_t *image, uint64_t length, const char *md5_text, uint64_t palette_raw_offset,
+    VeskarV1Track02OriginalDataBindingGap *out);
 
 // ------------------------------------------------------------ consumer trace facts
 struct VeskarV1Track02ConsumerTraceFacts {
@@ -208,79 +210,85 @@ struct VeskarV1Track02ConsumerTraceFacts {
 };
 
 int veskar_v1_runtime_track02_original_consumer_trace_facts_from_capture(
-    const char *text, const VeskarV1Track02OriginalDataBindingGap *gap, uint32_t record, uint32_t payload_checksum,
-    uint32_t level_envelope_checksum, uint32_t post_envelope_checksum, VeskarV1Track02ConsumerTraceFacts *out);
+    const char *text, const VeskarV1Track02OriginalDataBindingGap *gap, uint32_t record,
+    uint32_t payload_checksum, uint32_t level_envelope_checksum, uint32_t post_envelope_checksum,
+    VeskarV1Track02ConsumerTraceFacts *out);
 int veskar_v1_runtime_track02_object_dungeon_trace_facts_from_capture(
-    const char *text, const VeskarV1Track02OriginalDataBindingGap *gap, uint32_t record, uint32_t payload_checksum,
-    uint32_t level_envelope_checksum, uint32_t post_envelope_checksum, VeskarV1Track02ConsumerTraceFacts *out);
+    const char *text, const VeskarV1Track02OriginalDataBindingGap *gap, uint32_t record,
+    uint32_t payload_checksum, uint32_t level_envelope_checksum, uint32_t post_envelope_checksum,
+    VeskarV1Track02ConsumerTraceFacts *out);
 // 1 when the text comes from the instrumented emulator and shows, each on a
 // consumer line after its FIFO origin receipt line, the palette, level and
 // object-table bytes of the gap read from main RAM.
-int veskar_v1_runtime_trace_has_raw_consumer_provenance(const char *text,
-                                                        const VeskarV1Track02OriginalDataBindingGap *gap);
+int veskar_v1_runtime_trace_has_raw_consumer_provenance(
+    const char *text, const VeskarV1Track02OriginalDataBindingGap *gap);
 
 // ------------------------------------------------------------ consumer traces
 // Both take the facts of their own capture (the facts bind the trace's text
 // to the gap; the receipts carry them on).
-int veskar_v1_runtime_bind_track02_original_consumer_trace(const VeskarV1Track02OriginalDataBindingGap *gap,
-                                                           const VeskarV1LoaderConsumerGate *gate,
-                                                           const VeskarV1Track02ConsumerTraceFacts *facts,
-                                                           uint64_t palette_raw_offset, uint64_t level_raw_offset,
-                                                           uint64_t object_raw_offset,
-                                                           VeskarV1Track02EvidenceReceipt *out);
+int veskar_v1_runtime_bind_track02_original_consumer_trace(
+    const VeskarV1Track02OriginalDataBindingGap *gap, const VeskarV1LoaderConsumerGate *gate,
+    const VeskarV1Track02ConsumerTraceFacts *facts, uint64_t palette_raw_offset,
+    uint64_t level_raw_offset, uint64_t object_raw_offset, VeskarV1Track02EvidenceReceipt *out);
 int veskar_v1_runtime_bind_track02_original_object_dungeon_consumer_trace(
     const VeskarV1Track02OriginalDataBindingGap *gap, const VeskarV1LoaderGrammarGate *gate,
     const VeskarV1Track02ConsumerTraceFacts *facts, VeskarV1Track02EvidenceReceipt *out);
-int veskar_v1_runtime_bind_track02_raw_nonstartup_dungeon_handoff(const VeskarV1Track02OriginalDataBindingGap *gap,
-                                                                  const VeskarV1Track02EvidenceReceipt *trace,
-                                                                  VeskarV1Track02EvidenceReceipt *out);
-int veskar_v1_runtime_bind_track02_object_level_admission(const VeskarV1Track02EvidenceReceipt *handoff,
-                                                          const VeskarV1LoaderGrammarGate *gate,
-                                                          VeskarV1Track02EvidenceReceipt *out);
+int veskar_v1_runtime_bind_track02_raw_nonstartup_dungeon_handoff(
+    const VeskarV1Track02OriginalDataBindingGap *gap, const VeskarV1Track02EvidenceReceipt *trace,
+    VeskarV1Track02EvidenceReceipt *out);
+int veskar_v1_runtime_bind_track02_object_level_admission(
+    const VeskarV1Track02EvidenceReceipt *handoff, const VeskarV1LoaderGrammarGate *gate,
+    VeskarV1Track02EvidenceReceipt *out);
 
 // ------------------------------------------------------------ text steps
-int veskar_v1_runtime_bind_track02_nonstartup_level_record_evidence(const VeskarV1Track02EvidenceReceipt *admission,
-                                                                    const char *text,
-                                                                    VeskarV1Track02EvidenceReceipt *out);
-int veskar_v1_runtime_bind_track02_object_table_route_evidence(const VeskarV1Track02EvidenceReceipt *admission,
-                                                               const char *text, VeskarV1Track02EvidenceReceipt *out);
-int veskar_v1_runtime_bind_track02_level_object_handoff_evidence(const VeskarV1Track02EvidenceReceipt *level,
-                                                                  const VeskarV1Track02EvidenceReceipt *object,
-                                                                  VeskarV1Track02EvidenceReceipt *out);
-int veskar_v1_runtime_bind_track02_level_object_field_boundary(const VeskarV1Track02EvidenceReceipt *handoff,
-                                                               const char *text, VeskarV1Track02EvidenceReceipt *out);
-int veskar_v1_runtime_bind_track02_reviewed_field_decoder_boundary(const VeskarV1Track02EvidenceReceipt *field,
-                                                                   const char *text, const char *reviewed_source,
-                                                                   VeskarV1Track02EvidenceReceipt *out);
-int veskar_v1_runtime_bind_track02_dungeon_route_admission_boundary(const VeskarV1Track02EvidenceReceipt *reviewed,
-                                                                    const char *text,
-                                                                    VeskarV1Track02EvidenceReceipt *out);
-int veskar_v1_runtime_bind_track02_level_object_facts_handoff(const VeskarV1Track02EvidenceReceipt *admission,
-                                                              const VeskarV1Track02EvidenceReceipt *field,
-                                                              VeskarV1Track02EvidenceReceipt *out);
+int veskar_v1_runtime_bind_track02_nonstartup_level_record_evidence(
+    const VeskarV1Track02EvidenceReceipt *admission, const char *text,
+    VeskarV1Track02EvidenceReceipt *out);
+int veskar_v1_runtime_bind_track02_object_table_route_evidence(
+    const VeskarV1Track02EvidenceReceipt *admission, const char *text,
+    VeskarV1Track02EvidenceReceipt *out);
+int veskar_v1_runtime_bind_track02_level_object_handoff_evidence(
+    const VeskarV1Track02EvidenceReceipt *level, const VeskarV1Track02EvidenceReceipt *object,
+    VeskarV1Track02EvidenceReceipt *out);
+int veskar_v1_runtime_bind_track02_level_object_field_boundary(
+    const VeskarV1Track02EvidenceReceipt *handoff, const char *text,
+    VeskarV1Track02EvidenceReceipt *out);
+int veskar_v1_runtime_bind_track02_reviewed_field_decoder_boundary(
+    const VeskarV1Track02EvidenceReceipt *field, const char *text, const char *reviewed_source,
+    VeskarV1Track02EvidenceReceipt *out);
+int veskar_v1_runtime_bind_track02_dungeon_route_admission_boundary(
+    const VeskarV1Track02EvidenceReceipt *reviewed, const char *text,
+    VeskarV1Track02EvidenceReceipt *out);
+int veskar_v1_runtime_bind_track02_level_object_facts_handoff(
+    const VeskarV1Track02EvidenceReceipt *admission, const VeskarV1Track02EvidenceReceipt *field,
+    VeskarV1Track02EvidenceReceipt *out);
 int veskar_v1_runtime_bind_track02_dungeon_selection_level_record_boundary(
-    const VeskarV1Track02EvidenceReceipt *facts, const char *text, VeskarV1Track02EvidenceReceipt *out);
-int veskar_v1_runtime_bind_track02_dungeon_object_level_table_binding(const VeskarV1Track02EvidenceReceipt *selection,
-                                                                      const char *text,
-                                                                      VeskarV1Track02EvidenceReceipt *out);
-int veskar_v1_runtime_bind_track02_level_object_loader_route(const VeskarV1Track02EvidenceReceipt *binding,
-                                                             const char *text, VeskarV1Track02EvidenceReceipt *out);
-int veskar_v1_runtime_bind_track02_object_placement_state(const VeskarV1Track02EvidenceReceipt *route,
-                                                          const VeskarV1Track02ObjectTable *table, const char *text,
-                                                          VeskarV1Track02EvidenceReceipt *out);
-int veskar_v1_runtime_bind_track02_object_gameplay_semantics(const VeskarV1Track02EvidenceReceipt *placement,
-                                                             const VeskarV1Track02ObjectTable *table,
-                                                             const char *text, VeskarV1Track02EvidenceReceipt *out);
+    const VeskarV1Track02EvidenceReceipt *facts, const char *text,
+    VeskarV1Track02EvidenceReceipt *out);
+int veskar_v1_runtime_bind_track02_dungeon_object_level_table_binding(
+    const VeskarV1Track02EvidenceReceipt *selection, const char *text,
+    VeskarV1Track02EvidenceReceipt *out);
+int veskar_v1_runtime_bind_track02_level_object_loader_route(
+    const VeskarV1Track02EvidenceReceipt *binding, const char *text,
+    VeskarV1Track02EvidenceReceipt *out);
+int veskar_v1_runtime_bind_track02_object_placement_state(
+    const VeskarV1Track02EvidenceReceipt *route, const VeskarV1Track02ObjectTable *table,
+    const char *text, VeskarV1Track02EvidenceReceipt *out);
+int veskar_v1_runtime_bind_track02_object_gameplay_semantics(
+    const VeskarV1Track02EvidenceReceipt *placement, const VeskarV1Track02ObjectTable *table,
+    const char *text, VeskarV1Track02EvidenceReceipt *out);
 
 // The loader route pair hash of a receipt's keys (record, checksum,
 // dungeon, both route hashes, level bytes and hash, object bytes and hash,
 // both consumer PCs); 0 is taken as the offset basis.
-uint32_t veskar_v1_runtime_track02_loader_route_pair_hash(const VeskarV1Track02EvidenceReceipt *receipt);
+uint32_t veskar_v1_runtime_track02_loader_route_pair_hash(
+    const VeskarV1Track02EvidenceReceipt *receipt);
 // Word FNV-1a over the table's checksum, record count and the level, then
 // each of the level's records; 0 for an invalid or empty table.
-uint32_t veskar_v1_runtime_track02_object_placement_state_hash(const VeskarV1Track02ObjectTable *table, int level);
+uint32_t veskar_v1_runtime_track02_object_placement_state_hash(
+    const VeskarV1Track02ObjectTable *table, int level);
 // Word FNV-1a over each of the level's records as the runtime reads them,
 // with the kinds seen (bit kind mod 32; kind 128 sets the quest flag); 0
 // for an invalid table or a record of a kind other than 1-16 and 128.
-uint32_t veskar_v1_runtime_track02_object_runtime_state_hash(const VeskarV1Track02ObjectTable *table, int level,
-                                                             uint32_t *kind_mask, uint32_t *quest_item);
+uint32_t veskar_v1_runtime_track02_object_runtime_state_hash(
+    const VeskarV1Track02ObjectTable *table, int level, uint32_t *kind_mask, uint32_t *quest_item);

@@ -49,25 +49,23 @@ struct VeskarV1Track02LevelTransitionReceipt {
 // dungeon and agree with the table, the level is loaded, every record of it
 // has a kind of 1-16 or 128 and lies inside the level, and the world's
 // objects after the publish fit in 4,096.
-int veskar_v1_runtime_publish_track02_object_gameplay_state(VeskarV1World *world, int dungeon,
-                                                            const VeskarV1Track02EvidenceReceipt *semantics,
-                                                            const VeskarV1Track02ObjectTable *table,
-                                                            VeskarV1Track02ObjectPublishReceipt *out);
+int veskar_v1_runtime_publish_track02_object_gameplay_state(
+    VeskarV1World *world, int dungeon, const VeskarV1Track02EvidenceReceipt *semantics,
+    const VeskarV1Track02ObjectTable *table, VeskarV1Track02ObjectPublishReceipt *out);
 
 // The transition's evidence: the source level's publish receipt, the target
 // level's gameplay semantics and the transition's evidence text.
-int veskar_v1_runtime_bind_track02_level_transition_handoff(const VeskarV1Track02ObjectPublishReceipt *source,
-                                                            const VeskarV1Track02EvidenceReceipt *target,
-                                                            const char *text, VeskarV1Track02EvidenceReceipt *out);
+int veskar_v1_runtime_bind_track02_level_transition_handoff(
+    const VeskarV1Track02ObjectPublishReceipt *source, const VeskarV1Track02EvidenceReceipt *target,
+    const char *text, VeskarV1Track02EvidenceReceipt *out);
 
 // Loads the target level state into its slot, publishes its objects, puts
 // the party on the level state's entrance (facing kept) and clears the
 // pending transition. A failure at any point, the object publish included,
 // leaves the world byte-identical: the level slot and its loaded word are
 // put back with everything else.
-int veskar_v1_runtime_publish_track02_level_transition(VeskarV1World *world,
-                                                       const VeskarV1Track02EvidenceReceipt *handoff,
-                                                       const VeskarV1LevelState *target_state,
-                                                       const VeskarV1Track02ObjectTable *table,
-                                                       const VeskarV1Track02EvidenceReceipt *target_semantics,
-                                                       VeskarV1Track02LevelTransitionReceipt *out);
+int veskar_v1_runtime_publish_track02_level_transition(
+    VeskarV1World *world, const VeskarV1Track02EvidenceReceipt *handoff,
+    const VeskarV1LevelState *target_state, const VeskarV1Track02ObjectTable *table,
+    const VeskarV1Track02EvidenceReceipt *target_semantics,
+    VeskarV1Track02LevelTransitionReceipt *out);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game_view_m11.h"
+#include "veskar_campaign_media.h"
 #include "veskar_runtime_m11.h"
 
 namespace {
@@ -18,7 +19,8 @@ int admit(const M11GameView *view, const VeskarV1CaptureCampaignRecord *campaign
     auto media = new VeskarV1StartupMediaReceipt;
     VeskarV1CaptureCampaignAdmission admission;
     const int ok = m11_veskar_boot_runtime_startup_media_receipt(view, media) &&
-                   veskar_v1_runtime_bind_track02_capture_campaign_admission(media, campaign, route, &admission) &&
+                   veskar_v1_runtime_bind_track02_capture_campaign_admission(media, campaign, route,
+                                                                             &admission) &&
                    admission.bound[0] == 1;
     delete media;
     if (!ok) return 0;
@@ -35,7 +37,8 @@ int admit(const M11GameView *view, const VeskarV1CaptureCampaignRecord *campaign
 
 }  // namespace
 
-int m11_veskar_boot_runtime_startup_media_receipt(const M11GameView *view, VeskarV1StartupMediaReceipt *out) {
+int m11_veskar_boot_runtime_startup_media_receipt(const M11GameView *view,
+                                                  VeskarV1StartupMediaReceipt *out) {
     if (!out) return 0;
     veskar_v1_startup_media_state_receipt_init(out);
     if (!running_veskar(view)) return 0;
@@ -43,9 +46,9 @@ int m11_veskar_boot_runtime_startup_media_receipt(const M11GameView *view, Veska
     return 1;
 }
 
-int M11_GameView_VeskarBindTrack02CaptureCampaignAdmission(M11GameView *view,
-                                                           const VeskarV1CaptureCampaignRecord *campaign,
-                                                           const VeskarV1CaptureCampaignRouteRecord *route) {
+int M11_GameView_VeskarBindTrack02CaptureCampaignAdmission(
+    M11GameView *view, const VeskarV1CaptureCampaignRecord *campaign,
+    const VeskarV1CaptureCampaignRouteRecord *route) {
     if (!view) return 0;
     M11VeskarCampaignAdmission kept;
     const int ok = admit(view, campaign, route, &kept);
@@ -53,15 +56,27 @@ int M11_GameView_VeskarBindTrack02CaptureCampaignAdmission(M11GameView *view,
     return ok;
 }
 
-int M11_GameView_VeskarTrack02CaptureCampaignAdmissionCurrent(const M11GameView *view,
-                                                              const VeskarV1CaptureCampaignRecord *campaign,
-                                                              const VeskarV1CaptureCampaignRouteRecord *route) {
+int M11_GameView_VeskarTrack02CaptureCampaignAdmissionCurrent(
+    const M11GameView *view, const VeskarV1CaptureCampaignRecord *campaign,
+    const VeskarV1CaptureCampaignRouteRecord *route) {
     if (!view) return 0;
     const M11VeskarCampaignAdmission &held = view->veskar_runtime.campaign_admission;
     M11VeskarCampaignAdmission now;
     if (!held.bound[0] || !admit(view, campaign, route, &now)) return 0;
     return now.variant == held.variant && std::strcmp(now.track02_md5, held.track02_md5) == 0 &&
-                   std::memcmp(now.texts, held.texts, sizeof now.texts) == 0 && now.route_word == held.route_word
+                   std::memcmp(now.texts, held.texts, sizeof now.texts) == 0 &&
+                   now.route_word == held.route_word
+               ? 1
+               : 0;
+}
+
+int M11_GameView_VeskarTrack02CaptureCampaignAdmissionCurrentForDirectMedia(
+    const M11GameView *view, const VeskarV1CaptureCampaignRecord *campaign,
+    const VeskarV1CaptureCampaignRouteRecord *route, const VeskarV1Track02CaptureTargetPlan *plan) {
+    if (!M11_GameView_VeskarTrack02CaptureCampaignAdmissionCurrent(view, campaign, route)) return 0;
+    const M11VeskarRuntime &r = view->veskar_runtime;
+    return r.campaign_bound && veskar_v1_track02_campaign_direct_layout(&r.campaign) == 1 &&
+                   veskar_v1_track02_capture_target_plan_identity(plan) != 0
                ? 1
                : 0;
 }

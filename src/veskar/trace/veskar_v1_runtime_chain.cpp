@@ -41,7 +41,9 @@ bool any_zero(const uint32_t (&w)[N]) {
     return false;
 }
 
-bool us_bin(uint32_t variant, const char *md5) { return veskar_v1_runtime_us_bin(variant, md5) == 1; }
+bool us_bin(uint32_t variant, const char *md5) {
+    return veskar_v1_runtime_us_bin(variant, md5) == 1;
+}
 
 void copy_md5(char (&dst)[33], const char *src) {
     std::memset(dst, 0, sizeof dst);
@@ -52,9 +54,10 @@ bool same_text(const char *a, const char *b, size_t n) { return std::strncmp(a, 
 
 // A complete start-up level anchor, as every step after it requires.
 bool anchor_complete(const VeskarV1RuntimeStartupLevelAnchor &a) {
-    return all_set(a.bound) && us_bin(a.variant, a.track02_md5) && a.source_offset < kRaw && a.anchor_proof == 1 &&
-           a.route_word && a.route_values[0] && a.route_values[1] && a.dimensions[0] && a.dimensions[1] &&
-           a.anchor_pair[0] && a.anchor_pair[1] && a.anchor_word && all_zero(a.blockers);
+    return all_set(a.bound) && us_bin(a.variant, a.track02_md5) && a.source_offset < kRaw &&
+           a.anchor_proof == 1 && a.route_word && a.route_values[0] && a.route_values[1] &&
+           a.dimensions[0] && a.dimensions[1] && a.anchor_pair[0] && a.anchor_pair[1] &&
+           a.anchor_word && all_zero(a.blockers);
 }
 
 // The level route receipt's words as the chain names them; which concrete
@@ -138,7 +141,9 @@ ObjectRouteWords object_words(const VeskarV1Track02ObjectRouteReceipt &r) {
 
 // ------------------------------------------------------------ helpers
 
-const char *veskar_v1_runtime_us_bin_md5() { return veskar_v1_track02_md5_for_variant(VESKAR_CHAIN_VARIANT); }
+const char *veskar_v1_runtime_us_bin_md5() {
+    return veskar_v1_track02_md5_for_variant(VESKAR_CHAIN_VARIANT);
+}
 
 int veskar_v1_runtime_us_bin(uint32_t variant, const char *md5_text) {
     if (variant != VESKAR_CHAIN_VARIANT || !md5_text) return 0;
@@ -162,10 +167,9 @@ int veskar_v1_runtime_raw_to_user_offset(uint64_t raw_offset, uint64_t *user_off
 
 // ------------------------------------------------------------ campaign admission
 
-int veskar_v1_runtime_bind_track02_capture_campaign_admission(const VeskarV1StartupMediaReceipt *media,
-                                                              const VeskarV1CaptureCampaignRecord *c,
-                                                              const VeskarV1CaptureCampaignRouteRecord *r,
-                                                              VeskarV1CaptureCampaignAdmission *out) {
+int veskar_v1_runtime_bind_track02_capture_campaign_admission(
+    const VeskarV1StartupMediaReceipt *media, const VeskarV1CaptureCampaignRecord *c,
+    const VeskarV1CaptureCampaignRouteRecord *r, VeskarV1CaptureCampaignAdmission *out) {
     if (!out) return 0;
     *out = VeskarV1CaptureCampaignAdmission{};
     if (!media || !c || !r || !media->ready) return 0;
@@ -200,7 +204,8 @@ void veskar_v1_runtime_startup_level_anchor_init(VeskarV1RuntimeStartupLevelAnch
 void veskar_v1_runtime_nonstartup_level_route_evidence_init(VeskarV1RuntimeLevelRouteEvidence *r) {
     if (r) *r = VeskarV1RuntimeLevelRouteEvidence{};
 }
-void veskar_v1_runtime_object_table_route_evidence_init(VeskarV1RuntimeObjectTableRouteEvidence *r) {
+void veskar_v1_runtime_object_table_route_evidence_init(
+    VeskarV1RuntimeObjectTableRouteEvidence *r) {
     if (r) *r = VeskarV1RuntimeObjectTableRouteEvidence{};
 }
 void veskar_v1_runtime_track02_capture_consumer_gap_init(VeskarV1RuntimeConsumerGap *r) {
@@ -212,17 +217,19 @@ void veskar_v1_runtime_track02_consumer_semantic_init(VeskarV1RuntimeConsumerSem
 
 // ------------------------------------------------------------ admission
 
-int veskar_v1_runtime_admission_attach(VeskarV1RuntimeAdmission *a, const char *source, int synthetic) {
+int veskar_v1_runtime_admission_attach(VeskarV1RuntimeAdmission *a, const char *source,
+                                       int synthetic) {
     if (!a) return 0;
     *a = VeskarV1RuntimeAdmission{};
-    if (!source || !source[0] || synthetic || std::strstr(source, "placeholder") || std::strstr(source, "synthetic"))
+    if (!source || !source[0] || synthetic || std::strstr(source, "placeholder") ||
+        std::strstr(source, "synthetic"))
         return 0;
     a->bound[0] = 1;
     return 1;
 }
 
-int veskar_v1_runtime_admission_attach_game_owned_fifo_payload(VeskarV1RuntimeAdmission *a,
-                                                               const VeskarV1GameOwnedFifoPayload *p) {
+int veskar_v1_runtime_admission_attach_game_owned_fifo_payload(
+    VeskarV1RuntimeAdmission *a, const VeskarV1GameOwnedFifoPayload *p) {
     if (!a) return 0;
     *a = VeskarV1RuntimeAdmission{};
     if (!p || !p->ok || !us_bin(p->variant, p->track02_md5) || p->source_offset >= kRaw ||
@@ -248,8 +255,9 @@ int veskar_v1_runtime_trace_identity_valid(const char *identity, const VeskarV1T
 
 int veskar_v1_trace_source_provenance(const char *source, const char *reference, int *out) {
     if (out) *out = 0;
-    if (!out || !source || !reference || !source[0] || !reference[0] || std::strcmp(source, reference) == 0 ||
-        std::strstr(source, "placeholder") || std::strstr(source, "synthetic"))
+    if (!out || !source || !reference || !source[0] || !reference[0] ||
+        std::strcmp(source, reference) == 0 || std::strstr(source, "placeholder") ||
+        std::strstr(source, "synthetic"))
         return 0;
     *out = 1;
     return 1;
@@ -274,8 +282,8 @@ int veskar_v1_runtime_session_handoff_from_admission(const VeskarV1RuntimeAdmiss
     return 1;
 }
 
-int veskar_v1_runtime_route_facts_from_level_route_receipt(const VeskarV1Track02LevelRouteReceipt *r,
-                                                           VeskarV1RuntimeRouteFacts *out) {
+int veskar_v1_runtime_route_facts_from_level_route_receipt(
+    const VeskarV1Track02LevelRouteReceipt *r, VeskarV1RuntimeRouteFacts *out) {
     if (!out) return 0;
     *out = VeskarV1RuntimeRouteFacts{};
     if (!r || !r->ok || !r->route.found || !r->route.startup) return 0;
@@ -306,18 +314,19 @@ int veskar_v1_runtime_route_facts_from_level_route_receipt(const VeskarV1Track02
     return 1;
 }
 
-int veskar_v1_runtime_session_handoff_bind_bounded_track02_route(const VeskarV1RuntimeSessionHandoff *s,
-                                                                 const VeskarV1RuntimeRouteFacts *f,
-                                                                 VeskarV1RuntimeBoundedRoute *out) {
+int veskar_v1_runtime_session_handoff_bind_bounded_track02_route(
+    const VeskarV1RuntimeSessionHandoff *s, const VeskarV1RuntimeRouteFacts *f,
+    VeskarV1RuntimeBoundedRoute *out) {
     if (!out) return 0;
     *out = VeskarV1RuntimeBoundedRoute{};
-    if (!s || !f || !all_set(s->bound) || !us_bin(s->variant, s->track02_md5) || s->source_offset >= kRaw ||
-        any_zero(s->confirmations) || !all_zero(s->blockers))
+    if (!s || !f || !all_set(s->bound) || !us_bin(s->variant, s->track02_md5) ||
+        s->source_offset >= kRaw || any_zero(s->confirmations) || !all_zero(s->blockers))
         return 0;
     if (!f->found || f->error || !f->entry_count || !f->entry_companion || f->trailing_errors ||
         !f->span_counts[0] || !f->span_counts[1] || f->route_kind != 1 || !f->route_values[0] ||
-        !f->route_values[1] || !f->route_word || !f->dimensions[0] || !f->dimensions[1] || !f->route_words[0] ||
-        !f->route_words[1] || !(uint32_t)f->route_pair || !(uint32_t)(f->route_pair >> 32) || !f->closing_word)
+        !f->route_values[1] || !f->route_word || !f->dimensions[0] || !f->dimensions[1] ||
+        !f->route_words[0] || !f->route_words[1] || !(uint32_t)f->route_pair ||
+        !(uint32_t)(f->route_pair >> 32) || !f->closing_word)
         return 0;
     set_all(out->bound);
     out->variant = s->variant;
@@ -341,14 +350,15 @@ int veskar_v1_runtime_session_handoff_bind_bounded_track02_route(const VeskarV1R
     return 1;
 }
 
-int veskar_v1_runtime_bounded_track02_route_bind_startup_level_anchor(const VeskarV1RuntimeBoundedRoute *r,
-                                                                      VeskarV1RuntimeStartupLevelAnchor *out) {
+int veskar_v1_runtime_bounded_track02_route_bind_startup_level_anchor(
+    const VeskarV1RuntimeBoundedRoute *r, VeskarV1RuntimeStartupLevelAnchor *out) {
     if (!out) return 0;
     *out = VeskarV1RuntimeStartupLevelAnchor{};
-    if (!r || !all_set(r->bound) || !us_bin(r->variant, r->track02_md5) || r->source_offset >= kRaw ||
-        !r->counts[0] || !r->counts[1] || r->route_kind != 1 || !r->dimensions[0] || !r->dimensions[1] ||
-        !r->route_values[0] || !r->route_values[1] || !r->route_word || !r->route_words[0] || !r->route_words[1] ||
-        !(uint32_t)r->route_pair || !(uint32_t)(r->route_pair >> 32) || !r->closing_word || !all_zero(r->blockers))
+    if (!r || !all_set(r->bound) || !us_bin(r->variant, r->track02_md5) ||
+        r->source_offset >= kRaw || !r->counts[0] || !r->counts[1] || r->route_kind != 1 ||
+        !r->dimensions[0] || !r->dimensions[1] || !r->route_values[0] || !r->route_values[1] ||
+        !r->route_word || !r->route_words[0] || !r->route_words[1] || !(uint32_t)r->route_pair ||
+        !(uint32_t)(r->route_pair >> 32) || !r->closing_word || !all_zero(r->blockers))
         return 0;
     set_all(out->bound);
     out->variant = r->variant;
@@ -379,7 +389,8 @@ int veskar_v1_runtime_startup_level_anchor_bind_nonstartup_level_route_evidence(
     *out = VeskarV1RuntimeLevelRouteEvidence{};
     if (!a || !receipt || !anchor_complete(*a)) return 0;
     const LevelRouteWords w = level_words(*receipt);
-    if (!all_set(w.bound) || w.variant != VESKAR_CHAIN_VARIANT || w.kind != 1 || any_zero(w.counts)) return 0;
+    if (!all_set(w.bound) || w.variant != VESKAR_CHAIN_VARIANT || w.kind != 1 || any_zero(w.counts))
+        return 0;
     if (w.route_values[0] != a->route_values[0] || w.route_values[1] != a->route_values[1] ||
         w.dimensions[0] != a->dimensions[0] || w.dimensions[1] != a->dimensions[1] ||
         w.route_words[0] != a->route_words[0] || w.route_words[1] != a->route_words[1])
@@ -418,16 +429,17 @@ int veskar_v1_runtime_startup_level_anchor_bind_object_table_route_evidence(
     *out = VeskarV1RuntimeObjectTableRouteEvidence{};
     if (!a || !receipt || !anchor_complete(*a)) return 0;
     const ObjectRouteWords w = object_words(*receipt);
-    if (!all_set(w.bound) || w.variant != VESKAR_CHAIN_VARIANT || w.kind != 1 || any_zero(w.counts) ||
-        !w.masks[0] || w.masks[0] != w.masks[1] || !w.entry_word || !all_zero(w.errors) ||
-        w.entry_value != a->anchor_pair[1])
+    if (!all_set(w.bound) || w.variant != VESKAR_CHAIN_VARIANT || w.kind != 1 ||
+        any_zero(w.counts) || !w.masks[0] || w.masks[0] != w.masks[1] || !w.entry_word ||
+        !all_zero(w.errors) || w.entry_value != a->anchor_pair[1])
         return 0;
     int selected = -1;
     for (int bit = 0; bit < 3 && selected < 0; ++bit)
         if (w.masks[0] & (1u << bit)) selected = bit;
     if (selected < 0) return 0;
     const VeskarV1Track02RouteWindow &t = receipt->first[selected];
-    if (!t.start || !t.user_offset_valid || !t.user_offset || !t.length || !t.tag || !t.hash) return 0;
+    if (!t.start || !t.user_offset_valid || !t.user_offset || !t.length || !t.tag || !t.hash)
+        return 0;
     set_all(out->bound);
     out->variant = a->variant;
     copy_md5(out->track02_md5, a->track02_md5);
@@ -460,21 +472,25 @@ namespace {
 template <typename E>
 bool evidence_follows(const E &e, const VeskarV1RuntimeStartupLevelAnchor &a) {
     return all_set(e.bound) && e.variant == VESKAR_CHAIN_VARIANT &&
-           same_text(e.track02_md5, a.track02_md5, sizeof e.track02_md5) && e.track02_sector == a.track02_sector &&
-           e.source_offset == a.source_offset && e.value == a.value && e.anchor_pair[0] == a.anchor_pair[0] &&
-           e.anchor_pair[1] == a.anchor_pair[1] && e.anchor_word == a.anchor_word && all_zero(e.blockers);
+           same_text(e.track02_md5, a.track02_md5, sizeof e.track02_md5) &&
+           e.track02_sector == a.track02_sector && e.source_offset == a.source_offset &&
+           e.value == a.value && e.anchor_pair[0] == a.anchor_pair[0] &&
+           e.anchor_pair[1] == a.anchor_pair[1] && e.anchor_word == a.anchor_word &&
+           all_zero(e.blockers);
 }
 
 }  // namespace
 
-int veskar_v1_runtime_bind_track02_capture_consumer_gap(const VeskarV1RuntimeStartupLevelAnchor *a,
-                                                        const VeskarV1RuntimeLevelRouteEvidence *l,
-                                                        const VeskarV1RuntimeObjectTableRouteEvidence *o,
-                                                        VeskarV1RuntimeConsumerGap *out) {
+int veskar_v1_runtime_bind_track02_capture_consumer_gap(
+    const VeskarV1RuntimeStartupLevelAnchor *a, const VeskarV1RuntimeLevelRouteEvidence *l,
+    const VeskarV1RuntimeObjectTableRouteEvidence *o, VeskarV1RuntimeConsumerGap *out) {
     if (!out) return 0;
     *out = VeskarV1RuntimeConsumerGap{};
-    if (!a || !l || !o || !anchor_complete(*a) || !evidence_follows(*l, *a) || !evidence_follows(*o, *a)) return 0;
-    if (!l->counts[0] || !l->counts[1] || !l->closing_word || !o->counts[0] || !o->counts[1] || !o->table_words[0])
+    if (!a || !l || !o || !anchor_complete(*a) || !evidence_follows(*l, *a) ||
+        !evidence_follows(*o, *a))
+        return 0;
+    if (!l->counts[0] || !l->counts[1] || !l->closing_word || !o->counts[0] || !o->counts[1] ||
+        !o->table_words[0])
         return 0;
     set_all(out->bound);
     out->variant = a->variant;
@@ -499,14 +515,16 @@ int veskar_v1_runtime_bind_track02_consumer_semantics(const VeskarV1RuntimeConsu
                                                       VeskarV1RuntimeConsumerSemantics *out) {
     if (!out) return 0;
     *out = VeskarV1RuntimeConsumerSemantics{};
-    if (!g || !gate || !all_set(g->bound) || !us_bin(g->variant, g->track02_md5) || g->source_offset >= kRaw ||
-        !g->anchor_pair[0] || !g->anchor_pair[1] || !g->anchor_word || !all_zero(g->blockers))
+    if (!g || !gate || !all_set(g->bound) || !us_bin(g->variant, g->track02_md5) ||
+        g->source_offset >= kRaw || !g->anchor_pair[0] || !g->anchor_pair[1] || !g->anchor_word ||
+        !all_zero(g->blockers))
         return 0;
     // The gate carries no status word: a filled gate is known by its flags
     // and its own constant phrase.
-    if (!gate->ok || !gate->flag || !gate->consumer_bound || gate->variant != VESKAR_CHAIN_VARIANT ||
-        gate->sector != g->track02_sector || !gate->payload_hash || !gate->level_hash || !gate->post_hash ||
-        !gate->consumer_flag || any_zero(gate->consumer_flags) || !gate->semantics_bound || !gate->status ||
+    if (!gate->ok || !gate->flag || !gate->consumer_bound ||
+        gate->variant != VESKAR_CHAIN_VARIANT || gate->sector != g->track02_sector ||
+        !gate->payload_hash || !gate->level_hash || !gate->post_hash || !gate->consumer_flag ||
+        any_zero(gate->consumer_flags) || !gate->semantics_bound || !gate->status ||
         std::strcmp(gate->status, "post_3800_original_consumer_semantics_bound_no_fallback") != 0)
         return 0;
     set_all(out->bound);
@@ -529,21 +547,23 @@ int veskar_v1_runtime_bind_track02_consumer_semantics(const VeskarV1RuntimeConsu
 // ------------------------------------------------------------ container index
 
 VeskarV1ChainResult veskar_v1_track02_container_index_from_sector_receipt(
-    const VeskarV1Track02SectorReceipt *r, uint64_t length, VeskarV1Track02NonstartupContainerIndex *out) {
+    const VeskarV1Track02SectorReceipt *r, uint64_t length,
+    VeskarV1Track02NonstartupContainerIndex *out) {
     if (!out) return {-1, 1};
     *out = VeskarV1Track02NonstartupContainerIndex{};
     if (!r) return {-1, 1};
-    if (!r->valid || !r->flags[0] || !r->flags[1] || !r->flags[2] || !r->anchor_count) return {0, 1};
+    if (!r->valid || !r->flags[0] || !r->flags[1] || !r->flags[2] || !r->anchor_count)
+        return {0, 1};
     out->source = r->anchor_count;
     uint32_t hash = gk_fnv1a32_word(GK_FNV32_BASIS, (uint32_t)r->anchor_count);
     for (uint64_t g = 0; g < r->anchor_count && g < 3; ++g) {
         for (uint64_t e = 0; e < r->window_counts[g] && e < (uint64_t)VESKAR_RECEIPT_WINDOWS; ++e) {
             const VeskarV1Track02ReceiptWindow &w = r->windows[g][e];
-            const bool qualifies = w.start_in_user_data && w.flags[0] && w.flags[1] && !w.touches_header &&
-                                   w.hash && w.length && w.all_user_data &&
+            const bool qualifies = w.start_in_user_data && w.flags[0] && w.flags[1] &&
+                                   !w.touches_header && w.hash && w.length && w.all_user_data &&
                                    w.last_user_offset >= w.start_user_offset &&
-                                   w.last_user_offset - w.start_user_offset + 1 == w.length && w.start <= length &&
-                                   w.length <= length - w.start;
+                                   w.last_user_offset - w.start_user_offset + 1 == w.length &&
+                                   w.start <= length && w.length <= length - w.start;
             if (!qualifies) continue;
             if (out->count >= VESKAR_CONTAINER_SLOTS) {
                 *out = VeskarV1Track02NonstartupContainerIndex{};
@@ -572,14 +592,15 @@ VeskarV1ChainResult veskar_v1_track02_container_index_from_sector_receipt(
     return {1, 0};
 }
 
-VeskarV1ChainResult veskar_v1_track02_build_nonstartup_container_index(const uint8_t *image, uint64_t length,
-                                                                       const char *md5_text,
-                                                                       VeskarV1Track02NonstartupContainerIndex *out) {
+VeskarV1ChainResult veskar_v1_track02_build_nonstartup_container_index(
+    const uint8_t *image, uint64_t length, const char *md5_text,
+    VeskarV1Track02NonstartupContainerIndex *out) {
     if (!out) return {-1, 1};
     *out = VeskarV1Track02NonstartupContainerIndex{};
     if (!image || !md5_text) return {-1, 1};
     VeskarV1Track02SectorReceipt receipt;
-    const int status = veskar_v1_track02_capture_nonstartup_sector_receipt(image, length, md5_text, &receipt);
+    const int status =
+        veskar_v1_track02_capture_nonstartup_sector_receipt(image, length, md5_text, &receipt);
     if (status != 1) return {status, 3};
     return veskar_v1_track02_container_index_from_sector_receipt(&receipt, length, out);
 }

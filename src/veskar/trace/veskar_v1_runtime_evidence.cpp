@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gk_bytes.h"
 #include "gk_fnv.h"
 #include "veskar_v1_runtime_publish.h"
 #include "veskar_v1_startup_media.h"
@@ -136,7 +137,9 @@ bool all_set(const uint32_t (&w)[N]) {
     return true;
 }
 
-bool us_bin(uint32_t variant, const char *md5) { return veskar_v1_runtime_us_bin(variant, md5) == 1; }
+bool us_bin(uint32_t variant, const char *md5) {
+    return veskar_v1_runtime_us_bin(variant, md5) == 1;
+}
 
 void copy_md5(char (&dst)[33], const char *src) {
     std::memset(dst, 0, sizeof dst);
@@ -174,7 +177,8 @@ void add_proofs(Receipt *r, const uint32_t *proofs, uint32_t count) {
 bool text_has(const char *text, uint32_t key, uint64_t value) {
     const char *name = kKeyNames[key];
     return is_size(key) ? veskar_v1_runtime_trace_has_size(text, name, value) == 1
-                        : value <= UINT32_MAX && veskar_v1_runtime_trace_has_u32(text, name, (uint32_t)value) == 1;
+                        : value <= UINT32_MAX &&
+                              veskar_v1_runtime_trace_has_u32(text, name, (uint32_t)value) == 1;
 }
 
 bool text_read(const char *text, uint32_t key, uint64_t *out) {
@@ -269,7 +273,9 @@ int veskar_v1_runtime_trace_read_u32(const char *text, const char *key, uint32_t
 
 // ------------------------------------------------------------ receipts
 
-const char *veskar_v1_runtime_evidence_key_name(uint32_t key) { return key < VK_KEY_COUNT ? kKeyNames[key] : ""; }
+const char *veskar_v1_runtime_evidence_key_name(uint32_t key) {
+    return key < VK_KEY_COUNT ? kKeyNames[key] : "";
+}
 
 int veskar_v1_runtime_evidence_value(const Receipt *r, uint32_t key, uint64_t *out) {
     if (out) *out = 0;
@@ -284,8 +290,9 @@ int veskar_v1_runtime_evidence_value(const Receipt *r, uint32_t key, uint64_t *o
 }
 
 int veskar_v1_runtime_evidence_filled(const Receipt *r, uint32_t step) {
-    if (!r || r->step != step || step == VS_NONE || !all_set(r->bound) || !us_bin(r->variant, r->track02_md5) ||
-        !all_zero(r->blockers) || r->value_count > VESKAR_EVIDENCE_VALUES)
+    if (!r || r->step != step || step == VS_NONE || !all_set(r->bound) ||
+        !us_bin(r->variant, r->track02_md5) || !all_zero(r->blockers) ||
+        r->value_count > VESKAR_EVIDENCE_VALUES)
         return 0;
     for (uint32_t i = 0; i < r->value_count; ++i)
         if (!r->values[i] && !may_be_zero(r->keys[i])) return 0;
@@ -294,13 +301,14 @@ int veskar_v1_runtime_evidence_filled(const Receipt *r, uint32_t step) {
 
 // ------------------------------------------------------------ binding gap
 
-void veskar_v1_runtime_track02_original_data_binding_gap_init(VeskarV1Track02OriginalDataBindingGap *g) {
+void veskar_v1_runtime_track02_original_data_binding_gap_init(
+    VeskarV1Track02OriginalDataBindingGap *g) {
     if (g) *g = VeskarV1Track02OriginalDataBindingGap{};
 }
 
-int veskar_v1_runtime_track02_capture_original_data_binding_gap(const uint8_t *image, uint64_t length,
-                                                                const char *md5, uint64_t palette_offset,
-                                                                VeskarV1Track02OriginalDataBindingGap *out) {
+int veskar_v1_runtime_track02_capture_original_data_binding_gap(
+    const uint8_t *image, uint64_t length, const char *md5, uint64_t palette_offset,
+    VeskarV1Track02OriginalDataBindingGap *out) {
     if (!out) return 0;
     *out = VeskarV1Track02OriginalDataBindingGap{};
     if (!image || !md5 || !us_bin(VESKAR_CHAIN_VARIANT, md5)) return 0;
@@ -309,11 +317,14 @@ int veskar_v1_runtime_track02_capture_original_data_binding_gap(const uint8_t *i
     auto sectors = new VeskarV1Track02SectorReceipt{};
     auto index = new VeskarV1Track02NonstartupContainerIndex{};
     VeskarV1Track02PaletteWindow palette{};
-    int ok = veskar_v1_track02_capture_level_route_receipt(image, length, md5, level) == 1 && level->complete &&
-             veskar_v1_track02_capture_object_table_route_receipt(image, length, md5, object) == 1 &&
-             veskar_v1_track02_capture_nonstartup_sector_receipt(image, length, md5, sectors) == 1 &&
-             veskar_v1_track02_container_index_from_sector_receipt(sectors, length, index).status == 1 &&
-             veskar_v1_track02_inspect_4bpp_palette_window(image, length, md5, palette_offset, &palette) == 1;
+    int ok =
+        veskar_v1_track02_capture_level_route_receipt(image, length, md5, level) == 1 &&
+        level->complete &&
+        veskar_v1_track02_capture_object_table_route_receipt(image, length, md5, object) == 1 &&
+        veskar_v1_track02_capture_nonstartup_sector_receipt(image, length, md5, sectors) == 1 &&
+        veskar_v1_track02_container_index_from_sector_receipt(sectors, length, index).status == 1 &&
+        veskar_v1_track02_inspect_4bpp_palette_window(image, length, md5, palette_offset,
+                                                      &palette) == 1;
     const VeskarV1Track02ReceiptWindow *first = nullptr;
     uint32_t groups = 0, entries = 0;
     for (uint64_t g = 0; ok && g < sectors->anchor_count && g < 3; ++g) {
@@ -375,9 +386,10 @@ int veskar_v1_runtime_track02_capture_original_data_binding_gap(const uint8_t *i
 namespace {
 
 bool gap_complete(const VeskarV1Track02OriginalDataBindingGap &g) {
-    return all_set(g.bound) && us_bin(g.variant, g.track02_md5) && g.level_entry_value && g.object_entry_value &&
-           g.palette_raw_offset && g.level_raw_offset && g.object_raw_offset && g.palette_payload_checksum &&
-           g.palette_decoded_checksum && g.palette_evidence && !g.palette_error && !g.level_route_error &&
+    return all_set(g.bound) && us_bin(g.variant, g.track02_md5) && g.level_entry_value &&
+           g.object_entry_value && g.palette_raw_offset && g.level_raw_offset &&
+           g.object_raw_offset && g.palette_payload_checksum && g.palette_decoded_checksum &&
+           g.palette_evidence && !g.palette_error && !g.level_route_error &&
            !g.object_route_error && all_zero(g.blockers);
 }
 
@@ -385,8 +397,9 @@ bool gap_complete(const VeskarV1Track02OriginalDataBindingGap &g) {
 // trace is refused for; only occurrences that begin one of them are not
 // counted against the text.
 constexpr const char *kWordMarkers[6] = {
-    "synthetic_dungeon_promoted=0", "synthetic_object_table_promoted=0", "synthetic_bitmap_promoted=0",
-    "synthetic_palette_promoted=0", "fallback_visuals_observed=0",       "fallback_visuals_allowed=0",
+    "synthetic_dungeon_promoted=0", "synthetic_object_table_promoted=0",
+    "synthetic_bitmap_promoted=0",  "synthetic_palette_promoted=0",
+    "fallback_visuals_observed=0",  "fallback_visuals_allowed=0",
 };
 
 bool has_refused_word(const char *text, const char *word) {
@@ -405,14 +418,17 @@ bool all_markers(const char *text, const char *const *markers, size_t n) {
     return true;
 }
 
-int facts_from_capture(bool original, const char *text, const VeskarV1Track02OriginalDataBindingGap *gap,
-                       uint32_t record, uint32_t payload, uint32_t level, uint32_t post,
+int facts_from_capture(bool original, const char *text,
+                       const VeskarV1Track02OriginalDataBindingGap *gap, uint32_t record,
+                       uint32_t payload, uint32_t level, uint32_t post,
                        VeskarV1Track02ConsumerTraceFacts *out) {
     if (!out) return 0;
     *out = VeskarV1Track02ConsumerTraceFacts{};
     if (!text || !gap || !gap_complete(*gap) || !record || !payload || !level || !post) return 0;
-    if (original && (has_refused_word(text, "synthetic") || has_refused_word(text, "fallback"))) return 0;
-    static const char *const kHead[] = {"authenticated_original_trace=1", "post_3800_execution_observed=1",
+    if (original && (has_refused_word(text, "synthetic") || has_refused_word(text, "fallback")))
+        return 0;
+    static const char *const kHead[] = {"authenticated_original_trace=1",
+                                        "post_3800_execution_observed=1",
                                         "same_capture_as_loader_payload=1", kUsBinMarker};
     if (!contains(text, original ? "veskar_track02_original_consumer_trace"
                                  : "veskar_track02_object_dungeon_consumer_trace") ||
@@ -425,19 +441,24 @@ int facts_from_capture(bool original, const char *text, const VeskarV1Track02Ori
         !veskar_v1_runtime_trace_has_u32(text, "payload_checksum", payload) ||
         !veskar_v1_runtime_trace_has_u32(text, "level_envelope_checksum", level) ||
         !veskar_v1_runtime_trace_has_u32(text, "post_envelope_checksum", post) ||
-        (original && !veskar_v1_runtime_trace_has_size(text, "palette_raw_offset", gap->palette_raw_offset)) ||
-        !veskar_v1_runtime_trace_has_size(text, "nonstartup_level_raw_offset", gap->level_raw_offset) ||
+        (original &&
+         !veskar_v1_runtime_trace_has_size(text, "palette_raw_offset", gap->palette_raw_offset)) ||
+        !veskar_v1_runtime_trace_has_size(text, "nonstartup_level_raw_offset",
+                                          gap->level_raw_offset) ||
         !veskar_v1_runtime_trace_has_size(text, "object_table_raw_offset", gap->object_raw_offset))
         return 0;
     const char *observed = original ? "=1" : "=0";
     char palette_marker[64], bitmap_marker[64];
     std::snprintf(palette_marker, sizeof palette_marker, "palette_consumer_observed%s", observed);
     std::snprintf(bitmap_marker, sizeof bitmap_marker, "bitmap_consumer_observed%s", observed);
-    static const char *const kTail[] = {"dungeon_record_consumer_observed=1", "object_table_consumer_observed=1",
-                                        "synthetic_dungeon_promoted=0",       "synthetic_object_table_promoted=0",
-                                        "synthetic_bitmap_promoted=0",        "synthetic_palette_promoted=0",
-                                        "fallback_visuals_observed=0",        "fallback_visuals_allowed=0"};
-    if (!contains(text, palette_marker) || !contains(text, bitmap_marker) || !all_markers(text, kTail, 8)) return 0;
+    static const char *const kTail[] = {
+        "dungeon_record_consumer_observed=1", "object_table_consumer_observed=1",
+        "synthetic_dungeon_promoted=0",       "synthetic_object_table_promoted=0",
+        "synthetic_bitmap_promoted=0",        "synthetic_palette_promoted=0",
+        "fallback_visuals_observed=0",        "fallback_visuals_allowed=0"};
+    if (!contains(text, palette_marker) || !contains(text, bitmap_marker) ||
+        !all_markers(text, kTail, 8))
+        return 0;
     VeskarV1Track02ConsumerTraceFacts f{};
     if (original) {
         if (veskar_v1_runtime_trace_has_raw_consumer_provenance(text, gap) != 1) return 0;
@@ -447,12 +468,17 @@ int facts_from_capture(bool original, const char *text, const VeskarV1Track02Ori
         if (!veskar_v1_runtime_trace_read_u32(text, "dungeon_record_consumer_pc", &dpc) || !dpc ||
             !veskar_v1_runtime_trace_read_u32(text, "object_table_consumer_pc", &opc) || !opc ||
             !veskar_v1_runtime_trace_read_size(text, "dungeon_record_payload_offset", &doff) ||
-            doff != kLevelOffset || !veskar_v1_runtime_trace_read_size(text, "dungeon_record_byte_count", &dbytes) ||
+            doff != kLevelOffset ||
+            !veskar_v1_runtime_trace_read_size(text, "dungeon_record_byte_count", &dbytes) ||
             dbytes != kLevelBytes ||
-            !veskar_v1_runtime_trace_read_u32(text, "dungeon_record_window_checksum", &dsum) || dsum != level ||
-            !veskar_v1_runtime_trace_read_size(text, "object_table_payload_offset", &ooff) || ooff != kObjectOffset ||
-            !veskar_v1_runtime_trace_read_size(text, "object_table_byte_count", &obytes) || obytes != kObjectBytes ||
-            !veskar_v1_runtime_trace_read_u32(text, "object_table_window_checksum", &osum) || osum != post)
+            !veskar_v1_runtime_trace_read_u32(text, "dungeon_record_window_checksum", &dsum) ||
+            dsum != level ||
+            !veskar_v1_runtime_trace_read_size(text, "object_table_payload_offset", &ooff) ||
+            ooff != kObjectOffset ||
+            !veskar_v1_runtime_trace_read_size(text, "object_table_byte_count", &obytes) ||
+            obytes != kObjectBytes ||
+            !veskar_v1_runtime_trace_read_u32(text, "object_table_window_checksum", &osum) ||
+            osum != post)
             return 0;
         f.dungeon_record_consumer_pc = dpc;
         f.object_table_consumer_pc = opc;
@@ -483,21 +509,22 @@ int facts_from_capture(bool original, const char *text, const VeskarV1Track02Ori
 }  // namespace
 
 int veskar_v1_runtime_track02_original_consumer_trace_facts_from_capture(
-    const char *text, const VeskarV1Track02OriginalDataBindingGap *gap, uint32_t record, uint32_t payload,
-    uint32_t level, uint32_t post, VeskarV1Track02ConsumerTraceFacts *out) {
+    const char *text, const VeskarV1Track02OriginalDataBindingGap *gap, uint32_t record,
+    uint32_t payload, uint32_t level, uint32_t post, VeskarV1Track02ConsumerTraceFacts *out) {
     return facts_from_capture(true, text, gap, record, payload, level, post, out);
 }
 
 int veskar_v1_runtime_track02_object_dungeon_trace_facts_from_capture(
-    const char *text, const VeskarV1Track02OriginalDataBindingGap *gap, uint32_t record, uint32_t payload,
-    uint32_t level, uint32_t post, VeskarV1Track02ConsumerTraceFacts *out) {
+    const char *text, const VeskarV1Track02OriginalDataBindingGap *gap, uint32_t record,
+    uint32_t payload, uint32_t level, uint32_t post, VeskarV1Track02ConsumerTraceFacts *out) {
     return facts_from_capture(false, text, gap, record, payload, level, post, out);
 }
 
-int veskar_v1_runtime_trace_has_raw_consumer_provenance(const char *text,
-                                                        const VeskarV1Track02OriginalDataBindingGap *gap) {
+int veskar_v1_runtime_trace_has_raw_consumer_provenance(
+    const char *text, const VeskarV1Track02OriginalDataBindingGap *gap) {
     if (!text || !gap || !contains(text, "source=mednafen-pce-instrumented")) return 0;
-    const uint64_t offsets[3] = {gap->palette_raw_offset, gap->level_raw_offset, gap->object_raw_offset};
+    const uint64_t offsets[3] = {gap->palette_raw_offset, gap->level_raw_offset,
+                                 gap->object_raw_offset};
     struct Origin {
         uint32_t kinds;  // bit 0 palette, 1 level, 2 object table
         uint64_t generation, lba, offset, sequence, address, value;
@@ -510,28 +537,32 @@ int veskar_v1_runtime_trace_has_raw_consumer_provenance(const char *text,
     while (vkr_trace_next_line(&cursor, &line, &n)) {
         if (n > kProvenanceLine) return 0;
         VkrTraceFields f{};
-        if (vkr_trace_match_line(line, n,
-                                 "pce_cd_fifo_origin_main_ram_receipt generation=%u source_lba=%u "
-                                 "source_offset=%u fifo_sequence=%llu reader_pc=%x logical_destination=%x "
-                                 "physical_destination=%x writer_pc=%x writer_physical_pc=%x value=%x%n",
-                                 &f)) {
+        if (vkr_trace_match_line(
+                line, n,
+                "pce_cd_fifo_origin_main_ram_receipt generation=%u source_lba=%u "
+                "source_offset=%u fifo_sequence=%llu reader_pc=%x logical_destination=%x "
+                "physical_destination=%x writer_pc=%x writer_physical_pc=%x value=%x%n",
+                &f)) {
             const uint64_t physical = f.value[6], value = f.value[9];
             if (physical < 0x1F0000 || physical > 0x1F7FFF || value > 0xFF) continue;
             // Sources that share a position are all shown by one read of it.
             uint32_t kinds = 0;
             for (uint32_t kind = 0; kind < 3; ++kind)
-                if (f.value[1] == offsets[kind] / kRaw + VKR_TRACK02_FIRST_LBA && f.value[2] == offsets[kind] % kRaw)
+                if (f.value[1] == offsets[kind] / kRaw + VKR_TRACK02_FIRST_LBA &&
+                    f.value[2] == offsets[kind] % kRaw)
                     kinds |= 1u << kind;
             if (kinds && count < kProvenanceRecords)
-                origins[count++] = {kinds, f.value[0], f.value[1], f.value[2], f.value[3], physical, value};
-        } else if (vkr_trace_match_line(line, n,
-                                        "pce_cd_fifo_origin_main_ram_consumer sequence=%u generation=%u "
-                                        "source_lba=%u source_offset=%u fifo_sequence=%llu logical_address=%x "
-                                        "physical_address=%x value=%x reader_pc=%x reader_physical_pc=%x%n",
-                                        &f)) {
+                origins[count++] = {kinds,      f.value[0], f.value[1], f.value[2],
+                                    f.value[3], physical,   value};
+        } else if (vkr_trace_match_line(
+                       line, n,
+                       "pce_cd_fifo_origin_main_ram_consumer sequence=%u generation=%u "
+                       "source_lba=%u source_offset=%u fifo_sequence=%llu logical_address=%x "
+                       "physical_address=%x value=%x reader_pc=%x reader_physical_pc=%x%n",
+                       &f)) {
             const uint64_t physical = f.value[6], value = f.value[7], reader = f.value[9];
-            if (physical < 0x1F0000 || physical > 0x1F7FFF || reader < 0x1F0000 || reader > 0x1F7FFF ||
-                value > 0xFF)
+            if (physical < 0x1F0000 || physical > 0x1F7FFF || reader < 0x1F0000 ||
+                reader > 0x1F7FFF || value > 0xFF)
                 continue;
             for (size_t i = 0; i < count; ++i) {
                 const Origin &o = origins[i];
@@ -550,7 +581,8 @@ int veskar_v1_runtime_trace_has_raw_consumer_provenance(const char *text,
 
 namespace {
 
-void put_gap(Receipt *r, const VeskarV1Track02OriginalDataBindingGap &g, const VeskarV1Track02ConsumerTraceFacts &f) {
+void put_gap(Receipt *r, const VeskarV1Track02OriginalDataBindingGap &g,
+             const VeskarV1Track02ConsumerTraceFacts &f) {
     put(r, VK_RECORD, f.record);
     put(r, VK_CONSUMER_TRACE_CHECKSUM, f.text_hash);
     put(r, VK_PAYLOAD_CHECKSUM, f.payload_checksum);
@@ -571,33 +603,38 @@ void put_gap(Receipt *r, const VeskarV1Track02OriginalDataBindingGap &g, const V
     put(r, VK_OBJECT_TABLE_USER_DATA_HASH, g.object_hash);
 }
 
-bool facts_filled(const VeskarV1Track02ConsumerTraceFacts &f, const VeskarV1Track02OriginalDataBindingGap &g) {
+bool facts_filled(const VeskarV1Track02ConsumerTraceFacts &f,
+                  const VeskarV1Track02OriginalDataBindingGap &g) {
     return all_set(f.bound) && f.variant == VESKAR_CHAIN_VARIANT &&
-           std::strncmp(f.track02_md5, g.track02_md5, sizeof f.track02_md5) == 0 && f.record && f.text_hash &&
-           f.payload_checksum && f.level_envelope_checksum && f.post_envelope_checksum && all_set(f.proofs);
+           std::strncmp(f.track02_md5, g.track02_md5, sizeof f.track02_md5) == 0 && f.record &&
+           f.text_hash && f.payload_checksum && f.level_envelope_checksum &&
+           f.post_envelope_checksum && all_set(f.proofs);
 }
 
 }  // namespace
 
-int veskar_v1_runtime_bind_track02_original_consumer_trace(const VeskarV1Track02OriginalDataBindingGap *g,
-                                                           const VeskarV1LoaderConsumerGate *gate,
-                                                           const VeskarV1Track02ConsumerTraceFacts *f,
-                                                           uint64_t palette_offset, uint64_t level_offset,
-                                                           uint64_t object_offset, Receipt *out) {
+int veskar_v1_runtime_bind_track02_original_consumer_trace(
+    const VeskarV1Track02OriginalDataBindingGap *g, const VeskarV1LoaderConsumerGate *gate,
+    const VeskarV1Track02ConsumerTraceFacts *f, uint64_t palette_offset, uint64_t level_offset,
+    uint64_t object_offset, Receipt *out) {
     if (!out) return 0;
     *out = Receipt{};
     if (!g || !gate || !f || !gap_complete(*g) || g->palette_raw_offset != palette_offset ||
-        g->level_raw_offset != level_offset || g->object_raw_offset != object_offset || !facts_filled(*f, *g))
+        g->level_raw_offset != level_offset || g->object_raw_offset != object_offset ||
+        !facts_filled(*f, *g))
         return 0;
-    if (!gate->ok || !gate->flag || !gate->consumer_bound || gate->variant != VESKAR_CHAIN_VARIANT || !gate->sector ||
-        !gate->offset || !gate->destination || !gate->bytes || !gate->payload_hash || !gate->level_hash ||
-        !gate->post_hash || !gate->consumer_flag || !gate->consumer_flags[0] || !gate->consumer_flags[1] ||
-        !gate->consumer_flags[2] || !gate->consumer_flags[3] || !gate->status ||
+    if (!gate->ok || !gate->flag || !gate->consumer_bound ||
+        gate->variant != VESKAR_CHAIN_VARIANT || !gate->sector || !gate->offset ||
+        !gate->destination || !gate->bytes || !gate->payload_hash || !gate->level_hash ||
+        !gate->post_hash || !gate->consumer_flag || !gate->consumer_flags[0] ||
+        !gate->consumer_flags[1] || !gate->consumer_flags[2] || !gate->consumer_flags[3] ||
+        !gate->status ||
         std::strcmp(gate->status, "post_3800_original_consumer_semantics_bound_no_fallback") != 0)
         return 0;
     // The facts must be of the read the gate saw.
     if (f->record != gate->sector || f->payload_checksum != gate->payload_hash ||
-        f->level_envelope_checksum != gate->level_hash || f->post_envelope_checksum != gate->post_hash)
+        f->level_envelope_checksum != gate->level_hash ||
+        f->post_envelope_checksum != gate->post_hash)
         return 0;
     begin(out, VS_ORIGINAL_CONSUMER_TRACE, g->track02_md5);
     put_gap(out, *g, *f);
@@ -611,19 +648,22 @@ int veskar_v1_runtime_bind_track02_original_object_dungeon_consumer_trace(
     const VeskarV1Track02ConsumerTraceFacts *f, Receipt *out) {
     if (!out) return 0;
     *out = Receipt{};
-    if (!g || !gate || !f || !gap_complete(*g) || !facts_filled(*f, *g) || !f->dungeon_record_consumer_pc ||
-        !f->object_table_consumer_pc)
+    if (!g || !gate || !f || !gap_complete(*g) || !facts_filled(*f, *g) ||
+        !f->dungeon_record_consumer_pc || !f->object_table_consumer_pc)
         return 0;
     if (!all_set(gate->flags) || gate->variant != VESKAR_CHAIN_VARIANT || !gate->sector ||
-        gate->offset != kLoaderOffset || gate->destination != kLoaderDestination || gate->bytes != kLoaderBytes ||
-        !gate->payload_hash || !gate->level_hash || !gate->post_hash || !gate->flag || !all_set(gate->window_flags) ||
+        gate->offset != kLoaderOffset || gate->destination != kLoaderDestination ||
+        gate->bytes != kLoaderBytes || !gate->payload_hash || !gate->level_hash ||
+        !gate->post_hash || !gate->flag || !all_set(gate->window_flags) ||
         gate->envelope_offset != kLevelOffset || gate->envelope_length != kLevelBytes ||
         gate->envelope_level_hash != gate->level_hash || gate->post_offset != kObjectOffset ||
         gate->post_length != kObjectBytes || gate->post_envelope_hash != gate->post_hash ||
-        !all_set(gate->grammar_flags) || gate->reserved0 || gate->reserved1 || !all_zero(gate->reserved))
+        !all_set(gate->grammar_flags) || gate->reserved0 || gate->reserved1 ||
+        !all_zero(gate->reserved))
         return 0;
     if (f->record != gate->sector || f->payload_checksum != gate->payload_hash ||
-        f->level_envelope_checksum != gate->level_hash || f->post_envelope_checksum != gate->post_hash)
+        f->level_envelope_checksum != gate->level_hash ||
+        f->post_envelope_checksum != gate->post_hash)
         return 0;
     begin(out, VS_OBJECT_DUNGEON_CONSUMER_TRACE, g->track02_md5);
     put_gap(out, *g, *f);
@@ -640,12 +680,12 @@ int veskar_v1_runtime_bind_track02_original_object_dungeon_consumer_trace(
     return 1;
 }
 
-int veskar_v1_runtime_bind_track02_raw_nonstartup_dungeon_handoff(const VeskarV1Track02OriginalDataBindingGap *g,
-                                                                  const Receipt *trace, Receipt *out) {
+int veskar_v1_runtime_bind_track02_raw_nonstartup_dungeon_handoff(
+    const VeskarV1Track02OriginalDataBindingGap *g, const Receipt *trace, Receipt *out) {
     if (!out) return 0;
     *out = Receipt{};
-    if (!g || !trace || !gap_complete(*g) || !g->level_user_offset || !g->level_bytes || !g->level_hash ||
-        !g->object_user_offset || !g->object_bytes || !g->object_hash ||
+    if (!g || !trace || !gap_complete(*g) || !g->level_user_offset || !g->level_bytes ||
+        !g->level_hash || !g->object_user_offset || !g->object_bytes || !g->object_hash ||
         !veskar_v1_runtime_evidence_filled(trace, VS_OBJECT_DUNGEON_CONSUMER_TRACE) ||
         std::strncmp(trace->track02_md5, g->track02_md5, sizeof g->track02_md5) != 0)
         return 0;
@@ -677,7 +717,8 @@ int veskar_v1_runtime_bind_track02_raw_nonstartup_dungeon_handoff(const VeskarV1
     const uint64_t users[2] = {g->level_user_offset, g->object_user_offset};
     for (int i = 0; i < 2; ++i) {
         const uint64_t u = raws[i] % kRaw;
-        if (u < 16 || u >= 16 + kUser || counts[i] > 16 + kUser - u || users[i] != raws[i] / kRaw * kUser + u - 16)
+        if (u < 16 || u >= 16 + kUser || counts[i] > 16 + kUser - u ||
+            users[i] != raws[i] / kRaw * kUser + u - 16)
             return 0;
     }
     *out = *trace;
@@ -693,13 +734,16 @@ int veskar_v1_runtime_bind_track02_raw_nonstartup_dungeon_handoff(const VeskarV1
     return 1;
 }
 
-int veskar_v1_runtime_bind_track02_object_level_admission(const Receipt *h, const VeskarV1LoaderGrammarGate *gate,
+int veskar_v1_runtime_bind_track02_object_level_admission(const Receipt *h,
+                                                          const VeskarV1LoaderGrammarGate *gate,
                                                           Receipt *out) {
     if (!out) return 0;
     *out = Receipt{};
-    if (!h || !gate || !veskar_v1_runtime_evidence_filled(h, VS_RAW_NONSTARTUP_DUNGEON_HANDOFF)) return 0;
-    if (!all_set(gate->flags) || !gate->flag || !all_set(gate->window_flags) || !all_set(gate->grammar_flags) ||
-        get(*h, VK_RECORD) != gate->sector || get(*h, VK_PAYLOAD_CHECKSUM) != gate->payload_hash ||
+    if (!h || !gate || !veskar_v1_runtime_evidence_filled(h, VS_RAW_NONSTARTUP_DUNGEON_HANDOFF))
+        return 0;
+    if (!all_set(gate->flags) || !gate->flag || !all_set(gate->window_flags) ||
+        !all_set(gate->grammar_flags) || get(*h, VK_RECORD) != gate->sector ||
+        get(*h, VK_PAYLOAD_CHECKSUM) != gate->payload_hash ||
         get(*h, VK_LEVEL_ENVELOPE_CHECKSUM) != gate->level_hash ||
         get(*h, VK_POST_ENVELOPE_CHECKSUM) != gate->post_hash ||
         get(*h, VK_DUNGEON_RECORD_PAYLOAD_OFFSET) != gate->envelope_offset ||
@@ -756,7 +800,8 @@ const StepSpec kSteps[] = {
       {VK_DUNGEON_RECORD_WINDOW_CHECKSUM, PRED}},
      {"source_nonstartup_level_bytes_bound=1", "nonstartup_level_record_route_observed=1",
       "exact_level_fields_blocked=1", "object_table_layout_blocked=1", "bitmap_route_bound=0",
-      "palette_binding_verified=0", "rgba_output_allowed=0", "dungeon_draw_allowed=0", "fallback_visuals_allowed=0"}},
+      "palette_binding_verified=0", "rgba_output_allowed=0", "dungeon_draw_allowed=0",
+      "fallback_visuals_allowed=0"}},
     {VS_OBJECT_TABLE_ROUTE_EVIDENCE,
      VS_OBJECT_LEVEL_ADMISSION,
      "veskar_track02_object_table_route_trace",
@@ -772,9 +817,10 @@ const StepSpec kSteps[] = {
       {VK_OBJECT_TABLE_PAYLOAD_OFFSET, PRED},
       {VK_OBJECT_TABLE_BYTE_COUNT, PRED},
       {VK_OBJECT_TABLE_WINDOW_CHECKSUM, PRED}},
-     {"source_object_table_bytes_bound=1", "object_table_route_observed=1", "object_table_layout_blocked=1",
-      "exact_object_fields_blocked=1", "bitmap_route_bound=0", "palette_binding_verified=0", "rgba_output_allowed=0",
-      "dungeon_draw_allowed=0", "fallback_visuals_allowed=0"}},
+     {"source_object_table_bytes_bound=1", "object_table_route_observed=1",
+      "object_table_layout_blocked=1", "exact_object_fields_blocked=1", "bitmap_route_bound=0",
+      "palette_binding_verified=0", "rgba_output_allowed=0", "dungeon_draw_allowed=0",
+      "fallback_visuals_allowed=0"}},
     {VS_FIELD_BOUNDARY,
      VS_LEVEL_OBJECT_HANDOFF,
      "veskar_track02_level_object_field_boundary",
@@ -791,27 +837,34 @@ const StepSpec kSteps[] = {
       {VK_OBJECT_TABLE_CONSUMER_PC, PRED},
       {VK_DUNGEON_RECORD_WINDOW_CHECKSUM, PRED},
       {VK_OBJECT_TABLE_WINDOW_CHECKSUM, PRED}},
-     {"source_nonstartup_level_bytes_bound=1", "source_object_table_bytes_bound=1", "field_decoder_required=1",
-      "exact_level_fields_blocked=1", "exact_object_fields_blocked=1", "object_table_layout_blocked=1",
-      "dungeon_route_handoff_allowed=0", "dungeon_draw_allowed=0", "fallback_visuals_allowed=0"}},
+     {"source_nonstartup_level_bytes_bound=1", "source_object_table_bytes_bound=1",
+      "field_decoder_required=1", "exact_level_fields_blocked=1", "exact_object_fields_blocked=1",
+      "object_table_layout_blocked=1", "dungeon_route_handoff_allowed=0", "dungeon_draw_allowed=0",
+      "fallback_visuals_allowed=0"}},
     {VS_REVIEWED_FIELD_DECODER_BOUNDARY,
      VS_FIELD_BOUNDARY,
      "veskar_track02_reviewed_field_decoder_boundary",
      "same_capture_as_field_boundary=1",
-     {{VK_RECORD, PRED}, {VK_CONSUMER_TRACE_CHECKSUM, PRED}, {VK_LEVEL_ROUTE_HASH, PRED},
+     {{VK_RECORD, PRED},
+      {VK_CONSUMER_TRACE_CHECKSUM, PRED},
+      {VK_LEVEL_ROUTE_HASH, PRED},
       {VK_OBJECT_TABLE_ROUTE_HASH, PRED}},
-     {"reviewed_decoder_source_bound=1", "field_decoder_required=1", "field_decoder_execution_allowed=0",
-      "exact_level_fields_blocked=1", "exact_object_fields_blocked=1", "object_table_layout_blocked=1",
+     {"reviewed_decoder_source_bound=1", "field_decoder_required=1",
+      "field_decoder_execution_allowed=0", "exact_level_fields_blocked=1",
+      "exact_object_fields_blocked=1", "object_table_layout_blocked=1",
       "dungeon_route_handoff_allowed=0", "dungeon_draw_allowed=0", "fallback_visuals_allowed=0"}},
     {VS_DUNGEON_ROUTE_ADMISSION_BOUNDARY,
      VS_REVIEWED_FIELD_DECODER_BOUNDARY,
      "veskar_track02_dungeon_route_admission_boundary",
      "same_capture_as_reviewed_decoder_boundary=1",
-     {{VK_RECORD, PRED}, {VK_CONSUMER_TRACE_CHECKSUM, PRED}, {VK_LEVEL_ROUTE_HASH, PRED},
+     {{VK_RECORD, PRED},
+      {VK_CONSUMER_TRACE_CHECKSUM, PRED},
+      {VK_LEVEL_ROUTE_HASH, PRED},
       {VK_OBJECT_TABLE_ROUTE_HASH, PRED}},
-     {"reviewed_decoder_source_bound=1", "field_decoder_required=1", "field_decoder_execution_allowed=0",
-      "real_track02_level_object_boundary_bound=1", "dungeon_route_review_required=1",
-      "dungeon_route_handoff_allowed=0", "dungeon_runtime_admission_allowed=0", "dungeon_draw_allowed=0",
+     {"reviewed_decoder_source_bound=1", "field_decoder_required=1",
+      "field_decoder_execution_allowed=0", "real_track02_level_object_boundary_bound=1",
+      "dungeon_route_review_required=1", "dungeon_route_handoff_allowed=0",
+      "dungeon_runtime_admission_allowed=0", "dungeon_draw_allowed=0",
       "fallback_visuals_allowed=0"}},
     {VS_DUNGEON_SELECTION_LEVEL_RECORD_BOUNDARY,
      VS_LEVEL_OBJECT_FACTS_HANDOFF,
@@ -828,8 +881,9 @@ const StepSpec kSteps[] = {
       {VK_DUNGEON_RECORD_CONSUMER_PC, PRED},
       {VK_OBJECT_TABLE_CONSUMER_PC, PRED},
       {VK_SELECTED_DUNGEON_INDEX, READ}},
-     {"dungeon_selection_route_observed=1", "level_record_route_bound=1", "level_record_review_required=1",
-      "object_table_layout_blocked=1", "field_decoder_execution_allowed=0", "dungeon_runtime_admission_allowed=0",
+     {"dungeon_selection_route_observed=1", "level_record_route_bound=1",
+      "level_record_review_required=1", "object_table_layout_blocked=1",
+      "field_decoder_execution_allowed=0", "dungeon_runtime_admission_allowed=0",
       "dungeon_draw_allowed=0", "fallback_visuals_allowed=0"}},
     {VS_DUNGEON_OBJECT_LEVEL_TABLE_BINDING,
      VS_DUNGEON_SELECTION_LEVEL_RECORD_BOUNDARY,
@@ -846,10 +900,11 @@ const StepSpec kSteps[] = {
       {VK_OBJECT_TABLE_USER_DATA_HASH, PRED},
       {VK_DUNGEON_RECORD_CONSUMER_PC, PRED},
       {VK_OBJECT_TABLE_CONSUMER_PC, PRED}},
-     {"level_record_table_route_bound=1", "object_table_route_bound=1", "level_object_table_pair_bound=1",
-      "level_record_review_required=1", "object_table_layout_review_required=1", "field_decoder_execution_allowed=0",
-      "dungeon_route_handoff_allowed=0", "dungeon_runtime_admission_allowed=0", "dungeon_draw_allowed=0",
-      "fallback_visuals_allowed=0"}},
+     {"level_record_table_route_bound=1", "object_table_route_bound=1",
+      "level_object_table_pair_bound=1", "level_record_review_required=1",
+      "object_table_layout_review_required=1", "field_decoder_execution_allowed=0",
+      "dungeon_route_handoff_allowed=0", "dungeon_runtime_admission_allowed=0",
+      "dungeon_draw_allowed=0", "fallback_visuals_allowed=0"}},
     {VS_LEVEL_OBJECT_LOADER_ROUTE,
      VS_DUNGEON_OBJECT_LEVEL_TABLE_BINDING,
      "veskar_track02_level_object_loader_route",
@@ -866,9 +921,11 @@ const StepSpec kSteps[] = {
       {VK_OBJECT_TABLE_USER_DATA_HASH, PRED},
       {VK_DUNGEON_RECORD_CONSUMER_PC, PRED},
       {VK_OBJECT_TABLE_CONSUMER_PC, PRED}},
-     {"loader_route_record_bound=1", "loader_route_source_windows_bound=1", "level_object_table_pair_bound=1",
-      "loader_route_review_required=1", "field_decoder_execution_allowed=0", "dungeon_route_handoff_allowed=0",
-      "dungeon_runtime_admission_allowed=0", "dungeon_draw_allowed=0", "fallback_visuals_allowed=0"}},
+     {"loader_route_record_bound=1", "loader_route_source_windows_bound=1",
+      "level_object_table_pair_bound=1", "loader_route_review_required=1",
+      "field_decoder_execution_allowed=0", "dungeon_route_handoff_allowed=0",
+      "dungeon_runtime_admission_allowed=0", "dungeon_draw_allowed=0",
+      "fallback_visuals_allowed=0"}},
     {VS_OBJECT_PLACEMENT_STATE,
      VS_LEVEL_OBJECT_LOADER_ROUTE,
      "veskar_track02_object_placement_state",
@@ -889,8 +946,9 @@ const StepSpec kSteps[] = {
       {VK_SELECTED_LEVEL_RECORD_HASH, COMPUTED},
       {VK_SELECTED_LEVEL_POSITION_HASH, COMPUTED},
       {VK_OBJECT_PLACEMENT_STATE_HASH, COMPUTED}},
-     {"object_placement_bytes_bound=1", "object_state_low_bits_bound=1", "object_kind_semantics_review_required=1",
-      "world_object_publish_allowed=0", "dungeon_runtime_admission_allowed=0", "dungeon_draw_allowed=0",
+     {"object_placement_bytes_bound=1", "object_state_low_bits_bound=1",
+      "object_kind_semantics_review_required=1", "world_object_publish_allowed=0",
+      "dungeon_runtime_admission_allowed=0", "dungeon_draw_allowed=0",
       "fallback_visuals_allowed=0"}},
     {VS_OBJECT_GAMEPLAY_SEMANTICS,
      VS_OBJECT_PLACEMENT_STATE,
@@ -910,8 +968,9 @@ const StepSpec kSteps[] = {
       {VK_RUNTIME_KIND_QUEST_ITEM_SEEN, COMPUTED},
       {VK_OBJECT_RUNTIME_STATE_HASH, COMPUTED}},
      {"object_kind_semantics_proven=1", "flags_low_bits_state_bound=1", "argument_quantity_bound=1",
-      "object_flags_preserved=1", "all_selected_records_runtime_mappable=1", "world_object_publish_allowed=1",
-      "dungeon_runtime_admission_allowed=0", "dungeon_draw_allowed=0", "fallback_visuals_allowed=0"}},
+      "object_flags_preserved=1", "all_selected_records_runtime_mappable=1",
+      "world_object_publish_allowed=1", "dungeon_runtime_admission_allowed=0",
+      "dungeon_draw_allowed=0", "fallback_visuals_allowed=0"}},
     // Its predecessor is the join of the source level's publish receipt and
     // the target level's semantics, made by the step itself.
     {VS_LEVEL_TRANSITION_HANDOFF,
@@ -930,9 +989,10 @@ const StepSpec kSteps[] = {
       {VK_TARGET_LEVEL_RAW_HASH, READ},
       {VK_TARGET_OBJECT_RECORD_COUNT, PRED},
       {VK_TARGET_OBJECT_LEVEL_RECORD_HASH, PRED}},
-     {"loader_level_selector_bound=1", "transition_source_level_bound=1", "transition_target_level_bound=1",
-      "party_placement_bound=1", "object_pool_state_bound=1", "level_runtime_load_allowed=1",
-      "dungeon_runtime_admission_allowed=0", "dungeon_draw_allowed=0", "fallback_visuals_allowed=0"}},
+     {"loader_level_selector_bound=1", "transition_source_level_bound=1",
+      "transition_target_level_bound=1", "party_placement_bound=1", "object_pool_state_bound=1",
+      "level_runtime_load_allowed=1", "dungeon_runtime_admission_allowed=0",
+      "dungeon_draw_allowed=0", "fallback_visuals_allowed=0"}},
 };
 
 const StepSpec *spec_of(uint32_t step) {
@@ -962,12 +1022,15 @@ struct Computed {
 // The common part of every text step: the predecessor filled, the text's
 // magic, same-capture marker, edition, keys and markers. The receipt is
 // filled only when all hold.
-int text_step(uint32_t step, const Receipt *pred, const char *text, const Computed &computed, Receipt *out) {
+int text_step(uint32_t step, const Receipt *pred, const char *text, const Computed &computed,
+              Receipt *out) {
     if (!out) return 0;
     *out = Receipt{};
     const StepSpec *s = spec_of(step);
     if (!s || !pred || !text || !veskar_v1_runtime_evidence_filled(pred, s->predecessor)) return 0;
-    if (!contains(text, s->magic) || !contains(text, s->same_capture) || !contains(text, kUsBinMarker)) return 0;
+    if (!contains(text, s->magic) || !contains(text, s->same_capture) ||
+        !contains(text, kUsBinMarker))
+        return 0;
     Receipt r;
     begin(&r, step, pred->track02_md5);
     for (const KeySpec &k : s->keys) {
@@ -976,8 +1039,9 @@ int text_step(uint32_t step, const Receipt *pred, const char *text, const Comput
         if (k.source == READ) {
             if (!text_read(text, k.key, &v) || !v) return 0;
         } else {
-            const bool found = k.source == PRED ? veskar_v1_runtime_evidence_value(pred, k.key, &v) == 1
-                                                : computed.find(k.key, &v);
+            const bool found = k.source == PRED
+                                   ? veskar_v1_runtime_evidence_value(pred, k.key, &v) == 1
+                                   : computed.find(k.key, &v);
             if (!found || !text_has(text, k.key, v)) return 0;
         }
         put(&r, k.key, v);
@@ -1000,15 +1064,19 @@ const char *veskar_v1_runtime_evidence_step_magic(uint32_t step) {
     return s ? s->magic : "";
 }
 
-int veskar_v1_runtime_bind_track02_nonstartup_level_record_evidence(const Receipt *a, const char *text, Receipt *out) {
+int veskar_v1_runtime_bind_track02_nonstartup_level_record_evidence(const Receipt *a,
+                                                                    const char *text,
+                                                                    Receipt *out) {
     return text_step(VS_LEVEL_RECORD_EVIDENCE, a, text, Computed{}, out);
 }
 
-int veskar_v1_runtime_bind_track02_object_table_route_evidence(const Receipt *a, const char *text, Receipt *out) {
+int veskar_v1_runtime_bind_track02_object_table_route_evidence(const Receipt *a, const char *text,
+                                                               Receipt *out) {
     return text_step(VS_OBJECT_TABLE_ROUTE_EVIDENCE, a, text, Computed{}, out);
 }
 
-int veskar_v1_runtime_bind_track02_level_object_handoff_evidence(const Receipt *l, const Receipt *o, Receipt *out) {
+int veskar_v1_runtime_bind_track02_level_object_handoff_evidence(const Receipt *l, const Receipt *o,
+                                                                 Receipt *out) {
     if (!out) return 0;
     *out = Receipt{};
     if (!veskar_v1_runtime_evidence_filled(l, VS_LEVEL_RECORD_EVIDENCE) ||
@@ -1021,11 +1089,13 @@ int veskar_v1_runtime_bind_track02_level_object_handoff_evidence(const Receipt *
     begin(&r, VS_LEVEL_OBJECT_HANDOFF, l->track02_md5);
     put(&r, VK_RECORD, get(*l, VK_RECORD));
     put(&r, VK_CONSUMER_TRACE_CHECKSUM, get(*l, VK_CONSUMER_TRACE_CHECKSUM));
-    for (uint32_t k : {VK_LEVEL_ROUTE_HASH, VK_NONSTARTUP_LEVEL_BYTE_COUNT, VK_NONSTARTUP_LEVEL_RAW_HASH,
-                       VK_DUNGEON_RECORD_CONSUMER_PC, VK_DUNGEON_RECORD_WINDOW_CHECKSUM})
+    for (uint32_t k :
+         {VK_LEVEL_ROUTE_HASH, VK_NONSTARTUP_LEVEL_BYTE_COUNT, VK_NONSTARTUP_LEVEL_RAW_HASH,
+          VK_DUNGEON_RECORD_CONSUMER_PC, VK_DUNGEON_RECORD_WINDOW_CHECKSUM})
         put(&r, k, get(*l, k));
-    for (uint32_t k : {VK_OBJECT_TABLE_ROUTE_HASH, VK_OBJECT_TABLE_USER_DATA_BYTE_COUNT, VK_OBJECT_TABLE_USER_DATA_HASH,
-                       VK_OBJECT_TABLE_CONSUMER_PC, VK_OBJECT_TABLE_WINDOW_CHECKSUM})
+    for (uint32_t k : {VK_OBJECT_TABLE_ROUTE_HASH, VK_OBJECT_TABLE_USER_DATA_BYTE_COUNT,
+                       VK_OBJECT_TABLE_USER_DATA_HASH, VK_OBJECT_TABLE_CONSUMER_PC,
+                       VK_OBJECT_TABLE_WINDOW_CHECKSUM})
         put(&r, k, get(*o, k));
     const uint32_t proofs[6] = {1, 1, 1, 1, 1, 1};
     add_proofs(&r, proofs, 6);
@@ -1034,17 +1104,20 @@ int veskar_v1_runtime_bind_track02_level_object_handoff_evidence(const Receipt *
     return 1;
 }
 
-int veskar_v1_runtime_bind_track02_level_object_field_boundary(const Receipt *h, const char *text, Receipt *out) {
+int veskar_v1_runtime_bind_track02_level_object_field_boundary(const Receipt *h, const char *text,
+                                                               Receipt *out) {
     return text_step(VS_FIELD_BOUNDARY, h, text, Computed{}, out);
 }
 
-int veskar_v1_runtime_bind_track02_reviewed_field_decoder_boundary(const Receipt *f, const char *text,
-                                                                   const char *source, Receipt *out) {
+int veskar_v1_runtime_bind_track02_reviewed_field_decoder_boundary(const Receipt *f,
+                                                                   const char *text,
+                                                                   const char *source,
+                                                                   Receipt *out) {
     if (!out) return 0;
     *out = Receipt{};
     if (!source || !source[0] || std::strlen(source) >= VESKAR_REVIEWED_SOURCE || !text ||
-        contains(source, "placeholder") || contains(source, "synthetic") || contains(source, "fallback") ||
-        !contains(text, source))
+        contains(source, "placeholder") || contains(source, "synthetic") ||
+        contains(source, "fallback") || !contains(text, source))
         return 0;
     if (!text_step(VS_REVIEWED_FIELD_DECODER_BOUNDARY, f, text, Computed{}, out)) return 0;
     std::memset(out->reviewed_source, 0, sizeof out->reviewed_source);
@@ -1052,24 +1125,28 @@ int veskar_v1_runtime_bind_track02_reviewed_field_decoder_boundary(const Receipt
     return 1;
 }
 
-int veskar_v1_runtime_bind_track02_dungeon_route_admission_boundary(const Receipt *r, const char *text,
+int veskar_v1_runtime_bind_track02_dungeon_route_admission_boundary(const Receipt *r,
+                                                                    const char *text,
                                                                     Receipt *out) {
     if (!out) return 0;
     *out = Receipt{};
-    if (!r || !text || !r->reviewed_source[0] || !std::memchr(r->reviewed_source, 0, sizeof r->reviewed_source) ||
+    if (!r || !text || !r->reviewed_source[0] ||
+        !std::memchr(r->reviewed_source, 0, sizeof r->reviewed_source) ||
         !contains(text, r->reviewed_source))
         return 0;
     return text_step(VS_DUNGEON_ROUTE_ADMISSION_BOUNDARY, r, text, Computed{}, out);
 }
 
-int veskar_v1_runtime_bind_track02_level_object_facts_handoff(const Receipt *a, const Receipt *f, Receipt *out) {
+int veskar_v1_runtime_bind_track02_level_object_facts_handoff(const Receipt *a, const Receipt *f,
+                                                              Receipt *out) {
     if (!out) return 0;
     *out = Receipt{};
     if (!veskar_v1_runtime_evidence_filled(a, VS_DUNGEON_ROUTE_ADMISSION_BOUNDARY) ||
         !veskar_v1_runtime_evidence_filled(f, VS_FIELD_BOUNDARY) ||
         std::strncmp(a->track02_md5, f->track02_md5, sizeof a->track02_md5) != 0)
         return 0;
-    for (uint32_t k : {VK_RECORD, VK_CONSUMER_TRACE_CHECKSUM, VK_LEVEL_ROUTE_HASH, VK_OBJECT_TABLE_ROUTE_HASH})
+    for (uint32_t k :
+         {VK_RECORD, VK_CONSUMER_TRACE_CHECKSUM, VK_LEVEL_ROUTE_HASH, VK_OBJECT_TABLE_ROUTE_HASH})
         if (get(*a, k) != get(*f, k)) return 0;
     // The field boundary's six =1 markers are its proofs.
     if (f->marker_count < 6) return 0;
@@ -1077,7 +1154,8 @@ int veskar_v1_runtime_bind_track02_level_object_facts_handoff(const Receipt *a, 
         if (f->markers[i] != 1) return 0;
     Receipt r;
     begin(&r, VS_LEVEL_OBJECT_FACTS_HANDOFF, a->track02_md5);
-    for (uint32_t k : {VK_RECORD, VK_CONSUMER_TRACE_CHECKSUM, VK_LEVEL_ROUTE_HASH, VK_OBJECT_TABLE_ROUTE_HASH})
+    for (uint32_t k :
+         {VK_RECORD, VK_CONSUMER_TRACE_CHECKSUM, VK_LEVEL_ROUTE_HASH, VK_OBJECT_TABLE_ROUTE_HASH})
         put(&r, k, get(*a, k));
     // The dungeon-record consumer PC goes on beside the object table's:
     // the selection boundary checks both.
@@ -1095,12 +1173,14 @@ int veskar_v1_runtime_bind_track02_level_object_facts_handoff(const Receipt *a, 
     return 1;
 }
 
-int veskar_v1_runtime_bind_track02_dungeon_selection_level_record_boundary(const Receipt *f, const char *text,
+int veskar_v1_runtime_bind_track02_dungeon_selection_level_record_boundary(const Receipt *f,
+                                                                           const char *text,
                                                                            Receipt *out) {
     return text_step(VS_DUNGEON_SELECTION_LEVEL_RECORD_BOUNDARY, f, text, Computed{}, out);
 }
 
-int veskar_v1_runtime_bind_track02_dungeon_object_level_table_binding(const Receipt *s, const char *text,
+int veskar_v1_runtime_bind_track02_dungeon_object_level_table_binding(const Receipt *s,
+                                                                      const char *text,
                                                                       Receipt *out) {
     return text_step(VS_DUNGEON_OBJECT_LEVEL_TABLE_BINDING, s, text, Computed{}, out);
 }
@@ -1109,16 +1189,18 @@ uint32_t veskar_v1_runtime_track02_loader_route_pair_hash(const Receipt *r) {
     if (!r) return 0;
     uint32_t words[11];
     size_t n = 0;
-    for (uint32_t k : {VK_RECORD, VK_CONSUMER_TRACE_CHECKSUM, VK_SELECTED_DUNGEON_INDEX, VK_LEVEL_ROUTE_HASH,
-                       VK_OBJECT_TABLE_ROUTE_HASH, VK_NONSTARTUP_LEVEL_BYTE_COUNT, VK_NONSTARTUP_LEVEL_RAW_HASH,
-                       VK_OBJECT_TABLE_USER_DATA_BYTE_COUNT, VK_OBJECT_TABLE_USER_DATA_HASH,
-                       VK_DUNGEON_RECORD_CONSUMER_PC, VK_OBJECT_TABLE_CONSUMER_PC})
+    for (uint32_t k :
+         {VK_RECORD, VK_CONSUMER_TRACE_CHECKSUM, VK_SELECTED_DUNGEON_INDEX, VK_LEVEL_ROUTE_HASH,
+          VK_OBJECT_TABLE_ROUTE_HASH, VK_NONSTARTUP_LEVEL_BYTE_COUNT, VK_NONSTARTUP_LEVEL_RAW_HASH,
+          VK_OBJECT_TABLE_USER_DATA_BYTE_COUNT, VK_OBJECT_TABLE_USER_DATA_HASH,
+          VK_DUNGEON_RECORD_CONSUMER_PC, VK_OBJECT_TABLE_CONSUMER_PC})
         words[n++] = (uint32_t)get(*r, k);
     const uint32_t h = veskar_v1_runtime_word_hash(words, n);
     return h ? h : GK_FNV32_BASIS;
 }
 
-int veskar_v1_runtime_bind_track02_level_object_loader_route(const Receipt *b, const char *text, Receipt *out) {
+int veskar_v1_runtime_bind_track02_level_object_loader_route(const Receipt *b, const char *text,
+                                                             Receipt *out) {
     Computed c;
     c.set(VK_LOADER_ROUTE_PAIR_HASH, veskar_v1_runtime_track02_loader_route_pair_hash(b));
     return text_step(VS_LEVEL_OBJECT_LOADER_ROUTE, b, text, c, out);
@@ -1136,7 +1218,8 @@ bool valid_kind(uint8_t kind) { return (kind >= 1 && kind <= 16) || kind == 128;
 
 }  // namespace
 
-uint32_t veskar_v1_runtime_track02_object_placement_state_hash(const VeskarV1Track02ObjectTable *t, int level) {
+uint32_t veskar_v1_runtime_track02_object_placement_state_hash(const VeskarV1Track02ObjectTable *t,
+                                                               int level) {
     if (!table_usable(t) || !t->accepted_count) return 0;
     uint32_t h = GK_FNV32_BASIS;
     h = gk_fnv1a32_word(h, t->table_hash);
@@ -1149,13 +1232,14 @@ uint32_t veskar_v1_runtime_track02_object_placement_state_hash(const VeskarV1Tra
         for (int b = 0; b < 4; ++b) h = gk_fnv1a32_word(h, e[b]);
         h = gk_fnv1a32_word(h, e[4]);
         h = gk_fnv1a32_word(h, e[5]);
-        h = gk_fnv1a32_word(h, (uint32_t)(e[6] | e[7] << 8));
+        h = gk_fnv1a32_word(h, (uint32_t)gk_le16(e + 6));
     }
     return h ? h : GK_FNV32_BASIS;
 }
 
-uint32_t veskar_v1_runtime_track02_object_runtime_state_hash(const VeskarV1Track02ObjectTable *t, int level,
-                                                             uint32_t *kind_mask, uint32_t *quest_item) {
+uint32_t veskar_v1_runtime_track02_object_runtime_state_hash(const VeskarV1Track02ObjectTable *t,
+                                                             int level, uint32_t *kind_mask,
+                                                             uint32_t *quest_item) {
     if (kind_mask) *kind_mask = 0;
     if (quest_item) *quest_item = 0;
     if (!table_usable(t)) return 0;
@@ -1164,9 +1248,10 @@ uint32_t veskar_v1_runtime_track02_object_runtime_state_hash(const VeskarV1Track
         const uint8_t *e = t->entries[i];
         if (level < 0 || e[4] != (uint8_t)level) continue;
         if (!valid_kind(e[1])) return 0;
-        const uint32_t quantity = (uint32_t)(e[6] | e[7] << 8);
-        for (uint32_t w : {i, (uint32_t)e[0], (uint32_t)e[1], (uint32_t)(e[5] & 3u), (uint32_t)e[2], (uint32_t)e[3],
-                           (uint32_t)e[4], (uint32_t)e[5], quantity ? quantity : 1u})
+        const uint32_t quantity = (uint32_t)gk_le16(e + 6);
+        for (uint32_t w :
+             {i, (uint32_t)e[0], (uint32_t)e[1], (uint32_t)(e[5] & 3u), (uint32_t)e[2],
+              (uint32_t)e[3], (uint32_t)e[4], (uint32_t)e[5], quantity ? quantity : 1u})
             h = gk_fnv1a32_word(h, w);
         if (e[1] == 128)
             quest = 1;
@@ -1191,8 +1276,8 @@ int first_of_level(const VeskarV1Track02ObjectTable &t, int level) {
 
 void put_first_record(Receipt *r, const VeskarV1Track02ObjectTable &t, int i) {
     const uint8_t *e = t.entries[i];
-    const uint32_t quantity = (uint32_t)(e[6] | e[7] << 8);
-    put(r, VK_FIRST_RECORD_WORD, (uint32_t)(e[0] | e[1] << 8 | e[2] << 16 | (uint32_t)e[3] << 24));
+    const uint32_t quantity = (uint32_t)gk_le16(e + 6);
+    put(r, VK_FIRST_RECORD_WORD, gk_le32(e));
     put(r, VK_FIRST_RECORD_KIND, e[1]);
     put(r, VK_FIRST_RECORD_LEVEL, e[4]);
     put(r, VK_FIRST_RECORD_STATE, e[5] & 3u);
@@ -1202,18 +1287,22 @@ void put_first_record(Receipt *r, const VeskarV1Track02ObjectTable &t, int i) {
 
 }  // namespace
 
-int veskar_v1_runtime_bind_track02_object_placement_state(const Receipt *route, const VeskarV1Track02ObjectTable *t,
+int veskar_v1_runtime_bind_track02_object_placement_state(const Receipt *route,
+                                                          const VeskarV1Track02ObjectTable *t,
                                                           const char *text, Receipt *out) {
     if (!out) return 0;
     *out = Receipt{};
-    if (!route || !t || !text || !veskar_v1_runtime_evidence_filled(route, VS_LEVEL_OBJECT_LOADER_ROUTE)) return 0;
+    if (!route || !t || !text ||
+        !veskar_v1_runtime_evidence_filled(route, VS_LEVEL_OBJECT_LOADER_ROUTE))
+        return 0;
     const uint64_t dungeon = get(*route, VK_SELECTED_DUNGEON_INDEX);
     if (dungeon < 1 || dungeon > 7) return 0;
     if (!table_usable(t) || !t->accepted_count || !t->table_hash || !t->table_size ||
         t->table_size > get(*route, VK_OBJECT_TABLE_USER_DATA_BYTE_COUNT))
         return 0;
     uint32_t level = 0;
-    if (!veskar_v1_runtime_trace_read_u32(text, "selected_level_index", &level) || level > 6) return 0;
+    if (!veskar_v1_runtime_trace_read_u32(text, "selected_level_index", &level) || level > 6)
+        return 0;
     const VeskarV1Track02ObjectTableLevel &l = t->levels[level];
     if (!l.count || !(t->level_mask & (1u << level)) || !l.entry_hash || !l.index_hash) return 0;
     const int first = first_of_level(*t, (int)level);
@@ -1226,30 +1315,36 @@ int veskar_v1_runtime_bind_track02_object_placement_state(const Receipt *route, 
     c.set(VK_SELECTED_LEVEL_RECORD_COUNT, l.count);
     c.set(VK_SELECTED_LEVEL_RECORD_HASH, l.entry_hash);
     c.set(VK_SELECTED_LEVEL_POSITION_HASH, l.index_hash);
-    c.set(VK_OBJECT_PLACEMENT_STATE_HASH, veskar_v1_runtime_track02_object_placement_state_hash(t, (int)level));
+    c.set(VK_OBJECT_PLACEMENT_STATE_HASH,
+          veskar_v1_runtime_track02_object_placement_state_hash(t, (int)level));
     if (!text_step(VS_OBJECT_PLACEMENT_STATE, route, text, c, out)) return 0;
     put_first_record(out, *t, first);
     return 1;
 }
 
-int veskar_v1_runtime_bind_track02_object_gameplay_semantics(const Receipt *p, const VeskarV1Track02ObjectTable *t,
+int veskar_v1_runtime_bind_track02_object_gameplay_semantics(const Receipt *p,
+                                                             const VeskarV1Track02ObjectTable *t,
                                                              const char *text, Receipt *out) {
     if (!out) return 0;
     *out = Receipt{};
-    if (!p || !t || !text || !veskar_v1_runtime_evidence_filled(p, VS_OBJECT_PLACEMENT_STATE) || !table_usable(t))
+    if (!p || !t || !text || !veskar_v1_runtime_evidence_filled(p, VS_OBJECT_PLACEMENT_STATE) ||
+        !table_usable(t))
         return 0;
     const uint64_t level = get(*p, VK_SELECTED_LEVEL_INDEX);
     if (level > 6) return 0;
     const VeskarV1Track02ObjectTableLevel &l = t->levels[level];
-    if (get(*p, VK_OBJECT_RECORD_COUNT) != t->accepted_count || get(*p, VK_OBJECT_TABLE_CHECKSUM) != t->table_hash ||
-        get(*p, VK_OBJECT_LEVEL_MASK) != t->level_mask || get(*p, VK_SELECTED_LEVEL_RECORD_COUNT) != l.count ||
+    if (get(*p, VK_OBJECT_RECORD_COUNT) != t->accepted_count ||
+        get(*p, VK_OBJECT_TABLE_CHECKSUM) != t->table_hash ||
+        get(*p, VK_OBJECT_LEVEL_MASK) != t->level_mask ||
+        get(*p, VK_SELECTED_LEVEL_RECORD_COUNT) != l.count ||
         get(*p, VK_SELECTED_LEVEL_RECORD_HASH) != l.entry_hash ||
         get(*p, VK_SELECTED_LEVEL_POSITION_HASH) != l.index_hash)
         return 0;
     const int first = first_of_level(*t, (int)level);
     if (first < 0 || !valid_kind(t->entries[first][1])) return 0;
     uint32_t mask = 0, quest = 0;
-    const uint32_t state = veskar_v1_runtime_track02_object_runtime_state_hash(t, (int)level, &mask, &quest);
+    const uint32_t state =
+        veskar_v1_runtime_track02_object_runtime_state_hash(t, (int)level, &mask, &quest);
     if (!state) return 0;
     Computed c;
     c.set(VK_RUNTIME_KIND_LOW_MASK, mask);
@@ -1262,16 +1357,20 @@ int veskar_v1_runtime_bind_track02_object_gameplay_semantics(const Receipt *p, c
 
 // ------------------------------------------------------------ transition hand-off
 
-int veskar_v1_runtime_bind_track02_level_transition_handoff(const VeskarV1Track02ObjectPublishReceipt *source,
-                                                            const Receipt *target, const char *text, Receipt *out) {
+int veskar_v1_runtime_bind_track02_level_transition_handoff(
+    const VeskarV1Track02ObjectPublishReceipt *source, const Receipt *target, const char *text,
+    Receipt *out) {
     if (!out) return 0;
     *out = Receipt{};
-    if (!source || !target || !text || !veskar_v1_runtime_evidence_filled(target, VS_OBJECT_GAMEPLAY_SEMANTICS))
+    if (!source || !target || !text ||
+        !veskar_v1_runtime_evidence_filled(target, VS_OBJECT_GAMEPLAY_SEMANTICS))
         return 0;
     if (source->bound[0] != 1 || source->bound[1] != 1 || source->bound[2] != 1 ||
-        !us_bin(source->variant, source->track02_md5) || !all_zero(source->blockers) || source->proofs[0] != 1 ||
-        source->proofs[1] != 1 || std::strncmp(source->track02_md5, target->track02_md5, 33) != 0 ||
-        source->record != get(*target, VK_RECORD) || source->dungeon != get(*target, VK_SELECTED_DUNGEON_INDEX) ||
+        !us_bin(source->variant, source->track02_md5) || !all_zero(source->blockers) ||
+        source->proofs[0] != 1 || source->proofs[1] != 1 ||
+        std::strncmp(source->track02_md5, target->track02_md5, 33) != 0 ||
+        source->record != get(*target, VK_RECORD) ||
+        source->dungeon != get(*target, VK_SELECTED_DUNGEON_INDEX) ||
         source->level == get(*target, VK_SELECTED_LEVEL_INDEX))
         return 0;
     Receipt joined;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "gk_bytes.h"
 #include "veskar_v1_runtime_media.h"
 #include "veskar_v1_world_snapshot.h"
 
@@ -35,7 +36,9 @@ struct Saved {
     explicit Saved(const VeskarV1World &w) : bytes(new unsigned char[sizeof w]) {
         std::memcpy(bytes.get(), &w, sizeof w);
     }
-    void restore(VeskarV1World *w) const { std::memcpy(static_cast<void *>(w), bytes.get(), sizeof *w); }
+    void restore(VeskarV1World *w) const {
+        std::memcpy(static_cast<void *>(w), bytes.get(), sizeof *w);
+    }
 };
 
 // The publish's checks, its changes and its receipt; the caller restores
@@ -49,14 +52,16 @@ int publish(VeskarV1World *w, int dungeon, const Receipt &s, const VeskarV1Track
         return 0;
     const uint64_t level = get(s, VK_SELECTED_LEVEL_INDEX);
     const uint64_t count = get(s, VK_SELECTED_LEVEL_RECORD_COUNT);
-    if (level > 6 || !count || t.valid != 1 || t.accepted_count > (uint64_t)VESKAR_OBJECT_TABLE_ENTRIES ||
-        t.levels[level].count != count || t.levels[level].entry_hash != get(s, VK_SELECTED_LEVEL_RECORD_HASH) ||
+    if (level > 6 || !count || t.valid != 1 ||
+        t.accepted_count > (uint64_t)VESKAR_OBJECT_TABLE_ENTRIES ||
+        t.levels[level].count != count ||
+        t.levels[level].entry_hash != get(s, VK_SELECTED_LEVEL_RECORD_HASH) ||
         t.levels[level].index_hash != get(s, VK_SELECTED_LEVEL_POSITION_HASH))
         return 0;
     const int d = dungeon - 1, l = (int)level;
     VeskarV1LevelState &state = w->levels[d][l];
-    if (w->object_count > (uint32_t)VESKAR_MAX_OBJECTS || !w->level_loaded[d][l] || state.width <= 0 ||
-        state.height <= 0)
+    if (w->object_count > (uint32_t)VESKAR_MAX_OBJECTS || !w->level_loaded[d][l] ||
+        state.width <= 0 || state.height <= 0)
         return 0;
     uint32_t records = 0;
     for (uint64_t i = 0; i < t.accepted_count; ++i) {
@@ -85,7 +90,7 @@ int publish(VeskarV1World *w, int dungeon, const Receipt &s, const VeskarV1Track
     for (uint64_t i = 0; i < t.accepted_count; ++i) {
         const uint8_t *e = t.entries[i];
         if (e[4] != (uint8_t)l) continue;
-        const int quantity = e[6] | e[7] << 8;
+        const int quantity = gk_le16(e + 6);
         VeskarV1Object o{};
         o.kind = e[1];
         o.state = e[5] & 3;
@@ -123,9 +128,9 @@ int publish(VeskarV1World *w, int dungeon, const Receipt &s, const VeskarV1Track
 
 }  // namespace
 
-int veskar_v1_runtime_publish_track02_object_gameplay_state(VeskarV1World *world, int dungeon, const Receipt *semantics,
-                                                            const VeskarV1Track02ObjectTable *table,
-                                                            VeskarV1Track02ObjectPublishReceipt *out) {
+int veskar_v1_runtime_publish_track02_object_gameplay_state(
+    VeskarV1World *world, int dungeon, const Receipt *semantics,
+    const VeskarV1Track02ObjectTable *table, VeskarV1Track02ObjectPublishReceipt *out) {
     if (!out) return 0;
     *out = VeskarV1Track02ObjectPublishReceipt{};
     if (!world || !semantics || !table) return 0;
@@ -139,7 +144,8 @@ int veskar_v1_runtime_publish_track02_object_gameplay_state(VeskarV1World *world
 int veskar_v1_runtime_publish_track02_level_transition(VeskarV1World *w, const Receipt *h,
                                                        const VeskarV1LevelState *target_state,
                                                        const VeskarV1Track02ObjectTable *table,
-                                                       const Receipt *target, VeskarV1Track02LevelTransitionReceipt *out) {
+                                                       const Receipt *target,
+                                                       VeskarV1Track02LevelTransitionReceipt *out) {
     if (!out) return 0;
     *out = VeskarV1Track02LevelTransitionReceipt{};
     if (!w || !h || !target_state || !table || !target ||
@@ -148,14 +154,17 @@ int veskar_v1_runtime_publish_track02_level_transition(VeskarV1World *w, const R
         return 0;
     const uint64_t dungeon = get(*h, VK_SELECTED_DUNGEON_INDEX);
     const uint64_t source = get(*h, VK_SOURCE_LEVEL_INDEX), level = get(*h, VK_TARGET_LEVEL_INDEX);
-    if (dungeon < 1 || dungeon > (uint64_t)VESKAR_WORLD_DUNGEONS || source > 7 || level > 7 || source == level)
+    if (dungeon < 1 || dungeon > (uint64_t)VESKAR_WORLD_DUNGEONS || source > 7 || level > 7 ||
+        source == level)
         return 0;
-    if (get(*target, VK_SELECTED_DUNGEON_INDEX) != dungeon || get(*target, VK_SELECTED_LEVEL_INDEX) != level ||
+    if (get(*target, VK_SELECTED_DUNGEON_INDEX) != dungeon ||
+        get(*target, VK_SELECTED_LEVEL_INDEX) != level ||
         get(*target, VK_SELECTED_LEVEL_RECORD_COUNT) != get(*h, VK_TARGET_OBJECT_RECORD_COUNT) ||
         get(*target, VK_SELECTED_LEVEL_RECORD_HASH) != get(*h, VK_TARGET_OBJECT_LEVEL_RECORD_HASH))
         return 0;
-    if (!w->transition_pending || w->transition_kind != 1 || (uint64_t)w->current_dungeon != dungeon ||
-        (uint64_t)w->current_level != source || (uint64_t)w->transition_level != level)
+    if (!w->transition_pending || w->transition_kind != 1 ||
+        (uint64_t)w->current_dungeon != dungeon || (uint64_t)w->current_level != source ||
+        (uint64_t)w->transition_level != level)
         return 0;
     if (target_state->width <= 0 || target_state->height <= 0 || w->party.x < 0 || w->party.y < 0 ||
         w->party.x >= target_state->width || w->party.y >= target_state->height)
@@ -170,7 +179,8 @@ int veskar_v1_runtime_publish_track02_level_transition(VeskarV1World *w, const R
     VeskarV1Track02ObjectPublishReceipt published;
     // Left here, the copied level and its loaded mark would keep a world
     // that is neither before nor after the transition: everything goes back.
-    if (!veskar_v1_runtime_publish_track02_object_gameplay_state(w, (int)dungeon, target, table, &published) ||
+    if (!veskar_v1_runtime_publish_track02_object_gameplay_state(w, (int)dungeon, target, table,
+                                                                 &published) ||
         published.blockers[0] || published.blockers[1]) {
         saved.restore(w);
         return 0;

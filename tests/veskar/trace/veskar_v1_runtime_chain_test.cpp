@@ -32,22 +32,24 @@ bool all_zero(const T &record) {
 
 // Every receipt of the chain over the US BIN, each step run on the one
 // before; `steps` counts those that filled.
-struct Chain {
+struct RuntimeChain {
     VeskarV1GameOwnedFifoPayload fifo{};
     VeskarV1RuntimeAdmission admission{};
     VeskarV1RuntimeSessionHandoff session{};
     VeskarV1RuntimeRouteFacts facts{};
     VeskarV1RuntimeBoundedRoute route{};
     VeskarV1RuntimeStartupLevelAnchor anchor{};
-    std::unique_ptr<VeskarV1Track02LevelRouteReceipt> level_receipt{new VeskarV1Track02LevelRouteReceipt{}};
-    std::unique_ptr<VeskarV1Track02ObjectRouteReceipt> object_receipt{new VeskarV1Track02ObjectRouteReceipt{}};
+    std::unique_ptr<VeskarV1Track02LevelRouteReceipt> level_receipt{
+        new VeskarV1Track02LevelRouteReceipt{}};
+    std::unique_ptr<VeskarV1Track02ObjectRouteReceipt> object_receipt{
+        new VeskarV1Track02ObjectRouteReceipt{}};
     VeskarV1RuntimeLevelRouteEvidence level{};
     VeskarV1RuntimeObjectTableRouteEvidence object{};
     VeskarV1RuntimeConsumerGap gap{};
     VeskarV1RuntimeConsumerSemantics semantics{};
 
-    Chain() {
-        const Chain &first = captured();
+    RuntimeChain() {
+        const RuntimeChain &first = captured();
         fifo = first.fifo;
         *level_receipt = *first.level_receipt;
         *object_receipt = *first.object_receipt;
@@ -55,33 +57,40 @@ struct Chain {
     }
     // The disc's captures, taken once.
     struct Capture {};
-    explicit Chain(Capture) {
+    explicit RuntimeChain(Capture) {
         const std::string &image = vk::disc().us_bin;
         const std::string md5 = veskar_v1_track02_md5_for_variant(2);
-        veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(vk::chain_fifo_payload_trace(image).c_str(),
-                                                                bytes(image), image.size(), md5.c_str(), &fifo);
-        veskar_v1_track02_capture_level_route_receipt(bytes(image), image.size(), md5.c_str(), level_receipt.get());
-        veskar_v1_track02_capture_object_table_route_receipt(bytes(image), image.size(), md5.c_str(),
-                                                             object_receipt.get());
+        veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(
+            vk::chain_fifo_payload_trace(image).c_str(), bytes(image), image.size(), md5.c_str(),
+            &fifo);
+        veskar_v1_track02_capture_level_route_receipt(bytes(image), image.size(), md5.c_str(),
+                                                      level_receipt.get());
+        veskar_v1_track02_capture_object_table_route_receipt(bytes(image), image.size(),
+                                                             md5.c_str(), object_receipt.get());
         veskar_v1_runtime_route_facts_from_level_route_receipt(level_receipt.get(), &facts);
     }
-    static const Chain &captured() {
-        static const Chain c{Capture{}};
+    static const RuntimeChain &captured() {
+        static const RuntimeChain c{Capture{}};
         return c;
     }
     int run() {
-        if (!veskar_v1_runtime_admission_attach_game_owned_fifo_payload(&admission, &fifo)) return 0;
+        if (!veskar_v1_runtime_admission_attach_game_owned_fifo_payload(&admission, &fifo))
+            return 0;
         if (!veskar_v1_runtime_session_handoff_from_admission(&admission, &session)) return 1;
-        if (!veskar_v1_runtime_session_handoff_bind_bounded_track02_route(&session, &facts, &route)) return 2;
-        if (!veskar_v1_runtime_bounded_track02_route_bind_startup_level_anchor(&route, &anchor)) return 3;
-        if (!veskar_v1_runtime_startup_level_anchor_bind_nonstartup_level_route_evidence(&anchor, level_receipt.get(),
-                                                                                         &level))
+        if (!veskar_v1_runtime_session_handoff_bind_bounded_track02_route(&session, &facts, &route))
+            return 2;
+        if (!veskar_v1_runtime_bounded_track02_route_bind_startup_level_anchor(&route, &anchor))
+            return 3;
+        if (!veskar_v1_runtime_startup_level_anchor_bind_nonstartup_level_route_evidence(
+                &anchor, level_receipt.get(), &level))
             return 4;
-        if (!veskar_v1_runtime_startup_level_anchor_bind_object_table_route_evidence(&anchor, object_receipt.get(),
-                                                                                     &object))
+        if (!veskar_v1_runtime_startup_level_anchor_bind_object_table_route_evidence(
+                &anchor, object_receipt.get(), &object))
             return 5;
-        if (!veskar_v1_runtime_bind_track02_capture_consumer_gap(&anchor, &level, &object, &gap)) return 6;
-        if (!veskar_v1_runtime_bind_track02_consumer_semantics(&gap, &vk::loader_gates().consumer, &semantics))
+        if (!veskar_v1_runtime_bind_track02_capture_consumer_gap(&anchor, &level, &object, &gap))
+            return 6;
+        if (!veskar_v1_runtime_bind_track02_consumer_semantics(&gap, &vk::loader_gates().consumer,
+                                                               &semantics))
             return 7;
         return 8;
     }
@@ -100,12 +109,13 @@ protected:
 
 TEST_F(VeskarRuntimeChain, TheFifoPayloadIsCarriedToTheConsumerSemantics) {
     ASSERT_TRUE(vk::loader_gates().ok);
-    Chain c;
+    RuntimeChain c;
     ASSERT_EQ(c.fifo.ok, 1u);
     ASSERT_EQ(c.run(), 8);
     EXPECT_EQ(c.semantics.track02_sector, vk::kChainFifoSector);
     EXPECT_EQ(c.semantics.source_offset, vk::kChainFifoOffset);
-    EXPECT_EQ(c.semantics.value, (uint8_t)vk::disc().us_bin[vk::kChainFifoSector * 2352 + vk::kChainFifoOffset]);
+    EXPECT_EQ(c.semantics.value,
+              (uint8_t)vk::disc().us_bin[vk::kChainFifoSector * 2352 + vk::kChainFifoOffset]);
     EXPECT_STREQ(c.semantics.track02_md5, veskar_v1_track02_md5_for_variant(2));
     // The anchor pair is the route pair swapped: the level route's entry
     // first, the object-table route's second, both the first bank's table.
@@ -128,11 +138,13 @@ struct Campaign {
     Campaign() {
         const std::string &image = vk::disc().us_bin;
         const char *md5 = veskar_v1_track02_md5_for_variant(2);
-        veskar_v1_startup_media_capture_track02_state_receipt(bytes(image), image.size(), md5, media.get());
+        veskar_v1_startup_media_capture_track02_state_receipt(bytes(image), image.size(), md5,
+                                                              media.get());
         for (uint32_t &b : campaign.bound) b = 1;
         campaign.variant = 2;
         std::strcpy(campaign.track02_md5, md5);
-        for (int i = 0; i < 4; ++i) std::snprintf(campaign.texts[i], sizeof campaign.texts[i], "campaign-text-%d", i);
+        for (int i = 0; i < 4; ++i)
+            std::snprintf(campaign.texts[i], sizeof campaign.texts[i], "campaign-text-%d", i);
         campaign.route_words[0] = 3;
         campaign.route_words[1] = 7;
         campaign.route_words[2] = 0x51A7;
@@ -143,7 +155,8 @@ struct Campaign {
         route.route_word = 0x51A7;
     }
     int admit(VeskarV1CaptureCampaignAdmission *out) const {
-        return veskar_v1_runtime_bind_track02_capture_campaign_admission(media.get(), &campaign, &route, out);
+        return veskar_v1_runtime_bind_track02_capture_campaign_admission(media.get(), &campaign,
+                                                                         &route, out);
     }
 };
 
@@ -163,13 +176,19 @@ TEST_F(VeskarRuntimeChain, ACampaignOfTheLaunchedDiscIsAdmittedWithSevenBoundWor
         const char *name;
         void (*change)(Campaign &);
     } refused[] = {
-        {"the campaign of another variant", [](Campaign &x) { x.campaign.variant = x.route.variant = 1; }},
+        {"the campaign of another variant",
+         [](Campaign &x) { x.campaign.variant = x.route.variant = 1; }},
         {"the route record of another variant", [](Campaign &x) { x.route.variant = 1; }},
         {"another MD5 in the campaign",
-         [](Campaign &x) { std::strcpy(x.campaign.track02_md5, veskar_v1_track02_md5_for_variant(1)); }},
+         [](Campaign &x) {
+             std::strcpy(x.campaign.track02_md5, veskar_v1_track02_md5_for_variant(1));
+         }},
         {"another MD5 in the route record",
-         [](Campaign &x) { std::strcpy(x.route.track02_md5, veskar_v1_track02_md5_for_variant(1)); }},
-        {"a route word that is not the campaign's third", [](Campaign &x) { x.route.route_word = 7; }},
+         [](Campaign &x) {
+             std::strcpy(x.route.track02_md5, veskar_v1_track02_md5_for_variant(1));
+         }},
+        {"a route word that is not the campaign's third",
+         [](Campaign &x) { x.route.route_word = 7; }},
         {"a campaign blocker word", [](Campaign &x) { x.campaign.blockers[3] = 1; }},
         {"a route blocker word", [](Campaign &x) { x.route.blockers[5] = 1; }},
         {"a campaign bound word clear", [](Campaign &x) { x.campaign.bound[2] = 0; }},
@@ -191,30 +210,32 @@ TEST_F(VeskarRuntimeChain, ACampaignOfTheLaunchedDiscIsAdmittedWithSevenBoundWor
 TEST_F(VeskarRuntimeChain, EachStepRefusesWhatItsPredecessorDoesNotHold) {
     const struct {
         const char *name;
-        void (*change)(Chain &);
+        void (*change)(RuntimeChain &);
         int filled;  // steps that still fill
     } cases[] = {
-        {"a source offset of 2,351", [](Chain &c) { c.fifo.source_offset = 2351; }, 8},
-        {"a source offset of 2,352", [](Chain &c) { c.fifo.source_offset = 2352; }, 0},
-        {"a FIFO payload claiming a meaning", [](Chain &c) { c.fifo.claimed = 1; }, 0},
-        {"a FIFO payload of the Japanese BIN", [](Chain &c) { c.fifo.variant = 1; }, 0},
+        {"a source offset of 2,351", [](RuntimeChain &c) { c.fifo.source_offset = 2351; }, 8},
+        {"a source offset of 2,352", [](RuntimeChain &c) { c.fifo.source_offset = 2352; }, 0},
+        {"a FIFO payload claiming a meaning", [](RuntimeChain &c) { c.fifo.claimed = 1; }, 0},
+        {"a FIFO payload of the Japanese BIN", [](RuntimeChain &c) { c.fifo.variant = 1; }, 0},
         {"an admission's source offset of 2,352 at the session",
-         [](Chain &c) {
+         [](RuntimeChain &c) {
              veskar_v1_runtime_admission_attach_game_owned_fifo_payload(&c.admission, &c.fifo);
              c.admission.source_offset = 2352;
          },
          -1},
-        {"route facts with an error", [](Chain &c) { c.facts.error = 1; }, 2},
-        {"route facts of another kind", [](Chain &c) { c.facts.route_kind = 2; }, 2},
-        {"level route mask words that differ", [](Chain &c) { c.level_receipt->banks_seen_again = 3; }, 4},
-        {"a level route of another entry", [](Chain &c) { c.level_receipt->route.anchor += 1; }, 4},
+        {"route facts with an error", [](RuntimeChain &c) { c.facts.error = 1; }, 2},
+        {"route facts of another kind", [](RuntimeChain &c) { c.facts.route_kind = 2; }, 2},
+        {"level route mask words that differ",
+         [](RuntimeChain &c) { c.level_receipt->banks_seen_again = 3; }, 4},
+        {"a level route of another entry", [](RuntimeChain &c) { c.level_receipt->route.anchor += 1; }, 4},
         {"an object mask without bits 0-2",
-         [](Chain &c) { c.object_receipt->bank_mask = c.object_receipt->route_mask = 0x8; }, 5},
-        {"object route mask words that differ", [](Chain &c) { c.object_receipt->route_mask = 0x3; }, 5},
+         [](RuntimeChain &c) { c.object_receipt->bank_mask = c.object_receipt->route_mask = 0x8; }, 5},
+        {"object route mask words that differ",
+         [](RuntimeChain &c) { c.object_receipt->route_mask = 0x3; }, 5},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
-        Chain c;
+        RuntimeChain c;
         k.change(c);
         if (k.filled >= 0) {
             EXPECT_EQ(c.run(), k.filled);
@@ -226,7 +247,7 @@ TEST_F(VeskarRuntimeChain, EachStepRefusesWhatItsPredecessorDoesNotHold) {
         EXPECT_EQ(c.semantics.final_proof, k.filled == 8 ? 1u : 0u);
     }
     // The object route's selected bank is the lowest of bits 0-2.
-    Chain c;
+    RuntimeChain c;
     c.object_receipt->bank_mask = c.object_receipt->route_mask = 0x6;
     c.run();
     EXPECT_EQ(c.object.selected, 1u);
@@ -240,13 +261,14 @@ TEST_F(VeskarRuntimeChain, TheConsumerSemanticsWantAFilledConsumerGateOfTheSameS
         {"a gate without its phrase", [](VeskarV1LoaderConsumerGate &g) { g.status = nullptr; }},
         {"a gate with another gate's phrase",
          [](VeskarV1LoaderConsumerGate &g) {
-             g.status = "post_3800_object_dungeon_grammar_bound_visuals_runtime_blocked_no_fallback";
+             g.status =
+                 "post_3800_object_dungeon_grammar_bound_visuals_runtime_blocked_no_fallback";
          }},
         {"a gate of another sector", [](VeskarV1LoaderConsumerGate &g) { g.sector = 2897; }},
         {"a gate of the Japanese BIN", [](VeskarV1LoaderConsumerGate &g) { g.variant = 1; }},
         {"a consumer flag clear", [](VeskarV1LoaderConsumerGate &g) { g.consumer_flags[3] = 0; }},
     };
-    Chain c;
+    RuntimeChain c;
     ASSERT_EQ(c.run(), 8);
     for (const auto &r : refused) {
         SCOPED_TRACE(r.name);
@@ -288,7 +310,8 @@ TEST_F(VeskarRuntimeChain, AttachAndTraceSourceWords) {
         const std::string identity = "v3:" + first + ":" + second;
         SCOPED_TRACE(identity.size());
         const VeskarV1TraceSource source{1, first.c_str(), second.c_str()};
-        EXPECT_EQ(veskar_v1_runtime_trace_identity_valid(identity.c_str(), &source), identity.size() <= 95 ? 1 : 0);
+        EXPECT_EQ(veskar_v1_runtime_trace_identity_valid(identity.c_str(), &source),
+                  identity.size() <= 95 ? 1 : 0);
         const VeskarV1TraceSource unset{0, first.c_str(), second.c_str()};
         EXPECT_EQ(veskar_v1_runtime_trace_identity_valid(identity.c_str(), &unset), 0);
     }
@@ -307,8 +330,8 @@ TEST_F(VeskarRuntimeChain, TheContainerIndexHoldsEveryQualifyingWindow) {
     const std::string &image = vk::disc().us_bin;
     const char *md5 = veskar_v1_track02_md5_for_variant(2);
     auto index = std::make_unique<VeskarV1Track02NonstartupContainerIndex>();
-    const VeskarV1ChainResult r =
-        veskar_v1_track02_build_nonstartup_container_index(bytes(image), image.size(), md5, index.get());
+    const VeskarV1ChainResult r = veskar_v1_track02_build_nonstartup_container_index(
+        bytes(image), image.size(), md5, index.get());
     ASSERT_EQ(r.status, 1);
     ASSERT_GT(index->count, 0u);
     EXPECT_EQ(index->source, 3u);
@@ -326,17 +349,32 @@ TEST_F(VeskarRuntimeChain, TheContainerIndexHoldsEveryQualifyingWindow) {
     // A window that touches a sector header does not qualify; with none
     // left the index is cleared.
     auto receipt = std::make_unique<VeskarV1Track02SectorReceipt>();
-    ASSERT_EQ(veskar_v1_track02_capture_nonstartup_sector_receipt(bytes(image), image.size(), md5, receipt.get()), 1);
+    ASSERT_EQ(veskar_v1_track02_capture_nonstartup_sector_receipt(bytes(image), image.size(), md5,
+                                                                  receipt.get()),
+              1);
     auto one = std::make_unique<VeskarV1Track02SectorReceipt>(*receipt);
     for (int g = 0; g < 3; ++g)
         for (auto &w : one->windows[g]) w.touches_header = 1;
-    EXPECT_EQ(veskar_v1_track02_container_index_from_sector_receipt(one.get(), image.size(), index.get()).status, 0);
+    EXPECT_EQ(
+        veskar_v1_track02_container_index_from_sector_receipt(one.get(), image.size(), index.get())
+            .status,
+        0);
     EXPECT_TRUE(all_zero(*index));
     // A window past the image's end does not either.
-    EXPECT_EQ(veskar_v1_track02_container_index_from_sector_receipt(receipt.get(), 1000, index.get()).status, 0);
+    EXPECT_EQ(
+        veskar_v1_track02_container_index_from_sector_receipt(receipt.get(), 1000, index.get())
+            .status,
+        0);
     // Missing arguments and an unknown image.
-    EXPECT_EQ(veskar_v1_track02_build_nonstartup_container_index(nullptr, 0, md5, index.get()).status, -1);
-    EXPECT_EQ(veskar_v1_track02_build_nonstartup_container_index(bytes(image), image.size(), md5, nullptr).status, -1);
-    EXPECT_EQ(veskar_v1_track02_build_nonstartup_container_index(bytes(image), image.size(), "0123", index.get()).status,
+    EXPECT_EQ(
+        veskar_v1_track02_build_nonstartup_container_index(nullptr, 0, md5, index.get()).status,
+        -1);
+    EXPECT_EQ(
+        veskar_v1_track02_build_nonstartup_container_index(bytes(image), image.size(), md5, nullptr)
+            .status,
+        -1);
+    EXPECT_EQ(veskar_v1_track02_build_nonstartup_container_index(bytes(image), image.size(), "0123",
+                                                                 index.get())
+                  .status,
               -2);
 }

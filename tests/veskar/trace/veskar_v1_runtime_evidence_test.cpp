@@ -53,76 +53,82 @@ struct Steps {
     // Both consumer traces written again for a changed gap.
     void rewrite_traces() {
         const vk::LoaderGates &g = vk::loader_gates();
-        original = vk::original_consumer_trace_text(gap, vk::disc().us_bin, g.consumer.sector, g.consumer.payload_hash,
-                                                    g.consumer.level_hash, g.consumer.post_hash);
-        object = vk::object_dungeon_consumer_trace_text(gap, g.consumer.sector, g.consumer.payload_hash,
-                                                        g.consumer.level_hash, g.consumer.post_hash);
+        original = vk::original_consumer_trace_text(gap, vk::disc().us_bin, g.consumer.sector,
+                                                    g.consumer.payload_hash, g.consumer.level_hash,
+                                                    g.consumer.post_hash);
+        object =
+            vk::object_dungeon_consumer_trace_text(gap, g.consumer.sector, g.consumer.payload_hash,
+                                                   g.consumer.level_hash, g.consumer.post_hash);
     }
     // The last step that filled (VS_NONE for none).
     uint32_t run_all() {
         const vk::LoaderGates &g = vk::loader_gates();
-        const uint32_t rec = g.consumer.sector, pay = g.consumer.payload_hash, lev = g.consumer.level_hash,
-                       post = g.consumer.post_hash;
-        if (!veskar_v1_runtime_track02_original_consumer_trace_facts_from_capture(original.c_str(), &gap, rec, pay,
-                                                                                 lev, post, &original_facts) ||
-            !veskar_v1_runtime_bind_track02_original_consumer_trace(&gap, &g.consumer, &original_facts,
-                                                                    gap.palette_raw_offset, gap.level_raw_offset,
-                                                                    gap.object_raw_offset,
-                                                                    &r[VS_ORIGINAL_CONSUMER_TRACE]))
+        const uint32_t rec = g.consumer.sector, pay = g.consumer.payload_hash,
+                       lev = g.consumer.level_hash, post = g.consumer.post_hash;
+        if (!veskar_v1_runtime_track02_original_consumer_trace_facts_from_capture(
+                original.c_str(), &gap, rec, pay, lev, post, &original_facts) ||
+            !veskar_v1_runtime_bind_track02_original_consumer_trace(
+                &gap, &g.consumer, &original_facts, gap.palette_raw_offset, gap.level_raw_offset,
+                gap.object_raw_offset, &r[VS_ORIGINAL_CONSUMER_TRACE]))
             return VS_NONE;
-        if (!veskar_v1_runtime_track02_object_dungeon_trace_facts_from_capture(object.c_str(), &gap, rec, pay, lev,
-                                                                              post, &object_facts) ||
+        if (!veskar_v1_runtime_track02_object_dungeon_trace_facts_from_capture(
+                object.c_str(), &gap, rec, pay, lev, post, &object_facts) ||
             !veskar_v1_runtime_bind_track02_original_object_dungeon_consumer_trace(
                 &gap, &g.grammar, &object_facts, &r[VS_OBJECT_DUNGEON_CONSUMER_TRACE]))
             return VS_ORIGINAL_CONSUMER_TRACE;
-        if (!veskar_v1_runtime_bind_track02_raw_nonstartup_dungeon_handoff(&gap, &r[VS_OBJECT_DUNGEON_CONSUMER_TRACE],
-                                                                           &r[VS_RAW_NONSTARTUP_DUNGEON_HANDOFF]))
+        if (!veskar_v1_runtime_bind_track02_raw_nonstartup_dungeon_handoff(
+                &gap, &r[VS_OBJECT_DUNGEON_CONSUMER_TRACE], &r[VS_RAW_NONSTARTUP_DUNGEON_HANDOFF]))
             return VS_OBJECT_DUNGEON_CONSUMER_TRACE;
-        if (!veskar_v1_runtime_bind_track02_object_level_admission(&r[VS_RAW_NONSTARTUP_DUNGEON_HANDOFF], &g.grammar,
-                                                                   &r[VS_OBJECT_LEVEL_ADMISSION]))
+        if (!veskar_v1_runtime_bind_track02_object_level_admission(
+                &r[VS_RAW_NONSTARTUP_DUNGEON_HANDOFF], &g.grammar, &r[VS_OBJECT_LEVEL_ADMISSION]))
             return VS_RAW_NONSTARTUP_DUNGEON_HANDOFF;
         if (!veskar_v1_runtime_bind_track02_nonstartup_level_record_evidence(
-                &r[VS_OBJECT_LEVEL_ADMISSION], t(VS_LEVEL_RECORD_EVIDENCE), &r[VS_LEVEL_RECORD_EVIDENCE]))
+                &r[VS_OBJECT_LEVEL_ADMISSION], t(VS_LEVEL_RECORD_EVIDENCE),
+                &r[VS_LEVEL_RECORD_EVIDENCE]))
             return VS_OBJECT_LEVEL_ADMISSION;
         if (!veskar_v1_runtime_bind_track02_object_table_route_evidence(
-                &r[VS_OBJECT_LEVEL_ADMISSION], t(VS_OBJECT_TABLE_ROUTE_EVIDENCE), &r[VS_OBJECT_TABLE_ROUTE_EVIDENCE]))
+                &r[VS_OBJECT_LEVEL_ADMISSION], t(VS_OBJECT_TABLE_ROUTE_EVIDENCE),
+                &r[VS_OBJECT_TABLE_ROUTE_EVIDENCE]))
             return VS_LEVEL_RECORD_EVIDENCE;
         if (!veskar_v1_runtime_bind_track02_level_object_handoff_evidence(
-                &r[VS_LEVEL_RECORD_EVIDENCE], &r[VS_OBJECT_TABLE_ROUTE_EVIDENCE], &r[VS_LEVEL_OBJECT_HANDOFF]))
+                &r[VS_LEVEL_RECORD_EVIDENCE], &r[VS_OBJECT_TABLE_ROUTE_EVIDENCE],
+                &r[VS_LEVEL_OBJECT_HANDOFF]))
             return VS_OBJECT_TABLE_ROUTE_EVIDENCE;
-        if (!veskar_v1_runtime_bind_track02_level_object_field_boundary(&r[VS_LEVEL_OBJECT_HANDOFF],
-                                                                        t(VS_FIELD_BOUNDARY), &r[VS_FIELD_BOUNDARY]))
+        if (!veskar_v1_runtime_bind_track02_level_object_field_boundary(
+                &r[VS_LEVEL_OBJECT_HANDOFF], t(VS_FIELD_BOUNDARY), &r[VS_FIELD_BOUNDARY]))
             return VS_LEVEL_OBJECT_HANDOFF;
         if (!veskar_v1_runtime_bind_track02_reviewed_field_decoder_boundary(
                 &r[VS_FIELD_BOUNDARY], t(VS_REVIEWED_FIELD_DECODER_BOUNDARY), reviewed.c_str(),
                 &r[VS_REVIEWED_FIELD_DECODER_BOUNDARY]))
             return VS_FIELD_BOUNDARY;
-        if (!veskar_v1_runtime_bind_track02_dungeon_route_admission_boundary(&r[VS_REVIEWED_FIELD_DECODER_BOUNDARY],
-                                                                             t(VS_DUNGEON_ROUTE_ADMISSION_BOUNDARY),
-                                                                             &r[VS_DUNGEON_ROUTE_ADMISSION_BOUNDARY]))
+        if (!veskar_v1_runtime_bind_track02_dungeon_route_admission_boundary(
+                &r[VS_REVIEWED_FIELD_DECODER_BOUNDARY], t(VS_DUNGEON_ROUTE_ADMISSION_BOUNDARY),
+                &r[VS_DUNGEON_ROUTE_ADMISSION_BOUNDARY]))
             return VS_REVIEWED_FIELD_DECODER_BOUNDARY;
         if (!veskar_v1_runtime_bind_track02_level_object_facts_handoff(
-                &r[VS_DUNGEON_ROUTE_ADMISSION_BOUNDARY], &r[VS_FIELD_BOUNDARY], &r[VS_LEVEL_OBJECT_FACTS_HANDOFF]))
+                &r[VS_DUNGEON_ROUTE_ADMISSION_BOUNDARY], &r[VS_FIELD_BOUNDARY],
+                &r[VS_LEVEL_OBJECT_FACTS_HANDOFF]))
             return VS_DUNGEON_ROUTE_ADMISSION_BOUNDARY;
         if (!veskar_v1_runtime_bind_track02_dungeon_selection_level_record_boundary(
                 &r[VS_LEVEL_OBJECT_FACTS_HANDOFF], t(VS_DUNGEON_SELECTION_LEVEL_RECORD_BOUNDARY),
                 &r[VS_DUNGEON_SELECTION_LEVEL_RECORD_BOUNDARY]))
             return VS_LEVEL_OBJECT_FACTS_HANDOFF;
         if (!veskar_v1_runtime_bind_track02_dungeon_object_level_table_binding(
-                &r[VS_DUNGEON_SELECTION_LEVEL_RECORD_BOUNDARY], t(VS_DUNGEON_OBJECT_LEVEL_TABLE_BINDING),
+                &r[VS_DUNGEON_SELECTION_LEVEL_RECORD_BOUNDARY],
+                t(VS_DUNGEON_OBJECT_LEVEL_TABLE_BINDING),
                 &r[VS_DUNGEON_OBJECT_LEVEL_TABLE_BINDING]))
             return VS_DUNGEON_SELECTION_LEVEL_RECORD_BOUNDARY;
-        if (!veskar_v1_runtime_bind_track02_level_object_loader_route(&r[VS_DUNGEON_OBJECT_LEVEL_TABLE_BINDING],
-                                                                      t(VS_LEVEL_OBJECT_LOADER_ROUTE),
-                                                                      &r[VS_LEVEL_OBJECT_LOADER_ROUTE]))
+        if (!veskar_v1_runtime_bind_track02_level_object_loader_route(
+                &r[VS_DUNGEON_OBJECT_LEVEL_TABLE_BINDING], t(VS_LEVEL_OBJECT_LOADER_ROUTE),
+                &r[VS_LEVEL_OBJECT_LOADER_ROUTE]))
             return VS_DUNGEON_OBJECT_LEVEL_TABLE_BINDING;
-        if (!veskar_v1_runtime_bind_track02_object_placement_state(&r[VS_LEVEL_OBJECT_LOADER_ROUTE], &table,
-                                                                   t(VS_OBJECT_PLACEMENT_STATE),
-                                                                   &r[VS_OBJECT_PLACEMENT_STATE]))
+        if (!veskar_v1_runtime_bind_track02_object_placement_state(
+                &r[VS_LEVEL_OBJECT_LOADER_ROUTE], &table, t(VS_OBJECT_PLACEMENT_STATE),
+                &r[VS_OBJECT_PLACEMENT_STATE]))
             return VS_LEVEL_OBJECT_LOADER_ROUTE;
-        if (!veskar_v1_runtime_bind_track02_object_gameplay_semantics(&r[VS_OBJECT_PLACEMENT_STATE], &table,
-                                                                      t(VS_OBJECT_GAMEPLAY_SEMANTICS),
-                                                                      &r[VS_OBJECT_GAMEPLAY_SEMANTICS]))
+        if (!veskar_v1_runtime_bind_track02_object_gameplay_semantics(
+                &r[VS_OBJECT_PLACEMENT_STATE], &table, t(VS_OBJECT_GAMEPLAY_SEMANTICS),
+                &r[VS_OBJECT_GAMEPLAY_SEMANTICS]))
             return VS_OBJECT_PLACEMENT_STATE;
         return VS_OBJECT_GAMEPLAY_SEMANTICS;
     }
@@ -147,7 +153,8 @@ TEST_F(VeskarRuntimeEvidence, TheWritersTextsCarryTheChainToTheGameplaySemantics
     Steps s;
     for (uint32_t step = VS_LEVEL_RECORD_EVIDENCE; step < VS_STEP_COUNT; ++step) {
         if (s.texts[step].empty()) continue;
-        const std::string path = dir.file("evidence/" + std::string(veskar_v1_runtime_evidence_step_magic(step)) + ".txt");
+        const std::string path = dir.file(
+            "evidence/" + std::string(veskar_v1_runtime_evidence_step_magic(step)) + ".txt");
         char *text = vkr_trace_read_file(path.c_str(), nullptr);
         ASSERT_NE(text, nullptr) << path;
         s.texts[step] = text;
@@ -258,8 +265,8 @@ TEST_F(VeskarRuntimeEvidence, EdgeCasesStopTheChainWhereTheyShould) {
              s.texts[VS_REVIEWED_FIELD_DECODER_BOUNDARY] += "reviewed-fallback-decoder\n";
          },
          VS_FIELD_BOUNDARY},
-        {"a reviewed source the text does not hold", [](Steps &s) { s.reviewed = "reviewed-decoder:other"; },
-         VS_FIELD_BOUNDARY},
+        {"a reviewed source the text does not hold",
+         [](Steps &s) { s.reviewed = "reviewed-decoder:other"; }, VS_FIELD_BOUNDARY},
         {"a selected level of 7",
          [](Steps &s) {
              std::string &t = s.texts[VS_OBJECT_PLACEMENT_STATE];
@@ -275,7 +282,8 @@ TEST_F(VeskarRuntimeEvidence, EdgeCasesStopTheChainWhereTheyShould) {
         {"a text of another step's capture",
          [](Steps &s) {
              std::string &t = s.texts[VS_FIELD_BOUNDARY];
-             t = replaced(t, "same_capture_as_level_object_handoff=1", "same_capture_as_level_object_handoff=0");
+             t = replaced(t, "same_capture_as_level_object_handoff=1",
+                          "same_capture_as_level_object_handoff=0");
          },
          VS_LEVEL_OBJECT_HANDOFF},
         {"a marker of the wrong value",
@@ -330,7 +338,8 @@ TEST_F(VeskarRuntimeEvidence, TheOriginalTraceIsRefusedForItsWordsExceptInItsOwn
         {"a fallback note", [](const std::string &t) { return t + "note=fallback\n"; }, 0},
         {"a promoted synthetic dungeon",
          [](const std::string &t) { return t + "synthetic_dungeon_promoted=1\n"; }, 0},
-        {"a placeholder note (not a refused word)", [](const std::string &t) { return t + "note=placeholder\n"; }, 1},
+        {"a placeholder note (not a refused word)",
+         [](const std::string &t) { return t + "note=placeholder\n"; }, 1},
         {"without its instrumented source",
          [](const std::string &t) {
              return replaced(t, "source=mednafen-pce-instrumented", "source=mednafen-pce");
@@ -345,10 +354,10 @@ TEST_F(VeskarRuntimeEvidence, TheOriginalTraceIsRefusedForItsWordsExceptInItsOwn
                     t.substr(consumer_end);
          },
          0},
-        {"a line of 768 characters", [](const std::string &t) { return t + "note=" + std::string(763, 'x') + "\n"; },
-         0},
-        {"a line of 767 characters", [](const std::string &t) { return t + "note=" + std::string(762, 'x') + "\n"; },
-         1},
+        {"a line of 768 characters",
+         [](const std::string &t) { return t + "note=" + std::string(763, 'x') + "\n"; }, 0},
+        {"a line of 767 characters",
+         [](const std::string &t) { return t + "note=" + std::string(762, 'x') + "\n"; }, 1},
     };
     const vk::EvidenceRun &run = vk::evidence_run();
     const vk::LoaderGates &g = vk::loader_gates();
@@ -357,8 +366,8 @@ TEST_F(VeskarRuntimeEvidence, TheOriginalTraceIsRefusedForItsWordsExceptInItsOwn
         const std::string text = c.change(run.original_trace);
         VeskarV1Track02ConsumerTraceFacts f;
         EXPECT_EQ(veskar_v1_runtime_track02_original_consumer_trace_facts_from_capture(
-                      text.c_str(), &run.gap, g.consumer.sector, g.consumer.payload_hash, g.consumer.level_hash,
-                      g.consumer.post_hash, &f),
+                      text.c_str(), &run.gap, g.consumer.sector, g.consumer.payload_hash,
+                      g.consumer.level_hash, g.consumer.post_hash, &f),
                   c.ok);
         EXPECT_EQ(f.bound[0], (uint32_t)c.ok);
     }
@@ -366,13 +375,14 @@ TEST_F(VeskarRuntimeEvidence, TheOriginalTraceIsRefusedForItsWordsExceptInItsOwn
     const std::string object = run.object_trace + "capture=synthetic fallback\n";
     VeskarV1Track02ConsumerTraceFacts f;
     EXPECT_EQ(veskar_v1_runtime_track02_object_dungeon_trace_facts_from_capture(
-                  object.c_str(), &run.gap, g.consumer.sector, g.consumer.payload_hash, g.consumer.level_hash,
-                  g.consumer.post_hash, &f),
+                  object.c_str(), &run.gap, g.consumer.sector, g.consumer.payload_hash,
+                  g.consumer.level_hash, g.consumer.post_hash, &f),
               1);
-    const std::string palette = replaced(run.object_trace, "palette_consumer_observed=0", "palette_consumer_observed=1");
+    const std::string palette =
+        replaced(run.object_trace, "palette_consumer_observed=0", "palette_consumer_observed=1");
     EXPECT_EQ(veskar_v1_runtime_track02_object_dungeon_trace_facts_from_capture(
-                  palette.c_str(), &run.gap, g.consumer.sector, g.consumer.payload_hash, g.consumer.level_hash,
-                  g.consumer.post_hash, &f),
+                  palette.c_str(), &run.gap, g.consumer.sector, g.consumer.payload_hash,
+                  g.consumer.level_hash, g.consumer.post_hash, &f),
               0);
 }
 
@@ -395,15 +405,16 @@ TEST_F(VeskarRuntimeEvidence, TheBindingGapNamesTheDisc) {
     EXPECT_EQ(out.bound[0], 0u);
     const std::string &jp = vk::disc().jp_bin;
     EXPECT_EQ(veskar_v1_runtime_track02_capture_original_data_binding_gap(
-                  reinterpret_cast<const uint8_t *>(jp.data()), jp.size(), veskar_v1_track02_md5_for_variant(1),
-                  vk::chain_palette_raw_offset(), &out),
+                  reinterpret_cast<const uint8_t *>(jp.data()), jp.size(),
+                  veskar_v1_track02_md5_for_variant(1), vk::chain_palette_raw_offset(), &out),
               0);
 }
 
 TEST_F(VeskarRuntimeEvidence, ObjectHashesTakeOnlyTheLevelsRecords) {
     VeskarV1Track02ObjectTable t = vk::evidence_run().table;
     uint32_t mask = 0, quest = 0;
-    const uint32_t level0 = veskar_v1_runtime_track02_object_runtime_state_hash(&t, 0, &mask, &quest);
+    const uint32_t level0 =
+        veskar_v1_runtime_track02_object_runtime_state_hash(&t, 0, &mask, &quest);
     EXPECT_NE(level0, 0u);
     EXPECT_EQ(mask, 0x6u);
     const uint32_t placement = veskar_v1_runtime_track02_object_placement_state_hash(&t, 0);
@@ -419,7 +430,8 @@ TEST_F(VeskarRuntimeEvidence, ObjectHashesTakeOnlyTheLevelsRecords) {
         EXPECT_EQ(veskar_v1_runtime_track02_object_runtime_state_hash(&t, 0, &mask, &quest), 0u);
         EXPECT_EQ(mask, 0u);
         // A level without records hashes to the offset basis.
-        EXPECT_EQ(veskar_v1_runtime_track02_object_runtime_state_hash(&t, 3, &mask, &quest), 2166136261u);
+        EXPECT_EQ(veskar_v1_runtime_track02_object_runtime_state_hash(&t, 3, &mask, &quest),
+                  2166136261u);
     }
     t.valid = 0;
     EXPECT_EQ(veskar_v1_runtime_track02_object_placement_state_hash(&t, 0), 0u);

@@ -26,9 +26,9 @@ using Receipt = VeskarV1Track02EvidenceReceipt;
 // A small object table: two records on level 0 (one a quest item), one on
 // level 1, all inside dungeon 1's levels.
 VeskarV1Track02ObjectTable fixture_table() {
-    const uint8_t bytes[] = {3,    0,                                //
-                             0x21, 3,   2, 1, 0, 0x05, 0, 0,         //
-                             0x22, 128, 3, 3, 0, 0x02, 4, 0,         //
+    const uint8_t bytes[] = {3,    0,                         //
+                             0x21, 3,   2, 1, 0, 0x05, 0, 0,  //
+                             0x22, 128, 3, 3, 0, 0x02, 4, 0,  //
                              0x23, 5,   1, 1, 1, 0x00, 2, 0};
     VeskarV1Track02ObjectTable t{};
     veskar_v1_track02_read_object_table(bytes, sizeof bytes, &t);
@@ -46,8 +46,9 @@ struct World {
     World() {
         veskar_v1_world_init(w);
         auto summary = std::make_unique<VeskarV1Track02DungeonLoad>();
-        EXPECT_EQ(veskar_v1_track02_load_full_dungeon(w, 1, reinterpret_cast<const uint8_t *>(us_stream().data()),
-                                                      us_stream().size(), summary.get()),
+        EXPECT_EQ(veskar_v1_track02_load_full_dungeon(
+                      w, 1, reinterpret_cast<const uint8_t *>(us_stream().data()),
+                      us_stream().size(), summary.get()),
                   0);
         w->current_dungeon = 1;
         w->current_level = 0;
@@ -89,13 +90,15 @@ TEST_F(VeskarRuntimePublish, TheLevelsObjectsReplaceTheWorldsInTableOrder) {
     ASSERT_GT(world.count_on(1, 0), 0u);
     std::vector<VeskarV1Object> others;
     for (uint32_t i = 0; i < w->object_count; ++i)
-        if (!(w->objects[i].dungeon == 1 && w->objects[i].level == 0)) others.push_back(w->objects[i]);
+        if (!(w->objects[i].dungeon == 1 && w->objects[i].level == 0))
+            others.push_back(w->objects[i]);
     const uint32_t removed = world.count_on(1, 0);
     const uint64_t before = veskar_v1_world_hash(w);
     const uint64_t generation = w->runtime_media.generation;
 
     VeskarV1Track02ObjectPublishReceipt r;
-    ASSERT_EQ(veskar_v1_runtime_publish_track02_object_gameplay_state(w, 1, &level0, &table, &r), 1);
+    ASSERT_EQ(veskar_v1_runtime_publish_track02_object_gameplay_state(w, 1, &level0, &table, &r),
+              1);
     EXPECT_EQ(r.removed, removed);
     EXPECT_EQ(r.placed, 2u);
     EXPECT_EQ(r.record_count, 2u);
@@ -133,26 +136,22 @@ TEST_F(VeskarRuntimePublish, ARefusalLeavesTheWorldByteIdentical) {
         const char *name;
         void (*change)(VeskarV1World *, VeskarV1Track02ObjectTable &, Receipt &, int &);
     } cases[] = {
-        {"a record of kind 0", [](VeskarV1World *, VeskarV1Track02ObjectTable &t, Receipt &, int &) {
-             t.entries[1][1] = 0;
-         }},
-        {"a record of kind 17", [](VeskarV1World *, VeskarV1Track02ObjectTable &t, Receipt &, int &) {
-             t.entries[0][1] = 17;
-         }},
-        {"a record outside the level", [](VeskarV1World *w, VeskarV1Track02ObjectTable &t, Receipt &, int &) {
+        {"a record of kind 0", [](VeskarV1World *, VeskarV1Track02ObjectTable &t, Receipt &,
+                                  int &) { t.entries[1][1] = 0; }},
+        {"a record of kind 17", [](VeskarV1World *, VeskarV1Track02ObjectTable &t, Receipt &,
+                                   int &) { t.entries[0][1] = 17; }},
+        {"a record outside the level",
+         [](VeskarV1World *w, VeskarV1Track02ObjectTable &t, Receipt &, int &) {
              t.entries[1][2] = (uint8_t)w->levels[0][0].width;
          }},
-        {"another dungeon than the semantics'",
-         [](VeskarV1World *, VeskarV1Track02ObjectTable &, Receipt &, int &dungeon) { dungeon = 2; }},
-        {"a level that is not loaded", [](VeskarV1World *w, VeskarV1Track02ObjectTable &, Receipt &, int &) {
-             w->level_loaded[0][0] = 0;
-         }},
-        {"another table's record hash", [](VeskarV1World *, VeskarV1Track02ObjectTable &t, Receipt &, int &) {
-             t.levels[0].entry_hash ^= 1;
-         }},
-        {"semantics with a blocker", [](VeskarV1World *, VeskarV1Track02ObjectTable &, Receipt &s, int &) {
-             s.blockers[0] = 1;
-         }},
+        {"another dungeon than the semantics'", [](VeskarV1World *, VeskarV1Track02ObjectTable &,
+                                                   Receipt &, int &dungeon) { dungeon = 2; }},
+        {"a level that is not loaded", [](VeskarV1World *w, VeskarV1Track02ObjectTable &, Receipt &,
+                                          int &) { w->level_loaded[0][0] = 0; }},
+        {"another table's record hash", [](VeskarV1World *, VeskarV1Track02ObjectTable &t,
+                                           Receipt &, int &) { t.levels[0].entry_hash ^= 1; }},
+        {"semantics with a blocker", [](VeskarV1World *, VeskarV1Track02ObjectTable &, Receipt &s,
+                                        int &) { s.blockers[0] = 1; }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,7 +162,9 @@ TEST_F(VeskarRuntimePublish, ARefusalLeavesTheWorldByteIdentical) {
         c.change(world.w, t, s, dungeon);
         const std::vector<unsigned char> before = world.bytes();
         VeskarV1Track02ObjectPublishReceipt r;
-        EXPECT_EQ(veskar_v1_runtime_publish_track02_object_gameplay_state(world.w, dungeon, &s, &t, &r), 0);
+        EXPECT_EQ(
+            veskar_v1_runtime_publish_track02_object_gameplay_state(world.w, dungeon, &s, &t, &r),
+            0);
         EXPECT_TRUE(world.bytes() == before);
         EXPECT_EQ(r.bound[0], 0u);
     }
@@ -186,7 +187,8 @@ TEST_F(VeskarRuntimePublish, AFullWorldTakesTheLevelOnlyWhenItsRecordsFitWhereOt
         }
         const std::vector<unsigned char> before = world.bytes();
         VeskarV1Track02ObjectPublishReceipt r;
-        const int ok = veskar_v1_runtime_publish_track02_object_gameplay_state(w, 1, &level0, &table, &r);
+        const int ok =
+            veskar_v1_runtime_publish_track02_object_gameplay_state(w, 1, &level0, &table, &r);
         EXPECT_EQ(ok, on_level >= 2 ? 1 : 0);
         if (ok) {
             EXPECT_EQ(w->object_count, (uint32_t)VESKAR_MAX_OBJECTS);
@@ -205,9 +207,12 @@ struct Transition {
     VeskarV1LevelState target{};
     VeskarV1Track02ObjectPublishReceipt source{};
     Receipt handoff{};
-    explicit Transition(const Receipt &level0, const Receipt &level1, const VeskarV1Track02ObjectTable &table) {
+    explicit Transition(const Receipt &level0, const Receipt &level1,
+                        const VeskarV1Track02ObjectTable &table) {
         VeskarV1World *w = world.w;
-        EXPECT_EQ(veskar_v1_runtime_publish_track02_object_gameplay_state(w, 1, &level0, &table, &source), 1);
+        EXPECT_EQ(
+            veskar_v1_runtime_publish_track02_object_gameplay_state(w, 1, &level0, &table, &source),
+            1);
         target = w->levels[0][1];
         target.squares[2][2] = 0x7E;
         target.entrance_x = 1;
@@ -216,9 +221,11 @@ struct Transition {
         w->transition_kind = 1;
         w->transition_level = 1;
         const std::string text = vk::evidence_step_text(
-            VS_LEVEL_TRANSITION_HANDOFF, level1, "target_level_byte_count=876\ntarget_level_raw_hash=0x5eed\n",
-            nullptr, &source);
-        EXPECT_EQ(veskar_v1_runtime_bind_track02_level_transition_handoff(&source, &level1, text.c_str(), &handoff), 1);
+            VS_LEVEL_TRANSITION_HANDOFF, level1,
+            "target_level_byte_count=876\ntarget_level_raw_hash=0x5eed\n", nullptr, &source);
+        EXPECT_EQ(veskar_v1_runtime_bind_track02_level_transition_handoff(&source, &level1,
+                                                                          text.c_str(), &handoff),
+                  1);
     }
 };
 
@@ -231,7 +238,9 @@ TEST_F(VeskarRuntimePublish, APendingStairwayLoadsTheTargetLevelAndPlacesThePart
     const uint64_t before = veskar_v1_world_hash(w);
     const uint8_t facing = w->party.facing;
     VeskarV1Track02LevelTransitionReceipt r;
-    ASSERT_EQ(veskar_v1_runtime_publish_track02_level_transition(w, &t.handoff, &t.target, &table, &level1, &r), 1);
+    ASSERT_EQ(veskar_v1_runtime_publish_track02_level_transition(w, &t.handoff, &t.target, &table,
+                                                                 &level1, &r),
+              1);
     EXPECT_EQ(w->levels[0][1].squares[2][2], 0x7E);
     EXPECT_EQ(w->level_loaded[0][1], 1);
     EXPECT_EQ(w->levels[0][1].placed_object_count, 1);
@@ -264,10 +273,12 @@ TEST_F(VeskarRuntimePublish, ARefusedTransitionLeavesTheWorldByteIdentical) {
              t.world.w->level_loaded[0][1] = 0;
              t.world.w->party.x = 0;
          }},
-        {"the party outside the target level", [](Transition &t) { t.world.w->party.x = (int16_t)t.target.width; }},
+        {"the party outside the target level",
+         [](Transition &t) { t.world.w->party.x = (int16_t)t.target.width; }},
         {"no pending transition", [](Transition &t) { t.world.w->transition_pending = 0; }},
         {"a teleport, not a stairway", [](Transition &t) { t.world.w->transition_kind = 2; }},
-        {"a pending transition to another level", [](Transition &t) { t.world.w->transition_level = 2; }},
+        {"a pending transition to another level",
+         [](Transition &t) { t.world.w->transition_level = 2; }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,9 +286,9 @@ TEST_F(VeskarRuntimePublish, ARefusedTransitionLeavesTheWorldByteIdentical) {
         c.change(t);
         const std::vector<unsigned char> before = t.world.bytes();
         VeskarV1Track02LevelTransitionReceipt r;
-        EXPECT_EQ(
-            veskar_v1_runtime_publish_track02_level_transition(t.world.w, &t.handoff, &t.target, &table, &level1, &r),
-            0);
+        EXPECT_EQ(veskar_v1_runtime_publish_track02_level_transition(
+                      t.world.w, &t.handoff, &t.target, &table, &level1, &r),
+                  0);
         EXPECT_TRUE(t.world.bytes() == before);
         EXPECT_EQ(r.bound[0], 0u);
     }
