@@ -298,10 +298,14 @@ struct VeskarV1Track02NonstartupContainerIndex {
 };
 
 // Every qualifying post-descriptor window of the non-start-up sector
-// receipt, in order. Status -1 (detail 1 a missing argument, 2 a 28th
-// container), the sector receipt's own status when its capture fails, 0
-// (index cleared) when its summary words are unset or nothing qualifies, 1
-// built.
+// receipt, in order: one that lies in a sector's user data, flagged, with a
+// hash, bytes and a user-data span of exactly its byte count, inside the
+// image. Status 1 built (detail 0); -1 a missing argument (detail 1) or a
+// 28th container (detail 2, nothing kept); the sector receipt's own status
+// when its capture fails (detail 3); 0 with the index cleared when its
+// summary or bank words are unset (detail 1) or nothing qualifies (detail
+// 2). The sector receipt holds at most 27 windows, so a 28th is refused
+// here only as a guard.
 struct VeskarV1ChainResult {
     int status;
     int detail;
