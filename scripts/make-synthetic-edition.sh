@@ -20,8 +20,8 @@
 # catalogue that knows the bundle); --veskar-captures a captured run of that
 # disc's loader (system card image, dynamic CD read captures and coalesced
 # loader traces of both BINs, controller-wait capture, FIFO payload trace,
-# the ten preflight texts; with
-# a catalogue that knows the system card); --tk2 the title C edition (DOS folder with
+# the ten preflight texts, and in evidence/ the runtime chain's evidence
+# texts; with a catalogue that knows the system card); --tk2 the title C edition (DOS folder with
 # its start-up files and intro movie, zip, FM Towns CD image, Macintosh zip, Amiga installer); --rqz-atari title B's Atari ST 2.1 English edition
 # on two floppy images (mtools and hmsa needed) with its utility disk in a 7z archive (7zz);
 # --rqz-fmtowns title B's FM Towns English CD as a BIN with its CUE sheet and

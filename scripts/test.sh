@@ -297,6 +297,7 @@ fuzz_runs() {
     rqz_inscription_lines) echo 3900 ;;
     graphics_legacy_picture | rqz_atari_st_pass | title_animation | tk2_amiga_lzx) echo 4000 ;;
     tk2_ui_trees) echo 4000 ;;
+    veskar_object_publish) echo 4000 ;;
     zorva_startup_inputs) echo 4300 ;;
     tk2_fmtowns_disc) echo 4500 ;;
     graphics_img3 | zorva_host_caller) echo 4900 ;;
@@ -318,6 +319,7 @@ fuzz_runs() {
     fmtowns_sjis_render | tk2_start_menu) echo 7400 ;;
     zorva_prs3) echo 7500 ;;
     graphics_dat_index | test_catalogue_file) echo 7800 ;;
+    veskar_evidence_texts) echo 8000 ;;
     veskar_level_blocks) echo 8000 ;;
     rqz_background_compositors) echo 9500 ;;
     tk2_startup_pictures | veskar_dungeon_commands) echo 10000 ;;

@@ -95,9 +95,9 @@ std::string controller_wait_capture() {
            "c860_window_pc=c8cd physical_pc=1f08cd instruction=BNE $C897\n";
 }
 
-std::string fifo_payload_trace(const std::string &us_bin) {
-    const uint32_t lba = kTrack02FirstLba + kUsPayloadRecord;
-    const size_t at = (size_t)kUsPayloadRecord * kRawSector + kFifoSourceOffset;
+std::string fifo_payload_trace(const std::string &us_bin, uint32_t record, uint32_t source_offset) {
+    const uint32_t lba = kTrack02FirstLba + record;
+    const size_t at = (size_t)record * kRawSector + source_offset;
     const uint8_t value = at < us_bin.size() ? (uint8_t)us_bin[at] : 0;
     const uint8_t cdb[6] = {0x08, (uint8_t)(lba >> 16), (uint8_t)(lba >> 8), (uint8_t)lba, 0x01,
                             0x00};
@@ -109,10 +109,10 @@ std::string fifo_payload_trace(const std::string &us_bin) {
     }
     // The byte lands where the read's destination puts it: 0x3800 plus its
     // user-data offset, in main RAM's page at 0x1EE000 above.
-    const uint32_t logical = 0x3800 + (kFifoSourceOffset - 16), physical = logical + 0x1EE000;
+    const uint32_t logical = 0x3800 + (source_offset - 16), physical = logical + 0x1EE000;
     const std::string origin = "generation=7 source_lba=" + std::to_string(lba) +
-                               " source_offset=" + std::to_string(kFifoSourceOffset) +
-                               " fifo_sequence=" + std::to_string(kFifoSourceOffset - 16);
+                               " source_offset=" + std::to_string(source_offset) +
+                               " fifo_sequence=" + std::to_string(source_offset - 16);
     std::string t = "source=mednafen-pce-instrumented-cd\n";
     t += "main_ram_loader_e009_dispatch sequence=1 logical_pc=3840 physical_pc=1f1840 a=20 x=0 "
          "y=0\n";

@@ -39,9 +39,11 @@ inline constexpr uint32_t kJpPayloadRecord = 1247;
 std::string dynamic_cd_read_capture(const std::string &raw_image, Edition edition);
 std::string controller_wait_capture();
 // The FIFO payload trace of one user byte of the US BIN's payload sector,
-// read with READ(6) at LBA 3,009 + 1,248.
+// read with READ(6) at LBA 3,009 + 1,248; or of the byte at another raw
+// sector and offset (16 to 2,063) of the image.
 inline constexpr uint32_t kFifoSourceOffset = 19;
-std::string fifo_payload_trace(const std::string &us_bin);
+std::string fifo_payload_trace(const std::string &us_bin, uint32_t record = kUsPayloadRecord,
+                               uint32_t source_offset = kFifoSourceOffset);
 // The preflight text of a status (1 to 10).
 std::string preflight_text(int status);
 // The coalesced loader trace of a raw image of the edition: its header and

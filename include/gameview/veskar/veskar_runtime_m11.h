@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "veskar_campaign_admission_m11.h"
 #include "veskar_campaign_media.h"
 #include "veskar_v1_loader_output_admission.h"
 #include "veskar_v1_startup_media_capture.h"
@@ -55,6 +56,8 @@ struct M11VeskarRuntime {
     // carried item the player selected (0-29, -1 none).
     int32_t party_x, party_y, facing;
     int32_t selected_slot;
+    // The capture campaign admitted last (recording only).
+    M11VeskarCampaignAdmission campaign_admission;
 };
 
 // Binds a detached runtime: the view runs title D (kind 4) and owns the four

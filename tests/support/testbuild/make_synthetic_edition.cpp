@@ -22,7 +22,8 @@
 // loader (veskar_capture_run.h: system card image, dynamic CD read captures
 // and coalesced loader traces of both BINs, controller-wait capture, FIFO
 // payload trace, preflight texts), with a catalogue that knows the system
-// card; --tk2 the title C edition's DOS
+// card, and the evidence texts of the runtime chain in "evidence/"
+// (veskar_evidence_run.h); --tk2 the title C edition's DOS
 // folder (with its start-up files, tk2_boot_media.h) and zip, FM Towns CD
 // image, Macintosh zip and Amiga installer (tk2_synthetic_edition.h); --rqz-atari title B's Atari ST
 // 2.1 English edition on two floppy images (rqz_atari_edition.h) with the hint oracle's files (rqz_hint_writer.h);
@@ -53,6 +54,8 @@
 #include "veskar_capture_builder.h"
 #include "veskar_capture_run.h"
 #include "veskar_disc_builder.h"
+#include "veskar_evidence_run.h"
+#include "testbuild/test_catalogue_file.h"
 #include "zorva_edition.h"
 
 namespace {
@@ -174,7 +177,14 @@ int main(int argc, char **argv) {
         }
         case Kind::VeskarCaptures: {
             const gktest::veskar::CaptureRun &run = gktest::veskar::capture_run();
-            ok = gktest::veskar::write_capture_run(folder, run) &&
+            // The evidence texts are read from the program's own receipts of
+            // the disc, which name its editions by the catalogue's rows.
+            gktest::ScopedTestCatalogue rows;
+            std::string error;
+            ok = rows.install(gktest::veskar::catalogue_text(), &error) &&
+                 gktest::veskar::evidence_run().error.empty() &&
+                 gktest::veskar::write_evidence_run(folder + "/evidence", gktest::veskar::evidence_run()) &&
+                 gktest::veskar::write_capture_run(folder, run) &&
                  gktest::write_file(catalogue, gktest::veskar::catalogue_text() +
                                                    gktest::veskar::capture_run_catalogue_statements(run));
             break;

@@ -173,6 +173,8 @@ TEST(SyntheticEditionTest, ToolWritesTheOtherEditions) {
         {"--veskar-fixtures", "ed/template.bram", "\nveskar-capture "},
         {"--veskar-fixtures", "ed/capture/trace.vdc-io", "edition veskar pce-en "},
         {"--veskar-captures", "ed/us-fifo-payload.txt", "digest veskar-system-card "},
+        {"--veskar-captures", "ed/evidence/veskar_track02_object_gameplay_semantics.txt",
+         "digest veskar-system-card "},
     };
     for (const Case &c : cases) {
         gktest::TempDir dir;
