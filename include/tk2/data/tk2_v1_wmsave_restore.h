@@ -177,6 +177,11 @@ struct Tk2WmsavePoolContext {
     uint32_t recycled_texts;
     uint32_t free_count;
     int32_t outcome;  // see Tk2WmsaveAllocOutcome
+    // The saved timers, so that a missile read back gives its flight timer
+    // its new link (none: the timers keep the links the save had).
+    Tk2Timer *timers;
+    int32_t timer_count;
+    uint32_t flights_relinked;
 };
 enum Tk2WmsaveAllocOutcome {
     TK2_ALLOC_FREE_RECORD = 0,
@@ -208,6 +213,10 @@ int tk2_v1_wmsave_pool_append(void *context, uint16_t link, uint16_t *head, int 
 int tk2_v1_wmsave_pool_child_owner(void *context, uint16_t link, uint8_t **out_word);
 void tk2_v1_wmsave_pool_add_possession(void *context, uint16_t link);
 int tk2_v1_wmsave_pool_query_ai(void *context, uint16_t link, int creature_type, uint16_t *out_flags);
+// A missile read back (kind 0) names its flight timer by its word 3: that
+// timer of type 29 or 30 takes the missile's new link, its cell kept; a
+// word naming no flight changes nothing. Always 0.
+int tk2_v1_wmsave_pool_missile_read(void *context, uint16_t link, uint16_t value, int kind);
 uint16_t tk2_v1_wmsave_pool_recycle_direct(Tk2WmsavePoolContext *context, int database);
 int tk2_v1_wmsave_pool_set_possession_continuation(Tk2WmsavePoolContext *context, uint16_t link, uint16_t value);
 

@@ -1204,6 +1204,8 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
     // The rest of the stream.
     Tk2WmsaveRestoreContext context{};
     if (!tk2_v1_wmsave_map_restore_context_init(&context, &w->owner, &w->set, dungeon)) return finish(1, 4);
+    w->pool.timers = w->timers;
+    w->pool.timer_count = f.timer_count;
     const Tk2WmsaveRecordOps ops = tk2_v1_wmsave_pool_ops(&w->pool);
     const Tk2WmsaveMapOps map_ops = tk2_v1_wmsave_map_restore_ops(&context);
     // The records of move timers.

@@ -478,7 +478,10 @@ TEST(Tk2BootSession, CreatureSlotsAndAFlyingMissileSurviveTheResume) {
     gktest::Tk2ResumableSave save;
     const auto &places = gktest::tk2_edition_files().places;
     const int mx = places.group_x + 1, my = places.group_y;
-    const uint16_t missile = save.dungeon.place(save.dungeon.add_record(14, {0xFF85, 0x0A0B, 0}), 0, mx, my, 2);
+    // The missile names its flight timer by its place in the saved table,
+    // and the timer names the missile by its link in the saved dungeon.
+    const uint16_t flight = (uint16_t)save.timers.size();
+    const uint16_t missile = save.dungeon.place(save.dungeon.add_record(14, {0xFF85, 0x0A0B, flight}), 0, mx, my, 2);
     save.timers.push_back({1505, 0, 30, 0, (int16_t)missile, (int16_t)(mx | my << 5)});
     SaveFile file(save.file());
     ASSERT_EQ(resume(s, file.path), 1);
@@ -519,12 +522,15 @@ TEST(Tk2BootSession, CreatureSlotsAndAFlyingMissileSurviveTheResume) {
         if (e.is_static) EXPECT_EQ(tk2_v1_record_pool_address(&r->set, e.link)[5], 0xFF);
 
     // The missile's timer, pointing at the restored missile and back.
-    int flight = -1;
-    for (int i = 0; i < 120; ++i)
-        if (r->queue_timers[i].type == 30) flight = i;
-    ASSERT_GE(flight, 0);
+    ASSERT_EQ(r->queue_timers[flight].type, 30);
     const uint16_t restored = r->queue_timers[flight].word_a;
     ASSERT_EQ(restored >> 10 & 15, 14);
+    int at_map = -1, at_x = -1, at_y = -1;
+    ASSERT_EQ(tk2_v1_wmsave_owner_find_record_position(r, restored, &at_map, &at_x, &at_y), 1)
+        << "the timer names the restored missile";
+    EXPECT_EQ(at_map, 0);
+    EXPECT_EQ(at_x, mx);
+    EXPECT_EQ(at_y, my);
     EXPECT_EQ(gk_le16(tk2_v1_record_pool_address(&r->set, restored) + 6), flight);
 
     ASSERT_EQ(tk2_v1_boot_commit_wmsave_resume_session(s.get()), 1);
