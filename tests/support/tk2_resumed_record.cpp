@@ -7,7 +7,9 @@ namespace gktest {
 
 namespace {
 
-int boot_ai(void *, int type, uint16_t *flags) { return tk2_v1_boot_query_creature_ai_flags(nullptr, 0, type, flags); }
+int boot_ai(void *, int type, uint16_t *flags) {
+    return tk2_v1_boot_query_creature_ai_flags(nullptr, 0, type, flags);
+}
 
 }  // namespace
 
@@ -16,9 +18,9 @@ Tk2ResumedRecord::Tk2ResumedRecord(const Tk2ResumableSave &save)
     const Tk2Dungeon *d = p.profile.dungeon;
     const Tk2GdatLoader *loader = p.profile.graphics;
     if (!d || !d->image || !loader || file.size() <= 42) return;
-    ok = tk2_v1_wmsave_game_load_owner_init_ordered(record.get(), file.data() + 42, file.size() - 42,
-                                                     gk_le16(file.data()), d->big_endian, d, loader, boot_ai,
-                                                     nullptr) == 1 &&
+    ok = tk2_v1_wmsave_game_load_owner_init_ordered(
+             record.get(), file.data() + 42, file.size() - 42, gk_le16(file.data()), d->big_endian,
+             d, loader, boot_ai, nullptr) == 1 &&
          tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(record.get(), d->image, d->size) == 1 &&
          tk2_v1_wmsave_game_load_owner_bind_current_map_sound(record.get(), loader) == 1 &&
          tk2_v1_wmsave_game_load_owner_materialize_timer_owner(record.get()) == 1;

@@ -27,8 +27,9 @@ bool initialised_or_boundary(const Tk2SaveLoadRecord *r) {
 }
 
 bool queue_whole(const Tk2SaveLoadRecord *r) {
-    return r->queue_materialized && r->queue_timers && r->queue_heap && r->queue_capacity == kTimers &&
-           r->queue.entries == r->queue_timers && r->queue.heap == r->queue_heap && r->queue.count <= kTimers;
+    return r->queue_materialized && r->queue_timers && r->queue_heap &&
+           r->queue_capacity == kTimers && r->queue.entries == r->queue_timers &&
+           r->queue.heap == r->queue_heap && r->queue.count <= kTimers;
 }
 
 // The timers a diagnostic looks at: the queue's when it is built, else the
@@ -59,18 +60,22 @@ int census(const Tk2SaveLoadRecord *r, bool preview, Tk2SaveCaiiCensus *out) {
         if (e.is_static) {
             ++(slot ? out->static_with_slot : out->static_without_slot);
         } else {
-            const int map = (int)(e.position >> 10), x = (int)(e.position & 31), y = (int)(e.position >> 5 & 31);
+            const int map = (int)(e.position >> 10), x = (int)(e.position & 31),
+                      y = (int)(e.position >> 5 & 31);
             int thinks = 0;
             for (int i = 0; i < count; ++i) {
                 const Tk2Timer &t = timers[i];
-                if ((t.type == 33 || t.type == 34) && tk2_timer_map(t) == map && t.actor == e.type &&
-                    tk2_timer_x(t) == x && tk2_timer_y(t) == y)
+                if ((t.type == 33 || t.type == 34) && tk2_timer_map(t) == map &&
+                    t.actor == e.type && tk2_timer_x(t) == x && tk2_timer_y(t) == y)
                     ++thinks;
             }
-            ++(thinks == 1 ? out->dynamic_one_think : thinks ? out->dynamic_several_thinks : out->dynamic_no_think);
+            ++(thinks == 1 ? out->dynamic_one_think
+               : thinks    ? out->dynamic_several_thinks
+                           : out->dynamic_no_think);
         }
         if (preview)
-            for (uint32_t v : {e.position, (uint32_t)e.link, (uint32_t)rec[5], (uint32_t)e.anim_word})
+            for (uint32_t v :
+                 {e.position, (uint32_t)e.link, (uint32_t)rec[5], (uint32_t)e.anim_word})
                 h = gk_fnv1a32_word(h, v);
     }
     if (preview) out->check = h ? h : 1;
@@ -105,7 +110,8 @@ struct Copies {
     Tk2WmsaveMapOwner owner{};
     bool take(const Tk2SaveLoadRecord *r) {
         if (!tk2_v1_record_pool_set_clone(&set, &r->set) ||
-            !tk2_v1_wmsave_map_owner_clone_runtime_underlay(&owner, &r->map_owner, r->map_owner.layout))
+            !tk2_v1_wmsave_map_owner_clone_runtime_underlay(&owner, &r->map_owner,
+                                                            r->map_owner.layout))
             return false;
         set.records_ready = r->set.records_ready;
         return true;
@@ -141,30 +147,34 @@ int tk2_v1_wmsave_game_load_owner_runtime_candidate_admission(const Tk2SaveLoadR
         a.queue_ready = queue_whole(r) && r->queue.extent <= kTimers;
         if (a.queue_ready)
             for (int i = 0; i < kTimers; ++i) a.typed_timers += r->queue_timers[i].type != 0;
-        a.sound_ready = r->sound_bound && r->sound.valid && r->sound.entries && r->sound.entry_count > 0;
+        a.sound_ready =
+            r->sound_bound && r->sound.valid && r->sound.entries && r->sound.entry_count > 0;
         a.records_ready = r->set.valid && r->set.records_ready;
         a.state_copied = r->save_state_copied != 0;
         a.creatures_ready = r->creatures.runtime_done && r->creatures.runtime_ok;
         // A save whose timer and running checks cancel out names no game.
         const uint32_t identity = f.timer_check ^ f.running_check ^ l.prefix_check;
         a.identity_ok = identity != l.prefix_check;
-        a.admitted = a.champions_ok && a.map_ready && a.queue_ready && a.sound_ready && a.records_ready &&
-                     a.state_copied && a.creatures_ready && a.identity_ok;
+        a.admitted = a.champions_ok && a.map_ready && a.queue_ready && a.sound_ready &&
+                     a.records_ready && a.state_copied && a.creatures_ready && a.identity_ok;
     }
     *result = a;
     return a.admitted;
 }
 
-int tk2_v1_wmsave_game_load_owner_caii_admission(const Tk2SaveLoadRecord *r, Tk2SaveCaiiCensus *result) {
+int tk2_v1_wmsave_game_load_owner_caii_admission(const Tk2SaveLoadRecord *r,
+                                                 Tk2SaveCaiiCensus *result) {
     return census(r, false, result);
 }
 
-int tk2_v1_wmsave_game_load_owner_caii_reset_fill_preview(const Tk2SaveLoadRecord *r, Tk2SaveCaiiCensus *result) {
+int tk2_v1_wmsave_game_load_owner_caii_reset_fill_preview(const Tk2SaveLoadRecord *r,
+                                                          Tk2SaveCaiiCensus *result) {
     return census(r, true, result);
 }
 
-int tk2_v1_wmsave_game_load_owner_schedule_think_timer(Tk2SaveLoadRecord *r, uint16_t creature, int map, int x,
-                                                       int y, Tk2ThinkTimerReceipt *result) {
+int tk2_v1_wmsave_game_load_owner_schedule_think_timer(Tk2SaveLoadRecord *r, uint16_t creature,
+                                                       int map, int x, int y,
+                                                       Tk2ThinkTimerReceipt *result) {
     Tk2ThinkTimerReceipt out{};
     out.timer = -1;
     auto finish = [&](int answer) {
@@ -172,12 +182,14 @@ int tk2_v1_wmsave_game_load_owner_schedule_think_timer(Tk2SaveLoadRecord *r, uin
         if (result) *result = out;
         return answer;
     };
-    if (!initialised(r) || r->busy || !queue_whole(r) || (creature >> 10 & 15) != 4) return finish(0);
+    if (!initialised(r) || r->busy || !queue_whole(r) || (creature >> 10 & 15) != 4)
+        return finish(0);
     const uint8_t *rec = tk2_v1_record_pool_address(&r->set, creature);
     int at_map = -1, at_x = -1, at_y = -1;
-    if (!rec || r->set.pools[4].record_size < 10 || tk2_v1_record_pool_read_word(&r->set, rec) == kFree ||
-        !tk2_v1_wmsave_owner_find_record_position(r, creature, &at_map, &at_x, &at_y) || at_map != map ||
-        at_x != x || at_y != y)
+    if (!rec || r->set.pools[4].record_size < 10 ||
+        tk2_v1_record_pool_read_word(&r->set, rec) == kFree ||
+        !tk2_v1_wmsave_owner_find_record_position(r, creature, &at_map, &at_x, &at_y) ||
+        at_map != map || at_x != x || at_y != y)
         return finish(0);
     Tk2Timer t{};
     t.type = tk2_v1_record_pool_read_word(&r->set, rec + 8) == kFree ? 33 : 34;
@@ -191,24 +203,26 @@ int tk2_v1_wmsave_game_load_owner_schedule_think_timer(Tk2SaveLoadRecord *r, uin
     out.timer_type = t.type;
     out.creature_type = t.actor;
     out.due = t.due_map & 0xFFFFFFu;
-    std::snprintf(out.text, sizeof out.text, "schedule_think_timer: timer %02X for creature type %02X", t.type,
-                  t.actor);
+    std::snprintf(out.text, sizeof out.text,
+                  "schedule_think_timer: timer %02X for creature type %02X", t.type, t.actor);
     return finish(1);
 }
 
-int tk2_v1_wmsave_game_load_owner_commit_direct_recycler(Tk2SaveLoadRecord *r, int database, uint16_t *link) {
+int tk2_v1_wmsave_game_load_owner_commit_direct_recycler(Tk2SaveLoadRecord *r, int database,
+                                                         uint16_t *link) {
     if (link) *link = kEnd;
     if (!link || !initialised_or_boundary(r) || r->busy || !r->recycler.valid) return 0;
     if (database != 0 && database != 2 && database != 3 && database != 7 && database != 9) return 0;
     Tk2RecyclerCandidate found{};
-    if (tk2_v1_wmsave_game_load_owner_recycler_candidate(r, database, &found) != 1 || !found.found ||
-        (found.link >> 10 & 15) != database || r->set.pools[database].record_size < 2)
+    if (tk2_v1_wmsave_game_load_owner_recycler_candidate(r, database, &found) != 1 ||
+        !found.found || (found.link >> 10 & 15) != database ||
+        r->set.pools[database].record_size < 2)
         return 0;
     Copies c;
     // The record leaves its square before it is cleared: a square still
     // naming a record handed out again would hold whatever it becomes.
-    if (!c.take(r) ||
-        tk2_v1_wmsave_map_owner_cut_tile_record(&c.owner, &c.set, found.map, found.x, found.y, found.link) != 1)
+    if (!c.take(r) || tk2_v1_wmsave_map_owner_cut_tile_record(&c.owner, &c.set, found.map, found.x,
+                                                              found.y, found.link) != 1)
         return 0;
     clear_record(&c.set, found.link, database);
     c.commit(r);
@@ -253,7 +267,8 @@ int tk2_v1_wmsave_game_load_owner_commit_db14_missile_delete(Tk2SaveLoadRecord *
         !tk2_v1_wmsave_game_load_owner_db14_missile_delete_candidate(r, &m))
         return 0;
     Copies c;
-    if (!c.take(r) || tk2_v1_wmsave_map_owner_cut_tile_record(&c.owner, &c.set, m.map, m.x, m.y, m.link) != 1)
+    if (!c.take(r) ||
+        tk2_v1_wmsave_map_owner_cut_tile_record(&c.owner, &c.set, m.map, m.x, m.y, m.link) != 1)
         return 0;
     uint8_t *missile = tk2_v1_record_pool_address_mut(&c.set, m.link);
     if (!missile) return 0;
@@ -265,7 +280,8 @@ int tk2_v1_wmsave_game_load_owner_commit_db14_missile_delete(Tk2SaveLoadRecord *
     std::memcpy(timers.get(), r->timers, sizeof r->timers);
     timers[m.timer].type = 0;
     int used_end = 0, free_head = -1;
-    tk2_v1_save_timer_rearrange(reinterpret_cast<uint8_t *>(timers.get()), kTimers, &used_end, &free_head);
+    tk2_v1_save_timer_rearrange(reinterpret_cast<uint8_t *>(timers.get()), kTimers, &used_end,
+                                &free_head);
     uint16_t order[kTimers];
     int n = 0;
     for (int i = 0; i < kTimers; ++i)
@@ -298,7 +314,8 @@ int tk2_v1_wmsave_game_load_owner_commit_db14_missile_delete(Tk2SaveLoadRecord *
     return 1;
 }
 
-int tk2_v1_wmsave_game_load_owner_missile_timer_candidate(const Tk2SaveLoadRecord *r, Tk2MissileCandidate *result) {
+int tk2_v1_wmsave_game_load_owner_missile_timer_candidate(const Tk2SaveLoadRecord *r,
+                                                          Tk2MissileCandidate *result) {
     if (!result) return 0;
     *result = Tk2MissileCandidate{};
     result->link = kEnd;
@@ -338,8 +355,8 @@ int tk2_v1_wmsave_game_load_owner_missile_timer_candidate(const Tk2SaveLoadRecor
         return 0;
     }
     int at_map = -1, at_x = -1, at_y = -1;
-    if (!tk2_v1_wmsave_owner_find_record_position(r, link, &at_map, &at_x, &at_y) || at_map != map || at_x != x ||
-        at_y != y) {
+    if (!tk2_v1_wmsave_owner_find_record_position(r, link, &at_map, &at_x, &at_y) ||
+        at_map != map || at_x != x || at_y != y) {
         result->not_on_square = 1;
         return 0;
     }

@@ -28,11 +28,14 @@ uint32_t creature_count(const Tk2SaveLoadRecord *r) {
     return r->set.pools[4].count + r->set.pools[4].extension_count;
 }
 
-uint16_t word_at(const Tk2SaveLoadRecord *r, const uint8_t *p) { return tk2_v1_record_pool_read_word(&r->set, p); }
+uint16_t word_at(const Tk2SaveLoadRecord *r, const uint8_t *p) {
+    return tk2_v1_record_pool_read_word(&r->set, p);
+}
 
 const Tk2AiDefinition *ai_row(const Tk2SaveLoadRecord *r, int type) {
     const Tk2AiDefinition *row = nullptr;
-    return tk2_v1_caii_source_owner_ai_spec_def(&r->creatures.ai_source, type, &row) ? row : nullptr;
+    return tk2_v1_caii_source_owner_ai_spec_def(&r->creatures.ai_source, type, &row) ? row
+                                                                                     : nullptr;
 }
 
 // Every creature record, for putting them back.
@@ -81,8 +84,8 @@ WorldPtr scratch_world(const Tk2SaveLoadRecord *r, const std::vector<Tk2SaveCrea
     Tk2NewGameWorld *g = w.get();
     const uint64_t prefix = r->fixed.dungeon.prefix_length;
     if (!r->map_owner.save || prefix == 0 || prefix > r->map_owner.save_size ||
-        tk2_v1_dungeon_load(&g->dungeon, r->map_owner.save, (size_t)prefix) != 0 || !g->dungeon.image ||
-        !tk2_v1_wmsave_dungeon_take_restored_records(&g->dungeon, &r->set) ||
+        tk2_v1_dungeon_load(&g->dungeon, r->map_owner.save, (size_t)prefix) != 0 ||
+        !g->dungeon.image || !tk2_v1_wmsave_dungeon_take_restored_records(&g->dungeon, &r->set) ||
         !tk2_v1_wmsave_dungeon_take_square_links(&g->dungeon, r) ||
         !tk2_v1_caii_source_owner_clone(&g->ai_source, &r->creatures.ai_source) ||
         !tk2_v1_game_load_sound_owner_clone(&g->sound, &r->sound) ||
@@ -94,7 +97,8 @@ WorldPtr scratch_world(const Tk2SaveLoadRecord *r, const std::vector<Tk2SaveCrea
         int db = -1, index = -1, size = 0;
         uint8_t *to = tk2_v1_dungeon_get_thing_record(&g->dungeon, e.link, &db, &index, &size);
         const uint8_t *from = tk2_v1_record_pool_address(&r->set, e.link);
-        if (!to || !from || db != 4 || size != (int)r->set.pools[4].record_size) return WorldPtr(nullptr, free_world);
+        if (!to || !from || db != 4 || size != (int)r->set.pools[4].record_size)
+            return WorldPtr(nullptr, free_world);
         std::memcpy(to, from, (size_t)size);
     }
     g->sound.third_valid = 1;  // the scratch world owns its copy
@@ -109,7 +113,8 @@ WorldPtr scratch_world(const Tk2SaveLoadRecord *r, const std::vector<Tk2SaveCrea
     g->timer_capacity = kQueueTimers;
     g->timers_ready = 1;
 
-    g->candidates = static_cast<Tk2CaiiMapCandidate *>(std::calloc(list.size() + 1, sizeof(Tk2CaiiMapCandidate)));
+    g->candidates = static_cast<Tk2CaiiMapCandidate *>(
+        std::calloc(list.size() + 1, sizeof(Tk2CaiiMapCandidate)));
     if (!g->candidates) return WorldPtr(nullptr, free_world);
     uint16_t statics = 0, dynamics = 0;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -173,7 +178,8 @@ int tk2_v1_wmsave_owner_list_creatures(const Tk2SaveLoadRecord *r, int need_rows
         for (int x = 0; x < l.map_width[m]; ++x)
             for (int y = 0; y < l.map_height[m]; ++y) {
                 uint16_t at = kEnd;
-                if (!tk2_v1_wmsave_map_owner_tile_record_link(&r->map_owner, m, x, y, &at)) return 0;
+                if (!tk2_v1_wmsave_map_owner_tile_record_link(&r->map_owner, m, x, y, &at))
+                    return 0;
                 for (int n = 0; at < kEnd; ++n) {
                     if (n >= kChainLimit) return 0;
                     const uint8_t *bytes = tk2_v1_record_pool_address(&r->set, at);
@@ -211,8 +217,8 @@ int tk2_v1_wmsave_owner_list_creatures(const Tk2SaveLoadRecord *r, int need_rows
 int tk2_v1_wmsave_game_load_owner_materialize_static_caii(Tk2SaveLoadRecord *r) {
     if (!record_initialised(r) || !r->set.records_ready) return 0;
     Tk2SaveCreatureSlots &c = r->creatures;
-    if (c.static_done || !c.ai_source.valid || !c.ai_table_ready || !r->loader || !r->loader->ready ||
-        r->set.pools[4].record_size <= 13 || creature_count(r) < 1)
+    if (c.static_done || !c.ai_source.valid || !c.ai_table_ready || !r->loader ||
+        !r->loader->ready || r->set.pools[4].record_size <= 13 || creature_count(r) < 1)
         return 0;
     std::vector<Tk2SaveCreatureEntry> list;
     if (!tk2_v1_wmsave_owner_list_creatures(r, 1, &list)) return 0;
@@ -266,7 +272,8 @@ int tk2_v1_wmsave_game_load_owner_materialize_static_caii(Tk2SaveLoadRecord *r) 
     return 1;
 }
 
-int tk2_v1_wmsave_game_load_owner_materialize_dynamic_caii(Tk2SaveLoadRecord *r, Tk2SaveDynamicCaiiResult *result) {
+int tk2_v1_wmsave_game_load_owner_materialize_dynamic_caii(Tk2SaveLoadRecord *r,
+                                                           Tk2SaveDynamicCaiiResult *result) {
     Tk2SaveDynamicCaiiResult out{};
     auto finish = [&](int answer) {
         out.ok = answer;
@@ -276,13 +283,14 @@ int tk2_v1_wmsave_game_load_owner_materialize_dynamic_caii(Tk2SaveLoadRecord *r,
     if (!record_initialised(r)) return finish(0);
     Tk2SaveCreatureSlots &c = r->creatures;
     if (!r->dungeon_bound || !r->dungeon || !c.ai_source.valid || !r->loader || !r->loader->ready ||
-        !r->queue_materialized || !r->queue_timers || !r->queue_heap || r->queue_capacity != kQueueTimers ||
-        !r->sound_bound || !r->sound.valid || !c.static_done || c.dynamic_done ||
-        r->set.pools[4].record_size <= 13 || c.capacity == 0)
+        !r->queue_materialized || !r->queue_timers || !r->queue_heap ||
+        r->queue_capacity != kQueueTimers || !r->sound_bound || !r->sound.valid || !c.static_done ||
+        c.dynamic_done || r->set.pools[4].record_size <= 13 || c.capacity == 0)
         return finish(0);
     std::vector<Tk2SaveCreatureEntry> list;
     if (!tk2_v1_wmsave_owner_list_creatures(r, 1, &list)) return finish(0);
-    for (const Tk2SaveCreatureEntry &e : list) ++(e.is_static ? out.static_count : out.dynamic_count);
+    for (const Tk2SaveCreatureEntry &e : list)
+        ++(e.is_static ? out.static_count : out.dynamic_count);
     out.ran = 1;
     WorldPtr w = scratch_world(r, list);
     if (!w) return finish(0);
@@ -298,8 +306,10 @@ int tk2_v1_wmsave_game_load_owner_materialize_dynamic_caii(Tk2SaveLoadRecord *r,
         for (const Tk2SaveCreatureEntry &e : list) {
             if (e.is_static) continue;
             int db = -1, index = -1, size = 0;
-            const uint8_t *from = tk2_v1_dungeon_get_thing_record(&g->dungeon, e.link, &db, &index, &size);
-            if (!from || !tk2_v1_record_pool_address(&r->set, e.link) || size != (int)r->set.pools[4].record_size)
+            const uint8_t *from =
+                tk2_v1_dungeon_get_thing_record(&g->dungeon, e.link, &db, &index, &size);
+            if (!from || !tk2_v1_record_pool_address(&r->set, e.link) ||
+                size != (int)r->set.pools[4].record_size)
                 return finish(0);
         }
     }
@@ -308,7 +318,8 @@ int tk2_v1_wmsave_game_load_owner_materialize_dynamic_caii(Tk2SaveLoadRecord *r,
         for (const Tk2SaveCreatureEntry &e : list) {
             if (e.is_static) continue;
             int db = -1, index = -1, size = 0;
-            const uint8_t *from = tk2_v1_dungeon_get_thing_record(&g->dungeon, e.link, &db, &index, &size);
+            const uint8_t *from =
+                tk2_v1_dungeon_get_thing_record(&g->dungeon, e.link, &db, &index, &size);
             std::memcpy(tk2_v1_record_pool_address_mut(&r->set, e.link), from, (size_t)size);
         }
         std::memcpy(r->queue_timers, g->timers, kQueueTimers * sizeof(Tk2Timer));
@@ -325,8 +336,8 @@ int tk2_v1_wmsave_game_load_owner_materialize_dynamic_caii(Tk2SaveLoadRecord *r,
     c.slots = g->caii_slots;
     g->caii_slots = Tk2CaiiSlots{};
     uint32_t h = 0x44434149u;
-    for (uint32_t v : {(uint32_t)out.static_count, (uint32_t)out.dynamic_count, (uint32_t)out.assigned,
-                       (uint32_t)out.scheduled, out.world.check})
+    for (uint32_t v : {(uint32_t)out.static_count, (uint32_t)out.dynamic_count,
+                       (uint32_t)out.assigned, (uint32_t)out.scheduled, out.world.check})
         h = gk_fnv1a32_word(h, v);
     out.check = h ? h : 1;
     c.dynamic_done = 1;
@@ -338,7 +349,8 @@ int tk2_v1_wmsave_game_load_owner_materialize_dynamic_caii(Tk2SaveLoadRecord *r,
     return finish(1);
 }
 
-int tk2_v1_wmsave_game_load_owner_materialize_runtime_caii(Tk2SaveLoadRecord *r, Tk2SaveDynamicCaiiResult *result) {
+int tk2_v1_wmsave_game_load_owner_materialize_runtime_caii(Tk2SaveLoadRecord *r,
+                                                           Tk2SaveDynamicCaiiResult *result) {
     if (result) *result = Tk2SaveDynamicCaiiResult{};
     if (!record_initialised(r)) return 0;
     Tk2SaveCreatureSlots &c = r->creatures;
@@ -353,12 +365,14 @@ int tk2_v1_wmsave_game_load_owner_materialize_runtime_caii(Tk2SaveLoadRecord *r,
         }
         return c.runtime_ok;
     }
-    if (!r->dungeon_bound || !r->sound_bound || !r->queue_materialized || !r->queue_timers || !r->queue_heap ||
-        !c.ai_source.valid || !r->set.records_ready || r->set.pools[4].record_size <= 5)
+    if (!r->dungeon_bound || !r->sound_bound || !r->queue_materialized || !r->queue_timers ||
+        !r->queue_heap || !c.ai_source.valid || !r->set.records_ready ||
+        r->set.pools[4].record_size <= 5)
         return 0;
     CreatureCopy before;
     if (!before.take(r)) return 0;
-    const Tk2SaveCreatureSlots kept = c;  // the steps' flags and checks; the arrays are not touched on failure
+    const Tk2SaveCreatureSlots kept =
+        c;  // the steps' flags and checks; the arrays are not touched on failure
     clear_slot_bytes(r);
     if ((!c.static_done && tk2_v1_wmsave_game_load_owner_materialize_static_caii(r) != 1) ||
         tk2_v1_wmsave_game_load_owner_materialize_dynamic_caii(r, result) != 1) {

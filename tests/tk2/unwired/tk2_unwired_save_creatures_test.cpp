@@ -20,9 +20,11 @@ constexpr uint16_t kEnd = 0xFFFE;
 
 // The record's bytes and everything it owns that a tool may change.
 std::vector<uint8_t> image_of(const Tk2SaveLoadRecord *r) {
-    std::vector<uint8_t> b(reinterpret_cast<const uint8_t *>(r), reinterpret_cast<const uint8_t *>(r) + sizeof *r);
+    std::vector<uint8_t> b(reinterpret_cast<const uint8_t *>(r),
+                           reinterpret_cast<const uint8_t *>(r) + sizeof *r);
     auto add = [&](const void *p, size_t n) {
-        if (p) b.insert(b.end(), static_cast<const uint8_t *>(p), static_cast<const uint8_t *>(p) + n);
+        if (p)
+            b.insert(b.end(), static_cast<const uint8_t *>(p), static_cast<const uint8_t *>(p) + n);
     };
     for (const Tk2RecordPool &p : r->set.pools) {
         add(p.records, (size_t)p.count * p.record_size);
@@ -53,7 +55,8 @@ gktest::Tk2ResumableSave save_with_missile(uint32_t tick, bool beside_creature) 
     gktest::Tk2ResumableSave save;
     const int x = places().group_x + (beside_creature ? 0 : 1), y = places().group_y;
     const uint16_t flight = (uint16_t)save.timers.size();
-    const uint16_t missile = save.dungeon.place(save.dungeon.add_record(14, {0xFF85, 0x0A0B, flight}), 0, x, y, 2);
+    const uint16_t missile =
+        save.dungeon.place(save.dungeon.add_record(14, {0xFF85, 0x0A0B, flight}), 0, x, y, 2);
     save.timers.push_back({tick, 0, 30, 0, (int16_t)missile, (int16_t)(x | y << 5)});
     return save;
 }
@@ -68,8 +71,8 @@ TEST(Tk2UnwiredSaveCreatures, ARecordIsAdmittedOnceItsCreaturesHaveSlots) {
     EXPECT_EQ(tk2_v1_wmsave_game_load_owner_runtime_candidate_admission(r, &a), 0);
     EXPECT_EQ(a.record_usable, 1);
     EXPECT_EQ(a.creatures_ready, 0);
-    for (int32_t ready : {a.champions_ok, a.map_ready, a.queue_ready, a.sound_ready, a.records_ready, a.state_copied,
-                          a.identity_ok})
+    for (int32_t ready : {a.champions_ok, a.map_ready, a.queue_ready, a.sound_ready,
+                          a.records_ready, a.state_copied, a.identity_ok})
         EXPECT_EQ(ready, 1);
     ASSERT_EQ(tk2_v1_wmsave_game_load_owner_materialize_runtime_caii(r, nullptr), 1);
     ASSERT_EQ(tk2_v1_wmsave_game_load_owner_runtime_candidate_admission(r, &a), 1);
@@ -89,7 +92,8 @@ TEST(Tk2UnwiredSaveCreatures, ARecordIsAdmittedOnceItsCreaturesHaveSlots) {
 TEST(Tk2UnwiredSaveCreatures, TheCensusCountsSlotsAndThinkTimers) {
     gktest::Tk2ResumableSave twice;
     for (uint32_t tick : {1502u, 1503u})
-        twice.timers.push_back({tick, 0, 34, 2, (int16_t)(places().group_x | places().group_y << 8), 0});
+        twice.timers.push_back(
+            {tick, 0, 34, 2, (int16_t)(places().group_x | places().group_y << 8), 0});
     struct Case {
         const char *name;
         gktest::Tk2ResumableSave save;
@@ -104,11 +108,14 @@ TEST(Tk2UnwiredSaveCreatures, TheCensusCountsSlotsAndThinkTimers) {
         gktest::Tk2ResumedRecord loaded(c.save);
         ASSERT_TRUE(loaded.ok) << c.name;
         Tk2SaveLoadRecord *r = loaded.get();
-        if (c.slots) ASSERT_EQ(tk2_v1_wmsave_game_load_owner_materialize_runtime_caii(r, nullptr), 1) << c.name;
+        if (c.slots)
+            ASSERT_EQ(tk2_v1_wmsave_game_load_owner_materialize_runtime_caii(r, nullptr), 1)
+                << c.name;
         Tk2SaveCaiiCensus census{}, preview{};
         ASSERT_EQ(tk2_v1_wmsave_game_load_owner_caii_admission(r, &census), 1) << c.name;
         ASSERT_EQ(tk2_v1_wmsave_game_load_owner_caii_reset_fill_preview(r, &preview), 1) << c.name;
-        const int moving = census.dynamic_one_think + census.dynamic_several_thinks + census.dynamic_no_think;
+        const int moving =
+            census.dynamic_one_think + census.dynamic_several_thinks + census.dynamic_no_think;
         EXPECT_GT(moving, 0) << c.name;
         // As saved, every creature's slot byte holds what the save left
         // there (0 in the synthetic save); the slots clear the still ones'.
@@ -142,17 +149,21 @@ TEST(Tk2UnwiredSaveCreatures, AThinkTimerIsQueuedOnlyOnTheCreaturesOwnSquare) {
     const std::vector<uint8_t> before = image_of(r);
     Tk2ThinkTimerReceipt receipt{};
     for (const Refused &c : refused) {
-        EXPECT_EQ(tk2_v1_wmsave_game_load_owner_schedule_think_timer(r, c.link, c.map, c.x, c.y, &receipt), 0)
+        EXPECT_EQ(tk2_v1_wmsave_game_load_owner_schedule_think_timer(r, c.link, c.map, c.x, c.y,
+                                                                     &receipt),
+                  0)
             << c.name;
         EXPECT_EQ(receipt.timer, -1) << c.name;
         EXPECT_EQ(image_of(r), before) << c.name;
     }
     r->busy = 1;
-    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_schedule_think_timer(r, e.link, map, x, y, &receipt), 0) << "busy";
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_schedule_think_timer(r, e.link, map, x, y, &receipt), 0)
+        << "busy";
     r->busy = 0;
 
     const uint16_t queued = r->queue.count;
-    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_schedule_think_timer(r, e.link, map, x, y, &receipt), 1);
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_schedule_think_timer(r, e.link, map, x, y, &receipt),
+              1);
     EXPECT_EQ(r->queue.count, queued + 1);
     ASSERT_GE(receipt.timer, 0);
     const Tk2Timer &t = r->queue_timers[receipt.timer];
@@ -164,14 +175,17 @@ TEST(Tk2UnwiredSaveCreatures, AThinkTimerIsQueuedOnlyOnTheCreaturesOwnSquare) {
     EXPECT_EQ(tk2_timer_y(t), y);
     // The synthetic creatures' possession word is an end link, not none.
     EXPECT_EQ(receipt.timer_type, 34);
-    EXPECT_NE(std::string(receipt.text).find("timer 22 for creature type 02"), std::string::npos) << receipt.text;
+    EXPECT_NE(std::string(receipt.text).find("timer 22 for creature type 02"), std::string::npos)
+        << receipt.text;
 
     // A full queue refuses without a trace.
-    while (tk2_v1_wmsave_game_load_owner_schedule_think_timer(r, e.link, map, x, y, &receipt) == 1) {
+    while (tk2_v1_wmsave_game_load_owner_schedule_think_timer(r, e.link, map, x, y, &receipt) ==
+           1) {
     }
     EXPECT_EQ(r->queue.count, 120);
     const std::vector<uint8_t> full = image_of(r);
-    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_schedule_think_timer(r, e.link, map, x, y, &receipt), 0);
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_schedule_think_timer(r, e.link, map, x, y, &receipt),
+              0);
     EXPECT_EQ(image_of(r), full);
 }
 
@@ -189,7 +203,8 @@ TEST(Tk2UnwiredSaveCreatures, ARecycledRecordLeavesItsSquare) {
     const std::vector<uint8_t> before = image_of(r);
     uint16_t link = 0;
     for (int database : {1, 4, 5, 14, 16}) {
-        EXPECT_EQ(tk2_v1_wmsave_game_load_owner_commit_direct_recycler(r, database, &link), 0) << database;
+        EXPECT_EQ(tk2_v1_wmsave_game_load_owner_commit_direct_recycler(r, database, &link), 0)
+            << database;
         EXPECT_EQ(link, kEnd) << database;
     }
     r->busy = 1;
@@ -200,8 +215,10 @@ TEST(Tk2UnwiredSaveCreatures, ARecycledRecordLeavesItsSquare) {
     ASSERT_EQ(tk2_v1_wmsave_game_load_owner_commit_direct_recycler(r, 3, &link), 1);
     EXPECT_EQ(link, found.link);
     int m = -1, x = -1, y = -1;
-    EXPECT_EQ(tk2_v1_wmsave_owner_find_record_position(r, link, &m, &x, &y), 0) << "on no square any more";
-    EXPECT_EQ(tk2_v1_record_pool_read_word(&r->set, tk2_v1_record_pool_address(&r->set, link)), kEnd);
+    EXPECT_EQ(tk2_v1_wmsave_owner_find_record_position(r, link, &m, &x, &y), 0)
+        << "on no square any more";
+    EXPECT_EQ(tk2_v1_record_pool_read_word(&r->set, tk2_v1_record_pool_address(&r->set, link)),
+              kEnd);
     EXPECT_EQ(r->recycler.start_map[3], found.map);
     // Whatever the square held after the actuator is still there.
     std::vector<Tk2SaveCreatureEntry> list;
@@ -234,12 +251,14 @@ TEST(Tk2UnwiredSaveCreatures, AFlyingMissileAwayFromCreaturesIsDeletedWithItsTim
     uint16_t first = 0;
     ASSERT_EQ(tk2_v1_wmsave_map_owner_tile_record_link(&r->map_owner, m.map, m.x, m.y, &first), 1);
     EXPECT_EQ(first, kEnd) << "the square is empty again";
-    EXPECT_EQ(tk2_v1_record_pool_read_word(&r->set, tk2_v1_record_pool_address(&r->set, link)), 0xFFFF);
+    EXPECT_EQ(tk2_v1_record_pool_read_word(&r->set, tk2_v1_record_pool_address(&r->set, link)),
+              0xFFFF);
     EXPECT_EQ(r->timers[m.timer].type, 0);
     EXPECT_EQ(r->queue.count, queued - 1);
     EXPECT_EQ(r->queue_timers[m.timer].type, 0);
     for (int i = 0; i < r->queue.count; ++i) EXPECT_NE(r->queue.heap[i], m.timer);
-    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_db14_missile_delete_candidate(r, &m), 0) << "nothing left to take";
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_db14_missile_delete_candidate(r, &m), 0)
+        << "nothing left to take";
 }
 
 TEST(Tk2UnwiredSaveCreatures, AMissileBesideACreatureStays) {

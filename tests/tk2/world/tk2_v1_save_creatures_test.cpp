@@ -16,10 +16,12 @@ namespace {
 // pointers included, so a replaced array shows), its creature records,
 // the timer queue's arrays and the creature slots.
 std::vector<uint8_t> image_of(const Tk2SaveLoadRecord *r) {
-    std::vector<uint8_t> b(reinterpret_cast<const uint8_t *>(r), reinterpret_cast<const uint8_t *>(r) + sizeof *r);
+    std::vector<uint8_t> b(reinterpret_cast<const uint8_t *>(r),
+                           reinterpret_cast<const uint8_t *>(r) + sizeof *r);
     const Tk2RecordPool &creatures = r->set.pools[4];
     auto add = [&](const void *p, size_t n) {
-        if (p) b.insert(b.end(), static_cast<const uint8_t *>(p), static_cast<const uint8_t *>(p) + n);
+        if (p)
+            b.insert(b.end(), static_cast<const uint8_t *>(p), static_cast<const uint8_t *>(p) + n);
     };
     add(creatures.records, (size_t)creatures.count * creatures.record_size);
     add(creatures.extension, (size_t)creatures.extension_count * creatures.record_size);
@@ -43,7 +45,8 @@ TEST(Tk2SaveCreatures, TheStepsRunInTheirOrderOnce) {
 
     Tk2SaveDynamicCaiiResult result{};
     const std::vector<uint8_t> before = image_of(r);
-    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_materialize_dynamic_caii(r, &result), 0) << "the still creatures first";
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_materialize_dynamic_caii(r, &result), 0)
+        << "the still creatures first";
     EXPECT_EQ(image_of(r), before);
 
     ASSERT_EQ(tk2_v1_wmsave_game_load_owner_materialize_static_caii(r), 1);
@@ -55,7 +58,8 @@ TEST(Tk2SaveCreatures, TheStepsRunInTheirOrderOnce) {
     EXPECT_EQ(r->creatures.slots.in_use, result.dynamic_count);
     EXPECT_EQ(r->creatures.slots.capacity, r->creatures.capacity);
     Tk2SaveDynamicCaiiResult refused{};
-    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_materialize_dynamic_caii(r, &refused), 0) << "once per record";
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_materialize_dynamic_caii(r, &refused), 0)
+        << "once per record";
 
     // Every moving creature names its slot, and its slot names it back.
     std::vector<Tk2SaveCreatureEntry> list;
