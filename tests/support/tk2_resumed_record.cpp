@@ -13,8 +13,17 @@ int boot_ai(void *, int type, uint16_t *flags) {
 
 }  // namespace
 
-Tk2ResumedRecord::Tk2ResumedRecord(const Tk2ResumableSave &save)
-    : file(save.file()), record(std::make_unique<Tk2SaveLoadRecord>()) {
+Tk2ResumedRecord::Tk2ResumedRecord(const Tk2ResumableSave &save,
+                                   const std::vector<uint8_t> *graphics)
+    : file(), record(std::make_unique<Tk2SaveLoadRecord>()) {
+    if (graphics) {
+        tk2_v1_boot_graphics_free(p.owner);
+        p.owner = tk2_v1_boot_graphics_load_from_buffer(graphics->data(), graphics->size());
+        p.profile.graphics_owner = p.owner;
+        p.profile.graphics = p.owner ? &p.owner->loader : nullptr;
+    }
+    // The save's creature records follow the AI table just loaded.
+    file = save.file();
     const Tk2Dungeon *d = p.profile.dungeon;
     const Tk2GdatLoader *loader = p.profile.graphics;
     if (!d || !d->image || !loader || file.size() <= 42) return;

@@ -23,7 +23,9 @@ struct Tk2ResumedRecord {
     std::vector<uint8_t> file;  // the slot file; the record reads its squares from it
     std::unique_ptr<Tk2SaveLoadRecord> record;
     bool ok = false;
-    explicit Tk2ResumedRecord(const Tk2ResumableSave &save);
+    // With `graphics`, that graphics data in place of the edition's.
+    explicit Tk2ResumedRecord(const Tk2ResumableSave &save,
+                              const std::vector<uint8_t> *graphics = nullptr);
     ~Tk2ResumedRecord();
     Tk2ResumedRecord(const Tk2ResumedRecord &) = delete;
     Tk2ResumedRecord &operator=(const Tk2ResumedRecord &) = delete;

@@ -251,8 +251,9 @@ int tk2_v1_wmsave_game_load_owner_materialize_static_caii(Tk2SaveLoadRecord *r) 
             ok = false;
             break;
         }
-        // Only a complete answer changes the creature.
-        if (answer != 1 || !ar.valid || !cursor) continue;
+        // Only a complete answer changes the creature: a still creature's
+        // answer is its frame count and start tag, with no frame entry.
+        if (answer != 1 || !ar.valid || cursor) continue;
         const uint16_t old = e.anim_word;
         uint16_t v = (uint16_t)((old & 0x60) | frame);
         if ((old & 0x803F) == 0x8001) v = (uint16_t)((v & 0x7FC0) | 0x8001);

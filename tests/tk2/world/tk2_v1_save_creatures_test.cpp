@@ -8,7 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "tk2_graphics_writer.h"
 #include "tk2_resumed_record.h"
+#include "tk2_synthetic_edition.h"
 
 namespace {
 
@@ -114,4 +116,48 @@ TEST(Tk2SaveCreatures, AFailedStepLeavesTheRecordAsItWas) {
     EXPECT_EQ(tk2_v1_wmsave_game_load_owner_materialize_dynamic_caii(r, &result), 0);
     EXPECT_EQ(result.ran, 1);
     EXPECT_EQ(image_of(r), stilled);
+}
+
+// Graphics data that animates still creatures (not version 4): a still
+// creature of a type with an idle sequence takes its frame count (here 2)
+// as its frame word, keeping bits 5-6 of its old one; with the FM Towns
+// graphics (version 4) it keeps its word. No random number is drawn.
+TEST(Tk2SaveCreatures, StillCreaturesTakeTheirIdleFrameWhereTheGraphicsAnimateThem) {
+    const std::vector<uint8_t> dos =
+        gktest::tk2_dos_graphics_with([](gktest::Tk2GraphicsWriter &g) {
+            g.add({15, 1, 8, 251}, {0xFF, 0xFF, 0, 0});
+            g.add({15, 1, 7, 252}, {0, 0x10, 0x80, 0xF0, 0, 0x0F, 0x00, 0xF0});
+        });
+    const struct Case {
+        const char *name;
+        const std::vector<uint8_t> *graphics;
+        bool animated;
+    } cases[] = {
+        {"FM Towns graphics", nullptr, false},
+        {"graphics with a type's idle sequence", &dos, true},
+    };
+    for (const Case &c : cases) {
+        gktest::Tk2ResumedRecord loaded(gktest::Tk2ResumableSave(), c.graphics);
+        ASSERT_TRUE(loaded.ok) << c.name;
+        Tk2SaveLoadRecord *r = loaded.get();
+        std::vector<Tk2SaveCreatureEntry> list;
+        ASSERT_EQ(tk2_v1_wmsave_owner_list_creatures(r, 1, &list), 1) << c.name;
+        ASSERT_EQ(tk2_v1_wmsave_game_load_owner_materialize_static_caii(r), 1) << c.name;
+        EXPECT_EQ(r->creatures.drop_seed, 0u) << c.name;
+        int still = 0;
+        for (const Tk2SaveCreatureEntry &e : list) {
+            if (e.type != 1) continue;
+            ++still;
+            const uint16_t word = tk2_v1_record_pool_read_word(
+                &r->set, tk2_v1_record_pool_address(&r->set, e.link) + 10);
+            if (!c.animated) {
+                EXPECT_EQ(word, e.anim_word) << c.name;
+            } else if ((e.anim_word & 0x803F) != 0x8001) {
+                EXPECT_EQ(word & 0x8000, 0x8000) << c.name;
+                EXPECT_EQ(word & 0x60, e.anim_word & 0x60) << c.name;
+                EXPECT_EQ(word & 0x1F, 2) << c.name;
+            }
+        }
+        EXPECT_GT(still, 0) << c.name;
+    }
 }
