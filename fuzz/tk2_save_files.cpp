@@ -8,7 +8,8 @@
 // record over the prefix's own dungeon must leave a playable record or
 // none, the whole initialisation agreeing, with the prefix bound as its
 // dungeon; a game-load candidate is built from what it leaves, which without
-// graphics data must be refused). Whatever is accepted must
+// graphics data must be refused; the load record's creature and missile
+// tools run over the initialised one). Whatever is accepted must
 // validate and serialise. The same bytes are then a slot file on disk for
 // the slot readers, the save-folder scan with its payload classification
 // and the receipted reload of what it lists.
@@ -24,7 +25,9 @@
 #include "tk2_suppress.h"
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_game_load_candidate.h"
+#include "tk2_unwired_save_creatures.h"
 #include "tk2_v1_save_corpus.h"
+#include "tk2_v1_save_creatures.h"
 #include "tk2_v1_save_slots.h"
 #include "tk2_v1_session.h"
 #include "tk2_v1_wmsave_parse.h"
@@ -94,6 +97,43 @@ int known_ai(void *, int type, uint16_t *flags) {
     return 0;
 }
 
+// What the load record's creature and missile tools read of the restored
+// squares and records: the creature list, the slot census, a think timer,
+// the missiles the recycler may take and the recycler's commits. A tool
+// that refuses leaves the record as it was; one that commits leaves it
+// whole.
+void inspect_creatures_and_missiles(Tk2SaveLoadRecord *r) {
+    if (r->recycler.valid != 1) std::abort();
+    std::vector<Tk2SaveCreatureEntry> list;
+    const int listed = tk2_v1_wmsave_owner_list_creatures(r, 0, &list);
+    Tk2SaveCaiiCensus census{};
+    if (tk2_v1_wmsave_game_load_owner_caii_admission(r, &census) != listed ||
+        (listed && census.creatures != list.size()))
+        std::abort();
+    tk2_v1_wmsave_game_load_owner_caii_reset_fill_preview(r, &census);
+    Tk2MissileCandidate missile{};
+    tk2_v1_wmsave_game_load_owner_db14_missile_delete_candidate(r, &missile);
+    Tk2SaveLoadAdmission admission{};
+    if (tk2_v1_wmsave_game_load_owner_runtime_candidate_admission(r, &admission) != 0) std::abort();
+    if (tk2_v1_wmsave_game_load_owner_materialize_timer_owner(r) != 1) return;
+    tk2_v1_wmsave_game_load_owner_missile_timer_candidate(r, &missile);
+    if (listed && !list.empty()) {
+        const Tk2SaveCreatureEntry &e = list.front();
+        Tk2ThinkTimerReceipt think{};
+        tk2_v1_wmsave_game_load_owner_schedule_think_timer(r, e.link, (int)(e.position >> 10),
+                                                           (int)(e.position & 31),
+                                                           (int)(e.position >> 5 & 31), &think);
+    }
+    uint16_t link = 0;
+    if (tk2_v1_wmsave_game_load_owner_commit_db14_missile_delete(r, &link) == 1 &&
+        !tk2_v1_save_load_record_is_playable(r))
+        std::abort();
+    if (tk2_v1_wmsave_game_load_owner_commit_direct_recycler(r, 3, &link) == 1 &&
+        !tk2_v1_save_load_record_is_playable(r))
+        std::abort();
+    tk2_v1_wmsave_owner_list_creatures(r, 0, &list);
+}
+
 void run_load_record(const uint8_t *raw, size_t raw_size, const Tk2SaveFixedStateReceipt &fixed) {
     Tk2Dungeon dungeon{};
     if (fixed.dungeon.prefix_length > raw_size ||
@@ -115,6 +155,7 @@ void run_load_record(const uint8_t *raw, size_t raw_size, const Tk2SaveFixedStat
     const int initialised =
         tk2_v1_wmsave_game_load_owner_init(whole.get(), raw, raw_size, 1, &dungeon, nullptr, known_ai, nullptr);
     if (initialised == 1 && (restored != 1 || !tk2_v1_save_load_record_is_playable(whole.get()))) std::abort();
+    if (initialised == 1) inspect_creatures_and_missiles(whole.get());
     tk2_v1_wmsave_game_load_owner_free(whole.get());
     if (restored == 1) {
         if (tk2_v1_wmsave_game_load_owner_init(record.get(), raw, raw_size, 0, &dungeon, nullptr, known_ai,

@@ -259,6 +259,7 @@ fuzz_runs() {
     veskar_media_classify) echo 730 ;;
     tk1_world_snapshot) echo 770 ;;
     rqz_tk1_party_import) echo 810 ;;
+    tk2_save_files) echo 850 ;;
     tk2_missile_snapshot) echo 900 ;;
     tk1_selector_preview) echo 910 ;;
     rqz_fmtowns_utility_screens | touch_layout_file) echo 930 ;;
@@ -267,7 +268,7 @@ fuzz_runs() {
     fmtowns_loose_cue | prodos_image | rqz_fmtowns_portrait_catalog) echo 1000 ;;
     startup_menu_catalogue | wav_file) echo 1000 ;;
     key_bindings_file | rqz_amiga_title | rqz_dungeon | veskar_startup_searches) echo 1100 ;;
-    rqz_runtime_ticks | tk2_pointer_routes | tk2_save_files) echo 1200 ;;
+    rqz_runtime_ticks | tk2_pointer_routes) echo 1200 ;;
     container_sniffing | dungeon_loaders | graphics_amiga_picture | gzip_reader) echo 1300 ;;
     intro_backdrop_and_json_text | lha_reader | ornament_cache_reader | po_catalog) echo 1300 ;;
     rqz_v1_audio_payloads | zorva_tk_bin_checks) echo 1300 ;;

@@ -13,6 +13,8 @@
 #include <cstdint>
 
 #include "tk2_suppress_reader.h"
+#include "tk2_v1_ai_source_owner.h"
+#include "tk2_v1_caii.h"
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_game_load_sound.h"
 #include "tk2_v1_record_pool.h"
@@ -175,6 +177,11 @@ struct Tk2WmsavePoolContext {
     uint32_t recycled_texts;
     uint32_t free_count;
     int32_t outcome;  // see Tk2WmsaveAllocOutcome
+    // The saved timers, so that a missile read back gives its flight timer
+    // its new link (none: the timers keep the links the save had).
+    Tk2Timer *timers;
+    int32_t timer_count;
+    uint32_t flights_relinked;
 };
 enum Tk2WmsaveAllocOutcome {
     TK2_ALLOC_FREE_RECORD = 0,
@@ -206,6 +213,10 @@ int tk2_v1_wmsave_pool_append(void *context, uint16_t link, uint16_t *head, int 
 int tk2_v1_wmsave_pool_child_owner(void *context, uint16_t link, uint8_t **out_word);
 void tk2_v1_wmsave_pool_add_possession(void *context, uint16_t link);
 int tk2_v1_wmsave_pool_query_ai(void *context, uint16_t link, int creature_type, uint16_t *out_flags);
+// A missile read back (kind 0) names its flight timer by its word 3: that
+// timer of type 29 or 30 takes the missile's new link, its cell kept; a
+// word naming no flight changes nothing. Always 0.
+int tk2_v1_wmsave_pool_missile_read(void *context, uint16_t link, uint16_t value, int kind);
 uint16_t tk2_v1_wmsave_pool_recycle_direct(Tk2WmsavePoolContext *context, int database);
 int tk2_v1_wmsave_pool_set_possession_continuation(Tk2WmsavePoolContext *context, uint16_t link, uint16_t value);
 
@@ -277,6 +288,38 @@ struct Tk2WmsaveRestoreReceipt {
     uint8_t end_bits_left;
 };
 
+// The recycler's view of a load record's squares: which maps it may take a
+// record from and where each database's next search starts.
+struct Tk2RecyclerContext {
+    int32_t valid;
+    uint8_t start_map[TK2_DUNGEON_DATABASES];
+    int32_t map_count, current_map;
+    int32_t party_map, party_x, party_y, party_facing;
+    int32_t avoid, avoided_map;  // -1 none
+    uint64_t column_count, first_thing_count, map_data_size;
+    uint32_t identity[3];  // the receipts' prefix, timer and running checks
+    int32_t ready;
+};
+
+// A saved game's creature slots and what they were made from: the AI rows
+// of its own creature database, how many slots its creatures need, and the
+// steps that fill them (still creatures first, then the moving ones).
+struct Tk2SaveCreatureSlots {
+    Tk2AiSourceOwner ai_source;  // owned arrays
+    uint16_t capacity;           // min(creatures needing a slot + 100, creature records)
+    uint16_t needing;
+    int32_t ai_table_ready;
+    Tk2CaiiSlots slots;  // owned; empty until the moving creatures' step
+    int32_t runtime_done, runtime_ok;
+    uint32_t drop_seed;
+    int32_t drop_seeded;
+    int32_t static_done;
+    uint32_t static_check;
+    int32_t dynamic_done;
+    uint16_t static_count, dynamic_count, assigned, scheduled;
+    uint32_t dynamic_check;
+};
+
 // The saved-game load record ("OLGS"): what a restore commits.
 inline constexpr uint32_t TK2_SAVE_LOAD_RECORD_MAGIC = 0x53474C4Fu;
 struct Tk2SaveLoadRecord {
@@ -323,6 +366,11 @@ struct Tk2SaveLoadRecord {
     // 1 for a record whose restore stopped where the recycler must act: the
     // recycler's tools may search it, it is never a game.
     int32_t at_recycler_boundary;
+    // Nonzero while a tool works on the record: nothing is scheduled or
+    // recycled then.
+    uint32_t busy;
+    Tk2SaveCreatureSlots creatures;
+    Tk2RecyclerContext recycler;
 };
 // A load record with the fixed state of a save, nothing owned yet.
 void tk2_v1_save_load_record_init(Tk2SaveLoadRecord *record, const Tk2SaveFixedStateReceipt *fixed);
@@ -361,6 +409,21 @@ int tk2_v1_wmsave_owner_decode_fixed(Tk2SaveLoadRecord *record, const uint8_t *p
 // and now (the savegame buffer's first word) as saved. 1, or 0 with the
 // record as it was.
 int tk2_v1_wmsave_game_load_owner_materialize_timer_owner(Tk2SaveLoadRecord *record);
+// The recycler's context of a record whose square model is its own: the
+// map counts and the party's square checked against the save's receipt,
+// every database's search starting on map 0, no map avoided. 1, or 0 with
+// the context as it was.
+int tk2_v1_wmsave_owner_init_recycler_context(Tk2SaveLoadRecord *record);
+// What the save state held before the load cleared it for the timers'
+// effects: its first 32-bit and next 16-bit parts.
+struct Tk2SaveSourceLifecycle {
+    uint32_t save_state_word;
+    uint16_t save_state_half;
+};
+// 1 with the parts copied into `lifecycle` once the record copied them,
+// else 0 with `lifecycle` untouched.
+int tk2_v1_wmsave_game_load_owner_copy_source_savegames1(const Tk2SaveLoadRecord *record,
+                                                         Tk2SaveSourceLifecycle *lifecycle);
 // A deep copy of a saved game's map owner into `target` (its old arrays
 // freed), reading its layout from `receipt` (the source's when null). 1,
 // or 0 with `target` untouched.
@@ -372,6 +435,12 @@ int tk2_v1_wmsave_map_owner_clone_runtime_underlay(Tk2WmsaveMapOwner *target, co
 // missile and cloud spares, stay only in the database). 1, or 0 when a
 // table does not fit.
 int tk2_v1_wmsave_dungeon_take_restored_records(Tk2Dungeon *dungeon, const Tk2RecordPoolSet *set);
+// Every square of the dungeon takes the first record the record's square
+// model names there (the restore gave the moving records new links), so
+// the dungeon's squares and the restored records agree. 1, or 0 when a
+// square cannot take its link.
+struct Tk2SaveLoadRecord;
+int tk2_v1_wmsave_dungeon_take_square_links(Tk2Dungeon *dungeon, const Tk2SaveLoadRecord *record);
 // Loads the edition's dungeon file and binds it to an initialised record
 // when it is the save's: the same map count and map sizes and, square by
 // square, the same square type. The layout check value is the FNV-1a of

@@ -153,3 +153,43 @@ int tk2_v1_wmsave_map_owner_clone_runtime_underlay(Tk2WmsaveMapOwner *target, co
     *target = copy;
     return 1;
 }
+
+int tk2_v1_wmsave_owner_init_recycler_context(Tk2SaveLoadRecord *r) {
+    if (!r || r->magic != TK2_SAVE_LOAD_RECORD_MAGIC) return 0;
+    const Tk2SaveFixedStateReceipt &f = r->fixed;
+    const Tk2SaveDungeonReceipt &l = f.dungeon;
+    const Tk2WmsaveMapOwner &o = r->map_owner;
+    if (!f.valid || !l.valid || !o.valid || o.layout != &l) return 0;
+    const int maps = l.map_count;
+    const int party = f.current_map;
+    if (party >= maps || f.party_x >= l.map_width[party] || f.party_y >= l.map_height[party] ||
+        o.current_map < 0 || o.current_map >= maps || o.column_count != l.column_count ||
+        o.tile_size != l.map_data_size)
+        return 0;
+    Tk2RecyclerContext c{};
+    c.map_count = maps;
+    c.current_map = o.current_map;
+    c.party_map = party;
+    c.party_x = f.party_x;
+    c.party_y = f.party_y;
+    c.party_facing = f.facing & 3;
+    c.avoid = 0;
+    c.avoided_map = -1;
+    c.column_count = o.column_count;
+    c.first_thing_count = o.first_record_count;
+    c.map_data_size = o.tile_size;
+    c.identity[0] = l.prefix_check;
+    c.identity[1] = f.timer_check;
+    c.identity[2] = f.running_check;
+    c.valid = c.ready = 1;
+    r->recycler = c;
+    return 1;
+}
+
+int tk2_v1_wmsave_game_load_owner_copy_source_savegames1(const Tk2SaveLoadRecord *r,
+                                                         Tk2SaveSourceLifecycle *lifecycle) {
+    if (!r || !lifecycle || r->magic != TK2_SAVE_LOAD_RECORD_MAGIC || !r->save_state_copied) return 0;
+    lifecycle->save_state_word = r->save_state_word;
+    lifecycle->save_state_half = r->save_state_half;
+    return 1;
+}

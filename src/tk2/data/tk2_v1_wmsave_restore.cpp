@@ -86,6 +86,51 @@ bool apply_effects_of_restore(Tk2SaveLoadRecord *r, const uint8_t *payload, size
 }
 
 
+// The creature AI rows of the save's own creature database and the number
+// of creature slots its game will need: one for every present creature
+// whose type moves, and a hundred more, never more than there are records.
+bool materialize_caii_capacity(Tk2SaveLoadRecord *r, const Tk2GdatLoader *loader) {
+    Tk2SaveCreatureSlots &c = r->creatures;
+    const Tk2RecordPool &creatures = r->set.pools[4];
+    const uint32_t count = creatures.count + creatures.extension_count;
+    if (!r->set.valid || c.ai_table_ready || c.ai_source.valid || creatures.record_size <= 5 || count < 1 ||
+        count > 65535)
+        return false;
+    std::vector<uint8_t> records((size_t)count * creatures.record_size);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t *at = tk2_v1_record_pool_address(&r->set, (int32_t)(4u << 10 | i));
+        if (!at) return false;
+        std::memcpy(records.data() + (size_t)i * creatures.record_size, at, creatures.record_size);
+    }
+    const Tk2CreatureDatabase db{records.data(), (int32_t)creatures.record_size, (int32_t)count};
+    Tk2AiSourceOwner source{};
+    if (!tk2_v1_caii_source_owner_init_from_record_pool(&source, loader, &db) || !source.valid) {
+        tk2_v1_caii_source_owner_free(&source);
+        return false;
+    }
+    uint32_t needing = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t *at = records.data() + (size_t)i * creatures.record_size;
+        if (tk2_v1_record_pool_read_word(&r->set, at) == kFree) continue;
+        const Tk2AiDefinition *row = nullptr;
+        if (!tk2_v1_caii_source_owner_ai_spec_def(&source, at[4], &row) || !row) {
+            tk2_v1_caii_source_owner_free(&source);
+            return false;
+        }
+        if (!(gk_le16(row->bytes) & 1)) ++needing;
+    }
+    const uint32_t capacity = needing + 100 < count ? needing + 100 : count;
+    if (capacity == 0) {
+        tk2_v1_caii_source_owner_free(&source);
+        return false;
+    }
+    c.ai_source = source;
+    c.needing = (uint16_t)needing;
+    c.capacity = (uint16_t)capacity;
+    c.ai_table_ready = 1;
+    return true;
+}
+
 }  // namespace
 
 void tk2_v1_save_load_record_init(Tk2SaveLoadRecord *r, const Tk2SaveFixedStateReceipt *fixed) {
@@ -115,6 +160,8 @@ void tk2_v1_wmsave_game_load_owner_free(Tk2SaveLoadRecord *r) {
     tk2_v1_game_load_sound_owner_free(&r->sound);
     tk2_v1_wmsave_map_owner_free(&r->map_owner);
     tk2_v1_record_pool_set_free(&r->set);
+    tk2_v1_caii_source_owner_free(&r->creatures.ai_source);
+    tk2_v1_caii_array_free(&r->creatures.slots);
     std::free(r->queue_timers);
     std::free(r->queue_heap);
     std::memset(r, 0, sizeof *r);
@@ -148,7 +195,16 @@ int tk2_v1_wmsave_game_load_owner_init_ordered(Tk2SaveLoadRecord *record, const 
                                                                   ai_user, receipt.get()) != 1 ||
         !tk2_v1_save_load_record_is_playable(scratch.get()) ||
         !apply_effects_of_restore(scratch.get(), payload, length, loader) ||
-        !tk2_v1_wmsave_owner_rebuild_timer_backlinks(scratch.get())) {
+        !tk2_v1_wmsave_owner_rebuild_timer_backlinks(scratch.get()) ||
+        // The creature slots are counted from the graphics data's AI rows:
+        // a record made without them never gets its creatures' slots.
+        (loader && loader->ready && !materialize_caii_capacity(scratch.get(), loader))) {
+        tk2_v1_wmsave_game_load_owner_free(scratch.get());
+        return refuse();
+    }
+    // The recycler's context reads the square model at its final place.
+    scratch->map_owner.layout = &scratch->fixed.dungeon;
+    if (!tk2_v1_wmsave_owner_init_recycler_context(scratch.get())) {
         tk2_v1_wmsave_game_load_owner_free(scratch.get());
         return refuse();
     }
@@ -159,6 +215,7 @@ int tk2_v1_wmsave_game_load_owner_init_ordered(Tk2SaveLoadRecord *record, const 
     std::memset(scratch.get(), 0, sizeof *scratch);
     record->map_owner.layout = &record->fixed.dungeon;
     record->header_word = header_word;
+    record->loader = loader;
     return 1;
 }
 
@@ -180,6 +237,29 @@ int tk2_v1_wmsave_dungeon_take_restored_records(Tk2Dungeon *d, const Tk2RecordPo
             (uint64_t)d->table_offset[db] + (uint64_t)n * (uint64_t)size > d->size)
             return 0;
         std::memcpy(d->image + d->table_offset[db], p.records, (size_t)n * (size_t)size);
+    }
+    return 1;
+}
+
+// The restore gave the moving records new links: a dungeon loaded from the
+// save's prefix takes them square by square.
+int tk2_v1_wmsave_dungeon_take_square_links(Tk2Dungeon *d, const Tk2SaveLoadRecord *r) {
+    if (!d || !r) return 0;
+    for (int m = 0; m < d->map_count; ++m) {
+        const int width = d->width[m], height = d->height[m];
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height; ++y) {
+                uint16_t link = 0xFFFE;
+                if (tk2_v1_wmsave_map_owner_tile_record_link(&r->map_owner, m, x, y, &link) != 1)
+                    return 0;
+                const int held = tk2_v1_dungeon_get_first_thing(d, m, x, y);
+                if (held == link) continue;
+                if (held >= 0) {
+                    if (tk2_v1_dungeon_set_first_thing(d, m, x, y, link) != 0) return 0;
+                } else if (link != 0xFFFE) {
+                    if (tk2_v1_dungeon_insert_first_thing_empty_tile(d, m, x, y, link) != 0) return 0;
+                }
+            }
     }
     return 1;
 }
@@ -1124,6 +1204,8 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
     // The rest of the stream.
     Tk2WmsaveRestoreContext context{};
     if (!tk2_v1_wmsave_map_restore_context_init(&context, &w->owner, &w->set, dungeon)) return finish(1, 4);
+    w->pool.timers = w->timers;
+    w->pool.timer_count = f.timer_count;
     const Tk2WmsaveRecordOps ops = tk2_v1_wmsave_pool_ops(&w->pool);
     const Tk2WmsaveMapOps map_ops = tk2_v1_wmsave_map_restore_ops(&context);
     // The records of move timers.

@@ -230,6 +230,7 @@ Tk2WmsaveRecordOps tk2_v1_wmsave_pool_ops(Tk2WmsavePoolContext *c) {
     ops.child_head = tk2_v1_wmsave_pool_child_owner;
     ops.queue_continuation = tk2_v1_wmsave_pool_add_possession;
     ops.query_ai = tk2_v1_wmsave_pool_query_ai;
+    ops.record_callback = tk2_v1_wmsave_pool_missile_read;
     ops.user = c;
     ops.big_endian = c && c->set ? (c->set->big_endian || c->set->byte_order) : 0;
     return ops;
@@ -358,6 +359,18 @@ int tk2_v1_wmsave_pool_query_ai(void *context, uint16_t, int type, uint16_t *out
     Tk2WmsavePoolContext *c = pc(context);
     if (!c || !c->ai_query) return -1;
     return c->ai_query(c->ai_user_data, type, out);
+}
+
+int tk2_v1_wmsave_pool_missile_read(void *context, uint16_t link, uint16_t value, int kind) {
+    Tk2WmsavePoolContext *c = pc(context);
+    if (!c || kind != 0 || !c->timers || value >= (uint32_t)c->timer_count) return 0;
+    Tk2Timer &t = c->timers[value];
+    // The save links a flight timer to its missile by the missile's old
+    // link, which the restore does not keep.
+    if (t.type != 29 && t.type != 30) return 0;
+    t.word_a = (uint16_t)((t.word_a & 0xC000) | (link & 0x3FFF));
+    ++c->flights_relinked;
+    return 0;
 }
 
 uint16_t tk2_v1_wmsave_pool_recycle_direct(Tk2WmsavePoolContext *c, int d) {

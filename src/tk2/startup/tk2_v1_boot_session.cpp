@@ -19,6 +19,7 @@
 #include "tk2_v1_g1_map_evidence.h"
 #include "tk2_v1_new_game_world.h"
 #include "tk2_v1_runtime_commit.h"
+#include "tk2_v1_save_creatures.h"
 #include "tk2_v1_save_slots.h"
 #include "tk2_v1_wmsave_parse.h"
 #include "tk2_v1_wmsave_restore.h"
@@ -451,6 +452,7 @@ int tk2_v1_boot_prepare_wmsave_resume_path(Tk2BootProfile **pp, const char *path
              tk2_v1_wmsave_game_load_owner_bind_current_map_sound(&load->record,
                                                                   tk2_v1_boot_asset_loader(p)) == 1 &&
              tk2_v1_wmsave_game_load_owner_materialize_timer_owner(&load->record) == 1 &&
+             tk2_v1_wmsave_game_load_owner_materialize_runtime_caii(&load->record, nullptr) == 1 &&
              tk2_v1_boot_retain_wmsave_resume_candidate(p, &load->record);
     }
     if (!ok) {

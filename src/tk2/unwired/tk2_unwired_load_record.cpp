@@ -57,6 +57,11 @@ int tk2_v1_wmsave_game_load_owner_init_to_recycler_boundary_ordered(
         tk2_v1_wmsave_game_load_owner_free(scratch.get());
         return refuse();
     }
+    scratch->map_owner.layout = &scratch->fixed.dungeon;
+    if (!tk2_v1_wmsave_owner_init_recycler_context(scratch.get())) {
+        tk2_v1_wmsave_game_load_owner_free(scratch.get());
+        return refuse();
+    }
     if (held) tk2_v1_wmsave_game_load_owner_free(record);
     std::memcpy(record, scratch.get(), sizeof *record);
     std::memset(scratch.get(), 0, sizeof *scratch);
@@ -88,6 +93,8 @@ int tk2_v1_wmsave_game_load_owner_clone_runtime_underlay(Tk2SaveLoadRecord *out,
     c->set = Tk2RecordPoolSet{};
     c->queue_timers = nullptr;
     c->queue_heap = nullptr;
+    c->creatures.ai_source = Tk2AiSourceOwner{};
+    c->creatures.slots = Tk2CaiiSlots{};
     auto fail = [&] {
         tk2_v1_wmsave_game_load_owner_free(c.get());
         return 0;
@@ -104,6 +111,16 @@ int tk2_v1_wmsave_game_load_owner_clone_runtime_underlay(Tk2SaveLoadRecord *out,
             return fail();
     }
     if (r->sound_bound && !tk2_v1_game_load_sound_owner_clone(&c->sound, &r->sound)) return fail();
+    if (r->creatures.ai_source.valid &&
+        !tk2_v1_caii_source_owner_clone(&c->creatures.ai_source, &r->creatures.ai_source))
+        return fail();
+    const Tk2CaiiSlots &slots = r->creatures.slots;
+    if (slots.slots && slots.capacity > 0) {
+        if (!tk2_v1_caii_array_init(&c->creatures.slots, slots.capacity)) return fail();
+        std::memcpy(c->creatures.slots.slots, slots.slots, (size_t)slots.capacity * sizeof(Tk2CaiiSlot));
+        c->creatures.slots.in_use = slots.in_use;
+        c->creatures.slots.valid = slots.valid;
+    }
     if (r->queue_materialized) {
         bool ok = true;
         c->queue_timers = duplicated(r->queue_timers, kRecordTimers, &ok);

@@ -55,29 +55,6 @@ bool record_ready(const Tk2SaveLoadRecord *r, const Tk2SaveCandidateSources *s) 
            f.champion_count <= 4 && f.leader < f.champion_count;
 }
 
-// The restore gave the moving records new links: every square's first
-// record becomes the load record's, so the candidate's dungeon and records
-// agree square for square.
-bool take_square_links(Tk2Dungeon *d, const Tk2SaveLoadRecord *r) {
-    for (int m = 0; m < d->map_count; ++m) {
-        const int width = d->width[m], height = d->height[m];
-        for (int x = 0; x < width; ++x)
-            for (int y = 0; y < height; ++y) {
-                uint16_t link = 0xFFFE;
-                if (tk2_v1_wmsave_map_owner_tile_record_link(&r->map_owner, m, x, y, &link) != 1)
-                    return false;
-                const int held = tk2_v1_dungeon_get_first_thing(d, m, x, y);
-                if (held == link) continue;
-                if (held >= 0) {
-                    if (tk2_v1_dungeon_set_first_thing(d, m, x, y, link) != 0) return false;
-                } else if (link != 0xFFFE) {
-                    if (tk2_v1_dungeon_insert_first_thing_empty_tile(d, m, x, y, link) != 0) return false;
-                }
-            }
-    }
-    return true;
-}
-
 }  // namespace
 
 int tk2_v1_game_load_restore_saved_weather(Tk2GameLoadCandidate *c, const Tk2SaveLoadRecord *r,
@@ -164,7 +141,7 @@ int tk2_v1_game_load_runtime_session_candidate_init_from_wmsave(
     // outlives: it keeps its own copy.
     c->map_layout = *r->map_owner.layout;
     c->pool.records_ready = 1;
-    if (!take_square_links(&c->dungeon, r) ||
+    if (!tk2_v1_wmsave_dungeon_take_square_links(&c->dungeon, r) ||
         !tk2_v1_wmsave_dungeon_take_restored_records(&c->dungeon, &c->pool))
         return fail();
 
@@ -188,8 +165,16 @@ int tk2_v1_game_load_runtime_session_candidate_init_from_wmsave(
     c->queue.now = f.word0;
     c->timer_capacity = k_saved_timers;
 
-    if (!tk2_v1_caii_array_init(&c->caii_slots, s->caii_capacity) || !c->caii_slots.slots)
+    // The slots the load gave the save's creatures, whose think timers are
+    // in the table copied above; a record made without them starts empty.
+    const Tk2CaiiSlots &made = r->creatures.slots;
+    if (r->creatures.runtime_ok && made.valid && made.slots && made.capacity > 0) {
+        if (!tk2_v1_caii_array_init(&c->caii_slots, made.capacity)) return fail();
+        std::memcpy(c->caii_slots.slots, made.slots, (size_t)made.capacity * sizeof(Tk2CaiiSlot));
+        c->caii_slots.in_use = made.in_use;
+    } else if (!tk2_v1_caii_array_init(&c->caii_slots, s->caii_capacity) || !c->caii_slots.slots) {
         return fail();
+    }
     c->graphics = s->graphics;
 
     const bool be = f.dungeon.big_endian != 0;

@@ -1268,6 +1268,69 @@ TEST(Tk2WmsaveRestore, TheFixedStateDecodesAgainOnlyWhenItFitsTheRecord) {
     tk2_v1_wmsave_game_load_owner_free(rec.get());
 }
 
+// The recycler's context is made with the record from the save's party and
+// receipts; one that does not fit the record's square model is refused
+// and the context left as it was. The save state's parts the load cleared
+// are handed out only once copied.
+TEST(Tk2WmsaveRestore, TheRecyclerContextAndTheSavedStatesParts) {
+    SavedWorld sw;
+    auto rec = std::make_unique<Tk2SaveLoadRecord>();
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, nullptr,
+                                                 ai_known, nullptr),
+              1);
+    const Tk2RecyclerContext &c = rec->recycler;
+    EXPECT_EQ(c.valid, 1);
+    EXPECT_EQ(c.ready, 1);
+    EXPECT_EQ(c.map_count, 2);
+    EXPECT_EQ(c.party_map, 0);
+    EXPECT_EQ(c.party_x, 5);
+    EXPECT_EQ(c.party_y, 3);
+    EXPECT_EQ(c.party_facing, 1);
+    EXPECT_EQ(c.avoid, 0);
+    EXPECT_EQ(c.avoided_map, -1);
+    for (uint8_t start : c.start_map) EXPECT_EQ(start, 0);
+    EXPECT_EQ(c.identity[0], rec->fixed.dungeon.prefix_check);
+    EXPECT_EQ(c.identity[1], rec->fixed.timer_check);
+    EXPECT_EQ(c.identity[2], rec->fixed.running_check);
+
+    const struct {
+        const char *name;
+        void (*tamper)(Tk2SaveLoadRecord &);
+    } refused[] = {
+        {"the party beyond its map's width",
+         [](Tk2SaveLoadRecord &r) { r.fixed.party_x = r.fixed.dungeon.map_width[0]; }},
+        {"the party on a map the save lacks", [](Tk2SaveLoadRecord &r) { r.fixed.current_map = 2; }},
+        {"the square model on no map", [](Tk2SaveLoadRecord &r) { r.map_owner.current_map = 2; }},
+        {"columns the receipt does not count", [](Tk2SaveLoadRecord &r) { ++r.map_owner.column_count; }},
+        {"an invalid receipt", [](Tk2SaveLoadRecord &r) { r.fixed.valid = 0; }},
+    };
+    for (const auto &t : refused) {
+        // A shallow copy whose square model reads its own receipt.
+        auto r = std::make_unique<Tk2SaveLoadRecord>(*rec);
+        r->map_owner.layout = &r->fixed.dungeon;
+        std::memset(&r->recycler, 0xEE, sizeof r->recycler);
+        t.tamper(*r);
+        const Tk2RecyclerContext before = r->recycler;
+        EXPECT_EQ(tk2_v1_wmsave_owner_init_recycler_context(r.get()), 0) << t.name;
+        EXPECT_EQ(std::memcmp(&before, &r->recycler, sizeof before), 0) << t.name;
+    }
+    {
+        auto r = std::make_unique<Tk2SaveLoadRecord>(*rec);  // its square model reads rec's receipt
+        EXPECT_EQ(tk2_v1_wmsave_owner_init_recycler_context(r.get()), 0) << "another record's receipt";
+    }
+
+    Tk2SaveSourceLifecycle parts{0xAAAAAAAAu, 0xBBBB};
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_copy_source_savegames1(rec.get(), &parts), 1);
+    EXPECT_EQ(parts.save_state_word, rec->save_state_word);
+    EXPECT_EQ(parts.save_state_half, rec->save_state_half);
+    rec->save_state_copied = 0;
+    Tk2SaveSourceLifecycle untouched{1, 2};
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_copy_source_savegames1(rec.get(), &untouched), 0);
+    EXPECT_EQ(untouched.save_state_word, 1u);
+    EXPECT_EQ(untouched.save_state_half, 2);
+    tk2_v1_wmsave_game_load_owner_free(rec.get());
+}
+
 // The saved timers as the heap queue the game runs: capacity 120, the saved
 // order and free list, the saved tick as now; the earliest comes out first.
 TEST(Tk2WmsaveRestore, TheSavedTimersBecomeAHeapQueueInTheirSavedOrder) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -24,6 +25,8 @@
 #include "tk2_v1_runtime_commit.h"
 #include "tk2_v1_runtime_record.h"
 #include "tk2_v1_runtime_render.h"
+#include "tk2_v1_save_creatures.h"
+#include "tk2_v1_source_timer.h"
 #include "tk2_v1_wmsave_restore.h"
 
 using gktest::tk2_edition_files;
@@ -464,6 +467,86 @@ TEST(Tk2BootSession, TheResumeAppliesTheSavedTimersAndWeighsThePossessions) {
     EXPECT_EQ(gk_le16(r->champions[0] + 255), weight.weight);
     EXPECT_EQ(gk_le16(r->champions[1] + 255), 0);
     for (int c = 0; c < 2; ++c) EXPECT_NE(gk_le16(r->champions[c] + 50) & 0x1000, 0) << "load counted";
+}
+
+// A save keeps no creature slots: the resume wakes every moving creature on
+// a square with a slot and a think timer due on the next tick, as a new
+// game does, and a missile in flight keeps its timer. Both reach the
+// running game.
+TEST(Tk2BootSession, CreatureSlotsAndAFlyingMissileSurviveTheResume) {
+    Session s(3);
+    gktest::Tk2ResumableSave save;
+    const auto &places = gktest::tk2_edition_files().places;
+    const int mx = places.group_x + 1, my = places.group_y;
+    // The missile names its flight timer by its place in the saved table,
+    // and the timer names the missile by its link in the saved dungeon.
+    const uint16_t flight = (uint16_t)save.timers.size();
+    const uint16_t missile = save.dungeon.place(save.dungeon.add_record(14, {0xFF85, 0x0A0B, flight}), 0, mx, my, 2);
+    save.timers.push_back({1505, 0, 30, 0, (int16_t)missile, (int16_t)(mx | my << 5)});
+    SaveFile file(save.file());
+    ASSERT_EQ(resume(s, file.path), 1);
+    const auto *r = static_cast<const Tk2SaveLoadRecord *>(s.p.profile.save_load_record);
+    ASSERT_NE(r, nullptr);
+    const Tk2SaveCreatureSlots &made = r->creatures;
+    ASSERT_EQ(made.runtime_ok, 1);
+    EXPECT_GT(made.dynamic_count, 0);
+    EXPECT_GT(made.static_count, 0);
+    EXPECT_EQ(made.assigned, made.dynamic_count);
+    EXPECT_EQ(made.scheduled, made.dynamic_count);
+    EXPECT_EQ(made.slots.in_use, made.dynamic_count);
+    EXPECT_EQ(made.capacity, std::min<int>(made.needing + 100, (int)r->set.pools[4].count));
+
+    // The group's first creature: its slot names it and its square, and its
+    // think timer is queued for the tick after the save's.
+    std::vector<Tk2SaveCreatureEntry> list;
+    ASSERT_EQ(tk2_v1_wmsave_owner_list_creatures(r, 1, &list), 1);
+    const Tk2SaveCreatureEntry *group = nullptr;
+    for (const Tk2SaveCreatureEntry &e : list)
+        if (e.position == (uint32_t)(places.group_x | places.group_y << 5)) group = &e;
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->is_static, 0);
+    const uint8_t *creature = tk2_v1_record_pool_address(&r->set, group->link);
+    ASSERT_NE(creature, nullptr);
+    ASSERT_LT(creature[5], made.slots.capacity);
+    const Tk2CaiiSlot &slot = made.slots.slots[creature[5]];
+    EXPECT_EQ(slot.record, group->link & 0x3FF);
+    ASSERT_LT(slot.ticket, 120);
+    const Tk2Timer &think = r->queue_timers[slot.ticket];
+    EXPECT_TRUE(think.type == 33 || think.type == 34) << (int)think.type;
+    EXPECT_EQ(think.actor, group->type);
+    EXPECT_EQ(tk2_timer_tick(think), save.tick + 1);
+    EXPECT_EQ(tk2_timer_x(think), places.group_x);
+    EXPECT_EQ(tk2_timer_y(think), places.group_y);
+    // Still creatures get no slot.
+    for (const Tk2SaveCreatureEntry &e : list)
+        if (e.is_static) EXPECT_EQ(tk2_v1_record_pool_address(&r->set, e.link)[5], 0xFF);
+
+    // The missile's timer, pointing at the restored missile and back.
+    ASSERT_EQ(r->queue_timers[flight].type, 30);
+    const uint16_t restored = r->queue_timers[flight].word_a;
+    ASSERT_EQ(restored >> 10 & 15, 14);
+    int at_map = -1, at_x = -1, at_y = -1;
+    ASSERT_EQ(tk2_v1_wmsave_owner_find_record_position(r, restored, &at_map, &at_x, &at_y), 1)
+        << "the timer names the restored missile";
+    EXPECT_EQ(at_map, 0);
+    EXPECT_EQ(at_x, mx);
+    EXPECT_EQ(at_y, my);
+    EXPECT_EQ(gk_le16(tk2_v1_record_pool_address(&r->set, restored) + 6), flight);
+
+    ASSERT_EQ(tk2_v1_boot_commit_wmsave_resume_session(s.get()), 1);
+    const Tk2Runtime &rt = g_tk2_runtime;
+    ASSERT_EQ(rt.caii.in_use, made.dynamic_count);
+    const uint8_t *live = tk2_v1_record_pool_address(&rt.pools, group->link);
+    ASSERT_NE(live, nullptr);
+    ASSERT_LT(live[5], rt.caii.capacity);
+    Tk2Timer queued{};
+    ASSERT_EQ(tk2_v1_source_timer_peek_ticket(&rt.timers, rt.caii.slots[live[5]].ticket, &queued), 1);
+    EXPECT_EQ(queued.type, think.type);
+    EXPECT_EQ(queued.actor, group->type);
+    bool flying = false;
+    for (uint64_t i = 0; i < rt.timers.count; ++i)
+        flying = flying || (rt.timers.timers[i].type == 30 && rt.timers.timers[i].word_a == restored);
+    EXPECT_TRUE(flying);
 }
 
 TEST(Tk2BootSession, NewGameAndResumeExcludeEachOther) {
