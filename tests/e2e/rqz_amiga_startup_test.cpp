@@ -1,8 +1,8 @@
 // Title B's Amiga 3.1 start-ups through the test build of the program, on
 // the synthetic Amiga 3.1 edition: the multilanguage title animation steps
 // one frame an idle step, its language screen follows after step 605, and
-// a click on a language enters the game, whose start square draws on the
-// Amiga surface; a main program of another digest leaves the language
+// a click on a language leads to the entrance with its credits and doors,
+// past which the start square draws on the Amiga surface; a main program of another digest leaves the language
 // screen with its failure; the same folder named as the English edition
 // goes straight in.
 #include <gtest/gtest.h>
@@ -166,22 +166,37 @@ const std::vector<RqzAmigaStartup::Step> RqzAmigaStartup::kInAWindow = {
     // Step 605 still shows the title's last frame; the next the screen.
     {"still the title at step 605", "wait585", "rqz-startup", "rqz_amiga/title-frame-30"},
     {"the language screen", "wait1", "rqz-startup", "rqz_amiga/language-screen"},
-    {"after a click on language 0", "click:318:270,wait5", "runtime", "rqz_amiga/start-square"},
+    // A language leads to the entrance, drawn from the edition's graphics
+    // in its own colours while the game waits behind it. Its CREDITS
+    // button, (270, 192) of the picture, shows the credits; a press leaves
+    // them; Return opens the doors, a step every second idle step.
+    {"the entrance after a click on language 0", "click:318:270,wait5", "runtime", "rqz_amiga/entrance"},
+    {"the credits", "click:777:518,wait1", "runtime", "rqz_amiga/entrance-credits"},
+    {"the doors at step 11", "click:100:100,wait1,return,wait20", "runtime", "rqz_amiga/entrance-doors-opening"},
+    {"past the doors", "wait100", "runtime", "rqz_amiga/start-square"},
 };
+// The first step of the entrance in kInAWindow.
+constexpr size_t kEntranceStep = 5;
 
 // The title's frames and its language screen as a real window shows them
 // (the suite's window run up to the language screen).
 TEST_F(RqzAmigaStartup, TheTitleStepsIntoTheLanguageScreenInAWindow) {
-    expect_steps(in_a_window(), kInAWindow, 0, kInAWindow.size() - 1);
+    expect_steps(in_a_window(), kInAWindow, 0, kEntranceStep);
 }
 
-// The running game on the Amiga surface: the start square's view from the
-// edition's own floor, ceiling and walls beside the movement arrows' panel,
-// alike whether the language screen (the suite's window run) or the
-// English edition led in.
+// The entrance, its credits and its opening doors as a real window shows
+// them (the suite's window run past the language screen).
+TEST_F(RqzAmigaStartup, TheEntranceShowsItsCreditsAndOpensItsDoorsInAWindow) {
+    expect_steps(in_a_window(), kInAWindow, kEntranceStep, kInAWindow.size() - 1);
+}
+
+// The running game on the Amiga surface once the entrance's doors opened:
+// the start square's view from the edition's own floor, ceiling and walls
+// beside the movement arrows' panel, alike whether the language screen
+// (the suite's window run) or the English edition led in.
 TEST_F(RqzAmigaStartup, TheStartSquareDrawsInAWindow) {
     {
-        SCOPED_TRACE("after a click on language 0");
+        SCOPED_TRACE("past the entrance after a click on language 0");
         expect_steps(in_a_window(), kInAWindow, kInAWindow.size() - 1);
     }
     SCOPED_TRACE("the English edition");
@@ -190,7 +205,7 @@ TEST_F(RqzAmigaStartup, TheStartSquareDrawsInAWindow) {
     const std::vector<std::string> x11 = {
         "DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
         "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
-    const Run run = probe("wait5", "english.txt", "edition", x11);
+    const Run run = probe("wait5,return,wait100", "english.txt", "edition", x11);
     ASSERT_EQ(run.r.exit_code, 0) << run.all;
     EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
     ASSERT_TRUE(run.has_frame) << run.all;

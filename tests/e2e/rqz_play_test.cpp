@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "gk_bytes.h"
 #include "golden.h"
 #include "play_probe.h"
 #include "png_image.h"
@@ -39,6 +40,7 @@
 #include "rqz_v1_save_dispatch.h"
 #include "rqz_v1_group_moves.h"
 #include "rqz_v1_groups.h"
+#include "rqz_v1_object_squares.h"
 #include "rqz_v1_party_mirror.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
@@ -1750,5 +1752,104 @@ TEST_F(RqzPlay, TheLaunchersQuestionIsDrawnOnAStartUpScreen) {
         }
         EXPECT_TRUE(gktest::matches_golden(c.golden, r.marks[1].frame));
         EXPECT_FALSE(r.marks[2].frame.pixels == r.marks[1].frame.pixels) << "the question left";
+    }
+}
+
+namespace {
+
+// The sensor of `kind` on (x, y) of the hall (the cell `cell` of a wall
+// square, -1 for any), given a new target square and delay and, when
+// `data` is not negative, a new datum; its effect becomes a toggle. False
+// without one.
+bool rewire_sensor(RqzV1Dungeon *d, int x, int y, int cell, int kind, int data, int target_x, int target_y,
+                   int delay) {
+    for (int t = rqz_v1_dungeon_get_first_thing(d, 0, x, y); t >= 0 && t <= 0xFFFD;
+         t = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, (uint16_t)t)) {
+        int type = 0, size = 0;
+        uint8_t *r = rqz_v1_dungeon_get_thing_record(d, (uint16_t)t, &type, nullptr, &size);
+        if (!r || type != 3 || size < 8 || (r[2] & 0x7F) != kind || (cell >= 0 && ((t >> 14) & 3) != cell))
+            continue;
+        if (data >= 0) gk_put_le16(r + 2, (uint16_t)(kind | data << 7));
+        const uint16_t w2 = (uint16_t)((gk_le16(r + 4) & ~0x0798u) | 2u << 3 | (unsigned)delay << 7);
+        gk_put_le16(r + 4, w2);
+        gk_put_le16(r + 6, (uint16_t)((gk_le16(r + 6) & 0x000Fu) | (unsigned)target_x << 6 | (unsigned)target_y << 11));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The hall's sensors through the program, rewired in a save of our own
+// whose party (the leader holding the torch) faces the switch on the hall's
+// north wall from (3, 1): a press on the switch where the Atari ST view
+// draws it sends its toggle to the closed door at (6, 2) after its delay of
+// 15 ticks, so the door is still shut when the party reaches it and opens
+// after its delay and steps; the torch put down on the pad at (4, 5),
+// whose datum is the torch's type, opens the door at (6, 8). Tick-locked:
+// every mark's tick is the script's.
+TEST_F(RqzPlay, TheHallsSwitchAndPadOpenTheirDoors) {
+    const std::string save = home_.path() + "/sensors.gkav";
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        const uint16_t torch = game.take_from_floor(3, 3, 4, 7);
+        ASSERT_NE(torch, 0xFFFF);
+        RqzV1Runtime *rt = game.runtime();
+        RqzV1Dungeon *d = rt->own_dungeon;
+        const int torch_type = rqz_v1_runtime_object_type_from_thing(d, torch);
+        ASSERT_GE(torch_type, 0);
+        ASSERT_TRUE(rewire_sensor(d, 3, 0, 2, 1, -1, 6, 2, 15));
+        ASSERT_TRUE(rewire_sensor(d, 4, 5, -1, 4, torch_type, 6, 8, 0));
+        rt->party_x = 3;
+        rt->party_y = 1;
+        rt->party_direction = 0;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    int sx = 0, sy = 0;
+    gktest::rqz_atari_view_wall_ornament_point(4, &sx, &sy);
+    const struct {
+        const char *name;
+        std::string script;
+        const char *party;
+    } steps[] = {
+        {"switch-ahead", "wait:2", "3,1,0"},
+        // Pressed at tick 2; back, east and up to the door, against which
+        // the party bumps at tick 15, the toggle being due at tick 17.
+        {"bumped-before-its-delay", window_click(sx, sy) + ",wait:1,down,wait:3,tr,wait:3,up,wait:3,up,wait:3,up,wait:3",
+         "5,2,1"},
+        {"door-open-after-its-delay", "wait:12", "5,2,1"},
+        {"through-the-first-door", "up,wait:3", "6,2,1"},
+        // Back to (4, 4) facing south, the pad ahead.
+        {"pad-ahead", "tl,wait:3,tl,wait:3,up,wait:3,tl,wait:3,up,wait:3,up,wait:3,tr,wait:3,up,wait:3,tl,wait:3",
+         "4,4,2"},
+        {"torch-on-the-pad", view_click(76, 100) + ",wait:3", "4,4,2"},
+        {"through-the-second-door",
+         "up,wait:3,up,wait:3,up,wait:3,tl,wait:3,up,wait:3,tr,wait:3,up,wait:3,tl,wait:3,up,wait:3", "6,8,1"},
+    };
+    std::string script;
+    std::vector<std::string> cuts;
+    for (const auto &s : steps) {
+        script += (script.empty() ? "" : ",") + s.script;
+        cuts.push_back(script);
+        script += ",mark:" + std::string(s.name);
+    }
+    const ProgramRun r = play(kForms[0], script, {"--save", save, "--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    const std::vector<std::string> clicks = pointer_results(r.run.err);
+    ASSERT_EQ(clicks.size(), 2u) << r.run.err;
+    EXPECT_EQ(clicks[0].rfind(std::to_string(sx) + "," + std::to_string(sy) + " 1 ", 0), 0u) << clicks[0];
+    EXPECT_NE(clicks[1].find(" 1 "), std::string::npos) << clicks[1];
+    ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const gktest::ProbeMark &m = r.marks[i];
+        SCOPED_TRACE(std::string("step \"") + steps[i].name + "\": " + cuts[i]);
+        ASSERT_EQ(m.name, steps[i].name);
+        EXPECT_EQ(m.field("map"), "0");
+        EXPECT_EQ(m.field("party"), steps[i].party);
+        EXPECT_EQ(m.field("runtimeTick"), std::to_string(script_ticks(cuts[i])));
+        EXPECT_EQ(std::atoi(m.field("rqzLeaderHand").c_str()) == 65535, i >= 5) << "the torch is put down";
+        ASSERT_TRUE(m.has_frame) << r.all();
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/rqz/atari-sensors-") + steps[i].name, m.frame));
     }
 }

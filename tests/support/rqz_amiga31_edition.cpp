@@ -22,9 +22,12 @@ const char *const kLoader = "synthetic amiga loader";
 // The Amiga graphics file: the running game's pictures of the Atari ST
 // edition's file at the same numbers, uncompressed, in a 720-item file.
 // The hall's portraits (26) and mirror frame (346) are among them: without
-// the portraits no mirror of the hall can be chosen.
+// the portraits no mirror of the hall can be chosen. The entrance's door
+// leaves (2, 3), its background (4) and the credits (5) are the Atari ST
+// start-up's pictures.
 std::string graphics() {
     std::map<int, Bytes> items;
+    for (int item = 2; item <= 5; ++item) items[item] = rqz_startup_legacy_item(item);
     for (int item : {9, 10, 13, 17, 26, 40, 80, 81, 346}) items[item] = rqz_live_frame_legacy_item(item);
     for (int item = 166; item <= 187; ++item) items[item] = rqz_live_frame_legacy_item(item);
     for (int item = 316; item <= 532; ++item)

@@ -620,6 +620,13 @@ Bytes rqz_live_frame_legacy_item(int item) {
     return {};
 }
 
+Bytes rqz_startup_legacy_item(int item) {
+    if (item < 1 || item > 5) return {};
+    int w = 0, h = 0;
+    const Bytes px = startup_item_pixels(item, &w, &h);
+    return legacy_picture_item(w, h, px);
+}
+
 Bytes rqz_thing_legacy_item(int item) {
     Bytes px;
     int w = 0, h = 0;
@@ -774,6 +781,13 @@ RqzSyntheticDungeon rqz_synthetic_dungeon(bool extended_pool) {
 Bytes rqz_synthetic_dungeon_dat() {
     static const Bytes file = rqz_synthetic_dungeon().builder.compressed(ByteOrder::Big);
     return file;
+}
+
+void rqz_atari_view_wall_ornament_point(int ornament, int *x, int *y) {
+    const Media009Item558 m = Media009Item558::standard();
+    const uint8_t *box = m.wall_boxes[m.wall_sets[ornament]][12];
+    *x = 48 + (box[0] + box[1]) / 2;
+    *y = 33 + box[2] + box[5] / 2;
 }
 
 void rqz_atari_view_mirror_point(int *x, int *y) {

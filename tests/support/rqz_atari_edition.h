@@ -88,11 +88,17 @@ Bytes rqz_synthetic_dungeon_dat();
 // draws it once the edition's title has handed over: the front wall's
 // ornament in the box item 558 gives it, in the view at (48, 33).
 void rqz_atari_view_mirror_point(int *x, int *y);
+// The same point for the wall ornament `ornament` (of the hall's list: 4
+// to 7 for its north wall's sensors of ordinals 1 to 4) on the front wall.
+void rqz_atari_view_wall_ornament_point(int ornament, int *x, int *y);
 // The picture the graphics file holds for a running game's item (floor
 // set 1, wall set 2, the HUD panels, the inventory 17, the candidate panel
 // 40, the hall's portraits 26 and mirror frame 346) in the big-endian
 // legacy picture code; empty for other items.
 Bytes rqz_live_frame_legacy_item(int item);
+// The start-up pictures (1-5: title, door leaves, entrance, credits) in
+// the same code; empty for other items.
+Bytes rqz_startup_legacy_item(int item);
 // The pictures the view draws things with (projectiles and explosions
 // 316-359, objects 360-439, creatures from 446) in the same code; empty for
 // other items.

@@ -13,6 +13,7 @@
 
 struct M11GameView;
 struct M11LaunchRequest;
+struct RqzV1StartupState;
 
 struct M11RqzStartupLayerOps {
     RqzV1BootStartupLaunch *(*alloc_with_variant)(const RqzV1BootStartupRequest *request,
@@ -54,5 +55,10 @@ int m11_rqz_startup_package_identity_current(const M11GameView *view);
 // opening refuses.
 int m11_rqz_startup_title_ready(const RqzV1BootProfile *profile);
 int m11_rqz_boot_startup_active_from_capture(const M11GameView *view);
+// The state a start-up begins in (the start-up layer's initial state, or
+// the one of a start-up that never runs) as the view's start-up words: the
+// title and entrance stages, the credits, the doors and whether the
+// runtime was entered. 1; 0 without a view or state.
+int m11_rqz_startup_init_state_receipt_to_m11(M11GameView *view, const RqzV1StartupState *receipt);
 // The route of M11_GameView_Start for game id "rqz".
 int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *request);

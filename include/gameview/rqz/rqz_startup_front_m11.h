@@ -8,11 +8,17 @@
 #pragma once
 #include <cstdint>
 
+#include "rqz_v1_startup_sequence.h"
+
 struct M11GameView;
 struct RqzV1StartupAssetSession;
 struct RqzV1StartupSnapshot;
 struct M11RqzStartupCapture;
 struct RqzV1StartupHostInputDispatch;
+struct RqzV1StartupActionReceipt;
+struct RqzV1HostAction;
+struct RqzV1StartupHostViewReceipt;
+struct RqzV1StartupHostSurface;
 
 enum {
     M11_RQZ_FRONT_TITLE = 1,
@@ -52,6 +58,16 @@ const char *m11_rqz_front_resume_path(const M11GameView *view);
 // One tick of the start-up: 1 when the picture changed, 0 when not, -1
 // without a start-up.
 int m11_rqz_front_tick(M11GameView *view);
+// What the start-up layer makes of the start-up's next tick: its state
+// after the tick (the doors' wait and step) and what the tick ended (the
+// door opening finished, ...). 1 with the receipt; 0 (zeroed) without a
+// start-up. The start-up itself is left as it was.
+struct M11RqzStartupIdleReceipt {
+    RqzV1StartupState state;
+    int32_t tick_count;
+    RqzV1StartupTickReceipt tick;
+};
+int m11_rqz_boot_runtime_startup_idle(M11GameView *view, M11RqzStartupIdleReceipt *receipt);
 // A key or a press while the start-up shows; *decided is set when the
 // start-up took it. Results as the view's input: 1 changed, 2 back to the
 // launcher.
@@ -64,11 +80,41 @@ int m11_rqz_front_pointer(M11GameView *view, int32_t x, int32_t y, int32_t butto
 // zeroed) without a start-up.
 int m11_rqz_boot_runtime_startup_pointer_dispatch(M11GameView *view, int32_t x, int32_t y, uint32_t buttons,
                                                   RqzV1StartupHostInputDispatch *receipt);
+// A key on the start-up: the start-up layer's dispatcher runs the entrance
+// command the token stands for (Return enters, Escape quits; any key while
+// the credits show dismisses them) on the start-up's snapshot. 1 with the
+// receipt; 0 (receipt zeroed) without a start-up.
+int m11_rqz_boot_runtime_startup_keyboard_dispatch(M11GameView *view, uint32_t token,
+                                                   RqzV1StartupHostInputDispatch *receipt);
+// The FM Towns game's entrance (the switch screens' new game): Return, on
+// an FM Towns edition whose game media is open, while the entrance waits
+// after the title, runs the enter command through the start-up layer from
+// the view's start-up facts, then applies its state and its host action.
+// 1 when the doors began to open, 2 when the host asked for the launcher,
+// else 0.
+int m11_rqz_handle_fmtowns_game_entrance_input(M11GameView *view, uint32_t token);
+// The state an entrance command left (the credits, the closed doors or the
+// doors opening) put on the start-up; 1 when it changed the screen, 0 for
+// a command that did not run or a start-up that ended.
+int m11_rqz_startup_apply_entrance_action_state_receipt(M11GameView *view, const RqzV1StartupActionReceipt *receipt);
+// The host's part of a command that ran: its status and log line ("T0: "
+// and its subtitle), the launcher asked for on action 2. The action: 1
+// stay, 2 back to the launcher, 0 for none.
+int m11_rqz_startup_apply_host_receipt(M11GameView *view, const RqzV1HostAction *receipt);
 // Applies such a receipt to the start-up: the credits shown or dismissed,
 // the doors opening, the launcher asked for (2); a bonus dungeon or saved
 // game that failed keeps the doors closed with the reason as the status.
 // 1 or 2 when it changed the start-up, else 0.
 int m11_rqz_startup_apply_host_input_dispatch_receipt(M11GameView *view, const RqzV1StartupHostInputDispatch *receipt);
+// Whether a frame of the opening doors is the edition's own: the host view
+// receipt is for the door opening at the start-up's door step, and the
+// surface rasterised for it is the doors' stage at that step, drawn over
+// the entrance from the session's own door leaves (the left 105 columns,
+// or 128 as the session's pictures admit it, the right 128; 161 rows),
+// one layer for the background and one for each strip the plan
+// has. 0 for anything else.
+int m11_rqz_opening_door_raster_is_source_owned(const M11GameView *view, const RqzV1StartupHostViewReceipt *receipt,
+                                               const RqzV1StartupHostSurface *surface);
 // Draws the showing screen (320 x 200 at the frame's top left): 1 when drawn.
 int m11_draw_rqz_startup_entrance(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
 // The start-up's session (its entrance record), null without a start-up.

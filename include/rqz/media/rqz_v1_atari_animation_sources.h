@@ -21,6 +21,15 @@ struct RqzV1AtariStAnimationSource {
     char container[512];  // the archive, or the folder holding both files
 };
 
+// The three files of the animation's runtime chain, known by their MD5s,
+// in one container.
+struct RqzV1AtariStAnimationChain {
+    uint32_t found;
+    uint32_t nested;
+    char paths[3][512];
+    char container[512];
+};
+
 struct RqzV1AtariStAnimationSession {
     uint8_t *script;  // owned
     size_t script_length;
@@ -33,6 +42,14 @@ int rqz_v1_atari_st_animation_discover_nested_utility(const char *archive, RqzV1
 // The pair's two paths (the loose pair's digests checked again).
 int rqz_v1_atari_st_animation_materialize(const RqzV1AtariStAnimationSource *source, const void *ignored,
                                           char *script_path, char *graphics_path);
+
+// The chain's files found below `root` (loose, or members of one
+// archive): 1 when all three are there in one container; 0 (chain
+// zeroed) otherwise. Offered; nothing in the program calls them.
+int rqz_v1_atari_st_animation_discover_runtime_chain(const char *root, RqzV1AtariStAnimationChain *chain);
+// The three paths of a found chain (a loose chain's digests checked again).
+int rqz_v1_atari_st_animation_materialize_runtime_chain(const RqzV1AtariStAnimationChain *chain, const void *ignored,
+                                                        char *path1, char *path2, char *path3);
 
 // 1 with an open session (closed with rqz_v1_atari_st_animation_session_close)
 // and the sounds it plays copied to `sounds` (4 x 4,096 bytes) with their

@@ -56,6 +56,12 @@ struct RqzV1StartupHostFacts {
     const char *resume_path;
     RqzV1BootProfile *profile;
 };
+// The facts of the game view's start-up words (stage, title, credits and
+// door state), what it offers to resume and the runtime's profile. 1; 0
+// (facts zeroed) without a state.
+int rqz_v1_startup_host_facts_from_runtime_state_pc34(const RqzV1StartupState *state, uint32_t resume_available,
+                                                      const char *resume_path, RqzV1BootProfile *profile,
+                                                      RqzV1StartupHostFacts *facts);
 // Only the facts of a snapshot; 0 (facts zeroed) without one.
 int rqz_v1_boot_startup_facts_from_snapshot_pc34(const RqzV1StartupSnapshot *snapshot, RqzV1StartupHostFacts *facts);
 
@@ -67,6 +73,10 @@ struct RqzV1StartupActionReceipt {
     uint32_t bonus_loaded, save_loaded;
     const char *title, *subtitle;
     RqzV1StartupState state;  // after the command
+    // What the host does once the command ran: action 1 stay and redraw
+    // (the credits shown or dismissed, the doors opening), 2 back to the
+    // launcher, with the plan's texts; action 0 when nothing ran.
+    RqzV1HostAction host;
 };
 // One entrance command (200 enter, 201 bonus dungeon, 202 resume, 203
 // credits, 216 quit; any command while the credits show dismisses them)
@@ -74,9 +84,9 @@ struct RqzV1StartupActionReceipt {
 // or the saved game resumed before the doors open. 1 when the command was
 // handled (the receipt says how), 0 when it failed or was not taken (the
 // facts' state is then unchanged).
-int rqz_v1_boot_runtime_execute_startup_entrance_command_from_facts_pc34(RqzV1StartupHostFacts *facts,
-                                                                          int32_t command,
-                                                                          RqzV1StartupActionReceipt *receipt);
+int rqz_v1_startup_execute_entrance_command_from_host_facts_with_receipts_pc34(RqzV1StartupHostFacts *facts,
+                                                                            int32_t command,
+                                                                            RqzV1StartupActionReceipt *receipt);
 
 struct RqzV1StartupHostInputDispatch {
     uint32_t ready;

@@ -203,6 +203,9 @@ struct M12CatalogueDigests {
     // Title B's Atari ST title animation on the utility disk: "ANIMATE.SCR"
     // and "ANIMATE.DAT".
     const char *rqz_atari_animate_md5[2];
+    // The three further files found beside them as the animation's runtime
+    // chain.
+    const char *rqz_atari_animation_chain_md5[3];
     // Title D's known emulator captures, by the FNV-1a 32 of each file.
     // Capture bundles: VRAM, VCE, VDC state, SAT, VDC I/O trace, then the
     // trace's VRAM data writes and the distinct words they touch. Input

@@ -68,6 +68,7 @@ void enter_entrance(M11GameView *view, int32_t language) {
     rqz.entrance_stage = 1;
     rqz.runtime_entered = 1;
     rqz.startup_active = 0;
+    m11_rqz_install_amiga_entrance_presenters();
     m11_sync_rqz_state_from_boot_profile(view);
 }
 

@@ -7,9 +7,11 @@
 #include "audio_players_m11.h"
 #include "game_view_m11.h"
 #include "rqz_bridge_m11.h"
+#include "rqz_start_m11.h"
 #include "rqz_startup_m11.h"
 #include "rqz_v1_atari_animation.h"
 #include "rqz_v1_atari_animation_sources.h"
+#include "rqz_v1_startup_sequence.h"
 
 namespace {
 
@@ -116,11 +118,11 @@ int m11_rqz_begin_atari_st_title(M11GameView *view, RqzV1AtariStAnimationSession
     rqz.atari_session = session;
     rqz.atari_title_frame = frame;
     // The launch entered the game already; it waits behind the title until
-    // the hand-off.
-    rqz.runtime_entered = 0;
+    // the hand-off, from the start-up's initial state.
+    RqzV1StartupState initial;
+    rqz_v1_startup_init_command_state_pc34(&initial, 0);
+    m11_rqz_startup_init_state_receipt_to_m11(view, &initial);
     rqz.startup_active = 1;
-    rqz.title_stage = 1;
-    rqz.entrance_stage = 0;
     rqz.vblank_count = 0;
     rqz.vblank_remainder = 0;
     rqz.vblank_running = 0;

@@ -272,12 +272,15 @@ int m11_rqz_handle_gameplay_pointer(M11GameView *view, int32_t x, int32_t y, int
         *decided = 1;
         return M11_GameView_HandleInput(view, (uint32_t)arrow.menu_input);
     }
-    if ((buttons & M11_POINTER_PRIMARY) && m11_rqz_throw_click(view, x, y)) {
+    // The front wall's ornament takes the press before a throw does: a key
+    // held against a lock goes into it rather than down the corridor.
+    const bool wall = (buttons & M11_POINTER_PRIMARY) && m11_rqz_live_wall_ornament_click(view, x, y);
+    if (!wall && (buttons & M11_POINTER_PRIMARY) && m11_rqz_throw_click(view, x, y)) {
         *decided = 1;
         return 1;
     }
-    if ((buttons & M11_POINTER_PRIMARY) &&
-        (m11_rqz_live_door_button_click(view, x, y) || m11_rqz_live_floor_click(view, x, y))) {
+    if (wall || ((buttons & M11_POINTER_PRIMARY) &&
+                 (m11_rqz_live_door_button_click(view, x, y) || m11_rqz_live_floor_click(view, x, y)))) {
         *decided = 1;
         // The hand the pointer shows is the view's copy of the runtime's:
         // refreshed now, else the object taken or put down would show (or

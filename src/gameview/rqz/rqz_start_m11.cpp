@@ -20,6 +20,7 @@
 #include "rqz_startup_front_m11.h"
 #include "rqz_v1_atari_animation_sources.h"
 #include "rqz_v1_startup_assets.h"
+#include "rqz_v1_startup_sequence.h"
 #include "rqz_v1_startup_visual_capture.h"
 #include "rqz_v2_runtime.h"
 
@@ -366,6 +367,21 @@ int m11_rqz_boot_startup_active_from_capture(const M11GameView *view) {
                    (view->rqz.title_stage || view->rqz.entrance_stage)
                ? 1
                : 0;
+}
+
+int m11_rqz_startup_init_state_receipt_to_m11(M11GameView *view, const RqzV1StartupState *receipt) {
+    if (!view || !receipt) return 0;
+    M11GameViewRqzStartup &rqz = view->rqz;
+    rqz.title_stage = receipt->title_active ? 1 : 0;
+    // The view keeps the entrance as a flag: any of the layer's stages
+    // (black load, waiting, doors) is the entrance showing.
+    rqz.entrance_stage = receipt->entrance_stage > 0 ? 1 : 0;
+    rqz.credits[0] = receipt->credits_active ? 1 : 0;
+    rqz.credits[1] = 0;
+    rqz.entrance_running = receipt->door_opening_active ? 1 : 0;
+    rqz.entrance_step = receipt->door_step;
+    rqz.runtime_entered = receipt->startup_ended ? 1 : 0;
+    return 1;
 }
 
 int m11_rqz_startup_title_ready(const RqzV1BootProfile *profile) {

@@ -44,7 +44,6 @@ int s_shown = 0;
 
 // The entrance's commands, as its pointer routes name them.
 enum : int32_t { kEnter = 200, kBonus = 201, kResume = 202, kCredits = 203, kQuit = 216 };
-constexpr int32_t kDoorSteps = 31;
 
 M11RqzStartupFront *front_of(const M11GameView *view) { return view ? view->rqz.front : nullptr; }
 
@@ -283,13 +282,13 @@ int m11_rqz_front_tick(M11GameView *view) {
         }
         return 1;
     }
-    case M11_RQZ_FRONT_DOORS:
-        if (f->pre_open > 0) {
-            if (--f->pre_open == 0) f->door_step = 1;
-            return 1;
-        }
-        if (f->door_step < kDoorSteps) {
-            ++f->door_step;
+    case M11_RQZ_FRONT_DOORS: {
+        // The doors' wait and steps are the start-up layer's.
+        M11RqzStartupIdleReceipt idle;
+        if (!m11_rqz_boot_runtime_startup_idle(view, &idle)) return 0;
+        if (!idle.tick.door_opening_finished) {
+            f->pre_open = idle.state.pre_open_delay_left;
+            f->door_step = idle.state.door_step;
             return 1;
         }
         if (!rqz_v1_boot_startup_playback_enter_hud_pc34(&f->session)) {
@@ -303,9 +302,20 @@ int m11_rqz_front_tick(M11GameView *view) {
         view->rqz_fmtowns_special_palette_active = 0;
         m11_set_status(view, "RQZ", ready_text(f->door_command));
         return 1;
+    }
     case M11_RQZ_FRONT_HUD: end_front(view); return 1;
     default: return 0;
     }
+}
+
+int m11_rqz_boot_runtime_startup_idle(M11GameView *view, M11RqzStartupIdleReceipt *receipt) {
+    if (!receipt) return 0;
+    std::memset(receipt, 0, sizeof *receipt);
+    RqzV1StartupSnapshot snapshot;
+    if (!m11_rqz_front_snapshot(view, &snapshot)) return 0;
+    receipt->state = snapshot.state;
+    receipt->tick_count = snapshot.tick_count;
+    return rqz_v1_startup_advance_tick_pc34(&receipt->state, &receipt->tick_count, &receipt->tick) == 1 ? 1 : 0;
 }
 
 int m11_rqz_front_key(M11GameView *view, uint32_t token, int *decided) {
@@ -314,16 +324,73 @@ int m11_rqz_front_key(M11GameView *view, uint32_t token, int *decided) {
     if (!f || !decided || f->screen == M11_RQZ_FRONT_HUD) return 0;
     // Nothing behind the start-up takes a key while it shows.
     *decided = 1;
-    switch (f->screen) {
-    case M11_RQZ_FRONT_ENTRANCE:
-        if (token == M12_MENU_INPUT_ACCEPT || token == M12_MENU_INPUT_ACTION) return run_command(view, *f, kEnter);
+    if (token == 0 || (f->screen != M11_RQZ_FRONT_ENTRANCE && f->screen != M11_RQZ_FRONT_CREDITS)) return 0;
+    // The action key enters as Return does, as on this program's other
+    // start-up screens.
+    if (token == M12_MENU_INPUT_ACTION) token = M12_MENU_INPUT_ACCEPT;
+    const int32_t variant = view->rqz.variant;
+    if ((variant == 9 || variant == 10) && f->screen == M11_RQZ_FRONT_ENTRANCE && token == M12_MENU_INPUT_ACCEPT)
+        return m11_rqz_handle_fmtowns_game_entrance_input(view, token);
+    RqzV1StartupHostInputDispatch receipt;
+    if (!m11_rqz_boot_runtime_startup_keyboard_dispatch(view, token, &receipt)) return 0;
+    return m11_rqz_startup_apply_host_input_dispatch_receipt(view, &receipt);
+}
+
+int m11_rqz_boot_runtime_startup_keyboard_dispatch(M11GameView *view, uint32_t token,
+                                                   RqzV1StartupHostInputDispatch *receipt) {
+    if (!receipt) return 0;
+    std::memset(receipt, 0, sizeof *receipt);
+    RqzV1StartupSnapshot snapshot;
+    if (!m11_rqz_front_snapshot(view, &snapshot)) return 0;
+    return rqz_v1_boot_startup_host_input_dispatch_glimmerak_from_snapshot_pc34(&snapshot, token, receipt) == 1 ? 1
+                                                                                                               : 0;
+}
+
+int m11_rqz_handle_fmtowns_game_entrance_input(M11GameView *view, uint32_t token) {
+    const M11RqzStartupFront *f = front_of(view);
+    if (!f || token != M12_MENU_INPUT_ACCEPT || (view->rqz.variant != 9 && view->rqz.variant != 10) ||
+        !view->rqz.fmtowns_media.open || f->screen != M11_RQZ_FRONT_ENTRANCE || view->rqz.title_stage)
         return 0;
-    case M11_RQZ_FRONT_CREDITS:
-        if (token == 0) return 0;
-        f->screen = M11_RQZ_FRONT_ENTRANCE;
+    RqzV1StartupSnapshot snapshot;
+    RqzV1StartupHostFacts facts;
+    RqzV1StartupActionReceipt action;
+    if (!m11_rqz_front_snapshot(view, &snapshot) ||
+        !rqz_v1_startup_host_facts_from_runtime_state_pc34(&snapshot.state, snapshot.resume_available,
+                                                           snapshot.resume_path, snapshot.profile, &facts) ||
+        !rqz_v1_startup_execute_entrance_command_from_host_facts_with_receipts_pc34(&facts, kEnter, &action) ||
+        !m11_rqz_startup_apply_entrance_action_state_receipt(view, &action))
+        return 0;
+    return m11_rqz_startup_apply_host_receipt(view, &action.host);
+}
+
+int m11_rqz_startup_apply_entrance_action_state_receipt(M11GameView *view, const RqzV1StartupActionReceipt *receipt) {
+    M11RqzStartupFront *f = front_of(view);
+    if (!f || !receipt || !receipt->executed) return 0;
+    const RqzV1StartupState &s = receipt->state;
+    if (s.door_opening_active) {
+        if (receipt->save_loaded) {
+            // The save moved the party; the profile follows the runtime.
+            RqzV1BootProfile *p = view->rqz.boot_profile;
+            p->party_x = (int32_t)p->runtime.party_x;
+            p->party_y = (int32_t)p->runtime.party_y;
+            p->party_dir = (int32_t)p->runtime.party_direction;
+        }
+        open_doors(*f, s.door_command);
         return 1;
-    default: return 0;
     }
+    if (!s.startup_active || s.startup_ended) return 0;
+    f->screen = s.credits_active ? M11_RQZ_FRONT_CREDITS : M11_RQZ_FRONT_ENTRANCE;
+    return 1;
+}
+
+int m11_rqz_startup_apply_host_receipt(M11GameView *view, const RqzV1HostAction *receipt) {
+    if (!view || !receipt || (receipt->action != 1 && receipt->action != 2)) return 0;
+    if (receipt->title || receipt->subtitle) {
+        m11_set_status(view, receipt->title ? receipt->title : "BOOT", receipt->subtitle ? receipt->subtitle : "");
+        m11_log_event(view, 11, "T0: %s", receipt->subtitle ? receipt->subtitle : receipt->title);
+    }
+    if (receipt->action == 2) view->launcher_return_requested = 1;
+    return receipt->action;
 }
 
 int m11_rqz_front_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons, int *decided) {
@@ -378,22 +445,43 @@ int m11_rqz_startup_apply_host_input_dispatch_receipt(M11GameView *view, const R
     }
     switch (a.outcome) {
     case 1:
-        f->screen = a.state.credits_active ? M11_RQZ_FRONT_CREDITS : M11_RQZ_FRONT_ENTRANCE;
-        return 1;
-    case 2:
-        if (a.save_loaded) {
-            // The save moved the party; the profile follows the runtime.
-            RqzV1BootProfile *p = view->rqz.boot_profile;
-            p->party_x = (int32_t)p->runtime.party_x;
-            p->party_y = (int32_t)p->runtime.party_y;
-            p->party_dir = (int32_t)p->runtime.party_direction;
-        }
-        open_doors(*f, a.command);
-        if (runtime_command) m11_set_status(view, "BOOT", "RQZ DOORS");
-        return 1;
+    case 2: {
+        const int changed = m11_rqz_startup_apply_entrance_action_state_receipt(view, &a);
+        if (changed && a.outcome == 2 && runtime_command) m11_set_status(view, "BOOT", "RQZ DOORS");
+        return changed;
+    }
     case 3: return run_command(view, *f, kQuit);
     default: return 0;
     }
+}
+
+namespace {
+
+bool door_leaf(const RqzV1StartupSurface *leaf, int32_t graphic, int32_t width) {
+    return leaf && leaf->valid && leaf->pixels && leaf->graphic == graphic && leaf->width == width &&
+           leaf->height == 161;
+}
+
+}  // namespace
+
+int m11_rqz_opening_door_raster_is_source_owned(const M11GameView *view, const RqzV1StartupHostViewReceipt *receipt,
+                                               const RqzV1StartupHostSurface *surface) {
+    const M11RqzStartupFront *f = front_of(view);
+    if (!f || !receipt || !surface || f->screen != M11_RQZ_FRONT_DOORS || f->door_step < 1) return 0;
+    const RqzV1StartupRenderPlan &plan = receipt->plan;
+    if (!receipt->ready || !receipt->plan_built || receipt->route_kind != 6 || plan.kind != 6 ||
+        plan.door_step != f->door_step)
+        return 0;
+    const RqzV1StartupRaster &r = surface->raster;
+    const RqzV1StartupFrameSources &s = surface->sources;
+    const int32_t layers = 1 + (plan.left_strip.dw > 0 ? 1 : 0) + (plan.right_strip.dw > 0 ? 1 : 0);
+    return surface->ok && surface->stage_code == RQZ_STARTUP_SURFACE_DOORS && surface->door_opening &&
+                   s.door_step == f->door_step && r.pixels && r.complete && r.doors_drawn &&
+                   r.width == RQZ_STARTUP_FRAME_WIDTH && r.height == RQZ_STARTUP_FRAME_HEIGHT &&
+                   (door_leaf(s.left_door, 2, 105) || door_leaf(s.left_door, 2, 128)) &&
+                   door_leaf(s.right_door, 3, 128) && r.layers == layers
+               ? 1
+               : 0;
 }
 
 int m11_draw_rqz_startup_entrance(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
@@ -411,7 +499,17 @@ int m11_draw_rqz_startup_entrance(M11GameView *view, uint8_t *framebuffer, int32
     RqzV1StartupHostSurface surface;
     const int ok =
         rqz_v1_boot_startup_runtime_host_surface_receipt_from_session_pc34(&f->session, &plan, f->frame, &surface);
-    const int drawn = ok == 1 && surface.raster.pixels &&
+    // A frame of the opening doors is shown only when it is the doors'
+    // own, drawn from the session's leaves at the start-up's step.
+    bool owned = true;
+    if (ok == 1 && plan.kind == 6) {
+        RqzV1StartupSnapshot snapshot;
+        RqzV1StartupHostViewReceipt receipt;
+        owned = m11_rqz_front_snapshot(view, &snapshot) &&
+                rqz_v1_boot_startup_host_view_receipt_from_snapshot_pc34(&snapshot, &receipt) == 1 &&
+                m11_rqz_opening_door_raster_is_source_owned(view, &receipt, &surface);
+    }
+    const int drawn = ok == 1 && owned && surface.raster.pixels &&
                       m11_rqz_present_startup_raster(surface.raster.pixels, framebuffer, width, height) == 1;
     rqz_v1_boot_startup_runtime_host_surface_receipt_release_pc34(&surface);
     return drawn ? 1 : 0;

@@ -24,6 +24,12 @@ const char *animate_md5(int which) {
     return md5 ? md5 : "";
 }
 
+const char *chain_md5(int which) {
+    const M12CatalogueDigests *d = M12_Catalogue_Digests();
+    const char *md5 = d ? d->rqz_atari_animation_chain_md5[which] : nullptr;
+    return md5 ? md5 : "";
+}
+
 bool matches(const char *path, const char *md5) { return md5[0] && asset_file_matches_md5(path, md5) == 1; }
 
 bool put(char *field, const char *text) {
@@ -117,6 +123,40 @@ int rqz_v1_atari_st_animation_materialize(const RqzV1AtariStAnimationSource *sou
         return 0;
     put(script_path, source->script_path);
     put(graphics_path, source->graphics_path);
+    return 1;
+}
+
+int rqz_v1_atari_st_animation_discover_runtime_chain(const char *root, RqzV1AtariStAnimationChain *chain) {
+    if (chain) std::memset(chain, 0, sizeof *chain);
+    if (!root || !root[0] || !chain) return 0;
+    const char *list[4] = {chain_md5(0), chain_md5(1), chain_md5(2), nullptr};
+    if (!list[0][0] || !list[1][0] || !list[2][0]) return 0;
+    char paths[3][512];
+    int found[3] = {0, 0, 0};
+    if (asset_find_all_by_md5_list(root, list, paths, found, 3, 8) != 3) return 0;
+    bool nested[3];
+    char containers[3][512];
+    for (int i = 0; i < 3; ++i) {
+        if (!found[i] || !paths[i][0] || !container_of(paths[i], &nested[i], containers[i])) return 0;
+        // Files of two containers are not one chain.
+        if (i > 0 && (nested[i] != nested[0] || std::strcmp(containers[i], containers[0]) != 0)) return 0;
+    }
+    for (int i = 0; i < 3; ++i) put(chain->paths[i], paths[i]);
+    put(chain->container, containers[0]);
+    chain->nested = nested[0] ? 1 : 0;
+    chain->found = 1;
+    return 1;
+}
+
+int rqz_v1_atari_st_animation_materialize_runtime_chain(const RqzV1AtariStAnimationChain *chain, const void *,
+                                                        char *path1, char *path2, char *path3) {
+    char *out[3] = {path1, path2, path3};
+    for (char *p : out)
+        if (p) p[0] = 0;
+    if (!chain || !chain->found || !path1 || !path2 || !path3) return 0;
+    for (int i = 0; i < 3; ++i)
+        if (!chain->nested && !matches(chain->paths[i], chain_md5(i))) return 0;
+    for (int i = 0; i < 3; ++i) put(out[i], chain->paths[i]);
     return 1;
 }
 

@@ -109,20 +109,33 @@ int rqz_v1_boot_startup_door_runtime_handoff_from_snapshot_pc34(RqzV1StartupSnap
     return 1;
 }
 
-int rqz_v1_boot_startup_facts_from_snapshot_pc34(const RqzV1StartupSnapshot *snapshot, RqzV1StartupHostFacts *facts) {
+int rqz_v1_startup_host_facts_from_runtime_state_pc34(const RqzV1StartupState *state, uint32_t resume_available,
+                                                      const char *resume_path, RqzV1BootProfile *profile,
+                                                      RqzV1StartupHostFacts *facts) {
     if (!facts) return 0;
     std::memset(facts, 0, sizeof *facts);
-    if (!snapshot) return 0;
-    facts->state = snapshot->state;
-    facts->resume_available = snapshot->resume_available;
-    facts->resume_path = snapshot->resume_path;
-    facts->profile = snapshot->profile;
+    if (!state) return 0;
+    facts->state = *state;
+    // A path is offered only with resume available: the facts never name a
+    // save the entrance would refuse.
+    facts->resume_available = resume_available ? 1 : 0;
+    facts->resume_path = resume_available ? resume_path : nullptr;
+    facts->profile = profile;
     return 1;
 }
 
-int rqz_v1_boot_runtime_execute_startup_entrance_command_from_facts_pc34(RqzV1StartupHostFacts *facts,
-                                                                          int32_t command,
-                                                                          RqzV1StartupActionReceipt *receipt) {
+int rqz_v1_boot_startup_facts_from_snapshot_pc34(const RqzV1StartupSnapshot *snapshot, RqzV1StartupHostFacts *facts) {
+    if (!snapshot) {
+        if (facts) std::memset(facts, 0, sizeof *facts);
+        return 0;
+    }
+    return rqz_v1_startup_host_facts_from_runtime_state_pc34(&snapshot->state, snapshot->resume_available,
+                                                             snapshot->resume_path, snapshot->profile, facts);
+}
+
+int rqz_v1_startup_execute_entrance_command_from_host_facts_with_receipts_pc34(RqzV1StartupHostFacts *facts,
+                                                                            int32_t command,
+                                                                            RqzV1StartupActionReceipt *receipt) {
     if (!receipt) return 0;
     std::memset(receipt, 0, sizeof *receipt);
     receipt->command = command;
@@ -138,6 +151,7 @@ int rqz_v1_boot_runtime_execute_startup_entrance_command_from_facts_pc34(RqzV1St
     if (pure >= 2) {
         receipt->executed = 1;
         receipt->outcome = pure == 2 ? 1 : 3;
+        receipt->host = action;
         receipt->state = facts->state = state;
         return 1;
     }
@@ -167,6 +181,11 @@ int rqz_v1_boot_runtime_execute_startup_entrance_command_from_facts_pc34(RqzV1St
     if (!rqz_v1_startup_begin_door_opening_pc34(&state, command)) return 0;
     receipt->executed = 1;
     receipt->outcome = 2;
+    // The doors open and the host stays, with the plan's texts ("BOOT",
+    // "RQZ DOORS").
+    receipt->host.action = 1;
+    receipt->host.title = plan.title;
+    receipt->host.subtitle = plan.subtitle;
     receipt->state = facts->state = state;
     return 1;
 }
@@ -189,7 +208,7 @@ void run_command(RqzV1StartupSnapshot *snapshot, int32_t command, RqzV1StartupHo
     RqzV1StartupHostFacts facts;
     rqz_v1_boot_startup_facts_from_snapshot_pc34(snapshot, &facts);
     out->action_run = 1;
-    if (rqz_v1_boot_runtime_execute_startup_entrance_command_from_facts_pc34(&facts, command, &out->action))
+    if (rqz_v1_startup_execute_entrance_command_from_host_facts_with_receipts_pc34(&facts, command, &out->action))
         snapshot->state = facts.state;
 }
 

@@ -544,6 +544,8 @@ const M12CatalogueDigests k_builtInDigests = {
     "c415b842d81ba120b9ef2126a209e891;d954871dbb2f4e74966234117f2c50b0;29bdaaf3c41e4e785603f3250f0e5b6c;"
     "c63674df22825072cdfaa2e9a4454c43",
     {"4174d6de5384323072b185640ed31723", "9f8feb269c959c9fe722ac08f99d9c35"},  // ANIMATE.SCR, ANIMATE.DAT
+    // The Atari ST title animation's runtime chain.
+    {"e7dedcff055c069e22d083b8015b48e0", "b170b74cfcca429dd54b07bbdc795484", "18abdf771f37e8953bf95ba2f462469d"},
     // Title D: no emulator capture is known, so none is accepted.
     0, {},
     0, {},
@@ -793,6 +795,9 @@ bool digests_ok(const M12CatalogueDigests *d) {
     return md5_list_ok(d->tk1_amiga36_dungeon_md5s) && hex_text_ok(d->tk1_pc34_title_sha256, 64) &&
            hex_text_ok(d->tk1_pc34_selector_md5, 32) && md5_list_ok(d->rqz_utility_disk_md5s) &&
            hex_text_ok(d->rqz_atari_animate_md5[0], 32) && hex_text_ok(d->rqz_atari_animate_md5[1], 32) &&
+           hex_text_ok(d->rqz_atari_animation_chain_md5[0], 32) &&
+           hex_text_ok(d->rqz_atari_animation_chain_md5[1], 32) &&
+           hex_text_ok(d->rqz_atari_animation_chain_md5[2], 32) &&
            d->rqz_swsh_fnv1a64_known <= 1 && d->veskar_capture_bundle_count <= 4 &&
            d->veskar_input_bundle_count <= 2 && d->veskar_capture_pair_count <= 16;
 }

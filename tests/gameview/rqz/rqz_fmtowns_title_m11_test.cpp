@@ -197,8 +197,17 @@ TEST_F(RqzFmtownsTitle, TheSwitchScreensFollowAndEnterTheGame) {
     ticks(30);
     EXPECT_EQ(m11_rqz_front_screen(view), M11_RQZ_FRONT_ENTRANCE) << "the entrance waits for the player";
     EXPECT_EQ(rt.game_tick, tick) << "the game waits behind the entrance";
+    // The game's entrance takes Return alone, and only with the game's
+    // media open.
+    EXPECT_EQ(m11_rqz_handle_fmtowns_game_entrance_input(view, M12_MENU_INPUT_REST), 0);
+    view->rqz.fmtowns_media.open = 0;
+    EXPECT_EQ(m11_rqz_handle_fmtowns_game_entrance_input(view, M12_MENU_INPUT_ACCEPT), 0);
+    view->rqz.fmtowns_media.open = 1;
+    EXPECT_EQ(m11_rqz_front_screen(view), M11_RQZ_FRONT_ENTRANCE);
     EXPECT_EQ(M11_GameView_HandleInput(view, M12_MENU_INPUT_ACCEPT), 1);
     EXPECT_EQ(m11_rqz_front_screen(view), M11_RQZ_FRONT_DOORS);
+    EXPECT_STREQ(view->status_title, "BOOT");
+    EXPECT_STREQ(view->status_message, "RQZ DOORS");
     int n = 0;
     while (view->rqz.startup_active && n < 100) {
         ticks(1);

@@ -42,6 +42,9 @@ protected:
         p->variant = 4;
         p->assets_ready = p->graphics_found = 1;
         rqz_v1_boot_startup_assets_resolve_pc34(p);
+        // The launch entered the game behind the start-up: the doors open
+        // onto it.
+        p->state = RQZ_BOOT_STATE_IN_GAME;
         view->rqz.boot_profile = p;
         view->rqz.variant = 4;
         view->rqz.package_identity = kIdentity;

@@ -15,6 +15,7 @@
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
 #include "rqz_startup_pictures.h"
+#include "rqz_v1_startup_sequence.h"
 #include "rqz_v2_runtime.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
@@ -304,6 +305,47 @@ TEST(RqzStartTitleReady, FollowsWhetherTheStartUpPicturesOpen) {
         EXPECT_EQ(m11_rqz_startup_title_ready(p.get()), c.ready);
     }
     EXPECT_EQ(m11_rqz_startup_title_ready(nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The state a start-up begins in becomes the view's start-up words: the
+// title showing with the runtime waiting behind it, or, for a start-up that
+// never runs, the runtime entered; any entrance stage is the entrance flag.
+TEST(RqzStartInitState, TheLayersInitialStateBecomesTheViewsWords) {
+    const struct {
+        const char *name;
+        int disabled;
+        int32_t entrance_stage;
+        int32_t title, entrance, entered;
+    } cases[] = {
+        {"a start-up that runs", 0, 0, 1, 0, 0},
+        {"one that never runs", 1, 0, 0, 0, 1},
+        {"past its title, waiting at the entrance", 0, 4, 1, 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto holder = std::make_unique<M11GameView>();
+        M11GameView *view = holder.get();
+        std::memset(view, 0, sizeof *view);
+        view->rqz.credits[0] = view->rqz.credits[1] = 1;
+        view->rqz.entrance_running = 1;
+        view->rqz.entrance_step = 9;
+        RqzV1StartupState state;
+        rqz_v1_startup_init_command_state_pc34(&state, c.disabled);
+        state.entrance_stage = c.entrance_stage;
+        ASSERT_EQ(m11_rqz_startup_init_state_receipt_to_m11(view, &state), 1);
+        EXPECT_EQ(view->rqz.title_stage, c.title);
+        EXPECT_EQ(view->rqz.entrance_stage, c.entrance);
+        EXPECT_EQ(view->rqz.runtime_entered, c.entered);
+        EXPECT_EQ(view->rqz.credits[0], 0);
+        EXPECT_EQ(view->rqz.credits[1], 0);
+        EXPECT_EQ(view->rqz.entrance_running, 0);
+        EXPECT_EQ(view->rqz.entrance_step, 0);
+    }
+    EXPECT_EQ(m11_rqz_startup_init_state_receipt_to_m11(nullptr, nullptr), 0);
 }
 
 }  // namespace

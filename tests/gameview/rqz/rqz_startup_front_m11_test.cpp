@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_startup_snapshot.h"
 #include "rqz_v1_runtime.h"
+#include "rqz_v1_startup_raster.h"
 #include "rqz_v1_save_dispatch.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
@@ -105,11 +108,22 @@ TEST(RqzStartupFront, EachScreenTakesItsOwnInput) {
         EXPECT_EQ(m11_rqz_front_screen(v.get()), p.screen);
         EXPECT_EQ(v->launcher_return_requested, p.result == 2 ? 1 : 0);
     }
-    // Credits, dismissed by a key; then the door by Return.
+    // Credits, dismissed by a key; Escape on the entrance is its QUIT;
+    // then the door by Return.
+    v->launcher_return_requested = 0;
     ASSERT_EQ(M11_GameView_HandlePointerButton(v.get(), 260, 190, M11_POINTER_PRIMARY), 1);
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_BACK), 1);
     EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_ENTRANCE);
-    EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_BACK), 0);
+    EXPECT_EQ(v->launcher_return_requested, 0);
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_REST), 0) << "a key of no entrance command";
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_BACK), 2);
+    EXPECT_EQ(v->launcher_return_requested, 1);
+    EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_ENTRANCE);
+    v->launcher_return_requested = 0;
+    // The doors open onto a game the launch entered, by key as by press.
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_ACCEPT), 0);
+    EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_ENTRANCE);
+    v->rqz.boot_profile->state = RQZ_BOOT_STATE_IN_GAME;
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_ACCEPT), 1);
     EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_DOORS);
     // The doors take nothing; they hold closed for 20 ticks, then 30 more
@@ -163,6 +177,116 @@ TEST(RqzStartupFront, APressIsDispatchedThenItsReceiptApplied) {
     }
 }
 
+// A key runs through the start-up layer's dispatcher as a press does: the
+// receipt says what ran, and only its application changes the start-up.
+TEST(RqzStartupFront, AKeyIsDispatchedThenItsReceiptApplied) {
+    gktest::TempDir dir;
+    gktest::OwnedGameView v;
+    give_profile(v.get(), dir.path(), true);
+    RqzV1StartupHostInputDispatch receipt;
+    EXPECT_EQ(m11_rqz_boot_runtime_startup_keyboard_dispatch(v.get(), M12_MENU_INPUT_ACCEPT, &receipt), 0)
+        << "no start-up";
+    ASSERT_EQ(m11_rqz_front_begin(v.get()), 1);
+    v->rqz.boot_profile->state = RQZ_BOOT_STATE_IN_GAME;
+    ASSERT_EQ(m11_rqz_boot_runtime_startup_keyboard_dispatch(v.get(), M12_MENU_INPUT_ACCEPT, &receipt), 1);
+    EXPECT_EQ(receipt.action_run, 0u) << "the title takes no command";
+    ticks(v.get(), 102);
+    ASSERT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_ENTRANCE);
+    ASSERT_EQ(m11_rqz_boot_runtime_startup_keyboard_dispatch(v.get(), M12_MENU_INPUT_ACCEPT, &receipt), 1);
+    EXPECT_EQ(receipt.action.command, 200);
+    EXPECT_EQ(receipt.action.executed, 1u);
+    EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_ENTRANCE) << "the dispatch alone changes nothing";
+    EXPECT_EQ(m11_rqz_startup_apply_host_input_dispatch_receipt(v.get(), &receipt), 1);
+    EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_DOORS);
+}
+
+// The host's part of an entrance command: its texts as the status, its
+// action as the result, the launcher asked for on action 2.
+TEST(RqzStartupFront, TheHostReceiptSetsTheStatusAndAsksForTheLauncher) {
+    const struct {
+        const char *name;
+        RqzV1HostAction host;
+        int result;
+        const char *title, *message;
+        int32_t launcher;
+    } cases[] = {
+        {"no action", {0, "BOOT", "RQZ ENTRANCE"}, 0, "BEFORE", "UNCHANGED", 0},
+        {"stay", {1, "BOOT", "RQZ CREDITS"}, 1, "BOOT", "RQZ CREDITS", 0},
+        {"stay without a title", {1, nullptr, "RQZ DOORS"}, 1, "BOOT", "RQZ DOORS", 0},
+        {"back to the launcher", {2, "RETURN", "BACK TO LAUNCHER"}, 2, "RETURN", "BACK TO LAUNCHER", 1},
+        {"an action of no meaning", {3, "X", "Y"}, 0, "BEFORE", "UNCHANGED", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::OwnedGameView v;
+        std::snprintf(v->status_title, sizeof v->status_title, "BEFORE");
+        std::snprintf(v->status_message, sizeof v->status_message, "UNCHANGED");
+        EXPECT_EQ(m11_rqz_startup_apply_host_receipt(v.get(), &c.host), c.result);
+        EXPECT_STREQ(v->status_title, c.title);
+        EXPECT_STREQ(v->status_message, c.message);
+        EXPECT_EQ(v->launcher_return_requested, c.launcher);
+    }
+    EXPECT_EQ(m11_rqz_startup_apply_host_receipt(nullptr, &cases[1].host), 0);
+}
+
+// The doors' idle steps are the start-up layer's: its receipt gives the
+// wait and the step the next tick reaches, and says when the doors are
+// open; the step's frame is shown only as the doors' own.
+TEST(RqzStartupFront, TheDoorsStepByTheLayersIdleReceipt) {
+    gktest::TempDir dir;
+    gktest::OwnedGameView v;
+    give_profile(v.get(), dir.path(), true);
+    M11RqzStartupIdleReceipt idle;
+    EXPECT_EQ(m11_rqz_boot_runtime_startup_idle(v.get(), &idle), 0) << "no start-up";
+    ASSERT_EQ(m11_rqz_front_begin(v.get()), 1);
+    v->rqz.boot_profile->state = RQZ_BOOT_STATE_IN_GAME;
+    ticks(v.get(), 102);
+    ASSERT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_ACCEPT), 1);
+    ASSERT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_DOORS);
+    ASSERT_EQ(m11_rqz_boot_runtime_startup_idle(v.get(), &idle), 1);
+    EXPECT_EQ(idle.state.pre_open_delay_left, RQZ_STARTUP_PRE_OPEN_DELAY_TICKS - 1);
+    EXPECT_EQ(idle.state.door_step, 0);
+    EXPECT_EQ(idle.tick.door_opening_finished, 0u);
+    ticks(v.get(), RQZ_STARTUP_PRE_OPEN_DELAY_TICKS + 10);
+    ASSERT_EQ(m11_rqz_boot_runtime_startup_idle(v.get(), &idle), 1);
+    EXPECT_EQ(idle.state.door_step, 12);
+
+    std::vector<uint8_t> frame(320 * 200, 0xEE);
+    ASSERT_EQ(m11_draw_rqz_startup_entrance(v.get(), frame.data(), 320, 200), 1) << "the doors at step 11";
+    RqzV1StartupSnapshot snapshot;
+    RqzV1StartupHostViewReceipt receipt;
+    ASSERT_EQ(m11_rqz_front_snapshot(v.get(), &snapshot), 1);
+    ASSERT_EQ(rqz_v1_boot_startup_host_view_receipt_from_snapshot_pc34(&snapshot, &receipt), 1);
+    RqzV1StartupHostSurface surface;
+    ASSERT_EQ(rqz_v1_boot_startup_runtime_host_surface_receipt_from_session_pc34(
+                  m11_rqz_front_session(v.get()), &receipt.plan, m11_rqz_front_frame(v.get()), &surface),
+              1);
+    EXPECT_EQ(m11_rqz_opening_door_raster_is_source_owned(v.get(), &receipt, &surface), 1);
+    // Any fact that disagrees: not the doors' own frame.
+    const std::function<void(RqzV1StartupHostViewReceipt &, RqzV1StartupHostSurface &)> breaks[] = {
+        [](RqzV1StartupHostViewReceipt &r, RqzV1StartupHostSurface &) { r.plan.door_step = 12; },
+        [](RqzV1StartupHostViewReceipt &r, RqzV1StartupHostSurface &) { r.route_kind = 3; },
+        [](RqzV1StartupHostViewReceipt &, RqzV1StartupHostSurface &s) { s.sources.door_step = 10; },
+        [](RqzV1StartupHostViewReceipt &, RqzV1StartupHostSurface &s) { ++s.raster.layers; },
+        [](RqzV1StartupHostViewReceipt &, RqzV1StartupHostSurface &s) { s.stage_code = RQZ_STARTUP_SURFACE_ENTRANCE; },
+        [](RqzV1StartupHostViewReceipt &, RqzV1StartupHostSurface &s) { s.sources.right_door = s.sources.left_door; },
+    };
+    for (size_t i = 0; i < std::size(breaks); ++i) {
+        RqzV1StartupHostViewReceipt r = receipt;
+        RqzV1StartupHostSurface s = surface;
+        breaks[i](r, s);
+        EXPECT_EQ(m11_rqz_opening_door_raster_is_source_owned(v.get(), &r, &s), 0) << "break " << i;
+    }
+    rqz_v1_boot_startup_runtime_host_surface_receipt_release_pc34(&surface);
+    EXPECT_EQ(m11_rqz_opening_door_raster_is_source_owned(nullptr, &receipt, &surface), 0);
+
+    ticks(v.get(), 20);
+    ASSERT_EQ(m11_rqz_boot_runtime_startup_idle(v.get(), &idle), 1);
+    EXPECT_EQ(idle.state.door_step, 31);
+    EXPECT_EQ(idle.tick.door_opening_finished, 1u) << "at step 31 the next tick ends the opening";
+    EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_DOORS);
+}
+
 // The swoosh sounds once, as the title begins, whichever sound the view
 // has: the one the launch's scan found, one handed to the view before (which
 // wins), or none (the start-up runs silent).
@@ -198,6 +322,7 @@ TEST(RqzStartupFront, TheSwooshSoundsOnceAsTheTitleBegins) {
             EXPECT_EQ((uint32_t)v->audio.rqz_swsh_sample_play.identity, c.identity);
         }
         // Title, entrance, doors and the hand-over add nothing.
+        p->state = RQZ_BOOT_STATE_IN_GAME;
         ticks(v.get(), 102);
         ASSERT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_ENTRANCE);
         ASSERT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_ACCEPT), 1);

@@ -194,3 +194,49 @@ TEST_F(RqzAtariAnimationSources, SessionsRefusedForTheirSounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The runtime chain: three files known by their digests, found loose in one
+// folder (any depth below the root) and given back by the materialiser;
+// a missing file, files of two folders or a file changed since it was found
+// are no chain.
+TEST(RqzAtariAnimationChain, ThreeFilesOfOneFolderByTheirDigests) {
+    const std::string bodies[3] = {"chain file one", "chain file two", "chain file three"};
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    std::string names;
+    for (int i = 0; i < 3; ++i)
+        names += "digest rqz-atari-animation-chain-" + std::to_string(i + 1) + " " + gktest::md5_of(bodies[i]) + "\n";
+    ASSERT_TRUE(catalogue.install(gktest::rqz_atari_catalogue_text() + names, &error)) << error;
+
+    gktest::TempDir dir;
+    std::filesystem::create_directories(dir.file("disk"));
+    std::filesystem::create_directories(dir.file("other"));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(gktest::write_file(dir.file("disk/A" + std::to_string(i) + ".BIN"), bodies[i]));
+    }
+    RqzV1AtariStAnimationChain chain;
+    ASSERT_EQ(rqz_v1_atari_st_animation_discover_runtime_chain(dir.path().c_str(), &chain), 1);
+    EXPECT_EQ(chain.found, 1u);
+    EXPECT_EQ(chain.nested, 0u);
+    EXPECT_EQ(std::string(chain.container), dir.file("disk"));
+    char p[3][512];
+    ASSERT_EQ(rqz_v1_atari_st_animation_materialize_runtime_chain(&chain, nullptr, p[0], p[1], p[2]), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(std::string(p[i]), dir.file("disk/A" + std::to_string(i) + ".BIN"));
+
+    // Changed after it was found: the materialiser checks again.
+    ASSERT_TRUE(gktest::write_file(dir.file("disk/A1.BIN"), "another body"));
+    EXPECT_EQ(rqz_v1_atari_st_animation_materialize_runtime_chain(&chain, nullptr, p[0], p[1], p[2]), 0);
+    EXPECT_EQ(p[0][0], 0);
+    // One file missing.
+    EXPECT_EQ(rqz_v1_atari_st_animation_discover_runtime_chain(dir.path().c_str(), &chain), 0);
+    EXPECT_EQ(chain.found, 0u);
+    // The three, but one in another folder.
+    ASSERT_TRUE(gktest::write_file(dir.file("other/A1.BIN"), bodies[1]));
+    EXPECT_EQ(rqz_v1_atari_st_animation_discover_runtime_chain(dir.path().c_str(), &chain), 0);
+    EXPECT_EQ(rqz_v1_atari_st_animation_discover_runtime_chain("", &chain), 0);
+    EXPECT_EQ(rqz_v1_atari_st_animation_materialize_runtime_chain(nullptr, nullptr, p[0], p[1], p[2]), 0);
+}
+
+}  // namespace

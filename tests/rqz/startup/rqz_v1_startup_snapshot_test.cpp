@@ -125,15 +125,16 @@ TEST(RqzStartupEntranceCommand, MenuCommandsOnTheClosedDoors) {
         int32_t outcome;
         const char *subtitle;
         uint32_t doors_opening, credits_after, startup_after;
+        int32_t host;  // the host's action: 1 stay, 2 back to the launcher, 0 none
     };
     const Case cases[] = {
-        {"enter", 200, false, false, 1, 2, "RQZ DOORS", 1, 0, 1},
-        {"credits", 203, false, false, 1, 1, "RQZ CREDITS", 0, 1, 1},
-        {"any command dismisses the credits", 200, true, false, 1, 1, "RQZ ENTRANCE", 0, 0, 1},
-        {"quit", 216, false, false, 1, 3, "BACK TO LAUNCHER", 0, 0, 0},
-        {"resume without a save", 202, false, false, 0, 0, "RQZ RESUME UNAVAILABLE", 0, 0, 1},
-        {"resume of a missing save", 202, false, true, 0, 0, "RQZ RESUME FAILED", 0, 0, 1},
-        {"unknown command", 999, false, false, 0, 0, nullptr, 0, 0, 1},
+        {"enter", 200, false, false, 1, 2, "RQZ DOORS", 1, 0, 1, 1},
+        {"credits", 203, false, false, 1, 1, "RQZ CREDITS", 0, 1, 1, 1},
+        {"any command dismisses the credits", 200, true, false, 1, 1, "RQZ ENTRANCE", 0, 0, 1, 1},
+        {"quit", 216, false, false, 1, 3, "BACK TO LAUNCHER", 0, 0, 0, 2},
+        {"resume without a save", 202, false, false, 0, 0, "RQZ RESUME UNAVAILABLE", 0, 0, 1, 0},
+        {"resume of a missing save", 202, false, true, 0, 0, "RQZ RESUME FAILED", 0, 0, 1, 0},
+        {"unknown command", 999, false, false, 0, 0, nullptr, 0, 0, 1, 0},
     };
     const std::string missing = fx.profile()->data_dir + std::string("/NO-SUCH-SAVE.DAT");
     for (const Case &c : cases) {
@@ -144,18 +145,45 @@ TEST(RqzStartupEntranceCommand, MenuCommandsOnTheClosedDoors) {
         f.resume_path = c.resume_available ? missing.c_str() : nullptr;
         const RqzV1StartupState before = f.state;
         RqzV1StartupActionReceipt r;
-        EXPECT_EQ(rqz_v1_boot_runtime_execute_startup_entrance_command_from_facts_pc34(&f, c.command, &r), c.result);
+        EXPECT_EQ(rqz_v1_startup_execute_entrance_command_from_host_facts_with_receipts_pc34(&f, c.command, &r), c.result);
         EXPECT_EQ(r.outcome, c.outcome);
-        if (c.subtitle)
+        if (c.subtitle) {
             EXPECT_STREQ(r.subtitle, c.subtitle);
-        else
+        } else {
             EXPECT_EQ(r.subtitle, nullptr);
+        }
+        EXPECT_EQ(r.host.action, c.host);
+        if (c.host) {
+            EXPECT_STREQ(r.host.subtitle, c.subtitle);
+        }
         EXPECT_EQ(f.state.door_opening_active, c.doors_opening);
         EXPECT_EQ(f.state.credits_active, c.credits_after);
         EXPECT_EQ(f.state.startup_active, c.startup_after);
         if (!c.result) EXPECT_EQ(std::memcmp(&f.state, &before, sizeof before), 0) << "a refused command changes nothing";
         if (c.doors_opening) EXPECT_EQ(f.state.door_command, c.command);
     }
+}
+
+// The facts of the view's start-up words: a resume path goes with them
+// only while resume is offered.
+TEST(RqzStartupEntranceCommand, HostFactsFromTheViewsWords) {
+    RqzV1StartupState state{};
+    rqz_v1_startup_init_command_state_pc34(&state, 0);
+    state.title_active = 0;
+    state.entrance_stage = 4;
+    gktest::RqzStartupSessionFixture fx;
+    RqzV1BootProfile *profile = fx.profile();
+    RqzV1StartupHostFacts f;
+    ASSERT_EQ(rqz_v1_startup_host_facts_from_runtime_state_pc34(&state, 7, "/saves/RQZGAME.DAT", profile, &f), 1);
+    EXPECT_EQ(std::memcmp(&f.state, &state, sizeof state), 0);
+    EXPECT_EQ(f.resume_available, 1u);
+    EXPECT_STREQ(f.resume_path, "/saves/RQZGAME.DAT");
+    EXPECT_EQ(f.profile, profile);
+    ASSERT_EQ(rqz_v1_startup_host_facts_from_runtime_state_pc34(&state, 0, "/saves/RQZGAME.DAT", profile, &f), 1);
+    EXPECT_EQ(f.resume_path, nullptr) << "no save is named while resume is not offered";
+    EXPECT_EQ(rqz_v1_startup_host_facts_from_runtime_state_pc34(nullptr, 1, "x", profile, &f), 0);
+    EXPECT_EQ(f.profile, nullptr) << "facts zeroed without a state";
+    EXPECT_EQ(rqz_v1_startup_host_facts_from_runtime_state_pc34(&state, 1, "x", profile, nullptr), 0);
 }
 
 }  // namespace

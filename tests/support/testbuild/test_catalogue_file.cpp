@@ -106,6 +106,9 @@ const char **digest_slot(M12CatalogueDigests *d, const std::string &name) {
     if (name == "rqz-utility-disk") return &d->rqz_utility_disk_md5s;
     if (name == "rqz-atari-animate-scr") return &d->rqz_atari_animate_md5[0];
     if (name == "rqz-atari-animate-dat") return &d->rqz_atari_animate_md5[1];
+    if (name == "rqz-atari-animation-chain-1") return &d->rqz_atari_animation_chain_md5[0];
+    if (name == "rqz-atari-animation-chain-2") return &d->rqz_atari_animation_chain_md5[1];
+    if (name == "rqz-atari-animation-chain-3") return &d->rqz_atari_animation_chain_md5[2];
     static const char *const track19[] = {"veskar-track19-us-iso", "veskar-track19-jp-iso", "veskar-track19-us-raw",
                                           "veskar-track19-jp-raw"};
     for (int i = 0; i < 4; ++i) {

@@ -22,6 +22,8 @@ int m11_rqz_present_amiga_entrance_credits(M11GameView *view, uint8_t *target, i
 // background (graphic 4, 320 x 200), then both doors (2 and 3, wider than
 // 104 and 126, taller than 160) at y 28, whole while shut and pushed aside
 // step by step while they open. 0 as for the credits.
-// Neither is in the frame services yet: while the Amiga entrance stage
-// runs, its frames are the running game's.
 int m11_rqz_present_amiga_entrance(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
+// Puts both in the frame services' Amiga entrance slots, which the frame
+// tries before the running game's: while the entrance stage runs, or the
+// credits show, the frame is theirs.
+void m11_rqz_install_amiga_entrance_presenters(void);

@@ -83,6 +83,11 @@ int m11_rqz_live_floor_click(M11GameView *view, int32_t x, int32_t y);
 // an empty hand, in any running game past its start-up: the runtime queues
 // the door's opening. 1 when pressed.
 int m11_rqz_live_door_button_click(M11GameView *view, int32_t x, int32_t y);
+// A press on the front wall's ornament where the Atari ST view drew it,
+// in a running game past its start-up: the sensors of the wall side the
+// party faces react to the leader's hand (a switch, a lock, an alcove) and
+// send their effect to their target. 1 when a sensor fired.
+int m11_rqz_live_wall_ornament_click(M11GameView *view, int32_t x, int32_t y);
 
 // A picture of the running edition's graphics file as a new allocation
 // (std::free); 1 decoded. Atari ST editions use their own decoder.

@@ -105,3 +105,9 @@ int m11_rqz_present_amiga_titl_startup(M11GameView *view, uint8_t *framebuffer, 
 void m11_rqz_install_amiga_title_presenter(void) {
     m11_frame_services()->rqz_present_amiga_titl_startup = m11_rqz_present_amiga_titl_startup;
 }
+
+void m11_rqz_install_amiga_entrance_presenters(void) {
+    M11FrameServices &s = *m11_frame_services();
+    s.rqz_present_amiga_entrance_credits = m11_rqz_present_amiga_entrance_credits;
+    s.rqz_present_amiga_entrance = m11_rqz_present_amiga_entrance;
+}

@@ -24,6 +24,7 @@
 #include "rqz_atari_view_plan.h"
 #include "rqz_runtime_hud_m11.h"
 #include "rqz_runtime_queries_m11.h"
+#include "rqz_v1_boot_bridge.h"
 #include "rqz_v1_boot_frame.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_floor_grab.h"
@@ -797,6 +798,22 @@ int m11_rqz_live_door_button_click(M11GameView *view, int32_t x, int32_t y) {
     // The runtime refuses a hand that holds an object, a door without a
     // button, a destroyed one and a square that is no door.
     return rqz_v1_runtime_trigger_front_door_button_click_pc34(&view->rqz.boot_profile->runtime) == 1 ? 1 : 0;
+}
+
+int m11_rqz_live_wall_ornament_click(M11GameView *view, int32_t x, int32_t y) {
+    if (!in_game(view) || party_wiped(view) || view->rqz.front || view->inventory_open ||
+        view->rqz.startup_active || !view->rqz.runtime_entered || !view->rqz_atari_st_handoff_complete)
+        return 0;
+    // The ornament is hit where the view last drew it; a view that drew
+    // none leaves no zone.
+    const RqzAtariClickBounds wall = m11_rqz_atari_c05_zone();
+    int32_t ox = 0, oy = 0;
+    rqz_v1_boot_viewport_origin_pc34(view->rqz.boot_profile, &ox, &oy);
+    const RqzAtariClickBounds zones[4] = {wall, {}, {}, {}};
+    if (!wall.used || !rqz_v1_atari_f0115_click_bounds_contains(zones, 0, x - ox, y - oy)) return 0;
+    RqzV1BootProfile *p = view->rqz.boot_profile;
+    uint16_t hand = p->runtime.party.leader_hand;
+    return rqz_v1_boot_runtime_trigger_front_wall_ornament_click_pc34(p, hand, &hand) == 1 ? 1 : 0;
 }
 
 int m11_rqz_live_floor_click(M11GameView *view, int32_t x, int32_t y) {
