@@ -33,6 +33,7 @@
 #include "tk2_v1_runtime_party_ops.h"
 #include "tk2_v1_runtime_party_panel.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_v1_runtime_render.h"
 #include "tk2_v1_session_identity.h"
 
 namespace {
@@ -459,6 +460,13 @@ TEST_F(Tk2NewGame, TheActionKeyRecruitsAtTheMirrorsOfTheRunningGame) {
         int held = 0;
         for (size_t k = 0; k < 30; ++k) held += joined.items[k] != 0xFFFF;  // the record is packed: by value
         EXPECT_EQ(held, c.y == 9 ? 0 : 1);
+        // The next frame's status area lists every champion of the party.
+        std::vector<uint8_t> fb(320 * 200);
+        ASSERT_EQ(M11_GameView_Draw(view.get(), fb.data(), 320, 200), 1);
+        Tk2HudPartyState hud{};
+        ASSERT_EQ(tk2_v1_runtime_last_hud_party_state(&hud), 1);
+        EXPECT_EQ(hud.champion_count, c.champions);
+        for (int k = 0; k < c.champions; ++k) EXPECT_EQ(hud.champions[k].present, 1) << k;
     }
     // A fifth champion: the mirror of (0, 9) given a champion not yet in
     // the party finds it full, and the floor and party stay as they were.
