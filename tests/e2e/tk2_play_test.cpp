@@ -914,6 +914,54 @@ TEST_F(Tk2Play, TheFmTownsSheetMovesAnObjectBetweenSlots) {
     EXPECT_NE(r.marks[0].frame.pixels, r.marks[4].frame.pixels);
 }
 
+// Champions join in the running game at the mirrors of the west wall, as
+// they do at the start area's: west along row 5 and south down column 1,
+// `Space` facing the mirror of (0, 9) adds its champion and a second
+// press adds no one; a step south, `Space` at the mirror of (0, 10) adds
+// the third, whose sword lay before it and is no longer on the floor.
+// The DOS form's party starts with its first champion, the FM Towns
+// form's with the one chosen at the start area's mirror.
+TEST_F(Tk2Play, ChampionsJoinAtTheMirrorsOfTheRunningGame) {
+    const struct Form {
+        const char *name;
+        std::string data, start;
+    } forms[] = {
+        {"dos", "", "click:tk2-new-game,wait:20"},
+        {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "click:tk2-new-game,wait:5,space,wait:2"},
+    };
+    const struct Step {
+        const char *name, *script, *party, *champions;
+        bool golden;
+    } steps[] = {
+        {"before-the-first-mirror", "tl,up,up,up,up,tl,up,up,up,up,tr", "1,9,3", "1", false},
+        {"first-mirror", "space", "1,9,3", "2", true},
+        {"first-mirror-again", "space", "1,9,3", "2", false},
+        {"second-mirror", "tl,up,tr,space", "1,10,3", "3", true},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        std::string script = f.start;
+        for (const Step &st : steps) script += std::string(",") + st.script + ",mark:" + st.name;
+        std::vector<std::string> extra = {"--width", "320", "--height", "200"};
+        if (!f.data.empty()) extra.insert(extra.end(), {"--boot-probe-frames", std::to_string(kIntroFrames)});
+        const ProgramRun r = play(script, extra, f.data);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            const gktest::ProbeMark &m = r.marks[i];
+            SCOPED_TRACE(steps[i].name);
+            EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+            EXPECT_EQ(m.field("party"), steps[i].party);
+            EXPECT_EQ(m.field("champions"), steps[i].champions);
+            if (!steps[i].golden) continue;
+            ASSERT_TRUE(m.has_frame);
+            char name[96];
+            std::snprintf(name, sizeof name, "e2e/tk2/%s-mirrors-%02zu-%s", f.name, i, steps[i].name);
+            EXPECT_TRUE(gktest::matches_golden(name, m.frame));
+        }
+    }
+}
+
 // The outdoor start at a new game's first minute, on the DOS, FM Towns
 // and Amiga forms: open country lit, sky above and ground below, every
 // form from its own pictures (the 16-colour forms through their own plane

@@ -150,6 +150,19 @@ int tk2_v1_boot_new_game_champion_admission_receipt(const Tk2BootProfile *profil
 int tk2_v1_boot_materialize_source_hero(const Tk2ChampionAdmission *admission,
                                         const Tk2PartyState *party, uint32_t *seed, int facing,
                                         Tk2Champion *out);
+// A champion recruited in the running game at the mirror on the wall ahead,
+// as the start area recruits: built as the next champion of the party
+// with the items lying before the mirror in its slots.
+struct Tk2MirrorRecruit {
+    int32_t mirror, champion;  // the mirror's entry and its champion, -1 none
+    int32_t index;             // the new champion's place in the party, -1 none
+    int32_t items, left;       // items put into its slots; items left on the floor
+};
+// 1 when the champion joined; 0 when no mirror faces the party from the
+// square ahead (or no game runs); -1 when the party holds four, -2 when
+// the champion is in it already, -3 when it cannot be admitted or an item
+// before the mirror fits no slot. Nothing changes unless it joins.
+int tk2_v1_boot_runtime_recruit_mirror_ahead(Tk2BootProfile *profile, Tk2MirrorRecruit *out);
 int tk2_v1_boot_new_game_party_receipt(const Tk2BootProfile *profile,
                                        const Tk2ChampionSelection *choices, int count,
                                        Tk2NewGameParty *out);

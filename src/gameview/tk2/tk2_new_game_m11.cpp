@@ -356,6 +356,16 @@ int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token) {
         if (read_wall_text_ahead(view, capture)) return 1;
         [[fallthrough]];
     case M12_MENU_INPUT_ACTION: {
+        // A mirror ahead recruits its champion, as the start area's do.
+        Tk2MirrorRecruit recruit{};
+        const int joined = tk2_v1_boot_runtime_recruit_mirror_ahead(p, &recruit);
+        if (joined != 0) {
+            static const char *const k_refusals[] = {"THE PARTY IS FULL", "ALREADY IN THE PARTY",
+                                                     "THE CHAMPION CANNOT JOIN"};
+            m11_set_status(view, "MIRROR", joined == 1 ? "A CHAMPION JOINS THE PARTY" : k_refusals[-joined - 1]);
+            m11_sync_tk2_state_from_runtime(view);
+            return joined == 1 ? 1 : 0;
+        }
         Tk2FrontCellAction action{};
         ok = tk2_v1_boot_runtime_action_front_cell(p, facing, &action);
         if (ok && action.inspect_title) m11_set_status(view, action.label, action.inspect_title);

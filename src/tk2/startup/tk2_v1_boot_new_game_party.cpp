@@ -7,14 +7,19 @@
 #include <new>
 
 #include "gk_fnv.h"
+#include "tk2_runtime_missile_moves.h"
+#include "tk2_v1_boot_launch.h"
 #include "tk2_v1_boot_new_game.h"
 #include "tk2_v1_champion_selection.h"
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_graphic_index.h"
 #include "tk2_v1_image_metadata.h"
 #include "tk2_v1_item_types.h"
+#include "tk2_v1_party.h"
 #include "tk2_v1_random.h"
 #include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime_record.h"
+#include "tk2_v1_runtime_spells.h"
 
 namespace {
 
@@ -34,6 +39,42 @@ struct SlotGroup {
     int first, last, type;
 };
 constexpr SlotGroup k_slot_groups[] = {{2, 5, 0}, {10, 10, 0}, {0, 1, 5}, {0, 1, 6}, {13, 29, 0}};
+
+struct Tk2SlotFit {
+    int slot;
+    uint8_t class1, class2;
+    int32_t fit;
+};
+
+// The slot a starting item of `c` goes into, offered to the slot groups in
+// turn: 1 with the slot, 0 when the item is not placeable or no empty slot
+// takes it, -1 when a slot check cannot answer (the item is not placed
+// either). Nothing is written into `c`.
+int fit_starting_item(const Tk2GdatLoader *loader, const Tk2Dungeon *d, const Tk2ChampionCandidateItem &it,
+                      const Tk2Champion *c, Tk2SlotFit *out) {
+    *out = Tk2SlotFit{-1, 255, 255, 0};
+    uint8_t class1 = 255, class2 = 255;
+    Tk2ItemClassResult cls{};
+    const bool placeable = it.type <= 15 && it.link < 0xFF80 && ((it.link >> 10) & 15) == it.type &&
+                           (it.link & 0x3FF) == it.index &&
+                           tk2_v1_wmproject_query_cls1_from_record_ex(it.link, d, &class1) == 1 &&
+                           tk2_v1_wmproject_query_cls2_from_record(it.link, d, &class2, &cls) == 1 &&
+                           class1 != 255 && class2 != 255;
+    if (!placeable) return 0;
+    for (const SlotGroup &g : k_slot_groups) {
+        if (g.type && g.type != it.type) continue;
+        for (int s = g.first; s <= g.last; ++s) {
+            if (c->items[s] != 0xFFFF) continue;
+            Tk2FitReceipt fit{};
+            if (tk2_v1_is_item_fit_for_equip_receipt(loader, class1, class2, s, 0, 0, &fit) != 1 || !fit.found)
+                return -1;
+            if (!fit.fit) continue;
+            *out = Tk2SlotFit{s, class1, class2, fit.fit};
+            return 1;
+        }
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -191,42 +232,20 @@ int tk2_v1_boot_new_game_possession_receipt(const Tk2BootProfile *p, const Tk2Ne
             for (uint32_t v : {(uint32_t)it.link, (uint32_t)it.next, (uint32_t)it.type,
                                (uint32_t)it.index})
                 items.mix(v);
-            uint8_t class1 = 255, class2 = 255;
-            Tk2ItemClassResult cls{};
-            const bool placeable =
-                it.type <= 15 && it.link < 0xFF80 && ((it.link >> 10) & 15) == it.type &&
-                (it.link & 0x3FF) == it.index &&
-                tk2_v1_wmproject_query_cls1_from_record_ex(it.link, p->dungeon, &class1) == 1 &&
-                tk2_v1_wmproject_query_cls2_from_record(it.link, p->dungeon, &class2, &cls) == 1 &&
-                class1 != 255 && class2 != 255;
-            // A slot check that cannot answer ends the item as not placed.
-            bool placed = false, unanswered = false;
-            for (const SlotGroup &g : k_slot_groups) {
-                if (!placeable || placed || unanswered) break;
-                if (g.type && g.type != it.type) continue;
-                for (int s = g.first; s <= g.last && !placed && !unanswered; ++s) {
-                    if (c.items[s] != 0xFFFF) continue;
-                    Tk2FitReceipt fit{};
-                    if (tk2_v1_is_item_fit_for_equip_receipt(loader, class1, class2, s, 0, 0,
-                                                             &fit) != 1 ||
-                        !fit.found) {
-                        unanswered = true;
-                        break;
-                    }
-                    if (!fit.fit) continue;
-                    c.items[s] = (uint16_t)(it.link & 0x3FFF);
-                    Tk2NewGamePlacement &pl = r->placements[r->placed++];
-                    pl.champion = (uint8_t)k;
-                    pl.slot = (uint8_t)s;
-                    pl.type = it.type;
-                    pl.class1 = class1;
-                    pl.class2 = class2;
-                    pl.link = it.link;
-                    pl.next = it.next;
-                    pl.bare_link = (uint16_t)(it.link & 0x3FFF);
-                    pl.fit = fit.fit;
-                    placed = true;
-                }
+            Tk2SlotFit at{};
+            const bool placed = fit_starting_item(loader, p->dungeon, it, &c, &at) == 1;
+            if (placed) {
+                c.items[at.slot] = (uint16_t)(it.link & 0x3FFF);
+                Tk2NewGamePlacement &pl = r->placements[r->placed++];
+                pl.champion = (uint8_t)k;
+                pl.slot = (uint8_t)at.slot;
+                pl.type = it.type;
+                pl.class1 = at.class1;
+                pl.class2 = at.class2;
+                pl.link = it.link;
+                pl.next = it.next;
+                pl.bare_link = (uint16_t)(it.link & 0x3FFF);
+                pl.fit = at.fit;
             }
             if (!placed) ++r->not_placed;
         }
@@ -366,5 +385,75 @@ int tk2_v1_boot_leader_hand_image_field(const Tk2BootProfile *profile, int categ
         tk2_v1_asset_load_image_local_palette(loader, category, index, chosen, palette, &check) != 1)
         return 0;
     *field = chosen;
+    return 1;
+}
+
+int tk2_v1_boot_runtime_recruit_mirror_ahead(Tk2BootProfile *p, Tk2MirrorRecruit *out) {
+    if (out) *out = Tk2MirrorRecruit{-1, -1, -1, 0, 0};
+    Tk2Runtime &rt = g_tk2_runtime;
+    const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(p);
+    if (!out || !loader || !p->committed || rt.profile != p || !p->position || !p->dungeon || !p->graphics_owner ||
+        !rt.pools.valid)
+        return 0;
+    static constexpr int k_dx[4] = {0, 1, 0, -1}, k_dy[4] = {-1, 0, 1, 0};
+    const int f = rt.facing & 3, map = rt.current_map;
+    const int x = p->position->x + k_dx[f], y = p->position->y + k_dy[f];
+    // The mirror on the wall ahead, hung on the side that faces the party.
+    const Tk2ChampionMirrorList &mirrors = p->graphics_owner->mirrors;
+    int mirror = -1;
+    for (int i = 0; i < mirrors.count && i < TK2_MIRRORS && mirror < 0; ++i) {
+        const Tk2ChampionMirror &m = mirrors.e[i];
+        if (m.map == map && m.x == x && m.y == y && m.cell == ((f + 2) & 3)) mirror = i;
+    }
+    if (mirror < 0) return 0;
+    out->mirror = mirror;
+    out->champion = mirrors.e[mirror].champion;
+    Tk2PartyState &party = rt.party;
+    for (int k = 0; k < party.champion_count && k < 4; ++k)
+        if (party.champions[k].hero_type == mirrors.e[mirror].champion) return -2;
+    if (party.champion_count >= 4) return -1;
+    auto a = std::unique_ptr<Tk2ChampionAdmission>(new (std::nothrow) Tk2ChampionAdmission{});
+    if (!a || !tk2_v1_boot_new_game_champion_admission_receipt(p, map, x, y, f, a.get())) return -3;
+    // The start area rebuilds its party from a fresh seed with every
+    // choice, so the k-th champion's food and water are the k-th draws.
+    uint32_t seed;
+    tk2_v1_random_init(&seed);
+    for (int k = 0; k < party.champion_count; ++k) {
+        tk2_v1_rand(&seed);
+        tk2_v1_rand(&seed);
+    }
+    Tk2Champion c;
+    if (!tk2_v1_boot_materialize_source_hero(a.get(), &party, &seed, f, &c)) return -3;
+    // Every item before the mirror must find a slot, as at the start;
+    // only then does any leave the floor.
+    int slots[TK2_CHAMPION_ITEMS];
+    for (int i = 0; i < a->candidate.item_count && i < TK2_CHAMPION_ITEMS; ++i) {
+        Tk2SlotFit at{};
+        if (fit_starting_item(loader, p->dungeon, a->candidate.items[i], &c, &at) != 1) return -3;
+        slots[i] = at.slot;
+        c.items[at.slot] = 0;  // taken for the items after it
+    }
+    for (int i = 0; i < a->candidate.item_count && i < TK2_CHAMPION_ITEMS; ++i) {
+        const uint16_t link = a->candidate.items[i].link;
+        // An item that cannot be cut from its square stays on the floor
+        // rather than being in two places.
+        if (tk2_runtime_cut_record_from_square(&rt.pools, p->dungeon, map, x, y, link) == 1) {
+            c.items[slots[i]] = (uint16_t)(link & 0x3FFF);
+            ++out->items;
+        } else {
+            c.items[slots[i]] = 0xFFFF;
+            ++out->left;
+        }
+    }
+    const int k = party.champion_count;
+    party.champions[k] = c;
+    party.champion_count = (uint16_t)(k + 1);
+    tk2_v1_party_state_set_hero_flags(&party);
+    // A session that lists its champions (a resumed game) lists the new one.
+    if (rt.session.champion_count > 0 && rt.session.champion_count == k) {
+        tk2_runtime_copy_source_hero_to_snapshot(&rt.session, k, &party.champions[k]);
+        rt.session.champion_count = (uint8_t)(k + 1);
+    }
+    out->index = k;
     return 1;
 }

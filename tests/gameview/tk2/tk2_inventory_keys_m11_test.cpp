@@ -13,6 +13,7 @@
 #include "game_view_start_m11.h"
 #include "game_view_status_m11.h"
 #include "owned_game_view.h"
+#include "pointer_dispatch_m11.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "tk2_inventory_keys_m11.h"
@@ -217,6 +218,23 @@ TEST_F(Tk2InventoryKeys, TheUseKeySaysTheEditionHasNoEatOrDrink) {
     m11_set_status(view.get(), nullptr, nullptr);
     EXPECT_EQ(key(M12_MENU_INPUT_USE_ITEM), 0);
     EXPECT_STREQ(view->status_message, "");
+}
+
+// No edition's screen draws title C's rune symbols, so no press enters a
+// rune: with the spell panel open, presses where title A's spell area puts
+// its runes, its recant and its cast leave the line as the keys made it.
+TEST_F(Tk2InventoryKeys, PressesWhereNoRuneIsDrawnEnterNone) {
+    ASSERT_EQ(key(M12_MENU_INPUT_RUNE_1), 1);
+    ASSERT_EQ(view->spell_panel_open, 1);
+    const int points[][2] = {{236, 44}, {250, 50}, {266, 50}, {280, 50}, {294, 50}, {310, 50}, {240, 66}, {300, 66}};
+    for (const auto &pt : points) {
+        SCOPED_TRACE(std::to_string(pt[0]) + "," + std::to_string(pt[1]));
+        M11_GameView_HandlePointerButton(view.get(), pt[0], pt[1], 1);
+        M11_GameView_HandlePointerButtonRelease(view.get(), pt[0], pt[1], 1);
+        EXPECT_EQ(view->spell_rune_count, 1);
+        EXPECT_EQ(view->spell_runes[0], 96);
+        EXPECT_EQ(+g_tk2_runtime.party.champions[0].rune_count, 1);
+    }
 }
 
 // The spell keys are title A's, the runtime behind them: before anyone

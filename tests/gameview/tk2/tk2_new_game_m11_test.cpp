@@ -12,6 +12,7 @@
 
 #include "game_view_input_m11.h"
 #include "game_view_start_m11.h"
+#include "game_view_status_m11.h"
 #include "owned_game_view.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
@@ -24,6 +25,7 @@
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_dungeon.h"
 #include "tk2_v1_new_game_world.h"
 #include "tk2_v1_party_step.h"
 #include "tk2_v1_runtime.h"
@@ -31,6 +33,7 @@
 #include "tk2_v1_runtime_party_ops.h"
 #include "tk2_v1_runtime_party_panel.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_v1_runtime_render.h"
 #include "tk2_v1_session_identity.h"
 
 namespace {
@@ -383,6 +386,104 @@ TEST_F(Tk2NewGame, TheActionKeyRecruitsOnlyFromTheMirrorFacingTheParty) {
             EXPECT_EQ(facts.champions, 1);
         }
     }
+}
+
+// In the running game the action key at a mirror on the wall ahead
+// recruits its champion as the start area does: the DOS party of its first
+// champion meets the mirrors of the west wall (0, 9) and (0, 10) and the
+// one east of the start square. A champion who joined once, a mirror on
+// the wall's far face or a bare floor ahead add no one; the third
+// recruit's sword and the fourth's leave the floor for their slots; a
+// fifth champion finds the party full.
+TEST_F(Tk2NewGame, TheActionKeyRecruitsAtTheMirrorsOfTheRunningGame) {
+    ASSERT_TRUE(start("dos"));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+    testing::internal::GetCapturedStderr();
+    Tk2BootProfile *p = view->tk2.boot_profile;
+    ASSERT_TRUE(p && p->committed && p->graphics_owner);
+    Tk2ChampionMirrorList &mirrors = p->graphics_owner->mirrors;
+    const auto items_on = [&](int x, int y) {
+        int n = 0;
+        for (int l = tk2_v1_dungeon_get_first_thing(p->dungeon, 0, x, y), k = 0; l >= 0 && l < 0xFFFE && k < 64;
+             l = tk2_v1_dungeon_get_next_thing(p->dungeon, (uint16_t)l), ++k)
+            if (((l >> 10) & 15) >= 5 && ((l >> 10) & 15) <= 10) ++n;
+        return n;
+    };
+    struct Case {
+        const char *what;
+        int x, y, facing;
+        int far_face;  // the mirror ahead turned to the wall's other face
+        int result, champions;
+        const char *status;
+        int floor_x, floor_y, floor_items;  // items left on the mirror's square
+    } cases[] = {
+        {"a bare floor ahead", 1, 9, 2, 0, 0, 1, nullptr, 1, 10, 0},
+        {"a mirror on the far face", 1, 9, 3, 1, 0, 1, nullptr, 0, 9, 0},
+        {"the mirror of (0, 9)", 1, 9, 3, 0, 1, 2, "A CHAMPION JOINS THE PARTY", 0, 9, 0},
+        {"the same mirror again", 1, 9, 3, 0, 0, 2, "ALREADY IN THE PARTY", 0, 9, 0},
+        {"the mirror of (0, 10) and its sword", 1, 10, 3, 0, 1, 3, "A CHAMPION JOINS THE PARTY", 0, 10, 0},
+        {"the mirror east of the start", 5, 5, 1, 0, 1, 4, "A CHAMPION JOINS THE PARTY", 6, 5, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        p->position->x = c.x;
+        p->position->y = c.y;
+        p->position->facing = c.facing;
+        g_tk2_runtime.facing = c.facing;
+        g_tk2_runtime.party.facing = (uint16_t)c.facing;
+        tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
+        static constexpr int k_dx[4] = {0, 1, 0, -1}, k_dy[4] = {-1, 0, 1, 0};
+        int ahead = -1;
+        for (int i = 0; i < mirrors.count; ++i)
+            if (mirrors.e[i].x == c.x + k_dx[c.facing] && mirrors.e[i].y == c.y + k_dy[c.facing]) ahead = i;
+        const uint8_t cell = ahead >= 0 ? mirrors.e[ahead].cell : 0;
+        if (c.far_face) {
+            ASSERT_GE(ahead, 0);
+            mirrors.e[ahead].cell = (uint8_t)(c.facing & 3);
+        }
+        m11_set_status(view.get(), nullptr, nullptr);
+        const int result = M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACTION);
+        if (c.far_face) mirrors.e[ahead].cell = cell;
+        if (c.status) {
+            EXPECT_EQ(result, c.result);
+            EXPECT_EQ(std::string(view->status_message), c.status);
+        }
+        EXPECT_EQ(+g_tk2_runtime.party.champion_count, c.champions);
+        EXPECT_EQ(items_on(c.floor_x, c.floor_y), c.floor_items);
+        if (c.result != 1) continue;
+        // The newcomer is the mirror's champion, and holds what lay before it.
+        const Tk2Champion &joined = g_tk2_runtime.party.champions[c.champions - 1];
+        ASSERT_GE(ahead, 0);
+        EXPECT_EQ(+joined.hero_type, +mirrors.e[ahead].champion);
+        EXPECT_GT(+joined.health, 0);
+        int held = 0;
+        for (size_t k = 0; k < 30; ++k) held += joined.items[k] != 0xFFFF;  // the record is packed: by value
+        EXPECT_EQ(held, c.y == 9 ? 0 : 1);
+        // The next frame's status area lists every champion of the party.
+        std::vector<uint8_t> fb(320 * 200);
+        ASSERT_EQ(M11_GameView_Draw(view.get(), fb.data(), 320, 200), 1);
+        Tk2HudPartyState hud{};
+        ASSERT_EQ(tk2_v1_runtime_last_hud_party_state(&hud), 1);
+        EXPECT_EQ(hud.champion_count, c.champions);
+        for (int k = 0; k < c.champions; ++k) EXPECT_EQ(hud.champions[k].present, 1) << k;
+    }
+    // A fifth champion: the mirror of (0, 9) given a champion not yet in
+    // the party finds it full, and the floor and party stay as they were.
+    int west = -1;
+    for (int i = 0; i < mirrors.count; ++i)
+        if (mirrors.e[i].x == 0 && mirrors.e[i].y == 9) west = i;
+    ASSERT_GE(west, 0);
+    p->position->x = 1;
+    p->position->y = 9;
+    p->position->facing = 3;
+    g_tk2_runtime.facing = 3;
+    g_tk2_runtime.party.facing = 3;
+    tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
+    mirrors.e[west].champion = 40;
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACTION), 0);
+    EXPECT_EQ(std::string(view->status_message), "THE PARTY IS FULL");
+    EXPECT_EQ(+g_tk2_runtime.party.champion_count, 4);
 }
 
 // In the start area a primary press on the dungeon view (x up to 223, y
