@@ -288,6 +288,10 @@ struct ZorvaEngine {
     ZorvaTkdfMaterial structure2_textures[256];
     uint32_t structure2_texture_count;
     uint32_t structure2_decode[4];  // all decoded, level, descriptors, decoded
+    // The no-draw trailer the payload-anchor walk stamps on every anchor it
+    // delivers. No stage of the program sets it, so every anchor callback
+    // refuses the first anchor; only a capture fixture of the tests sets it.
+    uint32_t structure2_anchor_trailer[3];
     // What the pointer overlay reads.
     int32_t interface_running;
     int32_t interface_modal;

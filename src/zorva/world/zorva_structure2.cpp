@@ -178,6 +178,7 @@ int zorva_v1_current_level_visit_structure2_payload_anchors(
             a.end = end;
             a.length = length;
             std::memcpy(a.descriptor, e->level_bytes + record, k_descriptor_bytes);
+            std::memcpy(a.trailer.words, e->structure2_anchor_trailer, sizeof a.trailer.words);
             if (callback && callback(user, &a) != 0) return 0;
             walked_starts[r.anchors_walked++] = start;
             ++(palette ? r.palette_anchors : r.image_anchors);
