@@ -281,8 +281,9 @@ int zorva_v1_engine_build_structure2_descriptor_capture_target(
             c.colour_end = search.palette.end;
         }
     } else {
-        // No anchor is ever accepted (see the header): the pixel span is
-        // the whole payload and there is no colour span.
+        // The engine keeps its anchor trailer clear, so live no anchor is
+        // accepted: the pixel span is the whole payload and there is no
+        // colour span.
         c.pixel_start = (uint32_t)d.payload_start;
         c.pixel_end = (uint32_t)d.payload_start + (uint32_t)d.payload_size;
     }
