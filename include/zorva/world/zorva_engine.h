@@ -21,6 +21,7 @@
 #include "zorva_level.h"
 #include "zorva_meshes.h"
 #include "zorva_movement.h"
+#include "zorva_render_plan.h"
 #include "zorva_rlowfix.h"
 #include "zorva_save.h"
 #include "zorva_shop.h"
@@ -71,8 +72,33 @@ struct ZorvaStructure2SourceReceipt {
     uint32_t zero, blocked;
 };
 
-// The level material plan's cache and counters; the plan itself is built
-// only over a bound capture placement, which nothing binds yet.
+// What the last material plan build bound, cleared when a build starts:
+// the commands with their render-plan record and each binder's rows.
+struct ZorvaMaterialPlanSources {
+    ZorvaDgnRenderPlan record;
+    ZorvaDgnPlanCommand commands[ZORVA_DGN_PLAN_CAPACITY];
+    ZorvaDgnAnimatedFloorRow animated[ZORVA_DGN_PLAN_CAPACITY];
+    ZorvaDgnAnimatedFloorSummary animated_summary;
+    ZorvaDgnDirectFloorRow direct[ZORVA_DGN_PLAN_CAPACITY];
+    ZorvaDgnDirectFloorSummary direct_summary;
+    ZorvaDgnOwnedCellRow owned[ZORVA_DGN_PLAN_CAPACITY];
+    ZorvaDgnOwnedCellSummary owned_summary;
+    ZorvaDgnTopologyCandidateRow topology[ZORVA_DGN_PLAN_CAPACITY];
+    ZorvaDgnTopologySummary topology_summary;
+    int32_t topology_level;        // -1 until a build binds the candidates
+    uint32_t topology_consistent;  // every owned cell is one agreeing candidate
+    ZorvaDgnItemMaterialRow items[ZORVA_DGN_PLAN_CAPACITY];
+    ZorvaDgnItemMaterialSummary item_summary;
+    ZorvaDgnItemFloorRow item_floors[ZORVA_DGN_PLAN_CAPACITY];
+    ZorvaDgnItemFloorSummary item_floor_summary;
+    uint32_t item_floors_ready, surface_failures;
+    int32_t first_failed_material, first_failed_kind;
+};
+
+// The level material plan's cache and counters. The plan is built only
+// over a bound capture placement, which nothing in the program binds, and
+// with its banks admitted or its containers ready, which the engine never
+// marks: both words stay 0 from the engine's start.
 struct ZorvaMaterialPlanState {
     int32_t status;  // 6 blocked, 13 banks decoded but not admitted
     int32_t key_level, key_x, key_y, key_facing;
@@ -262,6 +288,7 @@ struct ZorvaEngine {
     char level_source_path[512];
     ZorvaStructure2SourceReceipt structure2_source;
     ZorvaMaterialPlanState plan;
+    ZorvaMaterialPlanSources plan_sources;
     ZorvaExternalCaptureBindings captures;
     // Item definitions from ITEM.IBS.
     ZorvaItemBank *item_bank;  // owned
@@ -288,6 +315,10 @@ struct ZorvaEngine {
     ZorvaTkdfMaterial structure2_textures[256];
     uint32_t structure2_texture_count;
     uint32_t structure2_decode[4];  // all decoded, level, descriptors, decoded
+    // The no-draw trailer the payload-anchor walk stamps on every anchor it
+    // delivers. No stage of the program sets it, so every anchor callback
+    // refuses the first anchor; only a capture fixture of the tests sets it.
+    uint32_t structure2_anchor_trailer[3];
     // What the pointer overlay reads.
     int32_t interface_running;
     int32_t interface_modal;

@@ -1,10 +1,11 @@
 // The engine's structure-1a/structure-3 capture target: one owner cell of
 // the current level's material plan, named for an emulator run through the
 // capture tools' build and writer (zorva_structure3_targets.h). The cell is
-// taken from the plan's topology candidates, so a target exists only where
-// the plan was built; the plan stands on a capture placement bound to the
-// level, which nothing in the program binds, so no candidate is available
-// and the build reports why in its status.
+// taken from the topology candidates the plan's last build bound for the
+// party's pose, so a target exists only where that build ran; it stands on
+// a capture placement bound to the level, which nothing in the program
+// binds, so no candidate is available and the build reports why in its
+// status.
 #pragma once
 #include <cstdint>
 

@@ -20,8 +20,9 @@ struct ZorvaV1Structure2DescriptorReceipt {
     uint32_t one_again, zero;
 };
 
-// No-draw trailer of an anchor packet: no stage of the program sets it, so
-// every anchor callback refuses the packet.
+// No-draw trailer of an anchor packet, copied from the engine's anchor
+// trailer words: no stage of the program sets them, so every anchor
+// callback refuses the packet.
 struct ZorvaNoDrawTrailer {
     uint32_t words[3];
 };

@@ -15,6 +15,7 @@
 #include "zorva_tk_bin_checks.h"
 #include "zorva_items.h"
 #include "zorva_level.h"
+#include "zorva_material_sources.h"
 #include "zorva_light.h"
 #include "zorva_mechanics.h"
 #include "zorva_prs3.h"
@@ -166,22 +167,29 @@ const void *zorva_v1_prepare_dgn_material_plan(ZorvaEngine *engine, int x, int y
         engine->level->height < 1)
         return nullptr;
     ZorvaMaterialPlanState &p = engine->plan;
+    ZorvaMaterialPlanSources &s = engine->plan_sources;
     const int f = facing >= 0 ? facing % 4 : facing;
     if (p.cached && p.key_level == engine->game.level && p.key_x == x && p.key_y == y &&
         p.key_facing == f && p.key_generation == p.generation) {
         ++p.reuses;
-        return nullptr;  // nothing is ever cached: no placement is ever bound
+        return s.commands;
     }
+    std::memset(&s, 0, sizeof s);
+    s.topology_level = -1;
     p.status = 0;
+    p.cached = p.ready = 0;
     p.key_level = engine->game.level;
     p.key_x = x;
     p.key_y = y;
     p.key_facing = f;
     p.key_generation = ++p.generation;
     ++p.builds;
-    p.bank_admission = 0;  // the banks are never admitted for drawing
-    p.banks_verified = 0;
-    p.containers_ready = 0;
+    // The bank admission and container words are the engine's own and
+    // nothing sets them, so the banks are never verified for drawing and a
+    // live plan never gets past its status.
+    const bool banks_decoded =
+        engine->material_banks_verified && engine->floor_bank_result && engine->wall_bank_result;
+    p.banks_verified = banks_decoded && p.bank_admission;
     // The plan stands on a capture placement bound to this level's file;
     // without one it is blocked.
     const ZorvaExternalCaptureBindings &c = engine->captures;
@@ -190,11 +198,66 @@ const void *zorva_v1_prepare_dgn_material_plan(ZorvaEngine *engine, int x, int y
         p.status = 6;
         return nullptr;
     }
-    p.status =
-        engine->material_banks_verified && engine->floor_bank_result && engine->wall_bank_result
-            ? 13
-            : 6;
-    return nullptr;
+    if (!p.banks_verified) {
+        if (banks_decoded) {
+            p.status = 13;
+            return nullptr;
+        }
+        if (!p.containers_ready) {
+            p.status = 6;
+            return nullptr;
+        }
+    }
+    const ZorvaLevel *level = engine->level;
+    const int capacity = ZORVA_DGN_PLAN_CAPACITY;
+    if (zorva_v1_level_build_dgn_view_render_plan(level, x, y, f, s.commands, capacity,
+                                                  &s.record) != 0)
+        return nullptr;
+    ZorvaDgnFaceMaterialResult faces;
+    if (zorva_v1_current_level_dgn_face_material_source_receipt(engine, &faces) != 0 ||
+        faces.status != ZORVA_FACE_MATERIAL_READY)
+        return nullptr;
+    const int count = s.record.command_count;
+    if (count < 0 || count > capacity ||
+        zorva_v1_dgn_bind_structure2_animated_floor_sources(level, s.commands, count, s.animated,
+                                                            capacity, &s.animated_summary) != 0 ||
+        zorva_v1_dgn_bind_direct_structure1f_floor_sources(level, s.commands, count, s.direct,
+                                                           capacity, &s.direct_summary) != 0 ||
+        zorva_v1_dgn_bind_structure1a_owned_cell_sources(level, s.commands, count, s.owned,
+                                                         capacity, &s.owned_summary) != 0 ||
+        zorva_v1_dgn_bind_structure1a_structure3_topology_candidates(
+            level, s.owned, s.owned_summary.rows, s.topology, capacity, &s.topology_summary) != 0)
+        return nullptr;
+    const ZorvaDgnTopologySummary &t = s.topology_summary;
+    s.topology_level = engine->game.level;
+    s.topology_consistent = t.all_candidates && t.candidates == t.candidates_again &&
+                            t.candidates == t.candidates_third;
+    if (engine->item_bank_bound && engine->item_bank &&
+        (zorva_v1_dgn_bind_structure1f_item_materials(level, engine->item_bank, s.commands, count,
+                                                      s.items, capacity, &s.item_summary) != 0 ||
+         zorva_v1_dgn_consume_structure1f_item_floor_materials(
+             s.items, s.item_summary.graphic_rows + s.item_summary.image_rows, s.commands,
+             count, s.item_floors, capacity,
+             &s.item_floor_summary) != 0))
+        return nullptr;
+    if (!s.record.ready) return nullptr;
+    p.ready = 1;
+    s.item_floors_ready = 1;
+    for (int i = 0; i < s.item_floor_summary.rows && i < capacity; ++i)
+        if (!s.item_floors[i].bound) s.item_floors_ready = 0;
+    s.first_failed_material = s.first_failed_kind = -1;
+    for (int i = 0; i < count; ++i) {
+        if (zorva_v1_plan_surface(engine, &s.commands[i], (int)p.banks_verified,
+                                  !p.banks_verified))
+            continue;
+        if (s.surface_failures++ == 0) {
+            s.first_failed_material = s.commands[i].material;
+            s.first_failed_kind = s.commands[i].kind;
+        }
+    }
+    if (s.surface_failures) return nullptr;
+    p.cached = 1;
+    return s.commands;
 }
 
 void zorva_v1_clear_failed_level_load(ZorvaEngine *engine) {

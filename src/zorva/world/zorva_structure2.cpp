@@ -178,6 +178,7 @@ int zorva_v1_current_level_visit_structure2_payload_anchors(
             a.end = end;
             a.length = length;
             std::memcpy(a.descriptor, e->level_bytes + record, k_descriptor_bytes);
+            std::memcpy(a.trailer.words, e->structure2_anchor_trailer, sizeof a.trailer.words);
             if (callback && callback(user, &a) != 0) return 0;
             walked_starts[r.anchors_walked++] = start;
             ++(palette ? r.palette_anchors : r.image_anchors);
@@ -280,8 +281,9 @@ int zorva_v1_engine_build_structure2_descriptor_capture_target(
             c.colour_end = search.palette.end;
         }
     } else {
-        // No anchor is ever accepted (see the header): the pixel span is
-        // the whole payload and there is no colour span.
+        // The engine keeps its anchor trailer clear, so live no anchor is
+        // accepted: the pixel span is the whole payload and there is no
+        // colour span.
         c.pixel_start = (uint32_t)d.payload_start;
         c.pixel_end = (uint32_t)d.payload_start + (uint32_t)d.payload_size;
     }

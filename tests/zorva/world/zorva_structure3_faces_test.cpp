@@ -4,11 +4,13 @@
 // the complete source scene is not ready.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
+#include "zorva_disc_builder.h"
 #include "zorva_edition.h"
 #include "zorva_engine_init.h"
 #include "zorva_level_load.h"
@@ -149,6 +151,94 @@ TEST_F(ZorvaStructure3Faces, NoStaticMaterialCaptureTargetIsBuiltYet) {
     EXPECT_EQ(visit.anchors_walked, 0u);
     EXPECT_EQ(zorva_v1_engine_build_structure3_static_material_capture_target(e, 0, 0, nullptr), -1);
     EXPECT_EQ(zorva_v1_engine_build_structure3_static_material_capture_target(nullptr, 0, 0, target.get()), 0);
+}
+
+// The engine keeps its anchor trailer words clear, so the live program
+// builds no static-material capture target. To show what the target holds
+// once an anchor reads, this fixture stamps the trailer on the test's own
+// engine (non-zero, 0, non-zero) and runs the real walk and builders; one
+// word off by one (or one stray byte) and the first anchor is refused again.
+TEST_F(ZorvaStructure3Faces, StaticMaterialTargetOnAReadingAnchorTrailer) {
+    ZorvaEngine *e = engine_.get();
+    const std::string file = gktest::zorva_level_dgn(1);
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(file.data());
+    ASSERT_EQ(e->level_size, file.size());
+    auto target = std::make_unique<ZorvaV1Structure3StaticMaterialCaptureTarget>();
+    auto built = [&](int *entry_out, int *face_out) {
+        for (int entry = 0; entry < e->level->structure3_directory.entry_count; ++entry)
+            for (int face = 0; face < e->level->face_counts[entry]; ++face)
+                if (zorva_v1_engine_build_structure3_static_material_capture_target(
+                        e, entry, face, target.get()) == 1) {
+                    *entry_out = entry;
+                    *face_out = face;
+                    return true;
+                }
+        return false;
+    };
+
+    const uint32_t reads[3] = {1, 0, 1};
+    std::memcpy(e->structure2_anchor_trailer, reads, sizeof reads);
+    int entry = -1, face = -1;
+    ASSERT_TRUE(built(&entry, &face));
+    const ZorvaV1Structure3StaticMaterialCaptureTarget &t = *target;
+    const ZorvaV1Structure2DescriptorCaptureTarget &d = t.descriptor;
+    const uint64_t file_digest = zorva_v1_fnv1a64(bytes, file.size());
+    EXPECT_EQ(t.ready, 1u);
+    EXPECT_EQ(t.level, 1);
+    EXPECT_EQ(t.size, (uint32_t)file.size());
+    EXPECT_EQ(t.digest, file_digest);
+    EXPECT_EQ(t.entry, entry);
+    EXPECT_EQ(t.face, face);
+    EXPECT_EQ(t.row_digest, zorva_v1_fnv1a64(bytes + t.row_offset, 12));
+    EXPECT_EQ(t.material_word, (uint16_t)(bytes[t.row_offset + 10] << 8 | bytes[t.row_offset + 11]));
+    EXPECT_EQ(t.material_index, (uint32_t)bytes[t.row_offset + 11]);
+    EXPECT_EQ(t.flags & 0x40, 0x40) << "a static texture";
+
+    // The descriptor is the one named by the face's material, and its
+    // digests are of the file's own bytes: its 20-byte record, the payload,
+    // and the image and palette spans the anchors bound.
+    ASSERT_EQ(d.valid, 1u);
+    EXPECT_EQ(d.level, 1);
+    EXPECT_EQ(d.size, (uint32_t)file.size());
+    EXPECT_EQ(d.digest, file_digest);
+    EXPECT_EQ((uint32_t)d.record.image_id, t.material_index);
+    EXPECT_EQ(d.record_digest, zorva_v1_fnv1a64(bytes + d.record_offset, 20));
+    EXPECT_EQ(d.payload_digest, zorva_v1_fnv1a64(bytes + d.payload_offset, d.payload_size));
+    const uint32_t block = t.image_anchor_offset - d.record.image_offset;
+    EXPECT_EQ(block, (uint32_t)(bytes[20] << 8 | bytes[21]) * 2048u);
+    EXPECT_EQ(d.pixel_start, d.record.image_offset);
+    EXPECT_EQ(d.pixel_size, t.image_candidate_bytes);
+    EXPECT_EQ(t.image_next_anchor_offset, t.image_anchor_offset + t.image_candidate_bytes);
+    EXPECT_EQ(d.pixel_digest, zorva_v1_fnv1a64(bytes + t.image_anchor_offset, t.image_candidate_bytes));
+    EXPECT_EQ(t.palette_present, d.record.palette_offset ? 1u : 0u);
+    if (d.record.palette_offset) {
+        EXPECT_EQ(t.palette_anchor_offset, (int32_t)(block + d.record.palette_offset));
+        EXPECT_EQ(d.colour_size, t.palette_candidate_bytes);
+        EXPECT_EQ(d.colour_digest,
+                  zorva_v1_fnv1a64(bytes + t.palette_anchor_offset, t.palette_candidate_bytes));
+    } else {
+        EXPECT_EQ(t.palette_anchor_offset, -1);
+    }
+    EXPECT_EQ(t.image_anchor_known & t.image_candidate_present & t.one & t.preset_one, 1u);
+
+    const struct {
+        const char *name;
+        uint32_t words[3];
+    } refused[] = {
+        {"first word clear", {0, 0, 1}},
+        {"middle word one", {1, 1, 1}},
+        {"middle word with a stray byte", {1, 0x100, 1}},
+        {"last word clear", {1, 0, 0}},
+    };
+    for (const auto &k : refused) {
+        std::memcpy(e->structure2_anchor_trailer, k.words, sizeof k.words);
+        EXPECT_EQ(zorva_v1_engine_build_structure3_static_material_capture_target(e, entry, face,
+                                                                                  target.get()),
+                  0)
+            << k.name;
+        EXPECT_EQ(target->level, -1) << k.name;
+        EXPECT_EQ(target->ready, 0u) << k.name;
+    }
 }
 
 int count_items(void *user, const ZorvaV1Structure3AnimatedImageItem *) {
