@@ -221,7 +221,7 @@ fuzz_runs() {
     zorva_structure3_consume) echo 30 ;;
     zorva_vdp_replays) echo 40 ;;
     tk2_dungeon_edits) echo 45 ;;
-    tk2_new_game) echo 50 ;;
+    tk2_new_game | veskar_stage2_code) echo 50 ;;
     tk1_dungeon_view) echo 60 ;;
     tk2_dungeon_arrangement) echo 86 ;;
     tk2_game_load_candidate) echo 70 ;;
