@@ -1,0 +1,58 @@
+// What title D's game does with its initial-level record once the loader
+// has read it: single bytes of the game's CD FIFO payload (the game-owned
+// FIFO payload records) checked against the record's envelope and the loader
+// code after it (the post-envelope), and the first twelve bytes of each
+// checked as a header. Library operations for tools; nothing on the start or
+// game path calls them. Each clears its output first and leaves it all zero
+// when it answers 0.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "veskar_v1_dynamic_cd_read.h"
+
+struct VeskarV1EnvelopeByteCorrelation {
+    uint32_t ok;
+    uint32_t variant;
+    char track02_md5[33];
+    uint32_t record_offset;  // the initial-level record: its raw sector minus the track base
+    uint64_t sector;         // raw sector in the image
+    uint64_t raw_offset;     // of the byte in its raw sector
+    uint64_t position;       // of the byte in the envelope or post-envelope
+    uint8_t byte;
+    uint32_t flags[2];
+    uint32_t zero;
+};
+
+struct VeskarV1EnvelopeHeaderCorrelation {
+    uint32_t ok;
+    uint32_t variant;
+    char track02_md5[33];
+    uint32_t record_offset;
+    uint64_t sector;
+    uint32_t dispatch_sequence;
+    uint32_t generation;
+    uint32_t start_lba;
+    uint32_t sector_count;
+    uint8_t bytes[12];
+    uint32_t hash;  // FNV-1a 32 of the twelve bytes, never 0
+    uint32_t flag;
+    uint32_t zero;
+};
+
+// One bound payload byte inside the envelope (or the post-envelope, which
+// runs from the envelope's end to the end of its sector's user data).
+int veskar_v1_raw_loader_trace_correlate_game_payload_initial_envelope(const VeskarV1GameOwnedFifoPayload *payload,
+                                                                       const uint8_t *track02, uint64_t length,
+                                                                       const char *track02_md5,
+                                                                       VeskarV1EnvelopeByteCorrelation *out);
+int veskar_v1_raw_loader_trace_correlate_game_payload_initial_post_envelope(
+    const VeskarV1GameOwnedFifoPayload *payload, const uint8_t *track02, uint64_t length, const char *track02_md5,
+    VeskarV1EnvelopeByteCorrelation *out);
+// Exactly twelve payloads, one read of the first twelve bytes in order.
+int veskar_v1_raw_loader_trace_correlate_game_payload_initial_envelope_header(
+    const VeskarV1GameOwnedFifoPayload *payloads, size_t count, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1EnvelopeHeaderCorrelation *out);
+int veskar_v1_raw_loader_trace_correlate_game_payload_initial_post_envelope_prefix(
+    const VeskarV1GameOwnedFifoPayload *payloads, size_t count, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1EnvelopeHeaderCorrelation *out);

@@ -1,0 +1,168 @@
+// The game's FIFO payload bytes correlated with the synthetic US BIN's
+// initial-level record: its envelope (876 bytes from user byte 276 of raw
+// sector 3,123) and the post-envelope after it to the end of the sector.
+#include "veskar_v1_initial_level_chain.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gk_fnv.h"
+#include "testbuild/test_catalogue_file.h"
+#include "veskar_disc_builder.h"
+#include "veskar_track02_media.h"
+
+namespace vk = gktest::veskar;
+
+namespace {
+
+const uint8_t *bytes(const std::string &s) { return reinterpret_cast<const uint8_t *>(s.data()); }
+
+constexpr uint32_t kSector = 225 + 2898;
+constexpr uint32_t kEnvelope = 276;       // user byte of the envelope in its sector
+constexpr uint32_t kPostEnvelope = 1152;  // and of the post-envelope
+
+// A bound payload of the user byte `user` of the record's sector, as the
+// game read it with one READ(6) of that sector.
+VeskarV1GameOwnedFifoPayload payload(uint32_t user, uint64_t sequence) {
+    const std::string &image = vk::disc().us_bin;
+    VeskarV1GameOwnedFifoPayload p{};
+    p.ok = 1;
+    p.variant = 2;
+    std::snprintf(p.track02_md5, sizeof p.track02_md5, "%s", veskar_v1_track02_md5_for_variant(2));
+    p.dispatch_sequence = 7;
+    p.dispatch_logical_pc = 0x3840;
+    p.dispatch_physical_pc = 0x1F1840;
+    p.generation = 3;
+    p.start_lba = 3009 + kSector;
+    p.sector_count = 1;
+    p.track02_sector = kSector;
+    p.source_offset = 16 + user;
+    p.fifo_sequence = sequence;
+    p.physical_destination = 0x1F3000 + (uint32_t)sequence;
+    p.reader_physical_pc = 0x1F4000;
+    p.value = (uint8_t)image[(size_t)kSector * 2352 + 16 + user];
+    p.confirmations[0] = p.confirmations[1] = p.confirmations[2] = 1;
+    return p;
+}
+
+std::vector<VeskarV1GameOwnedFifoPayload> payloads(uint32_t first, size_t count) {
+    std::vector<VeskarV1GameOwnedFifoPayload> out;
+    for (size_t i = 0; i < count; ++i) out.push_back(payload(first + (uint32_t)i, i));
+    return out;
+}
+
+class VeskarInitialLevelChain : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+        md5 = veskar_v1_track02_md5_for_variant(2);
+    }
+    std::string md5;
+    gktest::ScopedTestCatalogue catalogue;
+};
+
+}  // namespace
+
+TEST_F(VeskarInitialLevelChain, TwelvePayloadsGiveTheHeaderDigest) {
+    const std::string &image = vk::disc().us_bin;
+    using Fn = int (*)(const VeskarV1GameOwnedFifoPayload *, size_t, const uint8_t *, uint64_t, const char *,
+                       VeskarV1EnvelopeHeaderCorrelation *);
+    const struct {
+        const char *what;
+        Fn fn;
+        uint32_t first;
+    } kinds[] = {
+        {"envelope header", veskar_v1_raw_loader_trace_correlate_game_payload_initial_envelope_header, kEnvelope},
+        {"post-envelope prefix", veskar_v1_raw_loader_trace_correlate_game_payload_initial_post_envelope_prefix,
+         kPostEnvelope},
+    };
+    for (const auto &k : kinds) {
+        const std::vector<VeskarV1GameOwnedFifoPayload> twelve = payloads(k.first, 12);
+        VeskarV1EnvelopeHeaderCorrelation h;
+        ASSERT_EQ(k.fn(twelve.data(), 12, bytes(image), image.size(), md5.c_str(), &h), 1) << k.what;
+        const std::string first12 = image.substr((size_t)kSector * 2352 + 16 + k.first, 12);
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(h.bytes), 12), first12) << k.what;
+        EXPECT_EQ(h.hash, gk_fnv1a32(first12.data(), 12)) << k.what;
+        EXPECT_EQ(h.variant, 2u);
+        EXPECT_EQ(h.record_offset, 2898u);
+        EXPECT_EQ(h.sector, kSector);
+        EXPECT_EQ(h.generation, 3u);
+        EXPECT_EQ(h.start_lba, 3009u + kSector);
+        EXPECT_EQ(h.flag, 1u);
+
+        const std::vector<VeskarV1GameOwnedFifoPayload> thirteen = payloads(k.first, 13);
+        std::vector<VeskarV1GameOwnedFifoPayload> other_generation = twelve, out_of_order = twelve;
+        other_generation[4].generation = 4;
+        std::swap(out_of_order[2], out_of_order[3]);
+        const struct {
+            const char *what;
+            const VeskarV1GameOwnedFifoPayload *p;
+            size_t count;
+        } refused[] = {
+            {"eleven payloads", twelve.data(), 11},
+            {"thirteen payloads", thirteen.data(), 13},
+            {"a fifth of another generation", other_generation.data(), 12},
+            {"two bytes out of order", out_of_order.data(), 12},
+        };
+        for (const auto &r : refused) {
+            EXPECT_EQ(k.fn(r.p, r.count, bytes(image), image.size(), md5.c_str(), &h), 0) << k.what << ": " << r.what;
+            EXPECT_EQ(h.ok, 0u);
+            EXPECT_EQ(h.hash, 0u);
+        }
+    }
+}
+
+TEST_F(VeskarInitialLevelChain, SingleBytesLieInTheEnvelopeOrAfterIt) {
+    const std::string &image = vk::disc().us_bin;
+    auto envelope = [&](const VeskarV1GameOwnedFifoPayload &p, VeskarV1EnvelopeByteCorrelation *c) {
+        return veskar_v1_raw_loader_trace_correlate_game_payload_initial_envelope(&p, bytes(image), image.size(),
+                                                                                   md5.c_str(), c);
+    };
+    auto post = [&](const VeskarV1GameOwnedFifoPayload &p, VeskarV1EnvelopeByteCorrelation *c) {
+        return veskar_v1_raw_loader_trace_correlate_game_payload_initial_post_envelope(&p, bytes(image), image.size(),
+                                                                                        md5.c_str(), c);
+    };
+    VeskarV1GameOwnedFifoPayload unconfirmed = payload(kEnvelope, 0), claimed = unconfirmed, changed = unconfirmed,
+                                 other_sector = unconfirmed;
+    unconfirmed.confirmations[1] = 0;
+    claimed.claimed = 1;
+    changed.value = (uint8_t)(changed.value ^ 1);
+    other_sector.track02_sector += 1;
+    const struct {
+        const char *what;
+        VeskarV1GameOwnedFifoPayload p;
+        int in_envelope, in_post;
+        uint64_t position;
+    } cases[] = {
+        {"the envelope's first byte", payload(kEnvelope, 0), 1, 0, 0},
+        {"its last byte", payload(kPostEnvelope - 1, 0), 1, 0, 875},
+        {"the post-envelope's first byte", payload(kPostEnvelope, 0), 0, 1, 0},
+        {"the sector's last user byte", payload(2047, 0), 0, 1, 895},
+        {"a byte before the envelope", payload(kEnvelope - 1, 0), 0, 0, 0},
+        {"an unconfirmed payload", unconfirmed, 0, 0, 0},
+        {"a payload that claims a meaning", claimed, 0, 0, 0},
+        {"another value", changed, 0, 0, 0},
+        {"another sector", other_sector, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        VeskarV1EnvelopeByteCorrelation e, p;
+        EXPECT_EQ(envelope(c.p, &e), c.in_envelope) << c.what;
+        EXPECT_EQ(post(c.p, &p), c.in_post) << c.what;
+        const VeskarV1EnvelopeByteCorrelation &hit = c.in_envelope ? e : p;
+        if (c.in_envelope || c.in_post) {
+            EXPECT_EQ(hit.position, c.position) << c.what;
+            EXPECT_EQ(hit.byte, c.p.value) << c.what;
+            EXPECT_EQ(hit.raw_offset, c.p.source_offset) << c.what;
+        }
+        if (!c.in_envelope) EXPECT_EQ(e.ok, 0u) << c.what;
+    }
+    // A payload of another disc's digest.
+    VeskarV1GameOwnedFifoPayload jp = payload(kEnvelope, 0);
+    std::snprintf(jp.track02_md5, sizeof jp.track02_md5, "%s", veskar_v1_track02_md5_for_variant(1));
+    VeskarV1EnvelopeByteCorrelation e;
+    EXPECT_EQ(envelope(jp, &e), 0);
+}
