@@ -10,6 +10,31 @@
 #include <cstdint>
 
 #include "veskar_v1_dynamic_cd_read.h"
+#include "veskar_v1_initial_level_handoff.h"
+
+// The first step the game takes with the record, in a main-RAM loader
+// trace: the block transfer (TII) that copies the post-envelope out of the
+// loaded record. The hand-off must be complete and manifest-bound.
+struct VeskarV1InitialPostEnvelopeTransfer {
+    uint32_t ok;
+    uint32_t variant;
+    char track02_md5[33];
+    uint32_t record_offset;  // the initial-level record: its raw sector minus the track base
+    uint16_t tii_pc;
+    uint32_t tii_physical_pc;
+    uint16_t source;       // the post-envelope's address: load address + its offset
+    uint16_t destination;
+    uint64_t length;       // at most the post-envelope's length
+    uint32_t copied_hash;  // FNV-1a 32 of the post-envelope's first `length` bytes
+    uint32_t flags[3];     // 1, 1, 0
+};
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_tii_transfer(const VeskarV1InitialLevelHandoff *handoff,
+                                                                        const char *trace,
+                                                                        VeskarV1InitialPostEnvelopeTransfer *out);
+// The same from a trace file of 1 byte to 1 MiB.
+int veskar_v1_raw_loader_trace_import_initial_post_envelope_tii_transfer_file(
+    const VeskarV1InitialLevelHandoff *handoff, const char *path, VeskarV1InitialPostEnvelopeTransfer *out);
 
 struct VeskarV1EnvelopeByteCorrelation {
     uint32_t ok;

@@ -3,9 +3,11 @@
 #include "veskar_v1_initial_level_chain.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "gk_fnv.h"
+#include "veskar_v1_trace_grammar.h"
 #include "veskar_v1_track02_initial_level.h"
 
 namespace {
@@ -90,7 +92,77 @@ int header(const VeskarV1GameOwnedFifoPayload *payloads, size_t count, const uin
     return 1;
 }
 
+bool logical(uint64_t v) { return v <= 0xFFFF; }
+bool physical(uint64_t v) { return v >= 0x1F0000 && v <= 0x1F7FFF; }
+
+struct FreeText {
+    char *text;
+    ~FreeText() { std::free(text); }
+};
+
 }  // namespace
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_tii_transfer(const VeskarV1InitialLevelHandoff *handoff,
+                                                                        const char *trace,
+                                                                        VeskarV1InitialPostEnvelopeTransfer *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!handoff || !trace || veskar_v1_raw_loader_trace_initial_level_handoff_is_complete(handoff) != 1 ||
+        veskar_v1_raw_loader_trace_manifest_initial_level_handoff_is_complete(handoff) != 1) {
+        return 0;
+    }
+    const VeskarV1LoaderIntakePostEnvelope &post = handoff->post;
+    const uint64_t base = (uint64_t)handoff->payload.destination + post.offset;
+    if (base > 0xFFFF || post.length == 0 || post.length > VESKAR_INTAKE_POST_LENGTH) return 0;
+    // The header may stand anywhere; the copy is the first transfer from the
+    // post-envelope, and a second one from there makes the copy ambiguous.
+    const char *cursor = trace, *line = nullptr;
+    size_t n = 0;
+    bool header = false, found = false;
+    VkrTraceFields copy{};
+    while (vkr_trace_next_line(&cursor, &line, &n)) {
+        if (vkr_trace_line_is(line, n, "source=mednafen-pce-instrumented-main-ram-loader")) {
+            header = true;
+            continue;
+        }
+        VkrTraceFields f;
+        if (!vkr_trace_match_line(line, n,
+                                  "main_ram_loader_block_transfer logical_pc=%x physical_pc=%x operation=tii "
+                                  "source=%x destination=%x length=%x%n",
+                                  &f) ||
+            f.value[2] != base) {
+            continue;
+        }
+        if (found) return 0;
+        found = true;
+        copy = f;
+    }
+    const uint64_t *v = copy.value;
+    if (!header || !found || !logical(v[0]) || !physical(v[1]) || !logical(v[3]) || v[4] == 0 || v[4] > post.length)
+        return 0;
+    const uint32_t hash = gk_fnv1a32(post.bytes, (size_t)v[4]);
+    if (!hash) return 0;
+    out->ok = 1;
+    out->variant = handoff->variant;
+    std::snprintf(out->track02_md5, sizeof out->track02_md5, "%s", handoff->md5);
+    out->record_offset = handoff->boundary.relative_sector;
+    out->tii_pc = (uint16_t)v[0];
+    out->tii_physical_pc = (uint32_t)v[1];
+    out->source = (uint16_t)v[2];
+    out->destination = (uint16_t)v[3];
+    out->length = v[4];
+    out->copied_hash = hash;
+    out->flags[0] = out->flags[1] = 1;
+    return 1;
+}
+
+int veskar_v1_raw_loader_trace_import_initial_post_envelope_tii_transfer_file(
+    const VeskarV1InitialLevelHandoff *handoff, const char *path, VeskarV1InitialPostEnvelopeTransfer *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    FreeText t{vkr_trace_read_file(path, nullptr)};
+    return t.text ? veskar_v1_raw_loader_trace_bind_initial_post_envelope_tii_transfer(handoff, t.text, out) : 0;
+}
 
 int veskar_v1_raw_loader_trace_correlate_game_payload_initial_envelope(const VeskarV1GameOwnedFifoPayload *payload,
                                                                        const uint8_t *track02, uint64_t length,

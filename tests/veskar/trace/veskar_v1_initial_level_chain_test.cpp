@@ -1,16 +1,22 @@
 // The game's FIFO payload bytes correlated with the synthetic US BIN's
 // initial-level record: its envelope (876 bytes from user byte 276 of raw
-// sector 3,123) and the post-envelope after it to the end of the sector.
+// sector 3,123) and the post-envelope after it to the end of the sector;
+// and the game's copy of the post-envelope in a main-RAM loader trace, on
+// the captured run's manifest-complete hand-off.
 #include "veskar_v1_initial_level_chain.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gk_fnv.h"
+#include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
+#include "veskar_capture_run.h"
+#include "veskar_v1_capture_manifest.h"
 #include "veskar_disc_builder.h"
 #include "veskar_track02_media.h"
 
@@ -165,4 +171,113 @@ TEST_F(VeskarInitialLevelChain, SingleBytesLieInTheEnvelopeOrAfterIt) {
     std::snprintf(jp.track02_md5, sizeof jp.track02_md5, "%s", veskar_v1_track02_md5_for_variant(1));
     VeskarV1EnvelopeByteCorrelation e;
     EXPECT_EQ(envelope(jp, &e), 0);
+}
+
+namespace {
+
+class VeskarInitialPostEnvelopeTransfer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue.install(vk::catalogue_text() + vk::capture_run_catalogue_statements(run), &error))
+            << error;
+        md5 = veskar_v1_track02_md5_for_variant(2);
+        handoff = std::make_unique<VeskarV1InitialLevelHandoff>();
+        auto binding = std::make_unique<VeskarV1CoalescedE009Binding>();
+        VeskarV1CaptureManifest m;
+        ASSERT_EQ(veskar_v1_capture_manifest_parse(vk::capture_manifest_text("/d/us.bin", d.us_bin, "/d/card.pce",
+                                                                              run.system_card, "/d/trace.txt",
+                                                                              run.us_coalesced)
+                                                       .c_str(),
+                                                   &m),
+                  1);
+        ASSERT_EQ(veskar_v1_raw_loader_trace_bind_coalesced_later_e009_raw_sector(
+                      run.us_coalesced.c_str(), bytes(d.us_bin), d.us_bin.size(), md5.c_str(), binding.get()),
+                  1);
+        ASSERT_EQ(veskar_v1_raw_loader_trace_bind_initial_level_handoff(binding.get(), bytes(d.us_bin),
+                                                                         d.us_bin.size(), md5.c_str(), handoff.get()),
+                  1);
+        ASSERT_EQ(veskar_v1_raw_loader_trace_bind_capture_manifest_to_initial_level_handoff(
+                      handoff.get(), &m, "/d/us.bin", md5.c_str(), "/d/card.pce",
+                      gktest::md5_of(run.system_card).c_str(), "/d/trace.txt",
+                      gktest::md5_of(run.us_coalesced).c_str(), handoff.get()),
+                  1);
+    }
+    const vk::Disc &d = vk::disc();
+    const vk::CaptureRun &run = vk::capture_run();
+    std::string md5;
+    std::unique_ptr<VeskarV1InitialLevelHandoff> handoff;
+    gktest::ScopedTestCatalogue catalogue;
+};
+
+const std::string kHeader = "source=mednafen-pce-instrumented-main-ram-loader\n";
+// The game's copy of the whole post-envelope (0x3800 + 1,152 = 0x3c80) to
+// 0x2000.
+std::string transfer(const std::string &source = "3c80", const std::string &length = "380",
+                     const std::string &physical = "1f1a10") {
+    return "main_ram_loader_block_transfer logical_pc=3a10 physical_pc=" + physical +
+           " operation=tii source=" + source + " destination=2000 length=" + length + "\n";
+}
+
+}  // namespace
+
+TEST_F(VeskarInitialPostEnvelopeTransfer, TheCopyOfThePostEnvelope) {
+    VeskarV1InitialPostEnvelopeTransfer t;
+    const std::string other = "main_ram_loader_jsr logical_pc=3a13 physical_pc=1f1a13 target=2000\n";
+    ASSERT_EQ(veskar_v1_raw_loader_trace_bind_initial_post_envelope_tii_transfer(
+                  handoff.get(), (kHeader + other + transfer()).c_str(), &t),
+              1);
+    EXPECT_EQ(t.variant, 2u);
+    EXPECT_STREQ(t.track02_md5, md5.c_str());
+    EXPECT_EQ(t.record_offset, 2898u);
+    EXPECT_EQ(t.tii_pc, 0x3A10);
+    EXPECT_EQ(t.tii_physical_pc, 0x1F1A10u);
+    EXPECT_EQ(t.source, 0x3C80);
+    EXPECT_EQ(t.destination, 0x2000);
+    EXPECT_EQ(t.length, 896u);
+    const std::string post = d.us_bin.substr((size_t)kSector * 2352 + 16 + kPostEnvelope, 896);
+    EXPECT_EQ(t.copied_hash, gk_fnv1a32(post.data(), post.size()));
+    EXPECT_EQ(t.flags[1], 1u);
+    EXPECT_EQ(t.flags[2], 0u);
+
+    const struct {
+        const char *what;
+        std::string trace;
+        int bound;
+    } cases[] = {
+        {"no header", transfer(), 0},
+        {"the header after the copy", transfer() + kHeader, 1},
+        {"a second copy from the post-envelope", kHeader + transfer() + transfer("3c80", "10"), 0},
+        {"the same copy twice", kHeader + transfer() + transfer(), 0},
+        {"a copy from elsewhere beside it", kHeader + transfer("3c81", "10") + transfer(), 1},
+        {"a copy longer than the post-envelope", kHeader + transfer("3c80", "381"), 0},
+        {"a copy of its first sixteen bytes", kHeader + transfer("3c80", "10"), 1},
+        {"an instruction outside the main-RAM window", kHeader + transfer("3c80", "380", "1f8000"), 0},
+        {"no copy at all", kHeader + transfer("3c81", "10"), 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(veskar_v1_raw_loader_trace_bind_initial_post_envelope_tii_transfer(handoff.get(), c.trace.c_str(), &t),
+                  c.bound)
+            << c.what;
+        EXPECT_EQ(t.ok, (uint32_t)c.bound) << c.what;
+    }
+
+    // The hand-off must be complete and bound to its manifest.
+    auto unbound = std::make_unique<VeskarV1InitialLevelHandoff>(*handoff);
+    unbound->manifest_bound = 0;
+    EXPECT_EQ(veskar_v1_raw_loader_trace_bind_initial_post_envelope_tii_transfer(
+                  unbound.get(), (kHeader + transfer()).c_str(), &t),
+              0);
+
+    // Through a file.
+    gktest::TempDir dir;
+    ASSERT_TRUE(gktest::write_file(dir.file("trace.txt"), kHeader + transfer()));
+    EXPECT_EQ(veskar_v1_raw_loader_trace_import_initial_post_envelope_tii_transfer_file(
+                  handoff.get(), dir.file("trace.txt").c_str(), &t),
+              1);
+    EXPECT_EQ(t.length, 896u);
+    EXPECT_EQ(veskar_v1_raw_loader_trace_import_initial_post_envelope_tii_transfer_file(
+                  handoff.get(), dir.file("missing.txt").c_str(), &t),
+              0);
+    EXPECT_EQ(t.ok, 0u);
 }
