@@ -313,7 +313,7 @@ fuzz_runs() {
     veskar_vdc_io_trace) echo 6900 ;;
     rqz_atari_st_graphics | veskar_fifo_payload) echo 7000 ;;
     zorva_prs3_provenance) echo 7000 ;;
-    veskar_intake_gates) echo 7000 ;;
+    veskar_intake_gates | veskar_loader_chain) echo 7000 ;;
     tk2_mac_volume | zorva_vdp1) echo 7300 ;;
     fmtowns_sjis_render | tk2_start_menu) echo 7400 ;;
     zorva_prs3) echo 7500 ;;
