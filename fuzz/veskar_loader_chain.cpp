@@ -1,8 +1,9 @@
 // Title D's initial-level loader chain on fuzzed main-RAM loader traces,
 // with the synthetic captured run's manifest-complete hand-off of the
 // synthetic US BIN (the test support's disc, named by its catalogue). A
-// bound step names a copy from the post-envelope no longer than it; a
-// refusal leaves its record clear.
+// bound step names a copy from the post-envelope no longer than it, and a
+// bound call returns from inside that copy; a refusal leaves its record
+// clear.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         for (size_t i = 0; i < sizeof t; ++i) {
             if (r[i]) std::abort();
         }
+    }
+    // The chain's last member so far: its call and return hold the copy.
+    VeskarV1InitialPostEnvelopeExecution e;
+    if (veskar_v1_raw_loader_trace_bind_initial_post_envelope_execution(h, text.c_str(), &e)) {
+        if (!t.ok || e.transfer.length != t.length || e.target != t.destination || e.rts_pc < t.destination ||
+            e.rts_pc >= t.destination + t.length || e.return_pc != (uint16_t)(e.jsr_pc + 3))
+            std::abort();
+    } else if (e.ok || e.transfer.ok) {
+        std::abort();
     }
     return 0;
 }

@@ -32,6 +32,29 @@ struct VeskarV1InitialPostEnvelopeTransfer {
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_tii_transfer(const VeskarV1InitialLevelHandoff *handoff,
                                                                         const char *trace,
                                                                         VeskarV1InitialPostEnvelopeTransfer *out);
+// The next step: the call into the copy (the first JSR to its destination
+// after the transfer, only one), the copy's return (the first RTS inside the
+// copied block after that call, only one) and the instruction it returns to,
+// the JSR's address + 3. Holds the transfer it builds on.
+struct VeskarV1InitialPostEnvelopeExecution {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeTransfer transfer;
+    uint16_t jsr_pc;
+    uint32_t jsr_physical_pc;
+    uint16_t target;
+    uint16_t rts_pc;
+    uint32_t rts_physical_pc;
+    uint16_t return_pc;
+    uint32_t return_physical_pc;
+    uint8_t return_opcode;
+    uint32_t flags[4];  // 1, 1, 1, 0
+};
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_execution(const VeskarV1InitialLevelHandoff *handoff,
+                                                                     const char *trace,
+                                                                     VeskarV1InitialPostEnvelopeExecution *out);
+
 // The same from a trace file of 1 byte to 1 MiB.
 int veskar_v1_raw_loader_trace_import_initial_post_envelope_tii_transfer_file(
     const VeskarV1InitialLevelHandoff *handoff, const char *path, VeskarV1InitialPostEnvelopeTransfer *out);

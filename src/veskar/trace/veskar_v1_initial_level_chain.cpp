@@ -93,6 +93,8 @@ int header(const VeskarV1GameOwnedFifoPayload *payloads, size_t count, const uin
 }
 
 bool logical(uint64_t v) { return v <= 0xFFFF; }
+constexpr const char *kTransferLine =
+    "main_ram_loader_block_transfer logical_pc=%x physical_pc=%x operation=tii source=%x destination=%x length=%x%n";
 bool physical(uint64_t v) { return v >= 0x1F0000 && v <= 0x1F7FFF; }
 
 struct FreeText {
@@ -126,11 +128,7 @@ int veskar_v1_raw_loader_trace_bind_initial_post_envelope_tii_transfer(const Ves
             continue;
         }
         VkrTraceFields f;
-        if (!vkr_trace_match_line(line, n,
-                                  "main_ram_loader_block_transfer logical_pc=%x physical_pc=%x operation=tii "
-                                  "source=%x destination=%x length=%x%n",
-                                  &f) ||
-            f.value[2] != base) {
+        if (!vkr_trace_match_line(line, n, kTransferLine, &f) || f.value[2] != base) {
             continue;
         }
         if (found) return 0;
@@ -153,6 +151,92 @@ int veskar_v1_raw_loader_trace_bind_initial_post_envelope_tii_transfer(const Ves
     out->length = v[4];
     out->copied_hash = hash;
     out->flags[0] = out->flags[1] = 1;
+    return 1;
+}
+
+namespace {
+
+constexpr const char *kJsr = "main_ram_loader_jsr logical_pc=%x physical_pc=%x target=%x a=%*x x=%*x y=%*x%n";
+constexpr const char *kRts = "main_ram_loader_rts logical_pc=%x physical_pc=%x%n";
+constexpr const char *kPostRts =
+    "main_ram_loader_post_rts source_logical_pc=%x source_physical_pc=%x logical_pc=%x physical_pc=%x opcode=%x%n";
+
+// The trace from just after the first line of the pattern's kind whose
+// leading values equal `want`; null when there is none.
+const char *after(const char *trace, const char *pattern, const uint64_t *want, size_t count) {
+    const char *cursor = trace, *line = nullptr;
+    size_t n = 0;
+    while (vkr_trace_next_line(&cursor, &line, &n)) {
+        VkrTraceFields f;
+        if (!vkr_trace_match_line(line, n, pattern, &f)) continue;
+        bool equal = true;
+        for (size_t i = 0; i < count && equal; ++i) equal = f.value[i] == want[i];
+        if (equal) return cursor;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_execution(const VeskarV1InitialLevelHandoff *handoff,
+                                                                     const char *trace,
+                                                                     VeskarV1InitialPostEnvelopeExecution *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    VeskarV1InitialPostEnvelopeTransfer root;
+    if (veskar_v1_raw_loader_trace_bind_initial_post_envelope_tii_transfer(handoff, trace, &root) != 1 || !root.ok ||
+        !root.flags[0]) {
+        return 0;
+    }
+    const uint64_t d = root.destination, l = root.length;
+    const uint64_t copy[5] = {root.tii_pc, root.tii_physical_pc, root.source, root.destination, root.length};
+    const char *cursor = after(trace, kTransferLine, copy, 5);
+    if (!cursor) return 0;
+    // The call into the copy, then the copy's return and where it goes.
+    const char *line = nullptr;
+    size_t n = 0;
+    int jsrs = 0, rtss = 0, returns = 0;
+    VkrTraceFields jsr{}, rts{}, ret{};
+    bool last_was_rts = false;
+    VkrTraceFields last_rts{};
+    while (vkr_trace_next_line(&cursor, &line, &n)) {
+        VkrTraceFields f;
+        const bool was_rts = last_was_rts;
+        last_was_rts = false;
+        if (vkr_trace_match_line(line, n, kJsr, &f)) {
+            if (f.value[2] != d) continue;
+            if (++jsrs > 1 || !logical(f.value[0]) || !physical(f.value[1])) return 0;
+            jsr = f;
+        } else if (jsrs && vkr_trace_match_line(line, n, kRts, &f)) {
+            if (!logical(f.value[0]) || !physical(f.value[1])) return 0;
+            last_was_rts = true;
+            last_rts = f;
+            if (f.value[0] < d || f.value[0] >= d + l) continue;
+            if (++rtss > 1) return 0;
+            rts = f;
+        } else if (rtss && was_rts && vkr_trace_match_line(line, n, kPostRts, &f)) {
+            // Only the line right after the copy's own RTS, naming it.
+            if (last_rts.value[0] != rts.value[0] || last_rts.value[1] != rts.value[1] ||
+                f.value[0] != rts.value[0] || f.value[1] != rts.value[1] ||
+                f.value[2] != ((jsr.value[0] + 3) & 0xFFFF)) {
+                continue;
+            }
+            if (++returns > 1 || !physical(f.value[3]) || f.value[4] > 0xFF) return 0;
+            ret = f;
+        }
+    }
+    if (jsrs != 1 || rtss != 1 || returns != 1) return 0;
+    out->ok = 1;
+    out->transfer = root;
+    out->jsr_pc = (uint16_t)jsr.value[0];
+    out->jsr_physical_pc = (uint32_t)jsr.value[1];
+    out->target = (uint16_t)jsr.value[2];
+    out->rts_pc = (uint16_t)rts.value[0];
+    out->rts_physical_pc = (uint32_t)rts.value[1];
+    out->return_pc = (uint16_t)ret.value[2];
+    out->return_physical_pc = (uint32_t)ret.value[3];
+    out->return_opcode = (uint8_t)ret.value[4];
+    out->flags[0] = out->flags[1] = out->flags[2] = 1;
     return 1;
 }
 

@@ -281,3 +281,66 @@ TEST_F(VeskarInitialPostEnvelopeTransfer, TheCopyOfThePostEnvelope) {
               0);
     EXPECT_EQ(t.ok, 0u);
 }
+
+namespace {
+
+const std::string kJsr = "main_ram_loader_jsr logical_pc=3a13 physical_pc=1f1a13 target=2000 a=0 x=1 y=2\n";
+const std::string kRts = "main_ram_loader_rts logical_pc=2010 physical_pc=1f7010\n";
+const std::string kPostRts =
+    "main_ram_loader_post_rts source_logical_pc=2010 source_physical_pc=1f7010 logical_pc=3a16 physical_pc=1f1a16 "
+    "opcode=20\n";
+
+}  // namespace
+
+TEST_F(VeskarInitialPostEnvelopeTransfer, TheCallIntoTheCopyAndItsReturn) {
+    const std::string inner = "main_ram_loader_jsr logical_pc=2004 physical_pc=1f7004 target=4100 a=0 x=0 y=0\n"
+                              "main_ram_loader_rts logical_pc=4120 physical_pc=1f5120\n"
+                              "main_ram_loader_post_rts source_logical_pc=4120 source_physical_pc=1f5120 "
+                              "logical_pc=2007 physical_pc=1f7007 opcode=ea\n";
+    const std::string good = kHeader + transfer() + kJsr + inner + kRts + kPostRts;
+    VeskarV1InitialPostEnvelopeExecution e;
+    ASSERT_EQ(veskar_v1_raw_loader_trace_bind_initial_post_envelope_execution(handoff.get(), good.c_str(), &e), 1);
+    EXPECT_EQ(e.transfer.destination, 0x2000);
+    EXPECT_EQ(e.transfer.length, 896u);
+    EXPECT_EQ(e.jsr_pc, 0x3A13);
+    EXPECT_EQ(e.target, 0x2000);
+    EXPECT_EQ(e.rts_pc, 0x2010);
+    EXPECT_EQ(e.rts_physical_pc, 0x1F7010u);
+    EXPECT_EQ(e.return_pc, 0x3A16);
+    EXPECT_EQ(e.return_physical_pc, 0x1F1A16u);
+    EXPECT_EQ(e.return_opcode, 0x20);
+    EXPECT_EQ(e.flags[2], 1u);
+    EXPECT_EQ(e.flags[3], 0u);
+
+    const std::string stray_post = "main_ram_loader_post_rts source_logical_pc=2010 source_physical_pc=1f7010 "
+                                   "logical_pc=3a16 physical_pc=1f1a16 opcode=20\n";
+    const struct {
+        const char *what;
+        std::string trace;
+        int bound;
+    } cases[] = {
+        {"the call before the copy", kHeader + kJsr + transfer() + kRts + kPostRts, 0},
+        {"a second call of the copy", kHeader + transfer() + kJsr + kJsr + kRts + kPostRts, 0},
+        {"a second return inside the copy", kHeader + transfer() + kJsr + kRts + kPostRts + kRts + kPostRts, 0},
+        {"a return outside the main-RAM window",
+         kHeader + transfer() + kJsr + "main_ram_loader_rts logical_pc=4120 physical_pc=1f8120\n" + kRts + kPostRts, 0},
+        {"a return to somewhere else",
+         kHeader + transfer() + kJsr + kRts +
+             "main_ram_loader_post_rts source_logical_pc=2010 source_physical_pc=1f7010 logical_pc=3a17 "
+             "physical_pc=1f1a17 opcode=20\n",
+         0},
+        {"the return line not right after the RTS",
+         kHeader + transfer() + kJsr + kRts + "main_ram_loader_rts logical_pc=4120 physical_pc=1f5120\n" + kPostRts,
+         0},
+        {"a stray copy of the return line later", good + stray_post, 1},
+        {"another opcode returned to", kHeader + transfer() + kJsr + kRts + kPostRts.substr(0, kPostRts.size() - 3) +
+                                           "60\n",
+         1},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(veskar_v1_raw_loader_trace_bind_initial_post_envelope_execution(handoff.get(), c.trace.c_str(), &e),
+                  c.bound)
+            << c.what;
+        EXPECT_EQ(e.ok, (uint32_t)c.bound) << c.what;
+    }
+}
