@@ -66,7 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (r[i]) std::abort();
         }
     }
-    // The chain's last member so far: its call and return hold the copy.
+    // The chain's members so far: each holds the one it builds on.
+    VeskarV1InitialPostEnvelopePostReturnCallTermination term;
+    if (veskar_v1_raw_loader_trace_bind_initial_post_envelope_post_return_call_termination(h, text.c_str(), &term)) {
+        if (!term.call.execution.ok || term.call.execution.return_opcode != 0x20 ||
+            term.return_pc != (uint16_t)(term.call.jsr_pc + 3))
+            std::abort();
+    } else if (term.ok || term.call.ok) {
+        std::abort();
+    }
     VeskarV1InitialPostEnvelopeExecution e;
     if (veskar_v1_raw_loader_trace_bind_initial_post_envelope_execution(h, text.c_str(), &e)) {
         if (!t.ok || e.transfer.length != t.length || e.target != t.destination || e.rts_pc < t.destination ||

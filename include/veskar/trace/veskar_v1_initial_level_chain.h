@@ -55,6 +55,36 @@ int veskar_v1_raw_loader_trace_bind_initial_post_envelope_execution(const Veskar
                                                                      const char *trace,
                                                                      VeskarV1InitialPostEnvelopeExecution *out);
 
+// The third step: the instruction the copy returned to is a JSR (0x20), and
+// the trace's very next line is that JSR.
+struct VeskarV1InitialPostEnvelopePostReturnCall {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeExecution execution;
+    uint16_t jsr_pc;
+    uint32_t jsr_physical_pc;
+    uint16_t target;
+    uint32_t flags[2];  // 1, 0
+};
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_post_return_call(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopePostReturnCall *out);
+
+// The fourth: that call returns to its JSR + 3, exactly once after it.
+struct VeskarV1InitialPostEnvelopePostReturnCallTermination {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopePostReturnCall call;
+    uint16_t rts_pc;
+    uint32_t rts_physical_pc;
+    uint16_t return_pc;
+    uint32_t return_physical_pc;
+    uint8_t return_opcode;
+    uint32_t flags[3];  // 1, 1, 0
+};
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_post_return_call_termination(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+    VeskarV1InitialPostEnvelopePostReturnCallTermination *out);
+
 // The same from a trace file of 1 byte to 1 MiB.
 int veskar_v1_raw_loader_trace_import_initial_post_envelope_tii_transfer_file(
     const VeskarV1InitialLevelHandoff *handoff, const char *path, VeskarV1InitialPostEnvelopeTransfer *out);

@@ -178,10 +178,11 @@ const char *after(const char *trace, const char *pattern, const uint64_t *want, 
 
 }  // namespace
 
-int veskar_v1_raw_loader_trace_bind_initial_post_envelope_execution(const VeskarV1InitialLevelHandoff *handoff,
-                                                                     const char *trace,
-                                                                     VeskarV1InitialPostEnvelopeExecution *out) {
-    if (!out) return 0;
+namespace {
+
+// The execution step; `*rest` is the trace after its return line.
+int execution(const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeExecution *out,
+              const char **rest) {
     std::memset(out, 0, sizeof *out);
     VeskarV1InitialPostEnvelopeTransfer root;
     if (veskar_v1_raw_loader_trace_bind_initial_post_envelope_tii_transfer(handoff, trace, &root) != 1 || !root.ok ||
@@ -223,6 +224,7 @@ int veskar_v1_raw_loader_trace_bind_initial_post_envelope_execution(const Veskar
             }
             if (++returns > 1 || !physical(f.value[3]) || f.value[4] > 0xFF) return 0;
             ret = f;
+            *rest = cursor;
         }
     }
     if (jsrs != 1 || rtss != 1 || returns != 1) return 0;
@@ -237,6 +239,105 @@ int veskar_v1_raw_loader_trace_bind_initial_post_envelope_execution(const Veskar
     out->return_physical_pc = (uint32_t)ret.value[3];
     out->return_opcode = (uint8_t)ret.value[4];
     out->flags[0] = out->flags[1] = out->flags[2] = 1;
+    return 1;
+}
+
+// "Returns to J + 3" after the anchor: exactly one return line right after
+// an RTS line that passes the address checks, naming it, to J + 3 within
+// 16 bits, in the main-RAM window, with an opcode; the trace after it in
+// `*rest`.
+bool returns_to(const char *anchor, uint64_t j, VkrTraceFields *rts, VkrTraceFields *ret, const char **rest) {
+    const char *cursor = anchor, *line = nullptr;
+    size_t n = 0;
+    bool last_was_rts = false;
+    VkrTraceFields last{};
+    int found = 0;
+    while (vkr_trace_next_line(&cursor, &line, &n)) {
+        VkrTraceFields f;
+        const bool was_rts = last_was_rts;
+        last_was_rts = false;
+        if (vkr_trace_match_line(line, n, kRts, &f)) {
+            last_was_rts = logical(f.value[0]) && physical(f.value[1]);
+            last = f;
+        } else if (was_rts && vkr_trace_match_line(line, n, kPostRts, &f) && f.value[0] == last.value[0] &&
+                   f.value[1] == last.value[1] && f.value[2] == ((j + 3) & 0xFFFF) && physical(f.value[3]) &&
+                   f.value[4] <= 0xFF) {
+            if (++found > 1) return false;
+            *rts = last;
+            *ret = f;
+            *rest = cursor;
+        }
+    }
+    return found == 1;
+}
+
+int post_return_call(const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+                     VeskarV1InitialPostEnvelopePostReturnCall *out, const char **rest) {
+    std::memset(out, 0, sizeof *out);
+    const char *cursor = nullptr;
+    if (execution(handoff, trace, &out->execution, &cursor) != 1 || !out->execution.flags[0]) {
+        std::memset(out, 0, sizeof *out);
+        return 0;
+    }
+    const VeskarV1InitialPostEnvelopeExecution &e = out->execution;
+    // The instruction returned to is a JSR, and the very next line is it.
+    const char *line = nullptr;
+    size_t n = 0;
+    VkrTraceFields f;
+    if (e.return_opcode != 0x20 || !vkr_trace_next_line(&cursor, &line, &n) ||
+        !vkr_trace_match_line(line, n, kJsr, &f) || f.value[0] != e.return_pc || f.value[1] != e.return_physical_pc ||
+        !logical(f.value[2])) {
+        std::memset(out, 0, sizeof *out);
+        return 0;
+    }
+    out->ok = 1;
+    out->jsr_pc = (uint16_t)f.value[0];
+    out->jsr_physical_pc = (uint32_t)f.value[1];
+    out->target = (uint16_t)f.value[2];
+    out->flags[0] = 1;
+    *rest = cursor;
+    return 1;
+}
+
+}  // namespace
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_execution(const VeskarV1InitialLevelHandoff *handoff,
+                                                                     const char *trace,
+                                                                     VeskarV1InitialPostEnvelopeExecution *out) {
+    if (!out) return 0;
+    const char *rest = nullptr;
+    if (execution(handoff, trace, out, &rest) == 1) return 1;
+    std::memset(out, 0, sizeof *out);
+    return 0;
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_post_return_call(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopePostReturnCall *out) {
+    if (!out) return 0;
+    const char *rest = nullptr;
+    return post_return_call(handoff, trace, out, &rest);
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_post_return_call_termination(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+    VeskarV1InitialPostEnvelopePostReturnCallTermination *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    const char *anchor = nullptr;
+    VkrTraceFields rts{}, ret{};
+    const char *rest = nullptr;
+    if (post_return_call(handoff, trace, &out->call, &anchor) != 1 || !out->call.flags[0] ||
+        !returns_to(anchor, out->call.jsr_pc, &rts, &ret, &rest)) {
+        std::memset(out, 0, sizeof *out);
+        return 0;
+    }
+    out->ok = 1;
+    out->rts_pc = (uint16_t)rts.value[0];
+    out->rts_physical_pc = (uint32_t)rts.value[1];
+    out->return_pc = (uint16_t)ret.value[2];
+    out->return_physical_pc = (uint32_t)ret.value[3];
+    out->return_opcode = (uint8_t)ret.value[4];
+    out->flags[0] = out->flags[1] = 1;
     return 1;
 }
 

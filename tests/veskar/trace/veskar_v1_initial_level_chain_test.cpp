@@ -344,3 +344,62 @@ TEST_F(VeskarInitialPostEnvelopeTransfer, TheCallIntoTheCopyAndItsReturn) {
         EXPECT_EQ(e.ok, (uint32_t)c.bound) << c.what;
     }
 }
+
+TEST_F(VeskarInitialPostEnvelopeTransfer, TheCallAfterTheReturnAndItsOwnReturn) {
+    const std::string next_call = "main_ram_loader_jsr logical_pc=3a16 physical_pc=1f1a16 target=5000 a=0 x=0 y=0\n";
+    const std::string its_return = "main_ram_loader_rts logical_pc=5010 physical_pc=1f6010\n"
+                                   "main_ram_loader_post_rts source_logical_pc=5010 source_physical_pc=1f6010 "
+                                   "logical_pc=3a19 physical_pc=1f1a19 opcode=a9\n";
+    const std::string other_return = "main_ram_loader_rts logical_pc=5020 physical_pc=1f6020\n"
+                                     "main_ram_loader_post_rts source_logical_pc=5020 source_physical_pc=1f6020 "
+                                     "logical_pc=5003 physical_pc=1f6003 opcode=ea\n";
+    const std::string head = kHeader + transfer() + kJsr + kRts;
+    const std::string good = head + kPostRts + next_call + other_return + its_return;
+    VeskarV1InitialPostEnvelopePostReturnCallTermination t;
+    ASSERT_EQ(veskar_v1_raw_loader_trace_bind_initial_post_envelope_post_return_call_termination(handoff.get(),
+                                                                                                 good.c_str(), &t),
+              1);
+    EXPECT_EQ(t.call.execution.transfer.source, 0x3C80);
+    EXPECT_EQ(t.call.execution.return_pc, 0x3A16);
+    EXPECT_EQ(t.call.jsr_pc, 0x3A16);
+    EXPECT_EQ(t.call.target, 0x5000);
+    EXPECT_EQ(t.rts_pc, 0x5010);
+    EXPECT_EQ(t.return_pc, 0x3A19);
+    EXPECT_EQ(t.return_opcode, 0xA9);
+    EXPECT_EQ(t.flags[1], 1u);
+
+    // (trace, member 3 bound, member 4 bound)
+    const std::string post_rts_60 = kPostRts.substr(0, kPostRts.size() - 3) + "60\n";
+    const struct {
+        const char *what;
+        std::string trace;
+        int call, termination;
+    } cases[] = {
+        {"a return opcode other than JSR", head + post_rts_60 + next_call + its_return, 0, 0},
+        {"a line between the return and the call",
+         head + kPostRts + "pce_cd_register_write cpu_pc=e981 physical=1801 data=1\n" + next_call + its_return, 0, 0},
+        {"a call from another address",
+         head + kPostRts + "main_ram_loader_jsr logical_pc=3a17 physical_pc=1f1a17 target=5000 a=0 x=0 y=0\n" +
+             its_return,
+         0, 0},
+        {"no return of the call", head + kPostRts + next_call + other_return, 1, 0},
+        {"two returns of the call", good + its_return, 1, 0},
+    };
+    for (const auto &c : cases) {
+        VeskarV1InitialPostEnvelopePostReturnCall call;
+        EXPECT_EQ(veskar_v1_raw_loader_trace_bind_initial_post_envelope_post_return_call(handoff.get(), c.trace.c_str(),
+                                                                                         &call),
+                  c.call)
+            << c.what;
+        EXPECT_EQ(veskar_v1_raw_loader_trace_bind_initial_post_envelope_post_return_call_termination(
+                      handoff.get(), c.trace.c_str(), &t),
+                  c.termination)
+            << c.what;
+        EXPECT_EQ(t.ok, (uint32_t)c.termination) << c.what;
+        // Member 2 holds whatever the opcode.
+        VeskarV1InitialPostEnvelopeExecution e;
+        EXPECT_EQ(veskar_v1_raw_loader_trace_bind_initial_post_envelope_execution(handoff.get(), c.trace.c_str(), &e),
+                  1)
+            << c.what;
+    }
+}
