@@ -66,7 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (r[i]) std::abort();
         }
     }
-    // The chain's members so far: each holds the one it builds on.
+    // The chain's members so far: each holds the one it builds on, and the
+    // later transfer copies bytes from inside the first copy.
+    VeskarV1InitialPostEnvelopeNextTransfer next;
+    if (veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer(h, text.c_str(), &next)) {
+        const VeskarV1InitialPostEnvelopeTransfer &root = next.next.entry.call.termination.call.execution.transfer;
+        if (next.next.opcode != 0x73 || next.source < root.destination ||
+            next.source - root.destination + next.length > root.length)
+            std::abort();
+    } else if (next.ok || next.next.ok) {
+        std::abort();
+    }
     VeskarV1InitialPostEnvelopePostReturnCallTermination term;
     if (veskar_v1_raw_loader_trace_bind_initial_post_envelope_post_return_call_termination(h, text.c_str(), &term)) {
         if (!term.call.execution.ok || term.call.execution.return_opcode != 0x20 ||

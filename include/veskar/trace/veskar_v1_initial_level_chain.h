@@ -85,6 +85,65 @@ int veskar_v1_raw_loader_trace_bind_initial_post_envelope_post_return_call_termi
     const VeskarV1InitialLevelHandoff *handoff, const char *trace,
     VeskarV1InitialPostEnvelopePostReturnCallTermination *out);
 
+// The fifth: the first JSR after that return.
+struct VeskarV1InitialPostEnvelopeNextCall {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopePostReturnCallTermination termination;
+    uint16_t jsr_pc;
+    uint32_t jsr_physical_pc;
+    uint16_t target;
+    uint32_t flags[2];  // 1, 0
+};
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_call(const VeskarV1InitialLevelHandoff *handoff,
+                                                                            const char *trace,
+                                                                            VeskarV1InitialPostEnvelopeNextCall *out);
+
+// The sixth: the very next line is the called routine's entry (caller, target
+// and entry address all as the JSR names them).
+struct VeskarV1InitialPostEnvelopeNextCallEntry {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeNextCall call;
+    uint16_t entry_pc;
+    uint32_t entry_physical_pc;
+    uint8_t opcode;
+    uint32_t flags[2];  // 1, 0
+};
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_call_entry(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeNextCallEntry *out);
+
+// The seventh: the very next line is the instruction after that entry.
+struct VeskarV1InitialPostEnvelopeNextEntryNext {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeNextCallEntry entry;
+    uint16_t next_pc;
+    uint32_t next_physical_pc;
+    uint8_t opcode;
+    uint32_t flags[2];  // 1, 0
+};
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_entry_next(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeNextEntryNext *out);
+
+// The eighth: that instruction is a TII (0x73) and the very next line is
+// its block transfer, from inside the copied post-envelope.
+struct VeskarV1InitialPostEnvelopeNextTransfer {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeNextEntryNext next;
+    uint16_t tii_pc;
+    uint32_t tii_physical_pc;
+    uint16_t source;
+    uint16_t destination;
+    uint64_t length;
+    uint16_t payload_address;  // where the bytes stood in the loaded record
+    uint32_t copied_hash;      // FNV-1a 32 of those post-envelope bytes
+    uint32_t flag;
+};
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeNextTransfer *out);
+
 // The same from a trace file of 1 byte to 1 MiB.
 int veskar_v1_raw_loader_trace_import_initial_post_envelope_tii_transfer_file(
     const VeskarV1InitialLevelHandoff *handoff, const char *path, VeskarV1InitialPostEnvelopeTransfer *out);

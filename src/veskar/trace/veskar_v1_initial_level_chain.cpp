@@ -318,18 +318,35 @@ int veskar_v1_raw_loader_trace_bind_initial_post_envelope_post_return_call(
     return post_return_call(handoff, trace, out, &rest);
 }
 
-int veskar_v1_raw_loader_trace_bind_initial_post_envelope_post_return_call_termination(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace,
-    VeskarV1InitialPostEnvelopePostReturnCallTermination *out) {
-    if (!out) return 0;
+namespace {
+
+constexpr const char *kCallEntry =
+    "main_ram_loader_call_entry caller_logical_pc=%x caller_physical_pc=%x target=%x logical_pc=%x physical_pc=%x "
+    "opcode=%x%n";
+constexpr const char *kEntryNext =
+    "main_ram_loader_entry_next entry_logical_pc=%x entry_physical_pc=%x logical_pc=%x physical_pc=%x opcode=%x%n";
+
+template <typename T>
+int refuse(T *out) {
+    std::memset(static_cast<void *>(out), 0, sizeof *out);
+    return 0;
+}
+
+// The very next line, matched against a pattern.
+bool next_line(const char **cursor, const char *pattern, VkrTraceFields *f) {
+    const char *line = nullptr;
+    size_t n = 0;
+    return vkr_trace_next_line(cursor, &line, &n) && vkr_trace_match_line(line, n, pattern, f);
+}
+
+int termination(const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+                VeskarV1InitialPostEnvelopePostReturnCallTermination *out, const char **rest) {
     std::memset(out, 0, sizeof *out);
     const char *anchor = nullptr;
     VkrTraceFields rts{}, ret{};
-    const char *rest = nullptr;
     if (post_return_call(handoff, trace, &out->call, &anchor) != 1 || !out->call.flags[0] ||
-        !returns_to(anchor, out->call.jsr_pc, &rts, &ret, &rest)) {
-        std::memset(out, 0, sizeof *out);
-        return 0;
+        !returns_to(anchor, out->call.jsr_pc, &rts, &ret, rest)) {
+        return refuse(out);
     }
     out->ok = 1;
     out->rts_pc = (uint16_t)rts.value[0];
@@ -339,6 +356,138 @@ int veskar_v1_raw_loader_trace_bind_initial_post_envelope_post_return_call_termi
     out->return_opcode = (uint8_t)ret.value[4];
     out->flags[0] = out->flags[1] = 1;
     return 1;
+}
+
+// Member 5: the first JSR after the call's return.
+int next_call(const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeNextCall *out,
+              const char **rest) {
+    std::memset(out, 0, sizeof *out);
+    const char *cursor = nullptr, *line = nullptr;
+    size_t n = 0;
+    if (termination(handoff, trace, &out->termination, &cursor) != 1 || !out->termination.flags[0]) return refuse(out);
+    while (vkr_trace_next_line(&cursor, &line, &n)) {
+        VkrTraceFields f;
+        if (!vkr_trace_match_line(line, n, kJsr, &f)) continue;
+        if (!logical(f.value[0]) || !physical(f.value[1]) || !logical(f.value[2])) return refuse(out);
+        out->ok = 1;
+        out->jsr_pc = (uint16_t)f.value[0];
+        out->jsr_physical_pc = (uint32_t)f.value[1];
+        out->target = (uint16_t)f.value[2];
+        out->flags[0] = 1;
+        *rest = cursor;
+        return 1;
+    }
+    return refuse(out);
+}
+
+// Member 6: the next line is the called routine's entry.
+int next_call_entry(const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+                    VeskarV1InitialPostEnvelopeNextCallEntry *out, const char **rest) {
+    std::memset(out, 0, sizeof *out);
+    const char *cursor = nullptr;
+    VkrTraceFields f;
+    if (next_call(handoff, trace, &out->call, &cursor) != 1 || !out->call.flags[0]) return refuse(out);
+    const VeskarV1InitialPostEnvelopeNextCall &c = out->call;
+    if (!next_line(&cursor, kCallEntry, &f) || f.value[0] != c.jsr_pc || f.value[1] != c.jsr_physical_pc ||
+        f.value[2] != c.target || f.value[3] != c.target || !physical(f.value[4]) || f.value[5] > 0xFF) {
+        return refuse(out);
+    }
+    out->ok = 1;
+    out->entry_pc = (uint16_t)f.value[3];
+    out->entry_physical_pc = (uint32_t)f.value[4];
+    out->opcode = (uint8_t)f.value[5];
+    out->flags[0] = 1;
+    *rest = cursor;
+    return 1;
+}
+
+// Member 7: the next line is the instruction after that entry.
+int next_entry_next(const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+                    VeskarV1InitialPostEnvelopeNextEntryNext *out, const char **rest) {
+    std::memset(out, 0, sizeof *out);
+    const char *cursor = nullptr;
+    VkrTraceFields f;
+    if (next_call_entry(handoff, trace, &out->entry, &cursor) != 1 || !out->entry.flags[0]) return refuse(out);
+    const VeskarV1InitialPostEnvelopeNextCallEntry &e = out->entry;
+    if (!next_line(&cursor, kEntryNext, &f) || f.value[0] != e.entry_pc || f.value[1] != e.entry_physical_pc ||
+        !logical(f.value[2]) || !physical(f.value[3]) || f.value[4] > 0xFF) {
+        return refuse(out);
+    }
+    out->ok = 1;
+    out->next_pc = (uint16_t)f.value[2];
+    out->next_physical_pc = (uint32_t)f.value[3];
+    out->opcode = (uint8_t)f.value[4];
+    out->flags[0] = 1;
+    *rest = cursor;
+    return 1;
+}
+
+// Member 8: that instruction is a TII, and the next line is its transfer
+// out of the copied post-envelope.
+int next_transfer(const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+                  VeskarV1InitialPostEnvelopeNextTransfer *out, const char **rest) {
+    std::memset(out, 0, sizeof *out);
+    const char *cursor = nullptr;
+    VkrTraceFields f;
+    if (next_entry_next(handoff, trace, &out->next, &cursor) != 1 || !out->next.flags[0]) return refuse(out);
+    const VeskarV1InitialPostEnvelopeNextEntryNext &x = out->next;
+    const VeskarV1InitialPostEnvelopeTransfer &root =
+        x.entry.call.termination.call.execution.transfer;
+    const uint64_t d0 = root.destination, l = root.length, s0 = root.source;
+    if (x.opcode != 0x73 || !next_line(&cursor, kTransferLine, &f) || f.value[0] != x.next_pc ||
+        f.value[1] != x.next_physical_pc || !logical(f.value[2]) || !logical(f.value[3]) || f.value[4] == 0 ||
+        f.value[2] < d0) {
+        return refuse(out);
+    }
+    const uint64_t d = f.value[2] - d0, length = f.value[4];
+    if (d >= l || length > l - d || s0 + d > 0xFFFF || d + length > VESKAR_INTAKE_POST_LENGTH) return refuse(out);
+    const uint32_t hash = gk_fnv1a32(handoff->post.bytes + d, (size_t)length);
+    if (!hash) return refuse(out);
+    out->ok = 1;
+    out->tii_pc = (uint16_t)f.value[0];
+    out->tii_physical_pc = (uint32_t)f.value[1];
+    out->source = (uint16_t)f.value[2];
+    out->destination = (uint16_t)f.value[3];
+    out->length = length;
+    out->payload_address = (uint16_t)(s0 + d);
+    out->copied_hash = hash;
+    out->flag = 1;
+    *rest = cursor;
+    return 1;
+}
+
+}  // namespace
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_post_return_call_termination(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+    VeskarV1InitialPostEnvelopePostReturnCallTermination *out) {
+    const char *rest = nullptr;
+    return out ? termination(handoff, trace, out, &rest) : 0;
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_call(const VeskarV1InitialLevelHandoff *handoff,
+                                                                            const char *trace,
+                                                                            VeskarV1InitialPostEnvelopeNextCall *out) {
+    const char *rest = nullptr;
+    return out ? next_call(handoff, trace, out, &rest) : 0;
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_call_entry(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeNextCallEntry *out) {
+    const char *rest = nullptr;
+    return out ? next_call_entry(handoff, trace, out, &rest) : 0;
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_entry_next(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeNextEntryNext *out) {
+    const char *rest = nullptr;
+    return out ? next_entry_next(handoff, trace, out, &rest) : 0;
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeNextTransfer *out) {
+    const char *rest = nullptr;
+    return out ? next_transfer(handoff, trace, out, &rest) : 0;
 }
 
 int veskar_v1_raw_loader_trace_import_initial_post_envelope_tii_transfer_file(

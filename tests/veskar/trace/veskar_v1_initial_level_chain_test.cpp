@@ -403,3 +403,83 @@ TEST_F(VeskarInitialPostEnvelopeTransfer, TheCallAfterTheReturnAndItsOwnReturn) 
             << c.what;
     }
 }
+
+TEST_F(VeskarInitialPostEnvelopeTransfer, TheNextCallItsEntryAndItsTransfer) {
+    const std::string upto4 = kHeader + transfer() + kJsr + kRts + kPostRts +
+                              "main_ram_loader_jsr logical_pc=3a16 physical_pc=1f1a16 target=5000 a=0 x=0 y=0\n"
+                              "main_ram_loader_rts logical_pc=5010 physical_pc=1f6010\n"
+                              "main_ram_loader_post_rts source_logical_pc=5010 source_physical_pc=1f6010 "
+                              "logical_pc=3a19 physical_pc=1f1a19 opcode=20\n";
+    const std::string call = "main_ram_loader_jsr logical_pc=3a19 physical_pc=1f1a19 target=2040 a=0 x=0 y=0\n";
+    const std::string entry = "main_ram_loader_call_entry caller_logical_pc=3a19 caller_physical_pc=1f1a19 "
+                              "target=2040 logical_pc=2040 physical_pc=1f7040 opcode=ea\n";
+    auto next = [](const std::string &opcode) {
+        return "main_ram_loader_entry_next entry_logical_pc=2040 entry_physical_pc=1f7040 logical_pc=2041 "
+               "physical_pc=1f7041 opcode=" + opcode + "\n";
+    };
+    auto tii = [](const std::string &source, const std::string &length) {
+        return "main_ram_loader_block_transfer logical_pc=2041 physical_pc=1f7041 operation=tii source=" + source +
+               " destination=2700 length=" + length + "\n";
+    };
+    const std::string noise = "pce_cd_register_write cpu_pc=e981 physical=1801 data=1\n";
+    const std::string good = upto4 + noise + call + entry + next("73") + tii("2100", "20");
+    VeskarV1InitialPostEnvelopeNextTransfer t;
+    ASSERT_EQ(veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer(handoff.get(), good.c_str(), &t),
+              1);
+    EXPECT_EQ(t.next.entry.call.target, 0x2040);
+    EXPECT_EQ(t.next.entry.entry_pc, 0x2040);
+    EXPECT_EQ(t.next.next_pc, 0x2041);
+    EXPECT_EQ(t.next.opcode, 0x73);
+    EXPECT_EQ(t.source, 0x2100);
+    EXPECT_EQ(t.destination, 0x2700);
+    EXPECT_EQ(t.length, 32u);
+    EXPECT_EQ(t.payload_address, 0x3C80 + 0x100);
+    const std::string copied = d.us_bin.substr((size_t)kSector * 2352 + 16 + kPostEnvelope + 0x100, 32);
+    EXPECT_EQ(t.copied_hash, gk_fnv1a32(copied.data(), copied.size()));
+
+    // (trace, the last member of 5 to 8 that holds)
+    const struct {
+        const char *what;
+        std::string trace;
+        int holds;
+    } cases[] = {
+        {"an entry opcode other than TII", upto4 + call + entry + next("72") + tii("2100", "20"), 7},
+        {"a line between the entry's next instruction and the transfer",
+         upto4 + call + entry + next("73") + noise + tii("2100", "20"), 7},
+        {"a transfer from before the copy", upto4 + call + entry + next("73") + tii("1fff", "20"), 7},
+        {"a transfer past the copy's end", upto4 + call + entry + next("73") + tii("2370", "20"), 7},
+        {"a transfer to its end", upto4 + call + entry + next("73") + tii("2370", "10"), 8},
+        {"an instruction after another entry",
+         upto4 + call + entry +
+             "main_ram_loader_entry_next entry_logical_pc=2041 entry_physical_pc=1f7040 logical_pc=2041 "
+             "physical_pc=1f7041 opcode=73\n" +
+             tii("2100", "20"),
+         6},
+        {"an entry of another caller",
+         upto4 + call +
+             "main_ram_loader_call_entry caller_logical_pc=3a1a caller_physical_pc=1f1a19 target=2040 "
+             "logical_pc=2040 physical_pc=1f7040 opcode=ea\n" +
+             next("73") + tii("2100", "20"),
+         5},
+        {"no call after the return", upto4 + noise, 4},
+    };
+    for (const auto &c : cases) {
+        VeskarV1InitialPostEnvelopeNextCall m5;
+        VeskarV1InitialPostEnvelopeNextCallEntry m6;
+        VeskarV1InitialPostEnvelopeNextEntryNext m7;
+        const char *text = c.trace.c_str();
+        EXPECT_EQ(veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_call(handoff.get(), text, &m5),
+                  c.holds >= 5)
+            << c.what;
+        EXPECT_EQ(veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_call_entry(handoff.get(), text, &m6),
+                  c.holds >= 6)
+            << c.what;
+        EXPECT_EQ(veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_entry_next(handoff.get(), text, &m7),
+                  c.holds >= 7)
+            << c.what;
+        EXPECT_EQ(veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer(handoff.get(), text, &t),
+                  c.holds >= 8)
+            << c.what;
+        EXPECT_EQ(t.ok, c.holds >= 8 ? 1u : 0u) << c.what;
+    }
+}
