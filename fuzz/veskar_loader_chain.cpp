@@ -93,5 +93,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } else if (e.ok || e.transfer.ok) {
         std::abort();
     }
+    VeskarV1InitialPostEnvelopeCopySuccessor successor;
+    if (veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_copy_successor(
+            h, text.c_str(), &successor) &&
+        (!successor.next.ok || successor.next.copy.entry.entry_pc != successor.next.copy.entry.call.transfer.destination))
+        std::abort();
+    VeskarV1InitialPostEnvelopeEntryBranch branch;
+    if (veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch(h, text.c_str(),
+                                                                                                     &branch) &&
+        (branch.copy.entry.opcode != 0x80 ||
+         branch.target != (uint16_t)(branch.copy.entry.entry_pc + (int8_t)branch.displacement + 2)))
+        std::abort();
     return 0;
 }

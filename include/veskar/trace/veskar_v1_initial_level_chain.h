@@ -144,6 +144,91 @@ struct VeskarV1InitialPostEnvelopeNextTransfer {
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer(
     const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeNextTransfer *out);
 
+// The ninth: the first JSR after that transfer calls its destination.
+struct VeskarV1InitialPostEnvelopeTransferCall {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeNextTransfer transfer;
+    uint16_t jsr_pc;
+    uint32_t jsr_physical_pc;
+    uint16_t target;
+    uint32_t flags[2];  // 1, 0
+};
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeTransferCall *out);
+
+// The tenth: the very next line is that call's entry.
+struct VeskarV1InitialPostEnvelopeTransferCallEntry {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeTransferCall call;
+    uint16_t entry_pc;
+    uint32_t entry_physical_pc;
+    uint8_t opcode;
+    uint32_t flags[2];  // 1, 0
+};
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeTransferCallEntry *out);
+
+// The eleventh, without a search: the entry is the second copy's first
+// byte, and its opcode the post-envelope's byte there.
+struct VeskarV1InitialPostEnvelopeEntryCopy {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeTransferCallEntry entry;
+    uint16_t source;
+    uint16_t payload_address;
+    uint8_t byte;
+    uint32_t flag;
+};
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_copy(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeEntryCopy *out);
+
+// The twelfth (on the eleventh): the first instruction after that entry,
+// inside the second copy, its opcode the post-envelope's byte at its place.
+struct VeskarV1InitialPostEnvelopeCopyNext {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeEntryCopy copy;
+    uint16_t pc;
+    uint32_t physical_pc;
+    uint16_t payload_address;
+    uint8_t opcode;
+    uint32_t flags[2];  // 1, 0
+};
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_copy_next(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeCopyNext *out);
+
+// The thirteenth (on the twelfth): the instruction after that one, checked
+// the same way.
+struct VeskarV1InitialPostEnvelopeCopySuccessor {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeCopyNext next;
+    uint16_t pc;
+    uint32_t physical_pc;
+    uint16_t payload_address;
+    uint8_t opcode;
+    uint32_t flags[2];  // 1, 0
+};
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_copy_successor(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeCopySuccessor *out);
+
+// The fourteenth (on the eleventh): the entry is a BRA (0x80) whose
+// displacement is the post-envelope's next byte and whose target follows
+// from it.
+struct VeskarV1InitialPostEnvelopeEntryBranch {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeEntryCopy copy;
+    uint16_t target;
+    uint8_t displacement;
+    uint16_t payload_address;
+    uint32_t flag;
+};
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeEntryBranch *out);
+
 // The same from a trace file of 1 byte to 1 MiB.
 int veskar_v1_raw_loader_trace_import_initial_post_envelope_tii_transfer_file(
     const VeskarV1InitialLevelHandoff *handoff, const char *path, VeskarV1InitialPostEnvelopeTransfer *out);

@@ -456,7 +456,188 @@ int next_transfer(const VeskarV1InitialLevelHandoff *handoff, const char *trace,
     return 1;
 }
 
+// Member 9: the first JSR after that transfer calls its destination.
+int transfer_call(const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+                  VeskarV1InitialPostEnvelopeTransferCall *out, const char **rest) {
+    std::memset(out, 0, sizeof *out);
+    const char *cursor = nullptr, *line = nullptr;
+    size_t n = 0;
+    if (next_transfer(handoff, trace, &out->transfer, &cursor) != 1 || !out->transfer.flag) return refuse(out);
+    while (vkr_trace_next_line(&cursor, &line, &n)) {
+        VkrTraceFields f;
+        if (!vkr_trace_match_line(line, n, kJsr, &f)) continue;
+        if (!logical(f.value[0]) || !physical(f.value[1]) || f.value[2] != out->transfer.destination)
+            return refuse(out);
+        out->ok = 1;
+        out->jsr_pc = (uint16_t)f.value[0];
+        out->jsr_physical_pc = (uint32_t)f.value[1];
+        out->target = (uint16_t)f.value[2];
+        out->flags[0] = 1;
+        *rest = cursor;
+        return 1;
+    }
+    return refuse(out);
+}
+
+// Member 10: the very next line is that call's entry.
+int transfer_call_entry(const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+                        VeskarV1InitialPostEnvelopeTransferCallEntry *out) {
+    std::memset(out, 0, sizeof *out);
+    const char *cursor = nullptr;
+    VkrTraceFields f;
+    if (transfer_call(handoff, trace, &out->call, &cursor) != 1 || !out->call.flags[0]) return refuse(out);
+    const VeskarV1InitialPostEnvelopeTransferCall &c = out->call;
+    if (!next_line(&cursor, kCallEntry, &f) || f.value[0] != c.jsr_pc || f.value[1] != c.jsr_physical_pc ||
+        f.value[2] != c.target || f.value[3] != c.target || !physical(f.value[4]) || f.value[5] > 0xFF) {
+        return refuse(out);
+    }
+    out->ok = 1;
+    out->entry_pc = (uint16_t)f.value[3];
+    out->entry_physical_pc = (uint32_t)f.value[4];
+    out->opcode = (uint8_t)f.value[5];
+    out->flags[0] = 1;
+    return 1;
+}
+
+// Member 11: no search; the entry is the copy's first byte, which the
+// post-envelope holds.
+int entry_copy(const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+               VeskarV1InitialPostEnvelopeEntryCopy *out) {
+    std::memset(out, 0, sizeof *out);
+    if (transfer_call_entry(handoff, trace, &out->entry) != 1 || !out->entry.flags[0]) return refuse(out);
+    const VeskarV1InitialPostEnvelopeNextTransfer &t = out->entry.call.transfer;
+    const VeskarV1InitialPostEnvelopeTransfer &root = t.next.entry.call.termination.call.execution.transfer;
+    if (out->entry.entry_pc != t.destination || t.length == 0 || t.source < root.destination) return refuse(out);
+    const uint64_t d = t.source - root.destination;
+    if (d >= root.length || root.source + d != t.payload_address || d >= VESKAR_INTAKE_POST_LENGTH ||
+        out->entry.opcode != handoff->post.bytes[d]) {
+        return refuse(out);
+    }
+    out->ok = 1;
+    out->source = t.source;
+    out->payload_address = t.payload_address;
+    out->byte = handoff->post.bytes[d];
+    out->flag = 1;
+    return 1;
+}
+
+// An instruction inside member 8's copy whose opcode the post-envelope
+// holds at its place: its payload address, or false.
+bool in_copy(const VeskarV1InitialLevelHandoff *handoff, const VeskarV1InitialPostEnvelopeEntryCopy &c, uint64_t a,
+             uint64_t opcode, uint16_t *payload_address) {
+    const VeskarV1InitialPostEnvelopeNextTransfer &t = c.entry.call.transfer;
+    const VeskarV1InitialPostEnvelopeTransfer &root = t.next.entry.call.termination.call.execution.transfer;
+    if ((uint64_t)t.destination + t.length > 0x10000 || a < t.destination || a >= t.destination + t.length)
+        return false;
+    const uint64_t i = (a - t.destination) + (t.source - root.destination);
+    if (i >= root.length || i >= VESKAR_INTAKE_POST_LENGTH || root.source + i > 0xFFFF ||
+        opcode != handoff->post.bytes[i])
+        return false;
+    *payload_address = (uint16_t)(root.source + i);
+    return true;
+}
+
+// The first line of the pattern whose two leading values are (a, b).
+bool first_with(const char *trace, const char *pattern, uint64_t a, uint64_t b, VkrTraceFields *f) {
+    const char *cursor = trace, *line = nullptr;
+    size_t n = 0;
+    while (vkr_trace_next_line(&cursor, &line, &n)) {
+        if (vkr_trace_match_line(line, n, pattern, f) && f->value[0] == a && f->value[1] == b) return true;
+    }
+    return false;
+}
+
+constexpr const char *kSuccessorNext =
+    "main_ram_loader_entry_successor_next successor_logical_pc=%x successor_physical_pc=%x logical_pc=%x "
+    "physical_pc=%x opcode=%x%n";
+constexpr const char *kBra = "main_ram_loader_bra logical_pc=%x physical_pc=%x target=%x displacement=%x%n";
+
+int copy_next(const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeCopyNext *out) {
+    std::memset(out, 0, sizeof *out);
+    VkrTraceFields f;
+    if (entry_copy(handoff, trace, &out->copy) != 1 || !out->copy.flag) return refuse(out);
+    const VeskarV1InitialPostEnvelopeTransferCallEntry &e = out->copy.entry;
+    if (!first_with(trace, kEntryNext, e.entry_pc, e.entry_physical_pc, &f) || !logical(f.value[2]) ||
+        !physical(f.value[3]) || f.value[4] > 0xFF || !in_copy(handoff, out->copy, f.value[2], f.value[4], &out->payload_address)) {
+        return refuse(out);
+    }
+    out->ok = 1;
+    out->pc = (uint16_t)f.value[2];
+    out->physical_pc = (uint32_t)f.value[3];
+    out->opcode = (uint8_t)f.value[4];
+    out->flags[0] = 1;
+    return 1;
+}
+
 }  // namespace
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeTransferCall *out) {
+    const char *rest = nullptr;
+    return out ? transfer_call(handoff, trace, out, &rest) : 0;
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeTransferCallEntry *out) {
+    return out ? transfer_call_entry(handoff, trace, out) : 0;
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_copy(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeEntryCopy *out) {
+    return out ? entry_copy(handoff, trace, out) : 0;
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_copy_next(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeCopyNext *out) {
+    return out ? copy_next(handoff, trace, out) : 0;
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_copy_successor(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeCopySuccessor *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    VkrTraceFields f;
+    if (copy_next(handoff, trace, &out->next) != 1 || !out->next.flags[0] ||
+        !first_with(trace, kSuccessorNext, out->next.pc, out->next.physical_pc, &f) || !logical(f.value[2]) ||
+        !physical(f.value[3]) || f.value[4] > 0xFF ||
+        !in_copy(handoff, out->next.copy, f.value[2], f.value[4], &out->payload_address)) {
+        return refuse(out);
+    }
+    out->ok = 1;
+    out->pc = (uint16_t)f.value[2];
+    out->physical_pc = (uint32_t)f.value[3];
+    out->opcode = (uint8_t)f.value[4];
+    out->flags[0] = 1;
+    return 1;
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeEntryBranch *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (entry_copy(handoff, trace, &out->copy) != 1 || !out->copy.flag) return refuse(out);
+    const VeskarV1InitialPostEnvelopeTransferCallEntry &e = out->copy.entry;
+    const VeskarV1InitialPostEnvelopeNextTransfer &t = e.call.transfer;
+    const VeskarV1InitialPostEnvelopeTransfer &root = t.next.entry.call.termination.call.execution.transfer;
+    const uint64_t d = t.source - root.destination;
+    VkrTraceFields f;
+    if (e.opcode != 0x80 || t.length <= 1 || d + 1 >= root.length || d + 1 >= VESKAR_INTAKE_POST_LENGTH ||
+        root.source + d + 1 > 0xFFFF || !first_with(trace, kBra, e.entry_pc, e.entry_physical_pc, &f) ||
+        !logical(f.value[2]) || f.value[3] != handoff->post.bytes[d + 1]) {
+        return refuse(out);
+    }
+    // The displacement is a signed byte from the instruction after the BRA:
+    // 0xFE branches to the BRA itself.
+    const uint16_t target = (uint16_t)(e.entry_pc + (int8_t)(uint8_t)f.value[3] + 2);
+    if (f.value[2] != target) return refuse(out);
+    out->ok = 1;
+    out->target = target;
+    out->displacement = (uint8_t)f.value[3];
+    out->payload_address = (uint16_t)(root.source + d + 1);
+    out->flag = 1;
+    return 1;
+}
+
 
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_post_return_call_termination(
     const VeskarV1InitialLevelHandoff *handoff, const char *trace,

@@ -483,3 +483,87 @@ TEST_F(VeskarInitialPostEnvelopeTransfer, TheNextCallItsEntryAndItsTransfer) {
         EXPECT_EQ(t.ok, c.holds >= 8 ? 1u : 0u) << c.what;
     }
 }
+
+TEST_F(VeskarInitialPostEnvelopeTransfer, TheCallOfTheSecondCopyAndItsFirstInstructions) {
+    // The synthetic post-envelope holds the initial level's object table and
+    // then zeros, so the second copy (post-envelope bytes 0x100 on, zero)
+    // starts with BRK and the entry is no BRA.
+    const std::string upto8 = kHeader + transfer() + kJsr + kRts + kPostRts +
+                              "main_ram_loader_jsr logical_pc=3a16 physical_pc=1f1a16 target=5000 a=0 x=0 y=0\n"
+                              "main_ram_loader_rts logical_pc=5010 physical_pc=1f6010\n"
+                              "main_ram_loader_post_rts source_logical_pc=5010 source_physical_pc=1f6010 "
+                              "logical_pc=3a19 physical_pc=1f1a19 opcode=20\n"
+                              "main_ram_loader_jsr logical_pc=3a19 physical_pc=1f1a19 target=2040 a=0 x=0 y=0\n"
+                              "main_ram_loader_call_entry caller_logical_pc=3a19 caller_physical_pc=1f1a19 "
+                              "target=2040 logical_pc=2040 physical_pc=1f7040 opcode=ea\n"
+                              "main_ram_loader_entry_next entry_logical_pc=2040 entry_physical_pc=1f7040 "
+                              "logical_pc=2041 physical_pc=1f7041 opcode=73\n"
+                              "main_ram_loader_block_transfer logical_pc=2041 physical_pc=1f7041 operation=tii "
+                              "source=2100 destination=2700 length=20\n";
+    const std::string call = "main_ram_loader_jsr logical_pc=2044 physical_pc=1f7044 target=2700 a=0 x=0 y=0\n";
+    auto entry = [](const std::string &opcode) {
+        return "main_ram_loader_call_entry caller_logical_pc=2044 caller_physical_pc=1f7044 target=2700 "
+               "logical_pc=2700 physical_pc=1f7700 opcode=" + opcode + "\n";
+    };
+    auto next = [](const std::string &pc, const std::string &opcode) {
+        return "main_ram_loader_entry_next entry_logical_pc=2700 entry_physical_pc=1f7700 logical_pc=" + pc +
+               " physical_pc=1f7701 opcode=" + opcode + "\n";
+    };
+    const std::string successor = "main_ram_loader_entry_successor_next successor_logical_pc=2701 "
+                                  "successor_physical_pc=1f7701 logical_pc=2702 physical_pc=1f7702 opcode=0\n";
+    const std::string good = upto8 + call + entry("0") + next("2701", "0") + successor;
+    VeskarV1InitialPostEnvelopeCopySuccessor s;
+    ASSERT_EQ(veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_copy_successor(
+                  handoff.get(), good.c_str(), &s),
+              1);
+    EXPECT_EQ(s.next.copy.source, 0x2100);
+    EXPECT_EQ(s.next.copy.payload_address, 0x3D80);
+    EXPECT_EQ(s.next.copy.byte, 0);
+    EXPECT_EQ(s.next.pc, 0x2701);
+    EXPECT_EQ(s.next.payload_address, 0x3D81);
+    EXPECT_EQ(s.pc, 0x2702);
+    EXPECT_EQ(s.payload_address, 0x3D82);
+
+    // (trace, members 9 to 14 that hold, as a mask of member numbers)
+    auto bit = [](int m) { return 1u << m; };
+    const uint32_t to11 = bit(9) | bit(10) | bit(11);
+    const struct {
+        const char *what;
+        std::string trace;
+        uint32_t holds;
+    } cases[] = {
+        {"an entry that is no BRA", good, to11 | bit(12) | bit(13)},
+        {"a call of somewhere else",
+         upto8 + "main_ram_loader_jsr logical_pc=2044 physical_pc=1f7044 target=2701 a=0 x=0 y=0\n" + entry("0"), 0},
+        {"an entry opcode the post-envelope does not hold", upto8 + call + entry("ea") + next("2701", "0"),
+         bit(9) | bit(10)},
+        {"a next instruction outside the second copy", upto8 + call + entry("0") + next("2720", "0"), to11},
+        {"a next opcode the post-envelope does not hold", upto8 + call + entry("0") + next("2701", "1"), to11},
+        {"no successor", upto8 + call + entry("0") + next("2701", "0"), to11 | bit(12)},
+    };
+    for (const auto &c : cases) {
+        const char *text = c.trace.c_str();
+        VeskarV1InitialPostEnvelopeTransferCall m9;
+        VeskarV1InitialPostEnvelopeTransferCallEntry m10;
+        VeskarV1InitialPostEnvelopeEntryCopy m11;
+        VeskarV1InitialPostEnvelopeCopyNext m12;
+        VeskarV1InitialPostEnvelopeEntryBranch m14;
+        const int got[6] = {
+            veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call(handoff.get(), text, &m9),
+            veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry(handoff.get(), text,
+                                                                                                  &m10),
+            veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_copy(handoff.get(),
+                                                                                                       text, &m11),
+            veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_copy_next(
+                handoff.get(), text, &m12),
+            veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_copy_successor(
+                handoff.get(), text, &s),
+            veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch(
+                handoff.get(), text, &m14),
+        };
+        for (int m = 9; m <= 14; ++m) {
+            EXPECT_EQ(got[m - 9], (c.holds & bit(m)) ? 1 : 0) << c.what << ": member " << m;
+        }
+        EXPECT_EQ(m14.ok, 0u) << c.what;
+    }
+}
