@@ -126,6 +126,14 @@ TEST_F(VeskarStage2Code, EachEditionPassesItsOwnVerifiers) {
         EXPECT_EQ(r.variant, (uint32_t)c.variant);
         EXPECT_EQ(r.record, 999u);
         EXPECT_EQ(r.stage2_sector, c.stage2_sector);
+        // Every edition with a loader is catalogued, the CloneCD slice too.
+        static VeskarV1Track02SyscardCallCatalog calls;
+        EXPECT_EQ(veskar_v1_track02_catalog_syscard_calls(bytes(*c.image), c.image->size(), md5(c.variant).c_str(),
+                                                          &calls),
+                  1)
+            << c.what;
+        EXPECT_EQ(calls.variant, (uint32_t)c.variant);
+        EXPECT_GE(calls.per_entry[5], 2u) << c.what;  // the loader's own reads through $E009
     }
 }
 
