@@ -184,6 +184,29 @@ std::string coalesced_loader_trace(const std::string &raw_image, Edition edition
     return t;
 }
 
+std::string later_e009_trace(Edition edition) {
+    const uint32_t record = (uint32_t)(edition == Edition::Us ? kUsPregap : kJpPregap) + kInitialLevelUserSector;
+    const std::string call = "caller_pc=38a0 return_pc=38a3";
+    return "source=mednafen-pce-instrumented\n"
+           "later_system_card_e009_dispatch " + call + " caller_opcode=20 caller_target=e009 sector_count=1 record_cl=" +
+           hex(record & 0xFF) + " record_dl=" + hex((record >> 8) & 0xFF) + " record_ch=" + hex(record >> 16) +
+           " record=" + hex(record) + "\n" + "later_system_card_e009_return " + call + " record=" + hex(record) + "\n";
+}
+
+std::string later_e009_cd_trace(const std::string &raw_image, Edition edition) {
+    const bool us = edition == Edition::Us;
+    auto read = [&](uint32_t sector) {
+        std::string raw(kRawSector, '\0');
+        const size_t at = (size_t)sector * kRawSector;
+        if (at < raw_image.size()) raw = (raw_image.substr(at, kRawSector) + raw).substr(0, kRawSector);
+        return "cd_interface_raw_sector_read lba=" + std::to_string(kTrack02FirstLba + sector) +
+               " bytes=2352 sector_fnv1a=" + hex(fnv1a32(raw)) + " span_offset=0 span_bytes=32 span_fnv1a=" +
+               hex(fnv1a32(raw.substr(0, 32))) + "\n";
+    };
+    const uint32_t record = (uint32_t)(us ? kUsPregap : kJpPregap) + kInitialLevelUserSector;
+    return "source=mednafen-pce-instrumented-cd\n" + read(us ? kUsPayloadRecord : kJpPayloadRecord) + read(record);
+}
+
 std::string capture_manifest_text(const std::string &bin_path, const std::string &bin, const std::string &card_path,
                                   const std::string &card, const std::string &trace_path, const std::string &trace) {
     return "VESKAR_CAPTURE_MANIFEST_V2\ntrack02_path=" + bin_path + "\ntrack02_md5=" + md5_of(bin) +
@@ -200,6 +223,8 @@ const CaptureRun &capture_run() {
         r.jp_capture = dynamic_cd_read_capture(d.jp_bin, Edition::Jp);
         r.us_coalesced = coalesced_loader_trace(d.us_bin, Edition::Us);
         r.jp_coalesced = coalesced_loader_trace(d.jp_bin, Edition::Jp);
+        r.us_later_e009 = later_e009_trace(Edition::Us);
+        r.us_later_e009_cd = later_e009_cd_trace(d.us_bin, Edition::Us);
         r.controller_wait = controller_wait_capture();
         r.fifo_payload = fifo_payload_trace(d.us_bin);
         for (int s = 1; s <= 10; ++s) r.preflight[s - 1] = preflight_text(s);

@@ -51,6 +51,12 @@ std::string preflight_text(int status);
 // initial-level record (raw sector = track base + 2,898), in order.
 inline constexpr uint32_t kInitialLevelUserSector = 2898;
 std::string coalesced_loader_trace(const std::string &raw_image, Edition edition);
+// The loader's later system-card read of the initial-level record as the
+// two simpler traces give it: the plain instrumented trace (header,
+// dispatch and return lines) and the instrumented CD trace (header, a raw
+// read of the payload sector, then the raw read of the record's sector).
+std::string later_e009_trace(Edition edition);
+std::string later_e009_cd_trace(const std::string &raw_image, Edition edition);
 // A capture manifest naming the three files at the given paths with the
 // MD5s of the given contents.
 std::string capture_manifest_text(const std::string &bin_path, const std::string &bin,
@@ -61,6 +67,7 @@ struct CaptureRun {
     std::string system_card;
     std::string us_capture, jp_capture;
     std::string us_coalesced, jp_coalesced;
+    std::string us_later_e009, us_later_e009_cd;
     std::string controller_wait;
     std::string fifo_payload;
     std::string preflight[10];  // statuses 1 to 10

@@ -497,7 +497,8 @@ std::string catalogue_text() {
                "digest veskar-track19-us-raw " + md5(d.us_track19_raw) + "\n" +
                "digest veskar-track19-jp-raw " + md5(d.jp_track19_raw) + "\n" +
                "digest veskar-split-us-end " + md5(d.us_end) + "\n" +
-               "digest veskar-split-jp-end " + md5(d.jp_end) + "\n" + archive_catalogue_text();
+               "digest veskar-split-jp-end " + md5(d.jp_end) + "\n" + archive_catalogue_text() +
+               stage2_reference_catalogue_statements();
     }();
     return text;
 }

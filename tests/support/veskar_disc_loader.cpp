@@ -90,6 +90,46 @@ void put_stage2_fragments(std::string &program) {
                            0x11, 0x4C, 0x00, 0x38, 0xA9, 0x02, 0x85, 0xFE, 0x64, 0xFD, 0x64, 0xFC, 0x60}));
 }
 
+void put_stage2_code(std::string &program, Edition edition, const std::string &us_program) {
+    if (program.size() != 0x8800) return;
+    auto le16 = [&](size_t at, uint16_t v) {
+        program[at] = (char)(v & 0xFF);
+        program[at + 1] = (char)(v >> 8);
+    };
+    // Two routines of the Japanese program that the US verifiers expect at
+    // other offsets (our own bytes).
+    std::string jp_routines(44, '\0');
+    for (size_t i = 0; i < jp_routines.size(); ++i) jp_routines[i] = (char)(0x31 + 7 * i);
+    if (edition == Edition::Us) {
+        // The jump table's ten handlers, low byte first.
+        const uint16_t handlers[10] = {0x41C5, 0x41CB, 0x41D8, 0x41DE, 0x41E6, 0x41EC, 0x41F0, 0x41F4, 0x4214, 0x4253};
+        for (size_t i = 0; i < 10; ++i) le16(0x010D + 2 * i, handlers[i]);
+        // JSR $4696, in both places its caller is checked.
+        program.replace(0x45BA, 3, "\x20\x96\x46");
+        program.replace(0x45CB, 3, "\x20\x96\x46");
+        program.replace(0x1C20, 5, std::string(5, '\0'));
+        const uint16_t l5111[15] = {20997, 21011, 21061, 21105, 21119, 21133, 21172, 21208,
+                                    21233, 21259, 21269, 21278, 21281, 21290, 21299};
+        const uint16_t l533d[16] = {21415, 21452, 21540, 21543, 21613, 21657, 21671, 21685,
+                                    21724, 21760, 21785, 21813, 21823, 21832, 21835, 21844};
+        for (size_t i = 0; i < 15; ++i) le16(0x5111 + 215 + 2 * i, l5111[i]);
+        for (size_t i = 0; i < 16; ++i) le16(0x533D + 73 + 2 * i, l533d[i]);
+        program.replace(0x14AF, 44, jp_routines);
+        return;
+    }
+    if (us_program.size() != 0x8800) return;
+    // What the verifiers of both editions read at the same offsets.
+    const size_t shared[][2] = {{0x0000, 0x0121}, {0x05A6, 0x05CA}, {0x0814, 0x0842}, {0x0AF7, 0x0B00},
+                                {0x0B2D, 0x0B3C}, {0x0B73, 0x0B96}, {0x0F5E, 0x0F66}, {0x4000, 0x5F00}};
+    for (const auto &r : shared) program.replace(r[0], r[1] - r[0], us_program.substr(r[0], r[1] - r[0]));
+    // The US routines of the Japanese flow: (Japanese offset, US offset, length).
+    const size_t moved[][3] = {{0x0F66, 0x0F66, 20}, {0x1251, 0x1213, 12}, {0x1237, 0x11F9, 26},
+                               {0x1D21, 0x1C9F, 17}, {0x0F7A, 0x0F7A, 15}, {0x14A7, 0x142D, 12},
+                               {0x13D8, 0x135E, 16}, {0x147D, 0x1403, 27}, {0x1498, 0x141E, 15}};
+    for (const auto &m : moved) program.replace(m[0], m[2], us_program.substr(m[1], m[2]));
+    program.replace(0x1529, 44, jp_routines);
+}
+
 const std::map<size_t, char> &seed_table_bytes() {
     static const std::map<size_t, char> at = [] {
         std::map<size_t, char> m;

@@ -47,6 +47,18 @@ std::string ipl_program();
 // Stage two is the campaign region's 17 sectors (veskar_disc_words.h): its
 // code fragments are written into that region before its hashes are forced.
 void put_stage2_fragments(std::string &program);
+// Stage two's verified code: the bytes the stage-two verifiers fix (the
+// dispatcher's jump table, the call site of $4696 twice, five zero bytes,
+// the two command interpreters' target tables) and, in the Japanese
+// program, the US program's routines where the Japanese flow and the
+// verifiers of both editions read them (`us_program`, the finished US
+// program; unused for the US edition). Both programs also carry the same
+// two Japanese routines, which the US verifiers read at other offsets.
+void put_stage2_code(std::string &program, Edition edition, const std::string &us_program);
+// The edition's finished stage-two program (0x8800 bytes), and the test
+// catalogue's lines that name both as the reference stage-two programs.
+const std::string &stage2_program(Edition edition);
+std::string stage2_reference_catalogue_statements();
 
 // The dungeon seed table each bank carries at the start of its window 0:
 // seven rising values, the first the initial level's tag. A raw image's

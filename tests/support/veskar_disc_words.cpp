@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <map>
 
@@ -217,7 +218,7 @@ std::string property_table(uint32_t target) {
     return t;
 }
 
-EditionWords build_words(Edition e) {
+EditionWords build_words(Edition e, const std::string &us_region) {
     const bool us = e == Edition::Us;
     const Retrieval &r = us ? kUsRetrieval : kJpRetrieval;
     EditionWords w;
@@ -262,6 +263,7 @@ EditionWords build_words(Edition e) {
     // Region R is also the stage-two program the IPL loader reads.
     put_stage2_fragments(region);
     put_stage2_palette(region, e);
+    put_stage2_code(region, e, us_region);
     for (int i = 0; i < 4; ++i) {
         std::string part = region.substr(r.parts[i], kPartLengths[i]);
         force(part, part.size() - 5, 5, "", r.part_hashes[i], "region R part");
@@ -308,8 +310,9 @@ EditionWords build_words(Edition e) {
 }
 
 const EditionWords &words(Edition e) {
-    static const EditionWords us = build_words(Edition::Us);
-    static const EditionWords jp = build_words(Edition::Jp);
+    // The Japanese stage two carries US routines, so it is built second.
+    static const EditionWords us = build_words(Edition::Us, std::string());
+    static const EditionWords jp = build_words(Edition::Jp, us.region_r);
     return e == Edition::Us ? us : jp;
 }
 
@@ -436,6 +439,27 @@ std::string build_envelope() {
 }
 
 }  // namespace
+
+const std::string &stage2_program(Edition edition) { return words(edition).region_r; }
+
+std::string stage2_reference_catalogue_statements() {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (Edition e : {Edition::Us, Edition::Jp}) {
+        const std::string &program = stage2_program(e);
+        for (size_t at = 0; at < program.size(); at += 480) {
+            char offset[24];
+            std::snprintf(offset, sizeof offset, "%zx", at);
+            out += std::string("veskar-stage2 ") + (e == Edition::Us ? "us " : "jp ") + offset + " ";
+            for (size_t i = at; i < at + 480 && i < program.size(); ++i) {
+                out += kHex[(uint8_t)program[i] >> 4];
+                out += kHex[(uint8_t)program[i] & 15];
+            }
+            out += "\n";
+        }
+    }
+    return out;
+}
 
 const std::vector<std::string> &track19_labels(Edition edition) {
     static const std::vector<std::string> us = build_labels(Edition::Us);

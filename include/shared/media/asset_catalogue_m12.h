@@ -228,6 +228,11 @@ struct M12CatalogueDigests {
     const char *veskar_track01_sha256[4];
     // Title D: the system card image its loader traces are checked against.
     const char *veskar_system_card_md5;
+    // Title D's reference stage-two programs (US, Japanese): the 0x8800 user
+    // bytes of each reference disc's stage two, which the stage-two code
+    // verifiers compare a disc against; null where none is known. The
+    // program holds none.
+    const uint8_t *veskar_stage2_reference[2];
 };
 
 enum : int32_t {

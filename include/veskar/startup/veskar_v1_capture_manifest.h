@@ -114,6 +114,9 @@ int veskar_v1_boot_startup_launch_apply_track02_runtime_trace_from_files(
     const char *capture_path, const char *capture_md5);
 int veskar_v1_boot_startup_launch_apply_irq2_preflight_receipt(VeskarV1Launch *launch,
                                                                const char *redacted_preflight);
+// `loader_trace` is a bound dynamic CD read capture
+// (VeskarV1DynamicCdReadCapture); the receipt is ready once it binds to the
+// media (veskar_v1_raw_loader_trace_final_bind).
 int veskar_v1_boot_startup_raw_media_graphics_receipt_from_loader_trace(
     const VeskarV1StartupMediaReceipt *media, const void *loader_trace,
     VeskarV1RawMediaGraphicsReceipt *receipt);

@@ -70,6 +70,35 @@ int vkr_trace_line_contains(const char *line, size_t length, const char *needle)
 int vkr_trace_parse_scsi_read6(const char *line, size_t length, uint32_t *out_generation,
                                uint32_t *out_lba, uint32_t *out_sector_count, uint8_t out_cdb[6]);
 
+// The loader's later call of the system card's CD read ($E009), and one raw
+// sector the CD interface delivered. Each parser gives 1 when the line has
+// its kind's form over the whole line and its values are in range, with the
+// values in its record; 0 otherwise (the record may then be written
+// already).
+struct VkrLaterE009Dispatch {
+    uint16_t caller_pc, return_pc;
+    uint8_t caller_opcode;
+    uint16_t caller_target;
+    uint8_t sector_count;  // 1 to 255
+    uint8_t record_cl, record_dl, record_ch;
+    uint32_t record;  // below 2^24
+};
+struct VkrLaterE009Return {
+    uint16_t caller_pc, return_pc;
+    uint32_t record;  // below 2^24
+};
+struct VkrRawSectorSpan {
+    uint32_t lba;
+    uint32_t bytes;  // 2,352
+    uint32_t sector_fnv1a;  // non-zero
+    uint32_t span_offset;  // 0
+    uint32_t span_bytes;   // 32
+    uint32_t span_fnv1a;   // non-zero
+};
+int vkr_trace_parse_later_e009_dispatch(const char *line, size_t length, VkrLaterE009Dispatch *out);
+int vkr_trace_parse_later_e009_return(const char *line, size_t length, VkrLaterE009Return *out);
+int vkr_trace_parse_raw_sector_span(const char *line, size_t length, VkrRawSectorSpan *out);
+
 // Disc LBAs of Track 02 begin here.
 inline constexpr uint32_t VKR_TRACK02_FIRST_LBA = 3009;
 

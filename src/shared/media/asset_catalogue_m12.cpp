@@ -567,6 +567,7 @@ const M12CatalogueDigests k_builtInDigests = {
      "c2b296a82898a749503b10edab2523cbb5e7e165ef8c95abafe348fe36bc9c3e",
      "bfac627f0e1ee7debd5bb356065d11f1b3542402e8831b1634d1eab3e119a619"},
     "ff1a674273fe3540ccef576376407d1d",  // title D's system card image
+    {nullptr, nullptr},  // title D's reference stage-two programs: none shipped
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).

@@ -19,6 +19,7 @@
 #include "veskar_track02_media.h"
 #include "veskar_v1_initial_level_handoff.h"
 #include "veskar_v1_irq2_preflight.h"
+#include "veskar_v1_later_e009.h"
 #include "veskar_v1_launch.h"
 #include "veskar_v1_runtime_entry.h"
 #include "veskar_v1_stage2_handoff.h"
@@ -52,12 +53,19 @@ bool md5_of_file(const char *path, char out[33]) {
 }
 
 // -------------------------------------------------------- trace readers
-// The final graphics binding of a loader trace is not available in this
-// build: it answers 0.
-int loader_trace_final_bind(const void *, const VeskarV1StartupMediaReceipt *, uint32_t *bound,
+// The final graphics binding of a loader trace: its dynamic CD read capture
+// bound to the start-up media. The palette counts as proven when the
+// capture also holds the colour stores and words the loaded code made.
+int loader_trace_final_bind(const void *loader_trace, const VeskarV1StartupMediaReceipt *media, uint32_t *bound,
                             uint32_t *palette) {
     *bound = *palette = 0;
-    return 0;
+    auto out = std::make_unique<VeskarV1DynamicCdReadCapture>();
+    if (!veskar_v1_raw_loader_trace_final_bind(static_cast<const VeskarV1DynamicCdReadCapture *>(loader_trace), media,
+                                               out.get()))
+        return 0;
+    *bound = out->route_bound;
+    *palette = out->palette_store_count && out->palette_word_count ? 1 : 0;
+    return 1;
 }
 // The stage-2 dynamic payload and the stage-2 runtime hand-off of a raw
 // Track 02: not available in this build, so a raw start is refused at the

@@ -58,12 +58,6 @@ bool take(const char *line, size_t n, const char *pattern, uint64_t *values, siz
     return true;
 }
 
-bool below(const uint64_t *v, size_t from, size_t to, uint64_t limit) {
-    for (size_t i = from; i < to; ++i)
-        if (v[i] >= limit) return false;
-    return true;
-}
-
 // One line against the kinds in turn: 1 taken or ignored, 0 the binding
 // fails (a kind twice, or a known kind that does not parse).
 bool read_line(const char *line, size_t n, size_t number, const char *expected, Lines &l) {
@@ -86,23 +80,19 @@ bool read_line(const char *line, size_t n, size_t number, const char *expected, 
                v[0] < 0x10000 && v[1] <= 0xFF && v[2] < 0x10000 && v[3] < 0x10000 && v[4] < 0x10000;
     }
     if (vkr_trace_line_starts(line, n, "later_system_card_e009_dispatch ")) {
-        uint64_t *v = l.dispatch;
-        return once(kDispatch) &&
-               take(line, n,
-                    "later_system_card_e009_dispatch caller_pc=%x return_pc=%x caller_opcode=%x caller_target=%x "
-                    "sector_count=%x record_cl=%x record_dl=%x record_ch=%x record=%x",
-                    v, 9) &&
-               v[0] < 0x10000 && v[1] < 0x10000 && v[2] <= 0xFF && v[3] < 0x10000 && v[4] >= 1 && v[4] <= 0xFF &&
-               below(v, 5, 8, 0x100) && v[8] < (1u << 24);
+        VkrLaterE009Dispatch d;
+        if (!once(kDispatch) || !vkr_trace_parse_later_e009_dispatch(line, n, &d)) return false;
+        const uint64_t v[9] = {d.caller_pc, d.return_pc, d.caller_opcode, d.caller_target, d.sector_count,
+                               d.record_cl, d.record_dl, d.record_ch, d.record};
+        std::memcpy(l.dispatch, v, sizeof v);
+        return true;
     }
     if (vkr_trace_line_starts(line, n, "cd_interface_raw_sector_read ")) {
-        uint64_t *v = l.raw;
-        return once(kRawRead) &&
-               take(line, n,
-                    "cd_interface_raw_sector_read lba=%u bytes=%u sector_fnv1a=%x span_offset=%u span_bytes=%u "
-                    "span_fnv1a=%x",
-                    v, 6) &&
-               v[1] == kRaw && v[2] && v[3] == 0 && v[4] == kSpanBytes && v[5];
+        VkrRawSectorSpan r;
+        if (!once(kRawRead) || !vkr_trace_parse_raw_sector_span(line, n, &r)) return false;
+        const uint64_t v[6] = {r.lba, r.bytes, r.sector_fnv1a, r.span_offset, r.span_bytes, r.span_fnv1a};
+        std::memcpy(l.raw, v, sizeof v);
+        return true;
     }
     const bool span = vkr_trace_line_starts(line, n, "later_system_card_e009_destination_span ");
     const bool payload = vkr_trace_line_starts(line, n, "later_system_card_e009_destination_payload ");
@@ -115,10 +105,12 @@ bool read_line(const char *line, size_t n, size_t number, const char *expected, 
                v[2] < (1u << 24) && v[3] < 0x10000 && v[4] == (span ? kSpanBytes : kUser) && v[5];
     }
     if (vkr_trace_line_starts(line, n, "later_system_card_e009_return ")) {
-        uint64_t *v = l.ret;
-        return once(kReturn) &&
-               take(line, n, "later_system_card_e009_return caller_pc=%x return_pc=%x record=%x", v, 3) &&
-               v[0] < 0x10000 && v[1] < 0x10000 && v[2] < (1u << 24);
+        VkrLaterE009Return r;
+        if (!once(kReturn) || !vkr_trace_parse_later_e009_return(line, n, &r)) return false;
+        l.ret[0] = r.caller_pc;
+        l.ret[1] = r.return_pc;
+        l.ret[2] = r.record;
+        return true;
     }
     if (vkr_trace_line_starts(line, n, "later_system_card_e009_post_return_step ")) {
         uint64_t *v = l.post;

@@ -218,6 +218,47 @@ int vkr_trace_parse_scsi_read6(const char *line, size_t length, uint32_t *out_ge
     return 1;
 }
 
+int vkr_trace_parse_later_e009_dispatch(const char *line, size_t length, VkrLaterE009Dispatch *out) {
+    if (!line || !out) return 0;
+    VkrTraceFields f;
+    if (!vkr_trace_match_line(line, length,
+                              "later_system_card_e009_dispatch caller_pc=%x return_pc=%x caller_opcode=%x "
+                              "caller_target=%x sector_count=%x record_cl=%x record_dl=%x record_ch=%x record=%x%n",
+                              &f))
+        return 0;
+    const uint64_t *v = f.value;
+    if (v[0] > 0xFFFF || v[1] > 0xFFFF || v[2] > 0xFF || v[3] > 0xFFFF || v[4] < 1 || v[4] > 0xFF || v[5] > 0xFF ||
+        v[6] > 0xFF || v[7] > 0xFF || v[8] >= (1u << 24))
+        return 0;
+    *out = {(uint16_t)v[0], (uint16_t)v[1], (uint8_t)v[2], (uint16_t)v[3], (uint8_t)v[4],
+            (uint8_t)v[5],  (uint8_t)v[6],  (uint8_t)v[7], (uint32_t)v[8]};
+    return 1;
+}
+
+int vkr_trace_parse_later_e009_return(const char *line, size_t length, VkrLaterE009Return *out) {
+    if (!line || !out) return 0;
+    VkrTraceFields f;
+    if (!vkr_trace_match_line(line, length, "later_system_card_e009_return caller_pc=%x return_pc=%x record=%x%n", &f))
+        return 0;
+    if (f.value[0] > 0xFFFF || f.value[1] > 0xFFFF || f.value[2] >= (1u << 24)) return 0;
+    *out = {(uint16_t)f.value[0], (uint16_t)f.value[1], (uint32_t)f.value[2]};
+    return 1;
+}
+
+int vkr_trace_parse_raw_sector_span(const char *line, size_t length, VkrRawSectorSpan *out) {
+    if (!line || !out) return 0;
+    VkrTraceFields f;
+    if (!vkr_trace_match_line(line, length,
+                              "cd_interface_raw_sector_read lba=%u bytes=%u sector_fnv1a=%x span_offset=%u "
+                              "span_bytes=%u span_fnv1a=%x%n",
+                              &f))
+        return 0;
+    const uint64_t *v = f.value;
+    if (v[1] != 2352 || !v[2] || v[3] != 0 || v[4] != 32 || !v[5]) return 0;
+    *out = {(uint32_t)v[0], (uint32_t)v[1], (uint32_t)v[2], (uint32_t)v[3], (uint32_t)v[4], (uint32_t)v[5]};
+    return 1;
+}
+
 int veskar_v1_raw_loader_trace_track02_byte_for_scsi_source(const uint8_t *track02, uint64_t length,
                                                             const char *track02_md5, uint32_t lba,
                                                             uint32_t offset, uint32_t *out_sector,

@@ -335,6 +335,17 @@ bool test_catalogue_parse(const std::string &text, TestCatalogue *out, std::stri
             }
             out->rqz_fmtowns_utility_identity[language] = {v[0], v[1], v[2], v[3], v[4], {v[5], v[6], v[7], v[8]}, v[9]};
             out->rqz_fmtowns_utility_identity_set[language] = true;
+        } else if (what == "veskar-stage2") {
+            const int edition = head.size() == 4 ? (head[1] == "us" ? 0 : head[1] == "jp" ? 1 : -1) : -1;
+            if (edition < 0) return fail(error, number, "veskar-stage2 needs us or jp, an offset and bytes");
+            const std::string &hex = head[3];
+            if (head[2].size() > 4 || !is_hex(head[2]) || !is_hex(hex) || hex.size() % 2)
+                return fail(error, number, "not an offset and hexadecimal bytes");
+            const size_t at = (size_t)std::stoul(head[2], nullptr, 16);
+            if (at + hex.size() / 2 > 0x8800) return fail(error, number, "bytes past the stage-two program");
+            std::string &program = out->veskar_stage2[edition];
+            if (program.empty()) program.assign(0x8800, '\0');
+            for (size_t i = 0; i < hex.size(); i += 2) program[at + i / 2] = (char)std::stoul(hex.substr(i, 2), nullptr, 16);
         } else if (what == "large") {
             if (head.size() != 2 || !is_md5(head[1])) return fail(error, number, "large needs one digest");
             out->large.push_back(head[1]);
@@ -369,6 +380,7 @@ struct TestCatalogueProvider::Tables {
     M12CatalogueDigests digests{};
     std::vector<M12ZorvaKnownFile> zorva_files;
     std::vector<const char *> large;  // ended by a null
+    std::string stage2[2];  // title D's reference stage-two programs
     M12CatalogueProvider provider{};
 
     const char *keep(const std::string &s) {
@@ -496,6 +508,11 @@ bool TestCatalogueProvider::build(const TestCatalogue &c, std::string *error) {
         if (c.rqz_fmtowns_identity_set[l]) t.digests.rqz_fmtowns_identity[l] = c.rqz_fmtowns_identity[l];
         if (c.rqz_fmtowns_utility_identity_set[l])
             t.digests.rqz_fmtowns_utility_identity[l] = c.rqz_fmtowns_utility_identity[l];
+    }
+    for (int e = 0; e < 2; ++e) {
+        t.stage2[e] = c.veskar_stage2[e];
+        t.digests.veskar_stage2_reference[e] =
+            t.stage2[e].empty() ? nullptr : reinterpret_cast<const uint8_t *>(t.stage2[e].data());
     }
     t.provider.digests = &t.digests;
     t.game_view = *base->game_view;

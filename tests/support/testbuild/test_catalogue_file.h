@@ -86,6 +86,9 @@
 //           <image size> <image fnv1a32> <spell table fnv1a32> <music map fnv1a32>
 //       title B's FM Towns game program and start-up image of a language
 //       (sizes decimal, hashes 8 lower-case hexadecimal digits)
+//   veskar-stage2 <us|jp> <offset> <hex bytes>
+//       bytes of title D's reference stage-two program of an edition (0x8800
+//       bytes, zero where no line names them) from the hexadecimal offset
 //   known <md5> <game> <platform> <language> <kind> <version or -> <description>
 //       a fingerprint record (codes as the built-in table numbers them); the
 //       description runs to the end of the line
@@ -151,6 +154,9 @@ struct TestCatalogue {
     // "rqz-fmtowns-utility-identity": title B's FM Towns editor program.
     M12RqzFmtownsUtilityIdentity rqz_fmtowns_utility_identity[2] = {};
     bool rqz_fmtowns_utility_identity_set[2] = {false, false};
+    // "veskar-stage2": title D's reference stage-two programs (US,
+    // Japanese), empty unless a line names one, else 0x8800 bytes.
+    std::string veskar_stage2[2];
 };
 
 // Parses the text. False with "line N: reason" in `error` on the first fault.

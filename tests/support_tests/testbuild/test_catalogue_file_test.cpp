@@ -75,6 +75,10 @@ TEST(TestCatalogueFileTest, RefusesWithTheLineNumber) {
         {"rqz-fmtowns-utility-identity en 1 00000001 00000002 00000003 00000004 00000005 00000006 00000007 00000008 "
          "0000009",
          "line 1: not a size or an FNV-1a"},
+        {"veskar-stage2 eu 0 00", "line 1: veskar-stage2 needs"},
+        {"veskar-stage2 us 0 0", "line 1: not an offset and hexadecimal bytes"},
+        {"veskar-stage2 us 0 0G", "line 1: not an offset and hexadecimal bytes"},
+        {"veskar-stage2 us 87ff 0000", "line 1: bytes past the stage-two program"},
     };
     for (const Case &c : cases) {
         gktest::TestCatalogue out;
@@ -82,6 +86,27 @@ TEST(TestCatalogueFileTest, RefusesWithTheLineNumber) {
         EXPECT_FALSE(gktest::test_catalogue_parse(c.text, &out, &error)) << c.reason;
         EXPECT_EQ(0u, error.rfind(c.reason, 0)) << error;
     }
+}
+
+TEST(TestCatalogueFileTest, StageTwoReferencePrograms) {
+    // Lines lay bytes into a zero program of 0x8800 bytes; an edition no line
+    // names keeps no program.
+    gktest::TestCatalogue c;
+    std::string error;
+    ASSERT_TRUE(gktest::test_catalogue_parse("veskar-stage2 us 10 a0b1\nveskar-stage2 us 87fe ff01\n", &c, &error))
+        << error;
+    ASSERT_EQ(c.veskar_stage2[0].size(), 0x8800u);
+    EXPECT_TRUE(c.veskar_stage2[1].empty());
+    gktest::TestCatalogueProvider provider;
+    ASSERT_TRUE(provider.build(c, &error)) << error;
+    const uint8_t *us = provider.provider()->digests->veskar_stage2_reference[0];
+    ASSERT_NE(us, nullptr);
+    EXPECT_EQ(us[0x0F], 0);
+    EXPECT_EQ(us[0x10], 0xA0);
+    EXPECT_EQ(us[0x11], 0xB1);
+    EXPECT_EQ(us[0x87FF], 0x01);
+    EXPECT_EQ(provider.provider()->digests->veskar_stage2_reference[1], nullptr);
+    EXPECT_EQ(M12_Catalogue_BuiltIn()->digests->veskar_stage2_reference[0], nullptr);
 }
 
 TEST(TestCatalogueFileTest, ProviderChangesOnlyWhatTheFileNames) {
