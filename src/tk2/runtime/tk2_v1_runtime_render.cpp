@@ -619,7 +619,10 @@ void record_frame(const Tk2Viewport *v, int evidence_complete, int edition) {
     g_drawn = n;
 
     Tk2V1FrameOwnership &o = g_tk2_frame_ownership;
+    const int32_t startup_drawn = o.startup_frames_drawn, startup_consumed = o.startup_frames_consumed;
     o = Tk2V1FrameOwnership{};
+    o.startup_frames_drawn = startup_drawn;
+    o.startup_frames_consumed = startup_consumed;
     o.runtime_owned = 1;
     o.floor_ceiling_blits = v->floor_ceiling_source_draws;
     o.wall_blits = v->wall_panel_draws;
