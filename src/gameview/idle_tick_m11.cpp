@@ -15,6 +15,7 @@
 #include "tk2_new_game_m11.h"
 #include "tk2_start_m11.h"
 #include "tk2_start_menu_m11.h"
+#include "tk2_startup_executor_m11.h"
 #include "tk2_title_animation_m11.h"
 #include "platform_core.h"
 #include "tick_emissions_m11.h"
@@ -73,6 +74,8 @@ int tk2_startup_tick(M11GameView *view) {
     // Title C's start-up runtime is not built: before its start menu its
     // other screens do not advance.
     if (!s.start_menu) return 0;
+    Tk2StartHostReceipt idle{};
+    if (m11_tk2_boot_runtime_startup_idle(view, 0, &idle)) m11_tk2_startup_apply_host_receipt(view, &idle);
     m11_tk2_advance_fmtowns_title(view, s.edition == M11_TK2_EDITION_AMIGA ? M11_TK2_TITLE_CALL_AMIGA_US
                                                                           : M11_TK2_TITLE_CALL_US);
     return 1;

@@ -70,6 +70,13 @@ int tk2_v1_boot_g1_image_local_palette_read(void *loader, int category, int inde
                                             uint8_t palette[16], uint32_t *check);
 int tk2_v1_gdat_raw_reader(void *loader, int category, int index, int sub, const uint8_t **bytes,
                            uint64_t *size);
+// The typed entry (category, index, type, sub), and the text entry (type
+// 5), of a graphics-data loader: 1 with its bytes and a size of 1 to
+// 2^32 - 1; 0 with both outputs cleared otherwise.
+int tk2_v1_boot_g1_raw_read(void *loader, int type, int category, int index, int sub, const uint8_t **bytes,
+                            uint64_t *size);
+int tk2_v1_boot_g1_text_read(void *loader, int category, int index, int sub, const uint8_t **bytes,
+                             uint64_t *size);
 
 struct Tk2WallGfxMaterial {
     uint8_t ornament;

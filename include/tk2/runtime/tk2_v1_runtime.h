@@ -39,6 +39,9 @@ struct Tk2V1FrameOwnership {
     int32_t wall_ornament_plan_status_gdat_index;
     int32_t wall_ornament_plan_status_image_field;
     int32_t fallback_draws;
+    // The start menu's frames drawn and consumed as last noted; they stay
+    // with the record from frame to frame.
+    int32_t startup_frames_drawn, startup_frames_consumed;
 };
 
 // The last frame the runtime handed to the host.
@@ -180,6 +183,9 @@ int32_t tk2_v1_runtime_get_champion_count(void);  // 0-4
 int tk2_v1_runtime_graphicsset_scene_receipt(Tk2V1GraphicsSetSceneReceipt *out);
 // Fill the record of the last frame; zeroed when no frame was drawn.
 void tk2_v1_runtime_last_frame_ownership(Tk2V1FrameOwnership *out);
+// Notes the start menu's frames drawn and consumed in the ownership record
+// (a negative count is stored as 0).
+void tk2_v1_runtime_note_startup_frame_consumption(int32_t drawn, int32_t consumed);
 void tk2_v1_runtime_last_m11_frame_receipt(Tk2V1M11FrameReceipt *out);
 
 // What importing an original save into the runtime reports: its status

@@ -72,6 +72,40 @@ int tk2_v1_runtime_last_creature_record(Tk2CreatureSlot *out);
 // one whose item has no category or type.
 int tk2_v1_runtime_last_carried_item(Tk2ItemSlot *out);
 
+// What the last frame really drew of its last creature, floor item or
+// carried item, missile and door, from the viewport's draw records; each
+// record is cleared when a frame starts, so a frame that drew none of a
+// kind leaves that record invalid.
+struct Tk2RuntimeCreatureRender {
+    int32_t valid;
+    Tk2CreatureReceipt drawn;
+};
+struct Tk2RuntimeItemRender {
+    int32_t valid;
+    Tk2ItemReceipt drawn;
+};
+struct Tk2RuntimeProjectileRender {
+    int32_t valid;
+    Tk2ProjectileReceipt drawn;
+};
+struct Tk2RuntimeDoorRender {
+    int32_t valid;
+    Tk2DoorReceipt layers[TK2_DOOR_LAYERS];
+    uint16_t expected_layers, drawn_layers;
+    int32_t complete;  // every expected layer drawn
+    int32_t panels, overlays, frames, buttons;
+};
+// 1 with the record when it is valid; 0 with it cleared otherwise.
+int tk2_v1_runtime_last_creature_render_receipt(Tk2RuntimeCreatureRender *out);
+int tk2_v1_runtime_last_item_render_receipt(Tk2RuntimeItemRender *out);
+int tk2_v1_runtime_last_projectile_render_receipt(Tk2RuntimeProjectileRender *out);
+int tk2_v1_runtime_last_door_render_receipt(Tk2RuntimeDoorRender *out);
+// After a frame's passes: the records above from its viewport.
+void tk2_runtime_finish_creature_render_receipt(const Tk2Viewport *v);
+void tk2_runtime_finish_item_render_receipt(const Tk2Viewport *v);
+void tk2_runtime_finish_projectile_render_receipt(const Tk2Viewport *v);
+void tk2_runtime_finish_door_render_receipt(const Tk2Viewport *v);
+
 // Why the last frame's wall-ornament plan was cancelled or missing (code 0
 // with a whole plan; see tk2_v1_runtime_ornament_plan.h). 1 with it.
 struct Tk2OrnamentPlanStatus;

@@ -29,7 +29,7 @@
 
 inline constexpr int TK2_START_VIEW_COMMANDS = 32;
 
-struct Tk2StartBootSnapshot {
+struct Tk2StartupSnapshot {
     Tk2BootProfile *profile;
     int32_t active;
     const char *save_folder;  // may be none
@@ -273,16 +273,16 @@ int tk2_v1_boot_startup_launch_from_runtime_state(Tk2BootProfile *profile, int a
                                                   const char *save_folder, int has_last_session,
                                                   int slot_mask, int selected,
                                                   Tk2StartLaunchReceipt *out);
-int tk2_v1_boot_startup_advance_idle_from_snapshot(const Tk2StartBootSnapshot *snapshot,
+int tk2_v1_boot_startup_advance_idle_from_snapshot(const Tk2StartupSnapshot *snapshot,
                                                    int changed, Tk2StartHostReceipt *out);
 int tk2_v1_boot_startup_execute_glimmerak_input_from_snapshot(
-    const Tk2StartBootSnapshot *snapshot, int token, Tk2StartApplySession apply, void *context,
+    const Tk2StartupSnapshot *snapshot, int token, Tk2StartApplySession apply, void *context,
     Tk2StartMenuOutcome *outcome, Tk2StartActionReceipt *out);
 int tk2_v1_boot_startup_execute_original_pointer_from_runtime_state(
     Tk2BootProfile *profile, int active, const char *save_folder, int has_last_session,
     int slot_mask, int selected, int x, int y, Tk2StartApplySession apply, void *context,
     Tk2StartMenuOutcome *outcome, Tk2StartActionReceipt *out);
-int tk2_v1_boot_startup_view_model_receipt_from_snapshot(const Tk2StartBootSnapshot *snapshot,
+int tk2_v1_boot_startup_view_model_receipt_from_snapshot(const Tk2StartupSnapshot *snapshot,
                                                          Tk2StartViewModel *out);
 int tk2_v1_boot_startup_host_view_receipt_from_runtime_state(
     Tk2BootProfile *profile, int active, const char *save_folder, int has_last_session,
@@ -297,7 +297,7 @@ int tk2_v1_boot_extended_spell_gdat_receipt(const Tk2BootProfile *profile,
 
 // --- Internal stages (also used by the start-screen captures) -------------
 
-int tk2_v1_boot_startup_view_model_from_snapshot(const Tk2StartBootSnapshot *snapshot,
+int tk2_v1_boot_startup_view_model_from_snapshot(const Tk2StartupSnapshot *snapshot,
                                                  Tk2StartDrawCommand *commands, int capacity,
                                                  int *count, Tk2StartViewReceipt *view,
                                                  char *phase, int phase_capacity,
@@ -306,8 +306,8 @@ int tk2_v1_boot_startup_view_model_from_snapshot(const Tk2StartBootSnapshot *sna
                                                  int *reserved_0, int *reserved_1,
                                                  int *handoff_ready);
 int tk2_v1_boot_startup_view_model_receipt_from_snapshot_tick(
-    const Tk2StartBootSnapshot *snapshot, uint32_t tick, Tk2StartViewModel *out);
-int tk2_v1_boot_startup_fill_full_start_receipt(const Tk2StartBootSnapshot *snapshot,
+    const Tk2StartupSnapshot *snapshot, uint32_t tick, Tk2StartViewModel *out);
+int tk2_v1_boot_startup_fill_full_start_receipt(const Tk2StartupSnapshot *snapshot,
                                                 const Tk2StartViewModel *model,
                                                 Tk2StartFullStartReceipt *out);
 int tk2_v1_boot_startup_fill_host_view_receipt(const Tk2StartViewModel *model,
@@ -330,10 +330,10 @@ int tk2_v1_boot_startup_host_facts_from_runtime_state(const Tk2BootProfile *prof
                                                       const char *save_folder,
                                                       int has_last_session, int slot_mask,
                                                       int selected, Tk2StartMenuHostFacts *out);
-int tk2_v1_boot_startup_launch_from_snapshot(const Tk2StartBootSnapshot *snapshot,
+int tk2_v1_boot_startup_launch_from_snapshot(const Tk2StartupSnapshot *snapshot,
                                              Tk2StartLaunchReceipt *out);
 int tk2_v1_boot_startup_launch_from_launch_snapshot(const Tk2Launch *launch,
-                                                    const Tk2StartBootSnapshot *snapshot,
+                                                    const Tk2StartupSnapshot *snapshot,
                                                     Tk2StartLaunchReceipt *out);
 int tk2_v1_boot_startup_advance_idle_from_runtime_state(Tk2BootProfile *profile, int active,
                                                         const char *save_folder,
@@ -348,7 +348,7 @@ int tk2_v1_boot_startup_execute_pointer_from_runtime_state(
     Tk2BootProfile *profile, int active, const char *save_folder, int has_last_session,
     int slot_mask, int selected, int x, int y, Tk2StartApplySession apply, void *context,
     Tk2StartMenuOutcome *outcome, Tk2StartActionReceipt *out);
-int tk2_v1_boot_startup_execute_pointer_from_snapshot(const Tk2StartBootSnapshot *snapshot, int x,
+int tk2_v1_boot_startup_execute_pointer_from_snapshot(const Tk2StartupSnapshot *snapshot, int x,
                                                       int y, Tk2StartApplySession apply,
                                                       void *context, Tk2StartMenuOutcome *outcome,
                                                       Tk2StartActionReceipt *out);
@@ -357,31 +357,31 @@ int tk2_v1_boot_startup_menu_pointer_hit(const Tk2BootProfile *profile, int x, i
 int tk2_v1_boot_startup_presentation_build_from_runtime_state(
     const Tk2BootProfile *profile, int active, const char *save_folder, int has_last_session,
     int slot_mask, int selected, Tk2StartDrawCommand *commands, int capacity);
-int tk2_v1_boot_startup_presentation_build_from_snapshot(const Tk2StartBootSnapshot *snapshot,
+int tk2_v1_boot_startup_presentation_build_from_snapshot(const Tk2StartupSnapshot *snapshot,
                                                          Tk2StartDrawCommand *commands,
                                                          int capacity);
-int tk2_v1_boot_startup_presentation_receipt_from_snapshot(const Tk2StartBootSnapshot *snapshot,
+int tk2_v1_boot_startup_presentation_receipt_from_snapshot(const Tk2StartupSnapshot *snapshot,
                                                            Tk2StartViewReceipt *out);
-int tk2_v1_boot_startup_host_view_receipt_from_snapshot(const Tk2StartBootSnapshot *snapshot,
+int tk2_v1_boot_startup_host_view_receipt_from_snapshot(const Tk2StartupSnapshot *snapshot,
                                                         Tk2StartHostViewReceipt *out);
 int tk2_v1_boot_startup_packaged_full_start_receipt_from_snapshot(
-    const Tk2StartBootSnapshot *snapshot, Tk2StartPackagedFullStart *out);
+    const Tk2StartupSnapshot *snapshot, Tk2StartPackagedFullStart *out);
 int tk2_v1_boot_startup_packaged_full_start_receipt_from_runtime_state(
     Tk2BootProfile *profile, int active, const char *save_folder, int has_last_session,
     int slot_mask, int selected, Tk2StartPackagedFullStart *out);
 int tk2_v1_boot_startup_packaged_consumer_receipt_from_snapshot(
-    const Tk2StartBootSnapshot *snapshot, uint32_t tick, Tk2StartConsumerReceipt *out);
+    const Tk2StartupSnapshot *snapshot, uint32_t tick, Tk2StartConsumerReceipt *out);
 int tk2_v1_boot_startup_packaged_consumer_receipt_from_runtime_state(
     Tk2BootProfile *profile, int active, const char *save_folder, int has_last_session,
     int slot_mask, int selected, uint32_t tick, Tk2StartConsumerReceipt *out);
-int tk2_v1_boot_startup_host_frame_receipt_from_snapshot(const Tk2StartBootSnapshot *snapshot,
+int tk2_v1_boot_startup_host_frame_receipt_from_snapshot(const Tk2StartupSnapshot *snapshot,
                                                          uint32_t tick,
                                                          Tk2StartHostFrameReceipt *out);
 int tk2_v1_boot_startup_host_frame_receipt_from_runtime_state(
     Tk2BootProfile *profile, int active, const char *save_folder, int has_last_session,
     int slot_mask, int selected, uint32_t tick, Tk2StartHostFrameReceipt *out);
 int tk2_v1_boot_startup_render_ownership_receipt_from_snapshot(
-    const Tk2StartBootSnapshot *snapshot, uint32_t tick, Tk2StartRenderOwnership *out);
+    const Tk2StartupSnapshot *snapshot, uint32_t tick, Tk2StartRenderOwnership *out);
 void tk2_v1_boot_startup_view_model_clear(Tk2StartViewModel *model);
 void tk2_v1_boot_startup_packaged_capture_proof_init(Tk2StartCaptureProof *proof);
 void tk2_v1_boot_startup_packaged_full_start_receipt_init(Tk2StartPackagedFullStart *receipt);

@@ -10,6 +10,7 @@
 #include "tk2_new_game_m11.h"
 #include "tk2_start_m11.h"
 #include "tk2_startup_action_m11.h"
+#include "tk2_startup_executor_m11.h"
 #include "tk2_startup_screens_m11.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_gdat.h"
@@ -28,12 +29,6 @@ Tk2BootProfile *profile_of(const M11GameView *view) {
 }
 
 bool dos_edition(const Tk2BootProfile *p) { return p->edition >= 0 && p->edition <= 2; }
-
-Tk2StartBootSnapshot snapshot_of(const M11GameView *view) {
-    const M11Tk2StartMenuFacts &m = view->tk2.screens.menu;
-    return Tk2StartBootSnapshot{view->tk2.boot_profile, 1,          m.save_folder,
-                                m.has_last_session,     m.slot_mask, view->tk2.selected_row};
-}
 
 Tk2StartMenuHostFacts host_facts_of(const M11GameView *view) {
     const M11Tk2StartMenuFacts &m = view->tk2.screens.menu;
@@ -185,14 +180,14 @@ int feed_frame(void *, M11GameView *view, M11Tk2StartMenuModel *model,
                M11Tk2StartMenuOwnership *ownership, M11Tk2StartMenuCapture *capture) {
     Tk2BootProfile *p = profile_of(view);
     if (!p || !m11_tk2_start_menu_shown(view)) return 0;
-    const Tk2StartBootSnapshot snap = snapshot_of(view);
+    const Tk2StartupSnapshot snap = m11_tk2_startup_snapshot(view);
     const uint32_t tick = view->tk2.frame_counter;
     auto vm = std::unique_ptr<Tk2StartViewModel>(new (std::nothrow) Tk2StartViewModel());
     auto own = std::unique_ptr<Tk2StartRenderOwnership>(new (std::nothrow) Tk2StartRenderOwnership());
     auto visual =
         std::unique_ptr<Tk2StartRealVisualReceipt>(new (std::nothrow) Tk2StartRealVisualReceipt());
     if (!vm || !own || !visual) return 0;
-    if (!tk2_v1_boot_startup_view_model_receipt_from_snapshot_tick(&snap, tick, vm.get()) ||
+    if (!m11_tk2_boot_runtime_startup_view_model(view, vm.get()) ||
         vm->command_count < 0 || vm->command_count > TK2_START_VIEW_COMMANDS ||
         !tk2_v1_boot_startup_render_ownership_from_view_model(p, vm.get(), own.get()))
         return 0;
@@ -306,18 +301,11 @@ int m11_tk2_open_start_menu(M11GameView *view) {
         !tk2_v1_boot_startup_launch_from_runtime_state(p, 1, p->save_folder, 0, 0, 0, launch.get()) ||
         !launch->menu_present)
         return 0;
-    M11Tk2StartMenuFacts &m = view->tk2.screens.menu;
-    m = M11Tk2StartMenuFacts{};
-    std::snprintf(m.save_folder, sizeof m.save_folder, "%s", launch->menu.save_folder);
-    m.has_last_session = launch->menu.has_last_session;
-    m.slot_mask = launch->menu.slot_mask;
-    // The cursor starts on the new game, the last row, so that a player who
-    // confirms at once starts one even when saved games are offered above it.
-    view->tk2.selected_row = tk2_v1_startup_menu_count_rows(m.has_last_session, m.slot_mask) - 1;
-    m.open = 1;
+    m11_tk2_startup_apply_launch_receipt(view, launch.get());
+    view->tk2.screens.menu.open = 1;
     // The menu's picture and receipts must stand before it is promised.
     auto own = std::unique_ptr<Tk2StartRenderOwnership>(new (std::nothrow) Tk2StartRenderOwnership());
-    const Tk2StartBootSnapshot snap = snapshot_of(view);
+    const Tk2StartupSnapshot snap = m11_tk2_startup_snapshot(view);
     if (!own ||
         !tk2_v1_boot_startup_render_ownership_receipt_from_runtime_state(
             p, 1, snap.save_folder, snap.has_last_session, snap.slot_mask, snap.selected, 0,

@@ -23,6 +23,12 @@ enum { k_credits_box = 0, k_quit_box = 1, k_skip_box = 2 };
 
 }  // namespace
 
+int m11_tk2_preselection_mirror_pointer(M11GameView *view, int32_t x, int32_t y) {
+    if (!m11_tk2_preselection_input_active(view)) return 0;
+    if (x < 0 || x > 223 || y < 33 || y > 168) return 0;
+    return m11_tk2_preselection_handle_input(view, M12_MENU_INPUT_ACTION) == 1 ? 1 : 0;
+}
+
 int m11_tk2_startup_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons) {
     if (!view || view->kind != M11_GAME_KIND_TK2 || !view->tk2.boot_profile) return 0;
     M11GameViewTk2Startup &s = view->tk2;
@@ -31,10 +37,7 @@ int m11_tk2_startup_pointer(M11GameView *view, int32_t x, int32_t y, int32_t but
     // dungeon view chooses the champion of the mirror before the party, as
     // the action key does there.
     if (m11_tk2_preselection_input_active(view))
-        return (buttons & M11_POINTER_PRIMARY) && x >= 0 && x <= 223 && y >= 33 && y <= 168 &&
-                       m11_tk2_preselection_handle_input(view, M12_MENU_INPUT_ACTION) == 1
-                   ? 1
-                   : 0;
+        return (buttons & M11_POINTER_PRIMARY) ? m11_tk2_preselection_mirror_pointer(view, x, y) : 0;
     // The intro, or a black screen after it failed, and a title animation
     // take no presses.
     if (s.screens.dos.state.active || s.screens.dos.state.failed || s.fmtowns_title.active) return 0;

@@ -1,5 +1,7 @@
 #include "tk2_v1_map_queries.h"
 
+#include <cstdint>
+
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -423,6 +425,24 @@ int tk2_v1_gdat_raw_reader(void *loader, int category, int index, int sub, const
     if (!loader || !bytes || !size) return 0;
     *bytes = tk2_v1_asset_load_typed_sized((const Tk2GdatLoader *)loader, category, index, 1, sub, size);
     return *bytes ? 1 : 0;
+}
+
+int tk2_v1_boot_g1_raw_read(void *loader, int type, int category, int index, int sub, const uint8_t **bytes,
+                            uint64_t *size) {
+    if (bytes) *bytes = nullptr;
+    if (size) *size = 0;
+    if (!loader || !bytes || !size) return 0;
+    uint64_t n = 0;
+    const uint8_t *at = tk2_v1_asset_load_typed_sized((const Tk2GdatLoader *)loader, category, index, type, sub, &n);
+    if (!at || n < 1 || n > UINT32_MAX) return 0;
+    *bytes = at;
+    *size = n;
+    return 1;
+}
+
+int tk2_v1_boot_g1_text_read(void *loader, int category, int index, int sub, const uint8_t **bytes,
+                             uint64_t *size) {
+    return tk2_v1_boot_g1_raw_read(loader, 5, category, index, sub, bytes, size);
 }
 
 int tk2_v1_dungeon_materialize_g1_text_wall_gfx_runtime(const Tk2G1Map5TextList *t,

@@ -297,6 +297,11 @@ void tk2_v1_runtime_last_frame_ownership(Tk2V1FrameOwnership *out) {
     if (out) *out = g_tk2_frame_ownership;
 }
 
+void tk2_v1_runtime_note_startup_frame_consumption(int32_t drawn, int32_t consumed) {
+    g_tk2_frame_ownership.startup_frames_drawn = drawn < 0 ? 0 : drawn;
+    g_tk2_frame_ownership.startup_frames_consumed = consumed < 0 ? 0 : consumed;
+}
+
 void tk2_v1_runtime_last_m11_frame_receipt(Tk2V1M11FrameReceipt *out) {
     if (out) *out = g_tk2_last_m11_frame;
 }

@@ -431,6 +431,25 @@ int32_t g_last_creature_valid;
 Tk2ItemSlot g_last_carried;
 int32_t g_last_carried_present;
 
+Tk2RuntimeCreatureRender g_creature_render;
+Tk2RuntimeItemRender g_item_render;
+Tk2RuntimeProjectileRender g_projectile_render;
+Tk2RuntimeDoorRender g_door_render;
+
+void clear_render_receipts() {
+    g_creature_render = Tk2RuntimeCreatureRender{};
+    g_item_render = Tk2RuntimeItemRender{};
+    g_projectile_render = Tk2RuntimeProjectileRender{};
+    g_door_render = Tk2RuntimeDoorRender{};
+}
+
+template <typename T>
+int copy_valid(const T &record, T *out) {
+    if (!out) return 0;
+    *out = record.valid ? record : T{};
+    return record.valid ? 1 : 0;
+}
+
 // The item in the leader's hand, drawn at the pointer's place. The hand
 // holds a plain record link (the commit and the hand commands store one):
 // a link of databases 5-10 is an item of category 16-21 whose item type is
@@ -619,7 +638,10 @@ void record_frame(const Tk2Viewport *v, int evidence_complete, int edition) {
     g_drawn = n;
 
     Tk2V1FrameOwnership &o = g_tk2_frame_ownership;
+    const int32_t startup_drawn = o.startup_frames_drawn, startup_consumed = o.startup_frames_consumed;
     o = Tk2V1FrameOwnership{};
+    o.startup_frames_drawn = startup_drawn;
+    o.startup_frames_consumed = startup_consumed;
     o.runtime_owned = 1;
     o.floor_ceiling_blits = v->floor_ceiling_source_draws;
     o.wall_blits = v->wall_panel_draws;
@@ -736,6 +758,7 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     g_last_creature_valid = 0;
     g_last_carried = Tk2ItemSlot{};
     g_last_carried_present = 0;
+    clear_render_receipts();
     Tk2BootProfile *p = r.profile;
     const Tk2Dungeon *d = p->dungeon;
     const SeedGuard seeds;
@@ -870,6 +893,10 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     tk2_runtime_collect_frame_asset_evidence(v, v->wall_plan ? v->wall_plan : &r.wall_plan, p,
                                              bound_to_profile(r) ? 1 : 0, &evidence);
     tk2_runtime_keep_asset_evidence(&evidence);
+    tk2_runtime_finish_door_render_receipt(v);
+    tk2_runtime_finish_creature_render_receipt(v);
+    tk2_runtime_finish_item_render_receipt(v);
+    tk2_runtime_finish_projectile_render_receipt(v);
     record_frame(v, evidence.complete, p->edition);
     keep_traces(v, hud);
     tk2_runtime_check_raw_wmsave_handoff(d, map, x, y, facing);
@@ -970,6 +997,51 @@ int tk2_v1_runtime_last_creature_record(Tk2CreatureSlot *out) {
     *out = g_last_creature_valid ? g_last_creature : Tk2CreatureSlot{};
     return g_last_creature_valid;
 }
+
+void tk2_runtime_finish_creature_render_receipt(const Tk2Viewport *v) {
+    g_creature_render = Tk2RuntimeCreatureRender{};
+    if (!v || !v->objects.creature_receipt.drawn) return;
+    g_creature_render.valid = 1;
+    g_creature_render.drawn = v->objects.creature_receipt;
+}
+
+void tk2_runtime_finish_item_render_receipt(const Tk2Viewport *v) {
+    g_item_render = Tk2RuntimeItemRender{};
+    if (!v || !v->objects.item_receipt.valid || !v->objects.item_receipt.blit_valid) return;
+    g_item_render.valid = 1;
+    g_item_render.drawn = v->objects.item_receipt;
+}
+
+void tk2_runtime_finish_projectile_render_receipt(const Tk2Viewport *v) {
+    g_projectile_render = Tk2RuntimeProjectileRender{};
+    if (!v || !v->objects.projectile_receipt.valid || !v->objects.projectile_receipt.blit_valid) return;
+    g_projectile_render.valid = 1;
+    g_projectile_render.drawn = v->objects.projectile_receipt;
+}
+
+void tk2_runtime_finish_door_render_receipt(const Tk2Viewport *v) {
+    g_door_render = Tk2RuntimeDoorRender{};
+    if (!v || !v->door_expected_layers) return;
+    Tk2RuntimeDoorRender &d = g_door_render;
+    d.valid = 1;
+    for (int i = 0; i < TK2_DOOR_LAYERS; ++i) d.layers[i] = v->door_receipts[i];
+    d.expected_layers = v->door_expected_layers;
+    d.drawn_layers = v->door_drawn_layers;
+    d.complete = v->door_drawn_layers == v->door_expected_layers ? 1 : 0;
+    d.panels = v->door_draws[0];
+    d.overlays = v->door_draws[1];
+    d.frames = v->door_draws[2];
+    d.buttons = v->door_draws[3];
+}
+
+int tk2_v1_runtime_last_creature_render_receipt(Tk2RuntimeCreatureRender *out) {
+    return copy_valid(g_creature_render, out);
+}
+int tk2_v1_runtime_last_item_render_receipt(Tk2RuntimeItemRender *out) { return copy_valid(g_item_render, out); }
+int tk2_v1_runtime_last_projectile_render_receipt(Tk2RuntimeProjectileRender *out) {
+    return copy_valid(g_projectile_render, out);
+}
+int tk2_v1_runtime_last_door_render_receipt(Tk2RuntimeDoorRender *out) { return copy_valid(g_door_render, out); }
 
 int tk2_v1_runtime_last_carried_item(Tk2ItemSlot *out) {
     if (!out) return 0;

@@ -60,14 +60,14 @@ Tk2StartMenuHostFacts facts_of(const Tk2BootProfile *p, int active, const char *
     return f;
 }
 
-Tk2StartMenuHostFacts facts_of(const Tk2StartBootSnapshot *s) {
+Tk2StartMenuHostFacts facts_of(const Tk2StartupSnapshot *s) {
     return facts_of(s->profile, s->active, s->save_folder, s->has_last_session, s->slot_mask,
                     s->selected);
 }
 
-Tk2StartBootSnapshot snapshot_of(Tk2BootProfile *p, int active, const char *save_folder,
+Tk2StartupSnapshot snapshot_of(Tk2BootProfile *p, int active, const char *save_folder,
                                  int has_last_session, int slot_mask, int selected) {
-    return Tk2StartBootSnapshot{p, active ? 1 : 0, save_folder, has_last_session, slot_mask,
+    return Tk2StartupSnapshot{p, active ? 1 : 0, save_folder, has_last_session, slot_mask,
                                 selected};
 }
 
@@ -297,7 +297,7 @@ int tk2_v1_boot_startup_launch_from_launch(const Tk2Launch *launch, Tk2StartLaun
     return tk2_v1_boot_startup_launch_from_runtime_state(launch->profile, 1, nullptr, 0, 0, 0, out);
 }
 
-int tk2_v1_boot_startup_launch_from_snapshot(const Tk2StartBootSnapshot *s,
+int tk2_v1_boot_startup_launch_from_snapshot(const Tk2StartupSnapshot *s,
                                              Tk2StartLaunchReceipt *out) {
     tk2_v1_startup_launch_receipt_clear(out);
     if (!s) return 0;
@@ -307,7 +307,7 @@ int tk2_v1_boot_startup_launch_from_snapshot(const Tk2StartBootSnapshot *s,
 }
 
 int tk2_v1_boot_startup_launch_from_launch_snapshot(const Tk2Launch *launch,
-                                                    const Tk2StartBootSnapshot *s,
+                                                    const Tk2StartupSnapshot *s,
                                                     Tk2StartLaunchReceipt *out) {
     tk2_v1_startup_launch_receipt_clear(out);
     if (!launch || !launch->profile || !s) return 0;
@@ -327,7 +327,7 @@ int tk2_v1_boot_startup_host_facts_from_runtime_state(const Tk2BootProfile *prof
     return 1;
 }
 
-int tk2_v1_boot_startup_advance_idle_from_snapshot(const Tk2StartBootSnapshot *s, int changed,
+int tk2_v1_boot_startup_advance_idle_from_snapshot(const Tk2StartupSnapshot *s, int changed,
                                                    Tk2StartHostReceipt *out) {
     tk2_v1_startup_idle_receipt_clear(out);
     if (!s || !out) return 0;
@@ -340,13 +340,13 @@ int tk2_v1_boot_startup_advance_idle_from_runtime_state(Tk2BootProfile *profile,
                                                         int has_last_session, int slot_mask,
                                                         int selected, int changed,
                                                         Tk2StartHostReceipt *out) {
-    const Tk2StartBootSnapshot s =
+    const Tk2StartupSnapshot s =
         snapshot_of(profile, active, save_folder, has_last_session, slot_mask, selected);
     return tk2_v1_boot_startup_advance_idle_from_snapshot(&s, changed, out);
 }
 
 int tk2_v1_boot_startup_execute_glimmerak_input_from_snapshot(
-    const Tk2StartBootSnapshot *s, int token, Tk2StartApplySession apply, void *context,
+    const Tk2StartupSnapshot *s, int token, Tk2StartApplySession apply, void *context,
     Tk2StartMenuOutcome *outcome, Tk2StartActionReceipt *out) {
     tk2_v1_startup_host_action_receipt_clear(out);
     if (!s || !out) return 0;
@@ -359,7 +359,7 @@ int tk2_v1_boot_startup_execute_glimmerak_input_from_runtime_state(
     Tk2BootProfile *profile, int active, const char *save_folder, int has_last_session,
     int slot_mask, int selected, int token, Tk2StartApplySession apply, void *context,
     Tk2StartMenuOutcome *outcome, Tk2StartActionReceipt *out) {
-    const Tk2StartBootSnapshot s =
+    const Tk2StartupSnapshot s =
         snapshot_of(profile, active, save_folder, has_last_session, slot_mask, selected);
     return tk2_v1_boot_startup_execute_glimmerak_input_from_snapshot(&s, token, apply, context,
                                                                      outcome, out);
@@ -395,7 +395,7 @@ int tk2_v1_boot_startup_execute_original_pointer_from_runtime_state(
                                                                       context, outcome, out);
 }
 
-int tk2_v1_boot_startup_execute_pointer_from_snapshot(const Tk2StartBootSnapshot *s, int x, int y,
+int tk2_v1_boot_startup_execute_pointer_from_snapshot(const Tk2StartupSnapshot *s, int x, int y,
                                                       Tk2StartApplySession apply, void *context,
                                                       Tk2StartMenuOutcome *outcome,
                                                       Tk2StartActionReceipt *out) {
@@ -410,7 +410,7 @@ int tk2_v1_boot_startup_execute_pointer_from_runtime_state(
     Tk2BootProfile *profile, int active, const char *save_folder, int has_last_session,
     int slot_mask, int selected, int x, int y, Tk2StartApplySession apply, void *context,
     Tk2StartMenuOutcome *outcome, Tk2StartActionReceipt *out) {
-    const Tk2StartBootSnapshot s =
+    const Tk2StartupSnapshot s =
         snapshot_of(profile, active, save_folder, has_last_session, slot_mask, selected);
     return tk2_v1_boot_startup_execute_pointer_from_snapshot(&s, x, y, apply, context, outcome,
                                                              out);
@@ -435,7 +435,7 @@ int tk2_v1_boot_startup_presentation_build_from_runtime_state(
     return tk2_v1_startup_presentation_build_from_host_facts(&facts, commands, capacity);
 }
 
-int tk2_v1_boot_startup_presentation_build_from_snapshot(const Tk2StartBootSnapshot *s,
+int tk2_v1_boot_startup_presentation_build_from_snapshot(const Tk2StartupSnapshot *s,
                                                          Tk2StartDrawCommand *commands,
                                                          int capacity) {
     if (!s) return 0;
@@ -443,7 +443,7 @@ int tk2_v1_boot_startup_presentation_build_from_snapshot(const Tk2StartBootSnaps
     return tk2_v1_startup_presentation_build_from_host_facts(&facts, commands, capacity);
 }
 
-int tk2_v1_boot_startup_presentation_receipt_from_snapshot(const Tk2StartBootSnapshot *s,
+int tk2_v1_boot_startup_presentation_receipt_from_snapshot(const Tk2StartupSnapshot *s,
                                                            Tk2StartViewReceipt *out) {
     if (out) std::memset(out, 0, sizeof *out);
     if (!s || !out) return 0;
@@ -455,7 +455,7 @@ int tk2_v1_boot_startup_presentation_receipt_from_snapshot(const Tk2StartBootSna
 
 // --- View model -------------------------------------------------------------
 
-int tk2_v1_boot_startup_view_model_from_snapshot(const Tk2StartBootSnapshot *s,
+int tk2_v1_boot_startup_view_model_from_snapshot(const Tk2StartupSnapshot *s,
                                                  Tk2StartDrawCommand *commands, int capacity,
                                                  int *count, Tk2StartViewReceipt *view,
                                                  char *phase, int phase_capacity,
@@ -520,7 +520,7 @@ void copy_handoff_words(Tk2StartViewModel *m) {
 
 }  // namespace
 
-int tk2_v1_boot_startup_view_model_receipt_from_snapshot(const Tk2StartBootSnapshot *s,
+int tk2_v1_boot_startup_view_model_receipt_from_snapshot(const Tk2StartupSnapshot *s,
                                                          Tk2StartViewModel *m) {
     tk2_v1_boot_startup_view_model_clear(m);
     if (!s || !m) return 0;
@@ -549,7 +549,7 @@ int tk2_v1_boot_startup_view_model_receipt_from_snapshot(const Tk2StartBootSnaps
     return 1;
 }
 
-int tk2_v1_boot_startup_view_model_receipt_from_snapshot_tick(const Tk2StartBootSnapshot *s,
+int tk2_v1_boot_startup_view_model_receipt_from_snapshot_tick(const Tk2StartupSnapshot *s,
                                                               uint32_t tick,
                                                               Tk2StartViewModel *m) {
     if (!tk2_v1_boot_startup_view_model_receipt_from_snapshot(s, m)) return 0;
@@ -568,7 +568,7 @@ void tk2_v1_boot_startup_view_model_clear(Tk2StartViewModel *model) {
 
 // --- Full start and host view ---------------------------------------------
 
-int tk2_v1_boot_startup_fill_full_start_receipt(const Tk2StartBootSnapshot *s,
+int tk2_v1_boot_startup_fill_full_start_receipt(const Tk2StartupSnapshot *s,
                                                 const Tk2StartViewModel *m,
                                                 Tk2StartFullStartReceipt *out) {
     if (!out) return 0;
@@ -950,7 +950,7 @@ int tk2_v1_boot_startup_host_view_receipt_from_runtime_state(
     int slot_mask, int selected, uint32_t tick, Tk2StartHostViewReceipt *out) {
     if (out) std::memset(out, 0, sizeof *out);
     if (!out) return 0;
-    const Tk2StartBootSnapshot s =
+    const Tk2StartupSnapshot s =
         snapshot_of(profile, active, save_folder, has_last_session, slot_mask, selected);
     auto m = std::make_unique<Tk2StartViewModel>();
     if (!tk2_v1_boot_startup_view_model_receipt_from_snapshot_tick(&s, tick, m.get())) return 0;
@@ -964,7 +964,7 @@ int tk2_v1_boot_startup_host_view_receipt_from_runtime_state(
     return 1;
 }
 
-int tk2_v1_boot_startup_host_view_receipt_from_snapshot(const Tk2StartBootSnapshot *s,
+int tk2_v1_boot_startup_host_view_receipt_from_snapshot(const Tk2StartupSnapshot *s,
                                                         Tk2StartHostViewReceipt *out) {
     if (out) std::memset(out, 0, sizeof *out);
     if (!s || !out) return 0;
@@ -975,7 +975,7 @@ int tk2_v1_boot_startup_host_view_receipt_from_snapshot(const Tk2StartBootSnapsh
     return 1;
 }
 
-int tk2_v1_boot_startup_render_ownership_receipt_from_snapshot(const Tk2StartBootSnapshot *s,
+int tk2_v1_boot_startup_render_ownership_receipt_from_snapshot(const Tk2StartupSnapshot *s,
                                                                uint32_t tick,
                                                                Tk2StartRenderOwnership *out) {
     tk2_v1_boot_startup_render_ownership_receipt_init(out);
@@ -988,13 +988,13 @@ int tk2_v1_boot_startup_render_ownership_receipt_from_snapshot(const Tk2StartBoo
 int tk2_v1_boot_startup_render_ownership_receipt_from_runtime_state(
     Tk2BootProfile *profile, int active, const char *save_folder, int has_last_session,
     int slot_mask, int selected, uint32_t tick, Tk2StartRenderOwnership *out) {
-    const Tk2StartBootSnapshot s =
+    const Tk2StartupSnapshot s =
         snapshot_of(profile, active, save_folder, has_last_session, slot_mask, selected);
     return tk2_v1_boot_startup_render_ownership_receipt_from_snapshot(&s, tick, out);
 }
 
 int tk2_v1_boot_startup_packaged_full_start_receipt_from_snapshot(
-    const Tk2StartBootSnapshot *s, Tk2StartPackagedFullStart *out) {
+    const Tk2StartupSnapshot *s, Tk2StartPackagedFullStart *out) {
     tk2_v1_boot_startup_packaged_full_start_receipt_init(out);
     if (!s || !out) return 0;
     auto m = std::make_unique<Tk2StartViewModel>();
@@ -1005,12 +1005,12 @@ int tk2_v1_boot_startup_packaged_full_start_receipt_from_snapshot(
 int tk2_v1_boot_startup_packaged_full_start_receipt_from_runtime_state(
     Tk2BootProfile *profile, int active, const char *save_folder, int has_last_session,
     int slot_mask, int selected, Tk2StartPackagedFullStart *out) {
-    const Tk2StartBootSnapshot s =
+    const Tk2StartupSnapshot s =
         snapshot_of(profile, active, save_folder, has_last_session, slot_mask, selected);
     return tk2_v1_boot_startup_packaged_full_start_receipt_from_snapshot(&s, out);
 }
 
-int tk2_v1_boot_startup_packaged_consumer_receipt_from_snapshot(const Tk2StartBootSnapshot *s,
+int tk2_v1_boot_startup_packaged_consumer_receipt_from_snapshot(const Tk2StartupSnapshot *s,
                                                                 uint32_t tick,
                                                                 Tk2StartConsumerReceipt *out) {
     tk2_v1_boot_startup_packaged_consumer_receipt_init(out);
@@ -1023,12 +1023,12 @@ int tk2_v1_boot_startup_packaged_consumer_receipt_from_snapshot(const Tk2StartBo
 int tk2_v1_boot_startup_packaged_consumer_receipt_from_runtime_state(
     Tk2BootProfile *profile, int active, const char *save_folder, int has_last_session,
     int slot_mask, int selected, uint32_t tick, Tk2StartConsumerReceipt *out) {
-    const Tk2StartBootSnapshot s =
+    const Tk2StartupSnapshot s =
         snapshot_of(profile, active, save_folder, has_last_session, slot_mask, selected);
     return tk2_v1_boot_startup_packaged_consumer_receipt_from_snapshot(&s, tick, out);
 }
 
-int tk2_v1_boot_startup_host_frame_receipt_from_snapshot(const Tk2StartBootSnapshot *s,
+int tk2_v1_boot_startup_host_frame_receipt_from_snapshot(const Tk2StartupSnapshot *s,
                                                          uint32_t tick,
                                                          Tk2StartHostFrameReceipt *out) {
     tk2_v1_boot_startup_host_frame_receipt_init(out);
@@ -1041,7 +1041,7 @@ int tk2_v1_boot_startup_host_frame_receipt_from_snapshot(const Tk2StartBootSnaps
 int tk2_v1_boot_startup_host_frame_receipt_from_runtime_state(
     Tk2BootProfile *profile, int active, const char *save_folder, int has_last_session,
     int slot_mask, int selected, uint32_t tick, Tk2StartHostFrameReceipt *out) {
-    const Tk2StartBootSnapshot s =
+    const Tk2StartupSnapshot s =
         snapshot_of(profile, active, save_folder, has_last_session, slot_mask, selected);
     return tk2_v1_boot_startup_host_frame_receipt_from_snapshot(&s, tick, out);
 }

@@ -421,7 +421,7 @@ struct Chain {
     Tk2StartRenderOwnership ownership;
 };
 
-bool build_chain(const Tk2StartBootSnapshot &s, uint32_t tick, Chain *c, int *stage_mask) {
+bool build_chain(const Tk2StartupSnapshot &s, uint32_t tick, Chain *c, int *stage_mask) {
     std::memset(c, 0, sizeof *c);
     int mask = 0;
     bool ok = tk2_v1_boot_startup_view_model_receipt_from_snapshot_tick(&s, tick, &c->model) != 0;
@@ -448,7 +448,7 @@ int tk2_v1_boot_startup_real_visual_capture_receipt_from_runtime_state(
     int slot_mask, int selected, uint32_t tick, Tk2StartRealVisualReceipt *out) {
     tk2_v1_boot_startup_real_visual_capture_receipt_init(out);
     if (!out || !profile) return 0;
-    const Tk2StartBootSnapshot s{profile, active ? 1 : 0, save_folder, has_last_session,
+    const Tk2StartupSnapshot s{profile, active ? 1 : 0, save_folder, has_last_session,
                                  slot_mask, selected};
     auto c = std::make_unique<Chain>();
     if (!build_chain(s, tick, c.get(), nullptr)) return 0;
@@ -560,7 +560,7 @@ int tk2_v1_boot_startup_real_visual_capture_receipt_from_runtime_state(
     int row_distinct = 0, seen = 0;
     probe = seed("HSM2");
     for (int row : k_selected_rows) {
-        Tk2StartBootSnapshot rs = s;
+        Tk2StartupSnapshot rs = s;
         rs.selected = row;
         if (!build_chain(rs, tick, c.get(), nullptr)) continue;
         // Every presentation holds exactly two commands (both pictures), so

@@ -114,10 +114,13 @@ int tk2_v1_g1_snapshot_visible_missile_chains(const Tk2Dungeon *d, const Tk2Reco
     if (!out || !count || !positions || capacity < 0 || position_count < 0 ||
         position_count > TK2_SNAPSHOT_MAX_POSITIONS)
         return 0;
-    if (!d || !d->image || d->big_endian || d->extension_offset < 0 || d->thing_list_offset < 0 ||
-        !pools_ok(p) || map < 0 || map >= d->map_count || map >= TK2_DUNGEON_MAX_MAPS ||
-        d->width[map] < 1 || d->width[map] > 64 || d->height[map] < 1 || d->height[map] > 64 ||
-        p->extension_mode != 1 || p->big_endian)
+    // Any layout the pools were read from walks alike: the FM Towns and
+    // Amiga dungeons keep no extension records and the Amiga's words are
+    // big-endian, and their missiles fly in view as the PC layout's do.
+    if (!d || !d->image || d->thing_list_offset < 0 || !pools_ok(p) || map < 0 || map >= d->map_count ||
+        map >= TK2_DUNGEON_MAX_MAPS || d->width[map] < 1 || d->width[map] > 64 || d->height[map] < 1 ||
+        d->height[map] > 64 || p->extension_mode != (d->extension_offset >= 0 ? 1 : 0) ||
+        p->big_endian != d->big_endian)
         return 0;
     int64_t total = 0;
     for (const Tk2ViewRecordPool &pool : p->pool) total += pool.count + (int64_t)pool.extension_count;

@@ -115,6 +115,14 @@ TEST_F(Tk2DosFrames, AHalfOpenDoorTwoSquaresAhead) {
         // chest of type 3 must not stand in for it.
         EXPECT_EQ(n.asset_items, 0);
         EXPECT_EQ(g_tk2_runtime.g1_container_chips.complete, 0u);
+        // The frame's door record tells the same: its panel drawn, every
+        // layer it expected drawn.
+        Tk2RuntimeDoorRender door{};
+        ASSERT_EQ(tk2_v1_runtime_last_door_render_receipt(&door), 1);
+        EXPECT_EQ(door.complete, 1);
+        EXPECT_EQ(door.panels, 1);
+        EXPECT_EQ(door.layers[TK2_DOOR_PANEL].valid, 1);
+        EXPECT_NE(door.layers[TK2_DOOR_PANEL].graphic, 0);
     }
     EXPECT_NE(frames[0], frames[1]) << "half open and shut look alike";
     const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();
@@ -156,6 +164,10 @@ TEST_F(Tk2DosFrames, ACreatureTwoSquaresAhead) {
     EXPECT_EQ((uint16_t)c.link, (uint16_t)creature);
     EXPECT_EQ(c.map_x, kX);
     EXPECT_EQ(c.map_y, kY);
+    Tk2RuntimeCreatureRender drawn{};
+    ASSERT_EQ(tk2_v1_runtime_last_creature_render_receipt(&drawn), 1);
+    EXPECT_GT(drawn.drawn.image_width, 0);
+    EXPECT_GT(drawn.drawn.blit.width, 0) << "drawn with a width";
     const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();
     EXPECT_TRUE(gktest::matches_golden("tk2/dos-creature-two-ahead-320x200",
                                        gktest::Image::indexed(320, 200, fb.data(), rgb.data(), 256)));
@@ -244,6 +256,10 @@ TEST_F(Tk2DosFrames, AThrownDaggerTwoSquaresAheadInFlight) {
     Tk2RuntimeDrawnCounts n{};
     tk2_v1_runtime_last_drawn_counts(&n);
     EXPECT_EQ(n.asset_projectiles, 0) << "no move timer, nothing flies";
+    Tk2RuntimeProjectileRender drawn{};
+    drawn.valid = 7;
+    EXPECT_EQ(tk2_v1_runtime_last_projectile_render_receipt(&drawn), 0);
+    EXPECT_EQ(drawn.valid, 0) << "cleared";
 
     Tk2Timer t{};
     t.due_map = (uint32_t)kMap << 24 | (g_tk2_runtime.tick_count + 1);
@@ -261,6 +277,14 @@ TEST_F(Tk2DosFrames, AThrownDaggerTwoSquaresAheadInFlight) {
     EXPECT_EQ(n.asset_projectiles, 1);
     EXPECT_EQ(n.fallback_projectiles, 0);
     EXPECT_NE(flying, still);
+    // The frame's missile record holds what was drawn: the dagger's
+    // picture at its place in the view.
+    ASSERT_EQ(tk2_v1_runtime_last_projectile_render_receipt(&drawn), 1);
+    EXPECT_EQ(drawn.drawn.blit_valid, 1);
+    EXPECT_NE(drawn.drawn.entry.graphic, 0);
+    EXPECT_GT(drawn.drawn.image_width, 0);
+    Tk2RuntimeDoorRender no_door{};
+    EXPECT_EQ(tk2_v1_runtime_last_door_render_receipt(&no_door), 0) << "no door in view";
     // The counts one at a time say the same.
     const struct {
         int32_t (*count)();

@@ -132,14 +132,17 @@ TEST_F(Tk2EditionFrames, TheEntranceMapsCreaturesAndDoor) {
     }
 }
 
-// On the DOS edition the champion throws the sword in its action hand
+// On each edition the champion throws the sword in its action hand
 // through the game's own routes (the hand, then the hand's second
 // command), on map 2 facing east along an emptied row; two game ticks later the sword flies two
 // squares ahead, drawn from the edition's own pictures, and the hand is
 // empty.
 TEST_F(Tk2EditionFrames, AThrownSwordTwoSquaresAheadInFlight) {
     constexpr int kMap = 2, kX = 3, kY = 6;
-    const char *const editions[1][2] = {{"dos", "tk2/thrown-sword-two-ahead-dos-320x200"}};
+    const char *const editions[3][2] = {{"dos", "tk2/thrown-sword-two-ahead-dos-320x200"},
+                                        {"fmtowns", "tk2/thrown-sword-two-ahead-fmtowns-320x200"},
+                                        {"amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip",
+                                         "tk2/thrown-sword-two-ahead-amiga-320x200"}};
     for (const auto &e : editions) {
         SCOPED_TRACE(e[0]);
         gktest::OwnedGameView view;
@@ -158,15 +161,20 @@ TEST_F(Tk2EditionFrames, AThrownSwordTwoSquaresAheadInFlight) {
         // lie before the mirrors goes into it.
         Tk2Champion &hero = g_tk2_runtime.party.champions[0];
         constexpr int hand = 0;
+        // The weapon's type is the low bits of its second word, in the
+        // edition's byte order.
+        const auto weapon_type = [](const uint8_t *r) {
+            return tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, r + 2) & 0x7F;
+        };
         uint16_t sword = hero.items[hand] ? hero.items[hand] : 0xFFFF;
         for (int i = 0; i < 1024 && sword == 0xFFFF; ++i) {
             const uint8_t *r = tk2_v1_record_pool_address(&g_tk2_runtime.pools, (uint16_t)(5 << 10 | i));
-            if (r && (r[2] & 0x7F) >= 2 && (r[2] & 0x7F) <= 4) sword = (uint16_t)(5 << 10 | i);
+            if (r && weapon_type(r) >= 2 && weapon_type(r) <= 4) sword = (uint16_t)(5 << 10 | i);
         }
         const uint8_t *held = tk2_v1_record_pool_address(&g_tk2_runtime.pools, sword);
         ASSERT_NE(held, nullptr);
-        ASSERT_GE(held[2] & 0x7F, 2) << "a sword";
-        ASSERT_LE(held[2] & 0x7F, 4) << "a sword";
+        ASSERT_GE(weapon_type(held), 2) << "a sword";
+        ASSERT_LE(weapon_type(held), 4) << "a sword";
         hero.items[hand] = sword;
         const M11Tk2PointerRuntime own = m11_tk2_pointer_runtime_for_view(view.get());
         int opened = 0;

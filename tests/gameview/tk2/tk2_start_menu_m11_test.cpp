@@ -4,6 +4,9 @@
 // game; editions whose menu is not drawn keep the start-up without one.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,8 @@
 #include "tk2_new_game_m11.h"
 #include "tk2_resumable_save.h"
 #include "tk2_start_menu_m11.h"
+#include "tk2_startup_action_m11.h"
+#include "tk2_startup_executor_m11.h"
 #include "tk2_startup_screens_m11.h"
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_boot_launch.h"
@@ -153,6 +158,83 @@ TEST_F(Tk2StartMenuView, TheNewGameRowAndButtonGoToTheNewGame) {
     }
     // Back leaves for the launcher.
     EXPECT_EQ(input(M12_MENU_INPUT_BACK), 2);
+}
+
+// The start-up executor called with the view's facts: its idle step asks
+// for a redraw when told to, the confirm key and a click on the new-game
+// button both answer with the new game, which the view's action receipt
+// then starts; elsewhere the click starts nothing, and once the game runs
+// the executor is asked nothing more.
+TEST_F(Tk2StartMenuView, TheExecutorAnswersForTheStandingMenu) {
+    ASSERT_TRUE(start("dos"));
+    end_intro();
+    const Tk2StartupSnapshot s = m11_tk2_startup_snapshot(view.get());
+    EXPECT_EQ(s.profile, view->tk2.boot_profile);
+    EXPECT_EQ(s.active, 1);
+    EXPECT_EQ(s.selected, view->tk2.selected_row);
+    for (int changed : {0, 1}) {
+        Tk2StartHostReceipt idle{};
+        ASSERT_EQ(m11_tk2_boot_runtime_startup_idle(view.get(), changed, &idle), 1) << changed;
+        EXPECT_EQ(idle.request, changed);
+        EXPECT_STREQ(idle.phase, "STARTUP");
+    }
+    auto model = std::make_unique<Tk2StartViewModel>();
+    ASSERT_EQ(m11_tk2_boot_runtime_startup_view_model(view.get(), model.get()), 1);
+    EXPECT_GT(model->command_count, 0);
+
+    int result = -1;
+    Tk2StartupActionReceipt key{};
+    ASSERT_EQ(m11_tk2_boot_runtime_startup_input(view.get(), &result, &key), 1);
+    EXPECT_EQ(result, TK2_START_OUTCOME_NEW_GAME) << "the cursor stands on the new game";
+    EXPECT_STREQ(key.plan, "GAME_LOAD");
+    EXPECT_EQ(view->tk2.in_game, 0) << "nothing starts before the receipt is applied";
+
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(m11_tk2_start_menu_new_game_rect(view.get(), &x, &y, &w, &h), 1);
+    struct Click {
+        const char *name;
+        int x, y;
+        bool new_game;
+    } clicks[] = {{"off the buttons", 10, 190, false}, {"the new-game button", x + w / 2, y + h / 2, true}};
+    for (const Click &c : clicks) {
+        SCOPED_TRACE(c.name);
+        Tk2StartupActionReceipt click{};
+        result = -1;
+        EXPECT_EQ(m11_tk2_boot_runtime_startup_pointer(view.get(), c.x, c.y, &result, &click), c.new_game ? 1 : 0);
+        EXPECT_EQ(result == TK2_START_OUTCOME_NEW_GAME, c.new_game) << result;
+        EXPECT_EQ(std::strcmp(click.plan, "GAME_LOAD") == 0, c.new_game) << click.plan;
+        testing::internal::CaptureStderr();
+        m11_tk2_startup_apply_host_action_receipt(view.get(), &click);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(view->tk2.in_game, c.new_game ? 1 : 0);
+    }
+    Tk2StartHostReceipt idle{};
+    EXPECT_EQ(m11_tk2_boot_runtime_startup_idle(view.get(), 1, &idle), 0);
+    EXPECT_EQ(idle.request, 0);
+    Tk2StartupActionReceipt key_after{};
+    EXPECT_EQ(m11_tk2_boot_runtime_startup_input(view.get(), &result, &key_after), 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(m11_tk2_startup_apply_session_callback(view.get(), nullptr), 0);
+}
+
+// The launch receipt's menu facts become the view's, with the cursor on
+// the new-game row under the offered saves; a receipt without its menu
+// changes nothing.
+TEST_F(Tk2StartMenuView, TheLaunchReceiptSetsTheMenusFacts) {
+    ASSERT_TRUE(start("dos"));
+    auto launch = std::make_unique<Tk2StartLaunchReceipt>();
+    std::snprintf(launch->menu.save_folder, sizeof launch->menu.save_folder, "%s", "/saves/here");
+    launch->menu.has_last_session = 1;
+    launch->menu.slot_mask = 0x5;
+    launch->host.request = 1;
+    EXPECT_EQ(m11_tk2_startup_apply_launch_receipt(view.get(), launch.get()), 0) << "no menu in it";
+    EXPECT_STRNE(view->tk2.screens.menu.save_folder, "/saves/here");
+    launch->menu_present = 1;
+    EXPECT_EQ(m11_tk2_startup_apply_launch_receipt(view.get(), launch.get()), 1);
+    EXPECT_STREQ(view->tk2.screens.menu.save_folder, "/saves/here");
+    EXPECT_EQ(view->tk2.screens.menu.has_last_session, 1);
+    EXPECT_EQ(view->tk2.screens.menu.slot_mask, 0x5);
+    EXPECT_EQ(view->tk2.selected_row, 3) << "last session, two slots, then the new game";
 }
 
 // A save folder's rows resume through the view's resume on the row's own

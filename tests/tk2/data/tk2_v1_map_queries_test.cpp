@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gk_fnv.h"
@@ -197,6 +198,37 @@ TEST(Tk2MapQueries, MaterialSelectors) {
         EXPECT_EQ(tk2_v1_g1_static_chain_material_selector(b.link, 0, 0, b.cls, 0, b.state, 0, &s), 0);
         EXPECT_EQ(s.ok, 0u);
     }
+}
+
+// The typed and text readers over a loader: the entry of the asked type
+// only, and nothing for a key that is not there.
+TEST(Tk2MapQueries, TheTypedAndTextReadersTakeTheirOwnEntry) {
+    gktest::Tk2GraphicsWriter gw(5, false);
+    gw.add_text(3, 2, 1, "HELLO");
+    gw.add_data(3, 2, 1, {9, 8, 7});
+    Loader g(gw.bytes());
+    const uint8_t *bytes = nullptr;
+    uint64_t size = 0;
+    ASSERT_EQ(tk2_v1_boot_g1_text_read(&g.l, 3, 2, 1, &bytes, &size), 1);
+    ASSERT_GE(size, 5u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(bytes), 5), "HELLO");
+    const uint8_t *text = bytes;
+    uint64_t data_size = 0;
+    ASSERT_EQ(tk2_v1_boot_g1_raw_read(&g.l, 8, 3, 2, 1, &bytes, &data_size), 1);
+    EXPECT_EQ(data_size, 3u);
+    EXPECT_NE(bytes, text) << "the data entry, not the text";
+    const struct {
+        const char *name;
+        int type, category, index, sub;
+    } missing[] = {{"no such sub", 5, 3, 2, 2}, {"no such type", 1, 3, 2, 1}, {"no such category", 5, 4, 2, 1}};
+    for (const auto &m : missing) {
+        bytes = text;
+        size = 9;
+        EXPECT_EQ(tk2_v1_boot_g1_raw_read(&g.l, m.type, m.category, m.index, m.sub, &bytes, &size), 0) << m.name;
+        EXPECT_EQ(bytes, nullptr) << m.name;
+        EXPECT_EQ(size, 0u) << m.name;
+    }
+    EXPECT_EQ(tk2_v1_boot_g1_text_read(nullptr, 3, 2, 1, &bytes, &size), 0);
 }
 
 // The edition's DOS dungeon and graphics: creature chips of map 2 match

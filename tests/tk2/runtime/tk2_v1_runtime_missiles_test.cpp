@@ -128,8 +128,9 @@ TEST(Tk2RuntimeMissiles, TheMoveTimerOfAMissile) {
         << "only missiles have move timers";
 }
 
-// The snapshot reads PC-layout chains only; the FM Towns dungeon a new game
-// runs on gives none, and the refusals come before the layout is asked.
+// The FM Towns dungeon a new game runs on keeps no extension records, and
+// its missile in view is snapshot all the same, with the move timer that
+// carries it; the refusals come before the layout is asked.
 TEST(Tk2RuntimeMissiles, TheSnapshotRefusals) {
     Game game;
     ASSERT_TRUE(game.ok);
@@ -142,8 +143,7 @@ TEST(Tk2RuntimeMissiles, TheSnapshotRefusals) {
         bool entries;
     } refused[] = {{"capacity 61", 0, 61, true},
                    {"map 256", 256, 60, true},
-                   {"no entries", 0, 4, false},
-                   {"a layout without PC chains", 0, 60, true}};
+                   {"no entries", 0, 4, false}};
     for (const Case &c : refused) {
         int count = -1;
         EXPECT_EQ(tk2_v1_runtime_snapshot_visible_missile_chains(c.map, squares, 2, 0, c.entries ? e : nullptr,
@@ -152,6 +152,13 @@ TEST(Tk2RuntimeMissiles, TheSnapshotRefusals) {
             << c.name;
         EXPECT_EQ(count, 0) << c.name;
     }
+    ASSERT_EQ(g_tk2_runtime.profile->dungeon->extension_offset, -1) << "a layout without extension records";
+    int found = -1;
+    ASSERT_EQ(tk2_v1_runtime_snapshot_visible_missile_chains(0, squares, 2, 0, e, 60, &found), 1);
+    ASSERT_EQ(found, 1);
+    EXPECT_EQ(e[0].missile.link, game.missile);
+    EXPECT_EQ(e[0].missile.x, kMissileX);
+    EXPECT_EQ(e[0].timer_found, 1);
     g_tk2_runtime.pools.records_ready = 0;
     int count = -1;
     EXPECT_EQ(tk2_v1_runtime_snapshot_visible_missile_chains(0, squares, 2, 0, e, 60, &count), 0);

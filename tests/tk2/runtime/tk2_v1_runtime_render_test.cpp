@@ -694,10 +694,13 @@ TEST(Tk2RuntimeRender, OneFallbackDrawMakesTheFrameNotWhole) {
     n.fallback_walls = n.fallback_doors = n.fallback_hud_portraits = 1;
     EXPECT_EQ(tk2_runtime_fallback_draws(&n), 3);
 
-    // A drawn frame's two records carry the same verdict.
+    // A drawn frame's two records carry the same verdict; the start menu's
+    // frames noted before it stay in the ownership record, a negative count
+    // as 0.
     Game game;
     ASSERT_TRUE(game.ok);
     ASSERT_TRUE(game.place(1, 6, 12, 0));
+    tk2_v1_runtime_note_startup_frame_consumption(5, -2);
     std::vector<uint8_t> fb;
     ASSERT_EQ(game.frame(fb), 0);
     Tk2V1FrameOwnership own{};
@@ -707,6 +710,8 @@ TEST(Tk2RuntimeRender, OneFallbackDrawMakesTheFrameNotWhole) {
     EXPECT_EQ(own.fallback_draws, 0);
     EXPECT_EQ(own.valid, own.full_gdat_valid);
     EXPECT_EQ(receipt.valid, own.valid);
+    EXPECT_EQ(own.startup_frames_drawn, 5);
+    EXPECT_EQ(own.startup_frames_consumed, 0);
 }
 
 TEST(Tk2RuntimeRender, AFailedFrameKeepsTheRecordsOfTheLastDrawnOne) {

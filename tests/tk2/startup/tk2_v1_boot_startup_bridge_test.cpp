@@ -43,9 +43,9 @@ struct MusicOutput {
     }
 };
 
-Tk2StartBootSnapshot snapshot(Tk2BootProfile *p, int active, int last = 0, int mask = 0,
+Tk2StartupSnapshot snapshot(Tk2BootProfile *p, int active, int last = 0, int mask = 0,
                               int selected = 0) {
-    return Tk2StartBootSnapshot{p, active, nullptr, last, mask, selected};
+    return Tk2StartupSnapshot{p, active, nullptr, last, mask, selected};
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ TEST(Tk2StartBridge, IdleAndKeysGoThroughTheSnapshot) {
     gktest::Tk2StartScreenFixture f;
     ASSERT_TRUE(f.build());
     Tk2StartHostReceipt h;
-    Tk2StartBootSnapshot s = snapshot(f.profile.get(), 1);
+    Tk2StartupSnapshot s = snapshot(f.profile.get(), 1);
     ASSERT_EQ(tk2_v1_boot_startup_advance_idle_from_snapshot(&s, 1, &h), 1);
     EXPECT_EQ(h.request, 1);
     EXPECT_STREQ(h.phase, "STARTUP");
@@ -207,7 +207,7 @@ TEST(Tk2StartBridge, RenderOwnership) {
             ASSERT_TRUE(found->build());
         }
         gktest::Tk2StartScreenFixture &f = *found;
-        const Tk2StartBootSnapshot s = snapshot(f.profile.get(), c.active);
+        const Tk2StartupSnapshot s = snapshot(f.profile.get(), c.active);
         auto m = std::make_unique<Tk2StartViewModel>();
         ASSERT_EQ(tk2_v1_boot_startup_view_model_receipt_from_snapshot(&s, m.get()), 1);
         EXPECT_EQ(m->command_count, c.count);
@@ -247,7 +247,7 @@ TEST(Tk2StartBridge, RawTitlePicture) {
     f.title = false;
     f.raw_title = true;
     ASSERT_TRUE(f.build());
-    const Tk2StartBootSnapshot s = snapshot(f.profile.get(), 1);
+    const Tk2StartupSnapshot s = snapshot(f.profile.get(), 1);
     auto m = std::make_unique<Tk2StartViewModel>();
     ASSERT_EQ(tk2_v1_boot_startup_view_model_receipt_from_snapshot(&s, m.get()), 1);
     EXPECT_EQ(m->title.fetched, 1);

@@ -298,7 +298,7 @@ TEST(Tk2StartLayouts, KeptGraphicsFactsGiveTheFreshReceipts) {
         ASSERT_EQ(tk2_v1_boot_startup_real_visual_capture_receipt_from_runtime_state(
                       p, 1, nullptr, st.last, st.mask, st.selected, st.tick, b->visual.get()),
                   1);
-        const Tk2StartBootSnapshot s{p, 1, nullptr, st.last, st.mask, st.selected};
+        const Tk2StartupSnapshot s{p, 1, nullptr, st.last, st.mask, st.selected};
         ASSERT_EQ(tk2_v1_boot_startup_view_model_receipt_from_snapshot_tick(&s, st.tick, b->model.get()), 1);
         ASSERT_EQ(tk2_v1_boot_startup_render_ownership_from_view_model(p, b->model.get(), b->ownership.get()), 1);
     };
@@ -333,7 +333,7 @@ TEST(Tk2StartLayouts, KeptGraphicsFactsGiveTheFreshReceipts) {
     tk2_v1_boot_startup_real_visual_capture_receipt_from_runtime_state(other.profile.get(), 1, nullptr, 1, 0x6, 0,
                                                                        42, c.visual.get());
     EXPECT_EQ(c.visual->title_decoded, 0);
-    const Tk2StartBootSnapshot s{other.profile.get(), 1, nullptr, 1, 0x6, 0};
+    const Tk2StartupSnapshot s{other.profile.get(), 1, nullptr, 1, 0x6, 0};
     tk2_v1_boot_startup_view_model_receipt_from_snapshot(&s, c.model.get());
     EXPECT_EQ(c.model->title.fetched, 0);
     EXPECT_EQ(c.model->full_start.spells.present, 0);

@@ -21,7 +21,7 @@ using gktest::Tk2DungeonWriter;
 
 // A G1 dungeon (one record per square) with missiles at (1, 1) in cell 2
 // and (2, 1) in cell 0, and a creature at (3, 1).
-std::vector<uint8_t> missile_dungeon() {
+std::vector<uint8_t> missile_dungeon(Tk2DungeonLayout layout = Tk2DungeonLayout::G1, uint16_t magic = 0x3094) {
     Tk2DungeonWriter w;
     const int m = w.add_map({.width = 4, .height = 4});
     for (int x = 0; x < 4; ++x) w.set_square(m, x, 1, gktest::kTk2Floor);
@@ -31,11 +31,10 @@ std::vector<uint8_t> missile_dungeon() {
     w.place(w.add_record_bytes(14, {(uint8_t)sword, (uint8_t)(sword >> 8), 40, 7, 0x34, 0x12}), m,
             1, 1, 2);
     w.place(w.add_record_bytes(14, {0x85, 0xFF, 9, 1, 0, 0}), m, 2, 1, 0);
-    w.place(2 << 10 | 0, m, 3, 1);  // not a missile
-    w.add_record(2, {0});
+    w.place(w.add_record(2, {0}), m, 3, 1);  // not a missile
     w.set_party(0, 1, 1);
     std::string why;
-    std::vector<uint8_t> bytes = w.bytes(Tk2DungeonLayout::G1, 0x3094, &why);
+    std::vector<uint8_t> bytes = w.bytes(layout, magic, &why);
     EXPECT_FALSE(bytes.empty()) << why;
     return bytes;
 }
@@ -97,6 +96,45 @@ TEST(Tk2MissileSnapshot, VisibleSquaresInOrder) {
     EXPECT_EQ(
         tk2_v1_g1_snapshot_visible_missile_chains(d.get(), &pools, 0, view, 5, 1, out, 4, &count),
         0);
+}
+
+// The dungeons without extension records (FM Towns) and with big-endian
+// words (Amiga) hold the same missiles, found in the same order with what
+// they carry, and their flying sword has its picture's class.
+TEST(Tk2MissileSnapshot, EveryLayoutShowsItsMissiles) {
+    const struct {
+        const char *name;
+        Tk2DungeonLayout layout;
+        uint16_t magic;
+    } layouts[] = {{"plain", Tk2DungeonLayout::Plain, 0x3094}, {"big-endian", Tk2DungeonLayout::BigEndian, 0x313B}};
+    for (const auto &l : layouts) {
+        SCOPED_TRACE(l.name);
+        gktest::Tk2Loaded d(missile_dungeon(l.layout, l.magic));
+        ASSERT_TRUE(d.ok);
+        Tk2RecordPools pools{};
+        ASSERT_EQ(tk2_v1_g1_record_pools_from_dungeon(d.get(), &pools), 1);
+        const Tk2MapPosition view[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {0, 0}};
+        Tk2VisibleMissile out[4]{};
+        int count = -1;
+        ASSERT_EQ(tk2_v1_g1_snapshot_visible_missile_chains(d.get(), &pools, 0, view, 5, 1, out, 4, &count), 1);
+        ASSERT_EQ(count, 2);
+        EXPECT_EQ(out[0].x, 1);
+        EXPECT_EQ(out[0].carried, 5 << 10);
+        EXPECT_EQ(out[0].last_word, 0x1234);
+        EXPECT_EQ(out[1].x, 2);
+        EXPECT_EQ(out[1].carried, 0xFF85);
+        Tk2FlyingItemReceipt receipt{};
+        Tk2FlyingItemSelection selection{};
+        ASSERT_EQ(tk2_v1_g1_live_flying_item_selector_receipt(d.get(), &pools, nullptr, out[0].link, &receipt,
+                                                              &selection),
+                  1);
+        EXPECT_EQ(selection.graphics_class, 16);
+        EXPECT_EQ(selection.type, 3);
+        // Pools read in the other byte order are not this dungeon's.
+        pools.big_endian = !pools.big_endian;
+        EXPECT_EQ(tk2_v1_g1_snapshot_visible_missile_chains(d.get(), &pools, 0, view, 5, 1, out, 4, &count), 0);
+        EXPECT_EQ(count, 0);
+    }
 }
 
 // Hand-made pools: missiles in pool 14 and one record in each other pool.

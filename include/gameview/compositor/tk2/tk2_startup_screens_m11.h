@@ -146,6 +146,11 @@ int m11_tk2_present_amiga_startup_menu(M11GameView *view, uint8_t *framebuffer, 
 // their movie 0. 1 when the start-up
 // screens are active (0 without a title C boot profile).
 int m11_tk2_begin_startup_screens(M11GameView *view);
+// The DOS intro presenter's frame sink (user: the view's M11Tk2DosIntroRun):
+// keeps the 64,000-byte frame, its 768-byte palette and its index, and
+// marks a new frame ready; 1 when taken, 0 without a run or a picture.
+int m11_tk2_dos_mve_sink(void *user, const uint8_t *pixels, const uint8_t *palette, uint32_t index,
+                         uint64_t time_us);
 // Closes the DOS intro's presenter and the Macintosh movie's decoder;
 // before the boot profile goes.
 void m11_tk2_end_startup_screens(M11GameView *view);

@@ -52,6 +52,14 @@ extern int32_t g_tk2_last_wield_death_drop_first_itemspec;
 extern int32_t g_tk2_last_wield_death_drop_first_db;
 extern int32_t g_tk2_last_wield_death_drop_alloc_free_records;
 extern int32_t g_tk2_last_wield_death_deallocated;
+// The same, as the diagnostics read them.
+int32_t tk2_v1_runtime_last_wield_death_drop_count();
+int32_t tk2_v1_runtime_last_wield_death_drop_iterations();
+int32_t tk2_v1_runtime_last_wield_death_drop_alloc_failures();
+int32_t tk2_v1_runtime_last_wield_death_drop_first_itemspec();
+int32_t tk2_v1_runtime_last_wield_death_drop_first_db();
+int32_t tk2_v1_runtime_last_wield_death_drop_alloc_free_records();
+int32_t tk2_v1_runtime_last_wield_death_deallocated();
 
 struct Tk2AiDefinition;
 // The creature routines' party questions: a creature type's AI definition

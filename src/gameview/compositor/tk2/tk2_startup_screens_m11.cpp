@@ -90,16 +90,6 @@ const uint8_t *palette_record(const Tk2BootProfile *p, int sub) {
 // ---------------------------------------------------------------------------
 // The DOS intro's presenter behind the drawing's services.
 
-int intro_frame(void *user, const uint8_t *pixels, const uint8_t *palette, uint32_t index, uint64_t) {
-    M11Tk2DosIntroRun *run = static_cast<M11Tk2DosIntroRun *>(user);
-    if (!pixels || !palette) return 0;
-    std::memcpy(run->pixels, pixels, sizeof run->pixels);
-    std::memcpy(run->palette, palette, sizeof run->palette);
-    run->index = (int32_t)index;
-    run->ready = 1;
-    return 1;
-}
-
 int intro_advance(void *user, int64_t time_us) {
     M11Tk2DosIntroRun *run = static_cast<M11Tk2DosIntroRun *>(user);
     // Without a clock every call is late enough for the next frame.
@@ -440,6 +430,16 @@ int m11_tk2_present_amiga_startup_menu(M11GameView *view, uint8_t *framebuffer, 
     return draw_menu_screen(p, summary.colour_map, framebuffer, width, height);
 }
 
+int m11_tk2_dos_mve_sink(void *user, const uint8_t *pixels, const uint8_t *palette, uint32_t index, uint64_t) {
+    M11Tk2DosIntroRun *run = static_cast<M11Tk2DosIntroRun *>(user);
+    if (!run || !pixels || !palette) return 0;
+    std::memcpy(run->pixels, pixels, sizeof run->pixels);
+    std::memcpy(run->palette, palette, sizeof run->palette);
+    run->index = (int32_t)index;
+    run->ready = 1;
+    return 1;
+}
+
 int m11_tk2_begin_startup_screens(M11GameView *view) {
     Tk2BootProfile *p = profile_of(view);
     if (!p) return 0;
@@ -455,7 +455,7 @@ int m11_tk2_begin_startup_screens(M11GameView *view) {
     if (!dos || run.presenter || !intro || !intro->ready || !intro->bytes) return 1;
     M11Tk2MvePresenter *presenter = new (std::nothrow) M11Tk2MvePresenter;
     if (!presenter) return 1;
-    if (!m11_tk2_mve_presenter_open(presenter, intro->bytes, intro->size, (uint64_t)clock_us(), intro_frame,
+    if (!m11_tk2_mve_presenter_open(presenter, intro->bytes, intro->size, (uint64_t)clock_us(), m11_tk2_dos_mve_sink,
                                     &run)) {
         delete presenter;
         // An intro that cannot play leaves the picture black, as one that

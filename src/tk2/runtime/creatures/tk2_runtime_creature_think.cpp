@@ -236,6 +236,16 @@ int32_t g_tk2_last_wield_death_drop_count, g_tk2_last_wield_death_drop_iteration
     g_tk2_last_wield_death_drop_first_db = -1, g_tk2_last_wield_death_drop_alloc_free_records,
     g_tk2_last_wield_death_deallocated;
 
+int32_t tk2_v1_runtime_last_wield_death_drop_count() { return g_tk2_last_wield_death_drop_count; }
+int32_t tk2_v1_runtime_last_wield_death_drop_iterations() { return g_tk2_last_wield_death_drop_iterations; }
+int32_t tk2_v1_runtime_last_wield_death_drop_alloc_failures() { return g_tk2_last_wield_death_drop_alloc_failures; }
+int32_t tk2_v1_runtime_last_wield_death_drop_first_itemspec() { return g_tk2_last_wield_death_drop_first_itemspec; }
+int32_t tk2_v1_runtime_last_wield_death_drop_first_db() { return g_tk2_last_wield_death_drop_first_db; }
+int32_t tk2_v1_runtime_last_wield_death_drop_alloc_free_records() {
+    return g_tk2_last_wield_death_drop_alloc_free_records;
+}
+int32_t tk2_v1_runtime_last_wield_death_deallocated() { return g_tk2_last_wield_death_deallocated; }
+
 const Tk2AiDefinition *tk2_runtime_ccm_ai_spec(void *, int type) {
     const Tk2AiDefinition *row = nullptr;
     return tk2_v1_creature_ai_spec_def(type, &row) ? row : nullptr;

@@ -296,6 +296,14 @@ TEST(Tk2RuntimeCreatureThink, DamageBeforeThinking) {
         if (c.died) {
             EXPECT_EQ(g_tk2_last_wield_death_deallocated, 1) << "its record freed";
             EXPECT_EQ(g_tk2_last_wield_death_drop_count, 0) << "its type drops nothing";
+            // The diagnostics read the same through the runtime's accessors.
+            EXPECT_EQ(tk2_v1_runtime_last_wield_death_deallocated(), 1);
+            EXPECT_EQ(tk2_v1_runtime_last_wield_death_drop_count(), 0);
+            EXPECT_EQ(tk2_v1_runtime_last_wield_death_drop_alloc_failures(),
+                      tk2_v1_runtime_last_wield_death_drop_iterations() - tk2_v1_runtime_last_wield_death_drop_count());
+            EXPECT_EQ(tk2_v1_runtime_last_wield_death_drop_first_db(), -1) << "no first drop";
+            EXPECT_EQ(tk2_v1_runtime_last_wield_death_drop_first_itemspec(), -1) << "no first drop";
+            EXPECT_GE(tk2_v1_runtime_last_wield_death_drop_alloc_free_records(), 0);
             // Gone from its square in the record database.
             const int first = tk2_v1_dungeon_get_first_thing(t.loaded->get(), 0, 2, 1);
             EXPECT_NE(first, t.link);
