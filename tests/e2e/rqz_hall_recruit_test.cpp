@@ -390,7 +390,15 @@ TEST_F(RqzHallRecruit, TheAmigaRecruitsSpellPanel) {
                         cleared = steady(marks[5].frame);
     EXPECT_TRUE(gktest::matches_golden("rqz_amiga/spell-panel-open", open));
     EXPECT_FALSE(open.pixels == closed.pixels);
-    EXPECT_TRUE(cleared.pixels == closed.pixels);
+    // Below the party's top row the cleared frame is the closed one again;
+    // in the top row the recruit's mana bar is short of the runes' mana.
+    auto split = [](const gktest::Image &image, bool top) {
+        const size_t row = (size_t)image.width * (image.kind == gktest::Image::Kind::Rgba ? 4 : 1);
+        return top ? std::vector<uint8_t>(image.pixels.begin(), image.pixels.begin() + 29 * row)
+                   : std::vector<uint8_t>(image.pixels.begin() + 29 * row, image.pixels.end());
+    };
+    EXPECT_TRUE(split(cleared, false) == split(closed, false));
+    EXPECT_FALSE(split(cleared, true) == split(closed, true));
 }
 
 // On the Atari ST form, after its title's hand-off, the Atari ST view and

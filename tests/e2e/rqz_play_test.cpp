@@ -701,6 +701,16 @@ uint16_t take_of_type(RqzV1Runtime *rt, uint32_t x, uint32_t y, unsigned type) {
     return found;
 }
 
+// The hall's torch, burning at full charge, in ALDA's ready hand: the
+// view is drawn at full light.
+void light_the_hall(RqzV1Runtime *rt) {
+    const uint16_t torch = (uint16_t)(gktest::rqz_synthetic_dungeon().torch & 0x3FFF);
+    uint8_t *record = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, torch, nullptr, nullptr, nullptr);
+    ASSERT_NE(record, nullptr);
+    record[3] = (uint8_t)((record[3] & ~0x3C) | (15 << 2));
+    rt->party.champions[0].slots[0] = torch;
+}
+
 // The Atari ST form played by a party of two (ALDA and BERT, hungry and
 // thirsty enough to eat and drink) resumed on the start, in one run of one
 // script checked step by step from the --debug trace's pointer lines: the
@@ -1435,6 +1445,52 @@ TEST_F(RqzPlay, TheAmigaViewDrawsTheCreatureInSightAndThePartyStrikesItUntilItDi
     EXPECT_LT(rt->party.champions[0].health, 50);
 }
 
+// The rows of a champion's bar in the top row, counted up from its
+// bottom row (26) at column x while the colour stays that row's.
+int bar_rows(const gktest::Image &frame, int x) {
+    auto colour = [&](int y) {
+        const size_t at = ((size_t)y * (size_t)frame.width + (size_t)x) * 4;
+        return frame.pixels[at] << 16 | frame.pixels[at + 1] << 8 | frame.pixels[at + 2];
+    };
+    int rows = 0;
+    while (rows < 25 && colour(26 - rows) == colour(26)) ++rows;
+    return rows;
+}
+
+// The Amiga form's party panel (its frame draws none of its own): in the
+// hall lit by ALDA's torch the party steps up to the melee group, which
+// strikes ALDA and BERT as they arrive. Before, both boxes show their
+// names and bars; struck, each box shows the blow's damage, which the
+// runtime hides five ticks later, and their health bars are shorter.
+// Tick-locked, the pictures against goldens.
+TEST_F(RqzPlay, TheAmigaPartyPanelShowsTheBlowThatStrikesAChampion) {
+    const std::string save = home_.path() + "/amiga-lit.gkav";
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        light_the_hall(game.runtime());
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(game.runtime(), save.c_str()));
+    }
+    const std::string script =
+        "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
+        "sl,wait:3,sl,wait:3,sl,wait:3,mark:before,up,wait:1,mark:struck,wait:4,mark:still-shown,wait:1,"
+        "mark:hidden";
+    const ProgramRun r = play(kForms[2], script, {"--save", save});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 4u) << r.all();
+    const gktest::ProbeMark &before = r.marks[0], &struck = r.marks[1], &shown = r.marks[2], &hidden = r.marks[3];
+    EXPECT_EQ(struck.field("party"), "8,3,1") << struck.receipt;
+    EXPECT_EQ(struck.field("rqzLight"), "0") << struck.receipt;
+    for (const gktest::ProbeMark *m : {&before, &struck, &shown, &hidden}) ASSERT_TRUE(m->has_frame) << m->name;
+    // The health bars of ALDA's and BERT's boxes (x 46 and 115).
+    for (int x : {47, 116}) EXPECT_LT(bar_rows(hidden.frame, x), bar_rows(before.frame, x)) << x;
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-party-panel-before", before.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-party-panel-struck", struck.frame));
+    EXPECT_TRUE(shown.frame.pixels == struck.frame.pixels) << "the damage shows for five ticks";
+    EXPECT_FALSE(hidden.frame.pixels == struck.frame.pixels) << "then the runtime hides it";
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-party-panel-after-the-blow", hidden.frame));
+}
+
 // A spell cast from runes, on each walking form, at the hall's melee group (its
 // one creature down to 20 health in the save) from (8, 3): ALDA, a
 // practised wizard with mana to spare, enters LO FUL IR by the rune keys
@@ -1658,9 +1714,11 @@ TEST_F(RqzPlay, TheFmTownsCreatureStrikesBackUntilThePartyIsWipedAndEscapeLeaves
 }
 
 // The Amiga form's throw: the weapon from (3, 3) in the leader's hand of a
-// save on the start, a click in the view's upper band throws it east down
-// the hall, it flies and falls, and the quick save after holds it on the
-// floor of a square down the hall.
+// save on the start (the hall lit by ALDA's torch), a click in the view's
+// upper band throws it east down the hall; it is drawn in flight, its own
+// picture over the party's square and then smaller a square ahead, and
+// falls; the quick save after holds it on the floor of a square down the
+// hall. Tick-locked, the picture in flight against its golden.
 TEST_F(RqzPlay, TheAmigaFormThrowsTheHeldObjectDownTheHall) {
     const std::string save = home_.path() + "/amiga-throw.gkav";
     uint16_t weapon = 0xFFFF;
@@ -1670,14 +1728,21 @@ TEST_F(RqzPlay, TheAmigaFormThrowsTheHeldObjectDownTheHall) {
         RqzV1Runtime *rt = game.runtime();
         weapon = take_of_type(rt, 3, 3, 5);
         ASSERT_NE(weapon, 0xFFFF);
+        light_the_hall(rt);
         ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
     }
     const ProgramRun r = play(kForms[2], "wait:2,mark:held," + view_click(160, 40) +
-                                             ",wait:1,mark:thrown,wait:60,mark:fallen,key:f5,wait:1",
+                                             ",wait:1,mark:thrown,wait:1,mark:in-flight,wait:60,mark:fallen,key:f5,"
+                                             "wait:1",
                               {"--save", save, "--debug"});
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
-    ASSERT_EQ(r.marks.size(), 3u) << r.all();
-    const gktest::ProbeMark &held = r.marks[0], &thrown = r.marks[1], &fallen = r.marks[2];
+    ASSERT_EQ(r.marks.size(), 4u) << r.all();
+    const gktest::ProbeMark &held = r.marks[0], &thrown = r.marks[1], &flight = r.marks[2], &fallen = r.marks[3];
+    EXPECT_EQ(flight.field("rqzProjectiles"), "1") << flight.receipt;
+    for (const gktest::ProbeMark *m : {&held, &thrown, &flight}) ASSERT_TRUE(m->has_frame) << m->name;
+    EXPECT_FALSE(held.frame.pixels == thrown.frame.pixels) << "over the party's square";
+    EXPECT_FALSE(thrown.frame.pixels == flight.frame.pixels) << "a square ahead";
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-thrown-in-flight", flight.frame));
     EXPECT_EQ(held.field("party"), "2,2,1") << held.receipt;
     EXPECT_EQ(held.field("rqzLeaderHand"), std::to_string(weapon)) << held.receipt;
     EXPECT_EQ(thrown.field("rqzLeaderHand"), "65535") << thrown.receipt;

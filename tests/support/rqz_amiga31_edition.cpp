@@ -5,6 +5,7 @@
 #include "rqz_atari_edition.h"
 #include "rqz_graphics_builders.h"
 #include "rqzwin_layout_items.h"
+#include "synthetic_graphics.h"
 #include "tk1_creature_aspects.h"
 #include "test_support.h"
 
@@ -20,7 +21,8 @@ const char *const kMain = "synthetic amiga main program";
 const char *const kLoader = "synthetic amiga loader";
 
 // The Amiga graphics file: the running game's pictures of the Atari ST
-// edition's file at the same numbers, uncompressed, in a 720-item file.
+// edition's file at the same numbers (the champions' icon strip and top
+// row among them), uncompressed, in a 720-item file.
 // The hall's portraits (26) and mirror frame (346) are among them: without
 // the portraits no mirror of the hall can be chosen. The entrance's door
 // leaves (2, 3), its background (4) and the credits (5) are the Atari ST
@@ -28,10 +30,18 @@ const char *const kLoader = "synthetic amiga loader";
 std::string graphics() {
     std::map<int, Bytes> items;
     for (int item = 2; item <= 5; ++item) items[item] = rqz_startup_legacy_item(item);
-    for (int item : {9, 10, 13, 17, 26, 40, 80, 81, 346}) items[item] = rqz_live_frame_legacy_item(item);
+    for (int item : {9, 10, 13, 17, 26, 28, 40, 80, 81, 346}) items[item] = rqz_live_frame_legacy_item(item);
+    // The champions' top row, and the HUD's 6-pixel font, item 695 as the
+    // FM Towns file numbers it, a raw 768-byte bitmap.
+    for (int item : {8, 15, 16, 32, 33, 34, 35, 37, 38, 39}) items[item] = rqz_champion_row_legacy_item(item);
+    items[695] = synthetic_font_bitmap();
     for (int item = 166; item <= 187; ++item) items[item] = rqz_live_frame_legacy_item(item);
     for (int item = 316; item <= 532; ++item)
         if (Bytes thing = rqz_thing_legacy_item(item); !thing.empty()) items[item] = std::move(thing);
+    // The objects' own pictures where the running view asks for them (a
+    // thrown object flies as its picture), numbered as the FM Towns file
+    // numbers them over the Atari ST creature poses there.
+    for (int item = 498; item <= 583; ++item) items[item] = rqz_object_native_legacy_item(item);
     // The creatures' native pictures the running view draws them with, each
     // type's front, side, back and attack views: the same poses again.
     for (int type = 0; type < TK1_CREATURE_TYPE_COUNT; ++type) {

@@ -602,6 +602,36 @@ bool rqz_live_frame_item_pixels(int item, Bytes *pixels, int *width, int *height
     return live_frame_item_pixels(item, pixels, width, height);
 }
 
+bool rqz_object_native_item_pixels(int item, Bytes *pixels, int *width, int *height) {
+    if (item < 498 || item > 583) return false;
+    const int pw = 16, ph = 10;
+    const uint8_t body = (uint8_t)(1 + item % 9), rim = (uint8_t)(11 + item % 5);
+    Bytes px((size_t)pw * ph, 10);
+    for (int y = 1; y < ph; ++y)
+        for (int x = 1; x < pw - 1; ++x)
+            px[(size_t)y * pw + x] = (y == 1 || y == ph - 1 || x == 1 || x == pw - 2) ? rim : body;
+    *pixels = std::move(px);
+    *width = pw;
+    *height = ph;
+    return true;
+}
+
+Bytes rqz_object_native_legacy_item(int item) {
+    Bytes px;
+    int w = 0, h = 0;
+    return rqz_object_native_item_pixels(item, &px, &w, &h) ? legacy_picture_item(w, h, px) : Bytes{};
+}
+
+bool rqz_champion_row_item_pixels(int item, Bytes *pixels, int *width, int *height) {
+    return champion_row_item_pixels(item, pixels, width, height);
+}
+
+Bytes rqz_champion_row_legacy_item(int item) {
+    Bytes px;
+    int w = 0, h = 0;
+    return champion_row_item_pixels(item, &px, &w, &h) ? legacy_picture_item(w, h, px) : Bytes{};
+}
+
 bool rqz_startup_item_pixels(int item, Bytes *pixels, int *width, int *height) {
     if (!is_startup_item(item)) return false;
     *pixels = startup_item_pixels(item, width, height);

@@ -107,6 +107,18 @@ Bytes rqz_thing_legacy_item(int item);
 // panels (not the portraits, inventory or candidate panel) as pixels, one
 // colour index a byte, row by row; false for other items.
 bool rqz_live_frame_item_pixels(int item, Bytes *pixels, int *width, int *height);
+// The objects' own pictures 498-583 as the FM Towns and Amiga files number
+// them: a blob each round the transparent colour 10, body and rim colours
+// by the item number; as pixels, and in the legacy picture code; false or
+// empty for other items.
+bool rqz_object_native_item_pixels(int item, Bytes *pixels, int *width, int *height);
+Bytes rqz_object_native_legacy_item(int item);
+// The pictures the champions' top row is drawn from (the dead champion's
+// box 8, the damage splashes 15 and 16, the poisoned label 32, the slot
+// boxes 33-35 stored 32 x 18, the shield borders 37-39) as pixels, and in
+// the legacy picture code; false or empty for other items.
+bool rqz_champion_row_item_pixels(int item, Bytes *pixels, int *width, int *height);
+Bytes rqz_champion_row_legacy_item(int item);
 // The start-up's pictures (title 1, door leaves 2 and 3, entrance 4,
 // credits 5, the first HUD frame's 17 and 40) as pixels; false for other
 // items. The title is 320 x 200 here, its three bands in rows 0-152.

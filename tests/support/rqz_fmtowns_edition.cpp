@@ -117,7 +117,10 @@ std::string graphics_file(bool japanese) {
             items[i] = japanese_hud_item(i);
             continue;
         }
-        if (rqz_live_frame_item_pixels(i, &px, &pw, &ph)) {
+        // The damage splashes a struck champion's box shows (45 x 7, and
+        // 32 x 29 in the inventory).
+        if (rqz_live_frame_item_pixels(i, &px, &pw, &ph) ||
+            ((i == 15 || i == 16) && rqz_champion_row_item_pixels(i, &px, &pw, &ph))) {
             items[i] = pixels_item(px, pw, ph);
             continue;
         }
@@ -152,15 +155,11 @@ std::string graphics_file(bool japanese) {
             const Bytes px = creature_pixels(type, view, &pw, &ph);
             items[item] = pixels_item(px, pw, ph);
         }
-    // The objects' native pictures 498-583: a blob each round the
-    // transparent colour 10, body and rim colours by the item number.
+    // The objects' native pictures 498-583.
     for (int item = 498; !japanese && item <= 583; ++item) {
-        const int pw = 16, ph = 10;
-        const uint8_t body = (uint8_t)(1 + item % 9), rim = (uint8_t)(11 + item % 5);
-        Bytes px((size_t)pw * ph, 10);
-        for (int y = 1; y < ph; ++y)
-            for (int x = 1; x < pw - 1; ++x)
-                px[(size_t)y * pw + x] = (y == 1 || y == ph - 1 || x == 1 || x == pw - 2) ? rim : body;
+        int pw = 0, ph = 0;
+        Bytes px;
+        rqz_object_native_item_pixels(item, &px, &pw, &ph);
         items[item] = pixels_item(px, pw, ph);
     }
     // The magic projectiles 454-485: a dart pointing right round the

@@ -18,6 +18,9 @@ struct M11RqzV1MirrorReceipt {
     int32_t valid;
     int32_t party_present;
     Tk1Party party;
+    // The damage each champion shows on its box while the runtime keeps it
+    // (its hide-damage event not yet run); 0 none.
+    int32_t damage[TK1_PARTY_SIZE];
     int32_t leader_hand_present;
     uint16_t leader_hand_thing;
     int32_t leader_hand_icon;
@@ -40,8 +43,9 @@ int m11_rqz_v1_boot_runtime_mirror_receipt(const M11GameView *view, M11RqzV1Mirr
 // title B, no mirror receipt, or a receipt without a valid party.
 M11RqzV1PartyHudSource *m11_rqz_v1_party_hud_source_state(const M11GameView *view, M11RqzV1PartyHudSource *scratch);
 
-// The same from a given receipt: the whole view copied, the party block
-// and the leader hand replaced, the name cut to 31 characters. Null (the
+// The same from a given receipt: the whole view copied, the party block,
+// the champions' shown damage and the leader hand replaced, the name cut
+// to 31 characters. Null (the
 // scratch untouched) for a missing argument or a receipt without a valid
 // party.
 M11RqzV1PartyHudSource *m11_rqz_v1_party_hud_source_from_receipt(const M11GameView *view,

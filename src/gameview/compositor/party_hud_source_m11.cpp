@@ -27,6 +27,12 @@ int m11_rqz_v1_boot_runtime_mirror_receipt(const M11GameView *view, M11RqzV1Mirr
     party.y = mirror->party_y;
     party.direction = mirror->facing & 3;
     party.leader = mirror->leader >= 0 && mirror->leader < count ? mirror->leader : -1;
+    // A champion struck shows the blow's damage on its box until the
+    // runtime's own event clears it, five ticks later; a dead one shows none.
+    for (int32_t i = 0; i < count; ++i) {
+        const RqzV1Champion &c = profile->runtime.party.champions[i];
+        out->damage[i] = c.health > 0 ? c.damage_received : 0;
+    }
     out->valid = 1;
     out->party_present = count > 0 ? 1 : 0;
     const uint16_t hand = profile->runtime.party.leader_hand;
@@ -52,6 +58,10 @@ M11RqzV1PartyHudSource *m11_rqz_v1_party_hud_source_from_receipt(const M11GameVi
     if (!view || !receipt || !scratch || !receipt->valid || !receipt->party_present) return nullptr;
     if (&scratch->view != view) std::memcpy(&scratch->view, view, sizeof *view);
     scratch->view.world.party = receipt->party;
+    for (int32_t i = 0; i < TK1_PARTY_SIZE; ++i) {
+        scratch->view.champion_damage_timer[i] = receipt->damage[i] > 0 ? 1 : 0;
+        scratch->view.champion_damage_amount[i] = receipt->damage[i] > 0 ? receipt->damage[i] : 0;
+    }
     scratch->view.leader_hand_present = receipt->leader_hand_present;
     scratch->view.leader_hand_thing = receipt->leader_hand_thing;
     scratch->view.leader_hand_icon = receipt->leader_hand_icon;

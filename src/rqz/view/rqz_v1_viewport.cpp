@@ -6,6 +6,7 @@
 
 #include "gk_bytes.h"
 #include "gk_fnv.h"
+#include "rqz_object_graphics_m11.h"
 #include "rqz_v1_custom_backgrounds.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_rqzgraphics_entry_memo.h"
@@ -116,11 +117,34 @@ bool handed_off(const RqzV1Viewport *v, const Tk1Projectile &slot) {
     return false;
 }
 
+// A thrown or shot object flies as the object's own picture, scaled to the
+// square's C2900 point; 1 when the thrown-object drawer drew it.
+bool draw_flying_object(RqzV1Viewport *v, const Tk1Projectile &slot, RqzV1ViewportProjectilePlacement p,
+                        int32_t pitch) {
+    if (!v->thrown_object_drawer || !p.valid || !v->runtime) return false;
+    if (!rqz_v1_viewport_runtime_bind_projectile_material(v->runtime, &slot, &p) || p.object_type < 0 ||
+        p.object_subtype < 0 || p.object_projectile_aspect < 0)
+        return false;
+    // Only the two far outer squares have a zone of their own; every other
+    // square takes the C2900 point of its view square, as the title's own
+    // view does, or no thrown object would ever show nearer than those two.
+    if (p.zone_row < 0) p.zone_row = tk1_viewport_3d_f0115_c2500_c2900_row(p.depth, p.lateral);
+    const int32_t graphic = rqz_v1_viewport_f0115_first_object_native_graphic_pc34(p.object_type, p.object_subtype);
+    // The drawer places the object by its cell as the party sees it.
+    p.cell = p.relative_cell;
+    RqzV1ViewportThrownDraw rec;
+    if (p.zone_row < 0 || graphic < 0 || !rqz_v1_viewport_runtime_projectile_object_sprite_blit(&p, graphic, &rec))
+        return false;
+    return v->thrown_object_drawer(v->thrown_object_user, &rec, v->target, pitch) != 0;
+}
+
 void draw_projectiles(RqzV1Viewport *v, int32_t facing, int32_t x, int32_t y) {
     v->projectile_draws = 0;
     const int32_t pitch = v->pitch < 1 ? 320 : v->pitch;
     for (const Tk1Projectile &slot : v->projectiles->slots) {
-        if (slot.slot < 0) continue;
+        // A slot never filled reads as projectile 0 on square (0, 0) of map
+        // 0: only a live one is drawn.
+        if (slot.slot < 0 || !slot.live) continue;
         // Projectiles of other maps are not in this view.
         if (v->dungeon && slot.map != v->map) continue;
         if (handed_off(v, slot)) continue;
@@ -134,6 +158,10 @@ void draw_projectiles(RqzV1Viewport *v, int32_t facing, int32_t x, int32_t y) {
         if (tk1_v1_projectile_orientation_pc34(p.aspect, p.relative_direction, p.relative_cell, p.lateral, slot.x,
                                                slot.y, &graphic, &flip))
             p.graphic = graphic, p.flip = flip;
+        if (draw_flying_object(v, slot, p, pitch)) {
+            ++v->projectile_draws;
+            continue;
+        }
         RqzV1ViewportProjectileDraw rec;
         if (p.graphic < 0 || !v->projectile_drawer || !rqz_v1_viewport_runtime_projectile_sprite_blit(&p, &rec))
             continue;
@@ -146,7 +174,7 @@ void draw_explosions(RqzV1Viewport *v, int32_t facing, int32_t x, int32_t y) {
     v->explosion_draws = 0;
     const int32_t pitch = v->pitch < 1 ? 320 : v->pitch;
     for (const Tk1Explosion &slot : v->explosions->slots) {
-        if (slot.slot < 0) continue;
+        if (slot.slot < 0 || !slot.live) continue;
         if (v->dungeon && slot.map != v->map) continue;
         RqzV1ViewportExplosionPlacement p;
         if (!rqz_v1_viewport_runtime_explosion_overlay_placement(facing, x, y, slot.x, slot.y, slot.cell, &p)) continue;

@@ -6,6 +6,8 @@
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
 #include "tk1_projectile.h"
+#include "tk1_projectile_aspects.h"
+#include "tk1_weapon_info.h"
 
 namespace {
 
@@ -555,6 +557,13 @@ int rqz_v1_viewport_runtime_bind_projectile_material(const RqzV1Runtime *runtime
     p->object_icon = info.icon;
     p->object_type = info.type;
     p->object_subtype = info.subtype;
+    // A weapon that flies as a projectile picture of its own (an arrow, a
+    // dart) names it in bits 8-12 of its attributes.
+    int32_t ordinal = 0;
+    Tk1WeaponInfo weapon{};
+    if (info.type == 5 && tk1_weapon_info_pc34(info.subtype, &weapon)) ordinal = (weapon.attributes >> 8) & 31;
+    const int32_t aspect = tk1_v1_f0142_get_projectile_aspect_pc34(slot->subtype, info.type, info.subtype, ordinal);
+    if (aspect >= 0) p->object_projectile_aspect = aspect;
     return info.icon >= 0 ? 1 : 0;
 }
 

@@ -35,6 +35,9 @@ struct Fixture {
         receipt->leader_hand_present = 1;
         receipt->leader_hand_thing = 0x1403;
         receipt->leader_hand_icon = 77;
+        receipt->damage[2] = 7;
+        view->champion_damage_timer[0] = 3;  // the view's own, not title B's
+        view->champion_damage_amount[0] = 9;
         std::memcpy(receipt->leader_hand_name, std::string(40, 'N').c_str(), 41);
     }
 };
@@ -56,6 +59,12 @@ TEST(PartyHudSource, MirroredPartyAndLeaderHandInACopy) {
     EXPECT_EQ(s->view.leader_hand_icon, 77);
     EXPECT_EQ(std::string(s->leader_hand_name), std::string(31, 'N')) << "a 40-character name cut to 31";
     EXPECT_EQ(s->view.presentation_mode, 2) << "everything else is the view's";
+    // The damage a struck champion shows, and none on the others.
+    const int32_t shown[4] = {0, 0, 1, 0}, amount[4] = {0, 0, 7, 0};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(s->view.champion_damage_timer[i], shown[i]) << i;
+        EXPECT_EQ(s->view.champion_damage_amount[i], amount[i]) << i;
+    }
     EXPECT_EQ(s->view.kind, M11_GAME_KIND_RQZ);
 
     // A receipt without a party, or an invalid one, gives nothing.

@@ -59,6 +59,7 @@ struct Game {
         slot = projectile & 0x3FF;
         Tk1Projectile &p = rt.projectiles.slots[slot];
         p.slot = slot;
+        p.live = 1;
         p.subtype = 133;  // aspect 0, drawn from graphic 715
         p.map = 0;
         p.x = 3;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dungeon_builder.h"
+#include "rqz_object_graphics_m11.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_viewport.h"
@@ -234,6 +235,11 @@ struct Recorder {
         static_cast<Recorder *>(u)->projectiles.push_back(*static_cast<const RqzV1ViewportProjectileDraw *>(item));
         return 1;
     }
+    std::vector<RqzV1ViewportThrownDraw> thrown;
+    static int thrown_object(void *u, const void *item, uint8_t *, int32_t) {
+        static_cast<Recorder *>(u)->thrown.push_back(*static_cast<const RqzV1ViewportThrownDraw *>(item));
+        return 1;
+    }
 };
 
 int plain_tile(void *, int16_t, const uint8_t **pixels, int32_t *w, int32_t *h) {
@@ -324,6 +330,7 @@ TEST(RqzViewportThingPasses, ProjectilesOfThisMapAreDrawn) {
     for (Tk1Projectile &p : list.slots) p.slot = -1;
     list.slots[0] = Tk1Projectile{};
     list.slots[0].slot = 0;
+    list.slots[0].live = 1;
     list.slots[0].subtype = 128;
     list.slots[0].x = 3;
     list.slots[0].y = 5;
@@ -336,12 +343,66 @@ TEST(RqzViewportThingPasses, ProjectilesOfThisMapAreDrawn) {
     list.slots[2].x = 1;
     list.slots[2].y = 4;
     list.slots[2].cell = 0;  // D3L2's front cells show nothing
+    // A slot the runtime never filled or has freed is not a projectile,
+    // wherever its leftover fields say it lies.
+    list.slots[3] = list.slots[0];
+    list.slots[3].slot = 3;
+    list.slots[3].live = 0;
     ThingFrame f(w);
     f.v.projectiles = &list;
     f.render();
     ASSERT_EQ(1u, f.rec.projectiles.size());
     EXPECT_EQ(2, f.rec.projectiles[0].depth);
     EXPECT_EQ(1, f.v.projectile_draws);
+}
+
+// A thrown weapon flies as the object's own picture: the frame hands it to
+// the thrown-object drawer with the object's native picture, the C2900 row
+// of the square ahead (which has no zone of its own) and the cell as the
+// party sees it; a magic projectile beside it still goes to the projectile
+// drawer. Without a thrown-object drawer the weapon goes there too.
+TEST(RqzViewportThingPasses, AThrownObjectFliesAsItsOwnPicture) {
+    World w;
+    const uint16_t weapon = w.b.add_weapon({});
+    w.load();
+    w.rt->party_direction = 1;  // east: D1C is (4, 7), absolute cell 1 its cell 0 as seen
+    Tk1ProjectileList list{};
+    for (Tk1Projectile &p : list.slots) p.slot = -1;
+    Tk1Projectile &thrown = list.slots[0];
+    thrown = Tk1Projectile{};
+    thrown.slot = 0;
+    thrown.live = 1;
+    thrown.x = 4;
+    thrown.y = 7;
+    thrown.cell = 1;
+    thrown.direction = 1;
+    thrown.associated_thing = weapon;
+    list.slots[1] = thrown;
+    list.slots[1].slot = 1;
+    list.slots[1].subtype = 128;
+    list.slots[1].associated_thing = 0xFFFF;
+    for (const bool bound : {true, false}) {
+        SCOPED_TRACE(bound);
+        ThingFrame f(w);
+        if (bound) {
+            f.drawers.thrown_object = Recorder::thrown_object;
+            f.drawers.thrown_object_user = &f.rec;
+            rqz_v1_viewport_apply_runtime_drawer_binding(&f.v, &f.drawers);
+        }
+        f.v.projectiles = &list;
+        rqz_v1_viewport_render_frame(&f.v, 1, 3, 7);
+        EXPECT_EQ(2, f.v.projectile_draws);
+        ASSERT_EQ(bound ? 1u : 2u, f.rec.projectiles.size());
+        if (!bound) continue;
+        ASSERT_EQ(1u, f.rec.thrown.size());
+        const RqzV1ViewportThrownDraw &t = f.rec.thrown[0];
+        EXPECT_EQ(rqz_v1_viewport_f0115_first_object_native_graphic_pc34(5, 0), t.graphic);
+        EXPECT_EQ(0, t.depth) << "the depth less one";
+        EXPECT_EQ(0, t.lateral);
+        EXPECT_EQ(0, t.cell);
+        EXPECT_EQ(tk1_viewport_3d_f0115_c2500_c2900_row(1, 0), t.zone_row);
+        EXPECT_GE(t.zone_row, 0);
+    }
 }
 
 }  // namespace

@@ -113,6 +113,7 @@ TEST(RqzViewportTeleports, HandedOffProjectileIsDrawnOnce) {
     Tk1ProjectileList list{};
     for (Tk1Projectile &p : list.slots) p.slot = -1;
     list.slots[5].slot = m.projectile & 0x3FF;
+    list.slots[5].live = 1;
     list.slots[5].subtype = 128;
     list.slots[5].x = 3;
     list.slots[5].y = 5;

@@ -48,6 +48,12 @@ int m11_rqz_live_inventory_drawable(const M11GameView *view);
 // 320 x 200). Returns 1 when the HUD pictures and the party were there, 0
 // when only the cleared party boxes and the message area were drawn.
 int m11_draw_rqz_v1_runtime_hud(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
+// The Amiga editions' party over their running frame, which draws no HUD
+// of its own: title A's champion icons and top row (names, bars, hands,
+// the damage a struck champion shows) from title B's party, then the
+// message area. 1 drawn; 0 when only the cleared party boxes and the
+// message area were (or nothing, off an Amiga game).
+int m11_draw_rqz_amiga_party_hud(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
 // The FM Towns editions' own action menu of the acting champion (its rows
 // by the actions offered) and movement arrows, from graphics 10 and 13 of
 // the edition's file; while no champion acts, the champions' action-hand

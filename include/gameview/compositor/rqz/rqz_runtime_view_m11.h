@@ -137,13 +137,17 @@ struct M11RqzAmigaSurfaceSource {
                    int32_t *height);
     // Draws the dungeon view into the frame; 1 when drawn.
     int (*render_view)(void *user, uint8_t *framebuffer, int32_t width, int32_t height);
+    // Draws the party's top row and the message area over the frame (null:
+    // none); the candidate's portrait goes over it.
+    int (*party_hud)(void *user, uint8_t *framebuffer, int32_t width, int32_t height);
 };
 
 // The whole running frame of the Amiga editions: the light palette, then
 // the dungeon view with the action (graphic 10, a champion acting) or
 // arrow picture (13), or the inventory (17) with the rename (27) or
 // candidate (40) panel and the candidate's portrait, and the spell lines
-// (9) while the spell panel is open. Every picture must have its size.
+// (9) while the spell panel is open; the party's top row and message area
+// before the portrait. Every picture must have its size.
 // The runtime view hash is zeroed. 1 drawn; 0 before anything is cleared
 // when a picture, a fact or the palette is missing.
 int m11_rqz_compose_amiga_runtime_surface(const M11RqzAmigaSurfaceSource *source,

@@ -3,6 +3,7 @@
 #include "asset_loader_m11.h"
 #include "dungeon_light_m11.h"
 #include "game_view_m11.h"
+#include "rqz_live_frame_m11.h"
 #include "rqz_runtime_view_m11.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_view_drawers_m11.h"
@@ -28,6 +29,12 @@ int render_view(void *user, uint8_t *framebuffer, int32_t width, int32_t height)
     M11GameView *view = static_cast<M11GameView *>(user);
     view->rqz_live.presented = m11_rqz_render_amiga_runtime_viewport(view, framebuffer, width, height);
     return view->rqz_live.presented;
+}
+
+// The frame draws no party of its own: the champions' names, bars and
+// struck damage are title A's top row, as the other editions show them.
+int party_hud(void *user, uint8_t *framebuffer, int32_t width, int32_t height) {
+    return m11_draw_rqz_amiga_party_hud(static_cast<M11GameView *>(user), framebuffer, width, height);
 }
 
 }  // namespace
@@ -61,5 +68,6 @@ int m11_rqz_present_amiga_runtime_surface(M11GameView *view, uint8_t *target, in
     s.user = view;
     s.picture = picture;
     s.render_view = render_view;
+    s.party_hud = party_hud;
     return m11_rqz_compose_amiga_runtime_surface(&s, &view->rqz_atari_view_hash, target, width, height);
 }

@@ -50,7 +50,7 @@ namespace {
 constexpr int32_t kViewW = 224, kViewH = 136;
 constexpr int32_t kDoorSteps = 31;
 constexpr int32_t kTitleTicks = 102;
-constexpr int kFmtownsFontItem = 695;
+constexpr int kEditionFontItem = 695;
 
 uint32_t g_generations = 0;
 
@@ -274,25 +274,34 @@ void install_services() {
     q.boot_render_viewport_frame = render_query;
 }
 
-// Title A's champion records, formation and leader hand stand in for the
-// view's own while one HUD call draws from title B's party, and are put
-// back when it returns: the drawers read those fields only, and copying
-// the whole game-view record for each call would cost more than the HUD.
+// Title A's champion records, formation, shown damage and leader hand
+// stand in for the view's own while one HUD call draws from title B's
+// party, and are put back when it returns: the drawers read those fields
+// only, and copying the whole game-view record for each call would cost
+// more than the HUD.
 class PartyFields {
 public:
     PartyFields(M11GameView *view, const M11RqzV1MirrorReceipt &r)
         : view_(view), party_(view->world.party), present_(view->leader_hand_present),
           thing_(view->leader_hand_thing), icon_(view->leader_hand_icon) {
+        std::memcpy(damage_timer_, view->champion_damage_timer, sizeof damage_timer_);
+        std::memcpy(damage_amount_, view->champion_damage_amount, sizeof damage_amount_);
         view->world.party = r.party;
         view->leader_hand_present = r.leader_hand_present;
         view->leader_hand_thing = r.leader_hand_thing;
         view->leader_hand_icon = r.leader_hand_icon;
+        for (int32_t i = 0; i < 4; ++i) {
+            view->champion_damage_timer[i] = r.damage[i] > 0 ? 1 : 0;
+            view->champion_damage_amount[i] = r.damage[i] > 0 ? r.damage[i] : 0;
+        }
     }
     ~PartyFields() {
         view_->world.party = party_;
         view_->leader_hand_present = present_;
         view_->leader_hand_thing = thing_;
         view_->leader_hand_icon = icon_;
+        std::memcpy(view_->champion_damage_timer, damage_timer_, sizeof damage_timer_);
+        std::memcpy(view_->champion_damage_amount, damage_amount_, sizeof damage_amount_);
     }
     PartyFields(const PartyFields &) = delete;
     PartyFields &operator=(const PartyFields &) = delete;
@@ -303,6 +312,7 @@ private:
     int32_t present_;
     uint16_t thing_;
     int32_t icon_;
+    int32_t damage_timer_[4], damage_amount_[4];
 };
 
 struct HudDecode {
@@ -320,8 +330,8 @@ void clear_and_message(M11GameView *view, uint8_t *target, int32_t width, int32_
 
 // The Atari ST editions write the champions' names and the HUD's labels in
 // their own 6-pixel font, item 557 of their graphics file (a raw 768-byte
-// bitmap), the FM Towns editions in theirs, item 695; taken once unless a
-// font is loaded already.
+// bitmap), the FM Towns and Amiga editions in theirs, item 695; taken once
+// unless a font is loaded already.
 // The Atari ST editions' graphics file holds this many items; another
 // count is another file, whose item 557 is no font.
 constexpr int32_t kAtariStGraphicsItems = 563;
@@ -335,11 +345,24 @@ void bind_edition_font(M11GameView *view) {
             view->font_loaded = 1;
         return;
     }
+    // The Amiga files number their items as the FM Towns one does (the
+    // inscription lines are item 696 in both): the font is item 695, kept
+    // whole.
+    RqzV1AmigaGraphicsItem item{};
+    if (loader.rqz_amiga && loader.rqz_amiga_bytes &&
+        rqz_v1_amiga_graphics_item(loader.rqz_amiga_bytes, (size_t)loader.rqz_amiga_size, kEditionFontItem, &item) ==
+            1 &&
+        item.stored_size == sizeof raw && item.expanded_size == sizeof raw &&
+        (uint64_t)item.offset + sizeof raw <= loader.rqz_amiga_size) {
+        std::memcpy(raw, loader.rqz_amiga_bytes + item.offset, sizeof raw);
+        if (M11_Font_LoadFromRawBitmap(&view->font, kEditionFontItem, raw, sizeof raw)) view->font_loaded = 1;
+        return;
+    }
     RqzV1Img2Receipt receipt{};
     if (loader.rqz_fmtowns && loader.rqz_fmtowns_bytes &&
         rqz_v1_fmtowns_graphics_copy_raw_item(loader.rqz_fmtowns_bytes, (size_t)loader.rqz_fmtowns_size,
-                                              kFmtownsFontItem, raw, sizeof raw, &receipt) == 1 &&
-        M11_Font_LoadFromRawBitmap(&view->font, kFmtownsFontItem, raw, sizeof raw))
+                                              kEditionFontItem, raw, sizeof raw, &receipt) == 1 &&
+        M11_Font_LoadFromRawBitmap(&view->font, kEditionFontItem, raw, sizeof raw))
         view->font_loaded = 1;
 }
 
@@ -655,6 +678,26 @@ int m11_draw_rqz_v1_runtime_hud(M11GameView *view, uint8_t *target, int32_t widt
         m11_draw_v1_leader_hand_object_name(view, target, width, height);
         m11_clear_rqz_v1_message_area_source_owned(view, target, width, height);
     }
+    return 1;
+}
+
+int m11_draw_rqz_amiga_party_hud(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+    const RqzV1BootProfile *p = profile_of(view);
+    if (!p || !amiga(p->variant) || !target_ok(target, width, height)) return 0;
+    M11RqzV1MirrorReceipt receipt;
+    if (!m11_rqz_v1_boot_runtime_mirror_receipt(view, &receipt) || !receipt.party_present) {
+        clear_and_message(view, target, width, height);
+        return 0;
+    }
+    if (!m11_rqz_v1_install_runtime_champion_materials(view)) {
+        m11_clear_tk1_v1_top_row_receipt_zones(view, target, width, height);
+        m11_clear_rqz_v1_message_area_source_owned(view, target, width, height);
+        return 0;
+    }
+    PartyFields party(view, receipt);
+    m11_draw_v1_champion_icons(view, target, width, height);
+    m11_draw_party_panel(view, target, width, height);
+    m11_clear_rqz_v1_message_area_source_owned(view, target, width, height);
     return 1;
 }
 

@@ -169,8 +169,25 @@ int m11_rqz_viewport_projectile_object_sprite_drawer(void *user, const void *ite
     if (!view) return 0;
     const auto &t = *static_cast<const RqzV1ViewportThrownDraw *>(item);
     if (!m11_rqz_install_runtime_source_graphic(view, t.graphic)) return 0;
-    return m11_draw_thrown_object_projectile_sprite(view, target, width, height, t.graphic, t.cell, t.depth,
-                                                    t.lateral, 0);
+    // The target is the view's corner, and title A's drawer places the
+    // object in a frame whose view begins at row 33 and clips only at the
+    // frame's edges: it draws into a copy of the view's rows below 33 rows
+    // to spare, so that the object is cut at the view's edges. The record
+    // holds the depth less one; the drawer takes the squares ahead.
+    int32_t ox = 0, oy = 0;
+    view_origin(view, &ox, &oy);
+    if (oy < 0 || oy >= height || ox < 0 || ox >= width) return 0;
+    const int32_t cols = std::min<int32_t>(kViewW, width - ox), rows = std::min<int32_t>(kViewH, height - oy);
+    thread_local std::unique_ptr<uint8_t[]> s_frame(new uint8_t[(size_t)kViewW * (kViewTop + kViewH)]);
+    uint8_t *window = s_frame.get() + (size_t)kViewTop * (size_t)cols;
+    for (int32_t r = 0; r < rows; ++r)
+        std::memcpy(window + (size_t)r * cols, target + (size_t)r * (size_t)width, (size_t)cols);
+    const int drawn = m11_draw_thrown_object_projectile_sprite(view, s_frame.get(), cols, kViewTop + rows, t.graphic,
+                                                               t.cell, t.depth + 1, t.lateral, 0);
+    if (drawn)
+        for (int32_t r = 0; r < rows; ++r)
+            std::memcpy(target + (size_t)r * (size_t)width, window + (size_t)r * cols, (size_t)cols);
+    return drawn;
 }
 
 int m11_rqz_viewport_explosion_sprite_drawer(void *user, const void *item, uint8_t *target, int32_t width) {

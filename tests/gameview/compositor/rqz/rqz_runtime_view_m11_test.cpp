@@ -427,6 +427,26 @@ TEST(RqzRuntimeViewAmigaSurface, PicturesByWhatIsOpen) {
         EXPECT_EQ(f.at(177, 0), 0);
         EXPECT_EQ(f.at(233, 42), 0) << "no spell lines over a panel";
     }
+    {  // The party's top row and message area over all of it, then the
+       // candidate's portrait over the top row.
+        FakeAmiga fake;
+        M11RqzAmigaSurfaceSource source = fake.source();
+        source.candidate_panel = 1;
+        source.portrait_index = 21;
+        source.portrait_slot = 2;
+        source.party_hud = [](void *, uint8_t *fb, int32_t w, int32_t h) {
+            std::memset(fb, 77, (size_t)w * 29);
+            std::memset(fb + (size_t)w * 173, 78, (size_t)w * (size_t)(h - 173));
+            return 1;
+        };
+        Frame f;
+        ASSERT_EQ(m11_rqz_compose_amiga_runtime_surface(&source, nullptr, f.fb.data(), 320, 200), 1);
+        EXPECT_EQ(f.at(0, 0), 77);
+        EXPECT_EQ(f.at(145, 0), 121) << "the portrait over the top row";
+        EXPECT_EQ(f.at(177, 0), 77);
+        EXPECT_EQ(f.at(0, 199), 78);
+        EXPECT_EQ(f.at(81, 85), 40);
+    }
 
     struct Case {
         const char *name;
