@@ -12,6 +12,7 @@
 
 #include "veskar_v1_runtime_chain.h"
 #include "veskar_v1_runtime_publish.h"
+#include "veskar_v1_runtime_render_assets.h"
 #include "veskar_v1_world_record.h"
 
 // The dungeon-level bank the game view would consume for a transition's
@@ -66,6 +67,21 @@ struct VeskarV1Level1DrawBlocker {
     uint32_t objects_agree;
     uint32_t proofs[2];
 };
+
+// The presentation the game view would draw the level bank with.
+struct VeskarV1ViewPresentation {
+    int32_t view_width, view_height;  // positive
+    int32_t origin_x, origin_y;       // not negative
+    int32_t scale_x, scale_y;         // 1
+};
+
+// Selects the target level's bank in the world (the one change it makes).
+// A refusal, before or after the selection, leaves the world's selected
+// bank and its generation as they were.
+int veskar_v1_runtime_bind_track02_m11_level_consumption(
+    const VeskarV1Track02BitmapPaletteVector *vector,
+    const VeskarV1Track02LevelTransitionReceipt *transition, VeskarV1World *world,
+    const VeskarV1ViewPresentation *view, VeskarV1LevelConsumption *out);
 
 // 1 (receipt filled) when every square and object check passes; 0 with the
 // receipt cleared otherwise.

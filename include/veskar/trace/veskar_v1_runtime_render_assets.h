@@ -20,3 +20,26 @@ struct VeskarV1Track02RenderAssetProof {
     uint32_t proofs[6];
     uint32_t blockers[2];
 };
+
+// The bitmap palette vector: the palette window and the wide atlas's
+// first kind-2 route re-derived from the image. The route's five bank words
+// are those a runtime media surface carries: route bit, span offset and end
+// (low 32 bits), rows digest and data length.
+struct VeskarV1Track02BitmapPaletteVector {
+    uint32_t bound[3];
+    uint32_t variant;
+    char track02_md5[33];
+    uint32_t record, dungeon, source_level, target_level;
+    uint64_t palette_raw_offset, palette_user_offset;
+    uint32_t payload_checksum, decoded_checksum;
+    uint32_t evidence_words[3];
+    uint32_t route_mask, atlas_checksum, route_count, nonzero_pixels;
+    uint32_t span_words[3];
+    uint32_t route_kind;
+    uint16_t route_width, route_height;
+    uint32_t bank_words[5];
+    uint8_t palette_vector[8];
+    uint32_t vector_hash;
+    uint32_t proofs[3];
+    uint32_t blockers[1];
+};

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gk_fnv.h"
+#include "veskar_v1_runtime_media.h"
 
 namespace {
 
@@ -16,6 +17,12 @@ template <size_t N>
 bool all_zero(const uint32_t (&w)[N]) {
     for (uint32_t v : w)
         if (v) return false;
+    return true;
+}
+template <size_t N>
+bool none_zero(const uint32_t (&w)[N]) {
+    for (uint32_t v : w)
+        if (!v) return false;
     return true;
 }
 template <size_t N>
@@ -45,7 +52,105 @@ uint32_t square_at(const VeskarV1LevelState &level, int x, int y) {
     return level.squares[y][x];
 }
 
+bool vector_complete(const VeskarV1Track02BitmapPaletteVector &v) {
+    return all_set(v.bound) && veskar_v1_runtime_us_bin(v.variant, v.track02_md5) && v.record &&
+           v.dungeon >= 1 && v.dungeon <= VESKAR_WORLD_DUNGEONS &&
+           v.source_level != v.target_level && v.target_level < VESKAR_WORLD_LEVELS &&
+           v.vector_hash && all_set(v.proofs) && all_zero(v.blockers);
+}
+
+bool presentation_valid(const VeskarV1ViewPresentation &p) {
+    return p.view_width > 0 && p.view_height > 0 && p.origin_x >= 0 && p.origin_y >= 0 &&
+           p.scale_x == 1 && p.scale_y == 1;
+}
+
+void surface_words(const VeskarV1RuntimeMediaSurface &s, uint32_t (&w)[5]) {
+    w[0] = (uint32_t)s.route_bit;
+    w[1] = (uint32_t)s.span_offset;
+    w[2] = (uint32_t)s.span_end;
+    w[3] = s.rows_digest;
+    w[4] = (uint32_t)s.data_length;
+}
+
 }  // namespace
+
+int veskar_v1_runtime_bind_track02_m11_level_consumption(
+    const VeskarV1Track02BitmapPaletteVector *v, const VeskarV1Track02LevelTransitionReceipt *t,
+    VeskarV1World *w, const VeskarV1ViewPresentation *p, VeskarV1LevelConsumption *out) {
+    if (!out) return 0;
+    *out = VeskarV1LevelConsumption{};
+    if (!v || !t || !w || !p || !vector_complete(*v) || !transition_filled(*t) ||
+        !presentation_valid(*p) || !w->runtime_media.ready)
+        return 0;
+    if (t->record != v->record || t->dungeon != v->dungeon || t->source_level != v->source_level ||
+        t->target_level == t->source_level || t->target_level != v->target_level)
+        return 0;
+    if (v->route_kind != 2 || !v->route_width || !v->route_height || !none_zero(v->bank_words) ||
+        !none_zero(v->span_words))
+        return 0;
+    const VeskarV1RuntimeMediaSurface *bank =
+        veskar_v1_world_runtime_media_for_level(w, (int)t->target_level, 0);
+    if (!bank || !bank->present || !bank->valid ||
+        std::strncmp(bank->md5, v->track02_md5, sizeof bank->md5) != 0 ||
+        bank->map_width != v->route_width || bank->map_height != v->route_height)
+        return 0;
+    uint32_t words[5];
+    surface_words(*bank, words);
+    if (std::memcmp(words, v->bank_words, sizeof words) != 0) return 0;
+    if ((int64_t)p->view_width < (int64_t)p->origin_x + v->route_width ||
+        (int64_t)p->view_height < (int64_t)p->origin_y + v->route_height)
+        return 0;
+
+    // The selection is the step's one change to the world: it stays only
+    // when the step is filled.
+    VeskarV1RuntimeMedia &media = w->runtime_media;
+    const VeskarV1SelectedBank kept = media.selected_bank;
+    const uint64_t kept_generation = media.generation;
+    const auto refuse = [&] {
+        media.selected_bank = kept;
+        media.generation = kept_generation;
+        return 0;
+    };
+    if (!veskar_v1_world_runtime_media_select_level_bank(w, 2, (int)t->dungeon,
+                                                         (int)t->target_level))
+        return refuse();
+    const VeskarV1SelectedBank &s = media.selected_bank;
+    if (!s.present || !s.valid || s.kind != 2 || s.level != (int32_t)t->target_level ||
+        s.route_bit != bank->route_bit || s.rows_digest != bank->rows_digest ||
+        s.data_length != bank->data_length || s.span_offset != bank->span_offset ||
+        s.span_end != bank->span_end)
+        return refuse();
+    const uint32_t hashed[8] = {t->target_level,          (uint32_t)p->view_width,
+                                (uint32_t)p->view_height, (uint32_t)p->origin_x,
+                                (uint32_t)p->origin_y,    v->route_width,
+                                v->route_height,          s.rows_digest};
+    const uint32_t hash = veskar_v1_runtime_word_hash(hashed, 8);
+    if (!hash) return refuse();
+
+    VeskarV1LevelConsumption &r = *out;
+    set_all(r.bound);
+    r.variant = v->variant;
+    std::memcpy(r.track02_md5, v->track02_md5, sizeof r.track02_md5);
+    r.record = v->record;
+    r.dungeon = v->dungeon;
+    r.source_level = v->source_level;
+    r.target_level = v->target_level;
+    r.route_kind = 2;
+    r.route_count = v->route_count;
+    r.route_width = v->route_width;
+    r.route_height = v->route_height;
+    std::memcpy(r.bank_words, words, sizeof words);
+    r.view_width = (uint32_t)p->view_width;
+    r.view_height = (uint32_t)p->view_height;
+    r.origin_x = (uint32_t)p->origin_x;
+    r.origin_y = (uint32_t)p->origin_y;
+    r.scale_x = r.scale_y = 1;
+    r.bank_word = s.rows_digest;
+    r.vector_word = v->vector_hash;
+    r.consumption_hash = hash;
+    set_all(r.proofs);
+    return 1;
+}
 
 int veskar_v1_runtime_bind_track02_m11_dungeon_draw_route(
     const VeskarV1LevelConsumption *c, const VeskarV1Track02LevelTransitionReceipt *t,

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gk_fnv.h"
 #include "testbuild/test_catalogue_file.h"
@@ -16,6 +17,7 @@
 #include "veskar_disc_dungeons.h"
 #include "veskar_evidence_run.h"
 #include "veskar_track02_media.h"
+#include "veskar_v1_runtime_media.h"
 #include "veskar_v1_track02_full_load.h"
 
 namespace vk = gktest::veskar;
@@ -326,4 +328,109 @@ TEST_F(VeskarRuntimeDraw, Level1IsBlockedUnlessLoadedWithAgreeingObjects) {
     EXPECT_EQ(veskar_v1_runtime_bind_track02_level1_draw_blocker(&s.consumption, &s.transition,
                                                                  0x5678, s.w, &drawn, &b),
               0);
+}
+
+namespace {
+
+// The world's four runtime media surfaces from the US BIN (the level bank
+// 16 x 8) and the vector proven for the level bank they hold.
+bool bind_media(VeskarV1World *w, const VeskarV1Track02LevelTransitionReceipt &t,
+                VeskarV1Track02BitmapPaletteVector *v) {
+    static const uint8_t pixels[4096] = {1};
+    uint8_t map[128];
+    for (int i = 0; i < 128; ++i) map[i] = (uint8_t)(i * 7 + 1);
+    for (int kind = 1; kind <= 4; ++kind)
+        if (!veskar_v1_world_runtime_media_set_surface(w, kind, t.track02_md5, 1 << (kind - 1), 16,
+                                                       8, 100 * kind, 100 * kind + 64, pixels,
+                                                       pixels, pixels, 64 * kind, map, sizeof map))
+            return false;
+    const VeskarV1RuntimeIdentity identity{1, 2, 9, 0xABCD};
+    if (!veskar_v1_world_runtime_media_set_identity(w, &identity)) return false;
+    const VeskarV1RuntimeMediaSurface &bank = w->runtime_media.surfaces[1];
+    *v = VeskarV1Track02BitmapPaletteVector{};
+    v->bound[0] = v->bound[1] = v->bound[2] = 1;
+    v->variant = t.variant;
+    std::memcpy(v->track02_md5, t.track02_md5, sizeof v->track02_md5);
+    v->record = t.record;
+    v->dungeon = t.dungeon;
+    v->source_level = t.source_level;
+    v->target_level = t.target_level;
+    v->route_count = 4;
+    v->span_words[0] = v->span_words[1] = v->span_words[2] = 1;
+    v->route_kind = 2;
+    v->route_width = 16;
+    v->route_height = 8;
+    const uint32_t words[5] = {(uint32_t)bank.route_bit, (uint32_t)bank.span_offset,
+                               (uint32_t)bank.span_end, bank.rows_digest,
+                               (uint32_t)bank.data_length};
+    std::memcpy(v->bank_words, words, sizeof words);
+    v->vector_hash = 0x5678;
+    v->proofs[0] = v->proofs[1] = v->proofs[2] = 1;
+    return w->runtime_media.ready == 1;
+}
+
+std::vector<unsigned char> selection(const VeskarV1World *w) {
+    const auto *b = reinterpret_cast<const unsigned char *>(&w->runtime_media.selected_bank);
+    std::vector<unsigned char> out(b, b + sizeof w->runtime_media.selected_bank);
+    const auto *g = reinterpret_cast<const unsigned char *>(&w->runtime_media.generation);
+    out.insert(out.end(), g, g + sizeof w->runtime_media.generation);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(VeskarRuntimeDraw, TheLevelConsumptionSelectsTheTargetLevelsBankForTheDrawRoute) {
+    Stairway s(level0, level1, table, 0);
+    ASSERT_TRUE(s.ok);
+    s.w->runtime_media.selected_bank = VeskarV1SelectedBank{};
+    VeskarV1Track02BitmapPaletteVector v;
+    ASSERT_TRUE(bind_media(s.w, s.transition, &v));
+    const VeskarV1ViewPresentation view{320, 200, 8, 4, 1, 1};
+    VeskarV1LevelConsumption c;
+    ASSERT_EQ(
+        veskar_v1_runtime_bind_track02_m11_level_consumption(&v, &s.transition, s.w, &view, &c), 1);
+    const VeskarV1SelectedBank &bank = s.w->runtime_media.selected_bank;
+    EXPECT_EQ(bank.kind, 2);
+    EXPECT_EQ(bank.dungeon, 1);
+    EXPECT_EQ(bank.level, 1);
+    EXPECT_EQ(bank.route_bit, 2);
+    EXPECT_EQ(c.bank_word, bank.rows_digest);
+    EXPECT_EQ(c.vector_word, 0x5678u);
+    EXPECT_NE(c.consumption_hash, 0u);
+
+    s.consumption = c;
+    VeskarV1DungeonDrawRoute r;
+    ASSERT_EQ(s.draw(&r), 1);
+    EXPECT_EQ(r.origin_x, 8u);
+    EXPECT_EQ(r.route_height, 8u);
+}
+
+TEST_F(VeskarRuntimeDraw, TheViewMustHoldTheRouteAtScaleOne) {
+    const struct {
+        VeskarV1ViewPresentation view;
+        int filled;
+    } cases[] = {
+        {{24, 12, 8, 4, 1, 1}, 1},  // exactly origin + route
+        {{23, 12, 8, 4, 1, 1}, 0},  // one pixel narrow
+        {{24, 11, 8, 4, 1, 1}, 0},  // one pixel short
+        {{320, 200, 0, 0, 2, 1}, 0},  {{320, 200, 0, 0, 1, 2}, 0},
+        {{320, 200, -1, 0, 1, 1}, 0}, {{0, 200, 0, 0, 1, 1}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.view.view_width << "x" << c.view.view_height
+                                        << " scale " << c.view.scale_x << "," << c.view.scale_y);
+        Stairway s(level0, level1, table, 0);
+        ASSERT_TRUE(s.ok);
+        VeskarV1Track02BitmapPaletteVector v;
+        ASSERT_TRUE(bind_media(s.w, s.transition, &v));
+        const std::vector<unsigned char> before = selection(s.w);
+        VeskarV1LevelConsumption r;
+        EXPECT_EQ(veskar_v1_runtime_bind_track02_m11_level_consumption(&v, &s.transition, s.w,
+                                                                       &c.view, &r),
+                  c.filled);
+        if (!c.filled) {
+            EXPECT_EQ(r.bound[0], 0u);
+            EXPECT_EQ(selection(s.w), before) << "the world's bank selection changed";
+        }
+    }
 }
