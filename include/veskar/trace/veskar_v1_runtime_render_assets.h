@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "veskar_v1_startup_media.h"
+
 // The seven entry and consumer words are the consumer semantics' level and
 // object entry values (its anchor pair), its anchor word and its four
 // consumer words (value, payload, level and post hashes); the record is the
@@ -43,3 +45,8 @@ struct VeskarV1Track02BitmapPaletteVector {
     uint32_t proofs[3];
     uint32_t blockers[1];
 };
+
+// 1 when the wide atlas is of variant 2, its route kinds cover bits 0 to 3,
+// it holds exactly 4 routes and its three span fields (wide samples added,
+// tiles and set pixels) are non-zero.
+int veskar_v1_runtime_bitmap_atlas_complete(const VeskarV1Track02BitmapAtlas *atlas);
