@@ -612,12 +612,13 @@ int m11_rqz_v1_install_runtime_champion_materials(M11GameView *view) {
 
 namespace {
 
-// The Japanese FM Towns HUD is the champions' row and the message area
-// alone: its action menu and arrows are pictures of its own sizes (96 x 72
+// The champions' row and the message area alone. The Japanese FM Towns HUD
+// is this: its action menu and arrows are pictures of its own sizes (96 x 72
 // and 96 x 41), which the FM Towns area drawers copy after the HUD, and
 // its spell area is drawn by the compositor; the five V1 HUD pictures at
-// the other editions' sizes are neither installed nor checked for it.
-int draw_fmtowns_japanese_hud(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+// the other editions' sizes are neither installed nor checked for it. The
+// Amiga frame draws the same row over its own surface.
+int draw_champion_row_and_message(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
     M11RqzV1MirrorReceipt receipt;
     if (!m11_rqz_v1_boot_runtime_mirror_receipt(view, &receipt) || !receipt.party_present) {
         clear_and_message(view, target, width, height);
@@ -644,7 +645,7 @@ int m11_draw_rqz_v1_runtime_hud(M11GameView *view, uint8_t *target, int32_t widt
         return 0;
     }
     const RqzV1BootProfile *p = view->rqz.boot_profile;
-    if (p->variant == 10) return draw_fmtowns_japanese_hud(view, target, width, height);
+    if (p->variant == 10) return draw_champion_row_and_message(view, target, width, height);
     HudDecode decode{view};
     const M11RqzHudGraphics graphics{&view->asset_loader, p->assets_ready && p->graphics_found && p->graphics_path[0],
                                      &decode, hud_decode};
@@ -684,21 +685,7 @@ int m11_draw_rqz_v1_runtime_hud(M11GameView *view, uint8_t *target, int32_t widt
 int m11_draw_rqz_amiga_party_hud(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
     const RqzV1BootProfile *p = profile_of(view);
     if (!p || !amiga(p->variant) || !target_ok(target, width, height)) return 0;
-    M11RqzV1MirrorReceipt receipt;
-    if (!m11_rqz_v1_boot_runtime_mirror_receipt(view, &receipt) || !receipt.party_present) {
-        clear_and_message(view, target, width, height);
-        return 0;
-    }
-    if (!m11_rqz_v1_install_runtime_champion_materials(view)) {
-        m11_clear_tk1_v1_top_row_receipt_zones(view, target, width, height);
-        m11_clear_rqz_v1_message_area_source_owned(view, target, width, height);
-        return 0;
-    }
-    PartyFields party(view, receipt);
-    m11_draw_v1_champion_icons(view, target, width, height);
-    m11_draw_party_panel(view, target, width, height);
-    m11_clear_rqz_v1_message_area_source_owned(view, target, width, height);
-    return 1;
+    return draw_champion_row_and_message(view, target, width, height);
 }
 
 namespace {
