@@ -12,6 +12,8 @@
 #include "veskar_disc_startup_media.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_runtime_publish.h"
+#include "veskar_v1_runtime_render_assets.h"
+#include "veskar_v1_startup_media.h"
 
 namespace gktest::veskar {
 
@@ -407,6 +409,76 @@ std::string evidence_step_text(uint32_t step, const VeskarV1Track02EvidenceRecei
         return t + markers + "\n";
     }
     return std::string();
+}
+
+bool chain_consumer_semantics(VeskarV1RuntimeConsumerSemantics *out) {
+    const std::string &image = disc().us_bin;
+    const auto *bytes = reinterpret_cast<const uint8_t *>(image.data());
+    const char *md5 = veskar_v1_track02_md5_for_variant(2);
+    VeskarV1GameOwnedFifoPayload fifo{};
+    auto level_receipt = std::make_unique<VeskarV1Track02LevelRouteReceipt>();
+    auto object_receipt = std::make_unique<VeskarV1Track02ObjectRouteReceipt>();
+    VeskarV1RuntimeRouteFacts facts{};
+    veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(chain_fifo_payload_trace(image).c_str(),
+                                                            bytes, image.size(), md5, &fifo);
+    veskar_v1_track02_capture_level_route_receipt(bytes, image.size(), md5, level_receipt.get());
+    veskar_v1_track02_capture_object_table_route_receipt(bytes, image.size(), md5,
+                                                         object_receipt.get());
+    veskar_v1_runtime_route_facts_from_level_route_receipt(level_receipt.get(), &facts);
+    VeskarV1RuntimeAdmission admission;
+    VeskarV1RuntimeSessionHandoff session;
+    VeskarV1RuntimeBoundedRoute route;
+    VeskarV1RuntimeStartupLevelAnchor anchor;
+    VeskarV1RuntimeLevelRouteEvidence level;
+    VeskarV1RuntimeObjectTableRouteEvidence object;
+    VeskarV1RuntimeConsumerGap gap;
+    return veskar_v1_runtime_admission_attach_game_owned_fifo_payload(&admission, &fifo) &&
+           veskar_v1_runtime_session_handoff_from_admission(&admission, &session) &&
+           veskar_v1_runtime_session_handoff_bind_bounded_track02_route(&session, &facts, &route) &&
+           veskar_v1_runtime_bounded_track02_route_bind_startup_level_anchor(&route, &anchor) &&
+           veskar_v1_runtime_startup_level_anchor_bind_nonstartup_level_route_evidence(
+               &anchor, level_receipt.get(), &level) &&
+           veskar_v1_runtime_startup_level_anchor_bind_object_table_route_evidence(
+               &anchor, object_receipt.get(), &object) &&
+           veskar_v1_runtime_bind_track02_capture_consumer_gap(&anchor, &level, &object, &gap) &&
+           veskar_v1_runtime_bind_track02_consumer_semantics(&gap, &loader_gates().consumer, out);
+}
+
+std::string bitmap_palette_source_text(const VeskarV1Track02LevelTransitionReceipt &t,
+                                       const std::string &reads, const std::string *bin) {
+    const std::string &image = bin ? *bin : disc().us_bin;
+    const auto *bytes = reinterpret_cast<const uint8_t *>(image.data());
+    const char *md5 = veskar_v1_track02_md5_for_variant(2);
+    VeskarV1Track02PaletteWindow window;
+    auto samples = std::make_unique<VeskarV1Track02BitmapSamples>();
+    auto atlas = std::make_unique<VeskarV1Track02BitmapAtlas>();
+    if (veskar_v1_track02_inspect_4bpp_palette_window(bytes, image.size(), md5,
+                                                      chain_palette_raw_offset(), &window) != 1 ||
+        veskar_v1_track02_catalog_startup_bitmap_samples(bytes, image.size(), md5, samples.get()) !=
+            1 ||
+        veskar_v1_track02_build_startup_bitmap_atlas_wide(samples.get(), atlas.get()) != 1)
+        return std::string();
+    const uint32_t hash = veskar_v1_runtime_track02_bitmap_palette_source_hash(
+        &t, window.offset, window.user_offset, window.hash, window.palette.hash, atlas->kind_mask,
+        atlas->hash, (uint32_t)atlas->route_count, (uint32_t)atlas->total_nonzero);
+    return std::string(
+               "veskar_track02_bitmap_palette_source\n"
+               "same_capture_as_level_transition=1\ntrack02_variant=us_bin\n") +
+           reads + entry("record", t.record) + entry("selected_dungeon_index", t.dungeon) +
+           entry("source_level_index", t.source_level) +
+           entry("target_level_index", t.target_level) +
+           entry("palette_raw_offset", window.offset) +
+           entry("palette_user_data_offset", window.user_offset) +
+           entry("palette_payload_checksum", window.hash) +
+           entry("palette_decoded_checksum", window.palette.hash) +
+           entry("bitmap_route_mask", atlas->kind_mask) +
+           entry("bitmap_atlas_checksum", atlas->hash) +
+           entry("bitmap_atlas_route_count", atlas->route_count) +
+           entry("bitmap_atlas_nonzero_pixel_count", atlas->total_nonzero) +
+           entry("bitmap_palette_source_hash", hash) +
+           "palette_window_source_bound=1\nbitmap_route_source_bound=1\n"
+           "palette_decode_verified=0\nbitmap_decode_verified=0\npixel_output_verified=0\n"
+           "m11_render_allowed=0\ndungeon_draw_allowed=0\nfallback_visuals_allowed=0\n";
 }
 
 namespace {

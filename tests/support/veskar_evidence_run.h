@@ -23,6 +23,7 @@
 
 #include "veskar_v1_loader_intake.h"
 #include "veskar_v1_runtime_evidence.h"
+#include "veskar_v1_runtime_publish.h"
 
 namespace gktest::veskar {
 
@@ -73,6 +74,20 @@ std::string evidence_step_text(uint32_t step, const VeskarV1Track02EvidenceRecei
                                const std::string &reads = std::string(),
                                const VeskarV1Track02ObjectTable *table = nullptr,
                                const void *source_publish = nullptr);
+
+// The consumer semantics of the disc's FIFO payload, carried through the
+// session, the bounded route, the anchor, both route evidences and the gap
+// with the loader's consumer gate; false when a step refuses.
+bool chain_consumer_semantics(VeskarV1RuntimeConsumerSemantics *out);
+
+// The bitmap palette source's evidence text for a level transition of the
+// run: the palette window at chain_palette_raw_offset() and the disc's wide
+// atlas, and the source hash worked out from them by the program's own
+// hash. `reads` goes in before the keys, so a key given there wins;
+// `image` stands in for the disc's US BIN.
+std::string bitmap_palette_source_text(const VeskarV1Track02LevelTransitionReceipt &transition,
+                                       const std::string &reads = std::string(),
+                                       const std::string *image = nullptr);
 
 // The whole run, built once per process from disc().
 struct EvidenceRun {

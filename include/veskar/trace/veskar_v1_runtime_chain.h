@@ -45,6 +45,40 @@ uint32_t veskar_v1_runtime_word_hash(const uint32_t *words, size_t count);
 // sector's 2,048 user bytes; 0 (out 0) otherwise.
 int veskar_v1_runtime_raw_to_user_offset(uint64_t raw_offset, uint64_t *user_offset);
 
+// ------------------------------------------------------------ route words
+// The level and object-table route receipts' words as the chain names them;
+// which concrete field stands for which word is fixed here, once, for every
+// step that reads those receipts.
+struct VeskarV1LevelRouteWords {
+    uint32_t bound[2];
+    uint32_t kind, variant;
+    uint32_t counts[3];
+    uint64_t route_values[2];
+    uint16_t dimensions[2];
+    uint32_t route_words[2];
+    uint32_t masks[2];
+    uint32_t entry_word, entry_value;
+    uint32_t errors[2];
+    uint32_t span_words[4];
+    uint32_t closing_word;
+    uint16_t window_dimensions[2];
+    uint32_t window_words[2];
+};
+
+struct VeskarV1ObjectRouteWords {
+    uint32_t bound[2];
+    uint32_t kind, variant;
+    uint32_t counts[2];
+    uint32_t masks[2];
+    uint32_t entry_word, entry_value;
+    uint32_t errors[2];
+};
+
+VeskarV1LevelRouteWords veskar_v1_runtime_level_route_words(
+    const VeskarV1Track02LevelRouteReceipt &receipt);
+VeskarV1ObjectRouteWords veskar_v1_runtime_object_route_words(
+    const VeskarV1Track02ObjectRouteReceipt &receipt);
+
 // ------------------------------------------------------------ campaign admission
 // The campaign a capture run was made for, and the route it captured. No
 // reader fills them: they stand for what a campaign tool records.

@@ -60,26 +60,13 @@ bool anchor_complete(const VeskarV1RuntimeStartupLevelAnchor &a) {
            a.anchor_word && all_zero(a.blockers);
 }
 
-// The level route receipt's words as the chain names them; which concrete
-// field stands for which word is fixed here, once, for every step.
-struct LevelRouteWords {
-    uint32_t bound[2];
-    uint32_t kind, variant;
-    uint32_t counts[3];
-    uint64_t route_values[2];
-    uint16_t dimensions[2];
-    uint32_t route_words[2];
-    uint32_t masks[2];
-    uint32_t entry_word, entry_value;
-    uint32_t errors[2];
-    uint32_t span_words[4];
-    uint32_t closing_word;
-    uint16_t window_dimensions[2];
-    uint32_t window_words[2];
-};
+}  // namespace
 
-LevelRouteWords level_words(const VeskarV1Track02LevelRouteReceipt &r) {
-    LevelRouteWords w{};
+// ------------------------------------------------------------ route words
+
+VeskarV1LevelRouteWords veskar_v1_runtime_level_route_words(
+    const VeskarV1Track02LevelRouteReceipt &r) {
+    VeskarV1LevelRouteWords w{};
     w.bound[0] = r.ok ? 1u : 0u;
     w.bound[1] = r.captured ? 1u : 0u;
     w.kind = r.complete ? 1u : 0u;
@@ -111,17 +98,9 @@ LevelRouteWords level_words(const VeskarV1Track02LevelRouteReceipt &r) {
     return w;
 }
 
-struct ObjectRouteWords {
-    uint32_t bound[2];
-    uint32_t kind, variant;
-    uint32_t counts[2];
-    uint32_t masks[2];
-    uint32_t entry_word, entry_value;
-    uint32_t errors[2];
-};
-
-ObjectRouteWords object_words(const VeskarV1Track02ObjectRouteReceipt &r) {
-    ObjectRouteWords w{};
+VeskarV1ObjectRouteWords veskar_v1_runtime_object_route_words(
+    const VeskarV1Track02ObjectRouteReceipt &r) {
+    VeskarV1ObjectRouteWords w{};
     w.bound[0] = r.ok ? 1u : 0u;
     w.bound[1] = r.captured ? 1u : 0u;
     w.kind = r.complete ? 1u : 0u;
@@ -136,8 +115,6 @@ ObjectRouteWords object_words(const VeskarV1Track02ObjectRouteReceipt &r) {
     w.errors[1] = r.zero;
     return w;
 }
-
-}  // namespace
 
 // ------------------------------------------------------------ helpers
 
@@ -287,7 +264,7 @@ int veskar_v1_runtime_route_facts_from_level_route_receipt(
     if (!out) return 0;
     *out = VeskarV1RuntimeRouteFacts{};
     if (!r || !r->ok || !r->route.found || !r->route.startup) return 0;
-    const LevelRouteWords w = level_words(*r);
+    const VeskarV1LevelRouteWords w = veskar_v1_runtime_level_route_words(*r);
     out->found = 1;
     out->error = w.errors[0];
     out->entry_count = (uint32_t)r->route.count;
@@ -388,7 +365,7 @@ int veskar_v1_runtime_startup_level_anchor_bind_nonstartup_level_route_evidence(
     if (!out) return 0;
     *out = VeskarV1RuntimeLevelRouteEvidence{};
     if (!a || !receipt || !anchor_complete(*a)) return 0;
-    const LevelRouteWords w = level_words(*receipt);
+    const VeskarV1LevelRouteWords w = veskar_v1_runtime_level_route_words(*receipt);
     if (!all_set(w.bound) || w.variant != VESKAR_CHAIN_VARIANT || w.kind != 1 || any_zero(w.counts))
         return 0;
     if (w.route_values[0] != a->route_values[0] || w.route_values[1] != a->route_values[1] ||
@@ -428,7 +405,7 @@ int veskar_v1_runtime_startup_level_anchor_bind_object_table_route_evidence(
     if (!out) return 0;
     *out = VeskarV1RuntimeObjectTableRouteEvidence{};
     if (!a || !receipt || !anchor_complete(*a)) return 0;
-    const ObjectRouteWords w = object_words(*receipt);
+    const VeskarV1ObjectRouteWords w = veskar_v1_runtime_object_route_words(*receipt);
     if (!all_set(w.bound) || w.variant != VESKAR_CHAIN_VARIANT || w.kind != 1 ||
         any_zero(w.counts) || !w.masks[0] || w.masks[0] != w.masks[1] || !w.entry_word ||
         !all_zero(w.errors) || w.entry_value != a->anchor_pair[1])

@@ -1,6 +1,7 @@
 // The first-person view's squares and objects at the party's position after
 // a stairway to the synthetic disc's dungeon 1 level 1, and the level-1
-// draw blocker when that level cannot be shown as proven.
+// draw blocker when that level cannot be shown as proven; the bitmap
+// palette source and vector proven for that stairway.
 #include "veskar_v1_runtime_draw.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "veskar_evidence_run.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_runtime_media.h"
+#include "veskar_v1_startup_media_capture.h"
 #include "veskar_v1_track02_full_load.h"
 
 namespace vk = gktest::veskar;
@@ -432,5 +434,220 @@ TEST_F(VeskarRuntimeDraw, TheViewMustHoldTheRouteAtScaleOne) {
             EXPECT_EQ(r.bound[0], 0u);
             EXPECT_EQ(selection(s.w), before) << "the world's bank selection changed";
         }
+    }
+}
+
+namespace {
+
+const uint8_t *bytes_of(const std::string &s) {
+    return reinterpret_cast<const uint8_t *>(s.data());
+}
+
+// The world's runtime media bound from the disc's own start-up receipt, as
+// the Soul Room hand-off binds them.
+bool bind_disc_media(VeskarV1World *w) {
+    const std::string &image = vk::disc().us_bin;
+    auto r = std::make_unique<VeskarV1StartupMediaReceipt>();
+    veskar_v1_startup_media_state_receipt_init(r.get());
+    veskar_v1_startup_media_capture_track02_state_receipt(
+        bytes_of(image), image.size(), veskar_v1_track02_md5_for_variant(2), r.get());
+    return veskar_v1_startup_media_bind_runtime_receipt(w, r.get()) == 1;
+}
+
+// The source of the writer's text for the stairway, and the vector decoded
+// from `image` with it.
+bool prove_vector(const VeskarV1Track02LevelTransitionReceipt &t, const std::string &image,
+                  VeskarV1Track02BitmapPaletteVector *v) {
+    VeskarV1Track02BitmapPaletteSource source;
+    const std::string text = vk::bitmap_palette_source_text(t, std::string(), &image);
+    return veskar_v1_runtime_bind_track02_bitmap_palette_source(&t, text.c_str(), &source) &&
+           veskar_v1_runtime_decode_track02_bitmap_palette_vector(
+               &source, bytes_of(image), image.size(), veskar_v1_track02_md5_for_variant(2), v);
+}
+
+std::unique_ptr<VeskarV1Track02BitmapAtlas> disc_atlas(const std::string &image) {
+    const char *md5 = veskar_v1_track02_md5_for_variant(2);
+    auto samples = std::make_unique<VeskarV1Track02BitmapSamples>();
+    auto atlas = std::make_unique<VeskarV1Track02BitmapAtlas>();
+    if (veskar_v1_track02_catalog_startup_bitmap_samples(bytes_of(image), image.size(), md5,
+                                                         samples.get()) != 1 ||
+        veskar_v1_track02_build_startup_bitmap_atlas_wide(samples.get(), atlas.get()) != 1)
+        return nullptr;
+    return atlas;
+}
+
+std::string hex_entry(const char *key, uint32_t v) {
+    char s[96];
+    std::snprintf(s, sizeof s, "%s=0x%08x\n", key, v);
+    return s;
+}
+
+}  // namespace
+
+TEST_F(VeskarRuntimeDraw, ThePaletteSourceBindsTheWritersTextAndNothingElse) {
+    Stairway s(level0, level1, table, 0);
+    ASSERT_TRUE(s.ok);
+    const std::string text = vk::bitmap_palette_source_text(s.transition);
+    ASSERT_FALSE(text.empty());
+    VeskarV1Track02BitmapPaletteSource source;
+    ASSERT_EQ(
+        veskar_v1_runtime_bind_track02_bitmap_palette_source(&s.transition, text.c_str(), &source),
+        1);
+    EXPECT_EQ(source.record, s.transition.record);
+    EXPECT_EQ(source.dungeon, 1u);
+    EXPECT_EQ(source.source_level, 0u);
+    EXPECT_EQ(source.target_level, 1u);
+    EXPECT_EQ(source.palette_raw_offset, vk::chain_palette_raw_offset());
+    EXPECT_EQ(source.route_count, 4u);
+    EXPECT_EQ(source.route_mask, 0xFu);
+    uint32_t written = 0;
+    ASSERT_EQ(
+        veskar_v1_runtime_trace_read_u32(text.c_str(), "bitmap_palette_source_hash", &written), 1);
+    EXPECT_EQ(source.source_hash, written);
+    const uint32_t markers[8] = {1, 1, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(source.markers, markers, sizeof markers), 0);
+
+    const auto replaced = [&](const char *from, const char *to) {
+        std::string t = text;
+        const size_t at = t.find(from);
+        if (at != std::string::npos) t.replace(at, std::strlen(from), to);
+        return t;
+    };
+    VeskarV1Track02LevelTransitionReceipt other_record = s.transition;
+    other_record.record += 1;
+    VeskarV1Track02LevelTransitionReceipt still_pending = s.transition;
+    still_pending.loaded = 0;
+    const struct {
+        const char *name;
+        std::string text;
+        const VeskarV1Track02LevelTransitionReceipt *transition;
+    } refused[] = {
+        // A key given first is the one read.
+        {"the hash off in its lowest bit",
+         hex_entry("bitmap_palette_source_hash", written ^ 1u) + text, &s.transition},
+        {"the hash off in its highest bit",
+         hex_entry("bitmap_palette_source_hash", written ^ 0x80000000u) + text, &s.transition},
+        {"the atlas checksum off by one bit (the hash kept)",
+         hex_entry("bitmap_atlas_checksum", source.atlas_checksum ^ 4u) + text, &s.transition},
+        {"a read key of 0", "bitmap_route_mask=0\n" + text, &s.transition},
+        {"a permission marker set", replaced("m11_render_allowed=0", "m11_render_allowed=1"),
+         &s.transition},
+        {"no same-capture marker",
+         replaced("same_capture_as_level_transition=1", "same_capture_as_level_transition=0"),
+         &s.transition},
+        {"a transition of another record", text, &other_record},
+        {"a transition not loaded", text, &still_pending},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        VeskarV1Track02BitmapPaletteSource r;
+        std::memset(&r, 0x5A, sizeof r);
+        EXPECT_EQ(
+            veskar_v1_runtime_bind_track02_bitmap_palette_source(c.transition, c.text.c_str(), &r),
+            0);
+        EXPECT_EQ(r.bound[0], 0u);
+        EXPECT_EQ(r.source_hash, 0u);
+    }
+}
+
+TEST_F(VeskarRuntimeDraw, TheVectorIsTheAtlassKind2RouteAsTheWorldBindsIt) {
+    Stairway s(level0, level1, table, 0);
+    ASSERT_TRUE(s.ok);
+    ASSERT_TRUE(bind_disc_media(s.w));
+    const std::string &image = vk::disc().us_bin;
+    VeskarV1Track02BitmapPaletteVector v;
+    ASSERT_TRUE(prove_vector(s.transition, image, &v));
+
+    const auto atlas = disc_atlas(image);
+    ASSERT_TRUE(atlas);
+    const VeskarV1Track02AtlasRoute *route = nullptr;
+    for (uint64_t i = 0; i < atlas->route_count && !route; ++i)
+        if (atlas->routes[i].kind == 2) route = &atlas->routes[i];
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(std::memcmp(v.palette_vector, route->rows[0], 8), 0);
+    EXPECT_EQ(v.vector_hash, gk_fnv1a32(route->rows[0], 8));
+    EXPECT_EQ(v.route_width, route->width);
+    EXPECT_EQ(v.atlas_checksum, atlas->hash);
+    // The route's words are the world's dungeon-level bank's.
+    const VeskarV1RuntimeMediaSurface &bank = s.w->runtime_media.surfaces[1];
+    const uint32_t words[5] = {(uint32_t)bank.route_bit, (uint32_t)bank.span_offset,
+                               (uint32_t)bank.span_end, bank.rows_digest,
+                               (uint32_t)bank.data_length};
+    EXPECT_EQ(std::memcmp(v.bank_words, words, sizeof words), 0);
+    EXPECT_EQ(v.bank_words[0], 2u);
+}
+
+TEST_F(VeskarRuntimeDraw, TheVectorRefusesWhatIsNotTheSourcesWindowAndAtlas) {
+    Stairway s(level0, level1, table, 0);
+    ASSERT_TRUE(s.ok);
+    const std::string &image = vk::disc().us_bin;
+    const char *md5 = veskar_v1_track02_md5_for_variant(2);
+    VeskarV1Track02BitmapPaletteSource source;
+    const std::string text = vk::bitmap_palette_source_text(s.transition);
+    ASSERT_EQ(
+        veskar_v1_runtime_bind_track02_bitmap_palette_source(&s.transition, text.c_str(), &source),
+        1);
+
+    // The window and atlas as the decoder takes them from the image.
+    const auto atlas = disc_atlas(image);
+    ASSERT_TRUE(atlas);
+    VeskarV1Track02PaletteWindow window;
+    ASSERT_EQ(veskar_v1_track02_inspect_4bpp_palette_window(bytes_of(image), image.size(), md5,
+                                                            source.palette_raw_offset, &window),
+              1);
+    window.evidence[0] = window.evidence[1] = 1;
+    VeskarV1Track02BitmapPaletteVector v;
+    ASSERT_EQ(veskar_v1_runtime_bitmap_palette_vector_from_atlas(&source, &window, atlas.get(), &v),
+              1);
+    const struct {
+        const char *name;
+        std::function<void(VeskarV1Track02BitmapAtlas &, VeskarV1Track02PaletteWindow &)> change;
+    } altered[] = {
+        // The route mask stays the source's: only the route is missing.
+        {"an atlas without a kind-2 route",
+         [](auto &a, auto &) {
+             for (auto &r : a.routes)
+                 if (r.kind == 2) r.kind = 16;
+         }},
+        {"an atlas of another checksum", [](auto &a, auto &) { a.hash ^= 1; }},
+        {"an atlas of three routes", [](auto &a, auto &) { a.route_count = 3; }},
+        {"a kind-2 route without tiles",
+         [](auto &a, auto &) {
+             for (auto &r : a.routes)
+                 if (r.kind == 2) r.tile_count = 0;
+         }},
+        {"a window of other colours", [](auto &, auto &w) { w.palette.hash ^= 1; }},
+        {"a window without its evidence", [](auto &, auto &w) { w.evidence[1] = 0; }},
+    };
+    for (const auto &c : altered) {
+        SCOPED_TRACE(c.name);
+        auto a = std::make_unique<VeskarV1Track02BitmapAtlas>(*atlas);
+        VeskarV1Track02PaletteWindow w = window;
+        c.change(*a, w);
+        std::memset(&v, 0x5A, sizeof v);
+        EXPECT_EQ(veskar_v1_runtime_bitmap_palette_vector_from_atlas(&source, &w, a.get(), &v), 0);
+        EXPECT_EQ(v.bound[0], 0u);
+        EXPECT_EQ(v.vector_hash, 0u);
+    }
+
+    VeskarV1Track02BitmapPaletteSource moved = source;
+    moved.palette_raw_offset += 2;
+    VeskarV1Track02BitmapPaletteSource unbound = source;
+    unbound.markers[1] = 0;
+    const struct {
+        const char *name;
+        const VeskarV1Track02BitmapPaletteSource *source;
+        const char *md5;
+    } sources[] = {
+        {"a palette window elsewhere", &moved, md5},
+        {"a source without its route marker", &unbound, md5},
+        {"another edition's MD5", &source, veskar_v1_track02_md5_for_variant(1)},
+    };
+    for (const auto &c : sources) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(veskar_v1_runtime_decode_track02_bitmap_palette_vector(c.source, bytes_of(image),
+                                                                         image.size(), c.md5, &v),
+                  0);
+        EXPECT_EQ(v.bound[0], 0u);
     }
 }

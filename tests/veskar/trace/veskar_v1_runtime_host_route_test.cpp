@@ -188,33 +188,3 @@ TEST_F(VeskarRuntimeHostRoute, TheAdmissionNeedsAProofOfTheSameConsumer) {
         EXPECT_EQ(admission.admission_word, 0u);
     }
 }
-
-TEST(VeskarRuntimeRenderAssets, AnAtlasIsCompleteOnlyWithFourRoutesOfEveryKind) {
-    VeskarV1Track02BitmapAtlas full{};
-    full.variant = 2;
-    full.route_count = 4;
-    full.kind_mask = 0xF;
-    full.wide_added = 12;
-    full.total_tiles = 40;
-    full.total_nonzero = 900;
-    EXPECT_EQ(veskar_v1_runtime_bitmap_atlas_complete(&full), 1);
-    const struct {
-        const char *name;
-        std::function<void(VeskarV1Track02BitmapAtlas &)> change;
-    } cases[] = {
-        {"three routes", [](auto &a) { a.route_count = 3; }},
-        {"five routes", [](auto &a) { a.route_count = 5; }},
-        {"route kinds 0x7", [](auto &a) { a.kind_mask = 0x7; }},
-        {"route kinds 0xE", [](auto &a) { a.kind_mask = 0xE; }},
-        {"another variant", [](auto &a) { a.variant = 1; }},
-        {"no wide samples", [](auto &a) { a.wide_added = 0; }},
-        {"no tiles", [](auto &a) { a.total_tiles = 0; }},
-        {"no set pixels", [](auto &a) { a.total_nonzero = 0; }},
-    };
-    for (const auto &c : cases) {
-        VeskarV1Track02BitmapAtlas a = full;
-        c.change(a);
-        EXPECT_EQ(veskar_v1_runtime_bitmap_atlas_complete(&a), 0) << c.name;
-    }
-    EXPECT_EQ(veskar_v1_runtime_bitmap_atlas_complete(nullptr), 0);
-}
