@@ -15,6 +15,22 @@
 #include "veskar_v1_runtime_render_assets.h"
 #include "veskar_v1_world_record.h"
 
+// The Soul Room bank the game view would consume before the transition.
+struct VeskarV1SoulRoomConsumption {
+    uint32_t bound[2];
+    uint32_t variant;
+    char track02_md5[33];
+    uint32_t route_count;  // the Soul Room bank's route bit, 4
+    uint32_t route_width, route_height;
+    uint32_t bank_words[5];    // the Soul Room bank's
+    uint32_t vector_words[5];  // the vector's kind-2 route's
+    uint32_t view_width, view_height;
+    uint32_t origin_x, origin_y;
+    uint32_t scale_x, scale_y;
+    uint32_t consumption_hash;
+    uint32_t proofs[3];
+};
+
 // The dungeon-level bank the game view would consume for a transition's
 // target level.
 struct VeskarV1LevelConsumption {
@@ -74,6 +90,16 @@ struct VeskarV1ViewPresentation {
     int32_t origin_x, origin_y;       // not negative
     int32_t scale_x, scale_y;         // 1
 };
+
+// Selects the Soul Room's bank (level 0) in the world, the one change it
+// makes. The vector's kind-2 route is the world's dungeon-level bank, not
+// the Soul Room's: the vector's route is checked against that bank, and the
+// Soul Room bank against the vector's edition. A refusal, before or after
+// the selection, leaves the world's selected bank and its generation as
+// they were.
+int veskar_v1_runtime_bind_track02_m11_soul_room_consumption(
+    const VeskarV1Track02BitmapPaletteVector *vector, VeskarV1World *world,
+    const VeskarV1ViewPresentation *view, VeskarV1SoulRoomConsumption *out);
 
 // Selects the target level's bank in the world (the one change it makes).
 // A refusal, before or after the selection, leaves the world's selected

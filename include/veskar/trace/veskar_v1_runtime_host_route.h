@@ -63,6 +63,13 @@ struct VeskarV1HostDungeonConsumer {
     uint32_t proofs[4];
 };
 
+void veskar_v1_runtime_track02_render_asset_admission_init(
+    VeskarV1Track02RenderAssetAdmission *receipt);
+void veskar_v1_runtime_track02_dungeon_handoff_init(VeskarV1Track02DungeonHandoff *receipt);
+void veskar_v1_runtime_track02_host_dungeon_consumer_proof_init(
+    VeskarV1HostDungeonConsumerProof *receipt);
+void veskar_v1_runtime_track02_host_dungeon_consumer_init(VeskarV1HostDungeonConsumer *receipt);
+
 int veskar_v1_runtime_bind_track02_render_asset_admission(
     const VeskarV1RuntimeConsumerSemantics *semantics, const VeskarV1Track02RenderAssetProof *proof,
     VeskarV1Track02RenderAssetAdmission *out);

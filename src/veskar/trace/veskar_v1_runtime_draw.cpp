@@ -72,7 +72,99 @@ void surface_words(const VeskarV1RuntimeMediaSurface &s, uint32_t (&w)[5]) {
     w[4] = (uint32_t)s.data_length;
 }
 
+// The selection is a consumption step's one change to the world: it stays
+// only when the step is filled. Until kept, the selected bank and the
+// generation go back to what they were when this guard goes.
+class SelectionGuard {
+public:
+    explicit SelectionGuard(VeskarV1RuntimeMedia &m)
+        : media_(m), bank_(m.selected_bank), generation_(m.generation) {}
+    ~SelectionGuard() {
+        if (kept_) return;
+        media_.selected_bank = bank_;
+        media_.generation = generation_;
+    }
+    SelectionGuard(const SelectionGuard &) = delete;
+    SelectionGuard &operator=(const SelectionGuard &) = delete;
+    void keep() { kept_ = true; }
+
+private:
+    VeskarV1RuntimeMedia &media_;
+    const VeskarV1SelectedBank bank_;
+    const uint64_t generation_;
+    bool kept_ = false;
+};
+
+bool selected_is(const VeskarV1SelectedBank &s, uint32_t level,
+                 const VeskarV1RuntimeMediaSurface &bank) {
+    return s.present && s.valid && s.kind == 2 && s.level == (int32_t)level &&
+           s.route_bit == bank.route_bit && s.rows_digest == bank.rows_digest &&
+           s.data_length == bank.data_length && s.span_offset == bank.span_offset &&
+           s.span_end == bank.span_end;
+}
+
 }  // namespace
+
+int veskar_v1_runtime_bind_track02_m11_soul_room_consumption(
+    const VeskarV1Track02BitmapPaletteVector *v, VeskarV1World *w,
+    const VeskarV1ViewPresentation *p, VeskarV1SoulRoomConsumption *out) {
+    if (!out) return 0;
+    *out = VeskarV1SoulRoomConsumption{};
+    if (!v || !w || !p || !vector_complete(*v) || v->source_level != 0 || v->route_count != 4 ||
+        v->route_kind != 2 || !v->route_width || !v->route_height || !none_zero(v->bank_words) ||
+        !none_zero(v->span_words) || !presentation_valid(*p) || !w->runtime_media.ready)
+        return 0;
+    // The vector's route is the dungeon-level bank the world was bound with.
+    const VeskarV1RuntimeMediaSurface *level_bank =
+        veskar_v1_world_runtime_media_for_level(w, (int)v->target_level, 0);
+    uint32_t level_words[5] = {};
+    if (level_bank) surface_words(*level_bank, level_words);
+    if (!level_bank || !level_bank->present || !level_bank->valid ||
+        level_bank->map_width != v->route_width || level_bank->map_height != v->route_height ||
+        std::memcmp(level_words, v->bank_words, sizeof level_words) != 0)
+        return 0;
+    const VeskarV1RuntimeMediaSurface *bank = veskar_v1_world_runtime_media_for_level(w, 0, 0);
+    if (!bank || !bank->present || !bank->valid ||
+        std::strncmp(bank->md5, v->track02_md5, sizeof bank->md5) != 0 || bank->route_bit != 4 ||
+        !bank->map_width || !bank->map_height)
+        return 0;
+    uint32_t words[5];
+    surface_words(*bank, words);
+    if (!none_zero(words)) return 0;
+
+    SelectionGuard guard(w->runtime_media);
+    if (!veskar_v1_world_runtime_media_select_level_bank(w, 2, (int)v->dungeon, 0)) return 0;
+    const VeskarV1SelectedBank &s = w->runtime_media.selected_bank;
+    if (!selected_is(s, 0, *bank)) return 0;
+    const uint32_t hashed[7] = {(uint32_t)p->view_width,
+                                (uint32_t)p->view_height,
+                                (uint32_t)p->origin_x,
+                                (uint32_t)p->origin_y,
+                                bank->map_width,
+                                bank->map_height,
+                                s.rows_digest};
+    const uint32_t hash = veskar_v1_runtime_word_hash(hashed, 7);
+    if (!hash) return 0;
+    guard.keep();
+
+    VeskarV1SoulRoomConsumption &r = *out;
+    set_all(r.bound);
+    r.variant = v->variant;
+    std::memcpy(r.track02_md5, v->track02_md5, sizeof r.track02_md5);
+    r.route_count = (uint32_t)bank->route_bit;
+    r.route_width = bank->map_width;
+    r.route_height = bank->map_height;
+    std::memcpy(r.bank_words, words, sizeof words);
+    std::memcpy(r.vector_words, v->bank_words, sizeof r.vector_words);
+    r.view_width = (uint32_t)p->view_width;
+    r.view_height = (uint32_t)p->view_height;
+    r.origin_x = (uint32_t)p->origin_x;
+    r.origin_y = (uint32_t)p->origin_y;
+    r.scale_x = r.scale_y = 1;
+    r.consumption_hash = hash;
+    set_all(r.proofs);
+    return 1;
+}
 
 int veskar_v1_runtime_bind_track02_m11_level_consumption(
     const VeskarV1Track02BitmapPaletteVector *v, const VeskarV1Track02LevelTransitionReceipt *t,
@@ -101,31 +193,19 @@ int veskar_v1_runtime_bind_track02_m11_level_consumption(
         (int64_t)p->view_height < (int64_t)p->origin_y + v->route_height)
         return 0;
 
-    // The selection is the step's one change to the world: it stays only
-    // when the step is filled.
-    VeskarV1RuntimeMedia &media = w->runtime_media;
-    const VeskarV1SelectedBank kept = media.selected_bank;
-    const uint64_t kept_generation = media.generation;
-    const auto refuse = [&] {
-        media.selected_bank = kept;
-        media.generation = kept_generation;
-        return 0;
-    };
+    SelectionGuard guard(w->runtime_media);
     if (!veskar_v1_world_runtime_media_select_level_bank(w, 2, (int)t->dungeon,
                                                          (int)t->target_level))
-        return refuse();
-    const VeskarV1SelectedBank &s = media.selected_bank;
-    if (!s.present || !s.valid || s.kind != 2 || s.level != (int32_t)t->target_level ||
-        s.route_bit != bank->route_bit || s.rows_digest != bank->rows_digest ||
-        s.data_length != bank->data_length || s.span_offset != bank->span_offset ||
-        s.span_end != bank->span_end)
-        return refuse();
+        return 0;
+    const VeskarV1SelectedBank &s = w->runtime_media.selected_bank;
+    if (!selected_is(s, t->target_level, *bank)) return 0;
     const uint32_t hashed[8] = {t->target_level,          (uint32_t)p->view_width,
                                 (uint32_t)p->view_height, (uint32_t)p->origin_x,
                                 (uint32_t)p->origin_y,    v->route_width,
                                 v->route_height,          s.rows_digest};
     const uint32_t hash = veskar_v1_runtime_word_hash(hashed, 8);
-    if (!hash) return refuse();
+    if (!hash) return 0;
+    guard.keep();
 
     VeskarV1LevelConsumption &r = *out;
     set_all(r.bound);

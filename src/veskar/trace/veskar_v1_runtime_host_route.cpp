@@ -64,6 +64,20 @@ uint32_t route_name_hash() {
 
 }  // namespace
 
+void veskar_v1_runtime_track02_render_asset_admission_init(VeskarV1Track02RenderAssetAdmission *r) {
+    if (r) *r = VeskarV1Track02RenderAssetAdmission{};
+}
+void veskar_v1_runtime_track02_dungeon_handoff_init(VeskarV1Track02DungeonHandoff *r) {
+    if (r) *r = VeskarV1Track02DungeonHandoff{};
+}
+void veskar_v1_runtime_track02_host_dungeon_consumer_proof_init(
+    VeskarV1HostDungeonConsumerProof *r) {
+    if (r) *r = VeskarV1HostDungeonConsumerProof{};
+}
+void veskar_v1_runtime_track02_host_dungeon_consumer_init(VeskarV1HostDungeonConsumer *r) {
+    if (r) *r = VeskarV1HostDungeonConsumer{};
+}
+
 int veskar_v1_runtime_bind_track02_render_asset_admission(
     const VeskarV1RuntimeConsumerSemantics *s, const VeskarV1Track02RenderAssetProof *p,
     VeskarV1Track02RenderAssetAdmission *out) {

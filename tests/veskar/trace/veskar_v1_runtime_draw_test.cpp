@@ -1,7 +1,8 @@
 // The first-person view's squares and objects at the party's position after
 // a stairway to the synthetic disc's dungeon 1 level 1, and the level-1
 // draw blocker when that level cannot be shown as proven; the bitmap
-// palette source and vector proven for that stairway.
+// palette source and vector proven for that stairway, and the Soul Room and
+// level banks consumed with them.
 #include "veskar_v1_runtime_draw.h"
 
 #include <gtest/gtest.h>
@@ -649,5 +650,86 @@ TEST_F(VeskarRuntimeDraw, TheVectorRefusesWhatIsNotTheSourcesWindowAndAtlas) {
                                                                          image.size(), c.md5, &v),
                   0);
         EXPECT_EQ(v.bound[0], 0u);
+    }
+}
+
+// The road at the stairway with the disc's own media: the Soul Room's bank,
+// then the target level's, then the view drawn from it.
+TEST_F(VeskarRuntimeDraw, TheSoulRoomAndTheLevelAreConsumedWithTheDiscsMedia) {
+    Stairway s(level0, level1, table, 0);
+    ASSERT_TRUE(s.ok);
+    ASSERT_TRUE(bind_disc_media(s.w));
+    VeskarV1Track02BitmapPaletteVector v;
+    ASSERT_TRUE(prove_vector(s.transition, vk::disc().us_bin, &v));
+    const VeskarV1ViewPresentation view{320, 200, 0, 0, 1, 1};
+
+    VeskarV1SoulRoomConsumption soul;
+    ASSERT_EQ(veskar_v1_runtime_bind_track02_m11_soul_room_consumption(&v, s.w, &view, &soul), 1);
+    const VeskarV1RuntimeMediaSurface &soul_bank = s.w->runtime_media.surfaces[2];
+    EXPECT_EQ(soul.route_count, 4u);
+    EXPECT_EQ(soul.route_width, soul_bank.map_width);
+    EXPECT_EQ(soul.bank_words[3], soul_bank.rows_digest);
+    EXPECT_EQ(std::memcmp(soul.vector_words, v.bank_words, sizeof v.bank_words), 0);
+    const uint32_t hashed[7] = {
+        320, 200, 0, 0, soul_bank.map_width, soul_bank.map_height, soul_bank.rows_digest};
+    EXPECT_EQ(soul.consumption_hash, veskar_v1_runtime_word_hash(hashed, 7));
+    EXPECT_EQ(s.w->runtime_media.selected_bank.level, 0);
+    EXPECT_EQ(s.w->runtime_media.selected_bank.route_bit, 4);
+
+    VeskarV1LevelConsumption level;
+    ASSERT_EQ(
+        veskar_v1_runtime_bind_track02_m11_level_consumption(&v, &s.transition, s.w, &view, &level),
+        1);
+    const VeskarV1SelectedBank &bank = s.w->runtime_media.selected_bank;
+    EXPECT_EQ(bank.level, 1);
+    EXPECT_EQ(bank.route_bit, 2);
+    EXPECT_EQ(level.vector_word, v.vector_hash);
+    s.consumption = level;
+    VeskarV1DungeonDrawRoute r;
+    EXPECT_EQ(s.draw(&r), 1);
+}
+
+// Both consumptions refuse a scaled view, or a vector that is not the
+// world's, and leave the selection made before them byte-identical.
+TEST_F(VeskarRuntimeDraw, ARefusedConsumptionKeepsTheWorldsSelection) {
+    const struct {
+        const char *name;
+        VeskarV1ViewPresentation view;
+        std::function<void(VeskarV1Track02BitmapPaletteVector &, VeskarV1World &)> change;
+    } cases[] = {
+        {"scale x 2", {320, 200, 0, 0, 2, 1}, nullptr},
+        {"scale y 2", {320, 200, 0, 0, 1, 2}, nullptr},
+        {"a vector of another route",
+         {320, 200, 0, 0, 1, 1},
+         [](auto &v, auto &) { v.bank_words[3] ^= 1; }},
+        {"a vector from another source level",
+         {320, 200, 0, 0, 1, 1},
+         [](auto &v, auto &) { v.source_level = 2; }},
+        {"no runtime media identity",
+         {320, 200, 0, 0, 1, 1},
+         [](auto &, VeskarV1World &w) { w.runtime_media.identity.present = 0; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Stairway s(level0, level1, table, 0);
+        ASSERT_TRUE(s.ok);
+        ASSERT_TRUE(bind_disc_media(s.w));
+        VeskarV1Track02BitmapPaletteVector v;
+        ASSERT_TRUE(prove_vector(s.transition, vk::disc().us_bin, &v));
+        // A selection made earlier, which neither step may disturb.
+        ASSERT_EQ(veskar_v1_world_runtime_media_select_level_bank(s.w, 1, 1, 3), 1);
+        if (c.change) c.change(v, *s.w);
+        const std::vector<unsigned char> before = selection(s.w);
+        VeskarV1SoulRoomConsumption soul;
+        EXPECT_EQ(veskar_v1_runtime_bind_track02_m11_soul_room_consumption(&v, s.w, &c.view, &soul),
+                  0);
+        EXPECT_EQ(soul.bound[0], 0u);
+        EXPECT_EQ(selection(s.w), before) << "the Soul Room step changed the selection";
+        VeskarV1LevelConsumption level;
+        EXPECT_EQ(veskar_v1_runtime_bind_track02_m11_level_consumption(&v, &s.transition, s.w,
+                                                                       &c.view, &level),
+                  0);
+        EXPECT_EQ(level.bound[0], 0u);
+        EXPECT_EQ(selection(s.w), before) << "the level step changed the selection";
     }
 }
