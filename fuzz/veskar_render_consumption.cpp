@@ -1,12 +1,16 @@
 // Title D's level consumption, dungeon draw route and level-1 draw blocker
 // on fuzzed level states, party positions and object tables, in a world
-// loaded with the synthetic disc's dungeon 1 with runtime media bound. A
-// refused consumption leaves the world's bank selection as it was.
+// loaded with the synthetic disc's dungeon 1 with the disc's runtime media
+// bound; and fuzzed bitmap palette source texts through the source, the
+// vector decoded from the disc and the Soul Room consumption. A refused
+// consumption leaves the world's bank selection as it was.
 //
 // Input: level width and height, party x, y and facing, the level-1 loaded
 // word, the view (width, height, origin x and y, scale), the object count
 // (0-7) and five bytes per object (kind, x, y, state, flags), then the
-// square map row by row.
+// square map row by row. The whole input up to its first zero byte is also
+// a palette source text, read alone and ahead of the writer's text for the
+// stairway (where its keys come first and win).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +20,11 @@
 #include "testbuild/test_catalogue_file.h"
 #include "veskar_disc_builder.h"
 #include "veskar_disc_dungeons.h"
+#include "veskar_evidence_run.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_runtime_draw.h"
 #include "veskar_v1_runtime_media.h"
+#include "veskar_v1_startup_media_capture.h"
 #include "veskar_v1_track02_full_load.h"
 
 namespace {
@@ -35,17 +41,13 @@ const VeskarV1World &base_world() {
                                                 reinterpret_cast<const uint8_t *>(stream.data()),
                                                 stream.size(), summary.get()) != 0)
             std::abort();
-        static const uint8_t pixels[4096] = {1};
-        uint8_t map[128];
-        for (int i = 0; i < 128; ++i) map[i] = (uint8_t)(i * 7 + 1);
-        for (int kind = 1; kind <= 4; ++kind)
-            if (!veskar_v1_world_runtime_media_set_surface(
-                    world.get(), kind, veskar_v1_runtime_us_bin_md5(), 1 << (kind - 1), 16, 8,
-                    100 * kind, 100 * kind + 64, pixels, pixels, pixels, 64 * kind, map,
-                    sizeof map))
-                std::abort();
-        const VeskarV1RuntimeIdentity identity{1, 2, 9, 0xABCD};
-        if (!veskar_v1_world_runtime_media_set_identity(world.get(), &identity)) std::abort();
+        const std::string &image = vk::disc().us_bin;
+        std::unique_ptr<VeskarV1StartupMediaReceipt> r(new VeskarV1StartupMediaReceipt);
+        veskar_v1_startup_media_state_receipt_init(r.get());
+        veskar_v1_startup_media_capture_track02_state_receipt(
+            reinterpret_cast<const uint8_t *>(image.data()), image.size(),
+            veskar_v1_runtime_us_bin_md5(), r.get());
+        if (veskar_v1_startup_media_bind_runtime_receipt(world.get(), r.get()) != 1) std::abort();
         world->current_dungeon = 1;
         world->current_level = 1;
         world->object_count = 0;
@@ -59,6 +61,37 @@ void header(R &r, size_t bound) {
     for (size_t i = 0; i < bound; ++i) r.bound[i] = 1;
     r.variant = 2;
     std::snprintf(r.track02_md5, sizeof r.track02_md5, "%s", veskar_v1_runtime_us_bin_md5());
+}
+
+// The vector of a bound source. Decoding reads the whole disc, so the
+// last source decoded and its answer are kept: the fuzzed texts rarely bind
+// a source other than the writer's.
+int decode_vector(const VeskarV1Track02BitmapPaletteSource &source,
+                  VeskarV1Track02BitmapPaletteVector *out) {
+    static VeskarV1Track02BitmapPaletteSource last{};
+    static VeskarV1Track02BitmapPaletteVector last_vector{};
+    static int last_result = -1;
+    const auto same = [](const VeskarV1Track02BitmapPaletteSource &a,
+                         const VeskarV1Track02BitmapPaletteSource &b) {
+        return a.record == b.record && a.dungeon == b.dungeon &&
+               a.source_level == b.source_level && a.target_level == b.target_level &&
+               a.palette_raw_offset == b.palette_raw_offset &&
+               a.palette_user_offset == b.palette_user_offset &&
+               a.payload_checksum == b.payload_checksum &&
+               a.decoded_checksum == b.decoded_checksum && a.route_mask == b.route_mask &&
+               a.atlas_checksum == b.atlas_checksum && a.route_count == b.route_count &&
+               a.nonzero_pixels == b.nonzero_pixels && a.source_hash == b.source_hash &&
+               std::memcmp(a.markers, b.markers, sizeof a.markers) == 0;
+    };
+    if (last_result < 0 || !same(last, source)) {
+        const std::string &image = vk::disc().us_bin;
+        last = source;
+        last_result = veskar_v1_runtime_decode_track02_bitmap_palette_vector(
+            &source, reinterpret_cast<const uint8_t *>(image.data()), image.size(),
+            veskar_v1_runtime_us_bin_md5(), &last_vector);
+    }
+    *out = last_vector;
+    return last_result;
 }
 
 }  // namespace
@@ -123,8 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     v.route_count = 4;
     v.span_words[0] = v.span_words[1] = v.span_words[2] = 1;
     v.route_kind = 2;
-    v.route_width = 16;
-    v.route_height = 8;
+    v.route_width = bank.map_width;
+    v.route_height = bank.map_height;
     const uint32_t words[5] = {(uint32_t)bank.route_bit, (uint32_t)bank.span_offset,
                                (uint32_t)bank.span_end, bank.rows_digest,
                                (uint32_t)bank.data_length};
@@ -145,5 +178,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     VeskarV1Level1DrawBlocker blocker;
     const VeskarV1DungeonDrawRoute none{};
     veskar_v1_runtime_bind_track02_level1_draw_blocker(&c, &t, v.vector_hash, w, &none, &blocker);
+
+    // The stairway the palette texts are written for: dungeon 1, level 0 to 1.
+    VeskarV1Track02LevelTransitionReceipt stairway = t;
+    stairway.pending_before = 1;
+    static const std::string good = vk::bitmap_palette_source_text(stairway);
+    if (good.empty()) std::abort();
+    const size_t length = strnlen(reinterpret_cast<const char *>(data), size);
+    const std::string fuzzed(reinterpret_cast<const char *>(data), length);
+    for (const std::string &text : {fuzzed, fuzzed + "\n" + good}) {
+        VeskarV1Track02BitmapPaletteSource source;
+        if (!veskar_v1_runtime_bind_track02_bitmap_palette_source(&stairway, text.c_str(), &source))
+            continue;
+        VeskarV1Track02BitmapPaletteVector vector;
+        if (!decode_vector(source, &vector)) continue;
+        const VeskarV1SelectedBank before = w->runtime_media.selected_bank;
+        const uint64_t before_generation = w->runtime_media.generation;
+        VeskarV1SoulRoomConsumption soul;
+        if (!veskar_v1_runtime_bind_track02_m11_soul_room_consumption(&vector, w, &view, &soul) &&
+            (std::memcmp(&before, &w->runtime_media.selected_bank, sizeof before) != 0 ||
+             before_generation != w->runtime_media.generation))
+            std::abort();
+        VeskarV1LevelConsumption level;
+        veskar_v1_runtime_bind_track02_m11_level_consumption(&vector, &t, w, &view, &level);
+    }
     return 0;
 }

@@ -292,7 +292,7 @@ fuzz_runs() {
     veskar_bank_signal) echo 2900 ;;
     rqz_fmtowns_startup_image | rqz_rqzgraphics | zorva_rules_readers) echo 3000 ;;
     tk2_item_values | veskar_later_e009) echo 3000 ;;
-    veskar_render_consumption) echo 3000 ;;
+    veskar_render_consumption) echo 2000 ;;
     graphics_snd3_reader | tk1_world_square_events | tk2_walls_doors) echo 3600 ;;
     zorva_structure3_manifest) echo 3600 ;;
     atari_st_sound | rqzwin_layouts | v2_presentation_readers) echo 3700 ;;
