@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -105,7 +106,7 @@ public:
 
     const uint8_t *data() const { return base_; }
     uint64_t length() const { return length_; }
-    int reads() const { return reads_; }
+    int reads() const { return reads_.load(); }
 
 private:
     static size_t round_up(size_t n) {
@@ -123,7 +124,7 @@ private:
                 signal(SIGSEGV, SIG_DFL);
             return;
         }
-        ++c->reads_;
+        c->reads_.fetch_add(1);
         mprotect(c->base_, c->size_, PROT_READ);
     }
 
@@ -131,7 +132,7 @@ private:
     size_t size_;
     uint8_t *base_ = nullptr;
     uint64_t length_ = 0;
-    volatile int reads_ = 0;
+    std::atomic<int> reads_{0};  // lock-free, so safe in the handler
     struct sigaction previous_ {};
 };
 
