@@ -199,8 +199,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             (std::memcmp(&before, &w->runtime_media.selected_bank, sizeof before) != 0 ||
              before_generation != w->runtime_media.generation))
             std::abort();
+        const VeskarV1SelectedBank soul_kept = w->runtime_media.selected_bank;
+        const uint64_t soul_generation = w->runtime_media.generation;
         VeskarV1LevelConsumption level;
-        veskar_v1_runtime_bind_track02_m11_level_consumption(&vector, &t, w, &view, &level);
+        if (!veskar_v1_runtime_bind_track02_m11_level_consumption(&vector, &t, w, &view, &level) &&
+            (std::memcmp(&soul_kept, &w->runtime_media.selected_bank, sizeof soul_kept) != 0 ||
+             soul_generation != w->runtime_media.generation))
+            std::abort();
     }
     return 0;
 }
