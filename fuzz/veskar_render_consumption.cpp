@@ -6,7 +6,7 @@
 // consumption leaves the world's bank selection as it was.
 //
 // Input: level width and height, party x, y and facing, the level-1 loaded
-// word, the view (width, height, origin x and y, scale), the object count
+// word, the view (width in steps of 4, height, origin x and y, scale), the object count
 // (0-7) and five bytes per object (kind, x, y, state, flags), then the
 // square map row by row. The whole input up to its first zero byte is also
 // a palette source text, read alone and ahead of the writer's text for the
@@ -113,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     level.height = data[1] % 34;
     veskar_v1_party_place(w, (int8_t)data[2], (int8_t)data[3], data[4] % 5);
     w->level_loaded[0][1] = data[5] & 1;
-    const VeskarV1ViewPresentation view{(int8_t)data[6],      (int8_t)data[7],
+    // The disc's level bank is 128 pixels wide: widths step by 4 to hold it.
+    const VeskarV1ViewPresentation view{(int8_t)data[6] * 4,  (int8_t)data[7],
                                         (int8_t)data[8] % 16, (int8_t)data[9] % 16,
                                         1 + (data[10] >> 7),  1 + ((data[10] >> 6) & 1)};
     const uint32_t objects = data[11] % 8;
