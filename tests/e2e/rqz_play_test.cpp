@@ -675,6 +675,35 @@ std::string atari_slot_click(int champion_slot) {
     return window_click(layout.slots[triple][0] + 48 + 8, layout.slots[triple][1] + 33 + 8);
 }
 
+// The disk menu's choices answer a click where each is drawn (the menu's
+// box centred on the picture, its choices' rows at 92, 104 and 116): on
+// the Atari ST form a step east, the menu's "SAVE AND PLAY" clicked, a
+// step more, a click beside the choices (the menu stays as it was, its
+// second choice marked), then "LOAD SAVED GAME" brings the party back to
+// the square it was saved on.
+TEST_F(RqzPlay, TheDiskMenusChoicesAnswerAClickWhereTheyAreDrawn) {
+    const std::string load = window_click(160, 95), save = window_click(160, 107), beside = window_click(60, 107);
+    const std::string script = "wait:1,up,wait:3,key:ctrl+s,wait:1," + save + ",wait:1,mark:saved,up,wait:3,key:ctrl+s,"
+                               "wait:1,down,wait:1," + beside + ",wait:1,mark:beside," + load + ",wait:1,mark:loaded";
+    const ProgramRun r = play(kForms[0], script, {"--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 3u) << r.all();
+    EXPECT_EQ(r.marks[0].field("party"), "3,2,1") << r.marks[0].receipt;
+    EXPECT_TRUE(std::filesystem::exists(quick_save())) << "the click saved the game";
+    EXPECT_EQ(r.marks[1].field("party"), "4,2,1") << r.marks[1].receipt;
+    ASSERT_TRUE(r.marks[1].has_frame) << r.all();
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/dialog-disk-menu-save-and-play-atari", r.marks[1].frame))
+        << "the menu stays open after a click beside its choices";
+    EXPECT_EQ(r.marks[2].field("party"), "3,2,1") << "the save loaded\n" << r.marks[2].receipt;
+    ASSERT_TRUE(r.marks[2].has_frame) << r.all();
+    EXPECT_FALSE(r.marks[2].frame.pixels == r.marks[1].frame.pixels) << "the menu closed";
+    const std::vector<std::string> clicks = pointer_results(r.run.err);
+    ASSERT_EQ(clicks.size(), 3u) << r.run.err;
+    EXPECT_EQ(clicks[0].substr(0, clicks[0].find(' ')), "160,107");
+    EXPECT_EQ(clicks[1].substr(0, clicks[1].find(' ')), "60,107");
+    EXPECT_EQ(clicks[2].substr(0, clicks[2].find(' ')), "160,95");
+}
+
 // The first object of thing type `type` lying on (x, y) of map 0, taken off
 // the floor into the leader's hand by the runtime's grab; the others taken
 // on the way are put back, and the party back where it stood. 0xFFFF when
