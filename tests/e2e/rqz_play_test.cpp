@@ -670,7 +670,7 @@ std::vector<std::string> pointer_results(const std::string &err) {
 // The window click in the middle of the box the Atari ST inventory's layout
 // draws for a champion slot, in the view at (48, 33).
 std::string atari_slot_click(int champion_slot) {
-    const gktest::RqzwinHudItem layout = gktest::RqzwinHudItem::standard();
+    const gktest::RqzwinHudItem layout = gktest::rqz_atari_hud_item();
     const int triple = tk1_v1_inventory_source_slot_box_for_champion_slot_pc34(champion_slot);
     return window_click(layout.slots[triple][0] + 48 + 8, layout.slots[triple][1] + 33 + 8);
 }
@@ -702,6 +702,41 @@ TEST_F(RqzPlay, TheDiskMenusChoicesAnswerAClickWhereTheyAreDrawn) {
     EXPECT_EQ(clicks[0].substr(0, clicks[0].find(' ')), "160,107");
     EXPECT_EQ(clicks[1].substr(0, clicks[1].find(' ')), "60,107");
     EXPECT_EQ(clicks[2].substr(0, clicks[2].find(' ')), "160,95");
+}
+
+// The Atari ST inventory opens on its food and water panel, its pieces
+// where the edition's layout puts them round the bars: the start save's
+// party with ALDA poisoned, hungry and thirsty, BERT fed; her inventory
+// shows the poisoned label and short bars, his the full bars without the
+// label. Pictures against goldens.
+TEST_F(RqzPlay, TheAtariStInventoryShowsTheFoodAndWaterPanel) {
+    const std::string save = home_.path() + "/party.gkav";
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        ASSERT_GE(rt->party.champion_count, 2);
+        rt->party.champions[0].poison_total = 10;
+        rt->party.champions[0].food = 300;
+        rt->party.champions[0].water = (uint16_t)(int16_t)-300;  // held as the 16 bits of a signed value
+        rt->party.champions[1].food = 2048;
+        rt->party.champions[1].water = 2048;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    const std::string script = "wait:2," + window_click(50, 5) + ",wait:1,mark:poisoned," + window_click(119, 5) +
+                               ",wait:1,mark:fed";
+    const ProgramRun r = play(kForms[0], script, {"--save", save, "--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    const std::vector<std::string> clicks = pointer_results(r.run.err);
+    ASSERT_EQ(clicks.size(), 2u) << r.run.err;
+    for (const std::string &click : clicks) EXPECT_NE(click.find("INVENTORY/CHAMPION READY"), std::string::npos) << click;
+    ASSERT_EQ(r.marks.size(), 2u) << r.all();
+    for (const gktest::ProbeMark &m : r.marks) {
+        SCOPED_TRACE(m.name);
+        EXPECT_NE(m.field("rqzAtariViewHash"), "0") << "the Atari ST view is on screen\n" << m.receipt;
+        ASSERT_TRUE(m.has_frame) << r.all();
+        EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-inventory-food-and-water-" + m.name, m.frame));
+    }
 }
 
 // The first object of thing type `type` lying on (x, y) of map 0, taken off
@@ -802,7 +837,7 @@ TEST_F(RqzPlay, TheAtariStPartyEatsDrinksAndFights) {
         "56,46 1 EAT/FOOD CONSUMED",          // the food in her hand eaten at the mouth
         "50,5 1 INVENTORY/CLOSED",
         "50,5 1 INVENTORY/CHAMPION READY",
-        "118,99 1 INVENTORY/CHAMPION READY",  // the water flask out of the backpack into the hand
+        "136,58 1 INVENTORY/CHAMPION READY",  // the water flask out of the backpack into the hand
         "56,46 1 DRINK/WATER",                // drunk
         "50,5 1 INVENTORY/CLOSED",
         "243,103 1 INVENTORY/CLOSED",         // the action icon, then the first row: three blows
