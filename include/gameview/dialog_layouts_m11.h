@@ -48,6 +48,26 @@ int m11_return_confirm_dialog_layout_for(const M11GameView *view, int32_t surfac
                                          const char *overlay_yes, const char *overlay_no,
                                          M11ReturnConfirmDialogLayout *out);
 
+// The question titles B, C and D draw over their running game (title B's
+// disk menu, title C's open-game page, the question before the launcher):
+// the dialog's message in at most three lines of 36 characters, broken
+// after the last whole sentence that fits, else at a space; a box 240
+// wide, centred, 8 + 10 a line + 6 + 12 a choice + 4 high; each choice's
+// text row. 1, or 0 without a view or out.
+struct M11QuestionDialogLayout {
+    int32_t line_count;
+    char lines[3][40];
+    int32_t box_x, box_y, box_w, box_h;
+    int32_t choice_count;  // 0 to 4
+    int32_t choice_y[4];
+};
+int m11_question_dialog_layout(const M11GameView *view, int32_t surface_width, int32_t surface_height,
+                               M11QuestionDialogLayout *out);
+// The choice (1 to the count) whose marked row holds the point: 40 pixels
+// in from each side of the box, from 2 rows above its text to 8 below; 0
+// for none.
+int32_t m11_question_dialog_choice_at(const M11QuestionDialogLayout *layout, int32_t x, int32_t y);
+
 // scale x 8 x the characters of the layout's longest text; 0 without one.
 int32_t M11_GameView_ForcedPauseDialogLayoutMaxTextPixelWidth(const M11ForcedPauseDialogLayout *layout);
 int32_t M11_GameView_ReminderBannerLayoutMaxTextPixelWidth(const M11ReminderBannerLayout *layout);

@@ -125,6 +125,51 @@ int m11_return_confirm_dialog_layout_for(const M11GameView *view, int32_t surfac
     return 1;
 }
 
+int m11_question_dialog_layout(const M11GameView *view, int32_t surface_width, int32_t surface_height,
+                               M11QuestionDialogLayout *out) {
+    if (!out) return 0;
+    *out = M11QuestionDialogLayout{};
+    if (!view) return 0;
+    char message[M11_DIALOG_MESSAGE_SIZE];
+    std::snprintf(message, sizeof message, "%.*s", (int)sizeof view->dialog_message - 1, view->dialog_message);
+    out->choice_count = view->dialog_choice_count < 0 ? 0
+                        : view->dialog_choice_count > M11_DIALOG_MAX_CHOICES ? M11_DIALOG_MAX_CHOICES
+                                                                              : view->dialog_choice_count;
+    const char *rest = message;
+    while (*rest && out->line_count < 3) {
+        size_t n = std::strlen(rest);
+        if (n > 36) {
+            n = 36;
+            size_t sentence = 0;
+            for (size_t i = 1; i < n; ++i)
+                if (rest[i] == ' ' && rest[i - 1] == '.') sentence = i;
+            if (sentence > 0) {
+                n = sentence;
+            } else {
+                while (n > 0 && rest[n] != ' ') --n;
+                if (n == 0) n = 36;
+            }
+        }
+        std::snprintf(out->lines[out->line_count++], sizeof out->lines[0], "%.*s", (int)n, rest);
+        rest += n;
+        while (*rest == ' ') ++rest;
+    }
+    out->box_w = 240;
+    out->box_x = (surface_width - out->box_w) / 2;
+    out->box_h = 8 + 10 * out->line_count + 6 + 12 * out->choice_count + 4;
+    out->box_y = (surface_height - out->box_h) / 2;
+    for (int32_t i = 0; i < out->choice_count; ++i)
+        out->choice_y[i] = out->box_y + 8 + 10 * out->line_count + 6 + 12 * i;
+    return 1;
+}
+
+int32_t m11_question_dialog_choice_at(const M11QuestionDialogLayout *layout, int32_t x, int32_t y) {
+    if (!layout || x < layout->box_x + 40 || x >= layout->box_x + layout->box_w - 40) return 0;
+    for (int32_t i = 0; i < layout->choice_count && i < 4; ++i)
+        if (y >= layout->choice_y[i] - 2 && y < layout->choice_y[i] + 9) return i + 1;
+    return 0;
+}
+
 int M11_GameView_GetReturnConfirmDialogLayout(const M11GameView *view, int32_t surface_width,
                                               int32_t surface_height, M11ReturnConfirmDialogLayout *out) {
     return m11_return_confirm_dialog_layout_for(view, surface_width, surface_height, nullptr, nullptr, nullptr, out);

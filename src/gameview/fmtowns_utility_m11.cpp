@@ -479,10 +479,16 @@ int save_dialog_press(M11GameView *view, int32_t x, int32_t y) {
     } else if (in_box(x, y, 165, 237, 108, 116)) {
         const int32_t champion = current_champion(u);
         char path[1024];
-        if (rqz_v1_fmtowns_utility_save_selected_portrait(&u.save_mapping, &u.catalog, &u.party, &u.portraits,
-                                                          champion, path, sizeof path) == 1) {
+        const int saved = rqz_v1_fmtowns_utility_save_selected_portrait(&u.save_mapping, &u.catalog, &u.party,
+                                                                        &u.portraits, champion, path, sizeof path);
+        if (saved == 1) {
             portrait_kept(u, champion);
             status(view, "CHAMPION SAVED");
+        } else if (saved == RQZ_V1_FMTOWNS_PORTRAIT_SAVE_OTHER_CHAMPION) {
+            // Two names can share a file name: the other champion's file stays.
+            status(view, "CMP FILE HOLDS ANOTHER CHAMPION");
+        } else if (saved == RQZ_V1_FMTOWNS_PORTRAIT_SAVE_NOT_A_PORTRAIT) {
+            status(view, "CMP FILE IS NOT A PORTRAIT");
         } else {
             status(view, "CMP SAVE REJECTED");
         }

@@ -465,6 +465,12 @@ int m11_dialog_choice_at_point(const M11GameView *view, int32_t x, int32_t y) {
         if (x >= layout.box_x + layout.half_width && x < layout.box_x + 2 * layout.half_width) return 2;
         return 0;
     }
+    // Title B's disk menu is drawn as the question over its game: each
+    // choice answers where its row is drawn.
+    if (view->rqz_disk_menu_open) {
+        M11QuestionDialogLayout layout;
+        return m11_question_dialog_layout(view, 320, 200, &layout) ? m11_question_dialog_choice_at(&layout, x, y) : 0;
+    }
     if (!in(x, 0, 223) || !in(y, 33, 168)) return 0;
     const int32_t count = view->dialog_choice_count < 4 ? view->dialog_choice_count : 4;
     for (int32_t choice = 0; choice < count; ++choice) {
@@ -481,9 +487,13 @@ int m11_dialog_overlay_handle_pointer(M11GameView *view, int32_t x, int32_t y, i
     if (!view) return 0;
     const int32_t c = m11_dialog_choice_at_point(view, x, y);
     if (view->tk2.open_game) return c < 1 ? 1 : m11_tk2_mac_open_game_handle_choice(view, c);
-    // Title B's disk menu keeps the press to itself; its load and save
-    // choices are not acted on by the view yet.
-    if (view->rqz_disk_menu_open) return 1;
+    // Title B's disk menu acts on the choice clicked as its keys do (the
+    // choice stays marked); a click beside the choices leaves it waiting.
+    if (view->rqz_disk_menu_open) {
+        if (c < 1) return 1;
+        view->dialog_selected_choice = c;
+        return m11_rqz_handle_save_disk_choice(view, c);
+    }
     // Title A's save disk menu acts on the choice clicked (save, save and
     // quit, cancel) as its keys do; a click beside the choices leaves it
     // waiting for one.

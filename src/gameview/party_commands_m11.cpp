@@ -169,6 +169,8 @@ int m11_toggle_champion_inventory(M11GameView *view, int32_t index) {
     view->inventory_open = 1;
     view->inventory_cursor = 0;
     if (title_a_kind(view) && champion->slots[20] == 0xFFFF) view->statistics_view = 1;
+    // Title B's inventory opens on its food and water panel.
+    if (is_rqz(view)) view->food_water_panel = 1;
     m11_clear_v1_mouth_visual(view);
     m11_set_status(view, "INVENTORY", "CHAMPION READY");
     char name[16];
@@ -217,6 +219,7 @@ int M11_GameView_ToggleInventoryPanel(M11GameView *view) {
     m11_clear_v1_mouth_visual(view);
     view->statistics_view = 0;
     if (view->inventory_open) view->inventory_cursor = 0;
+    if (view->inventory_open && is_rqz(view)) view->food_water_panel = 1;
     // The toggle's own outcome, not the tick's before it.
     if (title_a_kind(view)) m11_set_status(view, "INVENTORY PANEL", view->inventory_open ? "OPENED" : "CLOSED");
     return view->inventory_open;

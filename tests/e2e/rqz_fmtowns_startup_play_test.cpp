@@ -338,6 +338,37 @@ TEST_F(RqzFmtownsStartupPlay, TheEditorEditsTheSavedGameAndSavesAChampion) {
     EXPECT_EQ(after, gktest::rqz_fmtowns_user_save());
 }
 
+// Two champions whose names reduce to the same capitals share a portrait
+// file name: with CHAMP04's portrait already in the player's folder as
+// CHAMP.CMP, saving CHAMP03's portrait from the editor is refused with a
+// status line and the other champion's file stays as it was.
+TEST_F(RqzFmtownsStartupPlay, TheEditorKeepsAnotherChampionsPortraitFile) {
+    const auto at = [](int x, int y) {
+        return std::to_string(48 + (x * 27 + 5) / 10) + ":" + std::to_string((y * 27 + 5) / 10);
+    };
+    gktest::TempDir home;
+    const std::string save = home.file("saves/RQZGAME.DAT");
+    std::filesystem::create_directories(home.file("saves"));
+    std::filesystem::create_directories(home.file("portraits"));
+    ASSERT_TRUE(gktest::write_file(save, gktest::rqz_fmtowns_user_save()));
+    std::string other = gktest::rqz_fmtowns_file("PORTRAIT/LEIF.CMP");
+    ASSERT_EQ(other.size(), 508u);
+    other.replace(16, 8, std::string("CHAMP04") + '\0');
+    ASSERT_TRUE(gktest::write_file(home.file("portraits/CHAMP.CMP"), other));
+    const std::string script = "wait5,click:" + at(158, 112) + ",wait5,click:" + at(114, 132) + ",wait5,click:" +
+                               at(15, 104) + ",wait2,click:" + at(147, 190) + ",wait2,click:" + at(200, 112) +
+                               ",wait5";
+    const Run run = probe(script,
+                          {"GLIMMERAK_QUICKSAVE_PATH=" + save, "GLIMMERAK_ORIGINALS_DIR=" + home.file("originals")},
+                          "cd", "--rqz-utility-disk");
+    ASSERT_EQ(run.r.exit_code, 0) << run.all;
+    EXPECT_NE(run.all.find("CMP FILE HOLDS ANOTHER CHAMPION"), std::string::npos) << run.all;
+    EXPECT_EQ(run.all.find("CHAMPION SAVED"), std::string::npos) << run.all;
+    std::string kept;
+    ASSERT_TRUE(gktest::read_file(home.file("portraits/CHAMP.CMP"), &kept));
+    EXPECT_EQ(kept, other) << "the other champion's portrait was overwritten";
+}
+
 // The title's CD track sounds once, whole and not repeated, although its
 // loop asks for it at every pass; with two sheets beside the disc nothing
 // sounds and the title still reaches the switch screens.

@@ -432,7 +432,7 @@ TEST_F(RqzHallRecruit, TheAtariStRecruitOpensAChestInHisActionHand) {
     // Past the title's hand-off the Atari ST inventory's slots lie where the
     // edition's layout (the standard one's slot places) draws them.
     const int32_t box = tk1_v1_inventory_source_slot_box_for_champion_slot_pc34(TK1_CHAMPION_SLOT_ACTION_HAND);
-    const gktest::RqzwinHudItem layout = gktest::RqzwinHudItem::standard();
+    const gktest::RqzwinHudItem layout = gktest::rqz_atari_hud_item();
     const std::string hand = window_click(layout.slots[box][0] + 48 + 8, layout.slots[box][1] + 33 + 8);
     const std::string rest = "move" + hand.substr(hand.find(':'));
     gktest::TempDir shots;

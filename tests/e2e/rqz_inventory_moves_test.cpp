@@ -38,7 +38,7 @@ std::string window_click(int x, int y) {
 // its triple `triple` (inventory slot n is triple n + 8, the chest's box k
 // triple 38 + k), in the view that starts at (48, 33).
 std::string slot_click(int triple) {
-    const gktest::RqzwinHudItem layout = gktest::RqzwinHudItem::standard();
+    const gktest::RqzwinHudItem layout = gktest::rqz_atari_hud_item();
     return window_click(layout.slots[triple][0] + 48 + 8, layout.slots[triple][1] + 33 + 8);
 }
 

@@ -169,6 +169,34 @@ TEST_F(RqzLiveFrame, TheViewFollowsThePartyAfterTheHandOver) {
     }
 }
 
+// Without the utility disk's archive the edition has no title of its own
+// to hand over to its view: a new game comes through the start-up pictures
+// into the generic frame (the Atari ST view's hash stays 0, the generic
+// view's is set), while a saved game resumed from the two game disks alone
+// (the campaign start on disk B) is drawn in the Atari ST view and HUD.
+TEST_F(RqzLiveFrame, WithoutTheUtilityDiskOnlyAResumedGameIsDrawnInTheAtariStView) {
+    ASSERT_FALSE(std::filesystem::exists(dir_->file(std::string("edition/") + gktest::kRqzUtilityArchive)));
+    const Run &fresh = walk();
+    ASSERT_EQ(fresh.r.exit_code, 0) << fresh.all;
+    const gktest::ProbeMark *first = mark(fresh, "first");
+    ASSERT_NE(first, nullptr) << fresh.all;
+    EXPECT_EQ(first->field("rqzAtariViewHash"), "0") << first->receipt;
+    EXPECT_NE(first->field("rqzViewportHash"), "0") << first->receipt;
+
+    gktest::TempDir shots;
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "rqz", "--data-dir", dir_->file("edition"), "--save", dir_->file("edition/RQZ-B.ST") + "::MINI.DAT",
+         "--boot-probe", "--boot-probe-frames", "1", "--script", "wait3,up,wait3"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
+         "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
+    const std::string all = r.out + r.err;
+    ASSERT_EQ(r.exit_code, 0) << all;
+    EXPECT_EQ(gktest::boot_probe_field(all, "phase"), "runtime") << all;
+    EXPECT_EQ(gktest::boot_probe_field(all, "party"), "3,2,1") << all;
+    const std::string atari = gktest::boot_probe_field(all, "rqzAtariViewHash");
+    EXPECT_FALSE(atari.empty() || atari == "0") << all;
+}
+
 // A step changes the view, and the same script gives the same view hash:
 // a run that ends on the first live frame against the walk's first mark.
 TEST_F(RqzLiveFrame, TheViewHashRepeatsAndFollowsTheParty) {

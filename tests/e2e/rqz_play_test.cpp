@@ -670,9 +670,73 @@ std::vector<std::string> pointer_results(const std::string &err) {
 // The window click in the middle of the box the Atari ST inventory's layout
 // draws for a champion slot, in the view at (48, 33).
 std::string atari_slot_click(int champion_slot) {
-    const gktest::RqzwinHudItem layout = gktest::RqzwinHudItem::standard();
+    const gktest::RqzwinHudItem layout = gktest::rqz_atari_hud_item();
     const int triple = tk1_v1_inventory_source_slot_box_for_champion_slot_pc34(champion_slot);
     return window_click(layout.slots[triple][0] + 48 + 8, layout.slots[triple][1] + 33 + 8);
+}
+
+// The disk menu's choices answer a click where each is drawn (the menu's
+// box centred on the picture, its choices' rows at 92, 104 and 116): on
+// the Atari ST form a step east, the menu's "SAVE AND PLAY" clicked, a
+// step more, a click beside the choices (the menu stays as it was, its
+// second choice marked), then "LOAD SAVED GAME" brings the party back to
+// the square it was saved on.
+TEST_F(RqzPlay, TheDiskMenusChoicesAnswerAClickWhereTheyAreDrawn) {
+    const std::string load = window_click(160, 95), save = window_click(160, 107), beside = window_click(60, 107);
+    const std::string script = "wait:1,up,wait:3,key:ctrl+s,wait:1," + save + ",wait:1,mark:saved,up,wait:3,key:ctrl+s,"
+                               "wait:1,down,wait:1," + beside + ",wait:1,mark:beside," + load + ",wait:1,mark:loaded";
+    const ProgramRun r = play(kForms[0], script, {"--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 3u) << r.all();
+    EXPECT_EQ(r.marks[0].field("party"), "3,2,1") << r.marks[0].receipt;
+    EXPECT_TRUE(std::filesystem::exists(quick_save())) << "the click saved the game";
+    EXPECT_EQ(r.marks[1].field("party"), "4,2,1") << r.marks[1].receipt;
+    ASSERT_TRUE(r.marks[1].has_frame) << r.all();
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/dialog-disk-menu-save-and-play-atari", r.marks[1].frame))
+        << "the menu stays open after a click beside its choices";
+    EXPECT_EQ(r.marks[2].field("party"), "3,2,1") << "the save loaded\n" << r.marks[2].receipt;
+    ASSERT_TRUE(r.marks[2].has_frame) << r.all();
+    EXPECT_FALSE(r.marks[2].frame.pixels == r.marks[1].frame.pixels) << "the menu closed";
+    const std::vector<std::string> clicks = pointer_results(r.run.err);
+    ASSERT_EQ(clicks.size(), 3u) << r.run.err;
+    EXPECT_EQ(clicks[0].substr(0, clicks[0].find(' ')), "160,107");
+    EXPECT_EQ(clicks[1].substr(0, clicks[1].find(' ')), "60,107");
+    EXPECT_EQ(clicks[2].substr(0, clicks[2].find(' ')), "160,95");
+}
+
+// The Atari ST inventory opens on its food and water panel, its pieces
+// where the edition's layout puts them round the bars: the start save's
+// party with ALDA poisoned, hungry and thirsty, BERT fed; her inventory
+// shows the poisoned label and short bars, his the full bars without the
+// label. Pictures against goldens.
+TEST_F(RqzPlay, TheAtariStInventoryShowsTheFoodAndWaterPanel) {
+    const std::string save = home_.path() + "/party.gkav";
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        ASSERT_GE(rt->party.champion_count, 2);
+        rt->party.champions[0].poison_total = 10;
+        rt->party.champions[0].food = 300;
+        rt->party.champions[0].water = (uint16_t)(int16_t)-300;  // held as the 16 bits of a signed value
+        rt->party.champions[1].food = 2048;
+        rt->party.champions[1].water = 2048;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    const std::string script = "wait:2," + window_click(50, 5) + ",wait:1,mark:poisoned," + window_click(119, 5) +
+                               ",wait:1,mark:fed";
+    const ProgramRun r = play(kForms[0], script, {"--save", save, "--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    const std::vector<std::string> clicks = pointer_results(r.run.err);
+    ASSERT_EQ(clicks.size(), 2u) << r.run.err;
+    for (const std::string &click : clicks) EXPECT_NE(click.find("INVENTORY/CHAMPION READY"), std::string::npos) << click;
+    ASSERT_EQ(r.marks.size(), 2u) << r.all();
+    for (const gktest::ProbeMark &m : r.marks) {
+        SCOPED_TRACE(m.name);
+        EXPECT_NE(m.field("rqzAtariViewHash"), "0") << "the Atari ST view is on screen\n" << m.receipt;
+        ASSERT_TRUE(m.has_frame) << r.all();
+        EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-inventory-food-and-water-" + m.name, m.frame));
+    }
 }
 
 // The first object of thing type `type` lying on (x, y) of map 0, taken off
@@ -773,7 +837,7 @@ TEST_F(RqzPlay, TheAtariStPartyEatsDrinksAndFights) {
         "56,46 1 EAT/FOOD CONSUMED",          // the food in her hand eaten at the mouth
         "50,5 1 INVENTORY/CLOSED",
         "50,5 1 INVENTORY/CHAMPION READY",
-        "118,99 1 INVENTORY/CHAMPION READY",  // the water flask out of the backpack into the hand
+        "136,58 1 INVENTORY/CHAMPION READY",  // the water flask out of the backpack into the hand
         "56,46 1 DRINK/WATER",                // drunk
         "50,5 1 INVENTORY/CLOSED",
         "243,103 1 INVENTORY/CLOSED",         // the action icon, then the first row: three blows

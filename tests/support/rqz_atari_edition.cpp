@@ -214,16 +214,6 @@ bool live_frame_item_pixels(int item, Bytes *px, int *width, int *height) {
     return true;
 }
 
-// Item 562 as this edition's pictures fit it: the standard layout with the
-// HUD's slices of the icon strip (graphic 28, 76 x 14) 14 rows high and
-// its rectangle 5 (from the spell area's graphic 9, 87 x 25) 25 rows high.
-RqzwinHudItem rqzwin_hud_item() {
-    RqzwinHudItem m = RqzwinHudItem::standard();
-    for (auto &slice : m.hud_slices) slice.y2 = 13;
-    m.hud_5.y1 = 175;
-    return m;
-}
-
 // The icon sheets 42-48, and the pictures
 // the Atari ST runtime view draws the dungeon's floor set 1 and wall set 2
 // with: the pits 49-62, floor 77 (224 x 70), ceiling 78 (224 x 29), the
@@ -320,6 +310,28 @@ bool champion_row_item_pixels(int item, Bytes *px, int *width, int *height) {
         fill_rect(*px, w, 2, 2, w - 4, h - 4, 10);
     }
     if (item == 8 || item == 16 || item == 32) draw_item_number(*px, w, h, 3, 3, item, 15, 0);
+    *width = w;
+    *height = h;
+    return true;
+}
+
+// The food and water panel of the inventory, in rectangles E-H of item
+// 562: its background 20 (160 x 48: a frame in colour 13 round colour
+// 0), the food label 30 and the water label 31 (56 x 8, a stripe of
+// "letters" on colour 5 or 14); the poisoned label is 32, above.
+bool food_water_item_pixels(int item, Bytes *px, int *width, int *height) {
+    int w = 0, h = 0;
+    if (item == 20) w = 160, h = 48;
+    else if (item == 30 || item == 31) w = 56, h = 8;
+    else return false;
+    px->assign((size_t)w * (size_t)h, 0);
+    if (item == 20) {
+        fill_rect(*px, w, 0, 0, w, h, 13);
+        fill_rect(*px, w, 1, 1, w - 2, h - 2, 0);
+    } else {
+        fill_rect(*px, w, 0, 0, w, h, item == 30 ? 5 : 14);
+        for (int x = 2; x + 4 < w; x += 6) fill_rect(*px, w, x, 2, 4, 4, 0);
+    }
     *width = w;
     *height = h;
     return true;
@@ -540,11 +552,12 @@ std::vector<RqzAtariItem> rqz_atari_graphics_items() {
         } else if (i == kLayout559) {
             it.bytes = rqzwin_object_item();
         } else if (i == kLayout562) {
-            it.bytes = rqzwin_hud_item().bytes();
+            it.bytes = rqz_atari_hud_item().bytes();
         } else if (live_frame_item_pixels(i, &live, &live_w, &live_h) ||
                    hall_mirror_item_pixels(i, &live, &live_w, &live_h) ||
                    open_chest_item_pixels(i, &live, &live_w, &live_h) ||
                    champion_row_item_pixels(i, &live, &live_w, &live_h) ||
+                   food_water_item_pixels(i, &live, &live_w, &live_h) ||
                    floor_chest_item_pixels(i, &live, &live_w, &live_h)) {
             it = {legacy_picture_item(live_w, live_h, live), false};
         } else if (thing_item_pixels(i, &live, &live_w, &live_h)) {
@@ -596,6 +609,25 @@ Bytes rqz_atari_graphics_file(const std::vector<RqzAtariItem> &items) {
 Bytes rqz_atari_graphics_dat() {
     static const Bytes file = rqz_atari_graphics_file(rqz_atari_graphics_items());
     return file;
+}
+
+RqzwinHudItem rqz_atari_hud_item() {
+    RqzwinHudItem m = RqzwinHudItem::standard();
+    for (auto &slice : m.hud_slices) slice.y2 = 13;
+    m.hud_5.y1 = 175;
+    // The food and water panel round its bars (rows 69 and 92 from x 113),
+    // the inventory's rows of slots above and below it, clear of the mouth
+    // at (56, 46) and of the open chest's boxes.
+    m.e = {60, 215, 66, 110};
+    m.f = {64, 111, 69, 75};
+    m.g = {64, 111, 92, 98};
+    m.h = {113, 208, 102, 109};
+    const int16_t rows[3] = {1, 17, 79};
+    for (int n = 0; n < 30; ++n) {
+        m.slots[n + 8][0] = (int16_t)(26 + 18 * (n % 10));
+        m.slots[n + 8][1] = rows[n / 10];
+    }
+    return m;
 }
 
 bool rqz_live_frame_item_pixels(int item, Bytes *pixels, int *width, int *height) {

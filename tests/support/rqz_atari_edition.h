@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "dungeon_builder.h"
+#include "rqzwin_layout_items.h"
 
 namespace gktest {
 
@@ -166,6 +167,16 @@ Bytes rqz_atari_animate_background();  // item 30's colour indices
 Bytes rqz_atari_animate_sprite();      // item 31's
 const Bytes &rqz_utility_archive();
 Bytes rqz_synthetic_tk1_party_file();
+
+// The edition's item 562: the standard layout (rqzwin_layout_items.h) with
+// the HUD's slices of the icon strip (graphic 28, 76 x 14) 14 rows high,
+// its rectangle 5 (from the spell area's graphic 9, 87 x 25) 25 rows high,
+// the food and water panel in rectangles E-H round its bars (E its
+// background x 60-215, rows 66-110; F the food label x 64-111, rows 69-75,
+// left of the food bar; G the water label rows 92-98; H the poisoned label
+// x 113-208, rows 102-109) and the inventory's slots clear of it: slot n
+// at view (26 + 18 (n mod 10), 1, 17 or 79 by n / 10).
+RqzwinHudItem rqz_atari_hud_item();
 
 // The test build's catalogue naming the edition: the row's digest (the
 // graphics file), the required dungeon and the Atari ST/Amiga dungeon

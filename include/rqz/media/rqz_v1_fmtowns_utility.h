@@ -261,7 +261,14 @@ int rqz_v1_fmtowns_utility_save_portraits(const RqzV1FmtownsPortraitCatalog *cat
 int rqz_v1_fmtowns_utility_portrait_file_name(const char *champion_name, char *out, size_t size);
 // Saves one champion's portrait into `folder` (made when missing) under the
 // name above, based on the catalogue entry with the champion's name; the
-// path written is returned in `path`.
+// path written is returned in `path`. Two names can reduce to one file
+// name (the same capitals, or none): a file already there is replaced only
+// when it is this champion's portrait; otherwise it is left as it was and
+// the answer says why. 1 saved, 0 failed, or one of these:
+enum : int32_t {
+    RQZ_V1_FMTOWNS_PORTRAIT_SAVE_OTHER_CHAMPION = -2,  // the file holds another champion
+    RQZ_V1_FMTOWNS_PORTRAIT_SAVE_NOT_A_PORTRAIT = -3,  // the file there is no portrait file
+};
 int rqz_v1_fmtowns_utility_save_selected_portrait_to(const char *folder,
                                                      const RqzV1FmtownsPortraitCatalog *catalog,
                                                      const RqzV1PartyState *party,

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "achievement_toast_m11.h"
+#include "dialog_layouts_m11.h"
 #include "dialog_pieces_m11.h"
 #include "dungeon_light_m11.h"
 #include "edition_view_helpers_m11.h"
@@ -536,54 +537,24 @@ void draw_question_dialog(M11GameView *view, uint8_t *fb, int32_t width, int32_t
     // asked (Shift+Escape); unseen, it would hold the picture until a blind
     // answer.
     if (view->rqz.startup_active && !view->dialog_return_confirmation) return;
-    char message[M11_DIALOG_MESSAGE_SIZE];
-    std::snprintf(message, sizeof message, "%.*s", (int)sizeof view->dialog_message - 1,
-                  view->dialog_message);
-    const int32_t choices = view->dialog_choice_count < 0 ? 0
-                            : view->dialog_choice_count > M11_DIALOG_MAX_CHOICES
-                                ? M11_DIALOG_MAX_CHOICES
-                                : view->dialog_choice_count;
+    M11QuestionDialogLayout layout;
+    if (!m11_question_dialog_layout(view, width, height, &layout)) return;
     const int32_t selected =
         view->rqz_disk_menu_open || view->tk2.open_game ? view->dialog_selected_choice : 1;
-    // The message in at most three lines of 36 characters, broken after the
-    // last whole sentence that fits, else at a space.
-    char lines[3][40] = {};
-    int32_t line_count = 0;
-    const char *rest = message;
-    while (*rest && line_count < 3) {
-        size_t n = std::strlen(rest);
-        if (n > 36) {
-            n = 36;
-            size_t sentence = 0;
-            for (size_t i = 1; i < n; ++i)
-                if (rest[i] == ' ' && rest[i - 1] == '.') sentence = i;
-            if (sentence > 0) {
-                n = sentence;
-            } else {
-                while (n > 0 && rest[n] != ' ') --n;
-                if (n == 0) n = 36;
-            }
-        }
-        std::snprintf(lines[line_count++], sizeof lines[0], "%.*s", (int)n, rest);
-        rest += n;
-        while (*rest == ' ') ++rest;
-    }
-    const int32_t box_w = 240, box_x = (width - box_w) / 2;
-    const int32_t box_h = 8 + 10 * line_count + 6 + 12 * choices + 4;
-    const int32_t box_y = (height - box_h) / 2;
+    const int32_t box_x = layout.box_x, box_w = layout.box_w;
     std::memset(fb, 0, (size_t)width * (size_t)height);
-    m11_fill_rect(fb, width, height, box_x, box_y, box_w, box_h, 0);
-    m11_draw_rect(fb, width, height, box_x, box_y, box_w, box_h, 11);
-    m11_draw_rect(fb, width, height, box_x + 2, box_y + 2, box_w - 4, box_h - 4, 4);
-    int32_t y = box_y + 8;
-    for (int32_t i = 0; i < line_count; ++i, y += 10)
-        m11_draw_text_centered_in_rect(fb, width, height, box_x, y, box_w, lines[i],
+    m11_fill_rect(fb, width, height, box_x, layout.box_y, box_w, layout.box_h, 0);
+    m11_draw_rect(fb, width, height, box_x, layout.box_y, box_w, layout.box_h, 11);
+    m11_draw_rect(fb, width, height, box_x + 2, layout.box_y + 2, box_w - 4, layout.box_h - 4, 4);
+    for (int32_t i = 0; i < layout.line_count; ++i)
+        m11_draw_text_centered_in_rect(fb, width, height, box_x, layout.box_y + 8 + 10 * i, box_w, layout.lines[i],
                                        &kM11TextStylePlain);
-    y += 6;
-    for (int32_t i = 0; i < choices; ++i, y += 12) {
+    for (int32_t i = 0; i < layout.choice_count; ++i) {
+        const int32_t y = layout.choice_y[i];
         char label[M11_DIALOG_CHOICE_SIZE];
         std::snprintf(label, sizeof label, "%.*s", (int)sizeof view->dialog_choices[i] - 1,
                       view->dialog_choices[i]);
+        // The marked row is the one a click on it chooses.
         if (i + 1 == selected)
             m11_draw_rect(fb, width, height, box_x + 40, y - 2, box_w - 80, 11, 11);
         m11_draw_text_centered_in_rect(fb, width, height, box_x, y, box_w, label,

@@ -292,6 +292,35 @@ int rqz_v1_fmtowns_utility_portrait_file_name(const char *champion_name, char *o
     return 1;
 }
 
+namespace {
+
+// A name field of a portrait file or a champion as the editor compares
+// them: up to the first zero of its 8 bytes, spaces at the end left out.
+void name_key(const char *field, char out[kNameBytes + 1]) {
+    size_t n = strnlen(field, kNameBytes);
+    while (n > 0 && field[n - 1] == ' ') --n;
+    memcpy(out, field, n);
+    out[n] = 0;
+}
+
+// Whether the file at `path` may be replaced by champion c's portrait: 1
+// when nothing is there or it is c's own portrait file, else the reason.
+int may_replace(const char *path, const RqzV1Champion &c) {
+    if (!FSP_PathExists(path)) return 1;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    if (!asset_read_regular_file(path, kFileSize, kFileSize, &bytes, &size)) return RQZ_V1_FMTOWNS_PORTRAIT_SAVE_NOT_A_PORTRAIT;
+    const bool portrait = size == kFileSize && rqz_v1_fmtowns_portrait_probe(bytes, size);
+    char held[kNameBytes + 1], own[kNameBytes + 1];
+    if (portrait) name_key(reinterpret_cast<const char *>(bytes) + kNameAt, held);
+    free(bytes);
+    if (!portrait) return RQZ_V1_FMTOWNS_PORTRAIT_SAVE_NOT_A_PORTRAIT;
+    name_key(c.name, own);
+    return strcmp(held, own) == 0 ? 1 : RQZ_V1_FMTOWNS_PORTRAIT_SAVE_OTHER_CHAMPION;
+}
+
+}  // namespace
+
 int rqz_v1_fmtowns_utility_save_selected_portrait_to(const char *folder,
                                                      const RqzV1FmtownsPortraitCatalog *catalog,
                                                      const RqzV1PartyState *party,
@@ -308,6 +337,8 @@ int rqz_v1_fmtowns_utility_save_selected_portrait_to(const char *folder,
     if (!rqz_v1_fmtowns_utility_portrait_file_name(c.name, name, sizeof name) ||
         !FSP_JoinPath(full, sizeof full, folder, name) || strlen(full) >= path_size)
         return 0;
+    const int replace = may_replace(full, c);
+    if (replace != 1) return replace;
     uint8_t file[kFileSize];
     if (!read_entry(catalog->entries[index], file) || !rqz_v1_fmtowns_portrait_probe(file, kFileSize)) return 0;
     patch_file(file, c, block->block + static_cast<size_t>(champion) * kPlanar);

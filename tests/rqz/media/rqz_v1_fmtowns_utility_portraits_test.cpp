@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -196,6 +197,60 @@ TEST(RqzFmtownsPortraitSave, ASelectedChampionIsWrittenUnderItsCapitalsAndTheSou
     std::strcpy(party->champions[0].name, "NOBODY");
     EXPECT_EQ(0, rqz_v1_fmtowns_utility_save_selected_portrait_to(out_folder.c_str(), c.get(), party.get(),
                                                                   block.get(), 0, path, sizeof path));
+}
+
+// Names that reduce to one file name share it: the first champion saved
+// keeps it and saves over it again; another champion's save is refused
+// with its reason and leaves the file as it was, as it leaves a file there
+// that is no portrait at all.
+TEST(RqzFmtownsPortraitSave, AFileHoldingAnotherChampionIsNotOverwritten) {
+    gktest::TempDir dir;
+    const char *names[] = {"IvoK", "IKky", "Ivo K", "lower", "other"};
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(gktest::write_file(dir.file("SRC" + std::to_string(i) + ".CMP"), portrait_file(names[i], "OLD", 1)));
+    auto c = open_catalog(dir.path());
+    auto party = party_of(1);
+    auto block = valid_block();
+    const std::string out = dir.file("mine");
+    ASSERT_TRUE(FSP_CreateDirectoryRecursive(out.c_str()));
+    ASSERT_TRUE(gktest::write_file(out + "/PORTRAIT.CMP", "not a portrait"));
+    const struct {
+        const char *name, *file;
+        int result;
+    } cases[] = {
+        {"IvoK", "IK.CMP", 1},
+        {"IKky", "IK.CMP", RQZ_V1_FMTOWNS_PORTRAIT_SAVE_OTHER_CHAMPION},  // the same capitals
+        {"IvoK", "IK.CMP", 1},                                             // its own file again
+        {"Ivo K", "IK.CMP", RQZ_V1_FMTOWNS_PORTRAIT_SAVE_OTHER_CHAMPION},
+        {"lower", "PORTRAIT.CMP", RQZ_V1_FMTOWNS_PORTRAIT_SAVE_NOT_A_PORTRAIT},  // no capitals
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        std::strcpy(party->champions[0].name, k.name);
+        std::string before, after;
+        gktest::read_file(out + "/" + k.file, &before);
+        char path[1024] = "";
+        EXPECT_EQ(k.result, rqz_v1_fmtowns_utility_save_selected_portrait_to(out.c_str(), c.get(), party.get(),
+                                                                            block.get(), 0, path, sizeof path));
+        ASSERT_TRUE(gktest::read_file(out + "/" + k.file, &after));
+        if (k.result == 1) {
+            EXPECT_EQ(out + "/" + k.file, path);
+            EXPECT_EQ(after.substr(16, 8), std::string(k.name) + std::string(8 - std::strlen(k.name), '\0'));
+        } else {
+            EXPECT_EQ(before, after) << "the file there was overwritten";
+        }
+    }
+    // Once the odd file is gone the nameless champions share PORTRAIT.CMP
+    // the same way.
+    ASSERT_EQ(0, std::remove((out + "/PORTRAIT.CMP").c_str()));
+    char path[1024];
+    std::strcpy(party->champions[0].name, "lower");
+    EXPECT_EQ(1, rqz_v1_fmtowns_utility_save_selected_portrait_to(out.c_str(), c.get(), party.get(), block.get(), 0,
+                                                                  path, sizeof path));
+    std::strcpy(party->champions[0].name, "other");
+    EXPECT_EQ(RQZ_V1_FMTOWNS_PORTRAIT_SAVE_OTHER_CHAMPION,
+              rqz_v1_fmtowns_utility_save_selected_portrait_to(out.c_str(), c.get(), party.get(), block.get(), 0,
+                                                               path, sizeof path));
 }
 
 int fail_rename(int step, const char *) { return step == ASSET_OUT_STEP_RENAME; }

@@ -130,10 +130,18 @@ int source_icon_material(void *user, const M11RqzwinLayout *placed, int32_t slot
     return 1;
 }
 
-// The open chest over the inventory (its slots at triples 38-45 of the
-// layout) and the inventory champion's life forces.
-bool chest_and_life_forces(M11GameView *view, const RqzV1BootProfile *profile, const RqzV1RqzwinHudLayout &layout,
-                           uint8_t *composite) {
+int source_rect_valid(void *, const M11RqzwinRect *rect, int32_t) {
+    if (!rect) return 0;
+    const RqzV1RqzwinRect r{rect->x1, rect->x2, rect->y1, rect->y2};
+    return rqz_v1_rqzwin_layout_0232_rect_is_screen_valid(&r);
+}
+
+// The food and water panel (its pieces in rectangles E-H of the layout,
+// in the record's order: background, food, water and poisoned labels),
+// the open chest over the inventory (its slots at triples 38-45) and the
+// inventory champion's life forces.
+bool panel_chest_and_life_forces(M11GameView *view, const RqzV1BootProfile *profile,
+                                 const RqzV1RqzwinHudLayout &layout, uint8_t *composite) {
     M11RqzwinLayout placed{};
     placed.valid = (int32_t)layout.valid;
     for (int32_t i = 0; i < 30; ++i) {
@@ -144,8 +152,17 @@ bool chest_and_life_forces(M11GameView *view, const RqzV1BootProfile *profile, c
         placed.chest_x[i] = layout.slots[38 + i][0];
         placed.chest_y[i] = layout.slots[38 + i][1];
     }
+    const RqzV1RqzwinRect *pieces[4] = {&layout.rect_e, &layout.rect_f, &layout.rect_g, &layout.rect_h};
+    for (int32_t i = 0; i < 4; ++i) placed.food_water[i] = {pieces[i]->x1, pieces[i]->x2, pieces[i]->y1, pieces[i]->y2};
     InventorySource user{view, profile, &layout};
-    const M11RqzwinHudSource source{&user, source_graphic, source_object_icon, source_icon_material, nullptr};
+    const M11RqzwinHudSource source{&user, source_graphic, source_object_icon, source_icon_material,
+                                    source_rect_valid};
+    {
+        const Tk1Champion &c = view->world.party.champions[view->inventory_champion_ordinal - 1];
+        const M11RqzwinFoodWater fed{(int32_t)c.present, c.health[0], c.food, c.water, c.poison != 0};
+        m11_rqz_draw_rqzwin_food_water_panel(&placed, &source, view->food_water_panel, view->inventory_open, &fed,
+                                             composite);
+    }
     // The chest shows while it is open and its slots were read from it.
     M11RqzwinChest chest{};
     chest.open = view->open_chest_thing != 0xFFFF && view->open_chest_field == 0;
@@ -239,7 +256,7 @@ int m11_rqz_present_atari_st_runtime_hud(M11GameView *view, uint8_t *target, int
         receipt.entries_drawn != 6)
         return 0;
     if (view->inventory_open && (!inventory(view, profile, *layout, composite.get()) ||
-                                 !chest_and_life_forces(view, profile, *layout, composite.get())))
+                                 !panel_chest_and_life_forces(view, profile, *layout, composite.get())))
         return 0;
     // The bars read the party as it stands: stamina is not divided here.
     RqzV1AtariChampionBars bars[4] = {};

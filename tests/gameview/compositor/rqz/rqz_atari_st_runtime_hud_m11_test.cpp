@@ -113,15 +113,15 @@ TEST_F(RqzAtariHud, TheInventoryShowsEachSlotsIcon) {
     open_inventory();
     std::vector<uint8_t> frame((size_t)kW * kH, 99);
     ASSERT_NE(m11_rqz_present_atari_st_runtime_hud(view, frame.data(), kW, kH), 0);
-    // Slot 0 at view (8, 40): the icon at (56, 73), its box (graphic 34,
-    // the wounded one) from (55, 72).
-    EXPECT_EQ(frame[(size_t)73 * kW + 56], (7 * 48 + 21) % 16);
-    EXPECT_EQ(frame[(size_t)88 * kW + 71], (7 * 48 + 21) % 16);
-    EXPECT_EQ(frame[(size_t)72 * kW + 55], (34 + 0 + 0) % 16) << "the box";
-    // Slot 10 at view (8, 58): icon 208 is sheet 48's icon 16.
-    EXPECT_EQ(frame[(size_t)91 * kW + 56], (7 * 48 + 16) % 16);
-    // Slot 29 at view (170, 76): icon 204, sheet 48's icon 12.
-    EXPECT_EQ(frame[(size_t)109 * kW + 218], (7 * 48 + 12) % 16);
+    // Slot 0 at view (26, 1): the icon at (74, 34), its box (graphic 34,
+    // the wounded one) from (73, 33).
+    EXPECT_EQ(frame[(size_t)34 * kW + 74], (7 * 48 + 21) % 16);
+    EXPECT_EQ(frame[(size_t)49 * kW + 89], (7 * 48 + 21) % 16);
+    EXPECT_EQ(frame[(size_t)33 * kW + 73], (34 + 0 + 0) % 16) << "the box";
+    // Slot 10 at view (26, 17): icon 208 is sheet 48's icon 16.
+    EXPECT_EQ(frame[(size_t)50 * kW + 74], (7 * 48 + 16) % 16);
+    // Slot 29 at view (188, 79): icon 204, sheet 48's icon 12.
+    EXPECT_EQ(frame[(size_t)112 * kW + 236], (7 * 48 + 12) % 16);
     // The inventory's picture where no slot lies.
     EXPECT_EQ(frame[(size_t)168 * kW + 271], (17 + 223 + 3 * 135) % 16);
 }
@@ -150,6 +150,72 @@ TEST_F(RqzAtariHud, TheOpenChestShowsOverTheInventory) {
     std::vector<uint8_t> without((size_t)kW * kH, 99);
     ASSERT_NE(m11_rqz_present_atari_st_runtime_hud(view, without.data(), kW, kH), 0);
     EXPECT_EQ(without[(size_t)150 * kW + 141], (17 + 93 + 3 * 117) % 16) << "the inventory alone";
+}
+
+// The food and water panel over the inventory, its pieces in the edition's
+// rectangles E-H (background x 60-215, rows 66-110; food label x 64-111,
+// rows 69-75; water label rows 92-98; poisoned label x 113-208, rows
+// 102-109), each picture a colour of its own; the food bar full (96
+// pixels from x 113, row 69), the water bar short in its low colour (8).
+// A background picture narrower than its rectangle draws no panel at all,
+// and the rest of the inventory still shows.
+TEST_F(RqzAtariHud, TheFoodAndWaterPanelInItsRectangles) {
+    const auto solid = [&](int g, int w, int h, uint8_t colour) {
+        const std::vector<uint8_t> px((size_t)(w * h), colour);
+        ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&view->asset_loader, g, px.data(), w, h), 1);
+    };
+    struct Case {
+        const char *name;
+        int background_width;
+        uint16_t poison;
+        bool panel;
+    };
+    const Case cases[] = {
+        {"fed and poisoned", 160, 3, true},
+        {"not poisoned", 160, 0, true},
+        {"the background one column short", 155, 3, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open_inventory();
+        view->food_water_panel = 1;
+        solid(20, c.background_width, 48, 2);
+        solid(30, 56, 8, 3);
+        solid(31, 56, 8, 4);
+        solid(32, 96, 15, 6);
+        Tk1Champion &champion = view->world.party.champions[0];
+        champion.food = 2048;
+        champion.water = -600;
+        champion.poison = c.poison;
+        std::vector<uint8_t> frame((size_t)kW * kH, 99);
+        ASSERT_NE(m11_rqz_present_atari_st_runtime_hud(view, frame.data(), kW, kH), 0);
+        const auto at = [&](int x, int y) { return (int)frame[(size_t)y * kW + (size_t)x]; };
+        if (!c.panel) {
+            // The same frame as with no panel asked for.
+            view->food_water_panel = 0;
+            std::vector<uint8_t> without((size_t)kW * kH, 99);
+            ASSERT_NE(m11_rqz_present_atari_st_runtime_hud(view, without.data(), kW, kH), 0);
+            EXPECT_EQ(frame, without);
+            EXPECT_EQ(at(60, 66), (17 + 12 + 3 * 33) % 16) << "the inventory's own picture";
+            continue;
+        }
+        EXPECT_EQ(at(60, 66), 2) << "the background's corner";
+        EXPECT_EQ(at(215, 110), 2);
+        EXPECT_EQ(at(216, 110), (17 + 168 + 3 * 77) % 16) << "beside it the inventory";
+        EXPECT_EQ(at(64, 69), 3) << "the food label";
+        EXPECT_EQ(at(111, 75), 3);
+        EXPECT_EQ(at(112, 69), 2);
+        EXPECT_EQ(at(64, 92), 4) << "the water label";
+        EXPECT_EQ(at(111, 98), 4);
+        EXPECT_EQ(at(113, 69), 5) << "the food bar";
+        EXPECT_EQ(at(208, 75), 5);
+        EXPECT_EQ(at(210, 77), 12) << "its shadow";
+        EXPECT_EQ(at(113, 92), 8) << "the water bar below -512";
+        EXPECT_EQ(at(126, 98), 8);
+        EXPECT_EQ(at(127, 92), 2);
+        EXPECT_EQ(at(113, 102), c.poison ? 6 : 2) << "the poisoned label";
+        EXPECT_EQ(at(208, 109), c.poison ? 6 : 2);
+    }
 }
 
 // The inventory champion's life forces under the slots, in colour 13 with
