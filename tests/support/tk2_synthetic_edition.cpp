@@ -410,6 +410,17 @@ std::vector<Tk2RectRow> add_startup_screens(Tk2GraphicsWriter &g, bool version4,
             credits[(size_t)(y * 320 + x)] = (uint8_t)(((x / 16) ^ (y / 10)) % 16);
         }
     }
+    // The menu's buttons (new game 407, resume 409, credits 411, as the
+    // rects below place them): framed panels on a dark field over the
+    // pattern, so that a picture of the menu shows its rows.
+    for (int y = 104; y < 184; ++y) {
+        for (int x = 88; x < 288; ++x) {
+            const int top = y < 132 ? 112 : y < 156 ? 136 : 160;
+            const bool inside = y >= top && y < top + 16 && x >= 96 && x < 96 + 128;
+            const bool frame = inside && (y == top || y == top + 15 || x == 96 || x == 96 + 127);
+            menu[(size_t)(y * 320 + x)] = (uint8_t)(frame ? 8 : inside ? 4 : 0);
+        }
+    }
     // A corner mark, so that neither picture equals its mirror.
     menu[0] = menu[1] = 15;
     credits[0] = credits[1] = 15;
