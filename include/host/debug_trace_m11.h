@@ -133,3 +133,6 @@ void m11_debug_motion_presented(const M11GameView *view, uint64_t counter_now);
 // (`after_action` 1) also the "game-debug-capabilities" line. Other titles
 // print nothing yet: their runtimes are not there to read.
 void m11_debug_native_game_state(const M11GameView *view, int after_action);
+// Title C's world check value ("game-check game=tk2 tick=N world=X"), once
+// for each tick of the running game, when the game is traced.
+void m11_debug_world_check(const M11GameView *view);

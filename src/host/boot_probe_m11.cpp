@@ -583,6 +583,7 @@ void m11_phase_a_advance_boot_probe_frames(M11GameView *view, int32_t count) {
     const uint32_t interval = M11_GameView_IdleTickIntervalMs(view, m11_qol_speed_percent());
     for (int32_t i = 0; i < count; ++i) {
         int changed = M11_GameView_AdvanceIdleTick(view);
+        m11_debug_world_check(view);
         if (M11_GameView_AdvanceTk1Pc34EndgameClockMs(view, interval) == 1) changed = 1;
         m11_autotest_note_play(view);
         const bool last = i == count - 1;

@@ -1081,6 +1081,20 @@ void tk2_state(const M11GameView *view, int after_action) {
 
 }  // namespace
 
+void m11_debug_world_check(const M11GameView *view) {
+    M11Tk2RuntimeFacts facts{};
+    if (!game_traced(view) || view->kind != M11_GAME_KIND_TK2 || !m11_tk2_runtime_facts(view, &facts)) return;
+    // Once a tick of this launch, so that two runs of one script can be
+    // compared tick by tick.
+    static uint32_t serial = 0;
+    static int32_t last_tick = -1;
+    if (serial == g_m11_sync_launch_serial && last_tick == facts.tick) return;
+    serial = g_m11_sync_launch_serial;
+    last_tick = facts.tick;
+    std::fprintf(stderr, "glimmerak: game-check game=tk2 tick=%d world=%016llx\n", facts.tick,
+                 (unsigned long long)tk2_v1_runtime_world_check(&g_tk2_runtime));
+}
+
 void m11_debug_native_game_state(const M11GameView *view, int after_action) {
     if (!game_traced(view)) return;
     if (std::strcmp(view->game_id, "tk1") == 0) tk1_state(view, after_action);

@@ -1239,6 +1239,40 @@ TEST_F(Tk2Play, EnterAtTheStartMenuTakesTheRowUnderTheCursor) {
     }
 }
 
+// The start menu shows where the cursor stands: with the last session and
+// save slot 3 in the save folder its rows are those two and the new game,
+// and the cursor starts on the new game, whose button is ringed. Up moves
+// it to slot 3 (the resume button ringed, the slot's number beside it),
+// then to the last session (the resume button alone); up at the top row
+// leaves it there. Each frame is a golden, and the three rows' frames
+// differ.
+TEST_F(Tk2Play, TheStartMenuShowsTheRowUnderTheCursor) {
+    const std::vector<uint8_t> &graphics = gktest::tk2_edition_files().dos_graphics;
+    tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
+    gktest::Tk2ResumableSave save;
+    const std::vector<uint8_t> bytes = save.file();
+    for (const char *name : {"/WMSave.dat", "/WMSave03.dat"})
+        ASSERT_TRUE(gktest::write_file(save_root_.path() + name, std::string(bytes.begin(), bytes.end())));
+    const char *const rows[] = {"new-game", "slot-3", "last-session", "top-row-stays"};
+    const ProgramRun r = play("mark:new-game,key:up,mark:slot-3,key:up,mark:last-session,key:up,mark:top-row-stays");
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), std::size(rows)) << r.all();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const gktest::ProbeMark &m = r.marks[i];
+        SCOPED_TRACE(rows[i]);
+        EXPECT_EQ(m.name, rows[i]);
+        EXPECT_EQ(m.field("startupActive"), "1") << m.receipt;
+        ASSERT_TRUE(m.has_frame) << r.all();
+        if (i < 3) {
+            EXPECT_TRUE(gktest::matches_golden(std::string("e2e/tk2/start-menu-cursor-") + rows[i], m.frame));
+        }
+    }
+    EXPECT_NE(r.marks[0].frame.pixels, r.marks[1].frame.pixels);
+    EXPECT_NE(r.marks[1].frame.pixels, r.marks[2].frame.pixels);
+    EXPECT_NE(r.marks[0].frame.pixels, r.marks[2].frame.pixels);
+    EXPECT_EQ(r.marks[3].frame.pixels, r.marks[2].frame.pixels);
+}
+
 // The program's own loop of a run started with --game on the DOS folder.
 gktest::RunResult run_loop(const std::string &data, const std::string &catalogue, const std::string &home,
                            const std::string &save_root, const std::string &display, const std::string &script) {

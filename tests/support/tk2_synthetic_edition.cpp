@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 
 #include "amiga_lzx_builder.h"
@@ -410,6 +411,17 @@ std::vector<Tk2RectRow> add_startup_screens(Tk2GraphicsWriter &g, bool version4,
             credits[(size_t)(y * 320 + x)] = (uint8_t)(((x / 16) ^ (y / 10)) % 16);
         }
     }
+    // The menu's buttons (new game 407, resume 409, credits 411, as the
+    // rects below place them): framed panels on a dark field over the
+    // pattern, so that a picture of the menu shows its rows.
+    for (int y = 104; y < 184; ++y) {
+        for (int x = 88; x < 288; ++x) {
+            const int top = y < 132 ? 112 : y < 156 ? 136 : 160;
+            const bool inside = y >= top && y < top + 16 && x >= 96 && x < 96 + 128;
+            const bool frame = inside && (y == top || y == top + 15 || x == 96 || x == 96 + 127);
+            menu[(size_t)(y * 320 + x)] = (uint8_t)(frame ? 8 : inside ? 4 : 0);
+        }
+    }
     // A corner mark, so that neither picture equals its mirror.
     menu[0] = menu[1] = 15;
     credits[0] = credits[1] = 15;
@@ -461,6 +473,19 @@ std::vector<Tk2RectRow> add_startup_screens(Tk2GraphicsWriter &g, bool version4,
         g.add_text(2, (uint8_t)id, 24, k_spell_names[id]);
     }
     return rows;
+}
+
+// A short tune of our own as a standard MIDI file of one track, 96 ticks a
+// quarter: the instrument (a sustained one, so that the tune sounds without
+// a gap), then each note a quarter long, and the track's end.
+std::vector<uint8_t> tune(uint8_t program, std::initializer_list<uint8_t> notes) {
+    std::vector<uint8_t> track = {0x00, 0xC0, program};
+    for (const uint8_t n : notes) track.insert(track.end(), {0x00, 0x90, n, 100, 0x60, 0x80, n, 0});
+    track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
+    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 0};
+    put_be32(file, 18, (uint32_t)track.size());
+    file.insert(file.end(), track.begin(), track.end());
+    return file;
 }
 
 // The graphics data the data layer reads: global flags, palettes, the
@@ -713,6 +738,12 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
             g.add({1, 0, 6, 0}, table);
         }
     }
+    // The PC form's music (class 4, type 3): the start menu's song (music
+    // 0) and the one the song list gives the entrance map (music 1).
+    if (raw_title) {
+        g.add({4, 0, 3, 0}, tune(48, {60, 64, 67, 72, 67, 64}));
+        g.add({4, 1, 3, 0}, tune(19, {57, 60, 64, 62, 60, 59}));
+    }
     if (more) more(g);
     // The FM Towns character sheet (category 7, item 0, entry 1), after the
     // extras so that a fixture's own sheet stays the one read.
@@ -723,6 +754,9 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
 std::vector<uint8_t> songlist() {
     std::vector<uint8_t> s(63);
     for (size_t i = 0; i < s.size(); ++i) s[i] = i % 9 == 8 ? 255 : (uint8_t)(i % 29);
+    // The entrance map plays music 1, the map below it music 0: the song
+    // changes with the map, and neither is the start menu's alone.
+    std::swap(s[0], s[1]);
     return s;
 }
 

@@ -448,3 +448,7 @@ int tk2_v1_runtime_g1_map5_text_receipt(Tk2G1Map5TextList *out);
 int tk2_v1_runtime_g1_map5_text_message_receipt(Tk2G1Map5Messages *out);
 // Copies the 384-byte scene hand-over record; its first word.
 uint32_t tk2_v1_runtime_g1_scene_handoff_receipt(uint8_t out[384]);
+// A check value of the running world: the record pools, the dungeon's
+// squares, the timer queue, the party, the random seeds, the tick and the
+// map. Two runs that played alike give the same value at the same tick.
+uint64_t tk2_v1_runtime_world_check(const Tk2Runtime *runtime);

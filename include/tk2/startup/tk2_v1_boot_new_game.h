@@ -100,6 +100,39 @@ int tk2_v1_boot_champion_selection_census(const Tk2BootProfile *profile,
 int tk2_v1_boot_champion_dyn4_roster_receipt(const Tk2BootProfile *profile,
                                              Tk2ChampionDyn4Roster *out);
 
+// The square walk's visitor that lists the items lying before a mirror:
+// things of type 4 or above on `cell` (the cell opposite the party's
+// facing), their link, next link, type and index appended to the
+// candidate's list. 0 to go on; -1 stops the walk for a 31st item, a
+// record of fewer than 2 bytes or none, or a negative type, index, map or
+// position.
+struct Tk2ChampionItemCollector {
+    const Tk2Dungeon *dungeon;
+    int32_t cell;
+    Tk2ChampionCandidate *candidate;
+};
+int tk2_v1_boot_collect_champion_tile_item(void *collector, uint16_t link, int database, int index,
+                                           uint8_t *record, int record_size, int map, int x, int y);
+
+// One map's records of the dungeon file through the profile: each clears
+// its record and answers the dungeon census's own operation for a verified
+// pair's loaded dungeon, 0 otherwise.
+int tk2_v1_boot_file_header_map_scene_census(const Tk2BootProfile *profile, int map, Tk2MapSceneCensus *out);
+int tk2_v1_boot_file_header_map_tile_census(const Tk2BootProfile *profile, int map, Tk2MapTileCensus *out);
+int tk2_v1_boot_file_header_map_objects_receipt(const Tk2BootProfile *profile, int map, Tk2MapObjectList *out);
+int tk2_v1_boot_file_header_map_texts_receipt(const Tk2BootProfile *profile, int map, Tk2MapTextList *out);
+int tk2_v1_boot_file_header_map_doors_receipt(const Tk2BootProfile *profile, int map, Tk2MapDoorList *out);
+int tk2_v1_boot_file_header_map_teleporters_receipt(const Tk2BootProfile *profile, int map,
+                                                    Tk2MapTeleporterList *out);
+int tk2_v1_boot_file_header_map_actuators_receipt(const Tk2BootProfile *profile, int map,
+                                                  Tk2MapActuatorList *out);
+// The graphics owner's mirror table, copied when it is complete and holds
+// 1 to 16 mirrors; 0 with it cleared otherwise.
+int tk2_v1_boot_champion_mirror_receipt(const Tk2BootProfile *profile, Tk2ChampionMirrorList *out);
+// The dialogue box's plan for the profile's graphics; 0 without them.
+struct Tk2DialogueBoxPlan;  // tk2_v1_dialogue.h
+int tk2_v1_boot_dialogue_box_draw_plan(const Tk2BootProfile *profile, Tk2DialogueBoxPlan *out);
+
 // One chosen champion: the mirror's square, the facing the party chose it
 // with, and the mirror's record link, which names the champion (20 bytes,
 // the link at byte 16).
@@ -163,6 +196,19 @@ struct Tk2MirrorRecruit {
 // the champion is in it already, -3 when it cannot be admitted or an item
 // before the mirror fits no slot. Nothing changes unless it joins.
 int tk2_v1_boot_runtime_recruit_mirror_ahead(Tk2BootProfile *profile, Tk2MirrorRecruit *out);
+// The champion of one mirror built alone, as the first of a party: its
+// admission, the champion made from the seed's start with the entrance's
+// facing, the seed after it, and check values over the champion's bytes
+// and over the whole. 1 when built; 0 with the record cleared.
+struct Tk2NewGameFirstChampion {
+    int32_t ok, ok_again;
+    Tk2ChampionAdmission admission;
+    Tk2Champion champion;
+    uint32_t seed;
+    uint32_t champion_check, check;
+};
+int tk2_v1_boot_new_game_first_champion_receipt(const Tk2BootProfile *profile, int map, int x, int y, int facing,
+                                                Tk2NewGameFirstChampion *out);
 int tk2_v1_boot_new_game_party_receipt(const Tk2BootProfile *profile,
                                        const Tk2ChampionSelection *choices, int count,
                                        Tk2NewGameParty *out);

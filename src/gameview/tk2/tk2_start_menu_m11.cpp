@@ -265,16 +265,53 @@ int op_text(void *user, const Tk2StartDrawCommand *c) {
     return u->callbacks->text(u->context, &m);
 }
 
-int feed_execute(void *, M11GameView *, const M11Tk2StartMenuModel *model,
+// The menu's own commands draw its two pictures alone, so a player moving
+// over the rows with the arrow keys would not see where Enter goes. Over the
+// pictures the button of the row under the cursor is ringed: the new-game
+// button for the new-game row, the resume button for a saved game's row,
+// a save slot's number written beside it.
+void draw_cursor(const M11GameView *view, const M11Tk2StartMenuCallbacks *callbacks, void *context) {
+    const Tk2StartMenuHostFacts facts = host_facts_of(view);
+    Tk2StartMenu menu{};
+    tk2_v1_startup_menu_snapshot_from_facts(&menu, facts.save_folder, facts.fallback_folder,
+                                            facts.has_last_session, facts.slot_mask, facts.selected);
+    int kind = 0, slot = -1;
+    Tk2StartPointerLayout layout{};
+    if (!tk2_v1_startup_menu_row_at(&menu, menu.selected, &kind, &slot) ||
+        !tk2_v1_boot_startup_menu_pointer_layout(view->tk2.boot_profile, &layout) || !layout.valid)
+        return;
+    const Tk2StartRect &button = kind == TK2_START_ROW_NEW_GAME ? layout.first : layout.second;
+    M11Tk2StartupCommand ring{};
+    for (int32_t out = 2; out <= 3; ++out) {
+        ring.x = button.x - out;
+        ring.y = button.y - out;
+        ring.width = button.width + 2 * out;
+        ring.height = button.height + 2 * out;
+        callbacks->outline(context, &ring);
+    }
+    if (kind != TK2_START_ROW_SLOT) return;
+    char label[16];
+    std::snprintf(label, sizeof label, "SLOT %d", slot);
+    M11Tk2StartupCommand text{};
+    text.kind = 1;
+    text.x = button.x + button.width + 6;
+    text.y = button.y + (button.height - 7) / 2;
+    text.text = label;
+    callbacks->text(context, &text);
+}
+
+int feed_execute(void *, M11GameView *view, const M11Tk2StartMenuModel *model,
                  const M11Tk2StartMenuCallbacks *callbacks, void *context) {
     // Only the commands of the frame the model describes are run.
-    if (!model || !callbacks || !callbacks->image || !callbacks->fill || !callbacks->outline ||
+    if (!view || !model || !callbacks || !callbacks->image || !callbacks->fill || !callbacks->outline ||
         !callbacks->text || model->command_count != g_last.count ||
         model->command_digest != g_last.digest)
         return 0;
     DrawUser user{callbacks, context};
     const Tk2StartDrawOps ops{&user, op_image, op_fill, op_outline, op_text};
-    return tk2_v1_boot_startup_execute_draw_commands(g_last.commands, g_last.count, &ops);
+    if (!tk2_v1_boot_startup_execute_draw_commands(g_last.commands, g_last.count, &ops)) return 0;
+    if (profile_of(view)) draw_cursor(view, callbacks, context);
+    return 1;
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include "gk_fnv.h"
 #include "tk2_v1_boot_launch.h"
+#include "tk2_v1_dialogue.h"
 #include "tk2_v1_dungeon.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <new>
 
@@ -37,21 +39,18 @@ int count_thing(void *user, uint16_t, int, int, uint8_t *, int, int, int, int) {
     return 0;
 }
 
-struct ItemCollector {
-    const Tk2Dungeon *d;
-    int cell;
-    Tk2ChampionCandidate *c;
-};
-// Keeps the items on the cell before the mirror; a 31st stops the walk.
-int collect_item(void *user, uint16_t link, int database, int index, uint8_t *record,
-                 int record_size, int map, int x, int y) {
-    auto *ic = static_cast<ItemCollector *>(user);
-    if (!record || record_size < 2 || database < 0 || index < 0 || map < 0 || x < 0 || y < 0)
+}  // namespace
+
+int tk2_v1_boot_collect_champion_tile_item(void *user, uint16_t link, int database, int index,
+                                           uint8_t *record, int record_size, int map, int x, int y) {
+    auto *ic = static_cast<Tk2ChampionItemCollector *>(user);
+    if (!ic || !ic->candidate || !record || record_size < 2 || database < 0 ||
+        index < 0 || map < 0 || x < 0 || y < 0)
         return -1;
     if (database < 4 || (link >> 14) != ic->cell) return 0;
-    Tk2ChampionCandidate *c = ic->c;
+    Tk2ChampionCandidate *c = ic->candidate;
     if (c->item_count >= TK2_CHAMPION_ITEMS) return -1;
-    const int next = tk2_v1_dungeon_get_next_thing(ic->d, link);
+    const int next = tk2_v1_dungeon_get_next_thing(ic->dungeon, link);
     Tk2ChampionCandidateItem &it = c->items[c->item_count++];
     it.link = link;
     it.next = (uint16_t)(next < 0 ? 0xFFFF : next);
@@ -59,8 +58,6 @@ int collect_item(void *user, uint16_t link, int database, int index, uint8_t *re
     it.index = (uint16_t)index;
     return 0;
 }
-
-}  // namespace
 
 int tk2_v1_boot_new_game_entrance_receipt(const Tk2BootProfile *p, Tk2NewGameEntrance *out) {
     if (!out) return 0;
@@ -123,9 +120,10 @@ int tk2_v1_boot_champion_selection_candidate(const Tk2BootProfile *p, int map, i
     Tk2RuntimeMapCheck mc{};
     if (tk2_v1_dungeon_validate_file_header_runtime_map(p->dungeon, map, &mc) != 1) return 0;
     if (mc.records > 0) {
-        ItemCollector ic{p->dungeon, facing ^ 2, &c};
+        Tk2ChampionItemCollector ic{p->dungeon, facing ^ 2, &c};
         const int limit = mc.records < 0x7FFFFFFF ? (int)mc.records : 0x7FFFFFFF;
-        if (tk2_v1_dungeon_walk_square_things(p->dungeon, map, x, y, limit, collect_item, &ic) < 0)
+        if (tk2_v1_dungeon_walk_square_things(p->dungeon, map, x, y, limit,
+                                              tk2_v1_boot_collect_champion_tile_item, &ic) < 0)
             return 0;
     }
     Check items(0x4954454Du);  // "ITEM"
@@ -341,4 +339,58 @@ int tk2_v1_boot_champion_dyn4_roster_receipt(const Tk2BootProfile *p, Tk2Champio
     }
     delete census;
     return ok ? 1 : 0;
+}
+
+namespace {
+
+// One map's list of the dungeon file through the profile: the record is
+// cleared, and filled only from a verified pair's loaded dungeon.
+template <typename Record>
+int map_list(const Tk2BootProfile *p, int map, Record *out,
+             int (*collect)(const Tk2Dungeon *, int, Record *)) {
+    if (!out) return 0;
+    std::memset(static_cast<void *>(out), 0, sizeof *out);
+    return media_ready(p) ? collect(p->dungeon, map, out) : 0;
+}
+
+}  // namespace
+
+int tk2_v1_boot_file_header_map_scene_census(const Tk2BootProfile *p, int map, Tk2MapSceneCensus *out) {
+    return map_list(p, map, out, tk2_v1_dungeon_collect_file_header_runtime_map_scene_census);
+}
+int tk2_v1_boot_file_header_map_tile_census(const Tk2BootProfile *p, int map, Tk2MapTileCensus *out) {
+    return map_list(p, map, out, tk2_v1_dungeon_collect_file_header_runtime_map_tile_census);
+}
+int tk2_v1_boot_file_header_map_objects_receipt(const Tk2BootProfile *p, int map, Tk2MapObjectList *out) {
+    return map_list(p, map, out, tk2_v1_dungeon_collect_file_header_runtime_map_objects);
+}
+int tk2_v1_boot_file_header_map_texts_receipt(const Tk2BootProfile *p, int map, Tk2MapTextList *out) {
+    return map_list(p, map, out, tk2_v1_dungeon_materialize_file_header_runtime_map_texts);
+}
+int tk2_v1_boot_file_header_map_doors_receipt(const Tk2BootProfile *p, int map, Tk2MapDoorList *out) {
+    return map_list(p, map, out, tk2_v1_dungeon_collect_file_header_runtime_map_doors);
+}
+int tk2_v1_boot_file_header_map_teleporters_receipt(const Tk2BootProfile *p, int map,
+                                                    Tk2MapTeleporterList *out) {
+    return map_list(p, map, out, tk2_v1_dungeon_collect_file_header_runtime_map_teleporters);
+}
+int tk2_v1_boot_file_header_map_actuators_receipt(const Tk2BootProfile *p, int map,
+                                                  Tk2MapActuatorList *out) {
+    return map_list(p, map, out, tk2_v1_dungeon_collect_file_header_runtime_map_actuators);
+}
+
+int tk2_v1_boot_champion_mirror_receipt(const Tk2BootProfile *p, Tk2ChampionMirrorList *out) {
+    if (!out) return 0;
+    *out = Tk2ChampionMirrorList{};
+    const Tk2ChampionMirrorList *list = mirrors_of(p);
+    if (!list) return 0;
+    *out = *list;
+    return 1;
+}
+
+int tk2_v1_boot_dialogue_box_draw_plan(const Tk2BootProfile *p, Tk2DialogueBoxPlan *out) {
+    if (!out) return 0;
+    std::memset(static_cast<void *>(out), 0, sizeof *out);
+    if (!p || !p->graphics_owner) return 0;
+    return tk2_v1_dialogue_box_draw_plan(p->graphics_owner, out);
 }

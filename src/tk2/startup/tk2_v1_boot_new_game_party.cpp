@@ -190,6 +190,32 @@ int tk2_v1_boot_new_game_party_receipt(const Tk2BootProfile *p, const Tk2Champio
     return 1;
 }
 
+int tk2_v1_boot_new_game_first_champion_receipt(const Tk2BootProfile *p, int map, int x, int y, int facing,
+                                                Tk2NewGameFirstChampion *out) {
+    if (!out) return 0;
+    *out = Tk2NewGameFirstChampion{};
+    auto r = std::unique_ptr<Tk2NewGameFirstChampion>(new (std::nothrow) Tk2NewGameFirstChampion{});
+    Tk2PartyState party;
+    tk2_v1_party_state_init(&party);
+    uint32_t seed;
+    tk2_v1_random_init(&seed);
+    if (!r || !tk2_v1_boot_new_game_champion_admission_receipt(p, map, x, y, facing, &r->admission) ||
+        !tk2_v1_boot_materialize_source_hero(&r->admission, &party, &seed, r->admission.entrance.facing,
+                                             &r->champion))
+        return 0;
+    r->seed = seed;
+    r->champion_check = bytes_check(&r->champion, sizeof r->champion);
+    Check c(0x46495253u);  // "FIRS"
+    c.mix(r->admission.check);
+    c.mix(r->seed);
+    c.mix(r->champion_check);
+    if (r->champion_check == 0 || c.h == 0) return 0;
+    r->check = c.h;
+    r->ok = r->ok_again = 1;
+    *out = *r;
+    return 1;
+}
+
 int tk2_v1_boot_new_game_possession_receipt(const Tk2BootProfile *p, const Tk2NewGameParty *party,
                                             Tk2NewGamePossessions *out) {
     if (!out) return 0;

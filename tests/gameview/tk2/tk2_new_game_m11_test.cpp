@@ -4,6 +4,8 @@
 // start-up as it was with nothing of a half-built game held.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <ostream>
@@ -21,11 +23,13 @@
 #include "pointer_dispatch_m11.h"
 #include "tk2_runtime_view_m11.h"
 #include "tk2_runtime_world_check.h"
+#include "tk2_start_m11.h"
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_dungeon.h"
+#include "tk2_v1_music.h"
 #include "tk2_v1_new_game_world.h"
 #include "tk2_v1_party_step.h"
 #include "tk2_v1_runtime.h"
@@ -661,6 +665,62 @@ TEST_F(Tk2NewGame, TheDosWalkTakesTheStairsTheTeleporterPairAndThePit) {
     }
     EXPECT_NE(checks[0], 0u);
     EXPECT_EQ(checks[0], checks[1]);
+}
+
+namespace {
+
+// The instrument of the song in the music table: the program change that
+// opens each of the synthetic edition's songs (48 the start menu's music
+// 0, 19 the entrance map's music 1); -1 without one.
+int song_program() {
+    int count = 0;
+    const Tk2MusicEvent *events = tk2_v1_sound_music_events(&count);
+    return count > 0 && (events[0].status & 0xF0) == 0xC0 ? events[0].data1 : -1;
+}
+
+// Ticks the view at the pace of its clock until the software synthesiser
+// has sounded a second of audio through the audio device (the dummy driver
+// pulls it in real time); false when it stayed silent for eight seconds.
+bool sounds_for_a_second(M11GameView *view, uint32_t tick_us) {
+    const uint64_t before = tk2_v1_midi_synth_non_silent_frames();
+    for (int i = 0; i < (int)(8000000 / tick_us); ++i) {
+        if (tk2_v1_midi_synth_non_silent_frames() >= before + 44100) return true;
+        M11_GameView_AdvanceIdleTick(view);
+        usleep(tick_us);
+    }
+    return false;
+}
+
+}  // namespace
+
+// The DOS edition's music through the software synthesiser: the start menu
+// plays music 0 and the synthesiser sounds it; the new game's entrance map
+// plays the song its song list names (music 1), and down the stairs the
+// next map's song (music 0 again) takes its place and sounds in turn.
+TEST_F(Tk2NewGame, TheDosSongsSoundAtTheMenuAndChangeWithTheMap) {
+    if (access("/usr/share/sounds/sf2/default-GM.sf2", R_OK) != 0 &&
+        access("/usr/share/sounds/sf2/FluidR3_GM.sf2", R_OK) != 0)
+        GTEST_SKIP() << "no General MIDI soundfont installed";
+    tk2_v1_midi_set_route_ops(nullptr);
+    const gktest::Tk2EditionPlaces &at = tk2_edition_files().places;
+    ASSERT_TRUE(start("dos"));
+    EXPECT_EQ(tk2_v1_midi_backend_route(), 2) << "the software synthesiser";
+    EXPECT_EQ(song_program(), 48) << "the start menu's song";
+    EXPECT_TRUE(sounds_for_a_second(view.get(), M11_TK2_MUSIC_STARTUP_TICK_US));
+
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(view->tk2.in_game, 1);
+    EXPECT_EQ(song_program(), 19) << "the entrance map's song";
+    Walk walk{view.get()};
+    ASSERT_TRUE(walk.go(2, 1));
+    ASSERT_TRUE(walk.go(1, at.stairs_x - at.start_x));
+    EXPECT_EQ(song_program(), 19) << "steps on the same map keep its song";
+    ASSERT_TRUE(walk.go(0, 1));
+    ASSERT_EQ(here(view.get()).map, 1);
+    EXPECT_EQ(song_program(), 48) << "the map below plays its own song";
+    EXPECT_TRUE(sounds_for_a_second(view.get(), M11_TK2_MUSIC_GAME_TICK_US));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // whole transaction.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "tk2_new_game_profile.h"
 #include "tk2_v1_boot_new_game.h"
 #include "tk2_v1_champion_selection.h"
+#include "tk2_v1_dungeon_census.h"
 
 using gktest::NewGameProfile;
 using gktest::tk2_edition_files;
@@ -213,4 +215,94 @@ TEST(Tk2NewGameParty, MoreSwordsThanHandsAndBackpackFailThePossessions) {
             << c.swords;
         EXPECT_EQ(out->ok, c.answer) << c.swords;
     }
+}
+
+// The mirror's item walk called as the square walk calls it: a thing below
+// type 4 or on another cell is passed over, an item on the cell is listed
+// with its type and index, and a visit without record bytes or one past the
+// thirtieth item stops the walk.
+TEST(Tk2NewGameParty, TheTileItemCollectorListsTheCellsItemsAndStopsOnBadVisits) {
+    NewGameProfile p;
+    auto candidate = std::make_unique<Tk2ChampionCandidate>();
+    Tk2ChampionItemCollector collector{p.profile.dungeon, 1, candidate.get()};
+    uint8_t record[4] = {};
+    const struct Case {
+        const char *name;
+        uint16_t link;
+        int type;
+        uint8_t *bytes;
+        int size, answer, listed;
+    } cases[] = {
+        {"an item on the cell", 0x4000 | 5 << 10 | 7, 5, record, 4, 0, 1},
+        {"a creature on the cell", 0x4000 | 4 << 10 | 2, 4, record, 4, 0, 2},
+        {"a text on the cell", 0x4000 | 2 << 10 | 1, 2, record, 4, 0, 2},
+        {"an item on another cell", 0xC000 | 5 << 10 | 8, 5, record, 4, 0, 2},
+        {"no record bytes", 0x4000 | 5 << 10 | 9, 5, nullptr, 4, -1, 2},
+        {"a one-byte record", 0x4000 | 5 << 10 | 9, 5, record, 1, -1, 2},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(tk2_v1_boot_collect_champion_tile_item(&collector, c.link, c.type, c.link & 0x3FF, c.bytes,
+                                                         c.size, 0, 0, 9),
+                  c.answer)
+            << c.name;
+        EXPECT_EQ(candidate->item_count, c.listed) << c.name;
+    }
+    EXPECT_EQ(candidate->items[0].link, 0x4000 | 5 << 10 | 7);
+    EXPECT_EQ(candidate->items[0].type, 5);
+    EXPECT_EQ(candidate->items[0].index, 7);
+    EXPECT_EQ(candidate->items[1].type, 4);
+    candidate->item_count = TK2_CHAMPION_ITEMS;
+    EXPECT_EQ(tk2_v1_boot_collect_champion_tile_item(&collector, 0x4000 | 5 << 10, 5, 0, record, 4, 0, 0, 9), -1)
+        << "a thirty-first item";
+}
+
+// One map's lists through the profile answer what the dungeon's own census
+// gives for a verified pair, and nothing (cleared) before the media are
+// verified; the mirror table is copied whole; the first champion built
+// alone is the one a party of one gets.
+TEST(Tk2NewGameParty, MapListsMirrorsAndTheFirstChampionThroughTheProfile) {
+    NewGameProfile p;
+    const Tk2Dungeon *d = p.profile.dungeon;
+    auto doors = std::make_unique<Tk2MapDoorList>(), own = std::make_unique<Tk2MapDoorList>();
+    ASSERT_EQ(tk2_v1_dungeon_collect_file_header_runtime_map_doors(d, 0, own.get()), 1);
+    EXPECT_EQ(tk2_v1_boot_file_header_map_doors_receipt(p.get(), 0, doors.get()), 1);
+    EXPECT_EQ(std::memcmp(doors.get(), own.get(), sizeof *own), 0);
+    auto tiles = std::make_unique<Tk2MapTileCensus>();
+    EXPECT_EQ(tk2_v1_boot_file_header_map_tile_census(p.get(), 0, tiles.get()),
+              tk2_v1_dungeon_collect_file_header_runtime_map_tile_census(d, 0, tiles.get()));
+    auto actuators = std::make_unique<Tk2MapActuatorList>();
+    EXPECT_EQ(tk2_v1_boot_file_header_map_actuators_receipt(p.get(), 0, actuators.get()), 1);
+    EXPECT_GT(actuators->h.count, 0) << "the mirrors' actuators";
+    EXPECT_EQ(tk2_v1_boot_file_header_map_actuators_receipt(p.get(), d->map_count, actuators.get()), 0)
+        << "a map past the last";
+    p.profile.media_loaded = 0;
+    EXPECT_EQ(tk2_v1_boot_file_header_map_doors_receipt(p.get(), 0, doors.get()), 0);
+    EXPECT_EQ(doors->h.count, 0);
+    EXPECT_EQ(tk2_v1_boot_file_header_map_doors_receipt(nullptr, 0, doors.get()), 0);
+    p.profile.media_loaded = 1;
+
+    Tk2ChampionMirrorList mirrors{};
+    ASSERT_EQ(tk2_v1_boot_champion_mirror_receipt(p.get(), &mirrors), 1);
+    EXPECT_EQ(std::memcmp(&mirrors, &p.owner->mirrors, sizeof mirrors), 0);
+    EXPECT_EQ(tk2_v1_boot_champion_mirror_receipt(nullptr, &mirrors), 0);
+    EXPECT_EQ(mirrors.count, 0);
+
+    const Tk2ChampionMirror &m = p.owner->mirrors.e[1];
+    const Tk2ChampionSelection one = {m.map, m.x, m.y, (m.cell + 2) & 3, m.link, 0};
+    auto party = std::make_unique<Tk2NewGameParty>();
+    ASSERT_EQ(tk2_v1_boot_new_game_party_receipt(p.get(), &one, 1, party.get()), 1);
+    auto first = std::make_unique<Tk2NewGameFirstChampion>();
+    ASSERT_EQ(tk2_v1_boot_new_game_first_champion_receipt(p.get(), one.map, one.x, one.y, one.facing, first.get()),
+              1);
+    EXPECT_EQ(first->ok, 1);
+    EXPECT_EQ(first->seed, party->end_seed);
+    // Built with the entrance's facing where the party's champion took the
+    // chosen one: the rest of the record is the same.
+    Tk2Champion alone = first->champion, in_party = party->party.champions[0];
+    alone.direction = in_party.direction = 0;
+    EXPECT_EQ(std::memcmp(&alone, &in_party, sizeof alone), 0);
+    EXPECT_NE(first->champion_check, 0u);
+    EXPECT_EQ(tk2_v1_boot_new_game_first_champion_receipt(p.get(), 0, 1, 9, 3, first.get()), 0)
+        << "no mirror there";
+    EXPECT_EQ(first->ok, 0);
 }

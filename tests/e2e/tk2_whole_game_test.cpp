@@ -1,0 +1,200 @@
+// Title C from start to finish through the test build of the program, on
+// each form of the synthetic edition (the DOS folder and zip, the FM Towns
+// disc image and its files, the Macintosh CD, the Amiga installer), one
+// script over all of them: the start-up and its new game with its first
+// champion (chosen at the start area's mirror where the form begins there),
+// a step in the open country, Esc's question and back into the game, the
+// entrance door opened and closed, an object taken, used and put away, a
+// spell, then the creatures of the entrance map striking the party until
+// its champion falls and the game is over, and Esc, the way back to the
+// launcher. The boot probe runs one game tick a frame; with --debug the
+// program writes the world's check value at every tick, and a second run of
+// the same script gives the same value at every tick.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "play_probe.h"
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "tk2_boot_media.h"
+#include "tk2_synthetic_edition.h"
+
+namespace {
+
+// Every "game-check" line of a run: tick to the world's check value.
+std::map<int, std::string> world_checks(const std::string &err) {
+    std::map<int, std::string> out;
+    const std::string tag = "glimmerak: game-check game=tk2 tick=";
+    size_t at = 0;
+    while ((at = err.find(tag, at)) != std::string::npos) {
+        at += tag.size();
+        const int tick = std::atoi(err.c_str() + at);
+        const size_t world = err.find("world=", at);
+        const size_t end = err.find('\n', at);
+        if (world == std::string::npos || world > end) continue;
+        out[tick] = err.substr(world + 6, end - world - 6);
+    }
+    return out;
+}
+
+struct GameRun {
+    gktest::RunResult run;
+    std::vector<gktest::ProbeMark> marks;
+    std::string all() const { return run.out + run.err; }
+};
+
+class Tk2WholeGame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new gktest::TempDir;
+        std::string error;
+        ok_ = gktest::write_tk2_edition(dir_->file("ed"), &error) &&
+              gktest::write_tk2_dos_startup(dir_->file("ed/dos")) &&
+              gktest::write_file(dir_->file("catalogue.txt"), gktest::tk2_edition_catalogue_text() +
+                                                                  gktest::tk2_dos_startup_catalogue_text());
+        display_ = new gktest::XvfbDisplay;
+    }
+    static void TearDownTestSuite() {
+        delete display_;
+        display_ = nullptr;
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(ok_);
+        ASSERT_TRUE(display_->ok()) << display_->error();
+    }
+
+    GameRun play(const std::string &data, const std::string &script) {
+        gktest::TempDir home, saves;
+        GameRun r;
+        r.run = gktest::run_testbuild(
+            {"--game", "tk2", "--data-dir", data, "--boot-probe", "--boot-probe-frames", "10", "--width", "320",
+             "--height", "200", "--debug", "--script", script},
+            {std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"), "HOME=" + home.path(),
+             "GLIMMERAK_TK2_SAVE_ROOT=" + saves.path(), "DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
+             "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy",
+             "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
+        r.marks = gktest::probe_marks(r.run.err);
+        return r;
+    }
+
+    static gktest::TempDir *dir_;
+    static bool ok_;
+    static gktest::XvfbDisplay *display_;
+};
+
+gktest::TempDir *Tk2WholeGame::dir_ = nullptr;
+bool Tk2WholeGame::ok_ = false;
+gktest::XvfbDisplay *Tk2WholeGame::display_ = nullptr;
+
+TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
+    const struct Form {
+        const char *name;
+        std::string data, start;
+    } forms[] = {
+        {"dos folder", dir_->file("ed/dos"), "click:tk2-new-game,wait:20"},
+        {"dos zip", dir_->file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), "key:enter,wait:20"},
+        {"fmtowns image", dir_->file("ed/fmtowns-image"), "click:tk2-new-game,wait:5,space,wait:2"},
+        {"fmtowns files", dir_->file("ed/fmtowns"), "key:enter,wait:5,space,wait:2"},
+        {"macintosh", dir_->file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"),
+         "wait:300,key:enter,wait:20,click:112:100,wait:2"},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20"},
+    };
+    // After each form's start, the party at (5, 5) facing north: a step
+    // north; Esc's question and Esc back; round by row 3 to the entrance
+    // door's east side (9, 5), the door opened and closed; a step south to
+    // face the object at (9, 7): taken, used, put away on the party's
+    // square; the light spell; then the wait while the entrance map's
+    // creatures, which walk up from the south, strike until the champion
+    // falls (a turn there is refused, and shows the fall in the trace); Esc
+    // leaves the game over for the launcher (which ends the
+    // probe: no mark after it).
+    const struct Step {
+        const char *name, *script, *party;
+        bool holds;
+    } steps[] = {
+        {"outdoors", "up", "5,4,0", false},
+        {"question", "esc,wait:5", "5,4,0", false},
+        {"back-in-the-game", "esc,wait:3", "5,4,0", false},
+        {"before-the-door", "up,tr,up,up,up,up,tr,up,up,tr", "9,5,3", false},
+        {"door-opened", "act,wait:8", "9,5,3", false},
+        {"door-closed", "act,wait:8", "9,5,3", false},
+        {"facing-an-object", "tl,up", "9,6,2", false},
+        {"taken", "key:g", "9,6,2", true},
+        {"used", "key:u", "9,6,2", true},
+        {"put-away", "key:p", "9,6,2", false},
+        {"spell", "key:shift+1,key:shift+4,key:c", "9,6,2", false},
+        {"game-over", "wait:700,tr", "9,6,2", false},
+    };
+    std::string body;
+    for (const Step &st : steps) body += std::string(",") + st.script + ",mark:" + st.name;
+    body += ",esc,wait:2,up,mark:after-esc";
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        const std::string script = f.start + ",mark:started" + body;
+        const GameRun runs[2] = {play(f.data, script), play(f.data, script)};
+        for (const GameRun &r : runs) {
+            ASSERT_EQ(r.run.exit_code, 0) << r.all();
+            ASSERT_EQ(r.marks.size(), std::size(steps) + 1) << "Esc leaves the game over: no mark after it\n"
+                                                             << r.all();
+        }
+        const std::vector<gktest::ProbeMark> &m = runs[0].marks;
+        EXPECT_EQ(m[0].field("startupActive"), "0") << m[0].receipt;
+        EXPECT_EQ(m[0].field("map"), "0");
+        EXPECT_EQ(m[0].field("party"), "5,5,0");
+        EXPECT_EQ(m[0].field("champions"), "1");
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            const gktest::ProbeMark &at = m[i + 1];
+            SCOPED_TRACE(steps[i].name);
+            EXPECT_EQ(at.name, steps[i].name);
+            EXPECT_EQ(at.field("map"), "0");
+            EXPECT_EQ(at.field("party"), steps[i].party);
+            EXPECT_EQ(at.field("tk2LeaderHand") != "-1", steps[i].holds) << at.field("tk2LeaderHand");
+        }
+        const auto mark = [&m](const char *name) -> const gktest::ProbeMark & {
+            for (const gktest::ProbeMark &x : m)
+                if (x.name == name) return x;
+            return m[0];
+        };
+        const auto tick = [&mark](const char *name) { return std::stoi(mark(name).field("runtimeTick")); };
+        // The clock stands while the question is open and runs again after.
+        EXPECT_EQ(tick("question"), tick("outdoors"));
+        EXPECT_EQ(tick("back-in-the-game"), tick("question") + 13);
+        EXPECT_NE(mark("question").output.find("last-ui-outcome=\"UNSAVED\""), std::string::npos);
+        // The door's picture changes as it opens and closes.
+        EXPECT_NE(mark("door-opened").field("tk2FrameCheck"), mark("before-the-door").field("tk2FrameCheck"));
+        EXPECT_NE(mark("door-closed").field("tk2FrameCheck"), mark("door-opened").field("tk2FrameCheck"));
+        EXPECT_NE(mark("used").output.find("NO EAT OR DRINK"), std::string::npos) << mark("used").output;
+        EXPECT_NE(mark("spell").output.find("last-ui-outcome=\"SPELL CAST\""), std::string::npos)
+            << mark("spell").output;
+        // The creatures' blows come off the champion's health until it
+        // falls; the game's clock stops there.
+        const std::string &end = mark("game-over").output;
+        EXPECT_NE(end.find("game-health game=tk2 tick="), std::string::npos) << end;
+        EXPECT_NE(end.find("->0 delta=-"), std::string::npos) << end;
+        const int over = tick("game-over");
+        EXPECT_LT(over, tick("spell") + 700) << "the clock stopped at the fall";
+        const std::string after = runs[0].all().substr(runs[0].all().find("MARK game-over"));
+        EXPECT_NE(after.find("input=back result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""),
+                  std::string::npos)
+            << after;
+        // Tick by tick the two runs' worlds are the same, every tick of the
+        // game written once.
+        const std::map<int, std::string> first = world_checks(runs[0].run.err),
+                                         second = world_checks(runs[1].run.err);
+        EXPECT_EQ(first.size(), (size_t)over) << "ticks 1 to " << over;
+        EXPECT_EQ(first, second);
+        for (size_t i = 0; i < m.size(); ++i) {
+            EXPECT_EQ(runs[1].marks[i].field("tk2Session"), m[i].field("tk2Session")) << m[i].name;
+            EXPECT_EQ(runs[1].marks[i].field("tk2FrameCheck"), m[i].field("tk2FrameCheck")) << m[i].name;
+        }
+    }
+}
+
+}  // namespace
