@@ -965,9 +965,8 @@ TEST_F(Tk2Play, ChampionsJoinAtTheMirrorsOfTheRunningGame) {
 // The outdoor start at a new game's first minute, on the DOS, FM Towns
 // and Amiga forms: open country lit, sky above and ground below, every
 // form from its own pictures (the 16-colour forms through their own plane
-// colours, which no darkness folds into one). Outdoors the view draws sky,
-// ground and the items in view; the map's creatures and its door are not
-// among what the outdoor view draws.
+// colours, which no darkness folds into one). The party is the one it is
+// below ground: its panel, hands and arrows stand where they stand there.
 TEST_F(Tk2Play, TheOutdoorStartIsLitOnEveryForm) {
     const struct Form {
         const char *name;
