@@ -877,6 +877,47 @@ TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
     }
 }
 
+// The FM Towns and Macintosh forms' new games stand in the start area
+// until a champion is chosen: the start area is drawn from the edition's
+// own pictures in the running game's palette (open country here, sky and
+// ground), not left black, and the choice then starts the game.
+TEST_F(Tk2Play, TheStartAreaIsDrawnBeforeTheFirstRecruit) {
+    const struct Form {
+        const char *name;
+        std::string data, start, choose;
+    } forms[] = {
+        {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "click:tk2-new-game,wait:5",
+         "space,wait:2"},
+        {"mac", dir_->file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), "wait:300,key:enter,wait:20",
+         "click:112:100,wait:2"},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        const ProgramRun r = play(f.start + ",mark:start-area," + f.choose + ",mark:chosen",
+                                  {"--width", "320", "--height", "200", "--boot-probe-frames",
+                                   std::to_string(kIntroFrames)},
+                                  f.data);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 2u) << r.all();
+        const gktest::ProbeMark &m = r.marks[0];
+        EXPECT_EQ(m.field("startupActive"), "1") << m.receipt;
+        EXPECT_EQ(m.field("champions"), "-1");
+        ASSERT_TRUE(m.has_frame);
+        // Sky above and ground below, each of several colours.
+        std::set<uint32_t> sky, ground;
+        for (int y = 0; y < 136; ++y)
+            for (int x = 0; x < 224; ++x) {
+                const uint8_t *px = &m.frame.pixels[((size_t)y * (size_t)m.frame.width + (size_t)x) * 4];
+                (y < 68 ? sky : ground).insert((uint32_t)px[0] << 16 | (uint32_t)px[1] << 8 | px[2]);
+            }
+        EXPECT_GT(sky.size(), 2u);
+        EXPECT_GT(ground.size(), 2u);
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/tk2/") + f.name + "-start-area", m.frame));
+        EXPECT_EQ(r.marks[1].field("startupActive"), "0") << r.marks[1].receipt;
+        EXPECT_EQ(r.marks[1].field("champions"), "1");
+    }
+}
+
 // On the FM Towns form `I` opens the leader's character sheet over the
 // dungeon view; the confirm key takes the sword out of slot 0 into the
 // hand, a step down puts it into slot 1, whence the confirm takes it again,
@@ -965,9 +1006,8 @@ TEST_F(Tk2Play, ChampionsJoinAtTheMirrorsOfTheRunningGame) {
 // The outdoor start at a new game's first minute, on the DOS, FM Towns
 // and Amiga forms: open country lit, sky above and ground below, every
 // form from its own pictures (the 16-colour forms through their own plane
-// colours, which no darkness folds into one). Outdoors the view draws sky,
-// ground and the items in view; the map's creatures and its door are not
-// among what the outdoor view draws.
+// colours, which no darkness folds into one). The party is the one it is
+// below ground: its panel, hands and arrows stand where they stand there.
 TEST_F(Tk2Play, TheOutdoorStartIsLitOnEveryForm) {
     const struct Form {
         const char *name;

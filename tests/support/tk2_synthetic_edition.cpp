@@ -573,16 +573,23 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
         // (the dark map has style 2).
         g.add_word(8, (uint8_t)s, 101, s == 0 ? 0x20 : s == 2 ? 0x10 : 0);
         g.add_word(8, (uint8_t)s, 102, s == 0 ? 1 : 0);     // weather zone: outdoors 1
+        // The FM Towns side panel of every style (the frame graphics give
+        // style 1's), outdoors as below ground.
+        if (towns && s != 1) picture4(8, (uint8_t)s, 245, 78, 144, s + 9, 0);
     }
     // Doors 1-4: the panel of each side (a door record's side bit picks
     // one), an open overlay on it, strength and animation.
     for (int d = 1; d <= 4; ++d) {
         picture4(14, (uint8_t)d, 0, 48, 40, d + 1, d);
         const uint16_t base = picture4(14, (uint8_t)d, 1, 48, 40, d, d);
+        // Entry 2 is also the door three squares ahead: the FM Towns form,
+        // which has no overlay images, gives it a picture of its own.
         if (!towns) {
             std::vector<uint8_t> over = pattern(48, 40, 16, d + 5);
             for (size_t i = 0; i < over.size(); i += 3) over[i] = 0xFF;
             g.add_img3_overlay(14, (uint8_t)d, 2, 48, 40, over, base, identity);
+        } else {
+            picture4(14, (uint8_t)d, 2, 48, 40, d + 5, 0);
         }
         g.add_word(14, (uint8_t)d, 15, (uint16_t)(60 + 20 * d));  // DoorStrength
         g.add_word(14, (uint8_t)d, 32, d == 4 ? 1 : 0);           // AnimatedMirroredDoor

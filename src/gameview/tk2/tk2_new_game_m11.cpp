@@ -1,6 +1,7 @@
 #include "tk2_new_game_m11.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <new>
 
 #include "dialog_overlays_m11.h"
@@ -53,10 +54,11 @@ void free_candidate(Tk2GameLoadCandidate *c) {
 
 // The start-up's order for a new game standing in the start area: the
 // game interface, the tick generators, the party's place, the map's
-// graphics and listener, and the creatures.
-Tk2NewGameWorld *prepare_world(Tk2BootProfile *p) {
-    Tk2NewGameWorld *w = new (std::nothrow) Tk2NewGameWorld();
-    if (!w) return nullptr;
+// graphics and listener, and the creatures; then, for an edition whose
+// party chooses its champion there, what the start area is drawn and
+// walked with (its doors, objects, light, scene and view). A world whose
+// start area cannot be drawn still starts the game.
+bool prepare_steps(Tk2NewGameWorld *w, Tk2BootProfile *p, bool start_area) {
     Tk2DynamicCaiiResult dynamic{};
     const bool ok =
         tk2_v1_game_load_world_owner_prepare_new_game(w, p) == 1 &&
@@ -68,8 +70,29 @@ Tk2NewGameWorld *prepare_world(Tk2BootProfile *p) {
         tk2_v1_game_load_world_owner_materialize_static_caii(w) == 1 &&
         tk2_v1_game_load_world_owner_materialize_caii_local_context(w) == 1 &&
         tk2_v1_game_load_world_owner_materialize_dynamic_caii(w, &dynamic) == 1;
-    if (ok) return w;
-    free_world(w);
+    return ok && (!start_area ||
+                  (tk2_v1_game_load_world_owner_materialize_preselection_map_doors(w) == 1 &&
+                   tk2_v1_game_load_world_owner_materialize_preselection_map_objects(w) == 1 &&
+                   tk2_v1_game_load_world_owner_materialize_preselection_map_texts(w) == 1 &&
+                   tk2_v1_game_load_world_owner_materialize_preselection_map_teleporters(w) == 1 &&
+                   tk2_v1_game_load_world_owner_materialize_preselection_map_actuators(w) == 1 &&
+                   tk2_v1_game_load_world_owner_materialize_preselection_map_creatures(w) == 1 &&
+                   tk2_v1_game_load_world_owner_materialize_preselection_creature_possessions(w) == 1 &&
+                   tk2_v1_game_load_world_owner_materialize_preselection_light(w) == 1 &&
+                   tk2_v1_game_load_world_owner_materialize_preselection_scene(w) == 1 &&
+                   tk2_v1_game_load_world_owner_materialize_preselection_view(w) == 1 &&
+                   tk2_v1_game_load_world_owner_materialize_preselection_viewport(w) == 1));
+}
+
+Tk2NewGameWorld *prepare_world(Tk2BootProfile *p) {
+    const bool start_area = !commits_at_once(p->edition);
+    for (const bool drawn : {true, false}) {
+        if (drawn && !start_area) continue;
+        Tk2NewGameWorld *w = new (std::nothrow) Tk2NewGameWorld();
+        if (!w) return nullptr;
+        if (prepare_steps(w, p, drawn)) return w;
+        free_world(w);
+    }
     return nullptr;
 }
 

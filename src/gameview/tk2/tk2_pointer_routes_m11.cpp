@@ -36,13 +36,6 @@ bool mac_or_amiga(int edition) { return is_mac(edition) || edition == M11_TK2_ED
 // The three DOS releases.
 bool is_dos(int edition) { return edition >= 0 && edition <= 2; }
 
-// Outdoors the FM Towns and Amiga status areas are their static plans,
-// which draw no movement arrows: none answers there.
-bool arrows_undrawn(const Tk2BootProfile *profile) {
-    return (profile->edition == M11_TK2_EDITION_FMTOWNS || profile->edition == M11_TK2_EDITION_AMIGA) &&
-           profile->position && profile->position->outdoor;
-}
-
 bool holds(const Tk2ExpandedRectReceipt &r, int x, int y) {
     return r.valid && r.width > 0 && r.height > 0 && x >= r.x && x - r.x < r.width && y >= r.y &&
            y - r.y < r.height;
@@ -297,7 +290,7 @@ int m11_tk2_handle_dungeon_pointer(const Tk2BootProfile *profile, const M11Tk2Po
     if (mac_or_amiga(edition)) {
         const int hand = m11_tk2_activate_action_hand_at_pointer(profile, rt, x, y);
         if (hand >= 0) return hand;
-        const uint32_t token = arrows_undrawn(profile) ? 0 : m11_tk2_arrow_token_at_pointer(profile, x, y);
+        const uint32_t token = m11_tk2_arrow_token_at_pointer(profile, x, y);
         if (token) return call(rt, &M11Tk2PointerRuntime::dispatch_token, token);
         return m11_tk2_dungeon_view_click(edition, rt, x, y);
     }
@@ -321,7 +314,6 @@ int m11_tk2_handle_dungeon_pointer(const Tk2BootProfile *profile, const M11Tk2Po
                           : tk2_v1_dungeon_input_owner_init(&owner, profile->graphics_md5);
     Tk2PointerRoute r{};
     if (ready && tk2_v1_dungeon_input_owner_route(&owner, x, y, buttons, nullptr, nullptr, &r) && r.routed) {
-        if (arrows_undrawn(profile) && r.command >= 1 && r.command <= 6) return 0;
         if (edition == M11_TK2_EDITION_FMTOWNS) {
             // The FM Towns hand's command list (its name row and three
             // command rows) is never drawn: its zones answer nothing. The

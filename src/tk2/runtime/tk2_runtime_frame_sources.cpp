@@ -53,7 +53,7 @@ bool identity_of(const Tk2Viewport *v, const Tk2Runtime &r, Identity *out) {
 }
 
 bool hands_may_bind(const Tk2Viewport *v, const Tk2Runtime &r) {
-    return v && r.profile && !r.outdoor && r.control.session_ready && v->asset_provider &&
+    return v && r.profile && r.control.session_ready && v->asset_provider &&
            v->loader && v->hud_party_valid && v->interface_palette_valid;
 }
 

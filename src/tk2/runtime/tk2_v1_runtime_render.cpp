@@ -304,15 +304,15 @@ void describe_party(Tk2Viewport *v, const Tk2Runtime &r, int facing) {
     s.fmtowns_leader = s.leader;
     s.fmtowns_party_facing = (uint8_t)facing;
     s.amiga_party_facing = (uint8_t)facing;
-    // The FM Towns squad is told indoors with the whole party listed, the
-    // Amiga figures indoors; each only over its edition's own graphics (the
-    // FM Towns file of version 4, the Amiga's of version 5 big-endian),
-    // which hold the squad's and the figures' pictures.
+    // The FM Towns squad is told with the whole party listed, the Amiga
+    // figures always, outdoors as below ground; each only over its
+    // edition's own graphics (the FM Towns file of version 4, the Amiga's
+    // of version 5 big-endian), which hold the squad's and the figures'
+    // pictures.
     const Tk2GdatLoader *loader = r.profile->graphics_owner ? tk2_v1_boot_asset_loader(r.profile) : nullptr;
-    const bool squad = r.profile->edition == kFmTownsJapanese && loader && loader->version == 4 && !r.outdoor &&
+    const bool squad = r.profile->edition == kFmTownsJapanese && loader && loader->version == 4 &&
                        r.control.party_ready && r.party.champion_count == s.champion_count && s.champion_count > 0;
-    const bool figures = r.profile->edition == kAmigaEnglish && loader && loader->version == 5 && loader->big_endian &&
-                         !r.outdoor;
+    const bool figures = r.profile->edition == kAmigaEnglish && loader && loader->version == 5 && loader->big_endian;
     s.fmtowns_squad_present = squad ? 1 : 0;
     s.fmtowns_squad_shown = squad ? 1 : 0;
     s.amiga_figures_shown = figures ? 1 : 0;
@@ -606,16 +606,16 @@ void bind_interface(Tk2Viewport *v, const Tk2BootProfile *p) {
 }
 
 // The HUD plan for this frame: the party's when the viewport holds a party
-// state indoors (the runtime's kept plan, rebuilt only for another party
-// state), else (or when that fails without a HUD requirement) the static
-// one, built into `plan`.
-const Tk2HudPlan *build_hud_plan(Tk2Viewport *v, Tk2Runtime &r, Tk2BootProfile *p, bool outdoor,
-                                 Tk2HudPlan *plan) {
+// state (the runtime's kept plan, rebuilt only for another party state),
+// else (or when that fails without a HUD requirement) the static one,
+// built into `plan`. The party is the same outdoors as below ground, so
+// its panel, hands and arrows are drawn, and answer, at the same places.
+const Tk2HudPlan *build_hud_plan(Tk2Viewport *v, Tk2Runtime &r, Tk2BootProfile *p, Tk2HudPlan *plan) {
     *plan = Tk2HudPlan{};
-    const bool party = v->hud_party_valid && !outdoor;
-    if (party && tk2_v1_boot_gdat_hud_m11_command_plan_kept(p, &v->hud_party, &r.hud_keeper, nullptr) == 1)
+    if (v->hud_party_valid &&
+        tk2_v1_boot_gdat_hud_m11_command_plan_kept(p, &v->hud_party, &r.hud_keeper, nullptr) == 1)
         return &r.hud_keeper.plan;
-    if (p->graphics_owner) tk2_v1_boot_gdat_hud_static_m11_command_plan(p, outdoor ? 1 : 0, plan);
+    if (p->graphics_owner) tk2_v1_boot_gdat_hud_static_m11_command_plan(p, 0, plan);
     return plan;
 }
 
@@ -870,7 +870,7 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
         Tk2HudPlan *plan;
         ~HudRelease() { tk2_v1_gdat_hud_m11_command_plan_free(plan); }
     } release{&static_hud};
-    const Tk2HudPlan &hud = *build_hud_plan(v, r, p, r.outdoor != 0, &static_hud);
+    const Tk2HudPlan &hud = *build_hud_plan(v, r, p, &static_hud);
     tk2_v1_viewport_set_gdat_hud_material_plan(v, hud.valid ? &hud : nullptr);
     Tk2InterfaceHudLayout layout{};
     if (tk2_v1_boot_interface_hud_layout(p, &layout) == 1)

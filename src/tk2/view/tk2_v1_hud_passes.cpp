@@ -614,8 +614,9 @@ void hand_actions(Tk2Viewport *v) {
 
 void general_route(Tk2Viewport *v, bool fmtowns_flag) {
     Tk2HudChromePlan chrome;
-    if (!tk2_v1_viewport_build_hud_chrome_plan_for_party(
-            v->outdoor, v->hud_party_valid ? &v->hud_party : nullptr, &chrome))
+    // Outdoors the party's panels stand where they stand below ground.
+    if (!tk2_v1_viewport_build_hud_chrome_plan_for_party(0, v->hud_party_valid ? &v->hud_party : nullptr,
+                                                         &chrome))
         return;
     const bool source = v->source_materials_required != 0;
     const Tk2HudPlan *plan = v->hud.plan;

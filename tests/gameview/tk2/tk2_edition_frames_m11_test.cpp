@@ -20,6 +20,7 @@
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_boot_profile.h"
+#include "tk2_v1_hud_passes.h"
 #include "tk2_v1_runtime_bridge.h"
 #include "pointer_dispatch_m11.h"
 #include "tk2_pointer_routes_m11.h"
@@ -84,17 +85,17 @@ gktest::TempDir *Tk2EditionFrames::media = nullptr;
 // The entrance map's group of three creatures three squares south of the
 // party, then its door three squares north, on each edition: both stand
 // over sky and ground, drawn from the edition's own pictures, and the
-// screen keeps its status area.
+// screen keeps its status area: the party's panel, hands and arrows as
+// below ground.
 TEST_F(Tk2EditionFrames, TheEntranceMapsCreaturesAndDoor) {
     const gktest::Tk2EditionPlaces layout;
-    // The FM Towns edition's entrance map has no door type its graphics
-    // data can draw from the door's record: its door is left out, and the
-    // frame, shown all the same, counts the door pass's miss.
+    // The door three squares ahead is drawn from its type's third picture,
+    // which the FM Towns edition gives as a picture of its own.
     struct Edition {
         const char *rel, *golden;
         int door_panels, door_misses;
     } editions[] = {{"dos", "tk2/outdoor-creatures-and-door-dos-320x400", 1, 0},
-                    {"fmtowns", "tk2/outdoor-creatures-and-door-fmtowns-320x400", 0, 1},
+                    {"fmtowns", "tk2/outdoor-creatures-and-door-fmtowns-320x400", 1, 0},
                     {"amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip",
                      "tk2/outdoor-creatures-and-door-amiga-320x400", 1, 0}};
     // The group stands on (x, x + 2, x + 4) of its row; the door at (8, 5).
@@ -192,6 +193,7 @@ TEST_F(Tk2EditionFrames, AThrownSwordTwoSquaresAheadInFlight) {
         tk2_v1_runtime_last_drawn_counts(&n);
         EXPECT_EQ(n.asset_projectiles, 1);
         EXPECT_EQ(n.fallback_projectiles, 0);
+        EXPECT_EQ(n.pass_miss_mask & TK2_PASS_INTERFACE, 0u) << "the status area of every map style";
         // The missile carrying the sword stands two squares east.
         bool flying = false;
         for (int link = tk2_v1_dungeon_get_first_thing(d, kMap, kX + 2, kY), k = 0;

@@ -29,6 +29,7 @@
 #include "tk2_mac_inventory_fork.h"
 #include "tk2_pointer_fixture.h"
 #include "tk2_pointer_routes_m11.h"
+#include "tk2_runtime_view_m11.h"
 #include "tk2_new_game_m11.h"
 
 namespace {
@@ -513,14 +514,15 @@ TEST_F(Tk2ScreenControls, TheUndrawnFmTownsCommandListAnswersNothing) {
     EXPECT_GT(zones[1], 0) << "the first command row has its zone in the table";
 }
 
-// Outdoors, at the new game's own square: the DOS arrows are drawn and
-// answer, while the FM Towns and Amiga status areas draw no arrows, and a
-// press where their arrows stand below ground neither turns nor steps.
-TEST_F(Tk2ScreenControls, OutdoorsOnlyDrawnArrowsAnswer) {
+// Outdoors, at the new game's own square, the party is the one it is
+// below ground: on every edition its six arrows are drawn where they are
+// drawn below ground, and each answers there with its own move.
+TEST_F(Tk2ScreenControls, OutdoorsTheArrowsStandAndAnswerWhereTheyDoBelowGround) {
     const char *const arrow_calls[6] = {"token(7)", "token(8)", "token(1)", "token(6)", "token(2)", "token(5)"};
     struct Arrow {
         int x, y;  // the centre of its picture
         std::string call;
+        bool operator==(const Arrow &o) const { return x == o.x && y == o.y && call == o.call; }
     };
     const auto drawn_arrows = [&]() {
         std::vector<Arrow> arrows;
@@ -533,14 +535,10 @@ TEST_F(Tk2ScreenControls, OutdoorsOnlyDrawnArrowsAnswer) {
         }
         return arrows;
     };
-    struct Edition {
-        const char *rel;
-        bool drawn_outdoors;
-    } editions[] = {{"dos", true}, {"fmtowns", false}, {"amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip", false}};
-    for (const Edition &e : editions) {
-        SCOPED_TRACE(e.rel);
+    for (const char *rel : {"dos", "fmtowns", "amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"}) {
+        SCOPED_TRACE(rel);
         gktest::OwnedGameView view;
-        ASSERT_NO_FATAL_FAILURE(start(view, e.rel));
+        ASSERT_NO_FATAL_FAILURE(start(view, rel));
         const std::vector<Arrow> below = drawn_arrows();
         ASSERT_EQ(below.size(), 6u);
         p->position->map = 0;
@@ -555,8 +553,11 @@ TEST_F(Tk2ScreenControls, OutdoorsOnlyDrawnArrowsAnswer) {
         tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
         ASSERT_EQ(M11_GameView_Draw(view.get(), fb.data(), 320, 200), 1);
         ASSERT_EQ(view->tk2_frame_presented, 1);
+        M11Tk2LastFrame f{};
+        ASSERT_EQ(m11_tk2_last_runtime_frame(view.get(), &f), 1);
+        EXPECT_EQ(f.pass_misses, 0);
         const std::vector<Arrow> outside = drawn_arrows();
-        EXPECT_EQ(outside.size(), e.drawn_outdoors ? 6u : 0u);
+        EXPECT_EQ(outside, below);
         for (const Arrow &a : outside) {
             SCOPED_TRACE(a.call);
             Recorder rec;
@@ -564,23 +565,6 @@ TEST_F(Tk2ScreenControls, OutdoorsOnlyDrawnArrowsAnswer) {
             EXPECT_EQ(m11_tk2_handle_dungeon_pointer(p, &rt, a.x, a.y, M11_POINTER_PRIMARY), 1);
             EXPECT_EQ(rec.calls, Calls{a.call});
         }
-        if (e.drawn_outdoors) continue;
-        const M11Tk2PointerRuntime own = m11_tk2_pointer_runtime_for_view(view.get());
-        // The Amiga screen hands a press no arrow or hand takes on to the
-        // dungeon view's click, which the game's own runtime refuses there.
-        const bool amiga = std::string(e.rel).rfind("amiga", 0) == 0;
-        for (const Arrow &a : below) {
-            SCOPED_TRACE(a.call);
-            Recorder rec;
-            const M11Tk2PointerRuntime rt = rec.runtime();
-            EXPECT_EQ(m11_tk2_handle_dungeon_pointer(p, &rt, a.x, a.y, M11_POINTER_PRIMARY), amiga ? 1 : 0);
-            const std::string view = "view(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")";
-            EXPECT_EQ(rec.calls, amiga ? (Calls{view, "sync"}) : Calls{});
-            EXPECT_EQ(m11_tk2_handle_dungeon_pointer(p, &own, a.x, a.y, M11_POINTER_PRIMARY), 0);
-        }
-        EXPECT_EQ(p->position->x, 5);
-        EXPECT_EQ(p->position->y, 5);
-        EXPECT_EQ(g_tk2_runtime.facing, 0);
     }
 }
 // In map 1's hall, facing the chest north of (21, 5), through the game's

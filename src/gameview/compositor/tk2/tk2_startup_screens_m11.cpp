@@ -11,6 +11,7 @@
 #include "platform_audio.h"
 #include "platform_core.h"
 #include "render_m11.h"
+#include "title_bridges_m11.h"
 #include "tk2_mve_presenter_m11.h"
 #include "tk2_v1_asset_fetch.h"
 #include "tk2_v1_boot_profile.h"
@@ -20,6 +21,16 @@
 #include "tk2_v1_mac_movie.h"
 #include "tk2_v1_music.h"
 #include "tk2_v1_plan_hash.h"
+#include "tk2_runtime_view_m11.h"
+#include "tk2_v1_dungeon.h"
+#include "tk2_v1_frame_render.h"
+#include "tk2_v1_hud_passes.h"
+#include "tk2_v1_hud_plan.h"
+#include "tk2_v1_new_game_world.h"
+#include "tk2_v1_runtime_render.h"
+#include "tk2_v1_scene_plan.h"
+#include "tk2_v1_viewport.h"
+#include "tk2_v1_wall_plan.h"
 
 namespace {
 
@@ -223,6 +234,9 @@ int svc_dos_intro_due(const M11GameView *view) { return view->tk2.screens.dos.st
 int svc_menu_due(const M11GameView *view) { return view->tk2.screens.dos.state.finished ? 1 : 0; }
 int svc_edition(const M11GameView *view) { return edition_of(view); }
 int svc_edition_menu(const M11GameView *view) { return view->tk2.screens.edition_menu ? 1 : 0; }
+int svc_preselection_view(M11GameView *view, uint8_t *fb, int32_t width, int32_t) {
+    return m11_tk2_render_preselection_view(view, fb, width);
+}
 int svc_menu(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
     return m11_draw_tk2_startup_menu(view, fb, width, height, nullptr, nullptr, nullptr);
 }
@@ -233,13 +247,141 @@ void m11_tk2_set_start_menu_feed(const M11Tk2StartMenuFeed *feed) {
     g_feed = feed ? *feed : M11Tk2StartMenuFeed{};
 }
 
+namespace {
+
+// The start area's squares as the prepared world keeps them, by the
+// viewport's square numbers.
+void describe_start_area(Tk2Viewport *v, const Tk2NewGameWorld &w) {
+    for (int i = 0; i < w.view.count && i < TK2_START_AREA_CELLS; ++i) {
+        const Tk2StartAreaCell &cell = w.view.cells[i];
+        if (!cell.present || cell.id >= TK2_VIEW_SQUARES) continue;
+        const Tk2StartAreaViewportCell &c = w.viewport.cells[cell.id];
+        Tk2ViewSquare &q = v->squares[cell.id];
+        q.map_x = (int16_t)cell.x;
+        q.map_y = (int16_t)cell.y;
+        if (c.square_class == 1) {
+            q.kind = 1;
+            q.flags |= 1;
+        } else if (c.square_class == 3) {
+            q.kind = (uint8_t)(cell.tile >> 5 & 7);
+            q.flags |= 3;
+            q.door_record_found = 1;
+            q.door_type_index = c.door_type;
+            q.door_type = c.door_graphics;
+            q.door_type_valid = c.door_graphics_present;
+            q.door_side = (uint8_t)(c.door_bytes[2] >> 5 & 1);
+            q.door_ornament_index = c.ornament;
+            q.door_ornate = c.ornament_graphics;
+            q.door_state = c.door_state;
+            q.door_open_pct = c.openness;
+        } else {
+            q.kind = 0;
+            q.flags &= (uint8_t)~3;
+        }
+    }
+}
+
+// The plans one drawing of the start area needs, freed with it.
+struct PreselectionPlans {
+    Tk2ScenePlan scene{};
+    Tk2WallPlan wall{};
+    Tk2HudPlan hud{};
+    ~PreselectionPlans() {
+        tk2_v1_gdat_scene_m11_command_plan_free(&scene);
+        tk2_v1_gdat_wall_m11_command_plan_free(&wall);
+        tk2_v1_gdat_hud_m11_command_plan_free(&hud);
+    }
+};
+
+}  // namespace
+
 int m11_tk2_render_preselection_view(M11GameView *view, uint8_t *framebuffer, int32_t width) {
-    (void)view;
-    (void)framebuffer;
-    (void)width;
-    // The start-up keeps no read-only view of a prepared new-game world
-    // yet: the start area cannot be shown, and nothing stands in for it.
-    return 0;
+    Tk2BootProfile *p = profile_of(view);
+    if (!p || !framebuffer || width < 320 || !view->tk2.preselection || p->committed || !p->graphics_owner ||
+        !p->new_game_world)
+        return 0;
+    const Tk2NewGameWorld &w = *static_cast<const Tk2NewGameWorld *>(p->new_game_world);
+    if (!w.view.done || !w.viewport.done || w.view.map != w.party_map || w.party_map < 0 ||
+        w.party_map >= w.dungeon.map_count)
+        return 0;
+    // An outdoor start area is drawn as the running game draws open
+    // country, sky and ground without walls, rather than left black.
+    const bool outdoor = tk2_v1_dungeon_is_outdoor(&w.dungeon, w.party_map) == 1;
+    const int set = tk2_v1_dungeon_get_map_graphics_style(&w.dungeon, w.party_map);
+    PreselectionPlans plans;
+    Tk2SceneControlWords words{};
+    Tk2SceneLightReceipt scene_light{};
+    Tk2MapLightReceipt light{};
+    const Tk2MapLightDescriptor descriptor{1, 1, w.light.receipt.check};
+    const Tk2MapLightInput input{1, 1, 1, (uint8_t)w.light.darkness, w.light.check};
+    const uint32_t token = tk2_v1_runtime_g1_scene_map_token(w.party_map, set, outdoor ? 1 : 0);
+    if (set < 0 || !token || tk2_v1_boot_gdat_scene_m11_command_plan(p, set, &plans.scene) != 1 ||
+        (!outdoor && tk2_v1_boot_gdat_wall_m11_command_plan(p, set, &plans.wall) != 1) ||
+        tk2_v1_boot_gdat_hud_static_m11_command_plan(p, 0, &plans.hud) != 1 ||
+        tk2_v1_boot_graphicsset_scene_control(p, set, &words) != 1 ||
+        tk2_v1_gdat_scene_light_m11_receipt(&plans.scene, &scene_light) != 1 ||
+        tk2_v1_c_light_m11_receipt_build_for_map(&scene_light, &descriptor, &input, &light) != 1)
+        return 0;
+
+    Tk2Viewport viewport;
+    Tk2Viewport *v = &viewport;
+    tk2_v1_viewport_init(v, framebuffer, width);
+    tk2_v1_viewport_set_asset_provider(v, tk2_v1_boot_viewport_asset_fetch, p);
+    tk2_v1_viewport_set_asset_palette_provider(v, tk2_v1_boot_viewport_asset_palette_fetch, p);
+    tk2_v1_viewport_set_asset_loader(v, tk2_v1_boot_asset_loader(p));
+    tk2_v1_viewport_set_boot_profile(v, p);
+    tk2_v1_viewport_set_source_materials_required(v, 1);
+    tk2_v1_viewport_set_party(v, w.facing & 3, w.party_x, w.party_y);
+    tk2_v1_viewport_set_level(v, w.party_map);
+    tk2_v1_viewport_set_outdoor(v, outdoor ? 1 : 0);
+    // The viewport reads word 104 (light) at place 4 and word 109 (ambient)
+    // at place 10, as the running game binds them.
+    const uint16_t control[10] = {words.word100, words.word101, words.word102, words.word104, words.word105,
+                                  words.word106, words.word107, words.word108, words.word103, words.word109};
+    const uint32_t check = plans.scene.plan_hash;
+    tk2_v1_viewport_set_gdat_scene_control(v, 1, set, check, control);
+    tk2_v1_viewport_set_scene_map_load_token(v, (int32_t)token);
+    if (!tk2_v1_viewport_bind_static_graphicsset_scene_record(v, (int32_t)token, check)) return 0;
+    using Binder = int (*)(Tk2Viewport *, int32_t, uint32_t);
+    static const Binder binders[] = {tk2_v1_viewport_bind_static_scene_light_control,
+                                     tk2_v1_viewport_bind_static_scene_ambient_light_control,
+                                     tk2_v1_viewport_bind_static_scene_ambient_darkness_control,
+                                     tk2_v1_viewport_bind_static_scene_flags_control,
+                                     tk2_v1_viewport_bind_static_scene_colorkey_control,
+                                     tk2_v1_viewport_bind_static_scene_floor_material,
+                                     tk2_v1_viewport_bind_static_scene_ceiling_material,
+                                     tk2_v1_viewport_bind_static_scene_all_wall_materials,
+                                     tk2_v1_viewport_bind_static_scene_door_frame_material,
+                                     tk2_v1_viewport_bind_static_scene_door_frame_d1c_material,
+                                     tk2_v1_viewport_bind_static_scene_door_frame_d2c_material};
+    for (const Binder bind : binders)
+        if (!bind(v, (int32_t)token, check)) return 0;
+    tk2_v1_viewport_set_c_light_receipt(v, &light);
+    // Below ground the planes are lit for the start area's light, as the
+    // running game lights its own; open country keeps the plan's colours.
+    int darkness = 0;
+    if (!outdoor && tk2_v1_c_light_m11_palette_darkness(&scene_light, &light, &darkness) == 1) {
+        Tk2ScenePlan lit = plans.scene;
+        if (tk2_v1_boot_gdat_scene_m11_apply_light_palette(p, 0, darkness, light.check_value, &lit) == 1)
+            plans.scene = lit;
+    }
+    tk2_v1_viewport_set_gdat_scene_material_plan(v, &plans.scene);
+    // The start area is shown in the running game's interface palette,
+    // whatever the start-up screens before it installed.
+    Tk2Palette palette;
+    if (tk2_v1_boot_interface_palette(p, &palette) != 1 || M11_Render_SetIndexedPaletteRgb6(palette.rgb) != M11_RENDER_OK)
+        return 0;
+    tk2_v1_viewport_set_gdat_interface_palette(v, 1, (int32_t)(palette.check ? palette.check : 1),
+                                               palette.colour_map);
+    const uint8_t *font = nullptr;
+    uint32_t font_check = 0;
+    if (tk2_v1_boot_interface_font_table(p, &font, &font_check) == 1 && font)
+        tk2_v1_viewport_set_gdat_interface_font(v, font, 768);
+    tk2_v1_viewport_set_gdat_wall_material_plan(v, outdoor ? nullptr : &plans.wall);
+    tk2_v1_viewport_set_gdat_hud_material_plan(v, plans.hud.valid ? &plans.hud : nullptr);
+    describe_start_area(v, w);
+    tk2_v1_viewport_render(v);
+    return v->pass_miss_mask & TK2_PASS_SCENE ? 0 : 1;
 }
 
 int m11_tk2_present_mac_movie(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
@@ -492,8 +634,8 @@ int m11_tk2_skip_dos_intro(M11GameView *view) {
 
 void m11_tk2_install_startup_screen_services(M11FrameServices *s) {
     if (!s) return;
-    // The preselection entries keep the compositor's own: the start area
-    // is drawn by whoever prepares its world.
+    s->tk2_preselection_input_active = m11_tk2_preselection_input_active;
+    s->tk2_render_preselection_view = svc_preselection_view;
     s->tk2_present_mac_movie = m11_tk2_present_mac_movie;
     s->tk2_startup_holds_screen = svc_holds_screen;
     s->tk2_dos_intro_due = svc_dos_intro_due;
