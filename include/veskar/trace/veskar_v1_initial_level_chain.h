@@ -229,6 +229,262 @@ struct VeskarV1InitialPostEnvelopeEntryBranch {
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch(
     const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeEntryBranch *out);
 
+// The fifteenth (on the fourteenth): the instruction at the BRA's target.
+struct VeskarV1InitialPostEnvelopeBranchTarget {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeEntryBranch branch;
+    uint16_t pc;
+    uint32_t physical_pc;
+    uint8_t opcode;
+    uint32_t flags[2];  // 1, 0
+};
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeBranchTarget *out);
+
+// The sixteenth: the JSR reached from that target.
+struct VeskarV1InitialPostEnvelopeBranchTargetJsr {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeBranchTarget branch_target;
+    uint16_t jsr_pc;
+    uint32_t jsr_physical_pc;
+    uint16_t target;
+    uint32_t flags[2];  // 1, 0
+};
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeBranchTargetJsr *out);
+
+// From here on the members also take the Track 02 image, its length and
+// its MD5 text: the bytes the game reads are checked against it.
+//
+// The seventeenth: the CD read that call starts. Only the called routine
+// writes the SCSI data port until the READ(6); the first byte of that
+// read's data stored in main RAM is the image's byte.
+struct VeskarV1InitialPostEnvelopeCdRead {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeBranchTargetJsr jsr;
+    uint8_t register_byte;  // the last byte written to the data port before the read
+    uint32_t generation;
+    uint32_t lba;
+    uint32_t sector;
+    uint16_t raw_offset;
+    uint8_t byte;
+    uint32_t flags[2];  // 1, 1
+};
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeCdRead *out);
+
+// The eighteenth: that byte's store in main RAM and its first read from
+// there, with the same FIFO number.
+struct VeskarV1InitialPostEnvelopeCdConsumer {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeCdRead read;
+    uint32_t generation;
+    uint32_t lba;
+    uint32_t physical_address;  // of the byte in main RAM
+    uint16_t reader_pc;
+    uint32_t reader_physical_pc;
+    uint16_t raw_offset;
+    uint8_t byte;
+    uint32_t flag;
+};
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeCdConsumer *out);
+
+// The nineteenth to twenty-third: after that read, a call (the first JSR),
+// its entry and next instruction, its one return to the JSR + 3, and the
+// read of the next FIFO byte (raw offset + 1, consumer sequence 1).
+struct VeskarV1InitialPostEnvelopeConsumerControl {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeCdConsumer consumer;
+    uint16_t jsr_pc;
+    uint32_t jsr_physical_pc;
+    uint16_t target;
+    uint32_t flags[2];  // 1, 0
+};
+struct VeskarV1InitialPostEnvelopeConsumerControlEntry {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeConsumerControl call;
+    uint16_t entry_pc;
+    uint32_t entry_physical_pc;
+    uint8_t opcode;
+    uint32_t flags[2];  // 1, 0
+};
+struct VeskarV1InitialPostEnvelopeConsumerControlEntryNext {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeConsumerControlEntry entry;
+    uint16_t next_pc;
+    uint32_t next_physical_pc;
+    uint8_t opcode;
+    uint32_t flags[2];  // 1, 0
+};
+struct VeskarV1InitialPostEnvelopeConsumerControlReturn {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeConsumerControlEntryNext next;
+    uint16_t rts_pc;
+    uint32_t rts_physical_pc;
+    uint16_t return_pc;
+    uint32_t return_physical_pc;
+    uint8_t return_opcode;
+    uint32_t flags[2];  // 1, 0
+};
+struct VeskarV1InitialPostEnvelopeNextConsumer {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeConsumerControlReturn ret;
+    uint32_t generation;
+    uint32_t lba;
+    uint32_t sector;
+    uint32_t physical_address;
+    uint16_t reader_pc;
+    uint32_t reader_physical_pc;
+    uint16_t raw_offset;
+    uint8_t byte;
+    uint32_t flags[2];  // 1, 0
+};
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeConsumerControl *out);
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_entry(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeConsumerControlEntry *out);
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_entry_next(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeConsumerControlEntryNext *out);
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeConsumerControlReturn *out);
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeNextConsumer *out);
+
+// The twenty-fourth to twenty-eighth: the same round once more after that
+// read, to raw offset + 2 and consumer sequence 2.
+struct VeskarV1InitialPostEnvelopeSecondControl {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeNextConsumer consumer;
+    uint16_t jsr_pc;
+    uint32_t jsr_physical_pc;
+    uint16_t target;
+    uint32_t flags[2];  // 1, 0
+};
+struct VeskarV1InitialPostEnvelopeSecondControlEntry {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeSecondControl call;
+    uint16_t entry_pc;
+    uint32_t entry_physical_pc;
+    uint8_t opcode;
+    uint32_t flags[2];  // 1, 0
+};
+struct VeskarV1InitialPostEnvelopeSecondControlEntryNext {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeSecondControlEntry entry;
+    uint16_t next_pc;
+    uint32_t next_physical_pc;
+    uint8_t opcode;
+    uint32_t flags[2];  // 1, 0
+};
+struct VeskarV1InitialPostEnvelopeSecondControlReturn {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeSecondControlEntryNext next;
+    uint16_t rts_pc;
+    uint32_t rts_physical_pc;
+    uint16_t return_pc;
+    uint32_t return_physical_pc;
+    uint8_t return_opcode;
+    uint32_t flags[2];  // 1, 0
+};
+struct VeskarV1InitialPostEnvelopeSecondConsumer {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeSecondControlReturn ret;
+    uint32_t generation;
+    uint32_t lba;
+    uint32_t sector;
+    uint32_t physical_address;
+    uint16_t reader_pc;
+    uint32_t reader_physical_pc;
+    uint16_t raw_offset;
+    uint8_t byte;
+    uint32_t flags[2];  // 1, 0
+};
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer_control(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeSecondControl *out);
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer_control_entry(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeSecondControlEntry *out);
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer_control_entry_next(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeSecondControlEntryNext *out);
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer_control_return(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeSecondControlReturn *out);
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer_control_return_consumer(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeSecondConsumer *out);
+
+// One further step of the consumer: a call, its entry and next instruction,
+// its return to the JSR + 3 and the read of the next FIFO byte by the
+// instruction returned to.
+struct VeskarV1InitialPostEnvelopeLoopIteration {
+    uint16_t jsr_pc;
+    uint16_t zero0;
+    uint32_t jsr_physical_pc;
+    uint16_t target;
+    uint16_t entry_pc;  // equal to the target
+    uint32_t entry_physical_pc;
+    uint8_t entry_opcode;
+    uint8_t zero1;
+    uint16_t next_pc;
+    uint32_t next_physical_pc;
+    uint8_t next_opcode;
+    uint8_t zero2;
+    uint16_t rts_pc;
+    uint32_t rts_physical_pc;
+    uint16_t return_pc;
+    uint16_t zero3;
+    uint32_t return_physical_pc;
+    uint8_t return_opcode;
+    uint8_t zero4[3];
+    uint32_t sector;
+    uint16_t raw_offset;
+    uint8_t byte;
+    uint8_t zero5;
+    uint32_t physical_address;
+    uint16_t reader_pc;  // equal to the return address
+    uint16_t zero6;
+    uint32_t reader_physical_pc;
+};
+// The twenty-ninth and last: two further steps, raw offsets + 3 and + 4 and
+// consumer sequences 3 and 4.
+struct VeskarV1InitialPostEnvelopeLoopContinuation {
+    uint32_t ok;
+    uint32_t zero;
+    VeskarV1InitialPostEnvelopeSecondConsumer consumer;
+    uint32_t generation;
+    uint32_t lba;
+    uint32_t raw_offset;  // o, the first byte's
+    VeskarV1InitialPostEnvelopeLoopIteration iterations[2];
+    uint32_t flags[2];  // 1, 0
+};
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer_control_return_consumer_loop_continuation(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeLoopContinuation *out);
+
 // The same from a trace file of 1 byte to 1 MiB.
 int veskar_v1_raw_loader_trace_import_initial_post_envelope_tii_transfer_file(
     const VeskarV1InitialLevelHandoff *handoff, const char *path, VeskarV1InitialPostEnvelopeTransfer *out);

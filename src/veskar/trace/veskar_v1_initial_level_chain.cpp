@@ -611,9 +611,11 @@ int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_c
     return 1;
 }
 
-int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeEntryBranch *out) {
-    if (!out) return 0;
+namespace {
+
+// Member 14 (on member 11): the entry is a BRA into the copy's code.
+int entry_branch(const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+                 VeskarV1InitialPostEnvelopeEntryBranch *out) {
     std::memset(out, 0, sizeof *out);
     if (entry_copy(handoff, trace, &out->copy) != 1 || !out->copy.flag) return refuse(out);
     const VeskarV1InitialPostEnvelopeTransferCallEntry &e = out->copy.entry;
@@ -636,6 +638,519 @@ int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_c
     out->payload_address = (uint16_t)(root.source + d + 1);
     out->flag = 1;
     return 1;
+}
+
+}  // namespace
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeEntryBranch *out) {
+    return out ? entry_branch(handoff, trace, out) : 0;
+}
+
+namespace {
+
+constexpr const char *kBraTarget =
+    "main_ram_loader_bra_target source_logical_pc=%x source_physical_pc=%x target=%x logical_pc=%x physical_pc=%x "
+    "opcode=%x%n";
+constexpr const char *kBraTargetJsr =
+    "main_ram_loader_bra_target_jsr branch_target=%x branch_target_physical_pc=%x logical_pc=%x physical_pc=%x "
+    "target=%x%n";
+constexpr const char *kRegisterWrite = "pce_cd_register_write cpu_pc=%x physical=%x data=%x%n";
+// Values: generation, LBA, raw offset, FIFO number, reader, logical and
+// physical destination, writer and its physical address, value.
+constexpr const char *kReceipt =
+    "pce_cd_fifo_origin_main_ram_receipt generation=%u source_lba=%u source_offset=%u fifo_sequence=%llu "
+    "reader_pc=%x logical_destination=%x physical_destination=%x writer_pc=%x writer_physical_pc=%x value=%x%n";
+// Values: sequence, generation, LBA, raw offset, FIFO number, logical and
+// physical address, value, reader and its physical address.
+constexpr const char *kConsumer =
+    "pce_cd_fifo_origin_main_ram_consumer sequence=%u generation=%u source_lba=%u source_offset=%u "
+    "fifo_sequence=%llu logical_address=%x physical_address=%x value=%x reader_pc=%x reader_physical_pc=%x%n";
+constexpr uint64_t kFirstTrack02Lba = 3009;
+constexpr uint64_t kLastRawOffset = 2351;
+
+// Member 15: the instruction at the BRA's target.
+int branch_target(const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+                  VeskarV1InitialPostEnvelopeBranchTarget *out) {
+    std::memset(out, 0, sizeof *out);
+    if (entry_branch(handoff, trace, &out->branch) != 1 || !out->branch.flag) return refuse(out);
+    const VeskarV1InitialPostEnvelopeEntryBranch &b = out->branch;
+    const uint64_t bra[4] = {b.copy.entry.entry_pc, b.copy.entry.entry_physical_pc, b.target, b.displacement};
+    const char *cursor = after(trace, kBra, bra, 4), *line = nullptr;
+    size_t n = 0;
+    while (cursor && vkr_trace_next_line(&cursor, &line, &n)) {
+        VkrTraceFields f;
+        if (!vkr_trace_match_line(line, n, kBraTarget, &f) || f.value[0] != bra[0] || f.value[1] != bra[1] ||
+            f.value[2] != b.target || f.value[3] != b.target) {
+            continue;
+        }
+        if (!physical(f.value[4]) || f.value[5] > 0xFF) return refuse(out);
+        out->ok = 1;
+        out->pc = (uint16_t)f.value[3];
+        out->physical_pc = (uint32_t)f.value[4];
+        out->opcode = (uint8_t)f.value[5];
+        out->flags[0] = 1;
+        return 1;
+    }
+    return refuse(out);
+}
+
+// Member 16: the JSR reached from that target.
+int branch_target_jsr(const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+                      VeskarV1InitialPostEnvelopeBranchTargetJsr *out) {
+    std::memset(out, 0, sizeof *out);
+    if (branch_target(handoff, trace, &out->branch_target) != 1 || !out->branch_target.flags[0]) return refuse(out);
+    const VeskarV1InitialPostEnvelopeBranchTarget &t = out->branch_target;
+    const VeskarV1InitialPostEnvelopeEntryBranch &b = t.branch;
+    const uint64_t line15[6] = {b.copy.entry.entry_pc, b.copy.entry.entry_physical_pc, b.target, t.pc, t.physical_pc,
+                                t.opcode};
+    const char *cursor = after(trace, kBraTarget, line15, 6), *line = nullptr;
+    size_t n = 0;
+    while (cursor && vkr_trace_next_line(&cursor, &line, &n)) {
+        VkrTraceFields f;
+        if (!vkr_trace_match_line(line, n, kBraTargetJsr, &f) || f.value[0] != t.pc || f.value[1] != t.physical_pc)
+            continue;
+        if (!logical(f.value[2]) || !physical(f.value[3]) || !logical(f.value[4])) return refuse(out);
+        out->ok = 1;
+        out->jsr_pc = (uint16_t)f.value[2];
+        out->jsr_physical_pc = (uint32_t)f.value[3];
+        out->target = (uint16_t)f.value[4];
+        out->flags[0] = 1;
+        return 1;
+    }
+    return refuse(out);
+}
+
+// The Track 02 image the bytes the game reads are checked against.
+struct Image {
+    const uint8_t *bytes;
+    uint64_t length;
+    const char *md5;
+};
+
+bool image_byte(const Image &im, uint64_t lba, uint64_t offset, uint32_t *sector, uint8_t *byte) {
+    return lba <= UINT32_MAX && offset <= UINT32_MAX &&
+           veskar_v1_raw_loader_trace_track02_byte_for_scsi_source(im.bytes, im.length, im.md5, (uint32_t)lba,
+                                                                   (uint32_t)offset, sector, byte) == 1;
+}
+
+// Member 17: the CD read the call starts. Every copy of the call's line
+// starts the search again; until the READ(6), only the called routine may
+// write the SCSI data port.
+int cd_read(const VeskarV1InitialLevelHandoff *handoff, const char *trace, const Image &im,
+            VeskarV1InitialPostEnvelopeCdRead *out) {
+    std::memset(out, 0, sizeof *out);
+    if (branch_target_jsr(handoff, trace, &out->jsr) != 1 || !out->jsr.flags[0]) return refuse(out);
+    const VeskarV1InitialPostEnvelopeBranchTargetJsr &j = out->jsr;
+    const uint64_t call[5] = {j.branch_target.pc, j.branch_target.physical_pc, j.jsr_pc, j.jsr_physical_pc, j.target};
+    const char *cursor = trace, *line = nullptr;
+    size_t n = 0;
+    bool armed = false, read = false, found = false;
+    int writes = 0;
+    uint64_t last = 0;
+    uint32_t generation = 0, lba = 0, count = 0;
+    VkrTraceFields f, first{};
+    while (!found && vkr_trace_next_line(&cursor, &line, &n)) {
+        if (vkr_trace_match_line(line, n, kBraTargetJsr, &f) && std::memcmp(f.value, call, sizeof call) == 0) {
+            armed = true;
+            read = false;
+            writes = 0;
+            continue;
+        }
+        if (!armed) continue;
+        if (!read) {
+            if (vkr_trace_match_line(line, n, kRegisterWrite, &f)) {
+                if (f.value[0] != j.target || f.value[1] != 0x1801 || f.value[2] > 0xFF) return refuse(out);
+                last = f.value[2];
+                ++writes;
+                continue;
+            }
+            uint8_t cdb[6];
+            read = writes && vkr_trace_parse_scsi_read6(line, n, &generation, &lba, &count, cdb) == 1;
+            continue;
+        }
+        found = vkr_trace_match_line(line, n, kReceipt, &f) && f.value[0] == generation &&
+                f.value[1] >= kFirstTrack02Lba && f.value[1] == lba && (uint64_t)lba + count <= UINT32_MAX &&
+                f.value[2] <= kLastRawOffset && f.value[9] <= 0xFF;
+        if (found) first = f;
+    }
+    uint32_t sector = 0;
+    uint8_t byte = 0;
+    if (!found || !image_byte(im, first.value[1], first.value[2], &sector, &byte) || byte != first.value[9])
+        return refuse(out);
+    out->ok = 1;
+    out->register_byte = (uint8_t)last;
+    out->generation = generation;
+    out->lba = lba;
+    out->sector = sector;
+    out->raw_offset = (uint16_t)first.value[2];
+    out->byte = byte;
+    out->flags[0] = out->flags[1] = 1;
+    return 1;
+}
+
+// Member 18: the first byte's store in main RAM, then its first read from
+// there with the same FIFO number.
+int cd_consumer(const VeskarV1InitialLevelHandoff *handoff, const char *trace, const Image &im,
+                VeskarV1InitialPostEnvelopeCdConsumer *out) {
+    std::memset(out, 0, sizeof *out);
+    if (cd_read(handoff, trace, im, &out->read) != 1 || !out->read.flags[0]) return refuse(out);
+    const VeskarV1InitialPostEnvelopeCdRead &r = out->read;
+    const char *cursor = trace, *line = nullptr;
+    size_t n = 0;
+    VkrTraceFields f, receipt{};
+    bool stored = false;
+    while (!stored && vkr_trace_next_line(&cursor, &line, &n)) {
+        stored = vkr_trace_match_line(line, n, kReceipt, &f) && f.value[0] == r.generation && f.value[1] == r.lba &&
+                 f.value[2] == r.raw_offset && f.value[9] == r.byte && f.value[2] <= kLastRawOffset &&
+                 physical(f.value[6]) && physical(f.value[8]);
+        if (stored) receipt = f;
+    }
+    while (stored && vkr_trace_next_line(&cursor, &line, &n)) {
+        if (!vkr_trace_match_line(line, n, kConsumer, &f) || f.value[1] != r.generation || f.value[2] != r.lba ||
+            f.value[3] != r.raw_offset || f.value[7] != r.byte) {
+            continue;
+        }
+        if (f.value[4] != receipt.value[3] || f.value[6] != receipt.value[6] || !physical(f.value[6]) ||
+            !logical(f.value[8]) || !physical(f.value[9])) {
+            return refuse(out);
+        }
+        out->ok = 1;
+        out->generation = r.generation;
+        out->lba = r.lba;
+        out->physical_address = (uint32_t)f.value[6];
+        out->reader_pc = (uint16_t)f.value[8];
+        out->reader_physical_pc = (uint32_t)f.value[9];
+        out->raw_offset = r.raw_offset;
+        out->byte = r.byte;
+        out->flag = 1;
+        return 1;
+    }
+    return refuse(out);
+}
+
+// The trace after the first consumer line with these values (generation,
+// LBA, raw offset, physical address, value, reader, reader physical) and,
+// when `sequence` is not negative, that sequence; null when there is none.
+const char *after_consumer(const char *trace, const uint64_t want[7], int64_t sequence) {
+    static constexpr int kFields[7] = {1, 2, 3, 6, 7, 8, 9};
+    const char *cursor = trace, *line = nullptr;
+    size_t n = 0;
+    while (vkr_trace_next_line(&cursor, &line, &n)) {
+        VkrTraceFields f;
+        if (!vkr_trace_match_line(line, n, kConsumer, &f) || (sequence >= 0 && f.value[0] != (uint64_t)sequence))
+            continue;
+        bool equal = true;
+        for (int i = 0; i < 7 && equal; ++i) equal = f.value[kFields[i]] == want[i];
+        if (equal) return cursor;
+    }
+    return nullptr;
+}
+
+// One call of the consumer's routine and the read of the FIFO byte after
+// it: the JSR, its entry and next instruction, its one return to the
+// JSR + 3, then the byte at raw offset o + k, read with sequence k.
+struct Step {
+    VkrTraceFields jsr, entry, next, rts, ret, consumer;
+    uint32_t sector;
+    const char *rest;  // after the consumer line
+};
+
+// How many of the step's five parts hold, searching from `from`. The loop
+// continuation finds the anchors of its return and of its byte from the
+// trace's start and wants the byte read by the instruction returned to.
+int step(const char *trace, const char *from, const Image &im, uint64_t generation, uint64_t lba, uint64_t offset,
+         uint64_t k, bool loop, Step *s) {
+    *s = Step{};
+    const char *cursor = from, *line = nullptr;
+    size_t n = 0;
+    VkrTraceFields f;
+    bool called = false;
+    while (!called && vkr_trace_next_line(&cursor, &line, &n)) called = vkr_trace_match_line(line, n, kJsr, &f);
+    if (!called || !logical(f.value[0]) || !physical(f.value[1]) || !logical(f.value[2])) return 0;
+    s->jsr = f;
+    if (!next_line(&cursor, kCallEntry, &f) || f.value[0] != s->jsr.value[0] || f.value[1] != s->jsr.value[1] ||
+        f.value[2] != s->jsr.value[2] || f.value[3] != s->jsr.value[2] || !physical(f.value[4]) || f.value[5] > 0xFF)
+        return 1;
+    s->entry = f;
+    if (!next_line(&cursor, kEntryNext, &f) || f.value[0] != s->entry.value[3] || f.value[1] != s->entry.value[4] ||
+        !logical(f.value[2]) || !physical(f.value[3]) || f.value[4] > 0xFF)
+        return 2;
+    s->next = f;
+    const char *anchor = loop ? after(trace, kEntryNext, s->next.value, 5) : cursor;
+    if (!anchor || !returns_to(anchor, s->jsr.value[0], &s->rts, &s->ret, &cursor)) return 3;
+    // The byte: its receipt after the return line, then its read.
+    cursor = after(trace, kPostRts, s->ret.value, 5);
+    VkrTraceFields receipt{};
+    bool stored = false;
+    while (cursor && !stored && vkr_trace_next_line(&cursor, &line, &n)) {
+        stored = vkr_trace_match_line(line, n, kReceipt, &f) && f.value[0] == generation && f.value[1] == lba &&
+                 f.value[2] == offset + k;
+        if (stored) receipt = f;
+    }
+    uint8_t byte = 0;
+    if (!stored || receipt.value[9] > 0xFF || !image_byte(im, lba, offset + k, &s->sector, &byte) ||
+        byte != receipt.value[9])
+        return 4;
+    while (vkr_trace_next_line(&cursor, &line, &n)) {
+        if (!vkr_trace_match_line(line, n, kConsumer, &f) || f.value[1] != generation || f.value[2] != lba ||
+            f.value[3] != offset + k || f.value[7] != byte) {
+            continue;
+        }
+        const bool reader = loop ? f.value[8] == ((s->jsr.value[0] + 3) & 0xFFFF) : logical(f.value[8]);
+        if (f.value[0] != k || f.value[4] != receipt.value[3] || f.value[6] != receipt.value[6] ||
+            !physical(f.value[6]) || !reader || !physical(f.value[9]))
+            return 4;
+        s->consumer = f;
+        s->rest = cursor;
+        return 5;
+    }
+    return 4;
+}
+
+// Members 19 to 23 (or 24 to 28) from a step, as deep as it holds, into the
+// record of the round's last member; the record of the member the round
+// builds on is already in place.
+template <typename Consumer>
+void fill_round(const Step &s, int holds, Consumer *q) {
+    auto &ret = q->ret;
+    auto &next = ret.next;
+    auto &entry = next.entry;
+    auto &call = entry.call;
+    if (holds >= 1) {
+        call.ok = 1;
+        call.jsr_pc = (uint16_t)s.jsr.value[0];
+        call.jsr_physical_pc = (uint32_t)s.jsr.value[1];
+        call.target = (uint16_t)s.jsr.value[2];
+        call.flags[0] = 1;
+    }
+    if (holds >= 2) {
+        entry.ok = 1;
+        entry.entry_pc = (uint16_t)s.entry.value[3];
+        entry.entry_physical_pc = (uint32_t)s.entry.value[4];
+        entry.opcode = (uint8_t)s.entry.value[5];
+        entry.flags[0] = 1;
+    }
+    if (holds >= 3) {
+        next.ok = 1;
+        next.next_pc = (uint16_t)s.next.value[2];
+        next.next_physical_pc = (uint32_t)s.next.value[3];
+        next.opcode = (uint8_t)s.next.value[4];
+        next.flags[0] = 1;
+    }
+    if (holds >= 4) {
+        ret.ok = 1;
+        ret.rts_pc = (uint16_t)s.rts.value[0];
+        ret.rts_physical_pc = (uint32_t)s.rts.value[1];
+        ret.return_pc = (uint16_t)s.ret.value[2];
+        ret.return_physical_pc = (uint32_t)s.ret.value[3];
+        ret.return_opcode = (uint8_t)s.ret.value[4];
+        ret.flags[0] = 1;
+    }
+    if (holds >= 5) {
+        q->ok = 1;
+        q->generation = (uint32_t)s.consumer.value[1];
+        q->lba = (uint32_t)s.consumer.value[2];
+        q->sector = s.sector;
+        q->physical_address = (uint32_t)s.consumer.value[6];
+        q->reader_pc = (uint16_t)s.consumer.value[8];
+        q->reader_physical_pc = (uint32_t)s.consumer.value[9];
+        q->raw_offset = (uint16_t)s.consumer.value[3];
+        q->byte = (uint8_t)s.consumer.value[7];
+        q->flags[0] = 1;
+    }
+}
+
+// Members 19 to 23: how many of them hold, `q` filled that deep.
+int first_round(const VeskarV1InitialLevelHandoff *handoff, const char *trace, const Image &im,
+                VeskarV1InitialPostEnvelopeNextConsumer *q, Step *s) {
+    std::memset(q, 0, sizeof *q);
+    VeskarV1InitialPostEnvelopeCdConsumer &c = q->ret.next.entry.call.consumer;
+    if (cd_consumer(handoff, trace, im, &c) != 1 || !c.flag) return 0;
+    const uint64_t want[7] = {c.generation, c.lba, c.raw_offset, c.physical_address, c.byte, c.reader_pc,
+                              c.reader_physical_pc};
+    const char *anchor = after_consumer(trace, want, -1);
+    const int holds = anchor ? step(trace, anchor, im, c.generation, c.lba, c.raw_offset, 1, false, s) : 0;
+    fill_round(*s, holds, q);
+    return holds;
+}
+
+// Members 24 to 28.
+int second_round(const VeskarV1InitialLevelHandoff *handoff, const char *trace, const Image &im,
+                 VeskarV1InitialPostEnvelopeSecondConsumer *q, Step *s) {
+    std::memset(q, 0, sizeof *q);
+    VeskarV1InitialPostEnvelopeNextConsumer &c = q->ret.next.entry.call.consumer;
+    if (first_round(handoff, trace, im, &c, s) != 5 || !c.flags[0]) {
+        std::memset(q, 0, sizeof *q);
+        return 0;
+    }
+    const uint64_t want[7] = {c.generation, c.lba, c.raw_offset, c.physical_address, c.byte, c.reader_pc,
+                              c.reader_physical_pc};
+    const char *anchor = after_consumer(trace, want, 1);
+    const VeskarV1InitialPostEnvelopeCdConsumer &first = c.ret.next.entry.call.consumer;
+    const int holds = anchor ? step(trace, anchor, im, first.generation, first.lba, first.raw_offset, 2, false, s) : 0;
+    fill_round(*s, holds, q);
+    return holds;
+}
+
+// Member 29: two further steps, each read by the instruction its call
+// returns to.
+int loop_continuation(const VeskarV1InitialLevelHandoff *handoff, const char *trace, const Image &im,
+                      VeskarV1InitialPostEnvelopeLoopContinuation *out) {
+    std::memset(out, 0, sizeof *out);
+    Step s;
+    VeskarV1InitialPostEnvelopeSecondConsumer &c = out->consumer;
+    if (second_round(handoff, trace, im, &c, &s) != 5 || !c.flags[0]) return refuse(out);
+    const VeskarV1InitialPostEnvelopeCdConsumer &first =
+        c.ret.next.entry.call.consumer.ret.next.entry.call.consumer;
+    const uint64_t want[7] = {c.generation, c.lba, c.raw_offset, c.physical_address, c.byte, c.reader_pc,
+                              c.reader_physical_pc};
+    const char *from = after_consumer(trace, want, 2);
+    for (int r = 0; r < 2; ++r) {
+        if (!from || step(trace, from, im, first.generation, first.lba, first.raw_offset, 3 + (uint64_t)r, true, &s) != 5)
+            return refuse(out);
+        VeskarV1InitialPostEnvelopeLoopIteration &it = out->iterations[r];
+        it.jsr_pc = (uint16_t)s.jsr.value[0];
+        it.jsr_physical_pc = (uint32_t)s.jsr.value[1];
+        it.target = (uint16_t)s.jsr.value[2];
+        it.entry_pc = (uint16_t)s.entry.value[3];
+        it.entry_physical_pc = (uint32_t)s.entry.value[4];
+        it.entry_opcode = (uint8_t)s.entry.value[5];
+        it.next_pc = (uint16_t)s.next.value[2];
+        it.next_physical_pc = (uint32_t)s.next.value[3];
+        it.next_opcode = (uint8_t)s.next.value[4];
+        it.rts_pc = (uint16_t)s.rts.value[0];
+        it.rts_physical_pc = (uint32_t)s.rts.value[1];
+        it.return_pc = (uint16_t)s.ret.value[2];
+        it.return_physical_pc = (uint32_t)s.ret.value[3];
+        it.return_opcode = (uint8_t)s.ret.value[4];
+        it.sector = s.sector;
+        it.raw_offset = (uint16_t)s.consumer.value[3];
+        it.byte = (uint8_t)s.consumer.value[7];
+        it.physical_address = (uint32_t)s.consumer.value[6];
+        it.reader_pc = (uint16_t)s.consumer.value[8];
+        it.reader_physical_pc = (uint32_t)s.consumer.value[9];
+        from = s.rest;
+    }
+    out->ok = 1;
+    out->generation = first.generation;
+    out->lba = first.lba;
+    out->raw_offset = first.raw_offset;
+    out->flags[0] = 1;
+    return 1;
+}
+
+// A round member's record out of its round's last record.
+template <typename Round, typename Out, typename Pick>
+int round_member(int (*run)(const VeskarV1InitialLevelHandoff *, const char *, const Image &, Round *, Step *),
+                 const VeskarV1InitialLevelHandoff *handoff, const char *trace, const Image &im, int member,
+                 Out *out, Pick pick) {
+    if (!out) return 0;
+    Round q;
+    Step s;
+    if (run(handoff, trace, im, &q, &s) < member) return refuse(out);
+    *out = pick(q);
+    return 1;
+}
+
+}  // namespace
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeBranchTarget *out) {
+    return out ? branch_target(handoff, trace, out) : 0;
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeBranchTargetJsr *out) {
+    return out ? branch_target_jsr(handoff, trace, out) : 0;
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeCdRead *out) {
+    return out ? cd_read(handoff, trace, Image{track02, length, track02_md5}, out) : 0;
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeCdConsumer *out) {
+    return out ? cd_consumer(handoff, trace, Image{track02, length, track02_md5}, out) : 0;
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeConsumerControl *out) {
+    return round_member(first_round, handoff, trace, Image{track02, length, track02_md5}, 1, out,
+                        [](const VeskarV1InitialPostEnvelopeNextConsumer &q) { return q.ret.next.entry.call; });
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_entry(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeConsumerControlEntry *out) {
+    return round_member(first_round, handoff, trace, Image{track02, length, track02_md5}, 2, out,
+                        [](const VeskarV1InitialPostEnvelopeNextConsumer &q) { return q.ret.next.entry; });
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_entry_next(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeConsumerControlEntryNext *out) {
+    return round_member(first_round, handoff, trace, Image{track02, length, track02_md5}, 3, out,
+                        [](const VeskarV1InitialPostEnvelopeNextConsumer &q) { return q.ret.next; });
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeConsumerControlReturn *out) {
+    return round_member(first_round, handoff, trace, Image{track02, length, track02_md5}, 4, out,
+                        [](const VeskarV1InitialPostEnvelopeNextConsumer &q) { return q.ret; });
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeNextConsumer *out) {
+    return round_member(first_round, handoff, trace, Image{track02, length, track02_md5}, 5, out,
+                        [](const VeskarV1InitialPostEnvelopeNextConsumer &q) { return q; });
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer_control(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeSecondControl *out) {
+    return round_member(second_round, handoff, trace, Image{track02, length, track02_md5}, 1, out,
+                        [](const VeskarV1InitialPostEnvelopeSecondConsumer &q) { return q.ret.next.entry.call; });
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer_control_entry(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeSecondControlEntry *out) {
+    return round_member(second_round, handoff, trace, Image{track02, length, track02_md5}, 2, out,
+                        [](const VeskarV1InitialPostEnvelopeSecondConsumer &q) { return q.ret.next.entry; });
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer_control_entry_next(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeSecondControlEntryNext *out) {
+    return round_member(second_round, handoff, trace, Image{track02, length, track02_md5}, 3, out,
+                        [](const VeskarV1InitialPostEnvelopeSecondConsumer &q) { return q.ret.next; });
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer_control_return(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeSecondControlReturn *out) {
+    return round_member(second_round, handoff, trace, Image{track02, length, track02_md5}, 4, out,
+                        [](const VeskarV1InitialPostEnvelopeSecondConsumer &q) { return q.ret; });
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer_control_return_consumer(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeSecondConsumer *out) {
+    return round_member(second_round, handoff, trace, Image{track02, length, track02_md5}, 5, out,
+                        [](const VeskarV1InitialPostEnvelopeSecondConsumer &q) { return q; });
+}
+
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer_control_return_consumer_loop_continuation(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1InitialPostEnvelopeLoopContinuation *out) {
+    return out ? loop_continuation(handoff, trace, Image{track02, length, track02_md5}, out) : 0;
 }
 
 
