@@ -134,17 +134,21 @@ std::string fifo_payload_trace(const std::string &us_bin, uint32_t record, uint3
 
 std::string initial_level_chain_trace(const std::string &us_bin, const std::string &gap) {
     // The post-envelope as the image holds it (zero where it is cut short).
-    const size_t at = (kUsPregap + kInitialLevelUserSector) * kRawSector + 16 + (kUserSector - kPostEnvelopeLength);
+    const size_t at = (kUsPregap + kInitialLevelUserSector) * kRawSector + 16 +
+                      (kUserSector - kPostEnvelopeLength);
     std::string post(kPostEnvelopeLength, '\0');
-    if (at < us_bin.size()) post = (us_bin.substr(at, kPostEnvelopeLength) + post).substr(0, kPostEnvelopeLength);
+    if (at < us_bin.size())
+        post = (us_bin.substr(at, kPostEnvelopeLength) + post).substr(0, kPostEnvelopeLength);
     // Main RAM at logical 0x2000 on lies at physical 0x1F0000 on.
     auto phys = [](uint32_t logical) { return hex(logical + 0x1EE000); };
     auto pc = [&](const char *key, uint32_t logical) {
-        return std::string(key) + "logical_pc=" + hex(logical) + " " + key + "physical_pc=" + phys(logical);
+        return std::string(key) + "logical_pc=" + hex(logical) + " " + key +
+               "physical_pc=" + phys(logical);
     };
     // The opcode at a logical address inside either copy.
     auto op = [&](uint32_t logical) -> std::string {
-        if (logical >= kPostCopy && logical < kPostCopy + kPostEnvelopeLength) return hex(u8(post, logical - kPostCopy));
+        if (logical >= kPostCopy && logical < kPostCopy + kPostEnvelopeLength)
+            return hex(u8(post, logical - kPostCopy));
         const uint32_t second = logical - kPostSecondCopy;
         return hex(u8(post, kPostSecondSource + second));
     };
@@ -152,16 +156,17 @@ std::string initial_level_chain_trace(const std::string &us_bin, const std::stri
         return "main_ram_loader_jsr " + pc("", from) + " target=" + hex(to) + " a=0 x=0 y=0\n";
     };
     auto entry = [&](uint32_t caller, uint32_t to) {
-        return "main_ram_loader_call_entry " + pc("caller_", caller) + " target=" + hex(to) + " " + pc("", to) +
-               " opcode=" + op(to) + "\n";
+        return "main_ram_loader_call_entry " + pc("caller_", caller) + " target=" + hex(to) + " " +
+               pc("", to) + " opcode=" + op(to) + "\n";
     };
     auto next = [&](const char *kind, uint32_t from, uint32_t to) {
-        return std::string("main_ram_loader_") + kind + " " + pc(std::strcmp(kind, "entry_next") ? "successor_" : "entry_", from) +
-               " " + pc("", to) + " opcode=" + op(to) + "\n";
+        return std::string("main_ram_loader_") + kind + " " +
+               pc(std::strcmp(kind, "entry_next") ? "successor_" : "entry_", from) + " " +
+               pc("", to) + " opcode=" + op(to) + "\n";
     };
     auto ret = [&](uint32_t rts, uint32_t to, const std::string &opcode) {
-        return "main_ram_loader_rts " + pc("", rts) + "\nmain_ram_loader_post_rts " + pc("source_", rts) + " " +
-               pc("", to) + " opcode=" + opcode + "\n";
+        return "main_ram_loader_rts " + pc("", rts) + "\nmain_ram_loader_post_rts " +
+               pc("source_", rts) + " " + pc("", to) + " opcode=" + opcode + "\n";
     };
     const uint32_t loader = 0x4A10, own = 0x4B00;
     const uint32_t routine = kPostCopy + kPostCopyRoutine, second = kPostSecondCopy;
@@ -169,32 +174,34 @@ std::string initial_level_chain_trace(const std::string &us_bin, const std::stri
     const uint32_t read = second + 0x30, wait = second + 0x38;
 
     std::string t = "source=mednafen-pce-instrumented-main-ram-loader\n" + gap;
-    t += "main_ram_loader_block_transfer " + pc("", loader) + " operation=tii source=" +
-         hex(0x3800 + kUserSector - kPostEnvelopeLength) + " destination=" + hex(kPostCopy) +
-         " length=" + hex(kPostEnvelopeLength) + "\n" + gap;
+    t += "main_ram_loader_block_transfer " + pc("", loader) +
+         " operation=tii source=" + hex(0x3800 + kUserSector - kPostEnvelopeLength) +
+         " destination=" + hex(kPostCopy) + " length=" + hex(kPostEnvelopeLength) + "\n" + gap;
     // The copy's first routine returns to the loader's next JSR; the loader
     // calls a routine of its own, then the copy's routine at byte 0x40.
     t += jsr(loader + 7, kPostCopy) + gap + ret(kPostCopy + kPostFirstReturn, loader + 10, "20");
     t += jsr(loader + 10, own) + gap + ret(own + 8, loader + 13, "20") + gap;
-    t += jsr(loader + 13, routine) + entry(loader + 13, routine) + next("entry_next", routine, routine + 2);
-    t += "main_ram_loader_block_transfer " + pc("", routine + 2) + " operation=tii source=" +
-         hex(kPostCopy + kPostSecondSource) + " destination=" + hex(second) + " length=" + hex(kPostSecondLength) +
-         "\n" + gap;
+    t += jsr(loader + 13, routine) + entry(loader + 13, routine) +
+         next("entry_next", routine, routine + 2);
+    t += "main_ram_loader_block_transfer " + pc("", routine + 2) +
+         " operation=tii source=" + hex(kPostCopy + kPostSecondSource) +
+         " destination=" + hex(second) + " length=" + hex(kPostSecondLength) + "\n" + gap;
     t += jsr(routine + 9, second) + entry(routine + 9, second) + gap;
     t += "main_ram_loader_bra " + pc("", second) + " target=" + hex(bra_target) +
          " displacement=" + hex(u8(post, kPostSecondSource + 1)) + "\n" + gap;
     t += next("entry_next", second, bra_target) + gap;
-    t += "main_ram_loader_bra_target " + pc("source_", second) + " target=" + hex(bra_target) + " " +
-         pc("", bra_target) + " opcode=" + op(bra_target) + "\n" + gap;
+    t += "main_ram_loader_bra_target " + pc("source_", second) + " target=" + hex(bra_target) +
+         " " + pc("", bra_target) + " opcode=" + op(bra_target) + "\n" + gap;
     t += next("entry_successor_next", bra_target, bra_target + 2) + gap;
     t += "main_ram_loader_bra_target_jsr branch_target=" + hex(bra_target) +
-         " branch_target_physical_pc=" + phys(bra_target) + " " + pc("", bra_target + 2) + " target=" + hex(read) +
-         "\n" + gap;
+         " branch_target_physical_pc=" + phys(bra_target) + " " + pc("", bra_target + 2) +
+         " target=" + hex(read) + "\n" + gap;
 
     // The read routine sends READ(6) of the payload sector, one command byte
     // at a time, and the first byte arrives.
     const uint32_t record = kUsPayloadRecord, lba = kTrack02FirstLba + record;
-    const uint8_t cdb[6] = {0x08, (uint8_t)((lba >> 16) & 0x1F), (uint8_t)(lba >> 8), (uint8_t)lba, 0x01, 0x00};
+    const uint8_t cdb[6] = {
+        0x08, (uint8_t)((lba >> 16) & 0x1F), (uint8_t)(lba >> 8), (uint8_t)lba, 0x01, 0x00};
     std::string cdb_text;
     for (uint8_t b : cdb) {
         t += "pce_cd_register_write cpu_pc=" + hex(read) + " physical=1801 data=" + hex(b) + "\n";
@@ -202,34 +209,39 @@ std::string initial_level_chain_trace(const std::string &us_bin, const std::stri
         std::snprintf(two, sizeof two, "%02x", b);
         cdb_text += two;
     }
-    t += gap + "scsi_read_command generation=" + std::to_string(kChainGeneration) + " opcode=8 cdb=" + cdb_text +
-         " start_lba=" + std::to_string(lba) + " sector_count=1\n" + gap;
+    t += gap + "scsi_read_command generation=" + std::to_string(kChainGeneration) +
+         " opcode=8 cdb=" + cdb_text + " start_lba=" + std::to_string(lba) + " sector_count=1\n" +
+         gap;
     // Byte k of the read: its receipt in RAM at 0x2300 + k and its read.
     auto origin = [&](uint32_t k, std::string *value) {
         const uint32_t offset = kChainSourceOffset + k;
         const size_t i = (size_t)record * kRawSector + offset;
         *value = hex(i < us_bin.size() ? (uint8_t)us_bin[i] : 0);
-        return "generation=" + std::to_string(kChainGeneration) + " source_lba=" + std::to_string(lba) +
-               " source_offset=" + std::to_string(offset) + " fifo_sequence=" + std::to_string(100 + k);
+        return "generation=" + std::to_string(kChainGeneration) +
+               " source_lba=" + std::to_string(lba) + " source_offset=" + std::to_string(offset) +
+               " fifo_sequence=" + std::to_string(100 + k);
     };
     auto receipt = [&](uint32_t k) {
         std::string value;
         const std::string o = origin(k, &value);
-        return "pce_cd_fifo_origin_main_ram_receipt " + o + " reader_pc=" + hex(read) + " logical_destination=" +
-               hex(0x2300 + k) + " physical_destination=" + phys(0x2300 + k) + " writer_pc=" + hex(read) +
+        return "pce_cd_fifo_origin_main_ram_receipt " + o + " reader_pc=" + hex(read) +
+               " logical_destination=" + hex(0x2300 + k) +
+               " physical_destination=" + phys(0x2300 + k) + " writer_pc=" + hex(read) +
                " writer_physical_pc=" + phys(read) + " value=" + value + "\n" + gap;
     };
     auto consumer = [&](uint32_t k, uint32_t reader) {
         std::string value;
         const std::string o = origin(k, &value);
         return "pce_cd_fifo_origin_main_ram_consumer sequence=" + std::to_string(k) + " " + o +
-               " logical_address=" + hex(0x2300 + k) + " physical_address=" + phys(0x2300 + k) + " value=" + value +
-               " reader_pc=" + hex(reader) + " reader_physical_pc=" + phys(reader) + "\n" + gap;
+               " logical_address=" + hex(0x2300 + k) + " physical_address=" + phys(0x2300 + k) +
+               " value=" + value + " reader_pc=" + hex(reader) +
+               " reader_physical_pc=" + phys(reader) + "\n" + gap;
     };
     // The first byte arrives while the read routine runs; the instruction
     // it returns to reads it.
     const uint32_t first_reader = bra_target + 5;
-    t += receipt(0) + ret(read + 3, first_reader, op(first_reader)) + gap + consumer(0, first_reader);
+    t += receipt(0) + ret(read + 3, first_reader, op(first_reader)) + gap +
+         consumer(0, first_reader);
     // Each further byte after a call of the ready-wait routine.
     for (uint32_t k = 1; k <= 4; ++k) {
         const uint32_t call = first_reader + 3 + 6 * (k - 1);
@@ -346,10 +358,14 @@ bool write_capture_run(const std::string &folder, const CaptureRun &run) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::pair<const char *, const std::string *> files[] = {
-        {"system-card.pce", &run.system_card},       {"us-dynamic-cd-read.txt", &run.us_capture},
-        {"jp-dynamic-cd-read.txt", &run.jp_capture}, {"controller-wait.txt", &run.controller_wait},
-        {"us-fifo-payload.txt", &run.fifo_payload},  {"us-coalesced-loader.txt", &run.us_coalesced},
-        {"jp-coalesced-loader.txt", &run.jp_coalesced}, {"us-initial-level-chain.txt", &run.us_initial_level_chain},
+        {"system-card.pce", &run.system_card},
+        {"us-dynamic-cd-read.txt", &run.us_capture},
+        {"jp-dynamic-cd-read.txt", &run.jp_capture},
+        {"controller-wait.txt", &run.controller_wait},
+        {"us-fifo-payload.txt", &run.fifo_payload},
+        {"us-coalesced-loader.txt", &run.us_coalesced},
+        {"jp-coalesced-loader.txt", &run.jp_coalesced},
+        {"us-initial-level-chain.txt", &run.us_initial_level_chain},
     };
     for (const auto &f : files) {
         if (!write_file(folder + "/" + f.first, *f.second)) return false;

@@ -45,9 +45,10 @@ std::string initial_post_envelope() {
     };
     put(kPostFirstReturn, {0x60});
     // LDX #0; TII $2900,$2200,$0040; JSR $2200; BRA * (the wait).
-    put(kPostCopyRoutine, {0xA2, 0x00, 0x73, 0x00, 0x29, 0x00, 0x22, 0x40, 0x00, 0x20, 0x00, 0x22, 0x80, 0xFE});
-    static_assert(kPostCopy + kPostSecondSource == 0x2900 && kPostSecondCopy == 0x2200 && kPostSecondLength == 0x40 &&
-                  kPostCopyRoutine + 12 == kPostWait);
+    put(kPostCopyRoutine,
+        {0xA2, 0x00, 0x73, 0x00, 0x29, 0x00, 0x22, 0x40, 0x00, 0x20, 0x00, 0x22, 0x80, 0xFE});
+    static_assert(kPostCopy + kPostSecondSource == 0x2900 && kPostSecondCopy == 0x2200 &&
+                  kPostSecondLength == 0x40 && kPostCopyRoutine + 12 == kPostWait);
     // The second copy, at 0x2200.
     put(kPostSecondSource, {0x80, 0x04, 0x08, 0x00, 0x01, 0x00,  // BRA +4 over four bytes
                             0xA9, 0x08,                          // LDA #$08
@@ -187,8 +188,10 @@ void add_loader_regions(RegionMap &map, Edition edition) {
     map.add(tag + "header records", kHeaderSector * kUserSector, header_records());
     map.add(tag + "stage-two payload", kPayloadSector * kUserSector, stage2_payload());
     // The post-envelope runs to the end of the block's sector.
-    static_assert((kInitialLevelRecord + 1) * kUserSector - kInitialObjectTable == kPostEnvelopeLength);
-    map.add(tag + "initial object table and post-envelope", kInitialObjectTable, initial_post_envelope());
+    static_assert((kInitialLevelRecord + 1) * kUserSector - kInitialObjectTable ==
+                  kPostEnvelopeLength);
+    map.add(tag + "initial object table and post-envelope", kInitialObjectTable,
+            initial_post_envelope());
 }
 
 }  // namespace gktest::veskar

@@ -22,16 +22,16 @@ struct VeskarV1InitialPostEnvelopeTransfer {
     uint32_t record_offset;  // the initial-level record: its raw sector minus the track base
     uint16_t tii_pc;
     uint32_t tii_physical_pc;
-    uint16_t source;       // the post-envelope's address: load address + its offset
+    uint16_t source;  // the post-envelope's address: load address + its offset
     uint16_t destination;
     uint64_t length;       // at most the post-envelope's length
     uint32_t copied_hash;  // FNV-1a 32 of the post-envelope's first `length` bytes
     uint32_t flags[3];     // 1, 1, 0
 };
 
-int veskar_v1_raw_loader_trace_bind_initial_post_envelope_tii_transfer(const VeskarV1InitialLevelHandoff *handoff,
-                                                                        const char *trace,
-                                                                        VeskarV1InitialPostEnvelopeTransfer *out);
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_tii_transfer(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+    VeskarV1InitialPostEnvelopeTransfer *out);
 // The next step: the call into the copy (the first JSR to its destination
 // after the transfer, only one), the copy's return (the first RTS inside the
 // copied block after that call, only one) and the instruction it returns to,
@@ -51,9 +51,9 @@ struct VeskarV1InitialPostEnvelopeExecution {
     uint32_t flags[4];  // 1, 1, 1, 0
 };
 
-int veskar_v1_raw_loader_trace_bind_initial_post_envelope_execution(const VeskarV1InitialLevelHandoff *handoff,
-                                                                     const char *trace,
-                                                                     VeskarV1InitialPostEnvelopeExecution *out);
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_execution(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+    VeskarV1InitialPostEnvelopeExecution *out);
 
 // The third step: the instruction the copy returned to is a JSR (0x20), and
 // the trace's very next line is that JSR.
@@ -67,7 +67,8 @@ struct VeskarV1InitialPostEnvelopePostReturnCall {
     uint32_t flags[2];  // 1, 0
 };
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_post_return_call(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopePostReturnCall *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+    VeskarV1InitialPostEnvelopePostReturnCall *out);
 
 // The fourth: that call returns to its JSR + 3, exactly once after it.
 struct VeskarV1InitialPostEnvelopePostReturnCallTermination {
@@ -95,9 +96,9 @@ struct VeskarV1InitialPostEnvelopeNextCall {
     uint16_t target;
     uint32_t flags[2];  // 1, 0
 };
-int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_call(const VeskarV1InitialLevelHandoff *handoff,
-                                                                            const char *trace,
-                                                                            VeskarV1InitialPostEnvelopeNextCall *out);
+int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_call(
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+    VeskarV1InitialPostEnvelopeNextCall *out);
 
 // The sixth: the very next line is the called routine's entry (caller, target
 // and entry address all as the JSR names them).
@@ -111,7 +112,8 @@ struct VeskarV1InitialPostEnvelopeNextCallEntry {
     uint32_t flags[2];  // 1, 0
 };
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_call_entry(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeNextCallEntry *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+    VeskarV1InitialPostEnvelopeNextCallEntry *out);
 
 // The seventh: the very next line is the instruction after that entry.
 struct VeskarV1InitialPostEnvelopeNextEntryNext {
@@ -124,7 +126,8 @@ struct VeskarV1InitialPostEnvelopeNextEntryNext {
     uint32_t flags[2];  // 1, 0
 };
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_entry_next(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeNextEntryNext *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+    VeskarV1InitialPostEnvelopeNextEntryNext *out);
 
 // The eighth: that instruction is a TII (0x73) and the very next line is
 // its block transfer, from inside the copied post-envelope.
@@ -142,7 +145,8 @@ struct VeskarV1InitialPostEnvelopeNextTransfer {
     uint32_t flag;
 };
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeNextTransfer *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+    VeskarV1InitialPostEnvelopeNextTransfer *out);
 
 // The ninth: the first JSR after that transfer calls its destination.
 struct VeskarV1InitialPostEnvelopeTransferCall {
@@ -155,7 +159,8 @@ struct VeskarV1InitialPostEnvelopeTransferCall {
     uint32_t flags[2];  // 1, 0
 };
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeTransferCall *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+    VeskarV1InitialPostEnvelopeTransferCall *out);
 
 // The tenth: the very next line is that call's entry.
 struct VeskarV1InitialPostEnvelopeTransferCallEntry {
@@ -168,7 +173,8 @@ struct VeskarV1InitialPostEnvelopeTransferCallEntry {
     uint32_t flags[2];  // 1, 0
 };
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeTransferCallEntry *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+    VeskarV1InitialPostEnvelopeTransferCallEntry *out);
 
 // The eleventh, without a search: the entry is the second copy's first
 // byte, and its opcode the post-envelope's byte there.
@@ -182,7 +188,8 @@ struct VeskarV1InitialPostEnvelopeEntryCopy {
     uint32_t flag;
 };
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_copy(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeEntryCopy *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+    VeskarV1InitialPostEnvelopeEntryCopy *out);
 
 // The twelfth (on the eleventh): the first instruction after that entry,
 // inside the second copy, its opcode the post-envelope's byte at its place.
@@ -197,7 +204,8 @@ struct VeskarV1InitialPostEnvelopeCopyNext {
     uint32_t flags[2];  // 1, 0
 };
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_copy_next(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeCopyNext *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+    VeskarV1InitialPostEnvelopeCopyNext *out);
 
 // The thirteenth (on the twelfth): the instruction after that one, checked
 // the same way.
@@ -212,7 +220,8 @@ struct VeskarV1InitialPostEnvelopeCopySuccessor {
     uint32_t flags[2];  // 1, 0
 };
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_copy_successor(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeCopySuccessor *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+    VeskarV1InitialPostEnvelopeCopySuccessor *out);
 
 // The fourteenth (on the eleventh): the entry is a BRA (0x80) whose
 // displacement is the post-envelope's next byte and whose target follows
@@ -227,7 +236,8 @@ struct VeskarV1InitialPostEnvelopeEntryBranch {
     uint32_t flag;
 };
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeEntryBranch *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+    VeskarV1InitialPostEnvelopeEntryBranch *out);
 
 // The fifteenth (on the fourteenth): the instruction at the BRA's target.
 struct VeskarV1InitialPostEnvelopeBranchTarget {
@@ -240,7 +250,8 @@ struct VeskarV1InitialPostEnvelopeBranchTarget {
     uint32_t flags[2];  // 1, 0
 };
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeBranchTarget *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+    VeskarV1InitialPostEnvelopeBranchTarget *out);
 
 // The sixteenth: the JSR reached from that target.
 struct VeskarV1InitialPostEnvelopeBranchTargetJsr {
@@ -253,7 +264,8 @@ struct VeskarV1InitialPostEnvelopeBranchTargetJsr {
     uint32_t flags[2];  // 1, 0
 };
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, VeskarV1InitialPostEnvelopeBranchTargetJsr *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace,
+    VeskarV1InitialPostEnvelopeBranchTargetJsr *out);
 
 // From here on the members also take the Track 02 image, its length and
 // its MD5 text: the bytes the game reads are checked against it.
@@ -274,8 +286,8 @@ struct VeskarV1InitialPostEnvelopeCdRead {
     uint32_t flags[2];  // 1, 1
 };
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
-    const char *track02_md5, VeskarV1InitialPostEnvelopeCdRead *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02,
+    uint64_t length, const char *track02_md5, VeskarV1InitialPostEnvelopeCdRead *out);
 
 // The eighteenth: that byte's store in main RAM and its first read from
 // there, with the same FIFO number.
@@ -293,8 +305,8 @@ struct VeskarV1InitialPostEnvelopeCdConsumer {
     uint32_t flag;
 };
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
-    const char *track02_md5, VeskarV1InitialPostEnvelopeCdConsumer *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02,
+    uint64_t length, const char *track02_md5, VeskarV1InitialPostEnvelopeCdConsumer *out);
 
 // The nineteenth to twenty-third: after that read, a call (the first JSR),
 // its entry and next instruction, its one return to the JSR + 3, and the
@@ -352,20 +364,22 @@ struct VeskarV1InitialPostEnvelopeNextConsumer {
     uint32_t flags[2];  // 1, 0
 };
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
-    const char *track02_md5, VeskarV1InitialPostEnvelopeConsumerControl *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02,
+    uint64_t length, const char *track02_md5, VeskarV1InitialPostEnvelopeConsumerControl *out);
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_entry(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
-    const char *track02_md5, VeskarV1InitialPostEnvelopeConsumerControlEntry *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02,
+    uint64_t length, const char *track02_md5, VeskarV1InitialPostEnvelopeConsumerControlEntry *out);
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_entry_next(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
-    const char *track02_md5, VeskarV1InitialPostEnvelopeConsumerControlEntryNext *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02,
+    uint64_t length, const char *track02_md5,
+    VeskarV1InitialPostEnvelopeConsumerControlEntryNext *out);
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
-    const char *track02_md5, VeskarV1InitialPostEnvelopeConsumerControlReturn *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02,
+    uint64_t length, const char *track02_md5,
+    VeskarV1InitialPostEnvelopeConsumerControlReturn *out);
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
-    const char *track02_md5, VeskarV1InitialPostEnvelopeNextConsumer *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02,
+    uint64_t length, const char *track02_md5, VeskarV1InitialPostEnvelopeNextConsumer *out);
 
 // The twenty-fourth to twenty-eighth: the same round once more after that
 // read, to raw offset + 2 and consumer sequence 2.
@@ -422,20 +436,21 @@ struct VeskarV1InitialPostEnvelopeSecondConsumer {
     uint32_t flags[2];  // 1, 0
 };
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer_control(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
-    const char *track02_md5, VeskarV1InitialPostEnvelopeSecondControl *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02,
+    uint64_t length, const char *track02_md5, VeskarV1InitialPostEnvelopeSecondControl *out);
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer_control_entry(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
-    const char *track02_md5, VeskarV1InitialPostEnvelopeSecondControlEntry *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02,
+    uint64_t length, const char *track02_md5, VeskarV1InitialPostEnvelopeSecondControlEntry *out);
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer_control_entry_next(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
-    const char *track02_md5, VeskarV1InitialPostEnvelopeSecondControlEntryNext *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02,
+    uint64_t length, const char *track02_md5,
+    VeskarV1InitialPostEnvelopeSecondControlEntryNext *out);
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer_control_return(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
-    const char *track02_md5, VeskarV1InitialPostEnvelopeSecondControlReturn *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02,
+    uint64_t length, const char *track02_md5, VeskarV1InitialPostEnvelopeSecondControlReturn *out);
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer_control_return_consumer(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
-    const char *track02_md5, VeskarV1InitialPostEnvelopeSecondConsumer *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02,
+    uint64_t length, const char *track02_md5, VeskarV1InitialPostEnvelopeSecondConsumer *out);
 
 // One further step of the consumer: a call, its entry and next instruction,
 // its return to the JSR + 3 and the read of the next FIFO byte by the
@@ -482,12 +497,13 @@ struct VeskarV1InitialPostEnvelopeLoopContinuation {
     uint32_t flags[2];  // 1, 0
 };
 int veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer_control_return_consumer_loop_continuation(
-    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02, uint64_t length,
-    const char *track02_md5, VeskarV1InitialPostEnvelopeLoopContinuation *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *trace, const uint8_t *track02,
+    uint64_t length, const char *track02_md5, VeskarV1InitialPostEnvelopeLoopContinuation *out);
 
 // The same from a trace file of 1 byte to 1 MiB.
 int veskar_v1_raw_loader_trace_import_initial_post_envelope_tii_transfer_file(
-    const VeskarV1InitialLevelHandoff *handoff, const char *path, VeskarV1InitialPostEnvelopeTransfer *out);
+    const VeskarV1InitialLevelHandoff *handoff, const char *path,
+    VeskarV1InitialPostEnvelopeTransfer *out);
 
 struct VeskarV1EnvelopeByteCorrelation {
     uint32_t ok;
@@ -520,17 +536,16 @@ struct VeskarV1EnvelopeHeaderCorrelation {
 
 // One bound payload byte inside the envelope (or the post-envelope, which
 // runs from the envelope's end to the end of its sector's user data).
-int veskar_v1_raw_loader_trace_correlate_game_payload_initial_envelope(const VeskarV1GameOwnedFifoPayload *payload,
-                                                                       const uint8_t *track02, uint64_t length,
-                                                                       const char *track02_md5,
-                                                                       VeskarV1EnvelopeByteCorrelation *out);
+int veskar_v1_raw_loader_trace_correlate_game_payload_initial_envelope(
+    const VeskarV1GameOwnedFifoPayload *payload, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1EnvelopeByteCorrelation *out);
 int veskar_v1_raw_loader_trace_correlate_game_payload_initial_post_envelope(
-    const VeskarV1GameOwnedFifoPayload *payload, const uint8_t *track02, uint64_t length, const char *track02_md5,
-    VeskarV1EnvelopeByteCorrelation *out);
+    const VeskarV1GameOwnedFifoPayload *payload, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1EnvelopeByteCorrelation *out);
 // Exactly twelve payloads, one read of the first twelve bytes in order.
 int veskar_v1_raw_loader_trace_correlate_game_payload_initial_envelope_header(
-    const VeskarV1GameOwnedFifoPayload *payloads, size_t count, const uint8_t *track02, uint64_t length,
-    const char *track02_md5, VeskarV1EnvelopeHeaderCorrelation *out);
+    const VeskarV1GameOwnedFifoPayload *payloads, size_t count, const uint8_t *track02,
+    uint64_t length, const char *track02_md5, VeskarV1EnvelopeHeaderCorrelation *out);
 int veskar_v1_raw_loader_trace_correlate_game_payload_initial_post_envelope_prefix(
-    const VeskarV1GameOwnedFifoPayload *payloads, size_t count, const uint8_t *track02, uint64_t length,
-    const char *track02_md5, VeskarV1EnvelopeHeaderCorrelation *out);
+    const VeskarV1GameOwnedFifoPayload *payloads, size_t count, const uint8_t *track02,
+    uint64_t length, const char *track02_md5, VeskarV1EnvelopeHeaderCorrelation *out);
