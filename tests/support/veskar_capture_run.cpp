@@ -251,6 +251,79 @@ std::string initial_level_chain_trace(const std::string &us_bin, const std::stri
     return t;
 }
 
+const FileSelectSnapshots &file_select_snapshots() {
+    static const FileSelectSnapshots snapshots = [] {
+        FileSelectSnapshots f;
+        f.vram.assign(65536, '\0');
+        f.palette.assign(1024, '\0');
+        f.sat.assign(512, '\0');
+        auto put = [](std::string &bytes, size_t word, uint16_t v) {
+            bytes[2 * word] = (char)(v & 0xFF);
+            bytes[2 * word + 1] = (char)(v >> 8);
+        };
+        // The sprite table: y 304, 64 or 240 (rows 240, 0 and 176), x from
+        // 224 down to 64 (columns 192 to 32).
+        static constexpr uint16_t kX[6] = {224, 192, 160, 128, 96, 64}, kY[3] = {304, 64, 240};
+        for (size_t e = 0; e < 18; ++e) {
+            put(f.sat, 4 * e, kY[e / 6]);
+            put(f.sat, 4 * e + 1, kX[e % 6]);
+            put(f.sat, 4 * e + 2, 0x210);
+            put(f.sat, 4 * e + 3, e < 6 ? 0x180 : 0x3180);
+        }
+        f.vram.replace(0x1000, 512, f.sat);
+        // One 32 x 64 card over patterns 0x108 to 0x10F (two 16-pixel
+        // columns per 16 rows): a border of colour 15 around diagonal bands
+        // of colours 1 to 14.
+        for (uint32_t y = 0; y < 64; ++y) {
+            for (uint32_t x = 0; x < 32; ++x) {
+                const bool border = x == 0 || x == 31 || y == 0 || y == 63;
+                const uint32_t colour = border ? 15 : 1 + ((x + y) / 6) % 14;
+                const uint32_t pattern = 0x108 + 2 * (y / 16) + x / 16;
+                const uint32_t bit = 15 - x % 16;
+                for (uint32_t plane = 0; plane < 4; ++plane) {
+                    if (!((colour >> plane) & 1)) continue;
+                    const size_t w = pattern * 64 + y % 16 + 16 * plane;
+                    put(f.vram, w,
+                        (uint16_t)(gk_le16(reinterpret_cast<const uint8_t *>(f.vram.data()) +
+                                           2 * w) |
+                                   (1u << bit)));
+                }
+            }
+        }
+        // Eight background tiles from 0x90: tile t colours a pixel t + 4 on
+        // every third diagonal and leaves the rest clear.
+        for (uint32_t t = 0; t < 8; ++t) {
+            const size_t at = (size_t)(0x90 + t) * 32;
+            for (uint32_t y = 0; y < 8; ++y) {
+                for (uint32_t x = 0; x < 8; ++x) {
+                    if ((x + y + t) % 3) continue;
+                    const uint32_t colour = t + 4;
+                    for (uint32_t plane = 0; plane < 4; ++plane) {
+                        if ((colour >> plane) & 1)
+                            f.vram[at + 2 * y + (plane & 1) + 16 * (plane >> 1)] |=
+                                (char)(0x80 >> x);
+                    }
+                }
+            }
+        }
+        // Three panels of four tile rows, map rows 5 to 18 (screen rows 64
+        // to 175 at scroll 232), columns 4 to 27, palettes 1 to 3.
+        for (uint32_t panel = 0; panel < 3; ++panel) {
+            for (uint32_t row = 5 + 5 * panel; row < 9 + 5 * panel; ++row) {
+                for (uint32_t column = 4; column < 28; ++column)
+                    put(f.vram, row * 64 + column,
+                        (uint16_t)(((panel + 1) << 12) | (0x90 + (row + column) % 8)));
+            }
+        }
+        // Palette words of our own; word 257 stays 0.
+        for (size_t i = 1; i < 512; ++i) {
+            if (i != 257) put(f.palette, i, (uint16_t)((i * 37 + (i >> 4) * 11) & 0x1FF));
+        }
+        return f;
+    }();
+    return snapshots;
+}
+
 std::string preflight_text(int status) {
     static const char *const rules[10] = {
         "status=blocked missing_reason=system_card_missing system_card=missing",

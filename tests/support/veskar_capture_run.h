@@ -77,6 +77,22 @@ std::string capture_manifest_text(const std::string &bin_path, const std::string
                                   const std::string &card_path, const std::string &card,
                                   const std::string &trace_path, const std::string &trace);
 
+// The file-select screen's VDC snapshots of frame 8,580, of our own making
+// and laid out as the screen's captures are: the sprite table's eighteen
+// entries (six below the screen, twelve 32 x 64 sprites with priority,
+// patterns 0x108 to 0x10F, every pixel coloured), the same 512 bytes at
+// VRAM word 0x0800, a 64-column background map whose three panels use
+// tiles from 0x90 on (none of 0x80 to 0x8F, which the sprite table covers)
+// and 512 palette words (word 257 is 0). Frames 8,579 and 8,581 hold the
+// same snapshots and differ only in their vertical scroll.
+struct FileSelectSnapshots {
+    std::string vram;     // 65,536 bytes
+    std::string palette;  // 1,024 bytes
+    std::string sat;      // 512 bytes
+};
+inline constexpr uint32_t kFileSelectScroll = 232;  // frame 8,580's BYR
+const FileSelectSnapshots &file_select_snapshots();
+
 struct CaptureRun {
     std::string system_card;
     std::string us_capture, jp_capture;
