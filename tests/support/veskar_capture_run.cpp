@@ -170,7 +170,9 @@ std::string initial_level_chain_trace(const std::string &us_bin, const std::stri
     };
     const uint32_t loader = 0x4A10, own = 0x4B00;
     const uint32_t routine = kPostCopy + kPostCopyRoutine, second = kPostSecondCopy;
-    const uint32_t bra_target = second + 2 + u8(post, kPostSecondSource + 1);
+    // The displacement is signed, from the instruction after the BRA: 0xFE
+    // would branch to the BRA itself.
+    const uint32_t bra_target = (uint16_t)(second + 2 + (int8_t)u8(post, kPostSecondSource + 1));
     const uint32_t read = second + 0x30, wait = second + 0x38;
 
     std::string t = "source=mednafen-pce-instrumented-main-ram-loader\n" + gap;
