@@ -1,9 +1,9 @@
 // Title D's initial-level loader chain on fuzzed main-RAM loader traces,
 // with the synthetic captured run's manifest-complete hand-off of the
-// synthetic US BIN (the test support's disc, named by its catalogue). A
-// bound step names a copy from the post-envelope no longer than it, and a
-// bound call returns from inside that copy; a refusal leaves its record
-// clear.
+// synthetic US BIN (the test support's disc, named by its catalogue), up to
+// its last member, whose bytes are read from that BIN. A bound step names a
+// copy from the post-envelope no longer than it, and a bound call returns
+// from inside that copy; a refusal leaves its record clear.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -98,6 +98,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             h, text.c_str(), &successor) &&
         (!successor.next.ok || successor.next.copy.entry.entry_pc != successor.next.copy.entry.call.transfer.destination))
         std::abort();
+    // The last member: its two further bytes follow the ones before them,
+    // each read by the instruction its call returned to, and they are the
+    // image's.
+    static VeskarV1InitialPostEnvelopeLoopContinuation last;
+    const std::string &image = vk::disc().us_bin;
+    const auto *im = reinterpret_cast<const uint8_t *>(image.data());
+    const uint32_t sector_count = (uint32_t)(image.size() / 2352);
+    if (veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch_target_jsr_cd_consumer_control_return_consumer_control_return_consumer_loop_continuation(
+            h, text.c_str(), im, image.size(), veskar_v1_track02_md5_for_variant(2), &last)) {
+        const VeskarV1InitialPostEnvelopeSecondConsumer &before = last.consumer;
+        if (!before.ok || before.raw_offset != last.raw_offset + 2 ||
+            last.generation != before.generation)
+            std::abort();
+        for (uint32_t r = 0; r < 2; ++r) {
+            const VeskarV1InitialPostEnvelopeLoopIteration &it = last.iterations[r];
+            if (it.raw_offset != last.raw_offset + 3 + r || it.reader_pc != it.return_pc ||
+                it.return_pc != (uint16_t)(it.jsr_pc + 3) || it.entry_pc != it.target ||
+                it.sector >= sector_count ||
+                (uint8_t)image[(size_t)it.sector * 2352 + it.raw_offset] != it.byte)
+                std::abort();
+        }
+    } else {
+        const unsigned char *r = reinterpret_cast<const unsigned char *>(&last);
+        for (size_t i = 0; i < sizeof last; ++i) {
+            if (r[i]) std::abort();
+        }
+    }
     VeskarV1InitialPostEnvelopeEntryBranch branch;
     if (veskar_v1_raw_loader_trace_bind_initial_post_envelope_caller_next_transfer_call_entry_branch(h, text.c_str(),
                                                                                                      &branch) &&

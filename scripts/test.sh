@@ -242,6 +242,7 @@ fuzz_runs() {
     tk1_world_ticks) echo 300 ;;
     zorva_capture_artifacts) echo 100 ;;
     tk1_saves) echo 380 ;;
+    veskar_file_select) echo 400 ;;
     asset_loader_pictures | rqz_inscription_item) echo 450 ;;
     graphics_legacy_files | zorva_level) echo 470 ;;
     iso_reader | sevenzip_reader | zorva_cue_sheet | zorva_level_route) echo 500 ;;
@@ -291,6 +292,7 @@ fuzz_runs() {
     veskar_coalesced_trace) echo 2800 ;;
     veskar_bank_signal) echo 2900 ;;
     rqz_fmtowns_startup_image | rqz_rqzgraphics | zorva_rules_readers) echo 3000 ;;
+    veskar_loader_chain) echo 3000 ;;
     tk2_item_values | veskar_later_e009) echo 3000 ;;
     veskar_render_consumption) echo 2000 ;;
     graphics_snd3_reader | tk1_world_square_events | tk2_walls_doors) echo 3600 ;;
@@ -316,7 +318,7 @@ fuzz_runs() {
     veskar_vdc_io_trace) echo 6900 ;;
     rqz_atari_st_graphics | veskar_fifo_payload) echo 7000 ;;
     zorva_prs3_provenance) echo 7000 ;;
-    veskar_intake_gates | veskar_loader_chain) echo 7000 ;;
+    veskar_intake_gates) echo 7000 ;;
     tk2_mac_volume | zorva_vdp1) echo 7300 ;;
     fmtowns_sjis_render | tk2_start_menu) echo 7400 ;;
     zorva_prs3) echo 7500 ;;

@@ -1,6 +1,7 @@
 #include "veskar_capture_run.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -131,6 +132,200 @@ std::string fifo_payload_trace(const std::string &us_bin, uint32_t record, uint3
     return t;
 }
 
+std::string initial_level_chain_trace(const std::string &us_bin, const std::string &gap) {
+    // The post-envelope as the image holds it (zero where it is cut short).
+    const size_t at = (kUsPregap + kInitialLevelUserSector) * kRawSector + 16 +
+                      (kUserSector - kPostEnvelopeLength);
+    std::string post(kPostEnvelopeLength, '\0');
+    if (at < us_bin.size())
+        post = (us_bin.substr(at, kPostEnvelopeLength) + post).substr(0, kPostEnvelopeLength);
+    // Main RAM at logical 0x2000 on lies at physical 0x1F0000 on.
+    auto phys = [](uint32_t logical) { return hex(logical + 0x1EE000); };
+    auto pc = [&](const char *key, uint32_t logical) {
+        return std::string(key) + "logical_pc=" + hex(logical) + " " + key +
+               "physical_pc=" + phys(logical);
+    };
+    // The opcode at a logical address inside either copy.
+    auto op = [&](uint32_t logical) -> std::string {
+        if (logical >= kPostCopy && logical < kPostCopy + kPostEnvelopeLength)
+            return hex(u8(post, logical - kPostCopy));
+        const uint32_t second = logical - kPostSecondCopy;
+        return hex(u8(post, kPostSecondSource + second));
+    };
+    auto jsr = [&](uint32_t from, uint32_t to) {
+        return "main_ram_loader_jsr " + pc("", from) + " target=" + hex(to) + " a=0 x=0 y=0\n";
+    };
+    auto entry = [&](uint32_t caller, uint32_t to) {
+        return "main_ram_loader_call_entry " + pc("caller_", caller) + " target=" + hex(to) + " " +
+               pc("", to) + " opcode=" + op(to) + "\n";
+    };
+    auto next = [&](const char *kind, uint32_t from, uint32_t to) {
+        return std::string("main_ram_loader_") + kind + " " +
+               pc(std::strcmp(kind, "entry_next") ? "successor_" : "entry_", from) + " " +
+               pc("", to) + " opcode=" + op(to) + "\n";
+    };
+    auto ret = [&](uint32_t rts, uint32_t to, const std::string &opcode) {
+        return "main_ram_loader_rts " + pc("", rts) + "\nmain_ram_loader_post_rts " +
+               pc("source_", rts) + " " + pc("", to) + " opcode=" + opcode + "\n";
+    };
+    const uint32_t loader = 0x4A10, own = 0x4B00;
+    const uint32_t routine = kPostCopy + kPostCopyRoutine, second = kPostSecondCopy;
+    // The displacement is signed, from the instruction after the BRA: 0xFE
+    // would branch to the BRA itself.
+    const uint32_t bra_target = (uint16_t)(second + 2 + (int8_t)u8(post, kPostSecondSource + 1));
+    const uint32_t read = second + 0x30, wait = second + 0x38;
+
+    std::string t = "source=mednafen-pce-instrumented-main-ram-loader\n" + gap;
+    t += "main_ram_loader_block_transfer " + pc("", loader) +
+         " operation=tii source=" + hex(0x3800 + kUserSector - kPostEnvelopeLength) +
+         " destination=" + hex(kPostCopy) + " length=" + hex(kPostEnvelopeLength) + "\n" + gap;
+    // The copy's first routine returns to the loader's next JSR; the loader
+    // calls a routine of its own, then the copy's routine at byte 0x40.
+    t += jsr(loader + 7, kPostCopy) + gap + ret(kPostCopy + kPostFirstReturn, loader + 10, "20");
+    t += jsr(loader + 10, own) + gap + ret(own + 8, loader + 13, "20") + gap;
+    t += jsr(loader + 13, routine) + entry(loader + 13, routine) +
+         next("entry_next", routine, routine + 2);
+    t += "main_ram_loader_block_transfer " + pc("", routine + 2) +
+         " operation=tii source=" + hex(kPostCopy + kPostSecondSource) +
+         " destination=" + hex(second) + " length=" + hex(kPostSecondLength) + "\n" + gap;
+    t += jsr(routine + 9, second) + entry(routine + 9, second) + gap;
+    t += "main_ram_loader_bra " + pc("", second) + " target=" + hex(bra_target) +
+         " displacement=" + hex(u8(post, kPostSecondSource + 1)) + "\n" + gap;
+    t += next("entry_next", second, bra_target) + gap;
+    t += "main_ram_loader_bra_target " + pc("source_", second) + " target=" + hex(bra_target) +
+         " " + pc("", bra_target) + " opcode=" + op(bra_target) + "\n" + gap;
+    t += next("entry_successor_next", bra_target, bra_target + 2) + gap;
+    t += "main_ram_loader_bra_target_jsr branch_target=" + hex(bra_target) +
+         " branch_target_physical_pc=" + phys(bra_target) + " " + pc("", bra_target + 2) +
+         " target=" + hex(read) + "\n" + gap;
+
+    // The read routine sends READ(6) of the payload sector, one command byte
+    // at a time, and the first byte arrives.
+    const uint32_t record = kUsPayloadRecord, lba = kTrack02FirstLba + record;
+    const uint8_t cdb[6] = {
+        0x08, (uint8_t)((lba >> 16) & 0x1F), (uint8_t)(lba >> 8), (uint8_t)lba, 0x01, 0x00};
+    std::string cdb_text;
+    for (uint8_t b : cdb) {
+        t += "pce_cd_register_write cpu_pc=" + hex(read) + " physical=1801 data=" + hex(b) + "\n";
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", b);
+        cdb_text += two;
+    }
+    t += gap + "scsi_read_command generation=" + std::to_string(kChainGeneration) +
+         " opcode=8 cdb=" + cdb_text + " start_lba=" + std::to_string(lba) + " sector_count=1\n" +
+         gap;
+    // Byte k of the read: its receipt in RAM at 0x2300 + k and its read.
+    auto origin = [&](uint32_t k, std::string *value) {
+        const uint32_t offset = kChainSourceOffset + k;
+        const size_t i = (size_t)record * kRawSector + offset;
+        *value = hex(i < us_bin.size() ? (uint8_t)us_bin[i] : 0);
+        return "generation=" + std::to_string(kChainGeneration) +
+               " source_lba=" + std::to_string(lba) + " source_offset=" + std::to_string(offset) +
+               " fifo_sequence=" + std::to_string(100 + k);
+    };
+    auto receipt = [&](uint32_t k) {
+        std::string value;
+        const std::string o = origin(k, &value);
+        return "pce_cd_fifo_origin_main_ram_receipt " + o + " reader_pc=" + hex(read) +
+               " logical_destination=" + hex(0x2300 + k) +
+               " physical_destination=" + phys(0x2300 + k) + " writer_pc=" + hex(read) +
+               " writer_physical_pc=" + phys(read) + " value=" + value + "\n" + gap;
+    };
+    auto consumer = [&](uint32_t k, uint32_t reader) {
+        std::string value;
+        const std::string o = origin(k, &value);
+        return "pce_cd_fifo_origin_main_ram_consumer sequence=" + std::to_string(k) + " " + o +
+               " logical_address=" + hex(0x2300 + k) + " physical_address=" + phys(0x2300 + k) +
+               " value=" + value + " reader_pc=" + hex(reader) +
+               " reader_physical_pc=" + phys(reader) + "\n" + gap;
+    };
+    // The first byte arrives while the read routine runs; the instruction
+    // it returns to reads it.
+    const uint32_t first_reader = bra_target + 5;
+    t += receipt(0) + ret(read + 3, first_reader, op(first_reader)) + gap +
+         consumer(0, first_reader);
+    // Each further byte after a call of the ready-wait routine.
+    for (uint32_t k = 1; k <= 4; ++k) {
+        const uint32_t call = first_reader + 3 + 6 * (k - 1);
+        t += jsr(call, wait) + entry(call, wait) + next("entry_next", wait, wait + 3) + gap;
+        t += ret(wait + 7, call + 3, op(call + 3)) + gap + receipt(k) + consumer(k, call + 3);
+    }
+    return t;
+}
+
+const FileSelectSnapshots &file_select_snapshots() {
+    static const FileSelectSnapshots snapshots = [] {
+        FileSelectSnapshots f;
+        f.vram.assign(65536, '\0');
+        f.palette.assign(1024, '\0');
+        f.sat.assign(512, '\0');
+        auto put = [](std::string &bytes, size_t word, uint16_t v) {
+            bytes[2 * word] = (char)(v & 0xFF);
+            bytes[2 * word + 1] = (char)(v >> 8);
+        };
+        // The sprite table: y 304, 64 or 240 (rows 240, 0 and 176), x from
+        // 224 down to 64 (columns 192 to 32).
+        static constexpr uint16_t kX[6] = {224, 192, 160, 128, 96, 64}, kY[3] = {304, 64, 240};
+        for (size_t e = 0; e < 18; ++e) {
+            put(f.sat, 4 * e, kY[e / 6]);
+            put(f.sat, 4 * e + 1, kX[e % 6]);
+            put(f.sat, 4 * e + 2, 0x210);
+            put(f.sat, 4 * e + 3, e < 6 ? 0x180 : 0x3180);
+        }
+        f.vram.replace(0x1000, 512, f.sat);
+        // One 32 x 64 card over patterns 0x108 to 0x10F (two 16-pixel
+        // columns per 16 rows): a border of colour 15 around diagonal bands
+        // of colours 1 to 14.
+        for (uint32_t y = 0; y < 64; ++y) {
+            for (uint32_t x = 0; x < 32; ++x) {
+                const bool border = x == 0 || x == 31 || y == 0 || y == 63;
+                const uint32_t colour = border ? 15 : 1 + ((x + y) / 6) % 14;
+                const uint32_t pattern = 0x108 + 2 * (y / 16) + x / 16;
+                const uint32_t bit = 15 - x % 16;
+                for (uint32_t plane = 0; plane < 4; ++plane) {
+                    if (!((colour >> plane) & 1)) continue;
+                    const size_t w = pattern * 64 + y % 16 + 16 * plane;
+                    put(f.vram, w,
+                        (uint16_t)(gk_le16(reinterpret_cast<const uint8_t *>(f.vram.data()) +
+                                           2 * w) |
+                                   (1u << bit)));
+                }
+            }
+        }
+        // Eight background tiles from 0x90: tile t colours a pixel t + 4 on
+        // every third diagonal and leaves the rest clear.
+        for (uint32_t t = 0; t < 8; ++t) {
+            const size_t at = (size_t)(0x90 + t) * 32;
+            for (uint32_t y = 0; y < 8; ++y) {
+                for (uint32_t x = 0; x < 8; ++x) {
+                    if ((x + y + t) % 3) continue;
+                    const uint32_t colour = t + 4;
+                    for (uint32_t plane = 0; plane < 4; ++plane) {
+                        if ((colour >> plane) & 1)
+                            f.vram[at + 2 * y + (plane & 1) + 16 * (plane >> 1)] |=
+                                (char)(0x80 >> x);
+                    }
+                }
+            }
+        }
+        // Three panels of four tile rows, map rows 5 to 18 (screen rows 64
+        // to 175 at scroll 232), columns 4 to 27, palettes 1 to 3.
+        for (uint32_t panel = 0; panel < 3; ++panel) {
+            for (uint32_t row = 5 + 5 * panel; row < 9 + 5 * panel; ++row) {
+                for (uint32_t column = 4; column < 28; ++column)
+                    put(f.vram, row * 64 + column,
+                        (uint16_t)(((panel + 1) << 12) | (0x90 + (row + column) % 8)));
+            }
+        }
+        // Palette words of our own; word 257 stays 0.
+        for (size_t i = 1; i < 512; ++i) {
+            if (i != 257) put(f.palette, i, (uint16_t)((i * 37 + (i >> 4) * 11) & 0x1FF));
+        }
+        return f;
+    }();
+    return snapshots;
+}
+
 std::string preflight_text(int status) {
     static const char *const rules[10] = {
         "status=blocked missing_reason=system_card_missing system_card=missing",
@@ -227,6 +422,7 @@ const CaptureRun &capture_run() {
         r.us_later_e009_cd = later_e009_cd_trace(d.us_bin, Edition::Us);
         r.controller_wait = controller_wait_capture();
         r.fifo_payload = fifo_payload_trace(d.us_bin);
+        r.us_initial_level_chain = initial_level_chain_trace(d.us_bin);
         for (int s = 1; s <= 10; ++s) r.preflight[s - 1] = preflight_text(s);
         return r;
     }();
@@ -237,10 +433,14 @@ bool write_capture_run(const std::string &folder, const CaptureRun &run) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::pair<const char *, const std::string *> files[] = {
-        {"system-card.pce", &run.system_card},       {"us-dynamic-cd-read.txt", &run.us_capture},
-        {"jp-dynamic-cd-read.txt", &run.jp_capture}, {"controller-wait.txt", &run.controller_wait},
-        {"us-fifo-payload.txt", &run.fifo_payload},  {"us-coalesced-loader.txt", &run.us_coalesced},
+        {"system-card.pce", &run.system_card},
+        {"us-dynamic-cd-read.txt", &run.us_capture},
+        {"jp-dynamic-cd-read.txt", &run.jp_capture},
+        {"controller-wait.txt", &run.controller_wait},
+        {"us-fifo-payload.txt", &run.fifo_payload},
+        {"us-coalesced-loader.txt", &run.us_coalesced},
         {"jp-coalesced-loader.txt", &run.jp_coalesced},
+        {"us-initial-level-chain.txt", &run.us_initial_level_chain},
     };
     for (const auto &f : files) {
         if (!write_file(folder + "/" + f.first, *f.second)) return false;

@@ -1,8 +1,9 @@
 // A synthetic captured run of title D's loader over the synthetic disc
 // (veskar_disc_builder.h), all of our own making: a system card image, the
 // dynamic CD read captures of the US and Japanese BINs, a controller-wait
-// capture, a game-owned FIFO payload trace over one byte of the US BIN and
-// the ten redacted preflight texts, one per status.
+// capture, a game-owned FIFO payload trace over one byte of the US BIN, the
+// main-RAM loader trace of the initial level's post-envelope code and the
+// ten redacted preflight texts, one per status.
 //
 // Every number that ties a trace to the disc (the stage-two payload's
 // record and address bytes, the destination span's FNV-1a, the controller
@@ -57,11 +58,40 @@ std::string coalesced_loader_trace(const std::string &raw_image, Edition edition
 // read of the payload sector, then the raw read of the record's sector).
 std::string later_e009_trace(Edition edition);
 std::string later_e009_cd_trace(const std::string &raw_image, Edition edition);
+// The main-RAM loader trace of what the game does with the initial level's
+// post-envelope in the US BIN (veskar_disc_loader.h): the loader's TII of
+// the whole post-envelope to 0x2800 and its call, a call of its own, the
+// copy's routine with its TII of the second copy and the call into it, the
+// BRA to the read's JSR, the READ(6) of the payload sector
+// (kChainGeneration), the first byte's receipt and read, then four further
+// bytes (sequences 1 to 4), each after a call of the ready-wait routine.
+// Opcodes, copied bytes and FIFO values are read from the image. `gap`
+// (lines of other kinds) stands wherever the trace may hold other lines
+// between two steps.
+inline constexpr uint32_t kChainGeneration = 9;
+inline constexpr uint32_t kChainSourceOffset = 16;  // raw offset of the first byte read
+std::string initial_level_chain_trace(const std::string &us_bin, const std::string &gap = "");
 // A capture manifest naming the three files at the given paths with the
 // MD5s of the given contents.
 std::string capture_manifest_text(const std::string &bin_path, const std::string &bin,
                                   const std::string &card_path, const std::string &card,
                                   const std::string &trace_path, const std::string &trace);
+
+// The file-select screen's VDC snapshots of frame 8,580, of our own making
+// and laid out as the screen's captures are: the sprite table's eighteen
+// entries (six below the screen, twelve 32 x 64 sprites with priority,
+// patterns 0x108 to 0x10F, every pixel coloured), the same 512 bytes at
+// VRAM word 0x0800, a 64-column background map whose three panels use
+// tiles from 0x90 on (none of 0x80 to 0x8F, which the sprite table covers)
+// and 512 palette words (word 257 is 0). Frames 8,579 and 8,581 hold the
+// same snapshots and differ only in their vertical scroll.
+struct FileSelectSnapshots {
+    std::string vram;     // 65,536 bytes
+    std::string palette;  // 1,024 bytes
+    std::string sat;      // 512 bytes
+};
+inline constexpr uint32_t kFileSelectScroll = 232;  // frame 8,580's BYR
+const FileSelectSnapshots &file_select_snapshots();
 
 struct CaptureRun {
     std::string system_card;
@@ -70,6 +100,7 @@ struct CaptureRun {
     std::string us_later_e009, us_later_e009_cd;
     std::string controller_wait;
     std::string fifo_payload;
+    std::string us_initial_level_chain;
     std::string preflight[10];  // statuses 1 to 10
 };
 
@@ -77,9 +108,9 @@ struct CaptureRun {
 const CaptureRun &capture_run();
 // Writes "system-card.pce", "us-dynamic-cd-read.txt",
 // "jp-dynamic-cd-read.txt", "us-coalesced-loader.txt",
-// "jp-coalesced-loader.txt", "controller-wait.txt", "us-fifo-payload.txt"
-// and "preflight-01.txt" to "preflight-10.txt", making the folder when it
-// is missing.
+// "jp-coalesced-loader.txt", "controller-wait.txt", "us-fifo-payload.txt",
+// "us-initial-level-chain.txt" and "preflight-01.txt" to "preflight-10.txt",
+// making the folder when it is missing.
 bool write_capture_run(const std::string &folder, const CaptureRun &run);
 // Writes "<us|jp>-capture-manifest.txt" to the run's folder, naming the
 // edition's BIN at bin_path (as the launch will spell it) with the run's

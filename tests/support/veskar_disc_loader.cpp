@@ -37,6 +37,34 @@ std::string initial_object_table() {
                   0x13, 0x01, 20, 20, 0, 0x02, 0x30, 0x00});
 }
 
+std::string initial_post_envelope() {
+    std::string post = initial_object_table();
+    post.resize(kPostEnvelopeLength, '\0');
+    auto put = [&post](size_t at, std::initializer_list<int> code) {
+        for (int b : code) post[at++] = (char)b;
+    };
+    put(kPostFirstReturn, {0x60});
+    // LDX #0; TII $2900,$2200,$0040; JSR $2200; BRA * (the wait).
+    put(kPostCopyRoutine,
+        {0xA2, 0x00, 0x73, 0x00, 0x29, 0x00, 0x22, 0x40, 0x00, 0x20, 0x00, 0x22, 0x80, 0xFE});
+    static_assert(kPostCopy + kPostSecondSource == 0x2900 && kPostSecondCopy == 0x2200 &&
+                  kPostSecondLength == 0x40 && kPostCopyRoutine + 12 == kPostWait);
+    // The second copy, at 0x2200.
+    put(kPostSecondSource, {0x80, 0x04, 0x08, 0x00, 0x01, 0x00,  // BRA +4 over four bytes
+                            0xA9, 0x08,                          // LDA #$08
+                            0x20, 0x30, 0x22,                    // JSR $2230, the read
+                            0xAD, 0x00, 0x23,                    // LDA $2300, the first byte
+                            0x20, 0x38, 0x22, 0xAD, 0x01, 0x23,  // then each further byte after
+                            0x20, 0x38, 0x22, 0xAD, 0x02, 0x23,  // the ready-wait
+                            0x20, 0x38, 0x22, 0xAD, 0x03, 0x23,  //
+                            0x20, 0x38, 0x22, 0xAD, 0x04, 0x23,  //
+                            0x60});
+    put(kPostSecondSource + 0x30, {0x8D, 0x01, 0x18, 0x60});  // STA $1801; RTS
+    // LDA $1800; AND #$40; BEQ the LDA; RTS.
+    put(kPostSecondSource + 0x38, {0xAD, 0x00, 0x18, 0x29, 0x40, 0xF0, 0xF9, 0x60});
+    return post;
+}
+
 std::string header_records() {
     std::string h(2 * kUserSector, '\0');
     for (size_t i = 0; i < kHeaderNonzero; ++i) h[kHeaderFirstNonzero + i] = (char)(0x40 + i % 23);
@@ -159,11 +187,11 @@ void add_loader_regions(RegionMap &map, Edition edition) {
     map.add(tag + "IPL loader", kIplSector * kUserSector, ipl_program());
     map.add(tag + "header records", kHeaderSector * kUserSector, header_records());
     map.add(tag + "stage-two payload", kPayloadSector * kUserSector, stage2_payload());
-    const std::string table = initial_object_table();
-    // The rest of the block's sector stays zero: the table's tail ends there.
-    const size_t sector_end = (kEnvelopeHeader / kUserSector + 1) * kUserSector;
-    map.add(tag + "initial object table", kInitialObjectTable,
-            table + std::string(sector_end - kInitialObjectTable - table.size(), '\0'));
+    // The post-envelope runs to the end of the block's sector.
+    static_assert((kInitialLevelRecord + 1) * kUserSector - kInitialObjectTable ==
+                  kPostEnvelopeLength);
+    map.add(tag + "initial object table and post-envelope", kInitialObjectTable,
+            initial_post_envelope());
 }
 
 }  // namespace gktest::veskar

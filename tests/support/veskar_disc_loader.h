@@ -3,7 +3,7 @@
 // code fragments the loader search and the stage-two hand-off look for (the
 // rest of each program is our own filler), the two header records, the
 // stage-two dynamic payload with its 218-entry manifest, and the 876-byte
-// initial level with its object table. Every piece sits at the same
+// initial level with its object table and post-envelope code. Every piece sits at the same
 // user-data sector in both editions, so each raw image puts it at its own
 // track base plus the record number.
 #pragma once
@@ -35,6 +35,25 @@ inline constexpr size_t kInitialObjectTable = kEnvelopeHeader + kInitialLevelLen
 // 0x0103, 32 x 27 squares) and its object table (three entries on level 0).
 const std::string &initial_level_block();
 std::string initial_object_table();
+
+// The post-envelope: the rest of the record's sector after the level, the
+// object table first, then loader code of our own that the game copies to
+// kPostCopy and runs. Its first routine returns at byte 0x20. The routine
+// at byte 0x40 copies 64 bytes from byte 0x100 to kPostSecondCopy with a
+// TII, calls the copy and then waits in a BRA to itself (0x80 0xFE, byte
+// 0x4C). The second copy starts with a BRA over four bytes to LDA #$08 and
+// a JSR to its CD read routine (its STA $1801 at +0x30), then reads five
+// bytes, each after a JSR to its ready-wait routine (+0x38, returning from
+// +0x3F).
+inline constexpr size_t kPostEnvelopeLength = 896;
+inline constexpr uint16_t kPostCopy = 0x2800;
+inline constexpr size_t kPostFirstReturn = 0x20;
+inline constexpr size_t kPostCopyRoutine = 0x40;
+inline constexpr size_t kPostWait = 0x4C;
+inline constexpr size_t kPostSecondSource = 0x100;
+inline constexpr uint16_t kPostSecondCopy = 0x2200;
+inline constexpr size_t kPostSecondLength = 0x40;
+std::string initial_post_envelope();
 // The two header records' user data: 243 non-zero bytes from byte 1,185,
 // so that they span the window's last 2,911 bytes as on the disc.
 inline constexpr size_t kHeaderFirstNonzero = 1185;

@@ -1,0 +1,48 @@
+// Title D's file-select tools on fuzzed input: the search for one copy of
+// the 195-byte block over the input as a trace (read with both line kinds),
+// and the frame composition over the input as VRAM and sprite table, both
+// at the lengths given (only 65,536 and 512 compose) and spread over the
+// full sizes. A found copy names a frame and code address from the trace;
+// every composed cell is transparent, a background colour or a sprite
+// colour, never colour 0 of a palette.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "veskar_v1_file_select.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static uint8_t block[VKR_FILE_SELECT_BLOCK_BYTES];
+    for (size_t i = 0; i < sizeof block; ++i) block[i] = (uint8_t)(i * 7 + 3);
+    const std::string text(reinterpret_cast<const char *>(data), size);
+    for (const char *kind : {"file_select_source_write", "file_select_read"}) {
+        uint32_t frame = 1, physical = 1;
+        const int found = vkr_trace_find_file_select_ram_span(text.c_str(), kind, 0x3446, 0xDDC5B,
+                                                              block, &frame, &physical);
+        if (!found && (frame || physical)) std::abort();
+    }
+
+    static std::vector<uint16_t> cells(VKR_FILE_SELECT_FRAME_CELLS);
+    if (!size) return 0;
+    // The input repeated over the full VRAM, its head as the sprite table.
+    static std::vector<uint8_t> vram(VKR_FILE_SELECT_VRAM_BYTES), sat(VKR_FILE_SELECT_SAT_BYTES);
+    for (size_t i = 0; i < vram.size(); ++i) vram[i] = data[i % size];
+    for (size_t i = 0; i < sat.size(); ++i) sat[i] = data[(i * 3 + 1) % size];
+    // The input itself as VRAM, then as the sprite table: only the right
+    // length composes.
+    const int as_vram = vkr_trace_compose_file_select_source_frame(
+        data, size, sat.data(), sat.size(), data[0], cells.data());
+    const int as_sat = vkr_trace_compose_file_select_source_frame(vram.data(), vram.size(), data,
+                                                                  size, data[0], cells.data());
+    if (as_vram != (size == VKR_FILE_SELECT_VRAM_BYTES) ||
+        as_sat != (size == VKR_FILE_SELECT_SAT_BYTES))
+        std::abort();
+    if (vkr_trace_compose_file_select_source_frame(vram.data(), vram.size(), sat.data(), sat.size(),
+                                                   data[0], cells.data()) != 1)
+        std::abort();
+    for (uint16_t c : cells) {
+        if (c && ((c & 0xF) == 0 || c > 0x1FF)) std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,36 @@
+// Title D's save-file select screen as an emulator run captures it: the
+// search for one complete copy of the 195-byte block the screen moves
+// through main RAM, and the 256 x 240 frame the VDC shows from captured
+// VRAM and sprite table. Library operations for tools; nothing on the start
+// or game path calls them. Nothing is printed.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr size_t VKR_FILE_SELECT_BLOCK_BYTES = 195;
+inline constexpr int VKR_FILE_SELECT_FRAME_WIDTH = 256;
+inline constexpr int VKR_FILE_SELECT_FRAME_HEIGHT = 240;
+inline constexpr size_t VKR_FILE_SELECT_FRAME_CELLS = 256 * 240;
+inline constexpr size_t VKR_FILE_SELECT_VRAM_BYTES = 65536;
+inline constexpr size_t VKR_FILE_SELECT_SAT_BYTES = 512;
+
+// One complete copy of `block` (195 bytes) to physical_base onward, byte by
+// byte in order, by the code at `code_address`, within one frame and from
+// one physical code address. `line_kind` "file_select_source_write" reads
+// the trace's source-write lines, any other kind its read lines; lines of
+// other code are passed over. A store to the base starts the copy again
+// there. 1 with the copy's frame and physical code address when the trace
+// holds exactly one complete copy; 0 otherwise, both outputs 0.
+int vkr_trace_find_file_select_ram_span(const char *trace, const char *line_kind,
+                                        uint32_t code_address, uint32_t physical_base,
+                                        const uint8_t *block, uint32_t *out_frame,
+                                        uint32_t *out_physical_pc);
+
+// The frame the VDC shows with vertical scroll `scroll`: a cell is 0
+// (transparent), a background colour (palette x 16 + colour, 1 to 255) or a
+// sprite colour (0x100 + palette x 16 + colour), row by row. 1 with all
+// 61,440 cells written when VRAM is 65,536 bytes and the sprite table 512;
+// 0, writing nothing, otherwise.
+int vkr_trace_compose_file_select_source_frame(const uint8_t *vram, uint64_t vram_length,
+                                               const uint8_t *sat, uint64_t sat_length,
+                                               uint32_t scroll, uint16_t *out_cells);
