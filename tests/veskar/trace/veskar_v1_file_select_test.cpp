@@ -189,6 +189,16 @@ TEST(VeskarFileSelectFrame, BackgroundThroughASixtyFourColumnMapWithVerticalScro
     ASSERT_EQ(wide.compose(), 1);
     EXPECT_EQ(wide.at(24, 8), 0);
     EXPECT_EQ(wide.at(24, 0), 0);
+    // A map word naming a tile past the 64 KiB of VRAM (tiles 2,048 on)
+    // shows nothing there instead of reading past the snapshot.
+    Screen past;
+    past.vram[65535] = 0xFF;
+    past.word(past.vram, 0, 0x1FFF);
+    past.word(past.vram, 1, 0x17FF);  // the last tile inside
+    past.vram[0x7FF * 32 + 16] = 0x80;
+    ASSERT_EQ(past.compose(), 1);
+    EXPECT_EQ(past.at(0, 0), 0);
+    EXPECT_EQ(past.at(8, 0), 0x14);
     // Wrong sizes compose nothing.
     Screen bad;
     EXPECT_EQ(vkr_trace_compose_file_select_source_frame(bad.vram.data(), 65535, bad.sat.data(),
