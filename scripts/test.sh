@@ -283,7 +283,7 @@ fuzz_runs() {
     zorva_save_files) echo 1800 ;;
     hud_messages | rqz_wall_inscriptions | tk2_i18n_overlay) echo 1900 ;;
     amiga36_entrance_layout | platform_atlas | rqz_startup_pictures) echo 2000 ;;
-    settings_json_documents | veskar_track01_handoff) echo 2000 ;;
+    settings_json_documents | veskar_loader_chain | veskar_track01_handoff) echo 2000 ;;
     rqz_signed_graphics | zorva_ui_pictures) echo 2100 ;;
     scan_cache_file | zorva_disc_image) echo 2200 ;;
     graphics_pc_bitmap_file) echo 2500 ;;
@@ -292,7 +292,6 @@ fuzz_runs() {
     veskar_coalesced_trace) echo 2800 ;;
     veskar_bank_signal) echo 2900 ;;
     rqz_fmtowns_startup_image | rqz_rqzgraphics | zorva_rules_readers) echo 3000 ;;
-    veskar_loader_chain) echo 3000 ;;
     tk2_item_values | veskar_later_e009) echo 3000 ;;
     veskar_render_consumption) echo 2000 ;;
     graphics_snd3_reader | tk1_world_square_events | tk2_walls_doors) echo 3600 ;;

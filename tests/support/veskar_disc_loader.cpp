@@ -1,5 +1,8 @@
 #include "veskar_disc_loader.h"
 
+#include <string>
+#include <vector>
+
 #include "veskar_disc_words.h"
 
 namespace gktest::veskar {
@@ -178,6 +181,20 @@ const std::map<size_t, char> &seed_table_bytes() {
     return at;
 }
 
+const std::string &file_select_text(bool load) {
+    static const auto forced = [](const char *words, uint32_t target) {
+        std::string text = std::string(words).substr(0, kFileSelectTextBytes);
+        text.resize(kFileSelectTextBytes, 'A');
+        std::vector<size_t> tail;
+        for (size_t i = 13; i < kFileSelectTextBytes; ++i) tail.push_back(i);
+        fnv_force(text, tail, "ABCDEFGHIJKLMNOP", target);
+        return text;
+    };
+    static const std::string play = forced("PLAY THIS ONE", 0xEF1550ADu),
+                             load_text = forced("LOAD THIS ONE", 0xAA654403u);
+    return load ? load_text : play;
+}
+
 void add_loader_regions(RegionMap &map, Edition edition) {
     const bool us = edition == Edition::Us;
     const std::string tag = us ? "us " : "jp ";
@@ -192,6 +209,16 @@ void add_loader_regions(RegionMap &map, Edition edition) {
                   kPostEnvelopeLength);
     map.add(tag + "initial object table and post-envelope", kInitialObjectTable,
             initial_post_envelope());
+    if (!us) return;
+    // The third entry's texts are in the retrieval header's sector, which
+    // its own fixture writes (veskar_disc_words.cpp).
+    for (size_t i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i);
+        map.add(tag + "file select play text " + n, kFileSelectPlayTexts[i],
+                file_select_text(false));
+        map.add(tag + "file select load text " + n,
+                kFileSelectPlayTexts[i] + kFileSelectLoadGaps[i], file_select_text(true));
+    }
 }
 
 }  // namespace gktest::veskar

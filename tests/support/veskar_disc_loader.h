@@ -89,6 +89,15 @@ inline constexpr uint32_t kSeeds[7] = {0x0108E938, 0x01100000, 0x01200000, 0x013
                                        0x01400000, 0x01500000, 0x01600000};
 const std::map<size_t, char> &seed_table_bytes();
 
+// The file-select screen's texts in the US stream: each of the three file
+// entries holds the same 23-byte play text and, 28, 25 and 25 bytes after
+// it, the same load text. Our own words with a forced tail of capitals, so
+// that their FNV-1a 32 are 0xEF1550AD and 0xAA654403.
+inline constexpr size_t kFileSelectPlayTexts[3] = {2115998, 2119914, 2124010};
+inline constexpr size_t kFileSelectLoadGaps[3] = {28, 25, 25};
+inline constexpr size_t kFileSelectTextBytes = 23;
+const std::string &file_select_text(bool load);
+
 void add_loader_regions(RegionMap &map, Edition edition);
 
 }  // namespace gktest::veskar

@@ -255,6 +255,13 @@ EditionWords build_words(Edition e, const std::string &us_region) {
     header[212] = (char)(r.k & 0xFF);
     header[213] = (char)(r.k >> 8);
     header.replace(r.k, text_region.size(), text_region);
+    // The US header's sector also holds the third file entry's file-select
+    // texts, between the header's fields and its retrieval texts.
+    if (us) {
+        const size_t at = kFileSelectPlayTexts[2] + words_stream_base(e) - r.header;
+        header.replace(at, kFileSelectTextBytes, file_select_text(false));
+        header.replace(at + kFileSelectLoadGaps[2], kFileSelectTextBytes, file_select_text(true));
+    }
     force(header, 2043, 5, "", r.header_hash, "retrieval header block");
     w.retrieval_header = header;
 

@@ -1,4 +1,5 @@
 // Title D's save-file select screen as an emulator run captures it: the
+// texts of its three file entries in the player's US Track 02 image, the
 // search for one complete copy of the 195-byte block the screen moves
 // through main RAM, and the 256 x 240 frame the VDC shows from captured
 // VRAM and sprite table. Library operations for tools; nothing on the start
@@ -34,3 +35,24 @@ int vkr_trace_find_file_select_ram_span(const char *trace, const char *line_kind
 int vkr_trace_compose_file_select_source_frame(const uint8_t *vram, uint64_t vram_length,
                                                const uint8_t *sat, uint64_t sat_length,
                                                uint32_t scroll, uint16_t *out_cells);
+
+// The three file entries' play and load texts (23 bytes each) in the US raw
+// Track 02 image, each pair in the entry's own sector.
+struct VeskarV1FileSelectTextSource {
+    uint32_t ok;
+    uint32_t variant;  // 2
+    char track02_md5[33];
+    uint64_t entries;          // 3
+    uint32_t sectors[3];       // 1,258, 1,260, 1,262
+    uint16_t raw_offsets[3];   // of the play text in its sector
+    uint64_t user_offsets[3];  // sector x 2,048 + raw offset - 16
+    uint32_t play_hash;        // FNV-1a 32 of each play text, 0xEF1550AD
+    uint32_t load_hash;        // and of each load text, 0xAA654403
+    uint32_t flags[2];         // 1, 1
+    uint32_t zero;
+};
+// 1 with the record filled; 0 with it all zero for another image, a short
+// one or a text that differs.
+int veskar_v1_raw_loader_trace_bind_file_select_text_source(const uint8_t *track02, uint64_t length,
+                                                            const char *track02_md5,
+                                                            VeskarV1FileSelectTextSource *out);

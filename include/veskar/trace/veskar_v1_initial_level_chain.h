@@ -1,10 +1,13 @@
 // What title D's game does with its initial-level record once the loader
-// has read it: single bytes of the game's CD FIFO payload (the game-owned
-// FIFO payload records) checked against the record's envelope and the loader
-// code after it (the post-envelope), and the first twelve bytes of each
-// checked as a header. Library operations for tools; nothing on the start or
-// game path calls them. Each clears its output first and leaves it all zero
-// when it answers 0.
+// has read it. The chain: twenty-nine steps in a main-RAM loader trace, from
+// the block transfer that copies the loader code after the record's envelope
+// (the post-envelope) to the bytes that code reads from the CD; each step's
+// record holds the one it builds on, and each step can be called alone.
+// Beside it, single bytes of the game's CD FIFO payload (the game-owned FIFO
+// payload records) checked against the envelope and the post-envelope, and
+// the first twelve bytes of each checked as a header. Library operations for
+// tools; nothing on the start or game path calls them. Each clears its
+// output first and leaves it all zero when it answers 0.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,15 @@
-// The file-select screen's RAM copy search and frame composition.
+// The file-select screen's texts, RAM copy search and frame composition.
 #include "veskar_v1_file_select.h"
 
 #include <cstring>
 
+#include <cstdio>
+
 #include "gk_bytes.h"
+#include "gk_fnv.h"
+#include "veskar_track02_media.h"
 #include "veskar_v1_trace_grammar.h"
+#include "veskar_v1_track02.h"
 #include "veskar_v1_vram_trace_replay.h"
 
 namespace {
@@ -168,5 +173,39 @@ int vkr_trace_compose_file_select_source_frame(const uint8_t *vram, uint64_t vra
     std::memset(out_cells, 0, VKR_FILE_SELECT_FRAME_CELLS * sizeof *out_cells);
     background(vram, scroll, out_cells);
     sprites(vram, sat, out_cells);
+    return 1;
+}
+
+int veskar_v1_raw_loader_trace_bind_file_select_text_source(const uint8_t *track02, uint64_t length,
+                                                            const char *track02_md5,
+                                                            VeskarV1FileSelectTextSource *out) {
+    static constexpr uint64_t kPlay[3] = {2959246, 2963770, 2968474},
+                              kLoad[3] = {2959274, 2963795, 2968499};
+    static constexpr uint64_t kText = 23, kRaw = 2352;
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!track02 || !track02_md5 || veskar_v1_track02_variant_for_md5(track02_md5) != 2) return 0;
+    VeskarV1FileSelectTextSource r{};
+    for (int i = 0; i < 3; ++i) {
+        uint64_t user = 0;
+        if (kPlay[i] + kText > length || kLoad[i] + kText > length ||
+            veskar_v1_track02_raw_offset_to_user_offset(kPlay[i], length, track02_md5, &user) !=
+                1 ||
+            user + 16 != kPlay[i] / kRaw * 2048 + kPlay[i] % kRaw ||
+            gk_fnv1a32(track02 + kPlay[i], kText) != 0xEF1550ADu ||
+            gk_fnv1a32(track02 + kLoad[i], kText) != 0xAA654403u)
+            return 0;
+        r.sectors[i] = (uint32_t)(kPlay[i] / kRaw);
+        r.raw_offsets[i] = (uint16_t)(kPlay[i] % kRaw);
+        r.user_offsets[i] = user;
+    }
+    r.ok = 1;
+    r.variant = 2;
+    std::snprintf(r.track02_md5, sizeof r.track02_md5, "%s", track02_md5);
+    r.entries = 3;
+    r.play_hash = 0xEF1550ADu;
+    r.load_hash = 0xAA654403u;
+    r.flags[0] = r.flags[1] = 1;
+    *out = r;
     return 1;
 }

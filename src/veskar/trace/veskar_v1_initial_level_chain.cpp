@@ -1,10 +1,14 @@
-// Game-owned FIFO payload bytes correlated with the initial-level record's
-// envelope and post-envelope.
+// Title D's initial-level loader chain: what the game does with the
+// post-envelope of its initial-level record, step by step in a main-RAM
+// loader trace, from the block transfer that copies it to the bytes its code
+// reads from the CD; and game-owned FIFO payload bytes correlated with the
+// record's envelope and post-envelope.
 #include "veskar_v1_initial_level_chain.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -164,13 +168,19 @@ Kind kind_of(const char *line, size_t length) {
 struct Lines {
     std::vector<Line> lines;
     bool ok = false;
-    // Built from the trace text wherever a member is handed one.
+    // Built from the trace text wherever a member is handed one; a trace
+    // whose lines cannot be held binds nothing.
     Lines(const char *text) {
         if (!text) return;
         const char *cursor = text, *line = nullptr;
         size_t n = 0;
-        while (vkr_trace_next_line(&cursor, &line, &n))
-            lines.push_back(Line{line, n, kind_of(line, n)});
+        try {
+            while (vkr_trace_next_line(&cursor, &line, &n))
+                lines.push_back(Line{line, n, kind_of(line, n)});
+        } catch (const std::bad_alloc &) {
+            lines.clear();
+            return;
+        }
         ok = true;
     }
 };

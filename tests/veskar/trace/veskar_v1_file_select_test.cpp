@@ -1,6 +1,7 @@
 // The file-select screen's search for one copy of its 195-byte block in a
 // trace, and the frame the VDC shows from VRAM and the sprite table, on
-// small fixtures of our own and on the captured run's frame 8,580.
+// small fixtures of our own and on the captured run's frame 8,580; and the
+// file entries' texts in the synthetic US BIN.
 #include "veskar_v1_file_select.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,10 @@
 #include <vector>
 
 #include "golden.h"
+#include "testbuild/test_catalogue_file.h"
 #include "veskar_capture_run.h"
+#include "veskar_disc_builder.h"
+#include "veskar_track02_media.h"
 
 namespace {
 
@@ -185,6 +189,16 @@ TEST(VeskarFileSelectFrame, BackgroundThroughASixtyFourColumnMapWithVerticalScro
     ASSERT_EQ(wide.compose(), 1);
     EXPECT_EQ(wide.at(24, 8), 0);
     EXPECT_EQ(wide.at(24, 0), 0);
+    // A map word naming a tile past the 64 KiB of VRAM (tiles 2,048 on)
+    // shows nothing there instead of reading past the snapshot.
+    Screen past;
+    past.vram[65535] = 0xFF;
+    past.word(past.vram, 0, 0x1FFF);
+    past.word(past.vram, 1, 0x17FF);  // the last tile inside
+    past.vram[0x7FF * 32 + 16] = 0x80;
+    ASSERT_EQ(past.compose(), 1);
+    EXPECT_EQ(past.at(0, 0), 0);
+    EXPECT_EQ(past.at(8, 0), 0x14);
     // Wrong sizes compose nothing.
     Screen bad;
     EXPECT_EQ(vkr_trace_compose_file_select_source_frame(bad.vram.data(), 65535, bad.sat.data(),
@@ -310,4 +324,46 @@ TEST(VeskarFileSelectFrame, TheCapturedRunsFrame8580) {
     EXPECT_FALSE(background_outside);
     EXPECT_TRUE(gktest::matches_golden("veskar_trace/file-select-frame-8580",
                                        gktest::Image::rgba(256, 240, rgba.data())));
+}
+
+TEST(VeskarFileSelectTextSource, TheThreeEntriesTextsInTheUsBin) {
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install(gktest::veskar::catalogue_text(), &error)) << error;
+    const gktest::veskar::Disc &d = gktest::veskar::disc();
+    const char *us = veskar_v1_track02_md5_for_variant(2);
+    auto bind = [&](const std::string &image, const char *md5, VeskarV1FileSelectTextSource *out) {
+        return veskar_v1_raw_loader_trace_bind_file_select_text_source(
+            reinterpret_cast<const uint8_t *>(image.data()), image.size(), md5, out);
+    };
+    VeskarV1FileSelectTextSource t;
+    ASSERT_EQ(bind(d.us_bin, us, &t), 1);
+    EXPECT_EQ(t.variant, 2u);
+    EXPECT_STREQ(t.track02_md5, us);
+    EXPECT_EQ(t.entries, 3u);
+    const uint32_t sectors[3] = {1258, 1260, 1262};
+    const uint16_t raw[3] = {430, 250, 250};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(t.sectors[i], sectors[i]);
+        EXPECT_EQ(t.raw_offsets[i], raw[i]);
+        EXPECT_EQ(t.user_offsets[i], (uint64_t)sectors[i] * 2048 + raw[i] - 16);
+    }
+    EXPECT_EQ(t.play_hash, 0xEF1550ADu);
+    EXPECT_EQ(t.load_hash, 0xAA654403u);
+    EXPECT_EQ(t.flags[1], 1u);
+    EXPECT_EQ(t.zero, 0u);
+
+    // One changed byte in any of the six texts, another edition or an image
+    // cut inside the last text.
+    const size_t texts[6] = {2959246, 2959274 + 22, 2963770 + 11,
+                             2963795, 2968474 + 22, 2968499 + 5};
+    for (size_t at : texts) {
+        std::string changed = d.us_bin;
+        changed[at] = (char)(changed[at] ^ 0x20);
+        EXPECT_EQ(bind(changed, us, &t), 0) << at;
+        EXPECT_EQ(t.ok, 0u) << at;
+    }
+    EXPECT_EQ(bind(d.jp_bin, veskar_v1_track02_md5_for_variant(1), &t), 0);
+    EXPECT_EQ(bind(d.us_bin.substr(0, 2968499 + 22), us, &t), 0);
+    EXPECT_EQ(bind(d.us_bin, nullptr, &t), 0);
 }
