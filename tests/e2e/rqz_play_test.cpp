@@ -535,6 +535,79 @@ TEST_F(RqzPlay, EachFormKeepsItsOwnQuickSave) {
     }
 }
 
+// One rule for a saved game on every form: it resumes on each form that
+// plays the dungeon it was written for, and on no other. The Atari ST and
+// Amiga 3.1 forms play one dungeon, the FM Towns form another. A resumed
+// game stays the form that runs it: the champions come with the save, and
+// the next quick save is that form's own file, not the form's that wrote
+// the save (which the Amiga form used to overwrite, running the Atari ST
+// rules the while).
+TEST_F(RqzPlay, ASaveResumesOnTheFormsOfItsDungeonAndStaysTheFormThatRunsIt) {
+    quick_save_named_ = false;
+    namespace fs = std::filesystem;
+    const auto quick_saves = [this] {
+        std::vector<std::string> names;
+        for (const auto &e : fs::recursive_directory_iterator(home_.path()))
+            if (e.path().filename().string().rfind("glimmerak-rqz-", 0) == 0) names.push_back(e.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto forget_quick_saves = [&] {
+        for (const std::string &path : quick_saves()) fs::remove(path);
+    };
+    // Each form's own quick-save file, from a new game.
+    std::string own[std::size(kForms)];
+    for (size_t i = 0; i < std::size(kForms); ++i) {
+        forget_quick_saves();
+        const ProgramRun r = play(kForms[i], "wait:2,key:f5,wait:1");
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(quick_saves().size(), 1u) << kForms[i].name;
+        own[i] = fs::path(quick_saves()[0]).filename().string();
+    }
+    // The Atari ST form's game of the campaign's two champions, a step on,
+    // and the FM Towns form's new game.
+    const std::string atari_save = home_.path() + "/atari.sav", fmtowns_save = home_.path() + "/fmtowns.sav";
+    forget_quick_saves();
+    ASSERT_EQ(play(kForms[0], "wait:2,up,wait:3,key:f5,wait:1", {"--save", dir_->file("atari/RQZ-B.ST") + "::MINI.DAT"})
+                  .run.exit_code,
+              0);
+    ASSERT_EQ(quick_saves().size(), 1u);
+    fs::copy_file(quick_saves()[0], atari_save, fs::copy_options::overwrite_existing);
+    forget_quick_saves();
+    ASSERT_EQ(play(kForms[1], "wait:5,key:f5,wait:1").run.exit_code, 0);
+    ASSERT_EQ(quick_saves().size(), 1u);
+    fs::copy_file(quick_saves()[0], fmtowns_save, fs::copy_options::overwrite_existing);
+
+    struct Case {
+        const std::string *save;
+        size_t form;  // in kForms
+        const char *party;  // resumed as x,y,facing; null: refused
+        const char *champions;
+    };
+    const Case cases[] = {
+        {&atari_save, 0, "3,2,1", "2"},    {&atari_save, 2, "3,2,1", "2"},   {&atari_save, 1, nullptr, nullptr},
+        {&fmtowns_save, 1, "2,2,1", "0"}, {&fmtowns_save, 0, nullptr, nullptr}, {&fmtowns_save, 2, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        const Form &form = kForms[c.form];
+        SCOPED_TRACE(std::string(form.name) + " resuming " + *c.save);
+        forget_quick_saves();
+        const ProgramRun r = play(form, "wait:1,key:f5,wait:1", {"--save", *c.save});
+        if (!c.party) {
+            EXPECT_NE(r.run.exit_code, 0) << r.all();
+            EXPECT_NE(r.all().find("glimmerak: RQZ boot rejected: RQZ SAVE OF ANOTHER EDITION\n"), std::string::npos)
+                << r.all();
+            continue;
+        }
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        EXPECT_EQ(r.field("party"), c.party);
+        EXPECT_EQ(r.field("champions"), c.champions);
+        const std::vector<std::string> written = quick_saves();
+        ASSERT_EQ(written.size(), 1u) << r.all();
+        EXPECT_EQ(fs::path(written[0]).filename().string(), own[c.form]) << "the form's own quick save";
+    }
+}
+
 // The disk menu (Ctrl+S) and the question before the launcher (Shift+Esc)
 // are drawn over each form's game, the choice Enter takes marked: both used
 // to be open unseen, taking every key. Escape, title B's freeze key, leaves

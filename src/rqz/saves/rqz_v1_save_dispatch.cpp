@@ -237,7 +237,12 @@ int rqz_v1_runtime_apply_own_save(RqzV1Runtime *runtime, const RqzOwnSaveHeader 
     if (!copy) return -1;
     RqzV1Runtime &c = *copy;
     std::memcpy(static_cast<void *>(&c), runtime, sizeof c);
-    c.variant = gk_le32(b + 12);
+    // A save resumes on every edition that plays the dungeon it was written
+    // for (the check above), and the game stays the edition that runs it:
+    // the edition a save names would switch the running game to another
+    // edition's rules and quick-save file. A runtime without an edition
+    // takes the save's.
+    if (!c.variant) c.variant = gk_le32(b + 12);
     c.level_graphics = -1;
     c.seed_word = gk_le32(b + 20);
     c.save_slot = (int16_t)gk_le16(b + 24);
