@@ -608,6 +608,43 @@ TEST_F(RqzPlay, ASaveResumesOnTheFormsOfItsDungeonAndStaysTheFormThatRunsIt) {
     }
 }
 
+// The FM Towns entrance offers RESUME as every form's entrance does: the
+// player's newest save in the saves folder. A click on it opens the doors
+// onto the saved game; with no save there, RESUME is unavailable and the
+// doors stay shut.
+TEST_F(RqzPlay, TheFmTownsEntranceResumesThePlayersSave) {
+    quick_save_named_ = false;
+    namespace fs = std::filesystem;
+    const Form &form = kForms[1];
+    const std::string towns = fmtowns_game_click();
+    ASSERT_FALSE(towns.empty());
+    // The FM Towns game a step on and turned right, kept as the player's
+    // first save slot in the folder of the quick saves.
+    const ProgramRun saved = play(form, "wait:2,up,wait:3,tr,wait:3,key:f5,wait:1");
+    ASSERT_EQ(saved.run.exit_code, 0) << saved.all();
+    ASSERT_EQ(saved.field("party"), "3,2,2");
+    std::string quick;
+    for (const auto &e : fs::recursive_directory_iterator(home_.path()))
+        if (e.path().filename().string().rfind("glimmerak-rqz-", 0) == 0) quick = e.path().string();
+    ASSERT_FALSE(quick.empty());
+    const std::string slot = (fs::path(quick).parent_path() / "rqz_save_0.gkav").string();
+    fs::rename(quick, slot);
+    // RESUME on the entrance's menu (x 244-298, y 76-93), as the 960 x 540
+    // window shows it.
+    const std::string resume =
+        "click:" + std::to_string(48 + (271 * 27 + 5) / 10) + ":" + std::to_string((84 * 27 + 5) / 10);
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "a save in the first slot" : "no save");
+        if (!kept) fs::remove(slot);
+        const ProgramRun r = play(form, "wait110," + towns + ",wait:5," + resume + ",wait:57", {}, 1);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        EXPECT_EQ(r.field("startupActive"), kept ? "0" : "1") << r.all();
+        if (kept) {
+            EXPECT_EQ(r.field("party"), "3,2,2") << r.all();
+        }
+    }
+}
+
 // The disk menu (Ctrl+S) and the question before the launcher (Shift+Esc)
 // are drawn over each form's game, the choice Enter takes marked: both used
 // to be open unseen, taking every key. Escape, title B's freeze key, leaves
