@@ -147,6 +147,39 @@ TEST_F(RqzBootProbe, AWrongPartyOrAnUnloadableOrForeignSaveFails) {
     EXPECT_TRUE(has(foreign.err, "glimmerak: RQZ boot rejected: RQZ SAVE OF ANOTHER EDITION\n")) << foreign.err;
 }
 
+// The two rqzwin saves on the edition's second disk go the rqzwin way:
+// the extended one resumes (its scripts, which its level table does not
+// name, bind nothing), and the legacy one, whose first block carries the
+// other key, is refused as what it is rather than as a missing original
+// save.
+TEST_F(RqzBootProbe, TheRqzwinSavesOnTheSecondDiskAreResumedOrRefusedForWhatTheyAre) {
+    struct Case {
+        const char *member;
+        bool resumes;
+        std::vector<std::string> lines;
+    };
+    const std::string disk = edition_ + "/RQZ-B.ST::";
+    const Case cases[] = {
+        {"RQZGAME3.DAT", true, {"glimmerak: rqz-dsa save scripts not bound: " + disk + "RQZGAME3.DAT\n"}},
+        {"RQZGAME2.DAT",
+         false,
+         {"glimmerak: RQZ rqzwin save not resumable: " + disk +
+              "RQZGAME2.DAT: its first block carries the tk key (word 10), not the rqz key (word 29)\n",
+          "glimmerak: RQZ boot rejected: RQZ RQZWIN SAVE NOT RESUMABLE\n"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.member);
+        const gktest::RunResult r = probe({"--save", disk + c.member});
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(r.exit_code == 0, c.resumes) << all;
+        for (const std::string &line : c.lines) EXPECT_TRUE(has(all, line)) << line << "\n" << all;
+        if (c.resumes) {
+            EXPECT_TRUE(has(all, "phase=runtime startupActive=0")) << all;
+            EXPECT_TRUE(has(all, "levelLoaded=1 map=0 party=2,2,1 ")) << all;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -535,6 +535,116 @@ TEST_F(RqzPlay, EachFormKeepsItsOwnQuickSave) {
     }
 }
 
+// One rule for a saved game on every form: it resumes on each form that
+// plays the dungeon it was written for, and on no other. The Atari ST and
+// Amiga 3.1 forms play one dungeon, the FM Towns form another. A resumed
+// game stays the form that runs it: the champions come with the save, and
+// the next quick save is that form's own file, not the form's that wrote
+// the save (which the Amiga form used to overwrite, running the Atari ST
+// rules the while).
+TEST_F(RqzPlay, ASaveResumesOnTheFormsOfItsDungeonAndStaysTheFormThatRunsIt) {
+    quick_save_named_ = false;
+    namespace fs = std::filesystem;
+    const auto quick_saves = [this] {
+        std::vector<std::string> names;
+        for (const auto &e : fs::recursive_directory_iterator(home_.path()))
+            if (e.path().filename().string().rfind("glimmerak-rqz-", 0) == 0) names.push_back(e.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto forget_quick_saves = [&] {
+        for (const std::string &path : quick_saves()) fs::remove(path);
+    };
+    // Each form's own quick-save file, from a new game.
+    std::string own[std::size(kForms)];
+    for (size_t i = 0; i < std::size(kForms); ++i) {
+        forget_quick_saves();
+        const ProgramRun r = play(kForms[i], "wait:2,key:f5,wait:1");
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(quick_saves().size(), 1u) << kForms[i].name;
+        own[i] = fs::path(quick_saves()[0]).filename().string();
+    }
+    // The Atari ST form's game of the campaign's two champions, a step on,
+    // and the FM Towns form's new game.
+    const std::string atari_save = home_.path() + "/atari.sav", fmtowns_save = home_.path() + "/fmtowns.sav";
+    forget_quick_saves();
+    ASSERT_EQ(play(kForms[0], "wait:2,up,wait:3,key:f5,wait:1", {"--save", dir_->file("atari/RQZ-B.ST") + "::MINI.DAT"})
+                  .run.exit_code,
+              0);
+    ASSERT_EQ(quick_saves().size(), 1u);
+    fs::copy_file(quick_saves()[0], atari_save, fs::copy_options::overwrite_existing);
+    forget_quick_saves();
+    ASSERT_EQ(play(kForms[1], "wait:5,key:f5,wait:1").run.exit_code, 0);
+    ASSERT_EQ(quick_saves().size(), 1u);
+    fs::copy_file(quick_saves()[0], fmtowns_save, fs::copy_options::overwrite_existing);
+
+    struct Case {
+        const std::string *save;
+        size_t form;  // in kForms
+        const char *party;  // resumed as x,y,facing; null: refused
+        const char *champions;
+    };
+    const Case cases[] = {
+        {&atari_save, 0, "3,2,1", "2"},    {&atari_save, 2, "3,2,1", "2"},   {&atari_save, 1, nullptr, nullptr},
+        {&fmtowns_save, 1, "2,2,1", "0"}, {&fmtowns_save, 0, nullptr, nullptr}, {&fmtowns_save, 2, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        const Form &form = kForms[c.form];
+        SCOPED_TRACE(std::string(form.name) + " resuming " + *c.save);
+        forget_quick_saves();
+        const ProgramRun r = play(form, "wait:1,key:f5,wait:1", {"--save", *c.save});
+        if (!c.party) {
+            EXPECT_NE(r.run.exit_code, 0) << r.all();
+            EXPECT_NE(r.all().find("glimmerak: RQZ boot rejected: RQZ SAVE OF ANOTHER EDITION\n"), std::string::npos)
+                << r.all();
+            continue;
+        }
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        EXPECT_EQ(r.field("party"), c.party);
+        EXPECT_EQ(r.field("champions"), c.champions);
+        const std::vector<std::string> written = quick_saves();
+        ASSERT_EQ(written.size(), 1u) << r.all();
+        EXPECT_EQ(fs::path(written[0]).filename().string(), own[c.form]) << "the form's own quick save";
+    }
+}
+
+// The FM Towns entrance offers RESUME as every form's entrance does: the
+// player's newest save in the saves folder. A click on it opens the doors
+// onto the saved game; with no save there, RESUME is unavailable and the
+// doors stay shut.
+TEST_F(RqzPlay, TheFmTownsEntranceResumesThePlayersSave) {
+    quick_save_named_ = false;
+    namespace fs = std::filesystem;
+    const Form &form = kForms[1];
+    const std::string towns = fmtowns_game_click();
+    ASSERT_FALSE(towns.empty());
+    // The FM Towns game a step on and turned right, kept as the player's
+    // first save slot in the folder of the quick saves.
+    const ProgramRun saved = play(form, "wait:2,up,wait:3,tr,wait:3,key:f5,wait:1");
+    ASSERT_EQ(saved.run.exit_code, 0) << saved.all();
+    ASSERT_EQ(saved.field("party"), "3,2,2");
+    std::string quick;
+    for (const auto &e : fs::recursive_directory_iterator(home_.path()))
+        if (e.path().filename().string().rfind("glimmerak-rqz-", 0) == 0) quick = e.path().string();
+    ASSERT_FALSE(quick.empty());
+    const std::string slot = (fs::path(quick).parent_path() / "rqz_save_0.gkav").string();
+    fs::rename(quick, slot);
+    // RESUME on the entrance's menu (x 244-298, y 76-93), as the 960 x 540
+    // window shows it.
+    const std::string resume =
+        "click:" + std::to_string(48 + (271 * 27 + 5) / 10) + ":" + std::to_string((84 * 27 + 5) / 10);
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "a save in the first slot" : "no save");
+        if (!kept) fs::remove(slot);
+        const ProgramRun r = play(form, "wait110," + towns + ",wait:5," + resume + ",wait:57", {}, 1);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        EXPECT_EQ(r.field("startupActive"), kept ? "0" : "1") << r.all();
+        if (kept) {
+            EXPECT_EQ(r.field("party"), "3,2,2") << r.all();
+        }
+    }
+}
+
 // The disk menu (Ctrl+S) and the question before the launcher (Shift+Esc)
 // are drawn over each form's game, the choice Enter takes marked: both used
 // to be open unseen, taking every key. Escape, title B's freeze key, leaves

@@ -18,6 +18,7 @@
 #include "png_image.h"
 #include "rqz_amiga31_edition.h"
 #include "rqz_atari_edition.h"
+#include "rqz_synthetic_saves.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_save_dispatch.h"
 #include "synthetic_graphics.h"
@@ -210,6 +211,49 @@ TEST_F(RqzResumeForms, TheAtariStTopRowNamesTheResumedChampions) {
     // the colour round it (1): the second champion's name (colour 9) is
     // the one a picture can tell apart.
     EXPECT_TRUE(writes_name(frame, 1, "BRENNA"));
+}
+
+// An rqzwin save over a dungeon with a script actuator, its script timer
+// due at the save's own tick: the resumed game binds the save's scripts to
+// the live game and runs the timer before its first frame (the script
+// sounds 5, then takes the party from the start to (3, 3) facing south); a
+// save whose level table names no script it carries binds nothing, and the
+// party stays where the save left it.
+TEST_F(RqzResumeForms, AnRqzwinSavesDueScriptTimerRunsAsTheGameResumes) {
+    struct Case {
+        const char *name;
+        bool names_its_script;
+        const char *line;   // on standard error
+        const char *party;  // as the first frame shows it
+        const char *sound;  // the host's last sound
+    };
+    const Case cases[] = {
+        {"the save's script", true, "glimmerak: rqz-dsa restored timer ran type=102 at=0:8,1 queue=0 tick=1200 ",
+         "3,3,2", "5"},
+        {"a table naming no carried script", false, "glimmerak: rqz-dsa save scripts not bound:", "2,2,1", "-1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const gktest::RqzScriptedResume scripted = gktest::rqz_scripted_resume(0, c.names_its_script);
+        const std::string folder = std::string("scripted-") + (c.names_its_script ? "named" : "unnamed");
+        const std::string catalogue = folder + ".txt";
+        const std::vector<uint8_t> graphics = gktest::rqz_atari_graphics_dat();
+        std::filesystem::create_directories(dir_->file(folder + "/saves"));
+        ASSERT_TRUE(gktest::write_file(dir_->file(catalogue), scripted.catalogue));
+        ASSERT_TRUE(gktest::write_file(dir_->file(folder + "/GRAPHICS.DAT"),
+                                       std::string(graphics.begin(), graphics.end())));
+        ASSERT_TRUE(gktest::write_file(dir_->file(folder + "/DUNGEON.DAT"),
+                                       std::string(scripted.dungeon_dat.begin(), scripted.dungeon_dat.end())));
+        const std::string save = dir_->file(folder + "/saves/RQZGAME3.DAT");
+        ASSERT_TRUE(gktest::write_file(save, std::string(scripted.save.begin(), scripted.save.end())));
+        const Form form{c.name, folder.c_str(), catalogue.c_str()};
+        const gktest::RunResult r = probe(form, {"--save", save});
+        const std::string all = r.out + r.err;
+        ASSERT_EQ(r.exit_code, 0) << all;
+        EXPECT_NE(all.find(c.line), std::string::npos) << all;
+        EXPECT_EQ(gktest::boot_probe_field(all, "party"), c.party) << all;
+        EXPECT_EQ(gktest::boot_probe_field(all, "rqzHostSound"), c.sound) << all;
+    }
 }
 
 }  // namespace

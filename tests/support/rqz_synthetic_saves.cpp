@@ -1,7 +1,9 @@
 #include "rqz_synthetic_saves.h"
 
 #include "rqz_atari_edition.h"
+#include "rqz_dsa_assembler.h"
 #include "rqz_v1_dungeon.h"
+#include "test_support.h"
 
 namespace gktest {
 
@@ -75,6 +77,49 @@ RqzwinBytes rqz_synthetic_rqzgame2_dat() {
     body.timer_size = 10;
     body.remainder = rqzwin_legacy_tail(rqz_synthetic_dungeon_loaded());
     return rqzwin_save(body);
+}
+
+RqzScriptedResume rqz_scripted_resume(uint32_t due_in, bool table_names_it, bool moves_party) {
+    using namespace dsa;
+    constexpr uint32_t kScript = 3, kLocal = 5;
+    RqzScriptedResume out;
+    RqzSyntheticDungeon synth = rqz_synthetic_dungeon();
+    synth.builder.place(synth.builder.add_sensor({.type = 47, .data = (int)kLocal}), 0, RqzScriptedResume::kActuatorX,
+                        RqzScriptedResume::kActuatorY);
+    out.dungeon_dat = synth.builder.compressed(ByteOrder::Big);
+    const Bytes edition = rqz_synthetic_dungeon_dat();
+    const std::string plain = md5_of(std::string(edition.begin(), edition.end()));
+    const std::string scripted = md5_of(std::string(out.dungeon_dat.begin(), out.dungeon_dat.end()));
+    out.catalogue = rqz_atari_catalogue_text();
+    for (size_t at = out.catalogue.find(plain); at != std::string::npos; at = out.catalogue.find(plain, at))
+        out.catalogue.replace(at, plain.size(), scripted);
+
+    RqzwinBodySpec body = rqz_synthetic_save_body();
+    body.clock = RqzScriptedResume::kClock;
+    body.timers = {{.time = RqzScriptedResume::kClock + due_in, .type = 102, .x = RqzScriptedResume::kActuatorX,
+                    .y = RqzScriptedResume::kActuatorY},
+                   {.time = 0, .type = 0},
+                   {.time = 0, .type = 0},
+                   {.time = 0, .type = 0}};
+    body.queue = {0};
+    body.remainder = rqzwin_pool({{0x05070000u, {0x3, 0, 0, 0, 0, 0, 0, 0x1}}}, false, {4, 4, 18, 2});
+    // To (3, 3) on map 0 facing south: y in bits 0-4, x in 5-9, the map
+    // from bit 10, the facing from bit 16.
+    const uint32_t to = 3u | 3u << 5 | 0u << 10 | 2u << 16;
+    RqzwinPrefixSpec prefix;
+    prefix.flags = 0x01;
+    prefix.programs = {{.index = kScript,
+                        .states = 1,
+                        .entries = {{.state = 0,
+                                     .sub_entries = {moves_party ? program({push(5), push(1), push(0), sub(69),
+                                                                            push((int32_t)to), sub(62)})
+                                                                 : program({push(5), push(1), push(0), sub(69)})},
+                                     .columns = {0}}},
+                        .header_words = {0, 0, 0}}};
+    prefix.text = "The scripted vault remembers.";
+    prefix.skins = {{{0, (uint8_t)kLocal, (uint8_t)(table_names_it ? kScript : kScript + 1)}}};
+    out.save = rqzwin_save(body, &prefix);
+    return out;
 }
 
 }  // namespace gktest

@@ -112,6 +112,12 @@ int rqz_v1_rqzwin_dsa_execute_restored_timer_pc34(RqzV1Runtime *runtime, const R
                                              RqzV1DsaRestoredTimerReceipt *out);
 int rqz_v1_rqzwin_dsa_restored_timer_receipt_current_pc34(const RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
                                                      const RqzV1DsaRestoredTimerReceipt *receipt);
+// The saved timer at the queue position taken out of the live timeline
+// and its pool, as the tick's dispatch takes a timer it has run: a
+// restored run stands for the tick's own, which must not run the timer a
+// second time. 1, or 0 (nothing changed) when no timeline event holds the
+// position.
+int rqz_v1_rqzwin_dsa_retire_restored_timer(RqzV1Runtime *runtime, int queue_index);
 
 // The handoff without the chain check: its tick, its dungeon, the level
 // map, and the imported action and live event counts it recorded.

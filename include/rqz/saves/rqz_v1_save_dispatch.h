@@ -56,6 +56,10 @@ struct RqzV1SaveFileSummary {
 int rqz_v1_save_describe_file(const char *path, RqzV1SaveFileSummary *out);
 // 1 when the path holds something a runtime can resume, else 0.
 int rqz_v1_runtime_can_load_resume_path(const char *path);
+// Why a file that classifies as an rqzwin save (a save name, an rqzwin
+// first block) is not one the runtime resumes: a fixed text naming what
+// refuses it, or null when the file is no rqzwin save or can be resumed.
+const char *rqz_v1_runtime_rqzwin_resume_refusal(const char *path);
 // 1 when the path holds an own-format save written for another dungeon
 // than the one the runtime plays (another edition's save, which the loader
 // refuses), 0 when it is of this edition or is no such save.

@@ -14,6 +14,7 @@
 #include "rqz_amiga_title_m11.h"
 #include "rqz_atari_st_title_m11.h"
 #include "rqz_bridge_m11.h"
+#include "rqz_dsa_handoff_m11.h"
 #include "rqz_fmtowns_title_m11.h"
 #include "rqz_live_frame_m11.h"
 #include "rqz_startup_m11.h"
@@ -331,6 +332,10 @@ int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *req
     // Unseen (a resumed save, or a probe of the game the launch entered),
     // the Amiga entrance is passed as its title was.
     if (resume || !m11_rqz_startup_shown()) m11_rqz_pass_amiga_entrance(view);
+    // A game resumed from an rqzwin save goes on with its dungeon scripts:
+    // the timers the save left due at its tick run now, under the save's
+    // hand-off, before the first tick.
+    if (resume) M11_GameView_RestoreRQZDSASaveScripts(view, request->resume_save_path);
     // The launch entered the game already; a plain start plays the edition's
     // own title in front of it (the Atari ST editions' animation on the
     // utility disk, until its hand-off), or, without one, the start-up

@@ -192,6 +192,8 @@ int m11_rqz_front_begin_entrance(M11GameView *view) {
         std::free(f);
         return 0;
     }
+    // Its menu offers the player's newest save as every entrance does.
+    find_resume_save(view->rqz.boot_profile, f->resume_path, sizeof f->resume_path);
     f->screen = M11_RQZ_FRONT_ENTRANCE;
     view->rqz.front = f;
     view->rqz.startup_active = 1;

@@ -8,6 +8,8 @@
 #include "rqz_v1_dsa_accessors.h"
 #include "rqz_v1_dsa_program.h"
 #include "rqz_v1_rqzwin_save.h"
+#include "rqz_v1_rqzwin_timers.h"
+#include "tk1_v1_event_queue.h"
 
 namespace {
 
@@ -374,6 +376,28 @@ int rqz_v1_rqzwin_dsa_restored_timer_receipt_current_pc34(const RqzV1Runtime *rt
                    l.action_index == r->action_index
                ? 1
                : 0;
+}
+
+int rqz_v1_rqzwin_dsa_retire_restored_timer(RqzV1Runtime *rt, int queue_index) {
+    if (!rt || !rqz_v1_runtime_rqzwin_timer_pool_counts_valid(rt)) return 0;
+    RqzV1RqzwinTimerPool &p = rt->rqzwin_timers;
+    if (queue_index < 0 || queue_index >= (int)p.heap_count || p.heap[queue_index] >= p.capacity) return 0;
+    const int n = p.heap[queue_index];
+    const Tk1V1EventQueue &q = rt->timeline;
+    int slot = -1;
+    for (uint32_t i = 0; i < q.count && slot < 0; ++i)
+        if (q.heap[i] < RQZ_RQZWIN_TIMER_CAPACITY && p.slot_map[q.heap[i]] == queue_index) slot = q.heap[i];
+    if (slot < 0 || !tk1v1_event_delete(&rt->timeline, slot)) return 0;
+    // The position leaves the pool's queue; the timers after it move up
+    // one, in the same order, and their timeline slots follow them.
+    p.slot_map[slot] = RQZ_RQZWIN_NO_POSITION;
+    for (uint32_t i = (uint32_t)queue_index + 1; i < p.heap_count; ++i) p.heap[i - 1] = p.heap[i];
+    --p.heap_count;
+    for (uint16_t &at : p.slot_map)
+        if (at != RQZ_RQZWIN_NO_POSITION && at > queue_index) --at;
+    p.records[n].live = 0;
+    if ((uint32_t)n < p.free_mark) p.free_mark = (uint32_t)n;
+    return 1;
 }
 
 int rqz_v1_rqzwin_dsa_handoff_foundation_current(const RqzV1Runtime *rt, const RqzV1DsaHandoff *h) {

@@ -237,7 +237,12 @@ int rqz_v1_runtime_apply_own_save(RqzV1Runtime *runtime, const RqzOwnSaveHeader 
     if (!copy) return -1;
     RqzV1Runtime &c = *copy;
     std::memcpy(static_cast<void *>(&c), runtime, sizeof c);
-    c.variant = gk_le32(b + 12);
+    // A save resumes on every edition that plays the dungeon it was written
+    // for (the check above), and the game stays the edition that runs it:
+    // the edition a save names would switch the running game to another
+    // edition's rules and quick-save file. A runtime without an edition
+    // takes the save's.
+    if (!c.variant) c.variant = gk_le32(b + 12);
     c.level_graphics = -1;
     c.seed_word = gk_le32(b + 20);
     c.save_slot = (int16_t)gk_le16(b + 24);
@@ -428,6 +433,20 @@ int rqz_v1_runtime_load_game_from_path(RqzV1Runtime *runtime, const char *path) 
     return rqz_v1_runtime_apply_own_save(runtime, &header, body.data(), body.size());
 }
 
+namespace {
+
+// The classification of a save file, or of a save inside a disk image or
+// archive ("container::member"), named by its member: 1 when it classified.
+bool classify_save(const char *path, RqzV1SaveClassification *c) {
+    FileBytes f;
+    if (!f.read(path)) return false;
+    const char *member = path;
+    for (const char *p = std::strstr(path, "::"); p; p = std::strstr(p + 2, "::")) member = p + 2;
+    return rqz_v1_rqzwin_save_loader_boundary_classify(member, f.bytes, f.size, c) != -1;
+}
+
+}  // namespace
+
 int rqz_v1_runtime_can_load_resume_path(const char *path) {
     if (!path || !path[0]) return 0;
     RqzOwnSaveHeader header;
@@ -445,11 +464,24 @@ int rqz_v1_runtime_can_load_resume_path(const char *path) {
     if (rqz_v1_runtime_original_atari_backup_path(path, backup) == 1 &&
         rqz_v1_runtime_can_prepare_original_atari_save_file(backup))
         return 1;
+    // The classification's status is not read (its contract check consults
+    // no loader); what it found of the file is.
     auto c = std::make_unique<RqzV1SaveClassification>();
-    return rqz_v1_rqzwin_save_loader_boundary_classify_file(path, 0, c.get()) == 0 && c->file_kind >= 1 &&
-                   c->file_kind <= 5 && c->rqzwin_body_verified && c->body.first_block.verdict == 1
+    return classify_save(path, c.get()) && c->file_kind >= 1 && c->file_kind <= 5 && c->rqzwin_body_verified &&
+                   c->body.first_block.verdict == 1
                ? 1
                : 0;
+}
+
+const char *rqz_v1_runtime_rqzwin_resume_refusal(const char *path) {
+    if (!path || !path[0] || rqz_v1_runtime_can_load_resume_path(path)) return nullptr;
+    auto c = std::make_unique<RqzV1SaveClassification>();
+    if (!classify_save(path, c.get()) || !c->named || (c->shape != 4 && c->shape != 5))
+        return nullptr;
+    if (!c->rqzwin_header_valid) return "its first block does not verify";
+    if (c->first_block.verdict != 1) return "its first block carries the tk key (word 10), not the rqz key (word 29)";
+    if (!c->rqzwin_body_verified) return "its sections do not verify";
+    return "it is not a save the runtime resumes";
 }
 
 int rqz_v1_runtime_own_save_is_of_another_edition(const RqzV1Runtime *runtime, const char *path) {

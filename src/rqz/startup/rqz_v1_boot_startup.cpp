@@ -39,7 +39,7 @@ void host_fail(RqzV1BootStartupLaunch *launch, const char *message) {
 const char *static_handoff_text(const char *reason) {
     static const char *const known[] = {"RQZ RESUMED",       "RQZ RESUME FAILED", "RQZ IMPORT READY",
                                         "RQZ IMPORT FAILED", "RQZ READY",         "RQZ BOOT FAILED",
-                                        "RQZ ORIGINAL SAVE REQUIRED"};
+                                        "RQZ ORIGINAL SAVE REQUIRED", "RQZ RQZWIN SAVE NOT RESUMABLE"};
     for (const char *k : known) {
         if (std::strcmp(reason, k) == 0) return k;
     }
@@ -624,11 +624,16 @@ int rqz_v1_boot_apply_startup_handoff_pc34(RqzV1BootProfile *profile, const char
                                            const char *import_path, RqzV1StartupHandoffReceipt *receipt) {
     if (!profile) return 0;
     if (given(resume_path) && !rqz_v1_runtime_can_load_resume_path(resume_path)) {
+        // An rqzwin save the runtime does not take is told as what it is,
+        // not as a missing original save.
+        const char *refusal = rqz_v1_runtime_rqzwin_resume_refusal(resume_path);
+        if (refusal) std::fprintf(stderr, "glimmerak: RQZ rqzwin save not resumable: %s: %s\n", resume_path, refusal);
         if (receipt) {
             rqz_v1_runtime_startup_handoff_receipt_init_pc34(receipt);
             receipt->kind = 1;
             std::snprintf(receipt->status, sizeof receipt->status, "BOOT");
-            std::snprintf(receipt->reason, sizeof receipt->reason, "RQZ ORIGINAL SAVE REQUIRED");
+            std::snprintf(receipt->reason, sizeof receipt->reason, "%s",
+                          refusal ? "RQZ RQZWIN SAVE NOT RESUMABLE" : "RQZ ORIGINAL SAVE REQUIRED");
         }
         return 0;
     }

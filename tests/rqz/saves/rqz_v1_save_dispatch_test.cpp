@@ -289,29 +289,39 @@ TEST_F(RqzSaveDispatch, EachKindOfFileFindsItsReader) {
     };
     for (const File &f : files) ASSERT_TRUE(gktest::write_bytes(saves_.file(f.name), f.bytes));
 
+    ASSERT_TRUE(gktest::write_bytes(saves_.file("RQZGAME1.DAT"), Bytes(700, 0x41)));
     struct Case {
         std::string path;
         int can_resume;
         bool loads;
         bool original;  // remembered as the game's original Atari save
+        const char *refusal = nullptr;  // why an rqzwin save is not resumed
     };
+    const std::string tk_key = "its first block carries the tk key (word 10), not the rqz key (word 29)";
     const Case cases[] = {
         {media_.file("RQZ-B.ST") + "::MINI.DAT", 1, true, true},
         {saves_.file("RQZGAME.DAT"), 1, true, true},
         {saves_.file("SAVE1.DAT"), 1, true, true},
         {saves_.file("rqzgame.dat"), 1, true, true},
         {saves_.file("RQZGAME3.DAT"), 1, true, false},
+        // The same saves on the edition's disk, named by their member.
+        {media_.file("RQZ-B.ST") + "::RQZGAME3.DAT", 1, true, false},
+        {media_.file("RQZ-B.ST") + "::RQZGAME2.DAT", 0, false, false, tk_key.c_str()},
         // A legacy rqzwin save whose dungeon comes with it is not resumed
         // yet, and its key is not the one the resume check takes.
-        {saves_.file("RQZGAME2.DAT"), 0, false, false},
+        {saves_.file("RQZGAME2.DAT"), 0, false, false, tk_key.c_str()},
         {own, 1, true, false},
         {saves_.file("RQZGAME4.DAT"), 1, true, true},
         {saves_.file("JUNK.DAT"), 0, false, false},
+        // A save's name alone makes no rqzwin save.
+        {saves_.file("RQZGAME1.DAT"), 0, false, false},
         {saves_.file("MISSING.DAT"), 0, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(rqz_v1_runtime_can_load_resume_path(c.path.c_str()), c.can_resume);
+        const char *refusal = rqz_v1_runtime_rqzwin_resume_refusal(c.path.c_str());
+        EXPECT_STREQ(refusal ? refusal : "", c.refusal ? c.refusal : "");
         const int code = rqz_v1_runtime_load_game_from_path(a, c.path.c_str());
         EXPECT_EQ(code == 0, c.loads) << code;
         if (c.original && c.loads) {
