@@ -38,9 +38,11 @@ bool ready(const M11GameView *v) { return M11_AssetLoader_IsReady(&v->asset_load
 
 bool tk1_kind(const M11GameView *v) { return v->kind >= M11_GAME_KIND_TK1 && v->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE; }
 
+// Title B's Amiga file keeps its slot box as the Atari ST and Amiga sets
+// do (32 x 18, the box in its first 18 columns).
 bool atari_amiga_set(const M11GameView *v) {
     const M11AssetLoader &l = v->asset_loader;
-    return l.tk1_atari_st || (l.legacy && l.legacy_big_endian);
+    return l.tk1_atari_st || (l.legacy && l.legacy_big_endian) || l.rqz_amiga;
 }
 
 const M11Picture *picture(M11GameView *v, int32_t graphic) {
