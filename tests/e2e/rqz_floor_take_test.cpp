@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "golden.h"
 #include "play_probe.h"
 #include "rqz_amiga31_edition.h"
 #include "rqz_atari_edition.h"
@@ -56,6 +57,10 @@ std::string window_click(int x, int y) {
     return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" +
            std::to_string((y * 27 + 13) / 10);
 }
+
+// The window point of the Amiga view's point (x, y), the view starting at
+// (0, 33).
+std::string amiga_view_click(int x, int y) { return window_click(x, 33 + y); }
 
 // The window click on the inventory's mouth, and its point as the action
 // line gives it.
@@ -209,31 +214,40 @@ TEST_F(RqzFloorTake, AClickOnAFloorObjectTakesItIntoTheHand) {
     }
 }
 
-// The Amiga form, whose view lies where the Atari ST one does, in one
-// marked run from a saved game facing the torch: the torch is taken from
-// the cell ahead on the right, put down ahead on the left and taken back
-// from there, put down on the party's own square and taken back again. The
-// runtime's hand holds the torch with the cell it lay in, so each take
-// names the cell the last put-down used. The same clicks on the edition
+// The Amiga form in one marked run from a saved game facing the torch on
+// the floor ahead. A click answers what the view drew under it: on the
+// floor of the torch's cell but off the torch it takes nothing, on the
+// torch it takes it; a click on the floor of the cell ahead on the left
+// puts it down there, where it is drawn and taken back from; put down on
+// the party's own square, which the view does not show, it is not taken
+// by a click there. The runtime's hand holds the torch with the cell it
+// lay in. The pictures before the torch is taken and after it is put
+// down are checked against their goldens. The same clicks on the edition
 // whose frame stays black take nothing.
-TEST_F(RqzFloorTake, TheAmigaViewTakesAndPutsDownAsItIsDrawn) {
-    const std::string right = view_click(148, 100), left = view_click(76, 100), own = view_click(60, 125);
-    const std::string script = "mark:ahead," + right + ",wait3,mark:taken," + left +
-                               ",wait3,mark:put-down," + left + ",wait3,mark:taken-back," + own +
-                               ",wait3,mark:on-own-square," + own + ",wait3,mark:taken-again";
+TEST_F(RqzFloorTake, TheAmigaViewTakesAndPutsDownWhereItDraws) {
+    // The torch is drawn at view x 122-135 on the right, and at 93-106 once
+    // put down on the left, both at rows 91-99.
+    const std::string beside = amiga_view_click(150, 95), right = amiga_view_click(128, 95),
+                      left = amiga_view_click(76, 100), drawn_left = amiga_view_click(99, 95),
+                      own = amiga_view_click(60, 125);
+    const std::string script = "mark:ahead," + beside + ",wait3,mark:beside," + right + ",wait3,mark:taken," + left +
+                               ",wait3,mark:put-down," + drawn_left + ",wait3,mark:taken-back," + own +
+                               ",wait3,mark:on-own-square," + own + ",wait3,mark:not-shown";
     // Facing south, view cells 2 and 3 are the torch's cell 0 and cell 1
     // of the square ahead, view cell 0 cell 2 of the party's own.
     const unsigned none = 65535, torch = torch_ & 0x3FFF;
     const struct {
         const char *mark;
         unsigned hand;
+        const char *golden;  // or null
     } steps[] = {
-        {"ahead", none},
-        {"taken", torch},
-        {"put-down", none},
-        {"taken-back", torch | 1u << 14},
-        {"on-own-square", none},
-        {"taken-again", torch | 2u << 14},
+        {"ahead", none, "rqz_amiga/floor-torch-ahead"},
+        {"beside", none, nullptr},
+        {"taken", torch, nullptr},
+        {"put-down", none, "rqz_amiga/floor-torch-put-down"},
+        {"taken-back", torch | 1u << 14, nullptr},
+        {"on-own-square", none, nullptr},
+        {"not-shown", none, nullptr},
     };
     for (const char *form : {"amiga", "amiga-black"}) {
         SCOPED_TRACE(form);
@@ -257,7 +271,13 @@ TEST_F(RqzFloorTake, TheAmigaViewTakesAndPutsDownAsItIsDrawn) {
                 << m.receipt;
             // The view hash of the frame on screen, 0 while it shows no view.
             EXPECT_EQ(m.field("rqzViewportHash") == "0", black) << m.receipt;
+            if (black || !steps[i].golden) continue;
+            ASSERT_TRUE(m.has_frame) << r.err;
+            EXPECT_TRUE(gktest::matches_golden(steps[i].golden, m.frame));
         }
+        if (black) continue;
+        EXPECT_FALSE(marks[0].frame.pixels == marks[3].frame.pixels) << "the torch lies elsewhere";
+        EXPECT_TRUE(marks[0].frame.pixels == marks[1].frame.pixels) << "nothing taken beside the torch";
     }
 }
 

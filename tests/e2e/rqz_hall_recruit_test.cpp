@@ -54,16 +54,16 @@ std::string window_click(int x, int y) {
 }
 
 // The screen point in the middle of the portrait a mirror on the wall
-// ahead shows (the view starts at (48, 33) on the Atari ST and Amiga
-// editions).
-bool mirror_point(int *x, int *y) {
+// ahead shows, in a view whose corner is (view_x, 33): 48 on the Atari ST
+// editions, 0 on the Amiga ones.
+bool mirror_point(int view_x, int *x, int *y) {
     Tk1V1FrontWallSensor sensor{};
     Tk1V1MirrorRenderReceipt render{};
     if (!TK1_V1_ChampionMirror_F0172FrontWallSensorReceiptPc34(127, 0, 0, 1, 1, &sensor) ||
         !TK1_V1_ChampionMirror_BuildViewportRenderReceiptPc34(1, &sensor, &render) ||
         render.width <= 0)
         return false;
-    *x = 48 + render.dest_x + render.width / 2;
+    *x = view_x + render.dest_x + render.width / 2;
     *y = 33 + render.dest_y + render.height / 2;
     return true;
 }
@@ -104,14 +104,15 @@ protected:
     struct Form {
         const char *name, *folder, *catalogue, *startup;
         size_t startup_clicks;  // the start-up's own pointer lines, left out of the results
+        int view_x;             // the view's left column on screen
     };
     // The Atari ST start-up as in the live frame's test; the Amiga one
     // picks language 0 on its language screen, then opens the entrance's
     // doors.
-    static constexpr Form kAtari{"Atari ST", "edition", "catalogue.txt", "wait109,return,wait60", 0};
-    static constexpr Form kAtariTitled{"Atari ST", "titled", "catalogue.txt", "wait75", 0};
+    static constexpr Form kAtari{"Atari ST", "edition", "catalogue.txt", "wait109,return,wait60", 0, 48};
+    static constexpr Form kAtariTitled{"Atari ST", "titled", "catalogue.txt", "wait75", 0, 48};
     static constexpr Form kAmiga{"Amiga 3.1", "amiga", "amiga.txt",
-                                 "wait606,click:318:270,wait5,return,wait120", 1};
+                                 "wait606,click:318:270,wait5,return,wait120", 1, 0};
 
     // The start-up played through, then the script; with the action lines,
     // or without (they bring the debug overlay into the picture).
@@ -185,13 +186,8 @@ gktest::TempDir *RqzHallRecruit::dir_ = nullptr;
 constexpr const char *kToFirstMirror = "left,wait3,up,wait3,left,wait3,up,wait3";
 
 TEST_F(RqzHallRecruit, AMirrorsChampionJoinsTheNewGamesParty) {
-    int mx = 0, my = 0;
-    ASSERT_TRUE(mirror_point(&mx, &my));
-    const std::string mirror = window_click(mx, my),
-                      at = std::to_string(mx) + "," + std::to_string(my);
     // The candidate panel's resurrect box and cancel bar.
     const std::string resurrect = window_click(130, 110), cancel = window_click(160, 150);
-    const std::string offered = at + " 1 MIRROR/RESURRECT OR REINCARNATE";
     // Each path one run, marked after each case's script.
     struct Case {
         const char *name;
@@ -199,21 +195,24 @@ TEST_F(RqzHallRecruit, AMirrorsChampionJoinsTheNewGamesParty) {
         const char *champions;
         std::vector<std::string> results;
     };
-    const std::vector<std::vector<Case>> paths = {
-        {{"resurrected",
-          std::string(kToFirstMirror) + "," + mirror + ",wait3," + resurrect,
-          "1",
-          {offered, "130,110 1 MIRROR/RESURRECTED"}},
-         // Kept, the mirror offers nobody again.
-         {"a dark mirror", mirror, "1", {offered, "130,110 1 MIRROR/RESURRECTED", at + " 0 MIRROR/RESURRECTED"}}},
-        {{"cancelled",
-          std::string(kToFirstMirror) + "," + mirror + ",wait3," + cancel,
-          "0",
-          {offered, "160,150 1 MIRROR/CANCELLED"}}},
-    };
-    // The Amiga edition's view lies where the Atari ST one does, and the
-    // same point chooses its mirror.
+    // The mirror is pressed where each form's view shows it.
     for (const Form &form : {kAtari, kAmiga}) {
+        int mx = 0, my = 0;
+        ASSERT_TRUE(mirror_point(form.view_x, &mx, &my));
+        const std::string mirror = window_click(mx, my), at = std::to_string(mx) + "," + std::to_string(my);
+        const std::string offered = at + " 1 MIRROR/RESURRECT OR REINCARNATE";
+        const std::vector<std::vector<Case>> paths = {
+            {{"resurrected",
+              std::string(kToFirstMirror) + "," + mirror + ",wait3," + resurrect,
+              "1",
+              {offered, "130,110 1 MIRROR/RESURRECTED"}},
+             // Kept, the mirror offers nobody again.
+             {"a dark mirror", mirror, "1", {offered, "130,110 1 MIRROR/RESURRECTED", at + " 0 MIRROR/RESURRECTED"}}},
+            {{"cancelled",
+              std::string(kToFirstMirror) + "," + mirror + ",wait3," + cancel,
+              "0",
+              {offered, "160,150 1 MIRROR/CANCELLED"}}},
+        };
         for (const std::vector<Case> &path : paths) {
             SCOPED_TRACE(std::string(form.name) + ", the path from " + path[0].name);
             std::vector<std::string> steps;
@@ -240,7 +239,7 @@ TEST_F(RqzHallRecruit, AMirrorsChampionJoinsTheNewGamesParty) {
 // wall, where title A's frame shows the portrait, offers nobody.
 TEST_F(RqzHallRecruit, TheAtariStViewTakesTheMirrorWhereItDrawsIt) {
     int ax = 0, ay = 0, vx = 0, vy = 0;
-    ASSERT_TRUE(mirror_point(&ax, &ay));
+    ASSERT_TRUE(mirror_point(kAtariTitled.view_x, &ax, &ay));
     gktest::rqz_atari_view_mirror_point(&vx, &vy);
     ASSERT_GT(std::abs(ax - vx), 16) << "the two points lie apart";
     const Run run = play(kAtariTitled, std::string(kToFirstMirror) + "," + window_click(ax, ay) + ",wait3," +
@@ -261,7 +260,7 @@ TEST_F(RqzHallRecruit, TheAtariStViewTakesTheMirrorWhereItDrawsIt) {
 // from his box on the top row.
 TEST_F(RqzHallRecruit, TheCandidatesPanelAndTheRecruitsInventory) {
     int mx = 0, my = 0;
-    ASSERT_TRUE(mirror_point(&mx, &my));
+    ASSERT_TRUE(mirror_point(kAtari.view_x, &mx, &my));
     const std::string offer = std::string(kToFirstMirror) + "," + window_click(mx, my);
     // One run, marked after each step.
     const struct {
@@ -290,16 +289,43 @@ TEST_F(RqzHallRecruit, TheCandidatesPanelAndTheRecruitsInventory) {
     }
 }
 
-// The Amiga new game reaches its inventory the same way: the recruit's box
-// on the top row opens it, and the Amiga runtime surface shows the
-// inventory's picture over the view.
-TEST_F(RqzHallRecruit, TheAmigaRecruitsInventory) {
+// The Amiga hall as a new player meets it, in one marked run: facing the
+// first mirror, the view shows it with its champion's face inside (the
+// picture differs there from the one after the recruit, when the mirror
+// is dark); a click in the middle of that face recruits, and the party's
+// box (name and bars) stands on the top row; the recruit's box opens the
+// inventory, which the Amiga runtime surface shows over the view.
+TEST_F(RqzHallRecruit, TheAmigaHallShowsItsMirrorWhereAClickRecruits) {
     int mx = 0, my = 0;
-    ASSERT_TRUE(mirror_point(&mx, &my));
-    const std::string recruited = std::string(kToFirstMirror) + "," + window_click(mx, my) + ",wait3," +
-                                  window_click(130, 110) + ",wait3";
-    expect_recruit_and_inventory(play_marked(kAmiga, {recruited, window_click(50, 5)}, false),
-                                 "rqz_amiga/recruit-view", "rqz_amiga/recruit-inventory");
+    ASSERT_TRUE(mirror_point(kAmiga.view_x, &mx, &my));
+    const Run run = play_marked(kAmiga,
+                                {kToFirstMirror, window_click(mx, my) + ",wait3," + window_click(130, 110),
+                                 window_click(50, 5)},
+                                false);
+    ASSERT_EQ(run.r.exit_code, 0) << run.all;
+    ASSERT_EQ(run.marks.size(), 3u) << run.all;
+    const struct {
+        const char *champions, *golden;
+    } steps[] = {{"0", "rqz_amiga/mirror-ahead"}, {"1", "rqz_amiga/recruit-view"}, {"1", "rqz_amiga/recruit-inventory"}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const gktest::ProbeMark &m = run.marks[i];
+        SCOPED_TRACE(steps[i].golden);
+        EXPECT_EQ(m.field("party"), "1,1,3") << m.receipt;
+        EXPECT_EQ(m.field("champions"), steps[i].champions) << m.receipt;
+        ASSERT_TRUE(m.has_frame) << run.all;
+        EXPECT_TRUE(gktest::matches_golden(steps[i].golden, m.frame));
+    }
+    // The face is drawn where the click was taken.
+    auto at = [](const gktest::Image &image, int x, int y) {
+        const size_t bytes = image.kind == gktest::Image::Kind::Rgba ? 4 : 1;
+        const size_t i = ((size_t)y * (size_t)image.width + (size_t)x) * bytes;
+        return std::vector<uint8_t>(image.pixels.begin() + (long)i, image.pixels.begin() + (long)(i + bytes));
+    };
+    int differ = 0;
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx)
+            differ += at(run.marks[0].frame, mx + dx, my + dy) != at(run.marks[1].frame, mx + dx, my + dy);
+    EXPECT_GT(differ, 0) << "the champion's face around " << mx << "," << my;
 }
 
 // The Amiga recruit's spell panel, in one marked run. A click on the spell
@@ -313,7 +339,7 @@ TEST_F(RqzHallRecruit, TheAmigaRecruitsInventory) {
 // rune the caster cannot pay for is refused with its reason.
 TEST_F(RqzHallRecruit, TheAmigaRecruitsSpellPanel) {
     int mx = 0, my = 0;
-    ASSERT_TRUE(mirror_point(&mx, &my));
+    ASSERT_TRUE(mirror_point(kAmiga.view_x, &mx, &my));
     const std::string recruited = std::string(kToFirstMirror) + "," + window_click(mx, my) + ",wait3," +
                                   window_click(130, 110) + ",wait3";
     gktest::TempDir shots;
@@ -387,8 +413,13 @@ TEST_F(RqzHallRecruit, TheAmigaRecruitsSpellPanel) {
         return image;
     };
     const gktest::Image closed = steady(marks[0].frame), open = steady(marks[1].frame),
-                        cleared = steady(marks[5].frame);
+                        runes = steady(marks[2].frame), cleared = steady(marks[5].frame);
     EXPECT_TRUE(gktest::matches_golden("rqz_amiga/spell-panel-open", open));
+    // The caster's tab and name over the spell lines, the symbols to choose
+    // from, and LO and VI written in the cells of the runes entered, in the
+    // edition's font (item 557 of its graphics file).
+    EXPECT_TRUE(gktest::matches_golden("rqz_amiga/spell-panel-runes", runes));
+    EXPECT_FALSE(runes.pixels == open.pixels);
     EXPECT_FALSE(open.pixels == closed.pixels);
     // Below the party's top row the cleared frame is the closed one again;
     // in the top row the recruit's mana bar is short of the runes' mana.
@@ -539,16 +570,16 @@ TEST_F(RqzHallRecruit, TheAtariStRecruitPutsTheTorchDownAgain) {
 // Two right turns from facing the mirror (west): north on the Atari ST
 // form, east on the Amiga one.
 TEST_F(RqzHallRecruit, ThePartyMovesOnAfterTheRecruit) {
-    int mx = 0, my = 0;
-    ASSERT_TRUE(mirror_point(&mx, &my));
-    const std::string recruited = std::string(kToFirstMirror) + "," + window_click(mx, my) + ",wait3," +
-                                  window_click(130, 110) + ",wait3";
     const struct {
         const Form &form;
         const char *party;
     } cases[] = {{kAtari, "1,1,0"}, {kAmiga, "1,1,1"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.form.name);
+        int mx = 0, my = 0;
+        ASSERT_TRUE(mirror_point(c.form.view_x, &mx, &my));
+        const std::string recruited = std::string(kToFirstMirror) + "," + window_click(mx, my) + ",wait3," +
+                                      window_click(130, 110) + ",wait3";
         const Run run = play(c.form, recruited + ",tr,wait3,tr,wait3", false);
         ASSERT_EQ(run.r.exit_code, 0) << run.all;
         EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), "1") << run.all;

@@ -256,6 +256,15 @@ bool all_black(const gktest::Image &frame) {
     return true;
 }
 
+// Window points (the 960 x 540 window shows the 320 x 200 picture 2.7
+// times over from x 48) of a picture point, of a point of the Atari ST view
+// at (48, 33) and of one of the Amiga view at (0, 33).
+std::string window_click(int x, int y) {
+    return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string((y * 27 + 13) / 10);
+}
+std::string view_click(int x, int y) { return window_click(48 + x, 33 + y); }
+std::string amiga_view_click(int x, int y) { return window_click(x, 33 + y); }
+
 // The FM Towns switch screens' game button as the 960 x 540 window shows
 // it (the picture 2.7 times over from x 48).
 std::string fmtowns_game_click() {
@@ -427,21 +436,19 @@ TEST_F(RqzPlay, ThePartyFallsClimbsTheStairsAndIsTeleported) {
 // passes four ticks after the press, not three. On every walking form.
 TEST_F(RqzPlay, ADoorButtonOpensTheDoorAfterItsSteps) {
     const std::string mini = dir_->file("atari/RQZ-B.ST") + "::MINI.DAT";
-    // The button's middle, (167, 48) of the view at (48, 33), in the 960 x
-    // 540 window that shows the picture 2.7 times over from x 48.
-    const std::string press = "click:" + std::to_string(48 + ((48 + 167) * 27 + 13) / 10) + ":" +
-                              std::to_string(((33 + 48) * 27 + 13) / 10);
     const std::string to_door = "sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3";
-    const struct {
-        const char *name;
-        std::string script;
-        const char *party;
-    } steps[] = {
-        {"before-the-door", to_door + ",up,wait:3", "5,4,1"},
-        {"three-ticks-after-the-press", to_door + "," + press + ",wait:3,up", "5,4,1"},
-        {"four-ticks-after-the-press", to_door + "," + press + ",wait:4,up", "6,4,1"},
-    };
     for (const Form &form : {kForms[0], kForms[2]}) {
+        // The button's middle, (167, 48) of the view.
+        const std::string press = form.name == std::string("amiga") ? amiga_view_click(167, 48) : view_click(167, 48);
+        const struct {
+            const char *name;
+            std::string script;
+            const char *party;
+        } steps[] = {
+            {"before-the-door", to_door + ",up,wait:3", "5,4,1"},
+            {"three-ticks-after-the-press", to_door + "," + press + ",wait:3,up", "5,4,1"},
+            {"four-ticks-after-the-press", to_door + "," + press + ",wait:4,up", "6,4,1"},
+        };
         for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
             SCOPED_TRACE(std::string(form.name) + " step \"" + steps[i].name + "\": " + steps[i].script);
             const ProgramRun r = play(form, steps[i].script, {"--save", mini});
@@ -751,14 +758,6 @@ TEST_F(RqzPlay, TheOriginalPacingTicksOnceAFrame) {
     EXPECT_EQ(cuts[2].tick - cuts[0].tick, 1);
     EXPECT_EQ(cuts[3].tick - cuts[0].tick, 1);
 }
-
-// Window points (the 960 x 540 window shows the 320 x 200 picture 2.7
-// times over from x 48) of a picture point and of a point of the view at
-// (48, 33).
-std::string window_click(int x, int y) {
-    return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string((y * 27 + 13) / 10);
-}
-std::string view_click(int x, int y) { return window_click(48 + x, 33 + y); }
 
 // The pointer lines of the --debug trace, in order: "x,y result action/outcome".
 std::vector<std::string> pointer_results(const std::string &err) {
@@ -1190,7 +1189,7 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
         {"back to the torch",
          "down,wait:3,tl,wait:3,up,wait:3,up,wait:3,tl,wait:3,up,wait:3,up,wait:3,tl,wait:3",
          {"0 5,4,1", "0 5,4,0", "0 5,3,0", "0 5,2,0", "0 5,2,3", "0 4,2,3", "0 3,2,3", "0 3,2,2"}},
-        {"the torch taken from the floor", view_click(148, 100) + ",wait:3", {}},
+        {"the torch taken from the floor", view_click(128, 95) + ",wait:3", {}},
         {"to the open door",
          "tl,wait:3,up,wait:3,up,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3",
          {"0 3,2,1", "0 4,2,1", "0 5,2,1", "0 5,3,1", "0 5,4,1", "0 5,5,1", "0 5,6,1", "0 6,6,1"}},
@@ -1273,9 +1272,11 @@ TEST_F(RqzPlay, TheFmTownsFormDrawsTheTorchOnTheFloorAndTakesIt) {
     const auto view_click = [](int x, int y) {
         return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string(((33 + y) * 27 + 13) / 10);
     };
+    // The torch is drawn at view x 122-135, rows 91-99; the floor of its
+    // cell reaches x 183 and row 114.
     const std::string script = "wait110," + towns + ",wait:5,return,wait:57,up,wait:3,tr,wait:3,mark:torch-ahead," +
-                               view_click(148, 100) + ",wait:3,mark:taken," + view_click(148, 100) +
-                               ",wait:3,mark:put-down," + view_click(148, 100) + ",wait:3," + view_click(160, 40) +
+                               view_click(128, 95) + ",wait:3,mark:taken," + view_click(148, 100) +
+                               ",wait:3,mark:put-down," + view_click(128, 95) + ",wait:3," + view_click(160, 40) +
                                ",wait:1,mark:thrown,wait:60,mark:fallen";
     const ProgramRun r = play(kForms[1], script, {"--debug"}, 1);
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
@@ -1905,7 +1906,7 @@ TEST_F(RqzPlay, TheAmigaFormThrowsTheHeldObjectDownTheHall) {
         light_the_hall(rt);
         ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
     }
-    const ProgramRun r = play(kForms[2], "wait:2,mark:held," + view_click(160, 40) +
+    const ProgramRun r = play(kForms[2], "wait:2,mark:held," + amiga_view_click(160, 40) +
                                              ",wait:1,mark:thrown,wait:1,mark:in-flight,wait:60,mark:fallen,key:f5,"
                                              "wait:1",
                               {"--save", save, "--debug"});

@@ -31,10 +31,8 @@ std::string graphics() {
     std::map<int, Bytes> items;
     for (int item = 2; item <= 5; ++item) items[item] = rqz_startup_legacy_item(item);
     for (int item : {9, 10, 13, 17, 26, 28, 40, 80, 81, 346}) items[item] = rqz_live_frame_legacy_item(item);
-    // The champions' top row, and the HUD's 6-pixel font, item 695 as the
-    // FM Towns file numbers it, a raw 768-byte bitmap.
+    // The champions' top row.
     for (int item : {8, 15, 16, 32, 33, 34, 35, 37, 38, 39}) items[item] = rqz_champion_row_legacy_item(item);
-    items[695] = synthetic_font_bitmap();
     for (int item = 166; item <= 187; ++item) items[item] = rqz_live_frame_legacy_item(item);
     for (int item = 316; item <= 532; ++item)
         if (Bytes thing = rqz_thing_legacy_item(item); !thing.empty()) items[item] = std::move(thing);
@@ -42,6 +40,9 @@ std::string graphics() {
     // thrown object flies as its picture), numbered as the FM Towns file
     // numbers them over the Atari ST creature poses there.
     for (int item = 498; item <= 583; ++item) items[item] = rqz_object_native_legacy_item(item);
+    // The HUD's 6-pixel font, a raw 768-byte bitmap, at 557 as in the
+    // Atari ST file (no object of the hall is pictured there).
+    items[557] = synthetic_font_bitmap();
     // The creatures' native pictures the running view draws them with, each
     // type's front, side, back and attack views: the same poses again.
     for (int type = 0; type < TK1_CREATURE_TYPE_COUNT; ++type) {

@@ -65,6 +65,14 @@ int m11_build_tk1_spell_area_overlay_plan(const M11GameView *view, M11SpellAreaP
 // was drawn.
 int m11_draw_v1_spell_area_overlay(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
 
+// What the spell area draws over its background, `offset` rows down: the
+// champions' tabs, the caster's name (in the edition's own font only), the
+// symbols to choose from and the runes entered (with `entered_only`, those
+// entered up to the first empty one; else the whole line). 1 when drawn,
+// 0 without a plan (no caster).
+int m11_draw_v1_spell_area_cells(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height,
+                                 int32_t offset, int32_t entered_only);
+
 // One 14 x 12 label cell of graphic 11 (14 x 39): source row 26 when
 // `second` is set, else 13, copied to (x, y). 1 when copied.
 int m11_blit_spell_label_cell(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height, int32_t x,

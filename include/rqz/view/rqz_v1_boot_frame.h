@@ -46,7 +46,8 @@ struct RqzV1BootLiveFrame {
 };
 
 // Column 48, row 33, except the FM Towns editions: English (variant 9) at
-// column 0, Japanese (10) at column 0, row 31. A null profile gives 48, 33.
+// column 0, Japanese (10) at column 0, row 31; and the Amiga editions (5, 6,
+// 11, 12) at column 0. A null profile gives 48, 33.
 // Either output may be null.
 void rqz_v1_boot_viewport_origin_pc34(const RqzV1BootProfile *profile, int32_t *x, int32_t *y);
 

@@ -161,6 +161,42 @@ int32_t menu_rows(const uint8_t *indices) {
     return indices[2] != M11_ACTION_NO_ACTION ? 3 : 2;
 }
 
+// The spell area's cells over its background, f rows down.
+void draw_cells(M11GameView *view, const M11SpellAreaPlan &plan, int32_t f, bool entered_only, uint8_t *framebuffer,
+                int32_t width, int32_t height) {
+    // The tab row starts black; XOR with 4 turns each shown tab's pixels
+    // into colour 4, as the title drew them.
+    m11_fill_rect(framebuffer, width, height, kCellsX, M11_SPELL_AREA_Y + f, kCellsWidth, 8, 0);
+    for (int32_t k = 0; k < plan.tab_count; ++k) {
+        const M11SpellAreaTab &t = plan.tabs[k];
+        if (!t.shown) continue;
+        for (int64_t y = (int64_t)t.y0 + f; y <= (int64_t)t.y1 + f; ++y) {
+            if (y < 0 || y >= height) continue;
+            for (int64_t x = t.x0; x <= t.x1; ++x)
+                if (x >= 0 && x < width) framebuffer[y * width + x] ^= 4;
+        }
+    }
+
+    if (m11_tk1_pc34_hud_font_is_source_bound(view)) {
+        const Tk1Champion &caster = view->world.party.champions[plan.caster];
+        const M11ClipRect whole{0, 0, width, height};
+        for (int32_t k = 0; k < 8 && k < (int32_t)sizeof caster.name && caster.name[k]; ++k)
+            m11_draw_tk1_m653_cell_clipped_at_baseline(g_activeOriginalFont, framebuffer, width, height,
+                                                       235 + 14 * plan.caster + 6 * k, 48 + f,
+                                                       (uint8_t)caster.name[k], 0, 4, &whole);
+    }
+
+    const M11ClipRect rune_clip{M11_SPELL_AREA_X, 50 + f, M11_SPELL_AREA_WIDTH, 12};
+    for (int32_t j = 0; j < plan.symbol_count; ++j) draw_cell(plan.symbols[j], f, rune_clip, framebuffer, width, height);
+    const M11ClipRect entered_clip{M11_SPELL_AREA_X, 62 + f, M11_SPELL_AREA_WIDTH, 12};
+    for (int32_t j = 0; j < TK1_SPELL_AREA_SYMBOLS; ++j) {
+        // The legacy editions draw only the runes entered; the PC edition
+        // blanks the rest of the line with space cells.
+        if (entered_only && !plan.entered[j].entered) break;
+        draw_cell(plan.entered[j], f, entered_clip, framebuffer, width, height);
+    }
+}
+
 }  // namespace
 
 int m11_build_tk1_spell_area_overlay_plan(const M11GameView *view, M11SpellAreaPlan *plan) {
@@ -243,37 +279,16 @@ int m11_draw_v1_spell_area_overlay(M11GameView *view, uint8_t *framebuffer, int3
         break;
     }
 
-    // The tab row starts black; XOR with 4 turns each shown tab's pixels
-    // into colour 4, as the title drew them.
-    m11_fill_rect(framebuffer, width, height, kCellsX, M11_SPELL_AREA_Y + f, kCellsWidth, 8, 0);
-    for (int32_t k = 0; k < plan.tab_count; ++k) {
-        const M11SpellAreaTab &t = plan.tabs[k];
-        if (!t.shown) continue;
-        for (int64_t y = (int64_t)t.y0 + f; y <= (int64_t)t.y1 + f; ++y) {
-            if (y < 0 || y >= height) continue;
-            for (int64_t x = t.x0; x <= t.x1; ++x)
-                if (x >= 0 && x < width) framebuffer[y * width + x] ^= 4;
-        }
-    }
+    draw_cells(view, plan, f, route == SpellRoute::Legacy, framebuffer, width, height);
+    return 1;
+}
 
-    if (m11_tk1_pc34_hud_font_is_source_bound(view)) {
-        const Tk1Champion &caster = view->world.party.champions[plan.caster];
-        const M11ClipRect whole{0, 0, width, height};
-        for (int32_t k = 0; k < 8 && k < (int32_t)sizeof caster.name && caster.name[k]; ++k)
-            m11_draw_tk1_m653_cell_clipped_at_baseline(g_activeOriginalFont, framebuffer, width, height,
-                                                       235 + 14 * plan.caster + 6 * k, 48 + f,
-                                                       (uint8_t)caster.name[k], 0, 4, &whole);
-    }
-
-    const M11ClipRect rune_clip{M11_SPELL_AREA_X, 50 + f, M11_SPELL_AREA_WIDTH, 12};
-    for (int32_t j = 0; j < plan.symbol_count; ++j) draw_cell(plan.symbols[j], f, rune_clip, framebuffer, width, height);
-    const M11ClipRect entered_clip{M11_SPELL_AREA_X, 62 + f, M11_SPELL_AREA_WIDTH, 12};
-    for (int32_t j = 0; j < TK1_SPELL_AREA_SYMBOLS; ++j) {
-        // The legacy editions draw only the runes entered; the PC edition
-        // blanks the rest of the line with space cells.
-        if (route == SpellRoute::Legacy && !plan.entered[j].entered) break;
-        draw_cell(plan.entered[j], f, entered_clip, framebuffer, width, height);
-    }
+int m11_draw_v1_spell_area_cells(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height,
+                                 int32_t offset, int32_t entered_only) {
+    if (!view || !fb_ok(framebuffer, width, height)) return 0;
+    M11SpellAreaPlan plan{};
+    if (!m11_build_tk1_spell_area_overlay_plan(view, &plan)) return 0;
+    draw_cells(view, plan, offset, entered_only != 0, framebuffer, width, height);
     return 1;
 }
 

@@ -13,6 +13,7 @@
 #include "hud_text_m11.h"
 #include "indexed_draw_m11.h"
 #include "object_icon_m11.h"
+#include "rqz_v1_boot_bridge.h"
 #include "status_queries_m11.h"
 #include "tk1_champion_panel.h"
 #include "tk1_dungeon_access.h"
@@ -37,9 +38,11 @@ bool ready(const M11GameView *v) { return M11_AssetLoader_IsReady(&v->asset_load
 
 bool tk1_kind(const M11GameView *v) { return v->kind >= M11_GAME_KIND_TK1 && v->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE; }
 
+// Title B's Amiga file keeps its slot box as the Atari ST and Amiga sets
+// do (32 x 18, the box in its first 18 columns).
 bool atari_amiga_set(const M11GameView *v) {
     const M11AssetLoader &l = v->asset_loader;
-    return l.tk1_atari_st || (l.legacy && l.legacy_big_endian);
+    return l.tk1_atari_st || (l.legacy && l.legacy_big_endian) || l.rqz_amiga;
 }
 
 const M11Picture *picture(M11GameView *v, int32_t graphic) {
@@ -98,8 +101,9 @@ int32_t clean_text(const char *field, int32_t size, char *out) {
 
 int32_t icon_of(M11GameView *v, uint16_t thing) {
     if (!real_thing(thing)) return -1;
-    // Title B's icons come from its boot profile, which this view does not hold.
-    if (v->kind == M11_GAME_KIND_RQZ) return -1;
+    // Title B's icons come from its runtime, its things being its own.
+    if (v->kind == M11_GAME_KIND_RQZ)
+        return v->rqz.boot_profile ? rqz_v1_boot_runtime_object_icon_index_pc34(v->rqz.boot_profile, thing) : -1;
     if (!v->world.dungeon_things) return -1;
     return tk1_v1_dungeon_get_object_icon_index_pc34(v->world.dungeon_things, thing, v->world.party.direction);
 }

@@ -27,6 +27,7 @@ RqzV1Runtime *running(RqzV1BootProfile *profile) {
 }
 
 bool fmtowns(int32_t variant) { return variant == 9 || variant == 10; }
+bool amiga(int32_t variant) { return variant == 5 || variant == 6 || variant == 11 || variant == 12; }
 
 uint32_t fnv(uint32_t h, uint8_t byte) { return gk_fnv1a32_byte(h, byte); }
 
@@ -42,7 +43,9 @@ bool active_projectile_at(const Tk1ProjectileList &list, const RqzV1PendingTelep
 
 void rqz_v1_boot_viewport_origin_pc34(const RqzV1BootProfile *profile, int32_t *x, int32_t *y) {
     const int32_t variant = profile ? profile->variant : 0;
-    if (x) *x = fmtowns(variant) ? 0 : 48;
+    // The Amiga surface puts the inventory over the view at (0, 33) and its
+    // action and arrow pictures from x 233: its view lies at x 0 as well.
+    if (x) *x = fmtowns(variant) || amiga(variant) ? 0 : 48;
     if (y) *y = variant == 10 ? 31 : 33;
 }
 

@@ -96,7 +96,7 @@ int solid_picture(void *, int16_t, const uint8_t **pixels, int32_t *w, int32_t *
 TEST(RqzBootFrame, ViewOriginByEdition) {
     const struct {
         int32_t variant, x, y;
-    } cases[] = {{3, 48, 33}, {5, 48, 33}, {11, 48, 33}, {9, 0, 33}, {10, 0, 31}};
+    } cases[] = {{3, 48, 33}, {4, 48, 33}, {5, 0, 33}, {6, 0, 33}, {11, 0, 33}, {12, 0, 33}, {9, 0, 33}, {10, 0, 31}};
     RqzV1BootProfile *p = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
     for (const auto &c : cases) {
         p->variant = c.variant;

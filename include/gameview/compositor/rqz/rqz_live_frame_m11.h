@@ -54,6 +54,16 @@ int m11_draw_rqz_v1_runtime_hud(M11GameView *view, uint8_t *target, int32_t widt
 // message area. 1 drawn; 0 when only the cleared party boxes and the
 // message area were (or nothing, off an Amiga game).
 int m11_draw_rqz_amiga_party_hud(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
+
+// The Amiga spell area's cells (tabs, caster's name, symbols, runes
+// entered) over its spell lines, for the runtime's party; the cells are
+// written in the edition's font, and stay empty without it. 1 when drawn.
+int m11_draw_rqz_amiga_spell_cells(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
+
+// The Amiga inventory's contents (slot boxes and the icons of the things
+// in them, the champion's portrait, name and values) over its picture,
+// title A's inventory panel drawn for the runtime's party. 1 when drawn.
+int m11_draw_rqz_amiga_inventory(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
 // The FM Towns editions' own action menu of the acting champion (its rows
 // by the actions offered) and movement arrows, from graphics 10 and 13 of
 // the edition's file; while no champion acts, the champions' action-hand

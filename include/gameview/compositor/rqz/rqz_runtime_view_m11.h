@@ -140,13 +140,20 @@ struct M11RqzAmigaSurfaceSource {
     // Draws the party's top row and the message area over the frame (null:
     // none); the candidate's portrait goes over it.
     int (*party_hud)(void *user, uint8_t *framebuffer, int32_t width, int32_t height);
+    // Draws the caster's tabs, name and rune cells over the spell lines
+    // (null: none).
+    int (*spell_cells)(void *user, uint8_t *framebuffer, int32_t width, int32_t height);
+    // Draws the open inventory's contents over its picture, after the top
+    // row (null: none).
+    int (*inventory_panel)(void *user, uint8_t *framebuffer, int32_t width, int32_t height);
 };
 
 // The whole running frame of the Amiga editions: the light palette, then
 // the dungeon view with the action (graphic 10, a champion acting) or
 // arrow picture (13), or the inventory (17) with the rename (27) or
 // candidate (40) panel and the candidate's portrait, and the spell lines
-// (9) while the spell panel is open; the party's top row and message area
+// (9) while the spell panel is open, the spell area's cells over them; the
+// party's top row and message area
 // before the portrait. Every picture must have its size.
 // The runtime view hash is zeroed. 1 drawn; 0 before anything is cleared
 // when a picture, a fact or the palette is missing.

@@ -37,6 +37,14 @@ int party_hud(void *user, uint8_t *framebuffer, int32_t width, int32_t height) {
     return m11_draw_rqz_amiga_party_hud(static_cast<M11GameView *>(user), framebuffer, width, height);
 }
 
+int spell_cells(void *user, uint8_t *framebuffer, int32_t width, int32_t height) {
+    return m11_draw_rqz_amiga_spell_cells(static_cast<M11GameView *>(user), framebuffer, width, height);
+}
+
+int inventory_panel(void *user, uint8_t *framebuffer, int32_t width, int32_t height) {
+    return m11_draw_rqz_amiga_inventory(static_cast<M11GameView *>(user), framebuffer, width, height);
+}
+
 }  // namespace
 
 int m11_rqz_present_amiga_runtime_surface(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
@@ -69,5 +77,7 @@ int m11_rqz_present_amiga_runtime_surface(M11GameView *view, uint8_t *target, in
     s.picture = picture;
     s.render_view = render_view;
     s.party_hud = party_hud;
+    s.spell_cells = spell_cells;
+    s.inventory_panel = inventory_panel;
     return m11_rqz_compose_amiga_runtime_surface(&s, &view->rqz_atari_view_hash, target, width, height);
 }

@@ -14,6 +14,7 @@
 #include "message_area_m11.h"
 #include "movement_arrows_m11.h"
 #include "hud_text_m11.h"
+#include "inventory_panel_m11.h"
 #include "indexed_draw_m11.h"
 #include "party_hud_source_m11.h"
 #include "party_commands_m11.h"
@@ -26,6 +27,7 @@
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_v1_boot_bridge.h"
 #include "rqz_v1_boot_frame.h"
+#include "rqz_v1_character.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_floor_grab.h"
 #include "rqz_v1_graphics_files.h"
@@ -328,13 +330,15 @@ void clear_and_message(M11GameView *view, uint8_t *target, int32_t width, int32_
     m11_clear_rqz_v1_message_area_source_owned(view, target, width, height);
 }
 
-// The Atari ST editions write the champions' names and the HUD's labels in
-// their own 6-pixel font, item 557 of their graphics file (a raw 768-byte
-// bitmap), the FM Towns and Amiga editions in theirs, item 695; taken once
-// unless a font is loaded already.
 // The Atari ST editions' graphics file holds this many items; another
 // count is another file, whose item 557 is no font.
 constexpr int32_t kAtariStGraphicsItems = 563;
+
+// The Atari ST editions write the champions' names and the HUD's labels in
+// their own 6-pixel font, item 557 of their graphics file (a raw 768-byte
+// bitmap), the Amiga editions in theirs, item 557 of their file when it is
+// such a bitmap, and the FM Towns editions in theirs, item 695; taken once
+// unless a font is loaded already.
 
 void bind_edition_font(M11GameView *view) {
     M11AssetLoader &loader = view->asset_loader;
@@ -345,17 +349,18 @@ void bind_edition_font(M11GameView *view) {
             view->font_loaded = 1;
         return;
     }
-    // The Amiga files number their items as the FM Towns one does (the
-    // inscription lines are item 696 in both): the font is item 695, kept
-    // whole.
+    // The Amiga file keeps it whole (not compressed); an item 557 of
+    // another size is no font, and the HUD goes without one.
     RqzV1AmigaGraphicsItem item{};
-    if (loader.rqz_amiga && loader.rqz_amiga_bytes &&
-        rqz_v1_amiga_graphics_item(loader.rqz_amiga_bytes, (size_t)loader.rqz_amiga_size, kEditionFontItem, &item) ==
-            1 &&
-        item.stored_size == sizeof raw && item.expanded_size == sizeof raw &&
-        (uint64_t)item.offset + sizeof raw <= loader.rqz_amiga_size) {
-        std::memcpy(raw, loader.rqz_amiga_bytes + item.offset, sizeof raw);
-        if (M11_Font_LoadFromRawBitmap(&view->font, kEditionFontItem, raw, sizeof raw)) view->font_loaded = 1;
+    if (loader.rqz_amiga) {
+        if (loader.rqz_amiga_bytes &&
+            rqz_v1_amiga_graphics_item(loader.rqz_amiga_bytes, (size_t)loader.rqz_amiga_size, M11_FONT_ITEM,
+                                       &item) == 1 &&
+            item.stored_size == sizeof raw && item.expanded_size == sizeof raw &&
+            (uint64_t)item.offset + sizeof raw <= loader.rqz_amiga_size) {
+            std::memcpy(raw, loader.rqz_amiga_bytes + item.offset, sizeof raw);
+            if (M11_Font_LoadFromRawBitmap(&view->font, M11_FONT_ITEM, raw, sizeof raw)) view->font_loaded = 1;
+        }
         return;
     }
     RqzV1Img2Receipt receipt{};
@@ -688,6 +693,53 @@ int m11_draw_rqz_amiga_party_hud(M11GameView *view, uint8_t *target, int32_t wid
     return draw_champion_row_and_message(view, target, width, height);
 }
 
+int m11_draw_rqz_amiga_spell_cells(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+    const RqzV1BootProfile *p = profile_of(view);
+    if (!p || !amiga(p->variant) || !target_ok(target, width, height)) return 0;
+    M11RqzV1MirrorReceipt receipt;
+    if (!m11_rqz_v1_boot_runtime_mirror_receipt(view, &receipt) || !receipt.party_present) return 0;
+    // The edition's own font only: another one would write other glyphs
+    // in the cells.
+    const M11Font *font = g_activeOriginalFont;
+    const bool own_font = view->font_loaded && M11_Font_IsLoaded(&view->font) &&
+                          M11_Font_ResolvedGraphicIndex(&view->font) == M11_FONT_ITEM;
+    g_activeOriginalFont = own_font ? &view->font : nullptr;
+    // The caster and every champion's line are the runtime's, as the
+    // party is.
+    const RqzV1Runtime &rt = p->runtime;
+    const Tk1SpellState kept = view->spell;
+    view->spell.caster = rt.magic_caster;
+    for (int32_t k = 0; k < TK1_SPELL_CHAMPIONS; ++k) {
+        Tk1SpellLine &line = view->spell.lines[k];
+        line = Tk1SpellLine{};
+        uint8_t runes[4] = {};
+        int row = 0;
+        if (k >= receipt.party.champion_count || !rqz_v1_runtime_get_champion_runes(&rt, k, runes, &row)) continue;
+        for (int32_t i = 0; i < 4 && i < TK1_SPELL_MAX_RUNES && runes[i]; ++i) {
+            line.runes[i] = runes[i];
+            line.count = (uint8_t)(i + 1);
+        }
+    }
+    int drawn = 0;
+    {
+        PartyFields party(view, receipt);
+        // The Amiga, like the Atari ST, writes only the runes entered.
+        drawn = m11_draw_v1_spell_area_cells(view, target, width, height, 0, 1);
+    }
+    view->spell = kept;
+    g_activeOriginalFont = font;
+    return drawn;
+}
+
+int m11_draw_rqz_amiga_inventory(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+    const RqzV1BootProfile *p = profile_of(view);
+    if (!p || !amiga(p->variant) || !target_ok(target, width, height) || !view->inventory_open) return 0;
+    M11RqzV1MirrorReceipt receipt;
+    if (!m11_rqz_v1_boot_runtime_mirror_receipt(view, &receipt) || !receipt.party_present) return 0;
+    PartyFields party(view, receipt);
+    return m11_draw_inventory_panel(view, target, width, height);
+}
+
 namespace {
 
 // The FM Towns area drawers' common gate: title B on an FM Towns edition
@@ -802,10 +854,10 @@ int m11_rqz_live_movement_input(M11GameView *view, int32_t token) {
 
 namespace {
 
-// The view cell under a point of the view, the view's top-left at (0, 0):
-// the two near cells of the party's square along the bottom rows, the two
-// of the square in front above them; -1 elsewhere. The zones are title A's,
-// moved with the view, so both titles take from the floor alike.
+// The floor's view cell under a point of the view, the view's top-left at
+// (0, 0): the two near cells of the party's square along the bottom rows,
+// the two of the square in front above them; -1 elsewhere. The zones are
+// title A's, moved with the view, so both titles put objects down alike.
 int32_t floor_view_cell(int32_t x, int32_t y) {
     auto in = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
     if (in(y, 115, 135)) return in(x, 24, 111) ? 0 : in(x, 112, 199) ? 1 : -1;
@@ -874,11 +926,30 @@ int m11_rqz_live_floor_click(M11GameView *view, int32_t x, int32_t y) {
     // Elsewhere the floor is where the view on screen draws it: the boot
     // view's frame and the Amiga surface's each say whether it is there.
     if (!view->rqz_live.presented && !view->rqz_atari_st_handoff_complete) return 0;
-    const int32_t cell = floor_view_cell(x - ox, y - oy);
-    if (x - ox < 0 || x - ox >= kViewW || cell < 0) return 0;
-    if (holding)
-        return rqz_v1_runtime_drop_leader_hand_for_view_cell_pc34(&rt, cell, &thing) == 1 ? 1 : 0;
-    return rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(&rt, cell, &thing) == 1 ? 1 : 0;
+    const int32_t vx = x - ox, vy = y - oy;
+    if (vx < 0 || vx >= kViewW || vy < 0 || vy >= kViewH) return 0;
+    // A held object goes down on the floor's cell under the point: nothing
+    // is drawn yet where it is to lie. The Atari ST editions' boot view has
+    // no pictures of their objects to draw: it takes from the floor's cells
+    // as well.
+    const int32_t variant = view->rqz.boot_profile->variant;
+    if (holding || (!amiga(variant) && !fmtowns(variant))) {
+        const int32_t cell = floor_view_cell(vx, vy);
+        if (cell < 0) return 0;
+        if (holding) return rqz_v1_runtime_drop_leader_hand_for_view_cell_pc34(&rt, cell, &thing) == 1 ? 1 : 0;
+        return rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(&rt, cell, &thing) == 1 ? 1 : 0;
+    }
+    // The Amiga and FM Towns views draw their objects: an empty hand takes
+    // from the cell whose object was drawn under the point, the last drawn
+    // (the nearest) first.
+    int32_t count = 0;
+    const M11RqzFloorTarget *targets = m11_rqz_rendered_floor_targets(&count);
+    for (int32_t i = count - 1; i >= 0; --i) {
+        const M11RqzFloorTarget &t = targets[i];
+        if (!t.used || vx < t.x || vx >= t.x + t.width || vy < t.y || vy >= t.y + t.height) continue;
+        return rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(&rt, t.cell, &thing) == 1 ? 1 : 0;
+    }
+    return 0;
 }
 
 int m11_rqz_decode_active_source_graphic(M11GameView *view, int32_t graphic, uint8_t **pixels, int32_t *width,

@@ -365,8 +365,12 @@ int m11_rqz_compose_amiga_runtime_surface(const M11RqzAmigaSurfaceSource *source
         copy(inventory, 0, 0, 224, 136, target, width, 0, 33, -1);
         copy(chosen, 0, 0, pw, ph, target, width, px, py, s.rename ? 4 : 6);
     }
-    if (spell_lines) copy(spells, 0, 0, 87, 25, target, width, 233, 42, -1);
+    if (spell_lines) {
+        copy(spells, 0, 0, 87, 25, target, width, 233, 42, -1);
+        if (s.spell_cells) s.spell_cells(s.user, target, width, height);
+    }
     if (s.party_hud) s.party_hud(s.user, target, width, height);
+    if (s.inventory && !panel && s.inventory_panel) s.inventory_panel(s.user, target, width, height);
     if (panel) {
         copy(sheet, 32 * (s.portrait_index % 8), 29 * (s.portrait_index / 8), 32, 29, target, width,
              7 + 69 * s.portrait_slot, 0, -1);

@@ -9,8 +9,10 @@
 
 #include "asset_loader_m11.h"
 #include "frame_compositor_m11.h"
+#include "front_mirror_decision_m11.h"
 #include "game_view_m11.h"
 #include "object_icon_m11.h"
+#include "rqz_hall_m11.h"
 #include "rqz_inscription_m11.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_runtime_view_m11.h"
@@ -19,6 +21,8 @@
 #include "status_queries_m11.h"
 #include "view_creatures_m11.h"
 #include "view_explosions_m11.h"
+#include "view_ornaments_m11.h"
+#include "viewport_cell_m11.h"
 #include "view_projectiles_m11.h"
 #include "view_sprites_m11.h"
 
@@ -46,6 +50,7 @@ int32_t variant(const M11GameView *view) {
     return f ? f(view) : -1;
 }
 bool fmtowns(int32_t v) { return v == 9 || v == 10; }
+bool amiga(int32_t v) { return v == 5 || v == 6 || v == 11 || v == 12; }
 
 // The edition's view origin (0, 33 when it does not say).
 void view_origin(const M11GameView *view, int32_t *x, int32_t *y) {
@@ -102,15 +107,45 @@ int amiga_graphic(void *user, int16_t graphic, const uint8_t **pixels, int32_t *
     return u ? m11_rqz_amiga_viewport_graphic_provider(u->view, graphic, pixels, width, height) : 0;
 }
 
+// The champion mirror on the wall ahead, drawn where title A's hall draws
+// it: the Amiga view lies at title A's (0, 33), so the glass and the face
+// stand where the press on the mirror is taken. The hall is read from the
+// title A world the mirrors are chosen from, built once for the game; the
+// party's square and facing are the runtime's, as the press takes them
+// (the world is told of a step only when the view next syncs with the
+// runtime), and the world is left as it was.
+void draw_front_mirror(M11GameView *view, uint8_t *frame, int32_t width, int32_t height) {
+    if (!m11_rqz_hall_runtime_active(view) || !m11_rqz_ensure_hall_world(view)) return;
+    const RqzV1Runtime &rt = view->rqz.boot_profile->runtime;
+    Tk1Party &party = view->world.party;
+    const int32_t kept[4] = {party.map, party.x, party.y, party.direction};
+    party.map = (int32_t)rt.party_map;
+    party.x = (int32_t)rt.party_x;
+    party.y = (int32_t)rt.party_y;
+    party.direction = (int32_t)(rt.party_direction & 3u);
+    M11ViewportCell cell{};
+    const bool sampled = m11_sample_viewport_cell(view, 1, 0, &cell) != 0;
+    party.map = kept[0];
+    party.x = kept[1];
+    party.y = kept[2];
+    party.direction = kept[3];
+    if (!sampled) return;
+    M11Tk1FrontMirrorDecision mirror{};
+    m11_build_tk1_hoc_front_mirror_runtime_decision(view, &cell, &mirror);
+    if (mirror.ready) m11_draw_tk1_front_mirror_route(view, &mirror, frame, width, height);
+}
+
 }  // namespace
 
 int m11_rqz_viewport_object_sprite_drawer(void *user, const void *item, uint8_t *target, int32_t width) {
     int32_t height = 0;
     M11GameView *view = ready(user, item, target, width, &height);
     if (!view) return 0;
-    // Only the FM Towns files keep each object's own picture at 498-583;
-    // the Atari ST and Amiga files hold creature poses there.
-    if (!fmtowns(variant(view))) return 0;
+    // The FM Towns and Amiga files keep each object's own picture at
+    // 498-583; the Atari ST file holds creature poses there (its view draws
+    // its objects in a pass of its own).
+    const int32_t edition = variant(view);
+    if (!fmtowns(edition) && !amiga(edition)) return 0;
     const auto &o = *static_cast<const RqzV1ViewportObjectDraw *>(item);
     // The target is the view's corner: only the frame's rows from the
     // view's origin down lie below it.
@@ -120,7 +155,11 @@ int m11_rqz_viewport_object_sprite_drawer(void *user, const void *item, uint8_t 
     const int drawn = m11_draw_item_sprite_material(view, target, width, height - oy, o.origin_x, o.origin_y,
                                                     o.view_width, o.view_height, o.type, o.subtype, o.cell, o.depth,
                                                     o.zone, -1, M11_ITEM_RECEIPT_FLOOR << 16);
-    if (drawn) add_floor_target(view, o.cell);
+    // Only the near half of the square ahead is within reach (the party's
+    // own square shows no objects in this view): an object drawn farther
+    // off must not make its cell a target, or a click on it would take
+    // the one lying in the same cell at hand.
+    if (drawn && o.depth == 0 && o.cell >= 2) add_floor_target(view, o.cell);
     return drawn;
 }
 
@@ -335,6 +374,7 @@ int m11_rqz_render_amiga_runtime_viewport(M11GameView *view, uint8_t *frame, int
     m11_rqz_rendered_floor_targets_clear();
     if (!render(view, copy.get(), width, height, &d, &counts)) return 0;
     m11_draw_rqz_front_inscription(view, copy.get(), width, height);
+    draw_front_mirror(view, copy.get(), width, height);
     if (std::memcmp(copy.get(), frame, size) == 0) return 0;
     std::memcpy(frame, copy.get(), size);
     std::vector<uint8_t> rows((size_t)kViewW * kViewH);

@@ -19,6 +19,7 @@
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_start_m11.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_view_drawers_m11.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
 
@@ -139,10 +140,10 @@ TEST_F(RqzAmigaSurface, NothingWithoutItsPictures) {
 }
 
 // The party one step east of the start facing south, the hall's torch
-// under the front right view cell (the view at (48, 33) as on the Atari
-// ST). Each case draws a frame with the view first, then the case's own
-// frame, and clicks on the torch: only a frame that shows the view lets the
-// click take it, whatever the frame before showed.
+// drawn in the front right view cell (the view at (0, 33)). Each case
+// draws a frame with the view first, then the case's own frame, and clicks
+// on the torch: only a frame that shows the view lets the click take it,
+// whatever the frame before showed.
 TEST_F(RqzAmigaSurface, AFloorClickTakesOnlyFromAFrameThatShowsTheView) {
     struct Case {
         const char *name;
@@ -163,9 +164,14 @@ TEST_F(RqzAmigaSurface, AFloorClickTakesOnlyFromAFrameThatShowsTheView) {
         TearDown();
         SetUp();
         if (HasFatalFailure()) return;
-        // The view's floor, ceiling and walls (floor set 1, wall set 2).
+        // The view's floor, ceiling and walls (floor set 1, wall set 2), and
+        // every object's own picture: 8 x 6 of colour 7.
         for (int item : {80, 81}) install_view_item(item);
         for (int item = 166; item <= 187; ++item) install_view_item(item);
+        for (int item = 498; item <= 583; ++item) {
+            const std::vector<uint8_t> px(8 * 6, 7);
+            ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&view->asset_loader, item, px.data(), 8, 6), 1);
+        }
         RqzV1Runtime &rt = view->rqz.boot_profile->runtime;
         rt.party_x = 3;
         rt.party_direction = 2;
@@ -178,11 +184,21 @@ TEST_F(RqzAmigaSurface, AFloorClickTakesOnlyFromAFrameThatShowsTheView) {
         std::vector<uint8_t> frame((size_t)kW * kH, 99);
         ASSERT_EQ(m11_rqz_present_amiga_runtime_surface(view, frame.data(), kW, kH), 1);
         ASSERT_EQ(view->rqz_live.presented, 1);
+        // The torch's place in the view, as the drawer drew it: the front
+        // right cell's.
+        int32_t count = 0, at = -1;
+        const M11RqzFloorTarget *targets = m11_rqz_rendered_floor_targets(&count);
+        for (int32_t i = 0; i < count; ++i)
+            if (targets[i].used && targets[i].cell == 2) at = i;
+        ASSERT_GE(at, 0) << count << " targets";
+        const M11RqzFloorTarget &t = targets[at];
+        const int32_t x = t.x + t.width / 2, y = 33 + t.y + t.height / 2;
+        EXPECT_EQ(frame[(size_t)y * kW + (size_t)x], 7) << "the torch's picture";
         c.change(*this);
         frame.assign(frame.size(), 99);
         m11_rqz_present_amiga_runtime_surface(view, frame.data(), kW, kH);
         EXPECT_EQ(view->rqz_live.presented, c.presented);
-        EXPECT_EQ(m11_rqz_live_floor_click(view, 48 + 150, 33 + 100), c.presented);
+        EXPECT_EQ(m11_rqz_live_floor_click(view, x, y), c.presented);
         EXPECT_EQ(rt.party.leader_hand, c.presented ? torch : 0xFFFF);
     }
 }
