@@ -500,7 +500,7 @@ uint32_t tk2_v1_runtime_g1_scene_handoff_receipt(uint8_t out[384]) {
 namespace {
 
 struct WorldFnv {
-    uint64_t h = 0xCBF29CE484222325ull;
+    uint64_t h = GK_FNV64_BASIS;
     void bytes(const void *p, size_t n) { h = gk_fnv1a64_update(h, static_cast<const uint8_t *>(p), n); }
     void word(uint64_t v) { bytes(&v, sizeof v); }
 };
