@@ -35,11 +35,15 @@ namespace {
 // One lock for the output and every stream on it. The audio thread takes it
 // inside SDL's own device lock; the main thread must never ask SDL for that
 // lock (pause, close) while holding this one, or the two would deadlock.
-std::recursive_mutex s_lock;
-std::vector<PLAT_AudioStream *> s_streams;
+//
+// The lock, the stream list and the scratch block are never destroyed: a
+// process that ends through exit() (an X server gone away ends it so) runs
+// the static destructors while SDL's audio thread may still be mixing.
+std::recursive_mutex &s_lock = *new std::recursive_mutex;
+std::vector<PLAT_AudioStream *> &s_streams = *new std::vector<PLAT_AudioStream *>;
 SDL_AudioDeviceID s_output = 0;
 int s_output_bytes = 0;  // bytes of one mixing block
-std::vector<uint8_t> s_scratch;
+std::vector<uint8_t> &s_scratch = *new std::vector<uint8_t>;
 PLAT_AudioDeviceID s_next_logical = 1;
 
 constexpr int k_out_frame_bytes = PLAT_AUDIO_OUTPUT_CHANNELS * (int)sizeof(float);
