@@ -20,18 +20,9 @@ namespace {
 
 namespace vk = gktest::veskar;
 
-const std::string &stream() {
-    static const std::string s = vk::dungeon_stream(vk::Edition::Us);
-    return s;
-}
-
 std::unique_ptr<VeskarV1World> loaded_dungeon_one() {
     std::unique_ptr<VeskarV1World> w(new VeskarV1World);
-    veskar_v1_world_init(w.get());
-    auto summary = std::make_unique<VeskarV1Track02DungeonLoad>();
-    if (veskar_v1_track02_load_full_dungeon(w.get(), 1, reinterpret_cast<const uint8_t *>(stream().data()),
-                                            stream().size(), summary.get()) != 0)
-        return nullptr;
+    if (vk::load_dungeon1(w.get()) != 0) return nullptr;
     w->party.champion_count = 1;
     w->party.leader = 0;
     w->party.champions[0].alive = 1;

@@ -12,40 +12,17 @@
 #include <cstring>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
+#include "veskar_row_catalogue.h"
 #include "veskar_v1_stage2_handoff.h"
 #include "veskar_v1_track02_initial_level.h"
 #include "veskar_v1_track02_route_receipts.h"
 #include "veskar_v1_track02_semantic.h"
 
+namespace vk = gktest::veskar;
+
 namespace {
 
 constexpr size_t kRaw = 2352;
-
-struct Catalogue {
-    M12AssetVersion rows[M12_MAX_GAME_VERSIONS];
-    M12GameEntry games[M12_GAME_COUNT];
-    M12CatalogueProvider provider;
-    char md5[33];
-};
-
-// The built-in tables with one title D row naming the image.
-bool install(Catalogue &c, const char *version_id, const uint8_t *data, size_t size) {
-    const M12CatalogueProvider *base = M12_Catalogue_BuiltIn();
-    c.provider = *base;
-    std::memcpy(c.games, base->games, sizeof c.games);
-    const int g = M12_Catalogue_GameIndex("veskar");
-    const M12GameEntry &veskar = base->games[g];
-    std::memcpy(c.rows, veskar.versions, sizeof(M12AssetVersion) * veskar.version_count);
-    if (!asset_memory_md5_hex(data, size, c.md5)) return false;
-    for (uint64_t i = 0; i < veskar.version_count; ++i) {
-        if (std::strcmp(c.rows[i].version_id, version_id) == 0) c.rows[i].md5 = c.md5;
-    }
-    c.games[g].versions = c.rows;
-    c.provider.games = c.games;
-    return M12_Catalogue_SetProvider(&c.provider) != nullptr;
-}
 
 void check(const uint8_t *image, size_t size, const char *md5) {
     VeskarV1Track02IplLoader loader;
@@ -93,9 +70,9 @@ void check_routes(const uint8_t *image, size_t size, const char *md5) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0) return 0;
-    static Catalogue catalogue;
+    static vk::RowCatalogue catalogue;
     for (const char *row : {"pce-en", "pce-en-iso"}) {
-        if (!install(catalogue, row, data, size)) std::abort();
+        if (!vk::install_row_catalogue(catalogue, row, data, size)) std::abort();
         check(data, size, catalogue.md5);
         check_routes(data, size, catalogue.md5);
     }
@@ -117,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::memcpy(image.data() + s * kRaw + 16, data + at, n);
         at += n;
     }
-    if (!install(catalogue, "pce-en", image.data(), image.size())) std::abort();
+    if (!vk::install_row_catalogue(catalogue, "pce-en", image.data(), image.size())) std::abort();
     check(image.data(), image.size(), catalogue.md5);
     return 0;
 }

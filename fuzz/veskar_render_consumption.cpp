@@ -34,13 +34,7 @@ namespace vk = gktest::veskar;
 const VeskarV1World &base_world() {
     static const std::unique_ptr<VeskarV1World> w = [] {
         std::unique_ptr<VeskarV1World> world(new VeskarV1World);
-        veskar_v1_world_init(world.get());
-        const std::string stream = vk::dungeon_stream(vk::Edition::Us);
-        auto summary = std::make_unique<VeskarV1Track02DungeonLoad>();
-        if (veskar_v1_track02_load_full_dungeon(world.get(), 1,
-                                                reinterpret_cast<const uint8_t *>(stream.data()),
-                                                stream.size(), summary.get()) != 0)
-            std::abort();
+        if (vk::load_dungeon1(world.get()) != 0) std::abort();
         const std::string &image = vk::disc().us_bin;
         std::unique_ptr<VeskarV1StartupMediaReceipt> r(new VeskarV1StartupMediaReceipt);
         veskar_v1_startup_media_state_receipt_init(r.get());

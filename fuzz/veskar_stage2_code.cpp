@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
 #include "veskar_disc_builder.h"
 #include "veskar_disc_loader.h"
+#include "veskar_row_catalogue.h"
 #include "veskar_v1_code_catalogs.h"
 #include "veskar_v1_stage2_code.h"
 
@@ -26,37 +25,6 @@ namespace vk = gktest::veskar;
 namespace {
 
 constexpr size_t kStage2 = 0x8800;
-
-struct Catalogue {
-    M12AssetVersion rows[M12_MAX_GAME_VERSIONS];
-    M12GameEntry games[M12_GAME_COUNT];
-    M12CatalogueDigests digests;
-    M12CatalogueProvider provider;
-    char md5[33];
-};
-
-// The built-in tables with one title D row naming the image and the two
-// reference programs.
-bool install(Catalogue &c, const char *version_id, const uint8_t *data, size_t size, const uint8_t *us_reference,
-             const uint8_t *jp_reference) {
-    const M12CatalogueProvider *base = M12_Catalogue_BuiltIn();
-    c.provider = *base;
-    std::memcpy(c.games, base->games, sizeof c.games);
-    const int g = M12_Catalogue_GameIndex("veskar");
-    const M12GameEntry &veskar = base->games[g];
-    std::memcpy(c.rows, veskar.versions, sizeof(M12AssetVersion) * veskar.version_count);
-    if (!asset_memory_md5_hex(data, size, c.md5)) return false;
-    for (uint64_t i = 0; i < veskar.version_count; ++i) {
-        if (std::strcmp(c.rows[i].version_id, version_id) == 0) c.rows[i].md5 = c.md5;
-    }
-    c.games[g].versions = c.rows;
-    c.provider.games = c.games;
-    c.digests = *base->digests;
-    c.digests.veskar_stage2_reference[0] = us_reference;
-    c.digests.veskar_stage2_reference[1] = jp_reference;
-    c.provider.digests = &c.digests;
-    return M12_Catalogue_SetProvider(&c.provider) != nullptr;
-}
 
 using Verifier = int (*)(const uint8_t *, uint64_t, const char *, VeskarV1Stage2CodeReceipt *);
 const Verifier kVerifiers[] = {
@@ -112,9 +80,9 @@ void catalogue(const uint8_t *image, size_t size, const char *md5) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0) return 0;
-    static Catalogue cat;
+    static vk::RowCatalogue cat;
     for (const char *row : {"pce-en", "pce-jp", "pce-en-clonecd"}) {
-        if (!install(cat, row, data, size, nullptr, nullptr)) std::abort();
+        if (!vk::install_row_catalogue(cat, row, data, size)) std::abort();
         verify(data, size, cat.md5);
     }
 
@@ -154,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (Edition &e : editions) {
         for (size_t s = 0; s < 17; ++s) std::memcpy(&e.image[(e.pregap + 999 + s) * 2352 + 16], &program[s * 2048], 2048);
         const auto *ref = reinterpret_cast<const uint8_t *>(reference.data());
-        if (!install(cat, e.row, e.image.data(), e.image.size(), ref, ref)) std::abort();
+        if (!vk::install_row_catalogue(cat, e.row, e.image.data(), e.image.size(), ref, ref)) std::abort();
         verify(e.image.data(), e.image.size(), cat.md5);
         if (e.pregap == 225) catalogue(e.image.data(), e.image.size(), cat.md5);
     }

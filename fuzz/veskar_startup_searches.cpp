@@ -11,43 +11,17 @@
 #include <initializer_list>
 
 #include "asset_catalogue_m12.h"
-#include "asset_md5.h"
+#include "veskar_row_catalogue.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_startup_media.h"
 
-namespace {
-
-struct Catalogue {
-    M12AssetVersion rows[M12_MAX_GAME_VERSIONS];
-    M12GameEntry games[M12_GAME_COUNT];
-    M12CatalogueProvider provider;
-    char md5[33];
-};
-
-// The built-in tables with one title D row naming the image.
-bool install(Catalogue &c, const char *version_id, const uint8_t *data, size_t size) {
-    const M12CatalogueProvider *base = M12_Catalogue_BuiltIn();
-    c.provider = *base;
-    std::memcpy(c.games, base->games, sizeof c.games);
-    const int g = M12_Catalogue_GameIndex("veskar");
-    const M12GameEntry &veskar = base->games[g];
-    std::memcpy(c.rows, veskar.versions, sizeof(M12AssetVersion) * veskar.version_count);
-    if (!asset_memory_md5_hex(data, size, c.md5)) return false;
-    for (uint64_t i = 0; i < veskar.version_count; ++i) {
-        if (std::strcmp(c.rows[i].version_id, version_id) == 0) c.rows[i].md5 = c.md5;
-    }
-    c.games[g].versions = c.rows;
-    c.provider.games = c.games;
-    return M12_Catalogue_SetProvider(&c.provider) != nullptr;
-}
-
-}  // namespace
+namespace vk = gktest::veskar;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0) return 0;
-    static Catalogue catalogue;
+    static vk::RowCatalogue catalogue;
     for (const char *row : {"pce-jp", "pce-en", "pce-en-clonecd", "pce-jp-cue-iso"}) {
-        if (!install(catalogue, row, data, size)) std::abort();
+        if (!vk::install_row_catalogue(catalogue, row, data, size)) std::abort();
         VeskarV1Track02TextMarkers m;
         const int found =
             veskar_v1_track02_catalog_startup_text_markers(data, size, catalogue.md5, &m);
@@ -89,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static VeskarV1Track02BitmapSamples samples;
     static VeskarV1Track02BitmapAtlas atlas;
     for (const char *row : {"pce-en", "pce-en-iso"}) {
-        if (!install(catalogue, row, data, size)) std::abort();
+        if (!vk::install_row_catalogue(catalogue, row, data, size)) std::abort();
         const int found =
             veskar_v1_track02_catalog_startup_bitmap_samples(data, size, catalogue.md5, &samples);
         if (found < -3 || found > 1 || samples.count > 128) std::abort();

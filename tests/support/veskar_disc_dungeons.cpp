@@ -2,9 +2,11 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "veskar_disc_words.h"
+#include "veskar_v1_track02_full_load.h"
 
 namespace gktest::veskar {
 
@@ -272,6 +274,15 @@ const DungeonCounts &dungeon_counts(int dungeon) { return dungeons()[(size_t)dun
 std::string dungeon_stream(Edition edition) {
     return std::string(edition == Edition::Us ? 225 * kUserSector : 224 * kUserSector, '\0') +
            (edition == Edition::Us ? disc().us_stream : disc().jp_stream);
+}
+
+int load_dungeon1(VeskarV1World *world) {
+    static const std::string stream = dungeon_stream(Edition::Us);
+    veskar_v1_world_init(world);
+    // The summary holds every thing occurrence: kept off the stack.
+    const auto summary = std::make_unique<VeskarV1Track02DungeonLoad>();
+    return veskar_v1_track02_load_full_dungeon(world, 1, reinterpret_cast<const uint8_t *>(stream.data()),
+                                               stream.size(), summary.get());
 }
 
 namespace {

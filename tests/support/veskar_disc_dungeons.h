@@ -20,6 +20,8 @@
 
 #include "veskar_disc_builder.h"
 
+struct VeskarV1World;
+
 namespace gktest::veskar {
 
 // What a full load of dungeon 1-7 must meet, counted by the builder.
@@ -56,6 +58,10 @@ inline constexpr Square kItems{2, 1};
 // The user-data stream the dungeon readers take for an edition: the ISO
 // stream behind the zero sectors that come before user-data sector 0.
 std::string dungeon_stream(Edition edition);
+
+// Initialises the world and loads dungeon 1 of the US stream into it with
+// the full load: the load's result, 0 when it loaded.
+int load_dungeon1(VeskarV1World *world);
 
 // Positions in dungeon_stream(edition): the map header, a square's byte
 // and a thing record (type, index within its type).

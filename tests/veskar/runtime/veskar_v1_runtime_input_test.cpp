@@ -21,22 +21,13 @@ namespace {
 
 namespace vk = gktest::veskar;
 
-const std::string &us_stream() {
-    static const std::string s = vk::dungeon_stream(vk::Edition::Us);
-    return s;
-}
-
 // Dungeon 1 of the synthetic US disc, the hero alone on the entrance facing
 // east toward the square with the items.
 struct Dungeon1 {
     std::unique_ptr<VeskarV1World> holder{new VeskarV1World};
     VeskarV1World *w = holder.get();
     Dungeon1() {
-        veskar_v1_world_init(w);
-        auto summary = std::make_unique<VeskarV1Track02DungeonLoad>();
-        EXPECT_EQ(veskar_v1_track02_load_full_dungeon(w, 1, reinterpret_cast<const uint8_t *>(us_stream().data()),
-                                                      us_stream().size(), summary.get()),
-                  0);
+        EXPECT_EQ(vk::load_dungeon1(w), 0);
         w->party.champion_count = 1;
         w->party.leader = 0;
         w->party.champions[0].alive = 1;

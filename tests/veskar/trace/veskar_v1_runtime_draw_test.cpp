@@ -40,11 +40,6 @@ VeskarV1Track02ObjectTable fixture_table() {
     return t;
 }
 
-const std::string &us_stream() {
-    static const std::string s = vk::dungeon_stream(vk::Edition::Us);
-    return s;
-}
-
 // Level 1 as a 6 x 6 floor around the party's square (2, 2):
 //        x 0  1  2  3  4
 //   y 0  .  .  7  .  .
@@ -80,12 +75,7 @@ struct Stairway {
 
     Stairway(const Receipt &level0, const Receipt &level1, const VeskarV1Track02ObjectTable &table,
              int facing, const Patch &patch = nullptr) {
-        veskar_v1_world_init(w);
-        auto summary = std::make_unique<VeskarV1Track02DungeonLoad>();
-        if (veskar_v1_track02_load_full_dungeon(
-                w, 1, reinterpret_cast<const uint8_t *>(us_stream().data()), us_stream().size(),
-                summary.get()) != 0)
-            return;
+        if (vk::load_dungeon1(w) != 0) return;
         w->current_dungeon = 1;
         w->current_level = 0;
         veskar_v1_party_place(w, vk::d1::kEntrance.x, vk::d1::kEntrance.y, facing);

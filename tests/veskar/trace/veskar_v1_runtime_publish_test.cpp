@@ -35,21 +35,11 @@ VeskarV1Track02ObjectTable fixture_table() {
     return t;
 }
 
-const std::string &us_stream() {
-    static const std::string s = vk::dungeon_stream(vk::Edition::Us);
-    return s;
-}
-
 struct World {
     std::unique_ptr<VeskarV1World> holder{new VeskarV1World};
     VeskarV1World *w = holder.get();
     World() {
-        veskar_v1_world_init(w);
-        auto summary = std::make_unique<VeskarV1Track02DungeonLoad>();
-        EXPECT_EQ(veskar_v1_track02_load_full_dungeon(
-                      w, 1, reinterpret_cast<const uint8_t *>(us_stream().data()),
-                      us_stream().size(), summary.get()),
-                  0);
+        EXPECT_EQ(vk::load_dungeon1(w), 0);
         w->current_dungeon = 1;
         w->current_level = 0;
         veskar_v1_party_place(w, vk::d1::kEntrance.x, vk::d1::kEntrance.y, 1);

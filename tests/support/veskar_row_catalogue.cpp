@@ -1,0 +1,30 @@
+#include "veskar_row_catalogue.h"
+
+#include <cstring>
+
+#include "asset_md5.h"
+
+namespace gktest::veskar {
+
+bool install_row_catalogue(RowCatalogue &c, const char *version_id, const uint8_t *data, size_t size,
+                           const uint8_t *us_reference, const uint8_t *jp_reference) {
+    const M12CatalogueProvider *base = M12_Catalogue_BuiltIn();
+    c.provider = *base;
+    std::memcpy(c.games, base->games, sizeof c.games);
+    const int g = M12_Catalogue_GameIndex("veskar");
+    const M12GameEntry &veskar = base->games[g];
+    std::memcpy(c.rows, veskar.versions, sizeof(M12AssetVersion) * veskar.version_count);
+    if (!asset_memory_md5_hex(data, size, c.md5)) return false;
+    for (uint64_t i = 0; i < veskar.version_count; ++i) {
+        if (std::strcmp(c.rows[i].version_id, version_id) == 0) c.rows[i].md5 = c.md5;
+    }
+    c.games[g].versions = c.rows;
+    c.provider.games = c.games;
+    c.digests = *base->digests;
+    c.digests.veskar_stage2_reference[0] = us_reference;
+    c.digests.veskar_stage2_reference[1] = jp_reference;
+    c.provider.digests = &c.digests;
+    return M12_Catalogue_SetProvider(&c.provider) != nullptr;
+}
+
+}  // namespace gktest::veskar
