@@ -858,6 +858,8 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     }
 
     tk2_v1_viewport_set_g1_creature_map_chip_materials(v, &r.g1_creature_chips);
+    tk2_v1_viewport_set_g1_weapon_map_chip_materials(v, r.outdoor ? nullptr : &r.g1_weapon_chips);
+    tk2_v1_viewport_set_g1_container_map_chip_materials(v, r.outdoor ? nullptr : &r.g1_container_chips);
     if (!bind_scene_control(v, r, map)) return fail(4);
 
     tk2_v1_viewport_set_c_light_receipt(v, &r.light_receipt);
