@@ -606,6 +606,11 @@ struct M11GameViewTk2Startup {
     int32_t menu_unavailable;
     // The start-up screens' presenters (the DOS intro while it plays).
     M11Tk2StartupScreens screens;
+    // Beside title C's party mirrored into the world's party record: each
+    // champion's 30 item slots and its 32-bit word, which that record has
+    // no place for.
+    uint16_t party_slot_mirror[4][30];
+    uint32_t party_champion_word[4];
 };
 
 enum : int32_t { M11_TK2_EDITION_FMTOWNS = 3, M11_TK2_EDITION_MACINTOSH = 4, M11_TK2_EDITION_AMIGA = 6 };

@@ -31,3 +31,14 @@ void m11_rqz_hint_oracle_release(M11GameView *view);
 int m11_tk2_party_positions_changed(M11GameView *view);
 // Brings the view up to date from title C's runtime; 1 when synced.
 int m11_sync_tk2_state_from_runtime(M11GameView *view);
+// Fills the view's world party record (title A's shape) from a title C
+// session snapshot so that a reader of that record sees title C's party:
+// at most four champions, name and title blank-padded with characters
+// outside 32-126 as spaces, health as current, maximum (the current when
+// no maximum) and twice the maximum, stamina and mana as the value, the
+// value and twice it, cell and facing, no item in any slot (the snapshot's
+// slots and each champion's 32-bit word kept in the view's title C mirror).
+// The leader stays when still below the count, else becomes the
+// snapshot's when below the count, -1 for an empty party. 1 when filled.
+struct Tk2SessionRecord;
+int m11_tk2_mirror_session_party(M11GameView *view, const Tk2SessionRecord *snapshot);

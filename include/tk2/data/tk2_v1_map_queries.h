@@ -86,6 +86,9 @@ struct Tk2WallGfxMaterial {
     int32_t width, height, format;
     uint8_t palette[16];
     uint32_t palette_check;
+    // The wall graphic's raw entry (9, ornament, sub 1), filled by the
+    // graphics side's completion.
+    Tk2GdatRawMaterial raw;
 };
 struct Tk2TextWallGfxEntry {
     int32_t x, y;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tk2_v1_dungeon_edits.h"
+#include "tk2_v1_graphic_index.h"
 
 struct Tk2Viewport;
 struct Tk2Runtime;
@@ -28,6 +29,12 @@ int tk2_runtime_bind_source_squad_hands(Tk2Viewport *viewport, const Tk2Runtime 
 // item it holds when the graphics give one. 1 when added.
 int tk2_runtime_bind_source_hand_action(Tk2Viewport *viewport, const Tk2Runtime *runtime,
                                         int facing);
+
+// The graphic index a scene element is drawn from, once the runtime's scene
+// binding is ready with a graphics style of 0-255: kind 1 the graphics
+// set's wall image of element 10, kind 2 its floor material. Elements 2 and
+// 3 have none. 1 with a non-zero index; 0 with `*out` = 0 otherwise.
+int tk2_runtime_resolve_g1_scene_gdat(const Tk2Runtime *runtime, int kind, int element, Tk2GraphicIndex *out);
 
 // The saved-game hand-off: a resumed game arms it with the dungeon it
 // restored and the party's pose; the first frame drawn at that pose over

@@ -58,6 +58,15 @@ struct Tk2V1M11FrameReceipt {
     int32_t live_missile_schedule_valid;
     int32_t live_missile_schedule_partial;
     int32_t live_missile_schedule_calls;
+    // The frame's material identities (0 for a group it drew none of) and
+    // whether each group's plan and drawn records agree.
+    uint32_t creature_plan_identity, creature_drawn_identity;
+    int32_t creatures_matched;
+    uint32_t projectile_identity;
+    int32_t projectiles_matched;
+    uint32_t item_identity;
+    int32_t items_matched;
+    uint32_t wall_identity, teleporter_identity;
 };
 
 uint32_t tk2_v1_runtime_get_tick_count(void);

@@ -50,13 +50,24 @@ int tk2_runtime_add_wall_asset_evidence(Tk2RuntimeAssetEvidence *evidence, int g
 // its graphics set when drawn, the wall plan's panels when walls were
 // drawn, the status area's four core images when any status-area image
 // was drawn, the champions' portraits, the creatures, items and missiles
-// drawn. Complete when the graphics came through the profile's own
+// drawn, and the pieces of the door render record `door` (may be null) as
+// far as drawn. Complete when the graphics came through the profile's own
 // provider (`own_provider`), no more than four portraits were drawn, the
 // list did not overflow, every key was accounted for and the sums are not
 // zero. Returns the complete flag.
+struct Tk2RuntimeDoorRender;
 int tk2_runtime_collect_frame_asset_evidence(const Tk2Viewport *viewport, const Tk2WallPlan *walls,
                                              void *profile, int own_provider,
+                                             const Tk2RuntimeDoorRender *door,
                                              Tk2RuntimeAssetEvidence *out);
+
+// The distinct images of the last drawn frame, as the frame trace and the
+// boot probe read them: its keys in the order drawn, their count and the
+// overflow flag. Cleared by a runtime reset; a frame that stops keeps the
+// last drawn frame's.
+extern Tk2GraphicIndex g_tk2_viewport_evidence_keys[TK2_ASSET_EVIDENCE_KEYS];
+extern int32_t g_tk2_viewport_evidence_key_count;
+extern int32_t g_tk2_viewport_evidence_key_overflow;
 
 // The last drawn frame's record: 1 with the copy; 0 with it cleared before
 // any frame.
@@ -64,3 +75,38 @@ int tk2_v1_runtime_last_asset_evidence(Tk2RuntimeAssetEvidence *out);
 // Called by the frame: keeps `evidence` as the last drawn frame's; null
 // (a runtime reset) forgets it.
 void tk2_runtime_keep_asset_evidence(const Tk2RuntimeAssetEvidence *evidence);
+
+// A door render's panel, frame and button images join the record as far as
+// they were drawn: a part drawn whose key is 0 cannot be accounted for and
+// leaves the record incomplete. Returns the number of keys looked at.
+int tk2_runtime_add_door_asset_evidence(Tk2RuntimeAssetEvidence *evidence, void *profile,
+                                        const Tk2RuntimeDoorRender *door);
+
+// A frame's material identities: each an FNV-1a value over what names the
+// material of a group of drawn things, with 0 and 1 both given as 1 so that
+// 0 always means "nothing to identify" (nothing planned or drawn, or the
+// counts the viewport kept disagree with what its records hold).
+struct Tk2Viewport;
+// The creature slots bound for drawing: a field creature by its field
+// image, frame and key; a map-chip creature by its chip's material identity
+// and its image; then each slot's frame and placement.
+uint32_t tk2_runtime_creature_material_plan_identity(const Tk2Viewport *viewport);
+// The creature images the viewport drew (at most four).
+uint32_t tk2_runtime_creature_drawn_material_identity(const Tk2Viewport *viewport);
+// The missile images drawn (at most sixteen).
+uint32_t tk2_runtime_projectile_drawn_material_identity(const Tk2Viewport *viewport);
+// The item images drawn, floor items, possessions and the carried item,
+// each with the pass it came from (1-3); 0 when their sum is 18 or more.
+uint32_t tk2_runtime_item_drawn_material_identity(const Tk2Viewport *viewport);
+// The wall panels of `walls` whose view square the viewport marks drawn,
+// by their keys; 0 unless every panel the viewport drew is among them.
+uint32_t tk2_runtime_wall_drawn_material_identity(const Tk2Viewport *viewport,
+                                                  const Tk2WallPlan *walls);
+// A map-chip material the frame drew, by what the graphics owner says of
+// its image and colour map, with the frame's count of its draws; 0 when
+// nothing was drawn or the image is not accounted for.
+uint32_t tk2_runtime_teleporter_material_plan_identity(void *profile, int32_t draws);
+uint32_t tk2_runtime_wall_gfx_map_chip_material_plan_identity(void *profile, int chip,
+                                                              int32_t draws);
+uint32_t tk2_runtime_door_map_chip_material_plan_identity(void *profile, int chip,
+                                                          int32_t draws);

@@ -50,6 +50,17 @@ struct Tk2Dungeon;
 void tk2_runtime_describe_visible_terrain(Tk2Viewport *viewport, const Tk2Dungeon *dungeon, int map, int facing,
                                           int x, int y);
 
+// What a door square's own record says of its door, into the view square:
+// the first door record within the square's first eight things (at least
+// 4 bytes) gives the door set (bit 0 of byte 2), its ornament (bits 1-4)
+// and side (bit 5); the map's door type of that set when the map has one,
+// the map's door ornament when the ornament is 1 to the list's length.
+// Nothing is written for a square without such a record.
+struct Tk2Runtime;
+struct Tk2ViewSquare;
+void tk2_runtime_apply_door_record_metadata(const Tk2Runtime *runtime, const Tk2Dungeon *dungeon, int map, int x,
+                                            int y, Tk2ViewSquare *out);
+
 // The creatures of the map's creature list that stand in view of (x, y,
 // facing), in list order, into the viewport's four creature slots (body,
 // frame 0, full size, placed by the square's projection); a list of another
@@ -94,12 +105,26 @@ struct Tk2RuntimeDoorRender {
     uint16_t expected_layers, drawn_layers;
     int32_t complete;  // every expected layer drawn
     int32_t panels, overlays, frames, buttons;
+    // The door plan as rebuilt just before the passes ran: its first
+    // entry's square and images, the parts it asks for (frames: the front
+    // frame and both side frames, as the drawn counter counts them) and an
+    // FNV-1a check over every entry's images (0 and 1 stored as 1).
+    int32_t planned, plan_entries, square;
+    Tk2GraphicIndex panel_key, frame_keys[2], button_key;
+    int32_t expected_panels, expected_overlays, expected_frames, expected_ornaments,
+        expected_buttons;
+    uint32_t plan_check;
+    int32_t parts_match;  // the drawn pieces equal the planned ones
 };
 // 1 with the record when it is valid; 0 with it cleared otherwise.
 int tk2_v1_runtime_last_creature_render_receipt(Tk2RuntimeCreatureRender *out);
 int tk2_v1_runtime_last_item_render_receipt(Tk2RuntimeItemRender *out);
 int tk2_v1_runtime_last_projectile_render_receipt(Tk2RuntimeProjectileRender *out);
 int tk2_v1_runtime_last_door_render_receipt(Tk2RuntimeDoorRender *out);
+// Before a frame's passes: rebuilds the door plan of the viewport's squares
+// and keeps what the door record expects. Without doors in view nothing is
+// kept and the record stays invalid unless the passes draw a door.
+void tk2_runtime_capture_door_render_receipt(const Tk2Viewport *v);
 // After a frame's passes: the records above from its viewport.
 void tk2_runtime_finish_creature_render_receipt(const Tk2Viewport *v);
 void tk2_runtime_finish_item_render_receipt(const Tk2Viewport *v);

@@ -35,3 +35,11 @@ int tk2_v1_boot_runtime_decoded_gdat_hash_add(const Tk2BootProfile *profile, int
 int tk2_v1_boot_runtime_typed_raw_gdat_hash_add(const Tk2BootProfile *profile, int category,
                                                 int index, int type, int sub, uint32_t *check,
                                                 uint32_t *bytes);
+// The map-chip images (sub 249) of a graphics category, index by index,
+// until `count` were folded: an entry counts only when both its raw entry
+// and its decoded image fold in, and only then are the four running values
+// changed. The number folded.
+int tk2_v1_boot_runtime_map_chip_category_hash_add(const Tk2BootProfile *profile, int category,
+                                                   int count, uint32_t *raw_check,
+                                                   uint32_t *raw_bytes, uint32_t *decoded_check,
+                                                   uint32_t *decoded_pixels);

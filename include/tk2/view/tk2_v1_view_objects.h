@@ -14,6 +14,7 @@
 
 struct Tk2Viewport;
 struct Tk2CreatureChipList;
+struct Tk2ItemChipList;
 struct Tk2CreatureV5MaterialList;
 struct Tk2LiveMissileContext;
 struct Tk2LiveMissilePlan;
@@ -225,6 +226,9 @@ struct Tk2ViewObjects {
     uint32_t projectile_seed;  // advanced by the mirrors of clouds
     // Materials (borrowed).
     const Tk2CreatureChipList *creature_chips;
+    // The map's weapons and containers with their checked pictures, as the
+    // frame binding hands them over (null: none bound).
+    const Tk2ItemChipList *weapon_chips, *container_chips;
     const Tk2CreatureV5MaterialList *creature_v5;
     Tk2StaticItemMaterial static_items[TK2_ITEM_SLOTS];
     int32_t static_item_count;
@@ -314,6 +318,8 @@ int tk2_v1_viewport_append_source_floor_item_target(Tk2Viewport *viewport,
 // Each list is kept when its first word is nonzero; null clears it.
 void tk2_v1_viewport_set_g1_creature_map_chip_materials(Tk2Viewport *viewport,
                                                         const Tk2CreatureChipList *list);
+void tk2_v1_viewport_set_g1_weapon_map_chip_materials(Tk2Viewport *viewport, const Tk2ItemChipList *list);
+void tk2_v1_viewport_set_g1_container_map_chip_materials(Tk2Viewport *viewport, const Tk2ItemChipList *list);
 void tk2_v1_viewport_set_g1_creature_v5_materials(Tk2Viewport *viewport,
                                                   const Tk2CreatureV5MaterialList *list);
 // 1-8 records, each valid with category 16-21, a link other than 0, a cell

@@ -179,6 +179,19 @@ int tk2_runtime_bind_wall_button_material(Tk2Viewport *v, const Tk2Runtime *runt
     return 0;
 }
 
+int tk2_runtime_resolve_g1_scene_gdat(const Tk2Runtime *runtime, int kind, int element, Tk2GraphicIndex *out) {
+    if (out) *out = 0;
+    if (!runtime || !out || !runtime->scene.ready || runtime->graphics_style < 0 || runtime->graphics_style > 255 ||
+        element == 2 || element == 3)
+        return 0;
+    const int set = runtime->scene.graphics_set;
+    if (kind == 1)
+        *out = tk2_v1_viewport_wall_graphic_index_for_graphicsset(set, 10);
+    else if (kind == 2)
+        *out = tk2_v1_viewport_scene_material_graphic_index(set, 0);
+    return *out != 0 ? 1 : 0;
+}
+
 int tk2_runtime_bind_source_squad_hands(Tk2Viewport *v, const Tk2Runtime *runtime, int facing) {
     if (!runtime || !hands_may_bind(v, *runtime)) return 0;
     const Tk2Runtime &r = *runtime;

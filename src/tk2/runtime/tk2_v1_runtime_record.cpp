@@ -12,6 +12,7 @@
 #include "tk2_v1_creature_pool.h"
 #include "tk2_v1_dungeon_ornaments.h"
 #include "tk2_v1_gdat_query.h"
+#include "tk2_v1_map_materials.h"
 #include "tk2_v1_party_step.h"
 #include "tk2_v1_runtime_asset_evidence.h"
 #include "tk2_v1_runtime_candidate.h"
@@ -279,24 +280,13 @@ void tk2_runtime_refresh_map_transition_context(Tk2Runtime *rt) {
         if (tk2_v1_dungeon_materialize_g1_map5_text_runtime(d, &rt->g1_map5_texts) == 1 &&
             rt->g1_map5_texts.h.count > 0)
             tk2_v1_dungeon_materialize_g1_map5_text_messages(d, &rt->g1_map5_texts, &rt->g1_map5_messages);
-        // A materialiser fills its list only when it succeeds whole.
-        Tk2GdatLoader *loader = const_cast<Tk2GdatLoader *>(tk2_v1_boot_asset_loader(rt->profile));
-        if (loader && map_valid(d, rt->current_map)) {
-            tk2_v1_dungeon_materialize_g1_weapon_map_chip_runtime(
-                d, rt->current_map, tk2_v1_gdat_raw_reader, tk2_v1_boot_g1_image_metadata_read,
-                tk2_v1_boot_g1_image_local_palette_read, loader, &rt->g1_weapon_chips);
-            tk2_v1_dungeon_materialize_g1_container_map_chip_runtime(
-                d, rt->current_map, tk2_v1_gdat_raw_reader, tk2_v1_boot_g1_image_metadata_read,
-                tk2_v1_boot_g1_image_local_palette_read, loader, &rt->g1_container_chips);
-        }
+        // A set is kept only when it was built and checked whole.
+        tk2_v1_boot_g1_weapon_map_chip_materials(rt->profile, rt->current_map, &rt->g1_weapon_chips);
+        tk2_v1_boot_g1_container_map_chip_materials(rt->profile, rt->current_map, &rt->g1_container_chips);
     }
     // The map's creatures are drawn from their list on every edition: the
     // list reads the records in the dungeon's own byte order.
-    Tk2GdatLoader *loader = const_cast<Tk2GdatLoader *>(tk2_v1_boot_asset_loader(rt->profile));
-    if (d && loader && map_valid(d, rt->current_map))
-        tk2_v1_dungeon_materialize_g1_creature_map_chip_runtime(
-            d, rt->current_map, tk2_v1_gdat_raw_reader, tk2_v1_boot_g1_image_metadata_read,
-            tk2_v1_boot_g1_image_local_palette_read, loader, &rt->g1_creature_chips);
+    tk2_v1_boot_g1_creature_map_chip_materials(rt->profile, rt->current_map, &rt->g1_creature_chips);
     tk2_runtime_refresh_gdat_scene_control(rt);
 }
 

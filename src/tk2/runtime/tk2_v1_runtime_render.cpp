@@ -1,6 +1,7 @@
 #include "tk2_v1_runtime_render.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "gk_fnv.h"
 #include "tk2_runtime_frame_sources.h"
@@ -160,32 +161,6 @@ void describe_decoration(const Tk2Runtime &r, const Tk2Dungeon *d, int map, int 
     s.ornament_number = (uint8_t)set;
 }
 
-// The door read from its own record: the first door record within the
-// square's first eight, its byte 2 holding the door set (bit 0), the
-// ornament (bits 1-4) and the side (bit 5). The door set names the map's
-// door type when the map marks it present.
-void describe_door_record(const Tk2Runtime &r, const Tk2Dungeon *d, int map, int x, int y,
-                          Tk2ViewSquare &s) {
-    const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
-    if (first < 0 || first >= 0xFFFE) return;
-    const int link = tk2_v1_dungeon_find_thing_of_type(d, first, 0, 8);
-    if (link < 0) return;
-    int db = -1, index = 0, size = 0;
-    const uint8_t *record = tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, &db, &index, &size);
-    if (!record || db != 0 || size < 4) return;
-    const int set = record[2] & 1, ornament = (record[2] >> 1) & 15;
-    s.door_record_found = 1;
-    s.door_type_index = (uint8_t)set;
-    s.door_side = (uint8_t)((record[2] >> 5) & 1);
-    s.door_ornament_index = (uint8_t)ornament;
-    const Tk2RuntimeOrnaments &o = r.ornaments;
-    if (o.door_present[set]) {
-        s.door_type = (uint8_t)o.door_type[set];
-        s.door_type_valid = 1;
-    }
-    if (ornament >= 1 && ornament <= o.door_count) s.door_ornate = o.door[ornament - 1];
-}
-
 void describe_door(const Tk2Runtime &r, const Tk2Dungeon *d, int map, bool g1, int x, int y,
                    int tile, Tk2ViewSquare &s) {
     int state = tile & 7;
@@ -201,7 +176,7 @@ void describe_door(const Tk2Runtime &r, const Tk2Dungeon *d, int map, bool g1, i
     // Outside the PC layout, and for a door the PC layout's list lacks, the
     // door's own record says what it is.
     if (!g1 || tk2_v1_g1_runtime_map_door_at(&r.g1_doors, x, y, &door) != 1 || !door) {
-        describe_door_record(r, d, map, x, y, s);
+        tk2_runtime_apply_door_record_metadata(&r, d, map, x, y, &s);
         return;
     }
     s.door_record_found = 1;
@@ -225,6 +200,30 @@ bool is_door_square(const Tk2Dungeon *d, int map, int x, int y, int tile) {
 }
 
 }  // namespace
+
+void tk2_runtime_apply_door_record_metadata(const Tk2Runtime *runtime, const Tk2Dungeon *d, int map, int x, int y,
+                                            Tk2ViewSquare *out) {
+    if (!runtime || !d || !out || map < 0 || map >= d->map_count) return;
+    Tk2ViewSquare &s = *out;
+    const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    if (first < 0 || first >= 0xFFFE) return;
+    const int link = tk2_v1_dungeon_find_thing_of_type(d, first, 0, 8);
+    if (link < 0) return;
+    int db = -1, index = 0, size = 0;
+    const uint8_t *record = tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, &db, &index, &size);
+    if (!record || db != 0 || size < 4) return;
+    const int set = record[2] & 1, ornament = (record[2] >> 1) & 15;
+    s.door_record_found = 1;
+    s.door_type_index = (uint8_t)set;
+    s.door_side = (uint8_t)((record[2] >> 5) & 1);
+    s.door_ornament_index = (uint8_t)ornament;
+    const Tk2RuntimeOrnaments &o = runtime->ornaments;
+    if (o.door_present[set]) {
+        s.door_type = (uint8_t)o.door_type[set];
+        s.door_type_valid = 1;
+    }
+    if (ornament >= 1 && ornament <= o.door_count) s.door_ornate = o.door[ornament - 1];
+}
 
 // The squares in view: their kinds, first objects and doors, and the wall
 // mask of the 23 squares the walls are drawn for.
@@ -619,7 +618,7 @@ const Tk2HudPlan *build_hud_plan(Tk2Viewport *v, Tk2Runtime &r, Tk2BootProfile *
     return plan;
 }
 
-void record_frame(const Tk2Viewport *v, int evidence_complete, int edition) {
+void record_frame(const Tk2Viewport *v, void *profile, int evidence_complete, int edition) {
     Tk2RuntimeDrawnCounts n{};
     n.asset_hud_portraits = v->hud.portraits;
     n.asset_floor_ceiling = v->floor_ceiling_source_draws;
@@ -671,6 +670,17 @@ void record_frame(const Tk2Viewport *v, int evidence_complete, int edition) {
     f.floor_material_hash = v->floor_receipt.palette_check;
     f.ceiling_material_hash = v->ceiling_receipt.palette_check;
     f.wall_plan_hash = v->wall_plan ? v->wall_plan->plan_hash : 0;
+    const Tk2ViewObjects &objects = v->objects;
+    f.creature_plan_identity = tk2_runtime_creature_material_plan_identity(v);
+    f.creature_drawn_identity = tk2_runtime_creature_drawn_material_identity(v);
+    f.creatures_matched = f.creature_plan_identity && f.creature_drawn_identity &&
+                          objects.drawn_creature_count == objects.creatures_drawn;
+    f.projectile_identity = tk2_runtime_projectile_drawn_material_identity(v);
+    f.projectiles_matched = f.projectile_identity && objects.drawn_projectile_count == objects.projectiles_drawn;
+    f.item_identity = tk2_runtime_item_drawn_material_identity(v);
+    f.items_matched = f.item_identity != 0;
+    f.wall_identity = tk2_runtime_wall_drawn_material_identity(v, v->wall_plan);
+    f.teleporter_identity = tk2_runtime_teleporter_material_plan_identity(profile, v->teleporter_field_draws);
     f.valid = o.valid && f.floor_ceiling_complete && f.map_load_token && f.scene_control_hash &&
                       f.floor_material_hash && f.ceiling_material_hash &&
                       (v->outdoor || f.wall_plan_hash) && !(v->pass_miss_mask & TK2_PASS_DOORS)
@@ -848,6 +858,8 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     }
 
     tk2_v1_viewport_set_g1_creature_map_chip_materials(v, &r.g1_creature_chips);
+    tk2_v1_viewport_set_g1_weapon_map_chip_materials(v, r.outdoor ? nullptr : &r.g1_weapon_chips);
+    tk2_v1_viewport_set_g1_container_map_chip_materials(v, r.outdoor ? nullptr : &r.g1_container_chips);
     if (!bind_scene_control(v, r, map)) return fail(4);
 
     tk2_v1_viewport_set_c_light_receipt(v, &r.light_receipt);
@@ -883,21 +895,22 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
         tk2_v1_viewport_set_gdat_interface_rect14(v, rect14, rect14_count, TK2_RECT14_ENTRY_SIZE);
 
     v->game_tick = (int32_t)r.tick_count;
+    tk2_runtime_capture_door_render_receipt(v);
     tk2_v1_viewport_render(v);
     int origin_x = 0, origin_y = 0;
     if (backbuffer &&
         tk2_runtime_present_rect7_backbuffer(v, p, back, target, pitch, width, height, &origin_x, &origin_y) != 0)
         return fail(6);
     tk2_runtime_keep_view_targets(v, origin_x, origin_y);
+    tk2_runtime_finish_door_render_receipt(v);
     Tk2RuntimeAssetEvidence evidence;
     tk2_runtime_collect_frame_asset_evidence(v, v->wall_plan ? v->wall_plan : &r.wall_plan, p,
-                                             bound_to_profile(r) ? 1 : 0, &evidence);
+                                             bound_to_profile(r) ? 1 : 0, &g_door_render, &evidence);
     tk2_runtime_keep_asset_evidence(&evidence);
-    tk2_runtime_finish_door_render_receipt(v);
     tk2_runtime_finish_creature_render_receipt(v);
     tk2_runtime_finish_item_render_receipt(v);
     tk2_runtime_finish_projectile_render_receipt(v);
-    record_frame(v, evidence.complete, p->edition);
+    record_frame(v, p, evidence.complete, p->edition);
     keep_traces(v, hud);
     tk2_runtime_check_raw_wmsave_handoff(d, map, x, y, facing);
     if (!r.outdoor && !v->wall_plan && !r.wall_plan.valid && r.graphics_style >= 0)
@@ -1019,10 +1032,40 @@ void tk2_runtime_finish_projectile_render_receipt(const Tk2Viewport *v) {
     g_projectile_render.drawn = v->objects.projectile_receipt;
 }
 
-void tk2_runtime_finish_door_render_receipt(const Tk2Viewport *v) {
+void tk2_runtime_capture_door_render_receipt(const Tk2Viewport *v) {
     g_door_render = Tk2RuntimeDoorRender{};
-    if (!v || !v->door_expected_layers) return;
+    Tk2DoorPlan plan;
+    if (!v || !tk2_v1_viewport_build_door_render_plan(v, &plan) || plan.count <= 0) return;
     Tk2RuntimeDoorRender &d = g_door_render;
+    const Tk2DoorPlanEntry &first = plan.entries[0];
+    d.planned = 1;
+    d.plan_entries = plan.count;
+    d.square = first.square;
+    d.panel_key = first.panel;
+    d.frame_keys[0] = first.side_frame[0];
+    d.frame_keys[1] = first.side_frame[1];
+    d.button_key = first.button;
+    uint32_t h = GK_FNV32_BASIS;
+    for (int i = 0; i < plan.count && i < TK2_DOOR_PLAN_ENTRIES; ++i) {
+        const Tk2DoorPlanEntry &e = plan.entries[i];
+        d.expected_panels += e.panel != 0;
+        d.expected_overlays += e.destroyed_mask != 0;
+        d.expected_frames += (e.frame != 0) + (e.side_frame[0] != 0) + (e.side_frame[1] != 0);
+        d.expected_ornaments += e.ornate != 0;
+        d.expected_buttons += e.button != 0;
+        for (Tk2GraphicIndex key : {e.panel, e.ornate, e.destroyed_mask, e.frame, e.side_frame[0],
+                                    e.side_frame[1], e.button})
+            h = gk_fnv1a32_word(h, (uint32_t)key);
+    }
+    d.plan_check = h <= 1 ? 1 : h;
+}
+
+void tk2_runtime_finish_door_render_receipt(const Tk2Viewport *v) {
+    const Tk2RuntimeDoorRender captured = g_door_render;
+    g_door_render = Tk2RuntimeDoorRender{};
+    if (!v || (!v->door_expected_layers && !captured.planned)) return;
+    Tk2RuntimeDoorRender &d = g_door_render;
+    d = captured;
     d.valid = 1;
     for (int i = 0; i < TK2_DOOR_LAYERS; ++i) d.layers[i] = v->door_receipts[i];
     d.expected_layers = v->door_expected_layers;
@@ -1032,6 +1075,10 @@ void tk2_runtime_finish_door_render_receipt(const Tk2Viewport *v) {
     d.overlays = v->door_draws[1];
     d.frames = v->door_draws[2];
     d.buttons = v->door_draws[3];
+    d.parts_match = d.planned && d.panels == d.expected_panels && d.frames == d.expected_frames &&
+                            d.buttons == d.expected_buttons
+                        ? 1
+                        : 0;
 }
 
 int tk2_v1_runtime_last_creature_render_receipt(Tk2RuntimeCreatureRender *out) {
@@ -1135,14 +1182,8 @@ void tk2_runtime_frame_verdict_checks(const Tk2Viewport *v, const Tk2RuntimeDraw
     // left undrawn and shows in the pass evidence instead.
     c.blocked_materials = 0;
     c.creature_blits = n->asset_creatures;
-    const Tk2ViewObjects &o = v->objects;
-    c.creature_drawn_count = o.drawn_creature_count;
-    if (o.drawn_creature_count > 0) {
-        uint32_t h = 0x811C9DC5u;
-        for (int i = 0; i < o.drawn_creature_count && i < TK2_CREATURE_SLOTS; ++i)
-            h = gk_fnv1a32_word(h, (uint32_t)o.drawn_creatures[i]);
-        c.creature_identity = h <= 1 ? 1 : h;
-    }
+    c.creature_drawn_count = v->objects.drawn_creature_count;
+    c.creature_identity = tk2_runtime_creature_drawn_material_identity(v);
     c.fmtowns_japanese = fmtowns_japanese ? 1 : 0;
 }
 

@@ -143,6 +143,23 @@ int tk2_v1_boot_runtime_decoded_gdat_hash_add(const Tk2BootProfile *p, int categ
     return 1;
 }
 
+int tk2_v1_boot_runtime_map_chip_category_hash_add(const Tk2BootProfile *p, int category, int count,
+                                                   uint32_t *raw_check, uint32_t *raw_bytes,
+                                                   uint32_t *decoded_check, uint32_t *decoded_pixels) {
+    if (!raw_check || !raw_bytes || !decoded_check || !decoded_pixels || category < 0 || category > 255)
+        return 0;
+    int folded = 0;
+    for (int index = 0; index < 256 && folded < count; ++index) {
+        uint32_t rc = *raw_check, rb = *raw_bytes, dc = *decoded_check, dp = *decoded_pixels;
+        if (tk2_v1_boot_runtime_raw_gdat_hash_add(p, category, index, 249, &rc, &rb) != 1 ||
+            tk2_v1_boot_runtime_decoded_gdat_hash_add(p, category, index, 249, &dc, &dp) != 1)
+            continue;
+        *raw_check = rc, *raw_bytes = rb, *decoded_check = dc, *decoded_pixels = dp;
+        ++folded;
+    }
+    return folded;
+}
+
 int tk2_v1_boot_runtime_gdat_hud_probe_fresh(const Tk2BootProfile *p, int decoded,
                                              uint32_t out[6]) {
     if (!out) return 0;

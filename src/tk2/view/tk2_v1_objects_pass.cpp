@@ -456,6 +456,18 @@ void tk2_v1_viewport_set_g1_creature_map_chip_materials(Tk2Viewport *v,
     v->changed = 1;
 }
 
+void tk2_v1_viewport_set_g1_weapon_map_chip_materials(Tk2Viewport *v, const Tk2ItemChipList *list) {
+    if (!v) return;
+    v->objects.weapon_chips = list && list->complete ? list : nullptr;
+    v->changed = 1;
+}
+
+void tk2_v1_viewport_set_g1_container_map_chip_materials(Tk2Viewport *v, const Tk2ItemChipList *list) {
+    if (!v) return;
+    v->objects.container_chips = list && list->complete ? list : nullptr;
+    v->changed = 1;
+}
+
 void tk2_v1_viewport_set_g1_creature_v5_materials(Tk2Viewport *v,
                                                   const Tk2CreatureV5MaterialList *list) {
     if (!v) return;

@@ -25,6 +25,7 @@
 #include "tk2_v1_runtime_bridge.h"
 #include "tk2_v1_runtime_record.h"
 #include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime_asset_evidence.h"
 #include "tk2_v1_runtime_render.h"
 #include "tk2_v1_source_timer.h"
 
@@ -123,6 +124,15 @@ TEST_F(Tk2DosFrames, AHalfOpenDoorTwoSquaresAhead) {
         EXPECT_EQ(door.panels, 1);
         EXPECT_EQ(door.layers[TK2_DOOR_PANEL].valid, 1);
         EXPECT_NE(door.layers[TK2_DOOR_PANEL].graphic, 0);
+        // The plan taken before the passes names the same panel, its parts
+        // were drawn as planned, and the panel joined the frame's images.
+        EXPECT_EQ(door.planned, 1);
+        EXPECT_EQ(door.parts_match, 1);
+        EXPECT_EQ(door.panel_key, door.layers[TK2_DOOR_PANEL].graphic);
+        EXPECT_NE(door.plan_check, 0u);
+        const Tk2GraphicIndex *keys = g_tk2_viewport_evidence_keys;
+        EXPECT_NE(std::find(keys, keys + g_tk2_viewport_evidence_key_count, door.panel_key),
+                  keys + g_tk2_viewport_evidence_key_count);
     }
     EXPECT_NE(frames[0], frames[1]) << "half open and shut look alike";
     const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();
@@ -168,6 +178,12 @@ TEST_F(Tk2DosFrames, ACreatureTwoSquaresAhead) {
     ASSERT_EQ(tk2_v1_runtime_last_creature_render_receipt(&drawn), 1);
     EXPECT_GT(drawn.drawn.image_width, 0);
     EXPECT_GT(drawn.drawn.blit.width, 0) << "drawn with a width";
+    // The frame names the creature's material as planned and as drawn.
+    Tk2V1M11FrameReceipt named{};
+    tk2_v1_runtime_last_m11_frame_receipt(&named);
+    EXPECT_GT(named.creature_plan_identity, 0u);
+    EXPECT_GT(named.creature_drawn_identity, 0u);
+    EXPECT_EQ(named.creatures_matched, 1);
     const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();
     EXPECT_TRUE(gktest::matches_golden("tk2/dos-creature-two-ahead-320x200",
                                        gktest::Image::indexed(320, 200, fb.data(), rgb.data(), 256)));
@@ -283,6 +299,11 @@ TEST_F(Tk2DosFrames, AThrownDaggerTwoSquaresAheadInFlight) {
     EXPECT_EQ(drawn.drawn.blit_valid, 1);
     EXPECT_NE(drawn.drawn.entry.graphic, 0);
     EXPECT_GT(drawn.drawn.image_width, 0);
+    Tk2V1M11FrameReceipt named{};
+    tk2_v1_runtime_last_m11_frame_receipt(&named);
+    EXPECT_GT(named.projectile_identity, 0u);
+    EXPECT_EQ(named.projectiles_matched, 1);
+    EXPECT_EQ(named.creature_drawn_identity, 0u) << "no creature in view";
     Tk2RuntimeDoorRender no_door{};
     EXPECT_EQ(tk2_v1_runtime_last_door_render_receipt(&no_door), 0) << "no door in view";
     // The counts one at a time say the same.

@@ -253,3 +253,40 @@ TEST(Tk2RuntimeFrameSources, TheSavedGameHandOffConfirmsOnlyAtItsPose) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene element's picture is named only once the scene is bound, and
+// elements 2 and 3 have none.
+TEST(Tk2RuntimeFrameSources, SceneElementGraphicIndex) {
+    auto r = std::make_unique<Tk2Runtime>();
+    r->scene.ready = 1;
+    r->scene.graphics_set = 3;
+    r->graphics_style = 3;
+    const struct {
+        const char *name;
+        int ready, style, kind, element;
+        Tk2GraphicIndex expected;
+    } cases[] = {
+        {"wall image", 1, 3, 1, 0, tk2_v1_viewport_wall_graphic_index_for_graphicsset(3, 10)},
+        {"floor material", 1, 3, 2, 7, tk2_v1_viewport_scene_material_graphic_index(3, 0)},
+        {"element 2", 1, 3, 1, 2, 0},
+        {"element 3", 1, 3, 2, 3, 0},
+        {"another kind", 1, 3, 3, 0, 0},
+        {"scene not bound", 0, 3, 1, 0, 0},
+        {"no graphics style", 1, -1, 1, 0, 0},
+        {"style past 255", 1, 256, 2, 0, 0},
+    };
+    for (const auto &c : cases) {
+        r->scene.ready = c.ready;
+        r->graphics_style = c.style;
+        Tk2GraphicIndex out = 12345;
+        EXPECT_EQ(tk2_runtime_resolve_g1_scene_gdat(r.get(), c.kind, c.element, &out), c.expected ? 1 : 0)
+            << c.name;
+        EXPECT_EQ(out, c.expected) << c.name;
+    }
+    EXPECT_NE(cases[0].expected, 0) << "the fixture names a real image";
+    EXPECT_EQ(tk2_runtime_resolve_g1_scene_gdat(nullptr, 1, 0, nullptr), 0);
+}
+
+}  // namespace

@@ -542,6 +542,20 @@ TEST(Tk2RuntimeRender, DoorsOfTheOriginalLayoutReadTheirOwnRecords) {
         EXPECT_EQ(s.door_type_valid, c.type_valid) << c.name;
         EXPECT_EQ(s.door_type, c.type) << c.name;
         EXPECT_EQ(s.door_ornate, c.ornate) << c.name;
+        // The record read on its own says the same; a square without a door
+        // record, or no runtime, leaves the view square as it was.
+        Tk2ViewSquare alone{};
+        const int ahead_y = c.facing == 0 ? 10 : 14;
+        tk2_runtime_apply_door_record_metadata(&g_tk2_runtime, d, 1, 6, ahead_y, &alone);
+        EXPECT_EQ(alone.door_type_index, s.door_type_index) << c.name;
+        EXPECT_EQ(alone.door_ornate, s.door_ornate) << c.name;
+        Tk2ViewSquare untouched{};
+        untouched.door_ornate = 77;
+        tk2_runtime_apply_door_record_metadata(&g_tk2_runtime, d, 1, 6, 12, &untouched);
+        tk2_runtime_apply_door_record_metadata(nullptr, d, 1, 6, ahead_y, &untouched);
+        tk2_runtime_apply_door_record_metadata(&g_tk2_runtime, d, 64, 6, ahead_y, &untouched);
+        EXPECT_EQ(untouched.door_record_found, 0) << c.name;
+        EXPECT_EQ(untouched.door_ornate, 77) << c.name;
     }
 }
 

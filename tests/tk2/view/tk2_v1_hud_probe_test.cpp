@@ -3,6 +3,7 @@
 // one worked out afresh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -127,6 +128,51 @@ TEST(Tk2HudProbe, HashAddersLeaveValuesAloneOnAMiss) {
               1);
     EXPECT_EQ(bytes, 9u + 17u);
     EXPECT_NE(check, 5u);
+}
+
+// A category's map chips count one by one, only those whose raw entry and
+// decoded image both fold in; a chip that does not decode changes nothing.
+TEST(Tk2HudProbe, MapChipCategoryCountsWholeEntriesOnly) {
+    gktest::Tk2GraphicsWriter g(5, false);
+    std::vector<uint8_t> px(6 * 4, 3);
+    g.add_image8(10, 1, 249, 6, 4, px);
+    g.add({10, 2, 1, 249}, std::vector<uint8_t>(3, 0xEE));  // not an image
+    g.add_image8(10, 5, 249, 6, 4, px);
+    g.add_image8(10, 6, 0, 6, 4, px);  // not a map chip
+    const std::vector<uint8_t> file = g.bytes();
+    Tk2Graphics *graphics = tk2_v1_boot_graphics_load_from_buffer(file.data(), file.size());
+    ASSERT_NE(graphics, nullptr);
+    Tk2BootProfile profile{};
+    profile.graphics_owner = graphics;
+    profile.graphics = &graphics->loader;
+    struct Case {
+        int category, count, folded;
+    } cases[] = {{10, 8, 2}, {10, 1, 1}, {10, 0, 0}, {9, 8, 0}};
+    uint32_t first[4] = {};
+    for (const Case &c : cases) {
+        uint32_t v[4] = {11, 22, 33, 44};
+        EXPECT_EQ(tk2_v1_boot_runtime_map_chip_category_hash_add(&profile, c.category, c.count, &v[0], &v[1],
+                                                                 &v[2], &v[3]),
+                  c.folded)
+            << c.category << "/" << c.count;
+        if (c.folded == 0) {
+            EXPECT_EQ(v[1], 22u);
+            EXPECT_EQ(v[3], 44u);
+        } else {
+            EXPECT_EQ(v[3], 44u + 24u * (uint32_t)c.folded) << "pixels of whole entries";
+            EXPECT_NE(v[0], 11u);
+            EXPECT_NE(v[2], 33u);
+        }
+        if (c.count == 1) std::copy(v, v + 4, first);
+    }
+    // The first chip alone is what a single fold gives from the same start.
+    uint32_t one[4] = {11, 22, 33, 44};
+    ASSERT_EQ(tk2_v1_boot_runtime_raw_gdat_hash_add(&profile, 10, 1, 249, &one[0], &one[1]), 1);
+    ASSERT_EQ(tk2_v1_boot_runtime_decoded_gdat_hash_add(&profile, 10, 1, 249, &one[2], &one[3]), 1);
+    EXPECT_TRUE(std::equal(one, one + 4, first));
+    EXPECT_EQ(tk2_v1_boot_runtime_map_chip_category_hash_add(&profile, 10, 8, nullptr, &one[1], &one[2], &one[3]),
+              0);
+    tk2_v1_boot_graphics_free(graphics);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "byte_builders.h"
@@ -15,6 +16,7 @@
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_gdat.h"
+#include "tk2_v1_g1_map_evidence.h"
 #include "tk2_v1_map_materials.h"
 #include "tk2_v1_map_queries.h"
 
@@ -187,6 +189,242 @@ TEST(Tk2MapMaterials, StaticObjectImageSub) {
         EXPECT_EQ(image, c.image) << c.category << "/" << c.sub;
     }
     EXPECT_EQ(tk2_v1_static_object_image_sub(20, 0, 9, nullptr), 0);
+}
+
+// The view slot a static weapon or container is selected with comes from
+// the graphics data's image offset of its category's entry 254 (an open
+// container's from sub 4), 0 where the data have none.
+TEST(Tk2MapMaterials, StaticSelectorsTakeTheirSlotFromTheGraphicsData) {
+    gktest::Tk2GraphicsWriter g(5, false);
+    g.add_offset(16, 254, 0, 1, 5);
+    g.add_offset(20, 254, 0, 0, 7);
+    g.add_offset(20, 254, 4, 2, 9);
+    const std::vector<uint8_t> file = g.bytes();
+    Tk2Graphics *graphics = tk2_v1_boot_graphics_load_from_buffer(file.data(), file.size());
+    ASSERT_NE(graphics, nullptr);
+    Tk2BootProfile profile{};
+    profile.graphics_owner = graphics;
+    profile.graphics = &graphics->loader;
+    Tk2BootProfile bare{};
+    struct Case {
+        const char *name;
+        Tk2BootProfile *profile;
+        bool container, open;
+        uint8_t slot, state;
+    } cases[] = {
+        {"weapon", &profile, false, false, 5, 0},
+        {"closed container", &profile, true, false, 7, 0},
+        {"open container", &profile, true, true, 9, 4},
+        {"weapon without graphics data", &bare, false, false, 0, 0},
+        {"container without graphics data", &bare, true, true, 0, 4},
+    };
+    for (const Case &c : cases) {
+        Tk2StaticObject o{};
+        o.link = 0x5402;
+        o.item_type = 3;
+        o.open = c.open ? 1 : 0;
+        Tk2MaterialSelector sel{};
+        const int r = c.container ? tk2_v1_boot_g1_static_container_selector(c.profile, &o, &sel)
+                                  : tk2_v1_boot_g1_static_weapon_selector(c.profile, &o, &sel);
+        EXPECT_EQ(r, 1) << c.name;
+        EXPECT_EQ(sel.view_slot, c.slot) << c.name;
+        EXPECT_EQ(sel.cls, c.container ? 20 : 16) << c.name;
+        EXPECT_EQ(sel.state, c.state) << c.name;
+    }
+    Tk2MaterialSelector sel{};
+    EXPECT_EQ(tk2_v1_boot_g1_static_weapon_selector(&profile, nullptr, &sel), 0);
+    tk2_v1_boot_graphics_free(graphics);
+}
+
+// A map's sets are built only over a profile with graphics data and a
+// dungeon holding the map; otherwise they stay empty, whatever they held.
+TEST(Tk2MapMaterials, BindingsNeedGraphicsDataAndTheMap) {
+    Archive a;
+    ASSERT_NE(a.graphics, nullptr);
+    gktest::Tk2DungeonWriter w;
+    w.add_map({.width = 4, .height = 4});
+    gktest::Tk2Loaded d(w.bytes(gktest::Tk2DungeonLayout::Plain));
+    ASSERT_TRUE(d.ok);
+    std::unique_ptr<Tk2ItemChipList> items(new Tk2ItemChipList());
+    std::unique_ptr<Tk2CreatureChipList> creatures(new Tk2CreatureChipList());
+    struct Case {
+        const char *name;
+        bool dungeon;
+        int map;
+    } cases[] = {{"no dungeon", false, 0}, {"a map past the dungeon", true, 1}, {"a negative map", true, -1}};
+    for (const Case &c : cases) {
+        a.profile->dungeon = c.dungeon ? d.get() : nullptr;
+        items->count = 3;
+        items->complete = 1;
+        creatures->count = 3;
+        creatures->complete = 1;
+        EXPECT_EQ(tk2_v1_boot_g1_weapon_map_chip_materials(a.profile.get(), c.map, items.get()), 0) << c.name;
+        EXPECT_EQ(items->count, 0) << c.name;
+        items->count = 3;
+        EXPECT_EQ(tk2_v1_boot_g1_container_map_chip_materials(a.profile.get(), c.map, items.get()), 0) << c.name;
+        EXPECT_EQ(items->complete, 0u) << c.name;
+        EXPECT_EQ(tk2_v1_boot_g1_creature_map_chip_materials(a.profile.get(), c.map, creatures.get()), 0)
+            << c.name;
+        EXPECT_EQ(creatures->count, 0) << c.name;
+    }
+    a.profile->dungeon = nullptr;
+}
+
+// A wall text's wall graphic is kept with its raw entry; one whose picture
+// is missing empties the whole set.
+TEST(Tk2MapMaterials, TextWallGraphicsKeepTheirRawEntry) {
+    struct Case {
+        const char *name;
+        bool picture;
+        int kind;
+        int result, count;
+    } cases[] = {
+        {"a wall text with its picture", true, 1, 1, 1},
+        {"its picture missing", false, 1, 0, 0},
+        {"no wall text (another kind)", false, 0, 1, 0},
+    };
+    for (const Case &c : cases) {
+        gktest::Tk2GraphicsWriter g(5, false);
+        for (uint8_t sub : {4, 5, 7, 10}) g.add_word(9, 3, sub, (uint16_t)(sub * 3));
+        g.add_offset(9, 3, 253, 1, 2);
+        std::vector<uint8_t> px(6 * 4, 5);
+        std::vector<uint8_t> colours(16);
+        for (size_t k = 0; k < colours.size(); ++k) colours[k] = (uint8_t)(15 - k);
+        if (c.picture) g.add_image4(9, 3, 1, 6, 4, px, colours);
+        const std::vector<uint8_t> file = g.bytes();
+        Tk2Graphics *graphics = tk2_v1_boot_graphics_load_from_buffer(file.data(), file.size());
+        ASSERT_NE(graphics, nullptr) << c.name;
+        Tk2BootProfile profile{};
+        profile.graphics_owner = graphics;
+        profile.graphics = &graphics->loader;
+        std::unique_ptr<Tk2G1Map5TextList> texts(new Tk2G1Map5TextList());
+        texts->h.complete = 1;
+        texts->h.count = 1;
+        texts->e[0].kind = (uint8_t)c.kind;
+        texts->e[0].text_index = 0x0203;  // ornament 3
+        std::unique_ptr<Tk2TextWallGfxList> out(new Tk2TextWallGfxList());
+        EXPECT_EQ(tk2_v1_boot_g1_text_wall_gfx_materials(&profile, texts.get(), out.get()), c.result) << c.name;
+        EXPECT_EQ(out->count, c.count) << c.name;
+        if (c.count) {
+            const Tk2WallGfxMaterial &m = out->e[0].m;
+            EXPECT_EQ(m.ornament, 3) << c.name;
+            EXPECT_EQ(m.raw.found, 1) << c.name;
+            EXPECT_NE(m.raw.bytes, nullptr) << c.name;
+            EXPECT_NE(m.raw.data_check, 0u) << c.name;
+            EXPECT_EQ(tk2_v1_g1_text_wall_gfx_allows_button_material(out.get(), 3, 1), 1) << c.name;
+        }
+        EXPECT_EQ(tk2_v1_boot_g1_text_wall_gfx_materials(&profile, nullptr, out.get()), 0) << c.name;
+        tk2_v1_boot_graphics_free(graphics);
+    }
+    Tk2BootProfile bare{};
+    std::unique_ptr<Tk2ActuatorWallGfxRecord> actuator(new Tk2ActuatorWallGfxRecord());
+    actuator->ok = 1;
+    EXPECT_EQ(tk2_v1_boot_g1_actuator_wall_gfx_materials(&bare, 0, actuator.get()), 0);
+    EXPECT_EQ(actuator->ok, 0u) << "cleared without graphics data";
+}
+
+// A rect table with rect 7 a 24 x 12 area at (4, 5): a header, one range
+// of rects 6-7, then each rect's type, parent and corner.
+std::vector<uint8_t> one_rect_table() {
+    std::vector<uint8_t> b;
+    for (uint16_t w : {0xFC0D, 1, 6, 7, 9, 0, 24, 12, 1, 6, 4, 5}) gktest::append16(b, w, false);
+    return b;
+}
+
+// A static object's and a flying item's material receipts: the picture's
+// raw entry, its colour map and the rect, each required; a container's
+// open picture is image 4, a weapon has none.
+TEST(Tk2MapMaterials, ObjectMaterialReceipts) {
+    gktest::Tk2GraphicsWriter g(5, false);
+    std::vector<uint8_t> px(6 * 4, 5), colours(16);
+    for (size_t k = 0; k < colours.size(); ++k) colours[k] = (uint8_t)k;
+    g.add_image4(16, 3, 0, 6, 4, px, colours);
+    g.add_image4(20, 2, 0, 6, 4, px, colours);
+    g.add_image4(20, 2, 4, 5, 3, px, colours);
+    g.add_image4(14, 1, 9, 8, 2, std::vector<uint8_t>(16, 2), colours);
+    g.add({1, 0, 4, 0}, one_rect_table());
+    const std::vector<uint8_t> file = g.bytes();
+    Tk2Graphics *graphics = tk2_v1_boot_graphics_load_from_buffer(file.data(), file.size());
+    ASSERT_NE(graphics, nullptr);
+    Tk2BootProfile profile{};
+    profile.graphics_owner = graphics;
+    profile.graphics = &graphics->loader;
+
+    struct Case {
+        const char *name;
+        bool flying;
+        uint8_t category, index, sub;
+        int rect, result, image_sub;
+    } cases[] = {
+        {"a weapon", false, 16, 3, 0, 7, 1, 0},
+        {"a closed container", false, 20, 2, 0, 7, 1, 0},
+        {"an open container", false, 20, 2, 4, 7, 1, 4},
+        {"a weapon with sub 4", false, 16, 3, 4, 7, 0, 0},
+        {"no rect", false, 16, 3, 0, 0, 0, 0},
+        {"a rect the table lacks", false, 16, 3, 0, 9, 0, 0},
+        {"a weapon without a picture", false, 16, 4, 0, 7, 0, 0},
+        {"a flying item", true, 14, 1, 9, 7, 1, 9},
+        {"a flying item of sub 11", true, 14, 1, 11, 7, 0, 0},
+        {"a flying weapon", true, 16, 3, 0, 7, 0, 0},
+    };
+    for (const Case &c : cases) {
+        Tk2G1MaterialDescriptor d{1, c.category, c.index, c.sub, 0x1234};
+        Tk2G1MaterialReceipt r{};
+        r.valid = 7;
+        const int got = c.flying ? tk2_v1_boot_g1_flying_item_material_receipt(&profile, &d, c.rect, &r)
+                                 : tk2_v1_boot_g1_static_object_material_receipt(&profile, &d, c.rect, &r);
+        EXPECT_EQ(got, c.result) << c.name;
+        EXPECT_EQ(r.valid, c.result) << c.name << ": cleared on a failure";
+        if (!c.result) continue;
+        EXPECT_EQ(r.image_sub, c.image_sub) << c.name;
+        EXPECT_NE(r.raw, nullptr) << c.name;
+        EXPECT_NE(r.palette_check, 0u) << c.name;
+        EXPECT_NE(r.rect_check, 0u) << c.name;
+        if (c.flying) {
+            EXPECT_EQ(r.raw_width, 8) << c.name;
+            EXPECT_EQ(r.raw_height, 2) << c.name;
+            EXPECT_GT(r.check, 1u) << c.name;
+            Tk2G1MaterialReceipt other{};
+            d.last_word = 0x4321;
+            ASSERT_EQ(tk2_v1_boot_g1_flying_item_material_receipt(&profile, &d, c.rect, &other), 1);
+            EXPECT_NE(other.check, r.check) << "the descriptor's last word is checked";
+        }
+    }
+    Tk2G1MaterialDescriptor invalid{0, 16, 3, 0, 0};
+    Tk2G1MaterialReceipt r{};
+    EXPECT_EQ(tk2_v1_boot_g1_static_object_material_receipt(&profile, &invalid, 7, &r), 0);
+    tk2_v1_boot_graphics_free(graphics);
+}
+
+// A wall text's message read from the graphics data's texts through the
+// profile; a text the data lack fails the list.
+TEST(Tk2MapMaterials, WallTextMessagesFromTheGraphicsData) {
+    gktest::Tk2GraphicsWriter g(5, false);
+    const std::string tower = "THE TOWER";
+    g.add({3, 0x11, 5, 0}, std::vector<uint8_t>(tower.begin(), tower.end()));
+    const std::vector<uint8_t> file = g.bytes();
+    Tk2Graphics *graphics = tk2_v1_boot_graphics_load_from_buffer(file.data(), file.size());
+    ASSERT_NE(graphics, nullptr);
+    Tk2BootProfile profile{};
+    profile.graphics_owner = graphics;
+    profile.graphics = &graphics->loader;
+    std::unique_ptr<Tk2G1Map5TextList> texts(new Tk2G1Map5TextList());
+    texts->h.complete = 1;
+    texts->h.map = 5;
+    texts->h.count = 1;
+    texts->e[0].kind = 1;
+    texts->e[0].bit0 = 1;
+    texts->e[0].text_index = (uint16_t)(14 << 8 | 0x11);
+    std::unique_ptr<Tk2G1Map5GdatMessages> out(new Tk2G1Map5GdatMessages());
+    ASSERT_EQ(tk2_v1_boot_g1_gdat_text_materials(&profile, texts.get(), out.get()), 1);
+    ASSERT_EQ(out->messages, 1);
+    EXPECT_EQ(out->e[0].size, tower.size());
+    texts->e[0].text_index = (uint16_t)(14 << 8 | 0x12);
+    EXPECT_EQ(tk2_v1_boot_g1_gdat_text_materials(&profile, texts.get(), out.get()), 0) << "no such text";
+    EXPECT_EQ(out->messages, 0);
+    Tk2BootProfile bare{};
+    EXPECT_EQ(tk2_v1_boot_g1_gdat_text_materials(&bare, texts.get(), out.get()), 0);
+    tk2_v1_boot_graphics_free(graphics);
 }
 
 }  // namespace

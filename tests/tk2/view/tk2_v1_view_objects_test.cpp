@@ -527,6 +527,34 @@ TEST(Tk2ObjectPasses, CreatureMustMatchItsMapChip) {
     }
 }
 
+// The map's weapon and container lists are bound only when complete; an
+// incomplete list or none leaves the viewport without one.
+TEST(Tk2ObjectPasses, WeaponAndContainerListsBoundWhenComplete) {
+    Scene s;
+    auto list = std::make_unique<Tk2ItemChipList>();
+    *list = Tk2ItemChipList{};
+    const struct {
+        void (*set)(Tk2Viewport *, const Tk2ItemChipList *);
+        const Tk2ItemChipList *Tk2ViewObjects::*field;
+        const char *name;
+    } setters[] = {{tk2_v1_viewport_set_g1_weapon_map_chip_materials, &Tk2ViewObjects::weapon_chips, "weapons"},
+                   {tk2_v1_viewport_set_g1_container_map_chip_materials, &Tk2ViewObjects::container_chips,
+                    "containers"}};
+    for (const auto &k : setters) {
+        list->complete = 1;
+        k.set(s.v.get(), list.get());
+        EXPECT_EQ(s.v->objects.*k.field, list.get()) << k.name;
+        list->complete = 0;
+        k.set(s.v.get(), list.get());
+        EXPECT_EQ(s.v->objects.*k.field, nullptr) << k.name << ": incomplete";
+        list->complete = 1;
+        k.set(s.v.get(), list.get());
+        k.set(s.v.get(), nullptr);
+        EXPECT_EQ(s.v->objects.*k.field, nullptr) << k.name << ": cleared";
+        k.set(nullptr, list.get());
+    }
+}
+
 TEST(Tk2ObjectPasses, ProjectilesDrawAndAdvanceTheSeed) {
     Scene s;
     s.v->game_tick = 5;

@@ -43,6 +43,11 @@ int32_t tk2_runtime_actuate_trickwall_timer(void *context, const Tk2Timer *timer
                                             Tk2TimerRunRecord *run);
 int32_t tk2_runtime_door_step_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                     Tk2TimerRunRecord *run);
+// Writes a door's state into bits 0-2 of the square's raw tile, the rest
+// of the tile kept; the door timers and the square's triggers set a door
+// this way. 1 when written; 0 without a runtime holding a dungeon, for a
+// square outside its map or a tile that cannot be written.
+int tk2_runtime_set_target_door_state(void *runtime, int map, int x, int y, int state);
 int32_t tk2_runtime_destroy_door_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                        Tk2TimerRunRecord *run);
 int32_t tk2_runtime_release_door_button_timer(void *context, const Tk2Timer *timer, uint16_t index_word,

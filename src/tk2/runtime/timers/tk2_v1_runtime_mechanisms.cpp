@@ -562,10 +562,17 @@ int32_t tk2_runtime_destroy_door_timer(void *context, const Tk2Timer *timer, uin
     Tk2Dungeon *d = world(rt);
     int map, x, y;
     if (!timer_square(d, *timer, &map, &x, &y)) return 0;
-    const int tile = tk2_v1_dungeon_get_tile_raw(d, map, x, y);
-    if (tile < 0 || tk2_v1_dungeon_set_tile_raw(d, map, x, y, tk2_door_set_state(tile, TK2_DOOR_DESTROYED)) != 0)
-        return 0;
+    if (tk2_runtime_set_target_door_state(rt, map, x, y, TK2_DOOR_DESTROYED) != 1) return 0;
     refresh_if_seen(rt, map);
+    return 1;
+}
+
+int tk2_runtime_set_target_door_state(void *runtime, int map, int x, int y, int state) {
+    Tk2Dungeon *d = world(runtime_of(runtime));
+    if (!d || map < 0 || map >= d->map_count || x < 0 || y < 0 || x >= d->width[map] || y >= d->height[map])
+        return 0;
+    const int tile = tk2_v1_dungeon_get_tile_raw(d, map, x, y);
+    if (tile < 0 || tk2_v1_dungeon_set_tile_raw(d, map, x, y, tk2_door_set_state(tile, state)) != 0) return 0;
     return 1;
 }
 

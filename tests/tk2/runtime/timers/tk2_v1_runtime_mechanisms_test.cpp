@@ -474,6 +474,34 @@ TEST(Tk2RuntimeMechanisms, ButtonReleaseAndMissingWorld) {
     EXPECT_EQ(tk2_runtime_update_weather_timer(&empty, &any, 0, nullptr), -1);
 }
 
+// A door's state goes into the tile's low three bits and nothing else of
+// the tile changes; the destroy timer writes its state the same way.
+TEST(Tk2RuntimeMechanisms, DoorStateWrittenIntoTheTile) {
+    Game g(4);
+    ASSERT_TRUE(g.bound);
+    const int before = g.tile(kDoorX, kDoorY);
+    const struct {
+        int state, expected;
+    } states[] = {{0, 0}, {3, 3}, {5, 5}, {0xF9, 1}};
+    for (const auto &c : states) {
+        ASSERT_EQ(tk2_runtime_set_target_door_state(&g_tk2_runtime, 0, kDoorX, kDoorY, c.state), 1) << c.state;
+        EXPECT_EQ(g.door_state(), c.expected) << c.state;
+        EXPECT_EQ(g.tile(kDoorX, kDoorY) & ~7, before & ~7) << "the rest of the tile kept";
+    }
+    const struct {
+        int map, x, y;
+    } outside[] = {{1, kDoorX, kDoorY}, {0, 8, 1}, {0, 1, -1}, {-1, 1, 1}};
+    for (const auto &o : outside)
+        EXPECT_EQ(tk2_runtime_set_target_door_state(&g_tk2_runtime, o.map, o.x, o.y, 4), 0) << o.map << "," << o.x;
+    Tk2Runtime empty{};
+    EXPECT_EQ(tk2_runtime_set_target_door_state(&empty, 0, kDoorX, kDoorY, 4), 0);
+    EXPECT_EQ(tk2_runtime_set_target_door_state(nullptr, 0, kDoorX, kDoorY, 4), 0);
+
+    const Tk2Timer destroy = Game::timer(1, 16, kDoorX, kDoorY);
+    EXPECT_EQ(tk2_runtime_destroy_door_timer(&g_tk2_runtime, &destroy, 0, nullptr), 1);
+    EXPECT_EQ(g.door_state(), 5) << "destroyed";
+}
+
 // The synthetic edition's entrance door, opened from the start square,
 // runs one state a tick; two runs of the same ticks leave the same world.
 TEST(Tk2RuntimeMechanisms, SyntheticEntranceDoorOpensTheSameWayTwice) {
