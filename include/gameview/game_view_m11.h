@@ -1061,6 +1061,10 @@ struct M11GameView {
     // (never 0) and whether its one rejection line was printed.
     uint32_t rqz_atari_view_hash;
     int32_t rqz_atari_view_rejection_logged;
+    // Set while the entrance's small dungeon view behind its doors is
+    // drawn: the FM Towns pictures then come from the first floor and wall
+    // set, whatever the level holds.
+    int32_t rqz_entrance_micro_viewport;
     // Title B Amiga: the rename panel is open; the candidate the candidate
     // panel shows, by portrait (0-23) and top-row slot (0-3).
     int32_t rqz_rename_open;

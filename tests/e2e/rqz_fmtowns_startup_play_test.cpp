@@ -191,7 +191,8 @@ gktest::TempDir *RqzFmtownsStartupPlay::dir_ = nullptr;
 RqzFmtownsStartupPlay::Run *RqzFmtownsStartupPlay::game_button_ = nullptr;
 
 // The title through the game button and the entrance into the game; the
-// entrance holds its doors closed for 20 ticks before their 31 steps.
+// entrance holds its doors closed for 20 ticks before their 31 steps, the
+// small dungeon view showing between them as they open.
 std::vector<TitleStep> RqzFmtownsStartupPlay::through_the_game_button_steps() {
     return {
         {"the title's third frame", "wait12", "rqz-fmtowns-title", "2", "rqz_fmtowns/program-title-2"},
@@ -202,7 +203,9 @@ std::vector<TitleStep> RqzFmtownsStartupPlay::through_the_game_button_steps() {
          "rqz_fmtowns/program-entrance"},
         {"return on the entrance opens its doors", "return,wait29", "rqz-startup", "-1",
          "rqz_fmtowns/program-doors"},
-        {"the doors hand over to the game", "wait31", "runtime", "-1", nullptr},
+        // Behind them the small dungeon view, not the entrance picture.
+        {"the doors half open", "wait7", "rqz-startup", "-1", "rqz_fmtowns/program-doors-half-open"},
+        {"the doors hand over to the game", "wait24", "runtime", "-1", nullptr},
     };
 }
 

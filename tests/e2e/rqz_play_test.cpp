@@ -838,7 +838,8 @@ TEST_F(RqzPlay, TheAtariStInventoryShowsTheFoodAndWaterPanel) {
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
     const std::vector<std::string> clicks = pointer_results(r.run.err);
     ASSERT_EQ(clicks.size(), 2u) << r.run.err;
-    for (const std::string &click : clicks) EXPECT_NE(click.find("INVENTORY/CHAMPION READY"), std::string::npos) << click;
+    for (const std::string &click : clicks)
+        EXPECT_NE(click.find("INVENTORY/CHAMPION READY"), std::string::npos) << click;
     ASSERT_EQ(r.marks.size(), 2u) << r.all();
     for (const gktest::ProbeMark &m : r.marks) {
         SCOPED_TRACE(m.name);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <new>
 
 #include "fsp_paths.h"
@@ -14,6 +15,8 @@
 #include "game_view_status_m11.h"
 #include "music_switches_m11.h"
 #include "pointer_dispatch_m11.h"
+#include "rqz_atari_st_runtime_viewport_m11.h"
+#include "rqz_fmtowns_startup_m11.h"
 #include "rqz_frame_checks_m11.h"
 #include "rqz_startup_m11.h"
 #include "rqz_v1_save.h"
@@ -466,6 +469,55 @@ bool door_leaf(const RqzV1StartupSurface *leaf, int32_t graphic, int32_t width) 
 
 }  // namespace
 
+namespace {
+
+M11RqzDoorSurface door_surface(const RqzV1StartupSurface *leaf) {
+    return leaf ? M11RqzDoorSurface{leaf->valid ? 1 : 0, leaf->pixels, leaf->width, leaf->height}
+                : M11RqzDoorSurface{};
+}
+
+// The doors' strips copied again over the small dungeon view drawn into
+// the entrance's picture at (0, 33). False (the frame not shown) when a
+// strip cannot be copied.
+bool doors_over(uint8_t *pixels, const RqzV1StartupSurface *left, const RqzV1StartupSurface *right,
+                const RqzV1StartupRect &left_strip, const RqzV1StartupRect &right_strip) {
+    const M11RqzDoorSurface doors[2] = {door_surface(left), door_surface(right)};
+    const RqzV1StartupRect *strips[2] = {&left_strip, &right_strip};
+    for (int32_t i = 0; i < 2; ++i) {
+        const RqzV1StartupRect &s = *strips[i];
+        if (s.dw < 1) continue;
+        if (!m11_rqz_blit_entrance_door_strip(pixels, 320, 200, &doors[i], s.sx, s.sy, s.dw, s.dh, s.dx, s.dy))
+            return false;
+    }
+    return true;
+}
+
+// Behind the entrance's opening doors the small dungeon view shows, not
+// the entrance picture: on the FM Towns editions it must be drawn for the
+// frame to show; on the Atari ST editions the picture stays as it is when
+// the view cannot be drawn (the edition may have no pictures of the first
+// wall set). While the doors are shut they cover it wholly, so it is drawn
+// only while they open.
+bool behind_the_doors(M11GameView *view, const RqzV1StartupRenderPlan &plan, RqzV1StartupHostSurface &surface) {
+    const int32_t variant = view->rqz.variant;
+    const bool towns = variant == 9 || variant == 10, st = variant == 3 || variant == 4;
+    if (plan.kind != 6 || (!towns && !st)) return true;
+    RqzV1StartupRaster &r = surface.raster;
+    if (!r.pixels || r.width != 320 || r.height != 200) return false;
+    if (towns) {
+        std::unique_ptr<uint8_t[]> micro(new (std::nothrow) uint8_t[224 * 136]);
+        if (!micro || !m11_render_rqz_fmtowns_entrance_micro_viewport(view, micro.get())) return false;
+        for (int32_t row = 0; row < 136; ++row)
+            std::memcpy(r.pixels + (size_t)(33 + row) * 320, micro.get() + (size_t)row * 224, 224);
+    } else if (!m11_rqz_present_atari_st_entrance_micro_viewport(view, r.pixels, 320, 200)) {
+        return true;
+    }
+    return doors_over(r.pixels, surface.sources.left_door, surface.sources.right_door, plan.left_strip,
+                      plan.right_strip);
+}
+
+}  // namespace
+
 int m11_rqz_opening_door_raster_is_source_owned(const M11GameView *view, const RqzV1StartupHostViewReceipt *receipt,
                                                const RqzV1StartupHostSurface *surface) {
     const M11RqzStartupFront *f = front_of(view);
@@ -511,6 +563,7 @@ int m11_draw_rqz_startup_entrance(M11GameView *view, uint8_t *framebuffer, int32
                 rqz_v1_boot_startup_host_view_receipt_from_snapshot_pc34(&snapshot, &receipt) == 1 &&
                 m11_rqz_opening_door_raster_is_source_owned(view, &receipt, &surface);
     }
+    if (ok == 1 && owned) owned = behind_the_doors(view, plan, surface);
     const int drawn = ok == 1 && owned && surface.raster.pixels &&
                       m11_rqz_present_startup_raster(surface.raster.pixels, framebuffer, width, height) == 1;
     rqz_v1_boot_startup_runtime_host_surface_receipt_release_pc34(&surface);

@@ -309,7 +309,8 @@ int may_replace(const char *path, const RqzV1Champion &c) {
     if (!FSP_PathExists(path)) return 1;
     uint8_t *bytes = nullptr;
     size_t size = 0;
-    if (!asset_read_regular_file(path, kFileSize, kFileSize, &bytes, &size)) return RQZ_V1_FMTOWNS_PORTRAIT_SAVE_NOT_A_PORTRAIT;
+    if (!asset_read_regular_file(path, kFileSize, kFileSize, &bytes, &size))
+        return RQZ_V1_FMTOWNS_PORTRAIT_SAVE_NOT_A_PORTRAIT;
     const bool portrait = size == kFileSize && rqz_v1_fmtowns_portrait_probe(bytes, size);
     char held[kNameBytes + 1], own[kNameBytes + 1];
     if (portrait) name_key(reinterpret_cast<const char *>(bytes) + kNameAt, held);

@@ -207,7 +207,8 @@ TEST(RqzFmtownsPortraitSave, AFileHoldingAnotherChampionIsNotOverwritten) {
     gktest::TempDir dir;
     const char *names[] = {"IvoK", "IKky", "Ivo K", "lower", "other"};
     for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(gktest::write_file(dir.file("SRC" + std::to_string(i) + ".CMP"), portrait_file(names[i], "OLD", 1)));
+        ASSERT_TRUE(
+            gktest::write_file(dir.file("SRC" + std::to_string(i) + ".CMP"), portrait_file(names[i], "OLD", 1)));
     auto c = open_catalog(dir.path());
     auto party = party_of(1);
     auto block = valid_block();

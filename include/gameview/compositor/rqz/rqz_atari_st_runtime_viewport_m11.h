@@ -29,6 +29,17 @@ enum : int32_t {
 int m11_rqz_present_atari_st_runtime_viewport(M11GameView *view, uint8_t *target, int32_t width, int32_t height,
                                               int32_t entrance_mode);
 
+// The entrance's small dungeon view (rqz_startup_m11.h) as the Atari ST
+// editions draw it: the runtime viewport in entrance mode over a copy of
+// the game whose runtime stands at the view's place in a one-level
+// dungeon of those squares, into a scratch copy of the surface (at least
+// 320 x 200, pitch `width`), whose 224 x 136 view at (48, 33) is then
+// copied to (0, 33) of the surface, where the entrance's doors stand.
+// The game, its view's hash among it, is left as it was. 1 drawn; 0 (the
+// surface untouched) for another edition or a view that cannot be drawn.
+int m11_rqz_present_atari_st_entrance_micro_viewport(M11GameView *view, uint8_t *surface, int32_t width,
+                                                     int32_t height);
+
 // Puts the Atari ST runtime viewport and its HUD, and the Amiga runtime
 // surface, into the frame's services (frame_compositor_m11.h), which try
 // them before the generic frame.

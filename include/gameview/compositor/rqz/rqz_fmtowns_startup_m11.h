@@ -18,3 +18,9 @@ int m11_rqz_present_fmtowns_switch(M11GameView *view, uint8_t *target, int32_t w
 // drawn; 0 while the English editor is not open.
 int m11_rqz_present_fmtowns_utility(M11GameView *view, uint8_t *target, int32_t width,
                                     int32_t height);
+
+// The entrance's small dungeon view (rqz_startup_m11.h) as the FM Towns
+// editions draw it into a 224 x 136 buffer (pitch 224), cleared first,
+// from the edition's pictures of the first floor and wall set. Needs an FM
+// Towns edition whose game runs with its level in range; 1 drawn.
+int m11_render_rqz_fmtowns_entrance_micro_viewport(M11GameView *view, uint8_t *buffer);

@@ -15,6 +15,16 @@ int m11_rqz_present_startup_raster(const uint8_t *source, uint8_t *target, int32
 int m11_rqz_present_startup_raster_640(const uint8_t *source, uint8_t *target, int32_t width,
                                        int32_t height);
 
+// The small dungeon view seen through the entrance's opening doors shows
+// one made-up level whatever the game's: 5 x 5 squares, a corridor (square
+// byte 32, square type 1) down column 2 and one square beside it at (1,
+// 2), walls (byte 0) elsewhere, seen from (2, 0) facing south (2) with
+// floor and wall set 0. The square byte at (x, y); 0 off the level.
+inline constexpr int32_t M11_RQZ_ENTRANCE_MICRO_SIDE = 5;
+inline constexpr int32_t M11_RQZ_ENTRANCE_MICRO_X = 2, M11_RQZ_ENTRANCE_MICRO_Y = 0,
+                         M11_RQZ_ENTRANCE_MICRO_FACING = 2;
+uint8_t m11_rqz_entrance_micro_square(int32_t x, int32_t y);
+
 // One opaque copy of a door picture's columns onto the entrance.
 struct M11RqzDoorStrip {
     int32_t graphic;  // 2 the left door, 3 the right door

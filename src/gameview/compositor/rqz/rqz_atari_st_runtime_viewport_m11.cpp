@@ -1,5 +1,6 @@
 #include "rqz_atari_st_runtime_viewport_m11.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -15,6 +16,7 @@
 #include "rqz_atari_st_view_m11.h"
 #include "rqz_runtime_view_m11.h"
 #include "rqz_runtime_queries_m11.h"
+#include "rqz_startup_m11.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_rqzwin_layouts.h"
@@ -225,6 +227,48 @@ int m11_rqz_present_atari_st_runtime_viewport(M11GameView *view, uint8_t *target
     view->rqz_atari_view_rejection_logged = state.rejection_logged;
     view->rqz_atari_view_hash = state.view_hash;
     return drawn;
+}
+
+int m11_rqz_present_atari_st_entrance_micro_viewport(M11GameView *view, uint8_t *surface, int32_t width,
+                                                     int32_t height) {
+    if (!view || !surface || width < 320 || height < 200 || view->kind != M11_GAME_KIND_RQZ) return 0;
+    RqzV1BootProfile *real = view->rqz.boot_profile;
+    if (!real || (real->variant != 3 && real->variant != 4)) return 0;
+    constexpr int32_t kSide = M11_RQZ_ENTRANCE_MICRO_SIDE;
+    uint8_t squares[kSide * kSide];
+    for (int32_t x = 0; x < kSide; ++x)
+        for (int32_t y = 0; y < kSide; ++y) squares[x * kSide + y] = m11_rqz_entrance_micro_square(x, y);
+    RqzV1Dungeon dungeon;
+    std::memset(&dungeon, 0, sizeof dungeon);
+    dungeon.map_count = 1;
+    dungeon.width[0] = dungeon.height[0] = kSide;
+    dungeon.layout = RQZ_DUNGEON_LAYOUT_BYTES;
+    dungeon.data = squares;
+    dungeon.data_size = (int32_t)sizeof squares;
+    // A copy of the game (a plain record; its pointers stay the game's and
+    // are never freed through it) standing in the made-up level.
+    std::unique_ptr<RqzV1BootProfile, decltype(&std::free)> copy(
+        static_cast<RqzV1BootProfile *>(std::malloc(sizeof(RqzV1BootProfile))), &std::free);
+    const size_t size = (size_t)width * (size_t)height;
+    std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[size]);
+    if (!copy || !scratch) return 0;
+    std::memcpy(copy.get(), real, sizeof *real);
+    copy->runtime.own_dungeon = &dungeon;
+    copy->runtime.party_map = copy->runtime.party_level = 0;
+    copy->runtime.party_x = M11_RQZ_ENTRANCE_MICRO_X;
+    copy->runtime.party_y = M11_RQZ_ENTRANCE_MICRO_Y;
+    copy->runtime.party_direction = M11_RQZ_ENTRANCE_MICRO_FACING;
+    std::memcpy(scratch.get(), surface, size);
+    const uint32_t hash = view->rqz_atari_view_hash;
+    view->rqz.boot_profile = copy.get();
+    const int drawn = m11_rqz_present_atari_st_runtime_viewport(view, scratch.get(), width, height, 1);
+    view->rqz.boot_profile = real;
+    view->rqz_atari_view_hash = hash;
+    if (!drawn) return 0;
+    for (int32_t r = 0; r < 136; ++r)
+        std::memcpy(surface + (size_t)(33 + r) * (size_t)width, scratch.get() + (size_t)(33 + r) * (size_t)width + 48,
+                    224);
+    return 1;
 }
 
 void m11_rqz_install_atari_st_runtime_presenters(void) {

@@ -6,7 +6,11 @@
 
 #include "game_view_m11.h"
 #include "render_m11.h"
+#include "rqz_live_frame_m11.h"
 #include "rqz_startup_m11.h"
+#include "rqz_v1_boot_startup.h"
+#include "rqz_v1_dungeon.h"
+#include "rqz_v1_viewport.h"
 
 namespace {
 
@@ -60,4 +64,31 @@ int m11_rqz_present_fmtowns_utility(M11GameView *view, uint8_t *target, int32_t 
         return 0;
     if (!install_palette(view->rqz_utility.icon_palette)) return 0;
     return m11_rqz_present_startup_raster(view->rqz_utility.frame, target, width, height);
+}
+
+int m11_render_rqz_fmtowns_entrance_micro_viewport(M11GameView *view, uint8_t *buffer) {
+    if (!view || !buffer || !fmtowns(view) || !view->rqz.boot_profile) return 0;
+    const RqzV1Runtime &rt = view->rqz.boot_profile->runtime;
+    if (!rt.own_dungeon || (int32_t)rt.party_map < 0 || (int32_t)rt.party_map >= rt.own_dungeon->map_count) return 0;
+    constexpr int32_t kViewW = 224, kViewH = 136, kSide = M11_RQZ_ENTRANCE_MICRO_SIDE;
+    std::memset(buffer, 0, (size_t)kViewW * kViewH);
+    uint8_t grid[kSide * kSide];
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x) grid[y * kSide + x] = (uint8_t)(m11_rqz_entrance_micro_square(x, y) >> 5);
+    RqzV1Viewport v;
+    rqz_v1_viewport_init(&v);
+    v.target = buffer;
+    v.pitch = kViewW;
+    rqz_v1_viewport_set_dungeon_grid(&v, grid, kSide, kSide);
+    v.first_frame_material = 1;
+    v.graphic_provider = [](void *user, int16_t graphic, const uint8_t **pixels, int32_t *width, int32_t *height) {
+        return m11_rqz_fmtowns_viewport_graphic_provider(static_cast<M11GameView *>(user), graphic, pixels, width,
+                                                         height);
+    };
+    v.graphic_provider_user = view;
+    view->rqz_entrance_micro_viewport = 1;
+    rqz_v1_viewport_render_frame(&v, M11_RQZ_ENTRANCE_MICRO_FACING, M11_RQZ_ENTRANCE_MICRO_X,
+                                 M11_RQZ_ENTRANCE_MICRO_Y);
+    view->rqz_entrance_micro_viewport = 0;
+    return 1;
 }

@@ -989,8 +989,9 @@ int m11_rqz_fmtowns_viewport_graphic_provider(M11GameView *view, int16_t graphic
     const RqzV1Dungeon *d = rt.own_dungeon;
     const int32_t map = (int32_t)rt.party_map;
     if (map < 0 || map >= d->map_count) return 0;
+    const int32_t micro = view->rqz_entrance_micro_viewport ? 1 : 0;
     const int32_t picture =
-        m11_rqz_fmtowns_viewport_picture(graphic, d->floor_set[map], d->wall_set[map], 0, nullptr);
+        m11_rqz_fmtowns_viewport_picture(graphic, micro ? 0 : d->floor_set[map], d->wall_set[map], micro, nullptr);
     if (picture <= 0) return 0;
     const M11Picture *pic = M11_AssetLoader_Load(&view->asset_loader, picture);
     if (!pic || !pic->pixels || pic->width == 0 || pic->height == 0) return 0;

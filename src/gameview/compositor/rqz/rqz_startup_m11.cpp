@@ -18,6 +18,11 @@ int decode_title_frame(void *session, uint32_t vblank, uint8_t *pixels, uint8_t 
 
 }  // namespace
 
+uint8_t m11_rqz_entrance_micro_square(int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= M11_RQZ_ENTRANCE_MICRO_SIDE || y >= M11_RQZ_ENTRANCE_MICRO_SIDE) return 0;
+    return x == 2 || (x == 1 && y == 2) ? 32 : 0;
+}
+
 int m11_rqz_present_startup_raster(const uint8_t *source, uint8_t *target, int32_t width,
                                    int32_t height) {
     return m11_fit_picture(source, 320, 200, 320, nullptr, target, width, height);

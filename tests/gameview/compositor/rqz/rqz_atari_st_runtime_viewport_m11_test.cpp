@@ -172,6 +172,49 @@ TEST_F(RqzAtariViewport, EntranceModeKeepsTheFrameOutsideTheView) {
     EXPECT_EQ(refused, std::vector<uint8_t>((size_t)kW * kH, 77));
 }
 
+// The entrance's small view, before the hand-off: the made-up corridor
+// drawn with the first floor set (ceiling 76, floor 75) into the place of
+// the entrance's doors, the rest of the surface as it was, and the game
+// left as it stood (its profile, the party's place, its view's hash). An
+// FM Towns game or a surface too small draws nothing.
+TEST_F(RqzAtariViewport, TheEntrancesSmallViewLeavesTheGameAsItWas) {
+    for (int g = 0; g < 330; ++g) {
+        const int w = 224, h = g == 76 ? 29 : g == 75 ? 70 : 136;
+        const std::vector<uint8_t> &px = pattern(g, w, h);
+        ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&view->asset_loader, g, px.data(), w, h), 1) << g;
+    }
+    view->rqz_atari_st_handoff_complete = 0;
+    view->rqz_atari_view_hash = 1234;
+    RqzV1BootProfile *game = view->rqz.boot_profile;
+    const RqzV1Runtime &rt = game->runtime;
+    const RqzV1Dungeon *own = rt.own_dungeon;
+    const uint32_t place[4] = {rt.party_map, rt.party_x, rt.party_y, rt.party_direction};
+    std::vector<uint8_t> surface((size_t)kW * kH, 77);
+    ASSERT_EQ(m11_rqz_present_atari_st_entrance_micro_viewport(view, surface.data(), kW, kH), 1);
+    EXPECT_EQ(view->rqz.boot_profile, game);
+    EXPECT_EQ(rt.own_dungeon, own);
+    EXPECT_EQ((std::vector<uint32_t>{rt.party_map, rt.party_x, rt.party_y, rt.party_direction}),
+              (std::vector<uint32_t>(place, place + 4)));
+    EXPECT_EQ(view->rqz_atari_view_hash, 1234u);
+    int drawn = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const bool inside = x < 224 && y >= 33 && y < 33 + 136;
+            const uint8_t v = surface[(size_t)(y * kW + x)];
+            if (!inside) ASSERT_EQ(v, 77) << x << "," << y;
+            drawn += inside && v != 77 ? 1 : 0;
+        }
+    EXPECT_GT(drawn, 224 * 136 / 2);
+
+    std::vector<uint8_t> untouched((size_t)kW * kH, 77);
+    EXPECT_EQ(m11_rqz_present_atari_st_entrance_micro_viewport(view, untouched.data(), kW - 1, kH), 0);
+    const int32_t variant = game->variant;
+    game->variant = 9;
+    EXPECT_EQ(m11_rqz_present_atari_st_entrance_micro_viewport(view, untouched.data(), kW, kH), 0);
+    game->variant = variant;
+    EXPECT_EQ(untouched, std::vector<uint8_t>((size_t)kW * kH, 77));
+}
+
 // The square beside the party (view positions 11 and 13): a wall shows, a
 // door seen front on shows nothing at all, as open floor would.
 TEST_F(RqzAtariViewport, AFacingDoorBesideThePartyDrawsNothing) {
