@@ -40,6 +40,14 @@ std::string initial_object_table();
 inline constexpr size_t kHeaderFirstNonzero = 1185;
 inline constexpr size_t kHeaderNonzero = 243;
 std::string header_records();
+// The game's consumer of its first E009 read: 120 code bytes from user byte
+// 1,992 of the first header record (Track 02 sector 1,220 of the US BIN).
+inline constexpr size_t kConsumerCodeOffset = 1992;
+inline constexpr size_t kConsumerCodeBytes = 120;
+std::string e009_consumer_code();
+// The payload sector's FNV-1a 32, which the game's E009 read is checked
+// against.
+inline constexpr uint32_t kPayloadFnv = 0x33A90342;
 // The payload sector's 2,048 user bytes.
 std::string stage2_payload();
 // The IPL loader's first user sector.

@@ -1,0 +1,34 @@
+// The synthetic captured run's traces of title D's game code after its
+// loader, over the synthetic US BIN (veskar_disc_builder.h): the game trace
+// of its first $E009 calls with the destination receipt, the CD state trace
+// of the same calls, the consumer trace of the code that reads the payload,
+// and the main-RAM loader trace of the stores that build the next call's
+// parameters. All of our own making.
+//
+// The numbers that tie a trace to the disc (the payload's digests, the
+// consumer's code bytes) are read from the image the writer is given, so
+// traces made from a changed image no longer bind to the disc.
+//
+//   const gktest::veskar::E009Run &run = gktest::veskar::e009_run();
+//   gktest::veskar::write_e009_run(dir.file("captures"), run);
+#pragma once
+#include <string>
+
+namespace gktest::veskar {
+
+struct E009Run {
+    std::string game;       // "source=mednafen-pce-instrumented"
+    std::string cd_state;   // "...-cd-state"
+    std::string consumer;   // "...-e009-destination-consumer"
+    std::string loader;     // "...-main-ram-loader"
+};
+
+// The traces of a raw US image.
+E009Run make_e009_run(const std::string &us_bin);
+// Built once per process from disc().us_bin.
+const E009Run &e009_run();
+// Writes "game-e009.txt", "cd-state.txt", "e009-consumer.txt" and
+// "main-ram-loader.txt" to the folder, making it when missing.
+bool write_e009_run(const std::string &folder, const E009Run &run);
+
+}  // namespace gktest::veskar
