@@ -1,0 +1,77 @@
+// Title D's game E009 chain on fuzzed traces over the synthetic US BIN (the
+// test support's disc, named by its catalogue): each binder takes the input
+// as its own trace, with the other traces and the record before it from the
+// captured run's writer. A bound record holds the chain's fixed values; a
+// refusal leaves its record clear.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "testbuild/test_catalogue_file.h"
+#include "veskar_disc_builder.h"
+#include "veskar_e009_run.h"
+#include "veskar_track02_media.h"
+#include "veskar_v1_e009_chain.h"
+
+namespace {
+
+template <typename T>
+bool clear(const T &r) {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(&r);
+    for (size_t i = 0; i < sizeof r; ++i) {
+        if (p[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static gktest::ScopedTestCatalogue catalogue;
+    static const bool ready = [] {
+        std::string error;
+        return catalogue.install(gktest::veskar::catalogue_text(), &error);
+    }();
+    if (!ready) std::abort();
+    const std::string &image = gktest::veskar::disc().us_bin;
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(image.data());
+    const char *md5 = veskar_v1_track02_md5_for_variant(2);
+    const gktest::veskar::E009Run &run = gktest::veskar::e009_run();
+    static VeskarV1E009DestinationBinding destination{};
+    static VeskarV1E009ConsumerBinding consumer{};
+    static const bool chained = [&] {
+        return veskar_v1_raw_loader_trace_bind_game_e009_destination(run.game.c_str(), run.cd_state.c_str(), bytes,
+                                                                      image.size(), md5, &destination) == 1 &&
+               veskar_v1_raw_loader_trace_bind_game_e009_consumer(&destination, run.consumer.c_str(), bytes,
+                                                                  image.size(), md5, &consumer) == 1;
+    }();
+    if (!chained) std::abort();
+    const std::string text(reinterpret_cast<const char *>(data), size);
+
+    // Binder 1 with the input as the game trace, then as the CD state trace.
+    for (int as_cd_state = 0; as_cd_state < 2; ++as_cd_state) {
+        VeskarV1E009DestinationBinding d;
+        const char *game = as_cd_state ? run.game.c_str() : text.c_str();
+        const char *cd = as_cd_state ? text.c_str() : run.cd_state.c_str();
+        if (veskar_v1_raw_loader_trace_bind_game_e009_destination(game, cd, bytes, image.size(), md5, &d)) {
+            if (d.track02_sector != 1248 || d.lba != 4257 || d.bytes != 2048 || d.flags[2] != 1 || d.zero) std::abort();
+        } else if (!clear(d)) {
+            std::abort();
+        }
+    }
+    VeskarV1E009ConsumerBinding c;
+    if (veskar_v1_raw_loader_trace_bind_game_e009_consumer(&destination, text.c_str(), bytes, image.size(), md5, &c)) {
+        if (std::memcmp(c.code, consumer.code, sizeof c.code) != 0 || c.value[0] != 0xF9) std::abort();
+    } else if (!clear(c)) {
+        std::abort();
+    }
+    VeskarV1E009NextParameters n;
+    if (veskar_v1_raw_loader_trace_bind_game_e009_next_parameters(&consumer, text.c_str(), &n)) {
+        static const uint8_t block[8] = {0x00, 0x20, 0x00, 0x10, 0x00, 0x06, 0xF8, 0xFE};
+        if (std::memcmp(n.parameters, block, 8) != 0 || n.transfer_pc != 0x3836) std::abort();
+    } else if (!clear(n)) {
+        std::abort();
+    }
+    return 0;
+}
