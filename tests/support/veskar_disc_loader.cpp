@@ -198,4 +198,14 @@ void add_loader_regions(RegionMap &map, Edition edition) {
             table + std::string(sector_end - kInitialObjectTable - table.size(), '\0'));
 }
 
+void add_game_graphics_regions(RegionMap &map, Edition edition) {
+    if (edition != Edition::Us) return;
+    // Our own 4-bit tile bytes; the last five meet the digest.
+    std::string tiles(kGeneration6Bytes - 5, '\0');
+    for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = (char)((i * 73 + (i >> 5) * 29 + 0x11) & 0xFF);
+    map.add("us generation-6 graphics", kGeneration6Sector * kUserSector, tiles);
+    map.add_fnv("us generation-6 graphics digest", kGeneration6Sector * kUserSector, kGeneration6Bytes,
+                kGeneration6Fnv);
+}
+
 }  // namespace gktest::veskar

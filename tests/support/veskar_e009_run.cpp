@@ -1,5 +1,7 @@
 #include "veskar_e009_run.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +11,8 @@
 #include "gk_fnv.h"
 #include "test_support.h"
 #include "veskar_disc_builder.h"
+#include "veskar_disc_loader.h"
+#include "veskar_disc_words.h"
 
 namespace gktest::veskar {
 
@@ -26,8 +30,8 @@ void line(std::string &out, const char *format, ...) {
 }
 
 constexpr size_t kRaw = 2352;
-constexpr uint32_t kPayloadSector = 1248;
-constexpr uint32_t kPayloadLba = 3009 + kPayloadSector;
+constexpr uint32_t kPayloadRawSector = 1248;
+constexpr uint32_t kPayloadLba = 3009 + kPayloadRawSector;
 
 const uint8_t *user(const std::string &image, size_t sector) {
     return reinterpret_cast<const uint8_t *>(image.data()) + sector * kRaw + 16;
@@ -44,7 +48,7 @@ std::string game_trace(const std::string &image) {
             "completion_physical_pc=1f1840 f8=1 f9=0 fa=0 fb=28 fc=0 fd=3 fe=ff ff=1 destination=2800 "
             "destination_call_mpr=f8 destination_completion_mpr=f8 destination_physical=1f0800 bytes=2048 "
             "bounded=1 span_bytes=32 span_fnv1a=%x payload_fnv1a=%x",
-         gk_fnv1a32(user(image, kPayloadSector), 32), gk_fnv1a32(user(image, kPayloadSector), 2048));
+         gk_fnv1a32(user(image, kPayloadRawSector), 32), gk_fnv1a32(user(image, kPayloadRawSector), 2048));
     line(t, "game_main_ram_e009_dispatch sequence=4 logical_pc=4120 physical_pc=1f2120 target=e009 a=20 x=0 y=0");
     line(t, "game_main_ram_e009_dispatch sequence=3 logical_pc=3840 physical_pc=1f1840 target=e009 a=20 x=0 y=4");
     return t;
@@ -78,7 +82,7 @@ std::string consumer_trace(const std::string &image) {
     const unsigned readers[5] = {0x37E2, 0x37E9, 0x37F7, 0x37FC, 0x3802};
     for (unsigned j = 0; j < 5; ++j) {
         const unsigned offset = 1299 + j;
-        const uint8_t b = user(image, kPayloadSector)[offset];
+        const uint8_t b = user(image, kPayloadRawSector)[offset];
         line(t, "e009_destination_read sequence=%u logical_address=%x physical_address=%x value=%x reader_pc=%x "
                 "reader_physical_pc=%x a=%x x=0 y=%x sp=f5 p=30 system_card_copy=0 debugger_completion_hash=0 "
                 "provenance_valid=1 provenance_value_match=1 source_lba=%u source_offset=%u fifo_sequence=%u",
@@ -126,15 +130,63 @@ std::string loader_trace() {
     return t;
 }
 
+// The generation's writes: the write address 0x1000 and the data register
+// selected, then each data byte, low to port 2 and high to port 3.
+void vdc_generation(std::string &t, const std::string &image, unsigned generation, size_t first_sector,
+                    size_t bytes, unsigned *sequence) {
+    const struct {
+        unsigned port, value, writer;
+    } setup[4] = {{0, 0x00, 0xECD4}, {2, 0x00, 0xF341}, {3, 0x10, 0xF346}, {0, 0x02, 0xECDE}};
+    auto write = [&](unsigned port, unsigned value, unsigned writer) {
+        line(t, "scsi_generation_vdc_write sequence=%u scsi_generation=%u timestamp=%u logical_address=%x "
+                "physical_address=%x value=%x writer_pc=%x writer_physical_pc=%x",
+             *sequence, generation, 40000 + 3 * *sequence, port, 0x1FE000 + port, value, writer, writer - 0xE000);
+        ++*sequence;
+    };
+    for (const auto &s : setup) write(s.port, s.value, s.writer);
+    for (size_t k = 0; k < bytes; ++k) write(k % 2 ? 3 : 2, user(image, first_sector + k / 2048)[k % 2048], 0xEB35);
+}
+
+std::string generation_vdc_trace(const std::string &image, const std::string &vram6) {
+    std::string t;
+    line(t, "source=mednafen-pce-instrumented-scsi-generation-vdc");
+    // A write of the generation before, which the replay leaves alone.
+    line(t, "scsi_generation_vdc_write sequence=1 scsi_generation=5 timestamp=39990 logical_address=0 "
+            "physical_address=1fe000 value=5 writer_pc=e2b0 writer_physical_pc=2b0");
+    unsigned sequence = 2;
+    vdc_generation(t, image, 6, 2009, 4 * 2048, &sequence);
+    line(t, "scsi_generation_vdc_snapshot_boundary scsi_generation=6 generation_rows=8196 sequence=%u "
+            "timestamp=%u first_vram_word=1000 last_vram_word=2fff vram_words=8192 vram_fnv1a=%x",
+         sequence, 40000 + 3 * sequence, gk_fnv1a32(vram6.data() + 8192, 16384));
+    return t;
+}
+
+std::string vram_after_generation6(const std::string &image) {
+    std::string v(65536, '\0');
+    for (size_t i = 0; i < v.size(); ++i) v[i] = (char)((i * 29 + (i >> 7) * 11 + 3) & 0xFF);
+    for (size_t k = 0; k < 4 * 2048; ++k) v[8192 + k] = (char)user(image, 2009 + k / 2048)[k % 2048];
+    std::string range = v.substr(8192, 16384);
+    if (!fnv_force_quick(range, {16379, 16380, 16381, 16382, 16383}, "", 0xA0E05797))
+        ADD_FAILURE() << "the generation-6 VRAM range cannot be forced";
+    v.replace(8192, range.size(), range);
+    if (!fnv_force_quick(v, {65531, 65532, 65533, 65534, 65535}, "", 0xEDFC7797))
+        ADD_FAILURE() << "the generation-6 VRAM cannot be forced";
+    return v;
+}
+
 }  // namespace
 
 E009Run make_e009_run(const std::string &us_bin) {
     E009Run run;
-    if (us_bin.size() < (kPayloadSector + 1) * kRaw) return run;
+    if (us_bin.size() < (kPayloadRawSector + 1) * kRaw) return run;
     run.game = game_trace(us_bin);
     run.cd_state = cd_state_trace();
     run.consumer = consumer_trace(us_bin);
     run.loader = loader_trace();
+    if (us_bin.size() >= (2009 + 4) * kRaw) {
+        run.vram_generation6 = vram_after_generation6(us_bin);
+        run.generation_vdc = generation_vdc_trace(us_bin, run.vram_generation6);
+    }
     return run;
 }
 
@@ -151,6 +203,8 @@ bool write_e009_run(const std::string &folder, const E009Run &run) {
         {"cd-state.txt", &run.cd_state},
         {"e009-consumer.txt", &run.consumer},
         {"main-ram-loader.txt", &run.loader},
+        {"generation-vdc.txt", &run.generation_vdc},
+        {"vram-generation6.bin", &run.vram_generation6},
     };
     for (const auto &f : files) {
         if (!write_file(folder + "/" + f.first, *f.second)) return false;

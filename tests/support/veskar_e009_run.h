@@ -21,14 +21,24 @@ struct E009Run {
     std::string cd_state;   // "...-cd-state"
     std::string consumer;   // "...-e009-destination-consumer"
     std::string loader;     // "...-main-ram-loader"
+    // "...-scsi-generation-vdc": the VDC writes of SCSI generation 6 (the
+    // four sectors from Track 02 sector 2,009 into VRAM from word 0x1000)
+    // and its snapshot boundary.
+    std::string generation_vdc;
+    // VRAM after generation 6 (65,536 bytes, low byte of each word first):
+    // our own bytes, the four sectors at 8,192, and the digests of bytes
+    // 8,192 to 24,575 and of the whole met by its bytes 24,571 to 24,575 and
+    // 65,531 to 65,535, which nothing else reads.
+    std::string vram_generation6;
 };
 
 // The traces of a raw US image.
 E009Run make_e009_run(const std::string &us_bin);
 // Built once per process from disc().us_bin.
 const E009Run &e009_run();
-// Writes "game-e009.txt", "cd-state.txt", "e009-consumer.txt" and
-// "main-ram-loader.txt" to the folder, making it when missing.
+// Writes "game-e009.txt", "cd-state.txt", "e009-consumer.txt",
+// "main-ram-loader.txt", "generation-vdc.txt" and "vram-generation6.bin" to
+// the folder, making it when missing.
 bool write_e009_run(const std::string &folder, const E009Run &run);
 
 }  // namespace gktest::veskar

@@ -82,6 +82,30 @@ struct VeskarV1E009NextParameters {
     uint32_t zero;
 };
 
+// SCSI generation 6: the next call's four sectors, written to VRAM through
+// the VDC's data port one byte at a time, and the VRAM snapshot after them.
+struct VeskarV1E009VdcPayload {
+    uint32_t ok;
+    uint32_t variant;
+    char track02_md5[33];
+    uint32_t scsi_generation;
+    uint32_t lba;
+    uint32_t sector_count;
+    uint32_t track02_sector;
+    uint64_t data_bytes;
+    uint32_t data_fnv1a;
+    uint32_t writer_pc;
+    uint32_t writer_physical_pc;
+    uint64_t snapshot_vram_words;
+    uint16_t first_vram_word;
+    uint16_t last_vram_word;
+    uint64_t vram_words_written;
+    uint32_t written_fnv1a;  // the snapshot's bytes of the words written
+    uint32_t vram_fnv1a;     // the whole snapshot
+    uint32_t flags[7];       // 1, 1, 0, 1, 1, 1, 1
+    uint32_t zero;
+};
+
 // game trace: the game's dispatches and the destination receipt; cd_state:
 // the E009 enters and returns with the SCSI commands.
 int veskar_v1_raw_loader_trace_bind_game_e009_destination(const char *game_trace, const char *cd_state_trace,
@@ -95,3 +119,10 @@ int veskar_v1_raw_loader_trace_bind_game_e009_consumer(const VeskarV1E009Destina
 int veskar_v1_raw_loader_trace_bind_game_e009_next_parameters(const VeskarV1E009ConsumerBinding *consumer,
                                                               const char *main_ram_loader_trace,
                                                               VeskarV1E009NextParameters *out);
+// The VRAM snapshot is the VDC's 32,768 words, low byte first.
+int veskar_v1_raw_loader_trace_bind_game_e009_vdc_payload(const VeskarV1E009NextParameters *next,
+                                                          const char *cd_state_trace,
+                                                          const char *generation_vdc_trace, const uint8_t *track02,
+                                                          uint64_t length, const uint8_t *vram,
+                                                          uint64_t vram_length, const char *track02_md5,
+                                                          VeskarV1E009VdcPayload *out);

@@ -128,6 +128,98 @@ constexpr const char *kWrite =
     "main_ram_loader_write sequence=%u dispatch_sequence=unbound logical_destination=%x physical_destination=%x "
     "value=%x writer_pc=%x writer_physical_pc=%x%n";
 
+constexpr const char *kVdcHeader = "source=mednafen-pce-instrumented-scsi-generation-vdc";
+constexpr const char *kVdcWrite =
+    "scsi_generation_vdc_write sequence=%u scsi_generation=%u timestamp=%u logical_address=%x physical_address=%x "
+    "value=%x writer_pc=%x writer_physical_pc=%x%n";
+constexpr const char *kVdcBoundary =
+    "scsi_generation_vdc_snapshot_boundary scsi_generation=%u generation_rows=%u sequence=%u timestamp=%u "
+    "first_vram_word=%x last_vram_word=%x vram_words=%u vram_fnv1a=%x%n";
+// The VDC's ports: physical = logical + this.
+constexpr uint32_t kVdcPhysical = 0x1FE000;
+// The system card's bank 0 at logical page 7.
+constexpr uint32_t kCardLogical = 0xE000;
+constexpr uint64_t kVramBytes = 65536;
+
+// The one generation's snapshot boundary a replay expects.
+struct VdcBoundary {
+    uint64_t rows, sequence, first_word, last_word, words, fnv;
+};
+
+// One generation's VDC writes replayed against the image: four writes that
+// set the write address to 0x1000 and select the data register, then the
+// data bytes of the generation's sectors in order, low byte to port 2 and
+// high byte to port 3. False on any write that differs, a data byte past
+// `max_data`, a missing or second boundary or other than one header.
+bool replay_generation(const char *trace, uint32_t generation, bool fixed_first, uint64_t first_sequence,
+                       const uint8_t *image, uint32_t first_sector, uint64_t max_data, const VdcBoundary &expected,
+                       uint64_t *out_writes, uint64_t *out_data, uint32_t *out_fnv) {
+    static const struct {
+        uint64_t port, value, writer;
+    } kSetup[4] = {{0, 0x00, 0xECD4}, {2, 0x00, 0xF341}, {3, 0x10, 0xF346}, {0, 0x02, 0xECDE}};
+    constexpr uint64_t kDataWriter = 0xEB35;
+    uint64_t headers = 0, writes = 0, previous = 0, boundaries = 0;
+    uint32_t fnv = GK_FNV32_BASIS;
+    for (Lines l(trace); l.next();) {
+        VkrTraceFields f;
+        if (l.is(kVdcHeader)) {
+            ++headers;
+        } else if (l.match(kVdcWrite, &f)) {
+            const uint64_t *v = f.value;
+            if (v[1] != generation) continue;
+            const uint64_t port = v[3], value = v[5], writer = v[6];
+            if (value > 0xFF || v[4] != port + kVdcPhysical || writer < kCardLogical || writer != v[7] + kCardLogical)
+                return false;
+            if (writes == 0 ? fixed_first && v[0] != first_sequence : v[0] != previous + 1) return false;
+            previous = v[0];
+            if (writes < 4) {
+                const auto &s = kSetup[writes];
+                if (port != s.port || value != s.value || writer != s.writer) return false;
+            } else {
+                const uint64_t k = writes - 4;
+                if (k >= max_data || port != (k % 2 ? 3u : 2u) || writer != kDataWriter ||
+                    value != user_data(image, first_sector + k / kUser)[k % kUser]) {
+                    return false;
+                }
+                fnv = gk_fnv1a32_byte(fnv, (uint8_t)value);
+            }
+            ++writes;
+        } else if (l.match(kVdcBoundary, &f)) {
+            const uint64_t *v = f.value;
+            if (v[0] != generation) continue;
+            if (boundaries++ || v[1] != expected.rows || v[2] != expected.sequence || v[4] != expected.first_word ||
+                v[5] != expected.last_word || v[6] != expected.words || v[7] != expected.fnv) {
+                return false;
+            }
+        }
+    }
+    if (headers != 1 || boundaries != 1) return false;
+    *out_writes = writes;
+    *out_data = writes > 4 ? writes - 4 : 0;
+    *out_fnv = fnv;
+    return true;
+}
+
+// The CD state trace's one READ(6) of a generation, with one header.
+bool generation_read(const char *cd_state_trace, uint32_t generation, uint32_t *lba, uint32_t *count,
+                     uint8_t cdb[6]) {
+    uint64_t headers = 0, reads = 0;
+    for (Lines l(cd_state_trace); l.next();) {
+        uint32_t g = 0, read_lba = 0, read_count = 0;
+        uint8_t read_cdb[6];
+        if (l.is(kCdStateHeader)) {
+            ++headers;
+        } else if (vkr_trace_parse_scsi_read6(l.line, l.length, &g, &read_lba, &read_count, read_cdb) == 1 &&
+                   g == generation) {
+            if (reads++) return false;
+            *lba = read_lba;
+            *count = read_count;
+            std::memcpy(cdb, read_cdb, 6);
+        }
+    }
+    return headers == 1 && reads == 1;
+}
+
 // Registers at a call: A, X, Y.
 bool registers(const uint64_t *v, uint64_t a, uint64_t x, uint64_t y) { return v[0] == a && v[1] == x && v[2] == y; }
 
@@ -415,5 +507,69 @@ int veskar_v1_raw_loader_trace_bind_game_e009_next_parameters(const VeskarV1E009
     out->transfer_destination = 0x20F8;
     out->transfer_length = 8;
     out->flags[0] = out->flags[1] = out->flags[2] = 1;
+    return 1;
+}
+
+int veskar_v1_raw_loader_trace_bind_game_e009_vdc_payload(const VeskarV1E009NextParameters *next,
+                                                          const char *cd_state_trace,
+                                                          const char *generation_vdc_trace, const uint8_t *track02,
+                                                          uint64_t length, const uint8_t *vram,
+                                                          uint64_t vram_length, const char *track02_md5,
+                                                          VeskarV1E009VdcPayload *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    static const uint8_t kBlock[8] = {0x00, 0x20, 0x00, 0x10, 0x00, 0x06, 0xF8, 0xFE};
+    if (!accepted(next, track02_md5) || std::memcmp(next->parameters, kBlock, sizeof kBlock) != 0 ||
+        !cd_state_trace || !generation_vdc_trace || !image_ok(track02, length, track02_md5, 1) || !vram ||
+        vram_length != kVramBytes) {
+        return 0;
+    }
+    constexpr uint32_t kGeneration = 6;
+    constexpr uint32_t kLba = 5018;
+    constexpr uint32_t kSectors = 4;
+    constexpr uint64_t kData = kSectors * kUser;
+    constexpr uint32_t kDataFnv = 0x4859675D;
+    constexpr uint32_t kRangeFnv = 0xA0E05797;
+    constexpr uint32_t kVramFnv = 0xEDFC7797;
+    uint32_t lba = 0, count = 0;
+    uint8_t cdb[6];
+    if (!generation_read(cd_state_trace, kGeneration, &lba, &count, cdb) || lba != kLba || count != kSectors) return 0;
+    const uint32_t sector = lba - VKR_TRACK02_FIRST_LBA;
+    if (length / kRaw < (uint64_t)sector + kSectors) return 0;
+    uint64_t writes = 0, data = 0;
+    uint32_t fnv = 0;
+    const VdcBoundary boundary = {8196, 8198, 0x1000, 0x2FFF, 8192, kRangeFnv};
+    if (!replay_generation(generation_vdc_trace, kGeneration, false, 0, track02, sector, kData, boundary, &writes,
+                           &data, &fnv) ||
+        writes != kData + 4 || data != kData || fnv != kDataFnv) {
+        return 0;
+    }
+    // The words written, 0x1000 to 0x1FFF, are the snapshot's bytes from
+    // 8,192; the emulator's digest covers 0x1000 to 0x2FFF.
+    constexpr uint64_t kFirstByte = 0x1000 * 2;
+    for (uint64_t k = 0; k < kData; ++k) {
+        if (vram[kFirstByte + k] != user_data(track02, sector + k / kUser)[k % kUser]) return 0;
+    }
+    if (gk_fnv1a32(vram + kFirstByte, 2 * 8192) != kRangeFnv) return 0;
+    const uint32_t whole = gk_fnv1a32(vram, kVramBytes);
+    if (whole != kVramFnv) return 0;
+
+    fill_head(out, track02_md5);
+    out->scsi_generation = kGeneration;
+    out->lba = lba;
+    out->sector_count = count;
+    out->track02_sector = sector;
+    out->data_bytes = data;
+    out->data_fnv1a = fnv;
+    out->writer_pc = 0xEB35;
+    out->writer_physical_pc = 0xEB35 - kCardLogical;
+    out->snapshot_vram_words = 8192;
+    out->first_vram_word = 0x1000;
+    out->last_vram_word = 0x1FFF;
+    out->vram_words_written = data / 2;
+    out->written_fnv1a = gk_fnv1a32(vram + kFirstByte, kData);
+    out->vram_fnv1a = whole;
+    static const uint32_t kFlags[7] = {1, 1, 0, 1, 1, 1, 1};
+    std::memcpy(out->flags, kFlags, sizeof kFlags);
     return 1;
 }

@@ -44,7 +44,8 @@ struct Chain {
     VeskarV1E009DestinationBinding destination{};
     VeskarV1E009ConsumerBinding consumer{};
     VeskarV1E009NextParameters next{};
-    int results[3] = {-1, -1, -1};
+    VeskarV1E009VdcPayload payload{};
+    int results[4] = {-1, -1, -1, -1};
 
     Chain(const vk::E009Run &run, const std::string &image, const char *md5) {
         const uint8_t *b = bytes(image);
@@ -55,6 +56,10 @@ struct Chain {
                                                                         image.size(), md5, &consumer);
         if (results[1] != 1) return;
         results[2] = veskar_v1_raw_loader_trace_bind_game_e009_next_parameters(&consumer, run.loader.c_str(), &next);
+        if (results[2] != 1) return;
+        results[3] = veskar_v1_raw_loader_trace_bind_game_e009_vdc_payload(
+            &next, run.cd_state.c_str(), run.generation_vdc.c_str(), b, image.size(), bytes(run.vram_generation6),
+            run.vram_generation6.size(), md5, &payload);
     }
 };
 
@@ -96,6 +101,9 @@ TEST_F(VeskarE009Chain, TheWrittenRunBindsToTheWrittenImageStepByStep) {
     run.cd_state = read_trace(dir.file("captures/cd-state.txt"));
     run.consumer = read_trace(dir.file("captures/e009-consumer.txt"));
     run.loader = read_trace(dir.file("captures/main-ram-loader.txt"));
+    // Past the trace importers' limit: read as it is.
+    ASSERT_TRUE(gktest::read_file(dir.file("captures/generation-vdc.txt"), &run.generation_vdc));
+    ASSERT_TRUE(gktest::read_file(dir.file("captures/vram-generation6.bin"), &run.vram_generation6));
     std::string image;
     ASSERT_TRUE(gktest::read_file(dir.file("track02.bin"), &image));
 
@@ -106,6 +114,14 @@ TEST_F(VeskarE009Chain, TheWrittenRunBindsToTheWrittenImageStepByStep) {
     const uint8_t reads[5] = {0xF9, 0x02, 0x04, 0x00, 0x20};
     EXPECT_EQ(std::memcmp(payload + 1299, reads, 5), 0);
     EXPECT_EQ(veskar_v1_track02_variant_for_md5(gktest::md5_of(image).c_str()), 2);
+    const uint8_t *graphics = bytes(image) + 2009 * 2352 + 16;
+    uint32_t data_fnv = GK_FNV32_BASIS;
+    for (size_t k = 0; k < 8192; ++k) data_fnv = gk_fnv1a32_byte(data_fnv, graphics[k / 2048 * 2352 + k % 2048]);
+    EXPECT_EQ(data_fnv, 0x4859675Du);
+    const uint8_t *vram = bytes(run.vram_generation6);
+    ASSERT_EQ(run.vram_generation6.size(), 65536u);
+    EXPECT_EQ(gk_fnv1a32(vram + 8192, 16384), 0xA0E05797u);
+    EXPECT_EQ(gk_fnv1a32(vram, 65536), 0xEDFC7797u);
 
     const Chain c(run, image, us_md5.c_str());
     ASSERT_EQ(c.results[0], 1);
@@ -161,6 +177,26 @@ TEST_F(VeskarE009Chain, TheWrittenRunBindsToTheWrittenImageStepByStep) {
     EXPECT_EQ(n.transfer_destination, 0x20F8);
     EXPECT_EQ(n.transfer_length, 8);
     EXPECT_STREQ(n.track02_md5, us_md5.c_str());
+
+    ASSERT_EQ(c.results[3], 1);
+    const VeskarV1E009VdcPayload &p = c.payload;
+    EXPECT_EQ(p.scsi_generation, 6u);
+    EXPECT_EQ(p.lba, 5018u);
+    EXPECT_EQ(p.sector_count, 4u);
+    EXPECT_EQ(p.track02_sector, 2009u);
+    EXPECT_EQ(p.data_bytes, 8192u);
+    EXPECT_EQ(p.data_fnv1a, 0x4859675Du);
+    EXPECT_EQ(p.writer_pc, 0xEB35u);
+    EXPECT_EQ(p.writer_physical_pc, 0x0B35u);
+    EXPECT_EQ(p.snapshot_vram_words, 8192u);
+    EXPECT_EQ(p.first_vram_word, 0x1000);
+    EXPECT_EQ(p.last_vram_word, 0x1FFF);
+    EXPECT_EQ(p.vram_words_written, 4096u);
+    EXPECT_EQ(p.written_fnv1a, 0x4859675Du);
+    EXPECT_EQ(p.vram_fnv1a, 0xEDFC7797u);
+    const uint32_t flags[7] = {1, 1, 0, 1, 1, 1, 1};
+    EXPECT_EQ(std::memcmp(p.flags, flags, sizeof flags), 0);
+    EXPECT_EQ(p.zero, 0u);
 }
 
 TEST_F(VeskarE009Chain, EachBinderRefusesItsEditAndNothingElse) {
@@ -231,6 +267,31 @@ TEST_F(VeskarE009Chain, EachBinderRefusesItsEditAndNothingElse) {
              r.loader.replace(value, 8, "value=f9");
          },
          2, 0},
+        {"the first data byte goes to port 3",
+         [](vk::E009Run &r) {
+             const size_t at = r.generation_vdc.find("scsi_generation_vdc_write sequence=6 ");
+             const size_t port = r.generation_vdc.find("logical_address=2 physical_address=1fe002 ", at);
+             r.generation_vdc.replace(port, 41, "logical_address=3 physical_address=1fe003");
+         },
+         3, 0},
+        {"a data byte other than the image's, the snapshot unchanged",
+         [](vk::E009Run &r) {
+             const size_t at = r.generation_vdc.find("scsi_generation_vdc_write sequence=4000 ");
+             const size_t value = r.generation_vdc.find(" value=", at) + 7;
+             const size_t end = r.generation_vdc.find(' ', value);
+             const unsigned v = (unsigned)std::stoul(r.generation_vdc.substr(value, end - value), nullptr, 16);
+             char changed[8];
+             std::snprintf(changed, sizeof changed, "%x", v ^ 0x40);
+             r.generation_vdc.replace(value, end - value, changed);
+         },
+         3, 0},
+        {"a second generation-6 read",
+         [](vk::E009Run &r) {
+             r.cd_state += "scsi_read_command generation=6 opcode=8 cdb=0800139a0400 start_lba=5018 sector_count=4\n";
+         },
+         3, 0},
+        {"a snapshot word that the writes did not put there",
+         [](vk::E009Run &r) { r.vram_generation6[8192 + 77] ^= 1; }, 3, 0},
     };
     for (const auto &c : cases) {
         vk::E009Run run = vk::e009_run();
@@ -239,7 +300,8 @@ TEST_F(VeskarE009Chain, EachBinderRefusesItsEditAndNothingElse) {
         for (int b = 0; b < c.binder; ++b) EXPECT_EQ(chain.results[b], 1) << c.what << ", binder " << b;
         EXPECT_EQ(chain.results[c.binder], c.result) << c.what;
         if (c.result == 0) {
-            const bool zero[3] = {all_zero(chain.destination), all_zero(chain.consumer), all_zero(chain.next)};
+            const bool zero[4] = {all_zero(chain.destination), all_zero(chain.consumer), all_zero(chain.next),
+                                  all_zero(chain.payload)};
             EXPECT_TRUE(zero[c.binder]) << c.what;
         }
     }
