@@ -1,7 +1,7 @@
 // Title D's game E009 chain on fuzzed traces over the synthetic US BIN (the
 // test support's disc, named by its catalogue): each binder takes the input
-// as its own trace, with the other traces and the record before it from the
-// captured run's writer. A bound record holds the chain's fixed values; a
+// as its own trace, with the other traces, the VRAM snapshot and the record
+// before it from the captured run's writer. A bound record holds the chain's fixed values; a
 // refusal leaves its record clear.
 #include <cstdint>
 #include <cstdlib>
@@ -40,11 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const gktest::veskar::E009Run &run = gktest::veskar::e009_run();
     static VeskarV1E009DestinationBinding destination{};
     static VeskarV1E009ConsumerBinding consumer{};
+    static VeskarV1E009NextParameters next{};
     static const bool chained = [&] {
         return veskar_v1_raw_loader_trace_bind_game_e009_destination(run.game.c_str(), run.cd_state.c_str(), bytes,
                                                                       image.size(), md5, &destination) == 1 &&
                veskar_v1_raw_loader_trace_bind_game_e009_consumer(&destination, run.consumer.c_str(), bytes,
-                                                                  image.size(), md5, &consumer) == 1;
+                                                                  image.size(), md5, &consumer) == 1 &&
+               veskar_v1_raw_loader_trace_bind_game_e009_next_parameters(&consumer, run.loader.c_str(), &next) == 1;
     }();
     if (!chained) std::abort();
     const std::string text(reinterpret_cast<const char *>(data), size);
@@ -72,6 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (std::memcmp(n.parameters, block, 8) != 0 || n.transfer_pc != 0x3836) std::abort();
     } else if (!clear(n)) {
         std::abort();
+    }
+    // The VDC payload with the input as the generation VDC trace, then as
+    // the CD state trace.
+    const uint8_t *vram = reinterpret_cast<const uint8_t *>(run.vram_generation6.data());
+    for (int as_cd_state = 0; as_cd_state < 2; ++as_cd_state) {
+        VeskarV1E009VdcPayload p;
+        const char *cd = as_cd_state ? text.c_str() : run.cd_state.c_str();
+        const char *vdc = as_cd_state ? run.generation_vdc.c_str() : text.c_str();
+        if (veskar_v1_raw_loader_trace_bind_game_e009_vdc_payload(&next, cd, vdc, bytes, image.size(), vram,
+                                                                   run.vram_generation6.size(), md5, &p)) {
+            if (p.data_bytes != 8192 || p.data_fnv1a != 0x4859675D || p.track02_sector != 2009) std::abort();
+        } else if (!clear(p)) {
+            std::abort();
+        }
     }
     return 0;
 }
