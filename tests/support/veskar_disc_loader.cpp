@@ -200,12 +200,21 @@ void add_loader_regions(RegionMap &map, Edition edition) {
 
 void add_game_graphics_regions(RegionMap &map, Edition edition) {
     if (edition != Edition::Us) return;
-    // Our own 4-bit tile bytes; the last five meet the digest.
-    std::string tiles(kGeneration6Bytes - 5, '\0');
-    for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = (char)((i * 73 + (i >> 5) * 29 + 0x11) & 0xFF);
-    map.add("us generation-6 graphics", kGeneration6Sector * kUserSector, tiles);
-    map.add_fnv("us generation-6 graphics digest", kGeneration6Sector * kUserSector, kGeneration6Bytes,
-                kGeneration6Fnv);
+    // Our own 4-bit tile bytes; the last five of each generation meet its
+    // digest.
+    const struct {
+        const char *name;
+        size_t sector, bytes;
+        uint32_t fnv;
+        unsigned key;
+    } generations[] = {{"us generation-6 graphics", kGeneration6Sector, kGeneration6Bytes, kGeneration6Fnv, 0x11},
+                       {"us generation-49 graphics", kGeneration49Sector, kGeneration49Bytes, kGeneration49Fnv, 0x5C}};
+    for (const auto &g : generations) {
+        std::string tiles(g.bytes - 5, '\0');
+        for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = (char)((i * 73 + (i >> 5) * 29 + g.key) & 0xFF);
+        map.add(g.name, g.sector * kUserSector, tiles);
+        map.add_fnv(std::string(g.name) + " digest", g.sector * kUserSector, g.bytes, g.fnv);
+    }
 }
 
 }  // namespace gktest::veskar

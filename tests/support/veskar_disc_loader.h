@@ -81,12 +81,16 @@ const std::map<size_t, char> &seed_table_bytes();
 void add_loader_regions(RegionMap &map, Edition edition);
 
 // What the game loads after the loader with the system card's read, on the
-// US disc only: the graphics its SCSI generation 6 writes to VRAM, four
-// sectors from Track 02 sector 2,009 (user sector 1,784) whose digest the
-// VRAM binder checks.
+// US disc only: the graphics its SCSI generations write to VRAM, whose
+// digests the VRAM binders check. Generation 6: four sectors from Track 02
+// sector 2,009 (user sector 1,784).
 inline constexpr size_t kGeneration6Sector = 2009 - kUsPregap;
 inline constexpr size_t kGeneration6Bytes = 4 * kUserSector;
 inline constexpr uint32_t kGeneration6Fnv = 0x4859675D;
+// The twelve sectors of SCSI generation 49, from Track 02 sector 1,613.
+inline constexpr size_t kGeneration49Sector = 1613 - kUsPregap;
+inline constexpr size_t kGeneration49Bytes = 12 * kUserSector;
+inline constexpr uint32_t kGeneration49Fnv = 0x01551F76;
 void add_game_graphics_regions(RegionMap &map, Edition edition);
 
 }  // namespace gktest::veskar

@@ -63,6 +63,7 @@ std::string cd_state_trace() {
     line(t, "main_ram_e009_return sequence=1 expected_return_pc=3843 logical_pc=3b36 physical_pc=1f1b36 matched=0");
     line(t, "main_ram_e009_enter sequence=2 logical_pc=3840 physical_pc=1f1840 return_pc=3843 a=20 x=0 y=4");
     line(t, "scsi_read_command generation=6 opcode=8 cdb=0800139a0400 start_lba=5018 sector_count=4");
+    line(t, "scsi_read_command generation=49 opcode=8 cdb=0800120e0c00 start_lba=4622 sector_count=12");
     return t;
 }
 
@@ -158,6 +159,13 @@ std::string generation_vdc_trace(const std::string &image, const std::string &vr
     line(t, "scsi_generation_vdc_snapshot_boundary scsi_generation=6 generation_rows=8196 sequence=%u "
             "timestamp=%u first_vram_word=1000 last_vram_word=2fff vram_words=8192 vram_fnv1a=%x",
          sequence, 40000 + 3 * sequence, gk_fnv1a32(vram6.data() + 8192, 16384));
+    // Generation 49's twelve sectors; the emulator's digest of its range is
+    // taken as the capture gave it.
+    sequence = 15006;
+    vdc_generation(t, image, 49, 1613, 12 * 2048, &sequence);
+    line(t, "scsi_generation_vdc_snapshot_boundary scsi_generation=49 generation_rows=24580 sequence=%u "
+            "timestamp=%u first_vram_word=1000 last_vram_word=2fff vram_words=8192 vram_fnv1a=c94298de",
+         sequence, 40000 + 3 * sequence);
     return t;
 }
 
@@ -183,7 +191,7 @@ E009Run make_e009_run(const std::string &us_bin) {
     run.cd_state = cd_state_trace();
     run.consumer = consumer_trace(us_bin);
     run.loader = loader_trace();
-    if (us_bin.size() >= (2009 + 4) * kRaw) {
+    if (us_bin.size() >= (2009 + 4) * kRaw) {  // beyond generation 49's sectors too
         run.vram_generation6 = vram_after_generation6(us_bin);
         run.generation_vdc = generation_vdc_trace(us_bin, run.vram_generation6);
     }

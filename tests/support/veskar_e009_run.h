@@ -23,7 +23,8 @@ struct E009Run {
     std::string loader;     // "...-main-ram-loader"
     // "...-scsi-generation-vdc": the VDC writes of SCSI generation 6 (the
     // four sectors from Track 02 sector 2,009 into VRAM from word 0x1000)
-    // and its snapshot boundary.
+    // and of generation 49 (twelve from 1,613), each with its snapshot
+    // boundary.
     std::string generation_vdc;
     // VRAM after generation 6 (65,536 bytes, low byte of each word first):
     // our own bytes, the four sectors at 8,192, and the digests of bytes

@@ -106,6 +106,57 @@ struct VeskarV1E009VdcPayload {
     uint32_t zero;
 };
 
+// SCSI generation 7: the background map written through the VDC and the
+// picture it presents. Binder 6 takes this record; the binder that fills it
+// is not built yet.
+struct VeskarV1E009VdcPresentation {
+    uint32_t ok;
+    uint32_t variant;
+    char track02_md5[33];
+    uint32_t scsi_generation;
+    uint64_t vdc_writes;
+    uint64_t vram_word_writes;
+    uint32_t first_vram_fnv1a;
+    uint32_t second_vram_fnv1a;
+    uint32_t second_map_fnv1a;  // the second snapshot's first 4,096 bytes
+    uint16_t lowest_tile;
+    uint16_t highest_tile;
+    uint64_t map_cells[2];
+    uint64_t distinct_tiles;
+    uint64_t pixels;
+    uint64_t nonzero_pixels;
+    uint32_t colour_index_fnv1a;
+    uint32_t palette_fnv1a;
+    uint32_t palette_head_fnv1a;  // the first 32 palette bytes
+    uint32_t colour_bytes_fnv1a;
+    uint32_t code_fnv1a;
+    uint32_t code_sector;
+    uint64_t code_offset;
+    uint64_t code_bytes_compared;
+    uint16_t fixed[4];  // carried as given; nothing reads them
+    uint32_t code_tail_fnv1a;  // code bytes 480 to 511
+    uint32_t flags[8];
+    uint32_t zero;
+};
+
+// SCSI generation 49: twelve sectors of graphics written to VRAM.
+struct VeskarV1Generation49Graphics {
+    uint32_t ok;
+    uint32_t variant;
+    char track02_md5[33];
+    uint32_t scsi_generation;
+    uint32_t lba;
+    uint32_t sector_count;
+    uint32_t track02_sector;
+    uint64_t data_bytes;
+    uint32_t data_fnv1a;
+    uint64_t vdc_writes;
+    uint64_t replayed_data_bytes;
+    uint16_t vram_words[2];  // 0x1000, 0x6FFF as given
+    uint32_t flags[5];       // 1, 1, 0, 1, 1
+    uint32_t zero;
+};
+
 // game trace: the game's dispatches and the destination receipt; cd_state:
 // the E009 enters and returns with the SCSI commands.
 int veskar_v1_raw_loader_trace_bind_game_e009_destination(const char *game_trace, const char *cd_state_trace,
@@ -126,3 +177,9 @@ int veskar_v1_raw_loader_trace_bind_game_e009_vdc_payload(const VeskarV1E009Next
                                                           uint64_t length, const uint8_t *vram,
                                                           uint64_t vram_length, const char *track02_md5,
                                                           VeskarV1E009VdcPayload *out);
+int veskar_v1_raw_loader_trace_bind_game_generation49_graphics(const VeskarV1E009VdcPresentation *presentation,
+                                                               const char *cd_state_trace,
+                                                               const char *generation_vdc_trace,
+                                                               const uint8_t *track02, uint64_t length,
+                                                               const char *track02_md5,
+                                                               VeskarV1Generation49Graphics *out);

@@ -573,3 +573,52 @@ int veskar_v1_raw_loader_trace_bind_game_e009_vdc_payload(const VeskarV1E009Next
     std::memcpy(out->flags, kFlags, sizeof kFlags);
     return 1;
 }
+
+int veskar_v1_raw_loader_trace_bind_game_generation49_graphics(const VeskarV1E009VdcPresentation *presentation,
+                                                               const char *cd_state_trace,
+                                                               const char *generation_vdc_trace,
+                                                               const uint8_t *track02, uint64_t length,
+                                                               const char *track02_md5,
+                                                               VeskarV1Generation49Graphics *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!accepted(presentation, track02_md5) || !cd_state_trace || !generation_vdc_trace ||
+        !image_ok(track02, length, track02_md5, 1)) {
+        return 0;
+    }
+    constexpr uint32_t kGeneration = 49;
+    constexpr uint32_t kLba = 4622;
+    constexpr uint32_t kSectors = 12;
+    constexpr uint64_t kData = kSectors * kUser;
+    constexpr uint32_t kDataFnv = 0x01551F76;
+    uint32_t lba = 0, count = 0;
+    uint8_t cdb[6];
+    if (!generation_read(cd_state_trace, kGeneration, &lba, &count, cdb) || lba != kLba || count != kSectors ||
+        cdb[0] != 8) {
+        return 0;
+    }
+    const uint32_t sector = lba - VKR_TRACK02_FIRST_LBA;
+    if (length / kRaw < (uint64_t)sector + kSectors) return 0;
+    uint64_t writes = 0, data = 0;
+    uint32_t fnv = 0;
+    const VdcBoundary boundary = {24580, 39586, 0x1000, 0x2FFF, 8192, 0xC94298DE};
+    if (!replay_generation(generation_vdc_trace, kGeneration, true, 15006, track02, sector, kData, boundary, &writes,
+                           &data, &fnv) ||
+        writes != kData + 4 || data != kData || fnv != kDataFnv) {
+        return 0;
+    }
+    fill_head(out, track02_md5);
+    out->scsi_generation = kGeneration;
+    out->lba = lba;
+    out->sector_count = count;
+    out->track02_sector = sector;
+    out->data_bytes = data;
+    out->data_fnv1a = fnv;
+    out->vdc_writes = writes;
+    out->replayed_data_bytes = data;
+    out->vram_words[0] = 0x1000;
+    out->vram_words[1] = 0x6FFF;
+    static const uint32_t kFlags[5] = {1, 1, 0, 1, 1};
+    std::memcpy(out->flags, kFlags, sizeof kFlags);
+    return 1;
+}

@@ -45,7 +45,9 @@ struct Chain {
     VeskarV1E009ConsumerBinding consumer{};
     VeskarV1E009NextParameters next{};
     VeskarV1E009VdcPayload payload{};
-    int results[4] = {-1, -1, -1, -1};
+    VeskarV1E009VdcPresentation presentation{};
+    VeskarV1Generation49Graphics generation49{};
+    int results[5] = {-1, -1, -1, -1, -1};
 
     Chain(const vk::E009Run &run, const std::string &image, const char *md5) {
         const uint8_t *b = bytes(image);
@@ -60,6 +62,15 @@ struct Chain {
         results[3] = veskar_v1_raw_loader_trace_bind_game_e009_vdc_payload(
             &next, run.cd_state.c_str(), run.generation_vdc.c_str(), b, image.size(), bytes(run.vram_generation6),
             run.vram_generation6.size(), md5, &payload);
+        if (results[3] != 1) return;
+        // The presentation's binder is not built: its record's head and
+        // flags as it would fill them, which is all the next binder reads.
+        presentation.ok = 1;
+        presentation.variant = 2;
+        std::snprintf(presentation.track02_md5, sizeof presentation.track02_md5, "%s", md5);
+        for (uint32_t &f : presentation.flags) f = 1;
+        results[4] = veskar_v1_raw_loader_trace_bind_game_generation49_graphics(
+            &presentation, run.cd_state.c_str(), run.generation_vdc.c_str(), b, image.size(), md5, &generation49);
     }
 };
 
@@ -122,6 +133,11 @@ TEST_F(VeskarE009Chain, TheWrittenRunBindsToTheWrittenImageStepByStep) {
     ASSERT_EQ(run.vram_generation6.size(), 65536u);
     EXPECT_EQ(gk_fnv1a32(vram + 8192, 16384), 0xA0E05797u);
     EXPECT_EQ(gk_fnv1a32(vram, 65536), 0xEDFC7797u);
+    const uint8_t *graphics49 = bytes(image) + 1613 * 2352 + 16;
+    uint32_t data49_fnv = GK_FNV32_BASIS;
+    for (size_t k = 0; k < 24576; ++k)
+        data49_fnv = gk_fnv1a32_byte(data49_fnv, graphics49[k / 2048 * 2352 + k % 2048]);
+    EXPECT_EQ(data49_fnv, 0x01551F76u);
 
     const Chain c(run, image, us_md5.c_str());
     ASSERT_EQ(c.results[0], 1);
@@ -197,6 +213,21 @@ TEST_F(VeskarE009Chain, TheWrittenRunBindsToTheWrittenImageStepByStep) {
     const uint32_t flags[7] = {1, 1, 0, 1, 1, 1, 1};
     EXPECT_EQ(std::memcmp(p.flags, flags, sizeof flags), 0);
     EXPECT_EQ(p.zero, 0u);
+
+    ASSERT_EQ(c.results[4], 1);
+    const VeskarV1Generation49Graphics &g = c.generation49;
+    EXPECT_EQ(g.scsi_generation, 49u);
+    EXPECT_EQ(g.lba, 4622u);
+    EXPECT_EQ(g.sector_count, 12u);
+    EXPECT_EQ(g.track02_sector, 1613u);
+    EXPECT_EQ(g.data_bytes, 24576u);
+    EXPECT_EQ(g.data_fnv1a, 0x01551F76u);
+    EXPECT_EQ(g.vdc_writes, 24580u);
+    EXPECT_EQ(g.replayed_data_bytes, 24576u);
+    EXPECT_EQ(g.vram_words[0], 0x1000);
+    EXPECT_EQ(g.vram_words[1], 0x6FFF);
+    const uint32_t flags49[5] = {1, 1, 0, 1, 1};
+    EXPECT_EQ(std::memcmp(g.flags, flags49, sizeof flags49), 0);
 }
 
 TEST_F(VeskarE009Chain, EachBinderRefusesItsEditAndNothingElse) {
@@ -292,6 +323,25 @@ TEST_F(VeskarE009Chain, EachBinderRefusesItsEditAndNothingElse) {
          3, 0},
         {"a snapshot word that the writes did not put there",
          [](vk::E009Run &r) { r.vram_generation6[8192 + 77] ^= 1; }, 3, 0},
+        {"generation 49's writes start at another sequence",
+         [](vk::E009Run &r) {
+             r.generation_vdc.replace(r.generation_vdc.find("sequence=15006 scsi_generation=49 "), 14,
+                                      "sequence=15005");
+         },
+         4, 0},
+        {"one data byte of generation 49 past its twelve sectors",
+         [](vk::E009Run &r) {
+             insert_before(r.generation_vdc, "scsi_generation_vdc_snapshot_boundary scsi_generation=49 ",
+                           "scsi_generation_vdc_write sequence=39586 scsi_generation=49 timestamp=1 logical_address=2 "
+                           "physical_address=1fe002 value=0 writer_pc=eb35 writer_physical_pc=b35\n");
+         },
+         4, 0},
+        {"generation 49's boundary twice",
+         [](vk::E009Run &r) {
+             const std::string b = take_line(r.generation_vdc, "scsi_generation_vdc_snapshot_boundary scsi_generation=49 ");
+             r.generation_vdc += b + b;
+         },
+         4, 0},
     };
     for (const auto &c : cases) {
         vk::E009Run run = vk::e009_run();
@@ -300,8 +350,8 @@ TEST_F(VeskarE009Chain, EachBinderRefusesItsEditAndNothingElse) {
         for (int b = 0; b < c.binder; ++b) EXPECT_EQ(chain.results[b], 1) << c.what << ", binder " << b;
         EXPECT_EQ(chain.results[c.binder], c.result) << c.what;
         if (c.result == 0) {
-            const bool zero[4] = {all_zero(chain.destination), all_zero(chain.consumer), all_zero(chain.next),
-                                  all_zero(chain.payload)};
+            const bool zero[5] = {all_zero(chain.destination), all_zero(chain.consumer), all_zero(chain.next),
+                                  all_zero(chain.payload), all_zero(chain.generation49)};
             EXPECT_TRUE(zero[c.binder]) << c.what;
         }
     }
