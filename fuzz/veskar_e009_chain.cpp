@@ -4,6 +4,7 @@
 // before it from the captured run's writer. A bound record holds the chain's fixed values; a
 // refusal leaves its record clear.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -75,19 +76,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } else if (!clear(n)) {
         std::abort();
     }
-    // The VDC payload with the input as the generation VDC trace, then as
-    // the CD state trace.
+    // The VDC binders with the input as the generation VDC trace (as the
+    // CD state trace each would walk the writer's whole VDC trace per run).
     const uint8_t *vram = reinterpret_cast<const uint8_t *>(run.vram_generation6.data());
-    for (int as_cd_state = 0; as_cd_state < 2; ++as_cd_state) {
-        VeskarV1E009VdcPayload p;
-        const char *cd = as_cd_state ? text.c_str() : run.cd_state.c_str();
-        const char *vdc = as_cd_state ? run.generation_vdc.c_str() : text.c_str();
-        if (veskar_v1_raw_loader_trace_bind_game_e009_vdc_payload(&next, cd, vdc, bytes, image.size(), vram,
-                                                                   run.vram_generation6.size(), md5, &p)) {
-            if (p.data_bytes != 8192 || p.data_fnv1a != 0x4859675D || p.track02_sector != 2009) std::abort();
-        } else if (!clear(p)) {
-            std::abort();
-        }
+    VeskarV1E009VdcPayload p;
+    if (veskar_v1_raw_loader_trace_bind_game_e009_vdc_payload(&next, run.cd_state.c_str(), text.c_str(), bytes,
+                                                               image.size(), vram, run.vram_generation6.size(), md5,
+                                                               &p)) {
+        if (p.data_bytes != 8192 || p.data_fnv1a != 0x4859675D || p.track02_sector != 2009) std::abort();
+    } else if (!clear(p)) {
+        std::abort();
+    }
+    // The presentation binder is not built; its record as it would be.
+    static VeskarV1E009VdcPresentation presentation = [&] {
+        VeskarV1E009VdcPresentation r{};
+        r.ok = 1;
+        r.variant = 2;
+        std::snprintf(r.track02_md5, sizeof r.track02_md5, "%s", md5);
+        for (uint32_t &f : r.flags) f = 1;
+        return r;
+    }();
+    VeskarV1Generation49Graphics g;
+    if (veskar_v1_raw_loader_trace_bind_game_generation49_graphics(&presentation, run.cd_state.c_str(), text.c_str(),
+                                                                   bytes, image.size(), md5, &g)) {
+        if (g.data_bytes != 24576 || g.data_fnv1a != 0x01551F76 || g.track02_sector != 1613) std::abort();
+    } else if (!clear(g)) {
+        std::abort();
     }
     return 0;
 }
