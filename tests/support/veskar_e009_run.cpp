@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 #include "gk_fnv.h"
 #include "test_support.h"
@@ -166,6 +167,27 @@ std::string generation_vdc_trace(const std::string &image, const std::string &vr
     line(t, "scsi_generation_vdc_snapshot_boundary scsi_generation=49 generation_rows=24580 sequence=%u "
             "timestamp=%u first_vram_word=1000 last_vram_word=2fff vram_words=8192 vram_fnv1a=c94298de",
          sequence, 40000 + 3 * sequence);
+    // Generation 51: writes counted by the code that made them.
+    sequence = 39592;
+    const struct {
+        unsigned count, first, last;
+    } blocks[] = {{2176, 0x466F, 0x4693}, {15, 0x4934, 0x4942}, {16, 0x50F1, 0x5100},
+                  {2048, 0x5110, 0x5110}, {50587, 0xEB35, 0xEB35}};
+    unsigned k = 0;
+    for (const auto &b : blocks) {
+        for (unsigned i = 0; i < b.count; ++i, ++k) {
+            const unsigned writer = b.first + i % (b.last - b.first + 1);
+            const unsigned physical = writer >= 0xE000 ? writer - 0xE000 : writer + 0x1EE000;
+            const unsigned port = k % 2 ? 3 : 2;
+            line(t, "scsi_generation_vdc_write sequence=%u scsi_generation=51 timestamp=%u logical_address=%x "
+                    "physical_address=%x value=%x writer_pc=%x writer_physical_pc=%x",
+                 sequence, 40000 + 3 * sequence, port, 0x1FE000 + port, (k * 37 + 5) & 0xFF, writer, physical);
+            ++sequence;
+        }
+    }
+    line(t, "scsi_generation_vdc_snapshot_boundary scsi_generation=51 generation_rows=54842 sequence=%u "
+            "timestamp=%u first_vram_word=1000 last_vram_word=2fff vram_words=8192 vram_fnv1a=c94298de",
+         sequence, 40000 + 3 * sequence);
     return t;
 }
 
@@ -182,6 +204,14 @@ std::string vram_after_generation6(const std::string &image) {
     return v;
 }
 
+// Our own bytes of a snapshot whose digest the bytes at `free` meet.
+std::string forced_snapshot(size_t size, unsigned key, std::vector<size_t> free, uint32_t target, const char *what) {
+    std::string v(size, '\0');
+    for (size_t i = 0; i < size; ++i) v[i] = (char)((i * key + (i >> 6) * 7 + key) & 0xFF);
+    if (!fnv_force_quick(v, std::move(free), "", target)) ADD_FAILURE() << what << " cannot be forced";
+    return v;
+}
+
 }  // namespace
 
 E009Run make_e009_run(const std::string &us_bin) {
@@ -195,6 +225,17 @@ E009Run make_e009_run(const std::string &us_bin) {
         run.vram_generation6 = vram_after_generation6(us_bin);
         run.generation_vdc = generation_vdc_trace(us_bin, run.vram_generation6);
     }
+    run.vram_generation51 =
+        forced_snapshot(65536, 41, {65531, 65532, 65533, 65534, 65535}, 0xDE27FC7E, "the generation-51 VRAM");
+    // Colour words below 512: only low bytes are forced.
+    std::string palette(1024, '\0');
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = (char)(i % 2 ? (i >> 7) & 1 : (i * 13 + 9) & 0xFF);
+    if (!fnv_force_quick(palette, {1014, 1016, 1018, 1020, 1022}, "", 0x88629E93))
+        ADD_FAILURE() << "the generation-51 palette cannot be forced";
+    run.palette_generation51 = palette;
+    run.sat_generation51 = forced_snapshot(512, 23, {507, 508, 509, 510, 511}, 0x4D7705C5, "the generation-51 SAT");
+    run.vdc_state_generation51 = "GLIMMERAK_VESKAR_VDC_STATE_V1\n"
+                                 "vdc=0 bxr=0 byr=0 mwr=10 hsr=202 hdr=41f vsr=f02 vdr=ef vcr=4 cr=48\n";
     return run;
 }
 
@@ -213,6 +254,10 @@ bool write_e009_run(const std::string &folder, const E009Run &run) {
         {"main-ram-loader.txt", &run.loader},
         {"generation-vdc.txt", &run.generation_vdc},
         {"vram-generation6.bin", &run.vram_generation6},
+        {"vram-generation51.bin", &run.vram_generation51},
+        {"palette-generation51.bin", &run.palette_generation51},
+        {"sat-generation51.bin", &run.sat_generation51},
+        {"vdc-state-generation51.txt", &run.vdc_state_generation51},
     };
     for (const auto &f : files) {
         if (!write_file(folder + "/" + f.first, *f.second)) return false;

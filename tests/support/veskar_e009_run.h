@@ -31,6 +31,13 @@ struct E009Run {
     // 8,192 to 24,575 and of the whole met by its bytes 24,571 to 24,575 and
     // 65,531 to 65,535, which nothing else reads.
     std::string vram_generation6;
+    // Generation 51's frame: its 54,842 writes follow generation 49's in
+    // generation_vdc (2,176 by code at 0x466F-0x4693, 15 at 0x4934-0x4942,
+    // 16 at 0x50F1-0x5100 and 2,048 at 0x5110, the rest by the system
+    // card); the VRAM, palette and SAT snapshots (our own bytes, each
+    // digest met by its last five bytes, the palette's by low bytes of its
+    // last five words) and the VDC state file of the frame.
+    std::string vram_generation51, palette_generation51, sat_generation51, vdc_state_generation51;
 };
 
 // The traces of a raw US image.
@@ -38,8 +45,10 @@ E009Run make_e009_run(const std::string &us_bin);
 // Built once per process from disc().us_bin.
 const E009Run &e009_run();
 // Writes "game-e009.txt", "cd-state.txt", "e009-consumer.txt",
-// "main-ram-loader.txt", "generation-vdc.txt" and "vram-generation6.bin" to
-// the folder, making it when missing.
+// "main-ram-loader.txt", "generation-vdc.txt", "vram-generation6.bin",
+// "vram-generation51.bin", "palette-generation51.bin",
+// "sat-generation51.bin" and "vdc-state-generation51.txt" to the folder,
+// making it when missing.
 bool write_e009_run(const std::string &folder, const E009Run &run);
 
 }  // namespace gktest::veskar

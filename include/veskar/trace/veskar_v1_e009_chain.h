@@ -157,6 +157,25 @@ struct VeskarV1Generation49Graphics {
     uint32_t zero;
 };
 
+// SCSI generation 51 and the video state of the frame after it: the
+// generation's VDC writes counted by the code that made them.
+struct VeskarV1Generation51Frame {
+    uint32_t ok;
+    uint32_t variant;
+    char track02_md5[33];
+    uint32_t scsi_generation;
+    uint64_t vdc_writes;
+    uint32_t boundary_sequence;
+    uint32_t vram_fnv1a;
+    uint32_t palette_fnv1a;
+    uint32_t sat_fnv1a;
+    // Writes by writer address: 0x466F-0x4693, 0x4934-0x4942, 0x50F1-0x5110
+    // and 0x5110 alone (also counted in the third).
+    uint64_t writer_classes[4];
+    uint32_t flags[3];
+    uint32_t zero;
+};
+
 // game trace: the game's dispatches and the destination receipt; cd_state:
 // the E009 enters and returns with the SCSI commands.
 int veskar_v1_raw_loader_trace_bind_game_e009_destination(const char *game_trace, const char *cd_state_trace,
@@ -183,3 +202,13 @@ int veskar_v1_raw_loader_trace_bind_game_generation49_graphics(const VeskarV1E00
                                                                const uint8_t *track02, uint64_t length,
                                                                const char *track02_md5,
                                                                VeskarV1Generation49Graphics *out);
+// vdc_state: the VDC state file of the frame. The palette snapshot is the
+// VCE's 512 colour words, the SAT the VDC's 64 sprite entries of four words,
+// low bytes first.
+int veskar_v1_raw_loader_trace_bind_game_generation51_frame(const VeskarV1Generation49Graphics *generation49,
+                                                            const char *generation_vdc_trace, const char *vdc_state,
+                                                            const uint8_t *vram, uint64_t vram_length,
+                                                            const uint8_t *palette, uint64_t palette_length,
+                                                            const uint8_t *sat, uint64_t sat_length,
+                                                            const uint8_t *track02, uint64_t length,
+                                                            const char *track02_md5, VeskarV1Generation51Frame *out);

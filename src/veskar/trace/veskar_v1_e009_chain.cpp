@@ -4,9 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "gk_fnv.h"
 #include "veskar_track02_media.h"
+#include "veskar_v1_stage2_code.h"
+#include "veskar_v1_vdc_state.h"
 #include "veskar_v1_trace_grammar.h"
 
 namespace {
@@ -56,14 +59,16 @@ void fill_head(Record *out, const char *md5) {
 }
 
 // A previous record of the chain: complete, for the US raw image, and for
-// the image the caller gives now.
+// the image the caller gives now. Its flags must be those its binder sets on
+// success: all 1, or the record's own pattern where that binder leaves one
+// at 0.
 template <typename Record>
-bool accepted(const Record *r, const char *md5) {
+bool accepted(const Record *r, const char *md5, const uint32_t *flags = nullptr) {
     if (!r || r->ok != 1 || r->variant != (uint32_t)kUsRawVariant || r->zero != 0) return false;
     if (std::memchr(r->track02_md5, 0, sizeof r->track02_md5) == nullptr || !is_us_raw(r->track02_md5)) return false;
     if (md5 && std::strcmp(md5, r->track02_md5) != 0) return false;
-    for (uint32_t f : r->flags) {
-        if (f != 1) return false;
+    for (size_t i = 0; i < sizeof r->flags / sizeof r->flags[0]; ++i) {
+        if (r->flags[i] != (flags ? flags[i] : 1u)) return false;
     }
     return true;
 }
@@ -218,6 +223,19 @@ bool generation_read(const char *cd_state_trace, uint32_t generation, uint32_t *
         }
     }
     return headers == 1 && reads == 1;
+}
+
+constexpr uint32_t kGeneration49Flags[5] = {1, 1, 0, 1, 1};
+
+// The stage-two code the frame's writers run in, proved on the image: the
+// verifier's result and the proof words the chain relies on.
+bool stage2_proved(const uint8_t *image, uint64_t length, const char *md5) {
+    VeskarV1Stage2CodeReceipt r;
+    if (veskar_v1_track02_verify_stage2_enclosing_45xx_callees(image, length, md5, &r) != 1) return false;
+    for (uint32_t word : {5u, 8u, 31u, 32u, 33u, 35u}) {
+        if (r.proof_count < word || r.proofs[word - 1] != 1) return false;
+    }
+    return true;
 }
 
 // Registers at a call: A, X, Y.
@@ -618,7 +636,79 @@ int veskar_v1_raw_loader_trace_bind_game_generation49_graphics(const VeskarV1E00
     out->replayed_data_bytes = data;
     out->vram_words[0] = 0x1000;
     out->vram_words[1] = 0x6FFF;
-    static const uint32_t kFlags[5] = {1, 1, 0, 1, 1};
-    std::memcpy(out->flags, kFlags, sizeof kFlags);
+    std::memcpy(out->flags, kGeneration49Flags, sizeof kGeneration49Flags);
+    return 1;
+}
+
+int veskar_v1_raw_loader_trace_bind_game_generation51_frame(const VeskarV1Generation49Graphics *generation49,
+                                                            const char *generation_vdc_trace, const char *vdc_state,
+                                                            const uint8_t *vram, uint64_t vram_length,
+                                                            const uint8_t *palette, uint64_t palette_length,
+                                                            const uint8_t *sat, uint64_t sat_length,
+                                                            const uint8_t *track02, uint64_t length,
+                                                            const char *track02_md5, VeskarV1Generation51Frame *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!accepted(generation49, track02_md5, kGeneration49Flags) || !generation_vdc_trace || !vdc_state || !vram ||
+        vram_length != kVramBytes || !palette || palette_length != 1024 || !sat || sat_length != 512 ||
+        !image_ok(track02, length, track02_md5, 1)) {
+        return 0;
+    }
+    const uint32_t vram_fnv = gk_fnv1a32(vram, vram_length);
+    const uint32_t palette_fnv = gk_fnv1a32(palette, palette_length);
+    const uint32_t sat_fnv = gk_fnv1a32(sat, sat_length);
+    if (vram_fnv != 0xDE27FC7E || palette_fnv != 0x88629E93 || sat_fnv != 0x4D7705C5 ||
+        !stage2_proved(track02, length, track02_md5)) {
+        return 0;
+    }
+    constexpr uint32_t kGeneration = 51;
+    constexpr uint64_t kWrites = 54842;
+    uint64_t headers = 0, writes = 0, previous = 0, classes[4] = {0, 0, 0, 0};
+    bool boundary = false;
+    // The capture goes on after the generation's snapshot; the walk ends there.
+    for (Lines l(generation_vdc_trace); !boundary && l.next();) {
+        VkrTraceFields f;
+        if (l.is(kVdcHeader)) {
+            ++headers;
+        } else if (l.match(kVdcWrite, &f)) {
+            const uint64_t *v = f.value;
+            if (v[1] != kGeneration) continue;
+            if (writes == 0 ? v[0] != 39592 : v[0] != previous + 1) return refuse(out);
+            previous = v[0];
+            ++writes;
+            const uint64_t writer = v[6];
+            classes[0] += writer >= 0x466F && writer <= 0x4693;
+            classes[1] += writer >= 0x4934 && writer <= 0x4942;
+            classes[2] += writer >= 0x50F1 && writer <= 0x5110;
+            classes[3] += writer == 0x5110;
+        } else if (l.match(kVdcBoundary, &f)) {
+            const uint64_t *v = f.value;
+            if (v[0] != kGeneration) continue;
+            if (v[1] != kWrites || v[2] != 94434 || v[4] != 0x1000 || v[5] != 0x2FFF || v[6] != 8192 ||
+                v[7] != 0xC94298DE || writes != kWrites) {
+                return refuse(out);
+            }
+            boundary = true;
+        }
+    }
+    if (headers != 1 || !boundary || classes[0] != 2176 || classes[1] != 15 || classes[2] != 2064 ||
+        classes[3] != 2048) {
+        return refuse(out);
+    }
+    // The frame's VDC registers, through the state file's one reader.
+    VeskarV1VdcState state;
+    if (veskar_v1_vdc_state_parse(vdc_state, std::strlen(vdc_state), &state) != 0 || state.bxr != 0 ||
+        state.byr != 0 || state.mwr != 0x10 || state.hdr != 0x41F || state.vdr != 0xEF || state.cr != 0x48) {
+        return refuse(out);
+    }
+    fill_head(out, track02_md5);
+    out->scsi_generation = kGeneration;
+    out->vdc_writes = writes;
+    out->boundary_sequence = 94434;
+    out->vram_fnv1a = vram_fnv;
+    out->palette_fnv1a = palette_fnv;
+    out->sat_fnv1a = sat_fnv;
+    std::memcpy(out->writer_classes, classes, sizeof classes);
+    out->flags[0] = out->flags[1] = out->flags[2] = 1;
     return 1;
 }

@@ -47,22 +47,24 @@ struct Chain {
     VeskarV1E009VdcPayload payload{};
     VeskarV1E009VdcPresentation presentation{};
     VeskarV1Generation49Graphics generation49{};
-    int results[5] = {-1, -1, -1, -1, -1};
+    VeskarV1Generation51Frame generation51{};
+    int results[6] = {-1, -1, -1, -1, -1, -1};
 
-    Chain(const vk::E009Run &run, const std::string &image, const char *md5) {
+    // Binders after `last` are not run.
+    Chain(const vk::E009Run &run, const std::string &image, const char *md5, int last = 5) {
         const uint8_t *b = bytes(image);
         results[0] = veskar_v1_raw_loader_trace_bind_game_e009_destination(run.game.c_str(), run.cd_state.c_str(), b,
                                                                            image.size(), md5, &destination);
-        if (results[0] != 1) return;
+        if (results[0] != 1 || last < 1) return;
         results[1] = veskar_v1_raw_loader_trace_bind_game_e009_consumer(&destination, run.consumer.c_str(), b,
                                                                         image.size(), md5, &consumer);
-        if (results[1] != 1) return;
+        if (results[1] != 1 || last < 2) return;
         results[2] = veskar_v1_raw_loader_trace_bind_game_e009_next_parameters(&consumer, run.loader.c_str(), &next);
-        if (results[2] != 1) return;
+        if (results[2] != 1 || last < 3) return;
         results[3] = veskar_v1_raw_loader_trace_bind_game_e009_vdc_payload(
             &next, run.cd_state.c_str(), run.generation_vdc.c_str(), b, image.size(), bytes(run.vram_generation6),
             run.vram_generation6.size(), md5, &payload);
-        if (results[3] != 1) return;
+        if (results[3] != 1 || last < 4) return;
         // The presentation's binder is not built: its record's head and
         // flags as it would fill them, which is all the next binder reads.
         presentation.ok = 1;
@@ -71,6 +73,12 @@ struct Chain {
         for (uint32_t &f : presentation.flags) f = 1;
         results[4] = veskar_v1_raw_loader_trace_bind_game_generation49_graphics(
             &presentation, run.cd_state.c_str(), run.generation_vdc.c_str(), b, image.size(), md5, &generation49);
+        if (results[4] != 1 || last < 5) return;
+        results[5] = veskar_v1_raw_loader_trace_bind_game_generation51_frame(
+            &generation49, run.generation_vdc.c_str(), run.vdc_state_generation51.c_str(),
+            bytes(run.vram_generation51), run.vram_generation51.size(), bytes(run.palette_generation51),
+            run.palette_generation51.size(), bytes(run.sat_generation51), run.sat_generation51.size(), b,
+            image.size(), md5, &generation51);
     }
 };
 
@@ -115,6 +123,10 @@ TEST_F(VeskarE009Chain, TheWrittenRunBindsToTheWrittenImageStepByStep) {
     // Past the trace importers' limit: read as it is.
     ASSERT_TRUE(gktest::read_file(dir.file("captures/generation-vdc.txt"), &run.generation_vdc));
     ASSERT_TRUE(gktest::read_file(dir.file("captures/vram-generation6.bin"), &run.vram_generation6));
+    ASSERT_TRUE(gktest::read_file(dir.file("captures/vram-generation51.bin"), &run.vram_generation51));
+    ASSERT_TRUE(gktest::read_file(dir.file("captures/palette-generation51.bin"), &run.palette_generation51));
+    ASSERT_TRUE(gktest::read_file(dir.file("captures/sat-generation51.bin"), &run.sat_generation51));
+    run.vdc_state_generation51 = read_trace(dir.file("captures/vdc-state-generation51.txt"));
     std::string image;
     ASSERT_TRUE(gktest::read_file(dir.file("track02.bin"), &image));
 
@@ -138,6 +150,9 @@ TEST_F(VeskarE009Chain, TheWrittenRunBindsToTheWrittenImageStepByStep) {
     for (size_t k = 0; k < 24576; ++k)
         data49_fnv = gk_fnv1a32_byte(data49_fnv, graphics49[k / 2048 * 2352 + k % 2048]);
     EXPECT_EQ(data49_fnv, 0x01551F76u);
+    EXPECT_EQ(vk::fnv1a32(run.vram_generation51), 0xDE27FC7Eu);
+    EXPECT_EQ(vk::fnv1a32(run.palette_generation51), 0x88629E93u);
+    EXPECT_EQ(vk::fnv1a32(run.sat_generation51), 0x4D7705C5u);
 
     const Chain c(run, image, us_md5.c_str());
     ASSERT_EQ(c.results[0], 1);
@@ -228,6 +243,20 @@ TEST_F(VeskarE009Chain, TheWrittenRunBindsToTheWrittenImageStepByStep) {
     EXPECT_EQ(g.vram_words[1], 0x6FFF);
     const uint32_t flags49[5] = {1, 1, 0, 1, 1};
     EXPECT_EQ(std::memcmp(g.flags, flags49, sizeof flags49), 0);
+
+    ASSERT_EQ(c.results[5], 1);
+    const VeskarV1Generation51Frame &f = c.generation51;
+    EXPECT_EQ(f.scsi_generation, 51u);
+    EXPECT_EQ(f.vdc_writes, 54842u);
+    EXPECT_EQ(f.boundary_sequence, 94434u);
+    EXPECT_EQ(f.vram_fnv1a, 0xDE27FC7Eu);
+    EXPECT_EQ(f.palette_fnv1a, 0x88629E93u);
+    EXPECT_EQ(f.sat_fnv1a, 0x4D7705C5u);
+    EXPECT_EQ(f.writer_classes[0], 2176u);
+    EXPECT_EQ(f.writer_classes[1], 15u);
+    EXPECT_EQ(f.writer_classes[2], 2064u);
+    EXPECT_EQ(f.writer_classes[3], 2048u);
+    EXPECT_EQ(f.flags[0] + f.flags[1] + f.flags[2], 3u);
 }
 
 TEST_F(VeskarE009Chain, EachBinderRefusesItsEditAndNothingElse) {
@@ -342,16 +371,40 @@ TEST_F(VeskarE009Chain, EachBinderRefusesItsEditAndNothingElse) {
              r.generation_vdc += b + b;
          },
          4, 0},
+        {"anything after generation 51's boundary",
+         [](vk::E009Run &r) {
+             r.generation_vdc +=
+                 "scsi_generation_vdc_write sequence=7 scsi_generation=51 timestamp=1 logical_address=2 "
+                 "physical_address=1fe002 value=0 writer_pc=5110 writer_physical_pc=1f3110\n"
+                 "scsi_generation_vdc_snapshot_boundary scsi_generation=51 generation_rows=1 sequence=8 timestamp=2 "
+                 "first_vram_word=0 last_vram_word=0 vram_words=1 vram_fnv1a=0\n";
+         },
+         5, 1},
+        {"a generation-51 write moved from 0x5110 to 0x5111",
+         [](vk::E009Run &r) {
+             const size_t at = r.generation_vdc.find("writer_pc=5110 writer_physical_pc=1f3110");
+             r.generation_vdc.replace(at, 40, "writer_pc=5111 writer_physical_pc=1f3111");
+         },
+         5, 0},
+        {"a generation-51 write missing before its boundary",
+         [](vk::E009Run &r) {
+             const std::string last = take_line(r.generation_vdc, "scsi_generation_vdc_write sequence=94433 ");
+             r.generation_vdc += last;
+         },
+         5, 0},
+        {"the frame's control register other than 0x48",
+         [](vk::E009Run &r) { r.vdc_state_generation51.replace(r.vdc_state_generation51.find("cr=48"), 5, "cr=88"); },
+         5, 0},
     };
     for (const auto &c : cases) {
         vk::E009Run run = vk::e009_run();
         c.edit(run);
-        const Chain chain(run, us, us_md5.c_str());
+        const Chain chain(run, us, us_md5.c_str(), c.binder);
         for (int b = 0; b < c.binder; ++b) EXPECT_EQ(chain.results[b], 1) << c.what << ", binder " << b;
         EXPECT_EQ(chain.results[c.binder], c.result) << c.what;
         if (c.result == 0) {
-            const bool zero[5] = {all_zero(chain.destination), all_zero(chain.consumer), all_zero(chain.next),
-                                  all_zero(chain.payload), all_zero(chain.generation49)};
+            const bool zero[6] = {all_zero(chain.destination), all_zero(chain.consumer), all_zero(chain.next),
+                                  all_zero(chain.payload),     all_zero(chain.generation49), all_zero(chain.generation51)};
             EXPECT_TRUE(zero[c.binder]) << c.what;
         }
     }
