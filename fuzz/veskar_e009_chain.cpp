@@ -103,5 +103,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } else if (!clear(g)) {
         std::abort();
     }
+    static const VeskarV1Generation49Graphics generation49 = [&] {
+        VeskarV1Generation49Graphics r{};
+        veskar_v1_raw_loader_trace_bind_game_generation49_graphics(&presentation, run.cd_state.c_str(),
+                                                                   run.generation_vdc.c_str(), bytes, image.size(),
+                                                                   md5, &r);
+        return r;
+    }();
+    if (!generation49.ok) std::abort();
+    VeskarV1Generation51Frame f;
+    if (veskar_v1_raw_loader_trace_bind_game_generation51_frame(
+            &generation49, text.c_str(), run.vdc_state_generation51.c_str(),
+            reinterpret_cast<const uint8_t *>(run.vram_generation51.data()), run.vram_generation51.size(),
+            reinterpret_cast<const uint8_t *>(run.palette_generation51.data()), run.palette_generation51.size(),
+            reinterpret_cast<const uint8_t *>(run.sat_generation51.data()), run.sat_generation51.size(), bytes,
+            image.size(), md5, &f)) {
+        if (f.vdc_writes != 54842 || f.writer_classes[3] != 2048 || f.writer_classes[2] < 2048) std::abort();
+    } else if (!clear(f)) {
+        std::abort();
+    }
     return 0;
 }
