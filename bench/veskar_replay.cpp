@@ -2,7 +2,9 @@
 // screen (a tile decoded per background pixel, the sprites, the colour list)
 // should stay under 4 ms, a quarter of a frame; the VRAM proof of the
 // synthetic trace (load, replay through the port model, compare) is timed
-// beside it.
+// beside it, and the game E009 chain's generation-51 binder over the
+// captured run's generation VDC trace should walk at least 50 MB of trace
+// text a second.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,8 +13,12 @@
 
 #include "bench_support.h"
 #include "testbuild/test_catalogue_file.h"
+#include "veskar_disc_builder.h"
+#include "veskar_e009_run.h"
+#include "veskar_track02_media.h"
 #include "veskar_capture_builder.h"
 #include "veskar_v1_capture_bundle.h"
+#include "veskar_v1_e009_chain.h"
 #include "veskar_v1_vdc_io_trace.h"
 #include "veskar_v1_vram_trace_replay.h"
 #include "veskar_vp.h"
@@ -46,8 +52,30 @@ void BM_VramProof(benchmark::State &state) {
     });
 }
 
+// The generation-51 binder's inputs, and the trace text it walks (up to
+// and with the generation's boundary line).
+VeskarV1Generation49Graphics g_generation49 = {};
+size_t g_generation51_walk = 0;
+
+void BM_Generation51Frame(benchmark::State &state) {
+    const vk::E009Run &run = vk::e009_run();
+    const std::string &image = vk::disc().us_bin;
+    const char *md5 = veskar_v1_track02_md5_for_variant(2);
+    auto u8 = [](const std::string &s) { return reinterpret_cast<const uint8_t *>(s.data()); };
+    benchsupport::timed_loop(state, "generation51", [&] {
+        VeskarV1Generation51Frame frame;
+        if (veskar_v1_raw_loader_trace_bind_game_generation51_frame(
+                &g_generation49, run.generation_vdc.c_str(), run.vdc_state_generation51.c_str(),
+                u8(run.vram_generation51), run.vram_generation51.size(), u8(run.palette_generation51),
+                run.palette_generation51.size(), u8(run.sat_generation51), run.sat_generation51.size(), u8(image),
+                image.size(), md5, &frame) != 1)
+            state.SkipWithError("the generation-51 frame did not bind");
+    });
+}
+
 BENCHMARK(BM_Replay)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_VramProof)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_Generation51Frame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 bool prepare() {
     g_dir = benchsupport::make_temp_dir("gk-bench-veskar-replay");
@@ -55,7 +83,28 @@ bool prepare() {
     if (g_dir.empty() || !vk::write_capture_bundle(g_dir, bundle)) return false;
     g_catalogue = new gktest::ScopedTestCatalogue;
     std::string error;
-    if (!g_catalogue->install(vk::capture_catalogue_statements(bundle), &error)) return false;
+    if (!g_catalogue->install(vk::catalogue_text() + vk::capture_catalogue_statements(bundle), &error)) return false;
+    // The game E009 chain up to generation 49, whose record the timed
+    // binder takes; the presentation record it needs is the binder's head
+    // and flags (that binder is not built).
+    {
+        const vk::E009Run &run = vk::e009_run();
+        const std::string &image = vk::disc().us_bin;
+        const uint8_t *b = reinterpret_cast<const uint8_t *>(image.data());
+        const char *md5 = veskar_v1_track02_md5_for_variant(2);
+        VeskarV1E009VdcPresentation presentation = {};
+        presentation.ok = 1;
+        presentation.variant = 2;
+        std::snprintf(presentation.track02_md5, sizeof presentation.track02_md5, "%s", md5);
+        for (uint32_t &f : presentation.flags) f = 1;
+        if (veskar_v1_raw_loader_trace_bind_game_generation49_graphics(&presentation, run.cd_state.c_str(),
+                                                                       run.generation_vdc.c_str(), b, image.size(),
+                                                                       md5, &g_generation49) != 1)
+            return false;
+        const size_t boundary = run.generation_vdc.find("scsi_generation_vdc_snapshot_boundary scsi_generation=51 ");
+        if (boundary == std::string::npos) return false;
+        g_generation51_walk = run.generation_vdc.find('\n', boundary) + 1;
+    }
     g_vp = new VeskarVp;
     if (!veskar_vp_init(g_vp)) return false;
     return veskar_vp_try_capture_paths(g_vp, file("trace.vram").c_str(), file("trace.vce").c_str(),
@@ -77,6 +126,10 @@ void report() {
     veskar_v1_vdc_io_trace_free(&trace);
     if (proof != seconds.end()) std::printf(" (%.3f ms)", proof->second * 1e3);
     std::printf("\n");
+    const auto frame = seconds.find("generation51");
+    if (frame != seconds.end() && frame->second > 0)
+        std::printf("the generation-51 frame binder: %.1f MB/s of trace text (%zu bytes, %.3f ms; goal: at least 50 MB/s)\n",
+                    (double)g_generation51_walk / frame->second / 1e6, g_generation51_walk, frame->second * 1e3);
     if (g_vp) veskar_vp_free(g_vp);
     delete g_vp;
     g_vp = nullptr;

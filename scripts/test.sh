@@ -223,6 +223,7 @@ fuzz_runs() {
     tk2_dungeon_edits) echo 45 ;;
     tk2_new_game | veskar_stage2_code) echo 50 ;;
     tk1_dungeon_view) echo 60 ;;
+    veskar_e009_chain) echo 300 ;;
     tk2_dungeon_arrangement) echo 86 ;;
     tk2_game_load_candidate) echo 70 ;;
     fmtowns_package_admission) echo 100 ;;

@@ -365,6 +365,7 @@ const Disc &disc() {
             add_dungeon_regions(map, e);
             add_loader_regions(map, e);
             add_startup_media_regions(map, e);
+            add_game_graphics_regions(map, e);
             std::string &stream = e == Edition::Us ? d.us_stream : d.jp_stream;
             if (!map.build((e == Edition::Us ? kUsStreamSectors : kJpStreamSectors) * kUserSector, &stream, &error)) {
                 ADD_FAILURE() << "the synthetic title D disc does not build: " << error;

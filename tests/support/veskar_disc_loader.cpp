@@ -1,5 +1,7 @@
 #include "veskar_disc_loader.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -68,28 +70,56 @@ std::string initial_post_envelope() {
     return post;
 }
 
+std::string e009_consumer_code() {
+    // Our own NOPs around the byte runs the consumer check fixes.
+    std::string code(kConsumerCodeBytes, (char)0xEA);
+    code.replace(62, 10, bytes({0xAD, 0xD6, 0x37, 0x85, 0x00, 0xAD, 0xD7, 0x37, 0x85, 0x01}));
+    code.replace(79, 2, bytes({0xA9, 0x06}));
+    code.replace(83, 2, bytes({0xA2, 0x03}));
+    return code;
+}
+
 std::string header_records() {
     std::string h(2 * kUserSector, '\0');
-    for (size_t i = 0; i < kHeaderNonzero; ++i) h[kHeaderFirstNonzero + i] = (char)(0x40 + i % 23);
+    // The game's consumer code ends the first record and runs on into the
+    // second; the filler before it keeps the window's non-zero count.
+    const std::string code = e009_consumer_code();
+    h.replace(kConsumerCodeOffset, code.size(), code);
+    size_t code_nonzero = 0;
+    for (char c : code) code_nonzero += c != 0;
+    for (size_t i = 0; i < kHeaderNonzero - code_nonzero; ++i) h[kHeaderFirstNonzero + i] = (char)(0x40 + i % 23);
     return h;
 }
 
 std::string stage2_payload() {
+    static const std::string built = [] {
     std::string p(2048, '\0');
     p[1] = (char)0xFF;
     p[2] = 0x03;
     p[3] = 0x08;
     for (size_t i = 0; i < kManifestEntries; ++i) {
         // Records rise from the payload's own record, so entry 0 names the
-        // payload sector and every later record stays on the disc.
+        // payload sector and every later record stays on the disc. From
+        // entry 215 they rise from 0x08F9, whose low byte is the first of the
+        // five bytes the game's consumer reads at 1,299.
         put_be16(p, 4 + 6 * i, (uint16_t)(0x3800 + 0x20 * i));
         put_be16(p, 6 + 6 * i, (uint16_t)(1 + 3 * i));
-        put_be16(p, 8 + 6 * i, (uint16_t)(kPayloadSector + 5 * i));
+        put_be16(p, 8 + 6 * i, (uint16_t)(i < 215 ? kPayloadSector + 5 * i : 0x08F9 + 5 * (i - 215)));
     }
     // The last entry names the initial-level record, which the loader reads
     // after the stage-three records.
     put_be16(p, 8 + 6 * (kManifestEntries - 1), (uint16_t)kInitialLevelRecord);
+    // The rest of the consumer's five bytes: entry 216's two free words.
+    put_be16(p, 4 + 6 * 216, 0x0204);
+    put_be16(p, 6 + 6 * 216, 0x0020);
+    // The game's E009 read checks the sector's digest: the first words of
+    // entries 205 to 209, which nothing else reads, meet it.
+    std::vector<size_t> free;
+    for (size_t i = 205; i < 210; ++i) free.insert(free.end(), {4 + 6 * i, 5 + 6 * i});
+    if (!fnv_force_quick(p, free, "", kPayloadFnv)) ADD_FAILURE() << "the payload sector cannot be forced";
     return p;
+    }();
+    return built;
 }
 
 std::string ipl_program() {
@@ -218,6 +248,25 @@ void add_loader_regions(RegionMap &map, Edition edition) {
                 file_select_text(false));
         map.add(tag + "file select load text " + n,
                 kFileSelectPlayTexts[i] + kFileSelectLoadGaps[i], file_select_text(true));
+    }
+}
+
+void add_game_graphics_regions(RegionMap &map, Edition edition) {
+    if (edition != Edition::Us) return;
+    // Our own 4-bit tile bytes; the last five of each generation meet its
+    // digest.
+    const struct {
+        const char *name;
+        size_t sector, bytes;
+        uint32_t fnv;
+        unsigned key;
+    } generations[] = {{"us generation-6 graphics", kGeneration6Sector, kGeneration6Bytes, kGeneration6Fnv, 0x11},
+                       {"us generation-49 graphics", kGeneration49Sector, kGeneration49Bytes, kGeneration49Fnv, 0x5C}};
+    for (const auto &g : generations) {
+        std::string tiles(g.bytes - 5, '\0');
+        for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = (char)((i * 73 + (i >> 5) * 29 + g.key) & 0xFF);
+        map.add(g.name, g.sector * kUserSector, tiles);
+        map.add_fnv(std::string(g.name) + " digest", g.sector * kUserSector, g.bytes, g.fnv);
     }
 }
 

@@ -59,6 +59,14 @@ std::string initial_post_envelope();
 inline constexpr size_t kHeaderFirstNonzero = 1185;
 inline constexpr size_t kHeaderNonzero = 243;
 std::string header_records();
+// The game's consumer of its first E009 read: 120 code bytes from user byte
+// 1,992 of the first header record (Track 02 sector 1,220 of the US BIN).
+inline constexpr size_t kConsumerCodeOffset = 1992;
+inline constexpr size_t kConsumerCodeBytes = 120;
+std::string e009_consumer_code();
+// The payload sector's FNV-1a 32, which the game's E009 read is checked
+// against.
+inline constexpr uint32_t kPayloadFnv = 0x33A90342;
 // The payload sector's 2,048 user bytes.
 std::string stage2_payload();
 // The IPL loader's first user sector.
@@ -99,5 +107,18 @@ inline constexpr size_t kFileSelectTextBytes = 23;
 const std::string &file_select_text(bool load);
 
 void add_loader_regions(RegionMap &map, Edition edition);
+
+// What the game loads after the loader with the system card's read, on the
+// US disc only: the graphics its SCSI generations write to VRAM, whose
+// digests the VRAM binders check. Generation 6: four sectors from Track 02
+// sector 2,009 (user sector 1,784).
+inline constexpr size_t kGeneration6Sector = 2009 - kUsPregap;
+inline constexpr size_t kGeneration6Bytes = 4 * kUserSector;
+inline constexpr uint32_t kGeneration6Fnv = 0x4859675D;
+// The twelve sectors of SCSI generation 49, from Track 02 sector 1,613.
+inline constexpr size_t kGeneration49Sector = 1613 - kUsPregap;
+inline constexpr size_t kGeneration49Bytes = 12 * kUserSector;
+inline constexpr uint32_t kGeneration49Fnv = 0x01551F76;
+void add_game_graphics_regions(RegionMap &map, Edition edition);
 
 }  // namespace gktest::veskar
