@@ -628,8 +628,12 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
         // What lies on the floor is drawn from sub-image 0 of its item type:
         // every type the dungeon lays down gets one (0-11; a container's
         // type is its kind times 8, up to 24).
-        for (int t = 0; t <= 24; ++t)
-            if (t <= 11 || (k == 4 && t % 8 == 0)) pixels4(cat_of(k), (uint8_t)t, 0, 20, 12, floor_item(k, t), t);
+        // In a hand or under the pointer it is drawn from sub-image 24.
+        for (int t = 0; t <= 24; ++t) {
+            if (t > 11 && (k != 4 || t % 8 != 0)) continue;
+            pixels4(cat_of(k), (uint8_t)t, 0, 20, 12, floor_item(k, t), t);
+            pixels4(cat_of(k), (uint8_t)t, 24, 16, 16, pattern(16, 16, 16, 3 * k + t), t);
+        }
     }
     // Weapons fit no body slot: only the hands and the backpack take them.
     for (int t = 0; t <= 10; ++t) g.add_word(16, (uint8_t)t, 4, 0);
