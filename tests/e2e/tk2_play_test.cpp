@@ -839,6 +839,62 @@ TEST_F(Tk2Play, ClicksOnTheFloorPutTheObjectInHandDownOnEveryForm) {
     }
 }
 
+// Below ground a click takes what it is drawn on: down the stairs and east
+// along map 1's row 5 to (21, 5), facing north, the container on the
+// square ahead (21, 4) lies on the floor where each form draws its dungeon
+// view. A click on its picture takes it into the leader's hand, which the
+// pointer's corner then shows, and a click on the far left of the floor
+// lays it down on another cell of that square, where it is drawn again.
+TEST_F(Tk2Play, BelowGroundAClickTakesTheObjectItIsDrawnOnAndAnotherPutsItDown) {
+    const char *const road = "up,up,tr,up,up,up,up,up,up,tr,up,up,tl,up,up,up,up,up,up,up,up,up,up,tl,wait:2";
+    const struct Form {
+        const char *name;
+        std::string data, start;
+    } forms[] = {
+        {"dos", "", "click:tk2-new-game,wait:20"},
+        {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "click:tk2-new-game,wait:5,space,wait:2"},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20"},
+    };
+    const struct Step {
+        const char *name, *script;
+        bool holds;
+    } steps[] = {
+        {"facing-the-container", road, false},
+        {"taken-by-a-click-on-it", "click:115:94", true},
+        {"put-down-by-a-click-on-the-floor", "click:50:95", false},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        std::string script = f.start;
+        for (const Step &st : steps) script += std::string(",") + st.script + ",mark:" + st.name;
+        std::vector<std::string> extra = {"--width", "320", "--height", "200"};
+        if (!f.data.empty()) extra.insert(extra.end(), {"--boot-probe-frames", std::to_string(kIntroFrames)});
+        const ProgramRun r = play(script, extra, f.data);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            const gktest::ProbeMark &m = r.marks[i];
+            SCOPED_TRACE(steps[i].name);
+            EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+            EXPECT_EQ(m.field("map"), "1");
+            EXPECT_EQ(m.field("party"), "21,5,0");
+            EXPECT_EQ(m.field("tk2PassMisses"), "0") << m.receipt;
+            EXPECT_EQ(m.field("tk2LeaderHand") != "-1", steps[i].holds) << m.field("tk2LeaderHand");
+            ASSERT_TRUE(m.has_frame);
+            char name[96];
+            std::snprintf(name, sizeof name, "e2e/tk2/%s-below-click-%02zu-%s", f.name, i, steps[i].name);
+            EXPECT_TRUE(gktest::matches_golden(name, m.frame));
+        }
+        // The container in hand is the one that lay ahead (database 9).
+        EXPECT_EQ(std::stoi(r.marks[1].field("tk2LeaderHand")) >> 10 & 15, 9);
+        // Each step changes the picture: the container leaves the floor for
+        // the pointer's corner, then lies on the floor again elsewhere.
+        EXPECT_NE(r.marks[0].frame.pixels, r.marks[1].frame.pixels);
+        EXPECT_NE(r.marks[1].frame.pixels, r.marks[2].frame.pixels);
+        EXPECT_NE(r.marks[0].frame.pixels, r.marks[2].frame.pixels);
+    }
+}
+
 // The Macintosh form's new game waits in the start area after its movie:
 // a press above the dungeon view recruits nobody; one on the view chooses
 // the champion of the mirror before the party, whose game then runs, and

@@ -374,6 +374,22 @@ std::string p3_program(size_t size, uint32_t seed) {
     return b;
 }
 
+// A floor item of 20 x 12: an oval on the transparent colour 10, banded
+// in colours of its kind and type that never are 10 themselves.
+std::vector<uint8_t> floor_item(int kind, int type) {
+    constexpr int w = 20, h = 12;
+    std::vector<uint8_t> p((size_t)w * h, 10);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int dx = 2 * x + 1 - w, dy = 2 * y + 1 - h;
+            if (dx * dx * h * h + dy * dy * w * w > w * w * h * h) continue;
+            int v = 1 + (kind * 3 + type + x / 5 + y / 4) % 15;
+            if (v == 10) v = 15;
+            p[(size_t)y * w + (size_t)x] = (uint8_t)v;
+        }
+    return p;
+}
+
 std::vector<uint8_t> pattern(int w, int h, int colours, int seed) {
     std::vector<uint8_t> p((size_t)w * (size_t)h);
     for (int y = 0; y < h; ++y) {
@@ -507,14 +523,16 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
     if (amiga) g.set_minimum_size(2097152 + 4096);
     std::vector<uint8_t> identity(16);
     for (int i = 0; i < 16; ++i) identity[(size_t)i] = (uint8_t)(i * 3);
-    auto picture4 = [&](uint8_t cat, uint8_t index, uint8_t sub, int w, int h, int seed,
-                        int encoding) {
-        const std::vector<uint8_t> px = pattern(w, h, 16, seed);
+    auto pixels4 = [&](uint8_t cat, uint8_t index, uint8_t sub, int w, int h, const std::vector<uint8_t> &px,
+                       int encoding) {
         if (towns)
             return encoding % 2 ? g.add_img2(cat, index, sub, w, h, px)
                                 : g.add_img6(cat, index, sub, w, h, px);
         return encoding % 2 ? g.add_img3(cat, index, sub, w, h, px, identity)
                             : g.add_image4(cat, index, sub, w, h, px, identity);
+    };
+    auto picture4 = [&](uint8_t cat, uint8_t index, uint8_t sub, int w, int h, int seed, int encoding) {
+        return pixels4(cat, index, sub, w, h, pattern(w, h, 16, seed), encoding);
     };
     auto picture8 = [&](uint8_t cat, uint8_t index, uint8_t sub, int w, int h, int seed, int mode) {
         if (sixteen) return picture4(cat, index, sub, w, h, seed, mode);
@@ -625,11 +643,21 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
     // Items: weapons 16, clothing 17, scrolls 18, potions 19, containers 20,
     // miscellaneous 21; names and pictures.
     static const char *const kinds[6] = {"SWORD", "CLOAK", "SCROLL", "FLASK", "CHEST", "COIN"};
+    const auto cat_of = [](int k) { return (uint8_t)(16 + k); };
     for (int k = 0; k < 6; ++k) {
         for (int t = 1; t <= 10; ++t) {
             const uint8_t cat = (uint8_t)(16 + k);
             g.add_text(cat, (uint8_t)t, 0, std::string(kinds[k]) + " " + std::to_string(t));
             if (t <= 3) picture4(cat, (uint8_t)t, 249, 16, 16, k + t, t);
+        }
+        // What lies on the floor is drawn from sub-image 0 of its item type:
+        // every type the dungeon lays down gets one (0-11; a container's
+        // type is its kind times 8, up to 24).
+        // In a hand or under the pointer it is drawn from sub-image 24.
+        for (int t = 0; t <= 24; ++t) {
+            if (t > 11 && (k != 4 || t % 8 != 0)) continue;
+            pixels4(cat_of(k), (uint8_t)t, 0, 20, 12, floor_item(k, t), t);
+            pixels4(cat_of(k), (uint8_t)t, 24, 16, 16, pattern(16, 16, 16, 3 * k + t), t);
         }
     }
     // Weapons fit no body slot: only the hands and the backpack take them.

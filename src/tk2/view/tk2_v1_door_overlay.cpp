@@ -235,7 +235,17 @@ int add_material(const Tk2GdatLoader *l, Tk2DoorOverlayPlan *p, const Tk2DoorPla
     if (!raw || raw_size == 0 || !pixels || w <= 0 || h <= 0 || w > 0xFFFF || h > 0x7FFF ||
         raw_size < 16)
         return fail();
-    std::memcpy(c.palette_map, raw + raw_size - 16, 16);
+    // The FM Towns and physical 16-colour pictures end in pixels, not in a
+    // colour map: read as one, those bytes would light far panels through
+    // colours of the 256-colour ramps, which such a screen shows black.
+    // They are drawn through the identity map that the image loader gives.
+    uint32_t local_check = 0;
+    if (l->version == 4 || tk2_v1_asset_loader_uses_physical_16_color_palette(l)) {
+        if (!tk2_v1_asset_load_image_local_palette(l, it.category, it.klass, it.sub, c.palette_map, &local_check))
+            return fail();
+    } else {
+        std::memcpy(c.palette_map, raw + raw_size - 16, 16);
+    }
     c.palette_map_hash = tk2_v1_plan_fnv(c.palette_map, 16);
     if (!c.palette_map_hash) return fail();
     int entry = -1;

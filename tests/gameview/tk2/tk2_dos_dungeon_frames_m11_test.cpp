@@ -111,10 +111,10 @@ TEST_F(Tk2DosFrames, AHalfOpenDoorTwoSquaresAhead) {
         EXPECT_EQ(n.asset_door_panels, 1);
         EXPECT_GE(n.asset_door_frames, 1);
         EXPECT_EQ(n.fallback_walls + n.fallback_floor_ceiling + n.fallback_doors, 0);
-        // The items in view have no floor pictures in the edition, nor has
-        // the chest at (4, 13) (item type 24) a map chip: the chip of the
-        // chest of type 3 must not stand in for it.
-        EXPECT_EQ(n.asset_items, 0);
+        // The eight items in view are drawn from their floor pictures; the
+        // chest at (4, 13) (item type 24) has no map chip, and the chip of
+        // the chest of type 3 must not stand in for it.
+        EXPECT_EQ(n.asset_items, 8);
         EXPECT_EQ(g_tk2_runtime.g1_container_chips.complete, 0u);
         // The frame's door record tells the same: its panel drawn, every
         // layer it expected drawn.

@@ -131,12 +131,21 @@ TEST(Tk2RuntimeFrameSources, SquadHands) {
     EXPECT_EQ(east.v->hand_actions[2].rect_number, 74);
     EXPECT_EQ(east.v->hand_actions[0].rect_number, 74 + 3);
 
-    // Outdoors, or with the session not ready, no hand is handed over.
+    // Outdoors the hands are handed over at their places below ground.
     two_champions();
     g_tk2_runtime.outdoor = 1;
     HandView outdoors(g);
-    EXPECT_EQ(tk2_runtime_bind_source_squad_hands(outdoors.v.get(), &g_tk2_runtime, 0), 0);
-    EXPECT_EQ(outdoors.v->hand_action_count, 0);
+    ASSERT_EQ(tk2_runtime_bind_source_squad_hands(outdoors.v.get(), &g_tk2_runtime, 0), 4);
+    ASSERT_EQ(outdoors.v->hand_action_count, 4);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(outdoors.v->hand_actions[k].rect_number, (k % 2 ? 70 : 74) + k / 2) << k;
+    // With the session not ready, no hand is handed over.
+    two_champions();
+    g_tk2_runtime.control.session_ready = 0;
+    HandView unready(g);
+    EXPECT_EQ(tk2_runtime_bind_source_squad_hands(unready.v.get(), &g_tk2_runtime, 0), 0);
+    EXPECT_EQ(unready.v->hand_action_count, 0);
+    g_tk2_runtime.control.session_ready = 1;
     // A champion off the cells has no hand in the status area.
     two_champions();
     g_tk2_runtime.party.champions[1].cell = 4;

@@ -2,8 +2,8 @@
 // files, as they ship: a committed new game (on the FM Towns dungeon, the
 // one a new game starts on) draws accepted frames from the FM Towns file
 // and from the DOS file, with nothing painted in place of a missing
-// picture, and whole graphics-data frames from both, the FM Towns file's
-// only indoors.
+// picture, and whole graphics-data frames from both, outdoors as below
+// ground.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,9 +53,8 @@ bool place(gktest::Tk2CommittedGame &g, int map, int x, int y, int facing) {
 // square between map 1's two doors. The doors of this original-layout
 // dungeon take their type from their own records: both files hold their
 // pictures and draw the door ahead with its frame. The last-frame record
-// is set for a whole graphics-data frame with nothing left undrawn: not
-// for the FM Towns file outdoors, whose status area shows no image of its
-// own there.
+// is set for a whole graphics-data frame with nothing left undrawn: the
+// status area, the party's as below ground, is whole outdoors too.
 TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
     struct Case {
         const char *name;
@@ -64,7 +63,7 @@ TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
         int whole;      // the last-frame record's valid flag
         int complete;
     };
-    const Case cases[] = {{"FM Towns, start", false, -1, 0, 0, 0, 1},
+    const Case cases[] = {{"FM Towns, start", false, -1, 0, 0, 1, 1},
                           {"FM Towns, map 1 corridor", false, 1, 3, 1, 1, 1},
                           {"FM Towns, map 1 doors", false, 1, 6, 12, 1, 1},
                           {"DOS, start", true, -1, 0, 0, 1, 1},
@@ -100,7 +99,7 @@ TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
                                   return k <= -0x80000 && k > -0x81000;
                               }) != end;
         // The FM Towns squad shows the champion's figure instead.
-        EXPECT_EQ(portrait, c.dos && c.map >= 0) << "the DOS champion's portrait, indoors only";
+        EXPECT_EQ(portrait, c.dos) << "the DOS champion's portrait, outdoors as below ground";
         if (c.dos) {
             EXPECT_EQ(evidence.complete, 1);
         }
@@ -138,14 +137,13 @@ TEST(Tk2ShippedFrameGolden, TheEntranceFacingEachDirection) {
             ASSERT_TRUE(place(g, 0, x, y, facing));
             const Frame f = draw(g);
             ASSERT_EQ(f.result, 1) << facing;
-            // Facing east the door beyond the mirror wall is in view; the
-            // FM Towns file cannot draw it there, and its frame is shown
-            // but not taken as whole.
-            ASSERT_EQ(f.r.accepted, c.dos || facing != 1 ? 1 : 0) << facing;
+            // Facing east the door beyond the mirror wall is in view, three
+            // squares ahead: both files hold its picture there.
+            ASSERT_EQ(f.r.accepted, 1) << facing;
             EXPECT_EQ(f.r.no_core_fallbacks, 1) << facing;
-            // Whole from graphics data where the status area shows its
-            // bars outdoors; the FM Towns file's shows none there.
-            EXPECT_EQ(f.r.last_frame_valid, c.dos ? 1 : 0) << facing;
+            // Whole from graphics data: the party's status area is drawn
+            // outdoors as below ground.
+            EXPECT_EQ(f.r.last_frame_valid, 1) << facing;
             sheet.insert(sheet.end(), f.fb.begin(), f.fb.end());
         }
         const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();

@@ -1,7 +1,8 @@
 // The whole 320 x 200 screen around the dungeon view as each edition
 // variant draws it from its HUD plan, compared pixel for pixel with the
 // goldens: one sheet per variant with one and four champions (one with a
-// grayed hand, one dead), indoors and outdoors; and the open save panel.
+// grayed hand, one dead), indoors and outdoors (where the party's panels,
+// hands and arrows stand as below ground); and the open save panel.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -44,9 +45,10 @@ std::vector<uint8_t> frame(Tk2HudGraphics::Variant variant, int edition, int cha
     }
     tk2_v1_viewport_set_hud_party(s.v.get(), &st);
     tk2_v1_viewport_set_outdoor(s.v.get(), outdoor);
+    // The party's plan outdoors as below ground, as the running game builds it.
     Tk2HudPlan plan{};
-    if (outdoor || !tk2_v1_boot_gdat_hud_m11_command_plan(&s.owner->profile, &st, &plan))
-        tk2_v1_boot_gdat_hud_static_m11_command_plan(&s.owner->profile, outdoor, &plan);
+    if (!tk2_v1_boot_gdat_hud_m11_command_plan(&s.owner->profile, &st, &plan))
+        tk2_v1_boot_gdat_hud_static_m11_command_plan(&s.owner->profile, 0, &plan);
     EXPECT_EQ(plan.valid, 1u) << edition << " " << champions << " " << outdoor;
     tk2_v1_viewport_set_gdat_hud_material_plan(s.v.get(), &plan);
     Tk2ScenePlan scene{};

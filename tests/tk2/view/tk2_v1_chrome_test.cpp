@@ -1,4 +1,4 @@
-// The interface chrome pass per route: what outdoors leaves out, the bars
+// The interface chrome pass per route: outdoors drawn as below ground, the bars
 // a HUD layout sizes, the FM Towns squad frame with its exact counts, the
 // source arrows that end the pass, the FM Towns status bars and the
 // money-box image.
@@ -23,23 +23,24 @@ struct Plan {
     ~Plan() { tk2_v1_gdat_hud_m11_command_plan_free(&p); }
 };
 
-TEST(Tk2Chrome, OutdoorsOnlyTheBarsAndTheBox) {
-    Screen s(Tk2HudGraphics{}, 2);
+TEST(Tk2Chrome, OutdoorsThePartyStandsAsBelowGround) {
     const Tk2HudPartyState st = hud_party(4);
-    tk2_v1_viewport_set_hud_party(s.v.get(), &st);
-    tk2_v1_viewport_set_outdoor(s.v.get(), 1);
-    tk2_v1_render_ui_chrome(s.v.get());
-    EXPECT_EQ(s.v->hud.chrome_images, 3);
-    EXPECT_EQ(s.v->hud.pixel_total, 320 * 28 * 2 + 36 * 16);
-    EXPECT_EQ(s.changed_in(0, 29, 320, 142), 0);  // no side panel, panels or hands
-    EXPECT_GT(s.changed_in(0, 0, 320, 28), 0);
-    EXPECT_GT(s.changed_in(280, 176, 36, 16), 0);
-
-    tk2_v1_viewport_set_outdoor(s.v.get(), 0);
-    tk2_v1_render_ui_chrome(s.v.get());
-    EXPECT_EQ(s.v->hud.chrome_images, 3 + 4);
-    EXPECT_GT(s.changed_in(242, 28, 78, 144), 0);
-    EXPECT_EQ(s.v->hud.figure_count, 4);  // four portraits
+    Screen below(Tk2HudGraphics{}, 2), outdoors(Tk2HudGraphics{}, 2);
+    tk2_v1_viewport_set_hud_party(below.v.get(), &st);
+    tk2_v1_viewport_set_hud_party(outdoors.v.get(), &st);
+    tk2_v1_viewport_set_outdoor(outdoors.v.get(), 1);
+    tk2_v1_render_ui_chrome(below.v.get());
+    tk2_v1_render_ui_chrome(outdoors.v.get());
+    // The bars, the box, the side panel, the panels and the hands: every
+    // image and pixel the same as below ground.
+    EXPECT_EQ(outdoors.v->hud.chrome_images, below.v->hud.chrome_images);
+    EXPECT_EQ(outdoors.v->hud.pixel_total, below.v->hud.pixel_total);
+    EXPECT_EQ(outdoors.v->hud.figure_count, 4);  // four portraits
+    EXPECT_EQ(below.v->hud.figure_count, 4);
+    EXPECT_GT(outdoors.changed_in(0, 0, 320, 28), 0);
+    EXPECT_GT(outdoors.changed_in(242, 28, 78, 144), 0);
+    EXPECT_GT(outdoors.changed_in(280, 176, 36, 16), 0);
+    EXPECT_TRUE(outdoors.target == below.target);
 }
 
 TEST(Tk2Chrome, LayoutBarsFillTheirHalvedOutline) {

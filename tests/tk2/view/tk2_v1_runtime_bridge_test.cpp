@@ -307,13 +307,13 @@ TEST(Tk2RuntimeBridge, RenderFrameReceipts) {
         EXPECT_EQ(r.title_ready, 1) << c.name;
         EXPECT_EQ(r.frame_complete, c.result == 0) << c.name;
         // Without the runtime's drawing there are no floor planes, so no
-        // source frame; the new game stands outdoors, where the FM Towns
-        // status area shows no image of its own, so no frame there is a
-        // whole graphics-data frame.
+        // source frame and no whole graphics-data frame; the new game
+        // stands outdoors, where the FM Towns squad's status area is drawn
+        // as below ground, so the runtime's own frame there is whole.
         EXPECT_EQ(r.no_core_fallbacks, runtime_drew) << c.name;
         EXPECT_EQ(r.source_frame, runtime_drew) << c.name;
         EXPECT_EQ(r.accepted, c.result == 0) << c.name;
-        EXPECT_EQ(r.last_frame_valid, 0) << c.name;
+        EXPECT_EQ(r.last_frame_valid, runtime_drew) << c.name;
     }
 }
 
