@@ -5,7 +5,8 @@
 // champion (chosen at the start area's mirror where the form begins there),
 // a step in the open country, Esc's question and back into the game, the
 // entrance door opened and closed, an object taken, used and put away, a
-// spell, then the creatures of the entrance map striking the party until
+// spell, on the FM Towns disc image the party's blows at the creature
+// ahead, then the creatures of the entrance map striking the party until
 // its champion falls and the game is over, and Esc, the way back to the
 // launcher. The boot probe runs one game tick a frame; with --debug the
 // program writes the world's check value at every tick, and a second run of
@@ -94,17 +95,24 @@ bool Tk2WholeGame::ok_ = false;
 gktest::XvfbDisplay *Tk2WholeGame::display_ = nullptr;
 
 TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
+    // The party's blows: the FM Towns screen's action hand strikes with its
+    // first command at one press on its picture; the hand answers while
+    // the party faces north, so the party turns to the creature north of it,
+    // strikes three times a cooldown apart and turns back south. The
+    // other forms' synthetic screens, the FM Towns files' among them, give
+    // no action hand that answers a press.
+    const std::string blows = "tl,tl,click:52:156,wait:12,click:52:156,wait:12,click:52:156,wait:12,tr,tr";
     const struct Form {
         const char *name;
-        std::string data, start;
+        std::string data, start, fight;
     } forms[] = {
-        {"dos folder", dir_->file("ed/dos"), "click:tk2-new-game,wait:20"},
-        {"dos zip", dir_->file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), "key:enter,wait:20"},
-        {"fmtowns image", dir_->file("ed/fmtowns-image"), "click:tk2-new-game,wait:5,space,wait:2"},
-        {"fmtowns files", dir_->file("ed/fmtowns"), "key:enter,wait:5,space,wait:2"},
+        {"dos folder", dir_->file("ed/dos"), "click:tk2-new-game,wait:20", ""},
+        {"dos zip", dir_->file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), "key:enter,wait:20", ""},
+        {"fmtowns image", dir_->file("ed/fmtowns-image"), "click:tk2-new-game,wait:5,space,wait:2", blows},
+        {"fmtowns files", dir_->file("ed/fmtowns"), "key:enter,wait:5,space,wait:2", ""},
         {"macintosh", dir_->file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"),
-         "wait:300,key:enter,wait:20,click:112:100,wait:2"},
-        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20"},
+         "wait:300,key:enter,wait:20,click:112:100,wait:2", ""},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20", ""},
     };
     // After each form's start, the party at (5, 5) facing north: a step
     // north; Esc's question and Esc back; round by row 3 to the entrance
@@ -130,14 +138,17 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         {"used", "key:u", "9,6,2", true},
         {"put-away", "key:p", "9,6,2", false},
         {"spell", "key:shift+1,key:shift+4,key:c", "9,6,2", false},
+        {"fight", nullptr, "9,6,2", false},
         {"game-over", "wait:700,tr", "9,6,2", false},
     };
-    std::string body;
-    for (const Step &st : steps) body += std::string(",") + st.script + ",mark:" + st.name;
-    body += ",esc,wait:2,up,mark:after-esc";
     for (const Form &f : forms) {
         SCOPED_TRACE(f.name);
-        const std::string script = f.start + ",mark:started" + body;
+        std::string script = f.start + ",mark:started";
+        for (const Step &st : steps) {
+            const std::string words = st.script ? st.script : f.fight;
+            script += (words.empty() ? "" : "," + words) + ",mark:" + st.name;
+        }
+        script += ",esc,wait:2,up,mark:after-esc";
         const GameRun runs[2] = {play(f.data, script), play(f.data, script)};
         for (const GameRun &r : runs) {
             ASSERT_EQ(r.run.exit_code, 0) << r.all();
@@ -173,6 +184,12 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         EXPECT_NE(mark("used").output.find("NO EAT OR DRINK"), std::string::npos) << mark("used").output;
         EXPECT_NE(mark("spell").output.find("last-ui-outcome=\"SPELL CAST\""), std::string::npos)
             << mark("spell").output;
+        // The party's blows reach the creature ahead, each traced.
+        if (!f.fight.empty()) {
+            const std::string &fight = mark("fight").output;
+            EXPECT_EQ(gktest::count_of(fight, "type=player-attack admitted=1 creature-resolved=1 creature="), 3)
+                << fight;
+        }
         // The creatures' blows come off the champion's health until it
         // falls; the game's clock stops there.
         const std::string &end = mark("game-over").output;
