@@ -3,7 +3,8 @@
 // disc image and its files, the Macintosh CD, the Amiga installer), one
 // script over all of them: the start-up and its new game with its first
 // champion (chosen at the start area's mirror where the form begins there),
-// a step in the open country, Esc's question and back into the game, the
+// a step in the open country, Esc's question and back into the game (on
+// the DOS forms the stairs down and up again on the way on), the
 // entrance door opened and closed, an object taken, used and put away, a
 // spell, on the FM Towns disc image the party's blows at the creature
 // ahead, then the creatures of the entrance map striking the party until
@@ -102,21 +103,31 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
     // other forms' synthetic screens, the FM Towns files' among them, give
     // no action hand that answers a press.
     const std::string blows = "tl,tl,click:52:156,wait:12,click:52:156,wait:12,click:52:156,wait:12,tr,tr";
+    // The way to the entrance door's east side: along row 3 from the start;
+    // on the DOS forms by the stairs instead, east along row 3 and south
+    // onto the stairs down, where a turn takes the party up them again,
+    // then a step off them and back west along row 6. Only there do the
+    // entrance map's creatures, which stand while the party is below, leave
+    // the square south of the door free for the object's step after it.
+    const std::string row3 = "up,tr,up,up,up,up,tr,up,up,tr",
+                      stairs = "up,tr,up,up,up,up,up,up,tr,up,up,tl,up,mark:down-the-stairs,tl,mark:up-the-stairs,"
+                               "up,tr,up,tr,up,up,up,up,tr,up,tl";
     const struct Form {
         const char *name;
-        std::string data, start, fight;
+        std::string data, start, fight, to_the_door;
     } forms[] = {
-        {"dos folder", dir_->file("ed/dos"), "click:tk2-new-game,wait:20", ""},
-        {"dos zip", dir_->file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), "key:enter,wait:20", ""},
-        {"fmtowns image", dir_->file("ed/fmtowns-image"), "click:tk2-new-game,wait:5,space,wait:2", blows},
-        {"fmtowns files", dir_->file("ed/fmtowns"), "key:enter,wait:5,space,wait:2", ""},
+        {"dos folder", dir_->file("ed/dos"), "click:tk2-new-game,wait:20", "", stairs},
+        {"dos zip", dir_->file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), "key:enter,wait:20", "", stairs},
+        {"fmtowns image", dir_->file("ed/fmtowns-image"), "click:tk2-new-game,wait:5,space,wait:2", blows, row3},
+        {"fmtowns files", dir_->file("ed/fmtowns"), "key:enter,wait:5,space,wait:2", "", row3},
         {"macintosh", dir_->file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"),
-         "wait:300,key:enter,wait:20,click:112:100,wait:2", ""},
-        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20", ""},
+         "wait:300,key:enter,wait:20,click:112:100,wait:2", "", row3},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20", "",
+         row3},
     };
     // After each form's start, the party at (5, 5) facing north: a step
-    // north; Esc's question and Esc back; round by row 3 to the entrance
-    // door's east side (9, 5), the door opened and closed; a step south to
+    // north; Esc's question and Esc back; round to the entrance door's east
+    // side (9, 5), the door opened and closed; a step south to
     // face the object at (9, 7): taken, used, put away on the party's
     // square; the light spell; then the wait while the entrance map's
     // creatures, which walk up from the south, strike until the champion
@@ -130,7 +141,7 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         {"outdoors", "up", "5,4,0", false},
         {"question", "esc,wait:5", "5,4,0", false},
         {"back-in-the-game", "esc,wait:3", "5,4,0", false},
-        {"before-the-door", "up,tr,up,up,up,up,tr,up,up,tr", "9,5,3", false},
+        {"before-the-door", nullptr, "9,5,3", false},
         {"door-opened", "act,wait:8", "9,5,3", false},
         {"door-closed", "act,wait:8", "9,5,3", false},
         {"facing-an-object", "tl,up", "9,6,2", false},
@@ -138,30 +149,41 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         {"used", "key:u", "9,6,2", true},
         {"put-away", "key:p", "9,6,2", false},
         {"spell", "key:shift+1,key:shift+4,key:c", "9,6,2", false},
-        {"fight", nullptr, "9,6,2", false},
+        {"fight", "", "9,6,2", false},
         {"game-over", "wait:700,tr", "9,6,2", false},
     };
     for (const Form &f : forms) {
         SCOPED_TRACE(f.name);
         std::string script = f.start + ",mark:started";
         for (const Step &st : steps) {
-            const std::string words = st.script ? st.script : f.fight;
+            const std::string words = !st.script ? f.to_the_door : st.script[0] ? st.script : f.fight;
             script += (words.empty() ? "" : "," + words) + ",mark:" + st.name;
         }
         script += ",esc,wait:2,up,mark:after-esc";
         const GameRun runs[2] = {play(f.data, script), play(f.data, script)};
+        const size_t trip_marks = f.to_the_door == stairs ? 2 : 0;
         for (const GameRun &r : runs) {
             ASSERT_EQ(r.run.exit_code, 0) << r.all();
-            ASSERT_EQ(r.marks.size(), std::size(steps) + 1) << "Esc leaves the game over: no mark after it\n"
-                                                             << r.all();
+            ASSERT_EQ(r.marks.size(), std::size(steps) + 1 + trip_marks)
+                << "Esc leaves the game over: no mark after it\n"
+                << r.all();
         }
         const std::vector<gktest::ProbeMark> &m = runs[0].marks;
         EXPECT_EQ(m[0].field("startupActive"), "0") << m[0].receipt;
         EXPECT_EQ(m[0].field("map"), "0");
         EXPECT_EQ(m[0].field("party"), "5,5,0");
         EXPECT_EQ(m[0].field("champions"), "1");
+        // The stairs down to map 1 and, by a turn on them, up again.
+        if (trip_marks) {
+            EXPECT_EQ(m[4].name, "down-the-stairs");
+            EXPECT_EQ(m[4].field("map"), "1");
+            EXPECT_EQ(m[4].field("party"), "12,5,1");
+            EXPECT_EQ(m[5].name, "up-the-stairs");
+            EXPECT_EQ(m[5].field("map"), "0");
+            EXPECT_EQ(m[5].field("party"), "12,5,1");
+        }
         for (size_t i = 0; i < std::size(steps); ++i) {
-            const gktest::ProbeMark &at = m[i + 1];
+            const gktest::ProbeMark &at = m[i + 1 + (i >= 3 ? trip_marks : 0)];
             SCOPED_TRACE(steps[i].name);
             EXPECT_EQ(at.name, steps[i].name);
             EXPECT_EQ(at.field("map"), "0");
