@@ -4,7 +4,8 @@
 // script over all of them: the start-up and its new game with its first
 // champion (chosen at the start area's mirror where the form begins there),
 // a step in the open country, Esc's question and back into the game (on
-// the DOS forms the stairs down and up again on the way on), the
+// the DOS forms the stairs down, the teleporter pair below both ways and
+// the stairs up on the way on), the
 // entrance door opened and closed, an object taken, used and put away, a
 // spell, on the FM Towns disc image the party's blows at the creature
 // ahead, then the creatures of the entrance map striking the party until
@@ -104,14 +105,17 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
     // no action hand that answers a press.
     const std::string blows = "tl,tl,click:52:156,wait:12,click:52:156,wait:12,click:52:156,wait:12,tr,tr";
     // The way to the entrance door's east side: along row 3 from the start;
-    // on the DOS forms by the stairs instead, east along row 3 and south
-    // onto the stairs down, where a turn takes the party up them again,
-    // then a step off them and back west along row 6. Only there do the
-    // entrance map's creatures, which stand while the party is below, leave
-    // the square south of the door free for the object's step after it.
+    // on the DOS forms by map 1 instead: east along row 3 and south onto
+    // the stairs down; below, east and north onto the teleporter pair's
+    // square a, which sends the party to b, where a turn sends it back to
+    // a; two steps back and six to the side, facing north all the while,
+    // onto the stairs up; then off them and west along row 6. Only there do
+    // the entrance map's creatures, which stand while the party is below,
+    // leave the square south of the door free for the object's step.
     const std::string row3 = "up,tr,up,up,up,up,tr,up,up,tr",
-                      stairs = "up,tr,up,up,up,up,up,up,tr,up,up,tl,up,mark:down-the-stairs,tl,mark:up-the-stairs,"
-                               "up,tr,up,tr,up,up,up,up,tr,up,tl";
+                      stairs = "up,tr,up,up,up,up,up,up,tr,up,up,tl,up,mark:down-the-stairs,up,up,up,up,up,up,tl,up,up,"
+                               "mark:teleported,tl,mark:teleported-back,d,d,sl,sl,sl,sl,sl,sl,mark:up-the-stairs,"
+                               "sr,d,tl,up,up,up,up,tr,up,tl";
     const struct Form {
         const char *name;
         std::string data, start, fight, to_the_door;
@@ -161,7 +165,7 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         }
         script += ",esc,wait:2,up,mark:after-esc";
         const GameRun runs[2] = {play(f.data, script), play(f.data, script)};
-        const size_t trip_marks = f.to_the_door == stairs ? 2 : 0;
+        const size_t trip_marks = f.to_the_door == stairs ? 4 : 0;
         for (const GameRun &r : runs) {
             ASSERT_EQ(r.run.exit_code, 0) << r.all();
             ASSERT_EQ(r.marks.size(), std::size(steps) + 1 + trip_marks)
@@ -173,14 +177,20 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         EXPECT_EQ(m[0].field("map"), "0");
         EXPECT_EQ(m[0].field("party"), "5,5,0");
         EXPECT_EQ(m[0].field("champions"), "1");
-        // The stairs down to map 1 and, by a turn on them, up again.
+        // The stairs down to map 1, the teleporter pair there both ways, and
+        // the stairs up.
         if (trip_marks) {
-            EXPECT_EQ(m[4].name, "down-the-stairs");
-            EXPECT_EQ(m[4].field("map"), "1");
-            EXPECT_EQ(m[4].field("party"), "12,5,1");
-            EXPECT_EQ(m[5].name, "up-the-stairs");
-            EXPECT_EQ(m[5].field("map"), "0");
-            EXPECT_EQ(m[5].field("party"), "12,5,1");
+            const struct {
+                const char *name, *map, *party;
+            } trip[] = {{"down-the-stairs", "1", "12,5,1"},
+                        {"teleported", "1", "18,18,0"},
+                        {"teleported-back", "1", "18,3,0"},
+                        {"up-the-stairs", "0", "12,5,0"}};
+            for (size_t i = 0; i < std::size(trip); ++i) {
+                EXPECT_EQ(m[4 + i].name, trip[i].name);
+                EXPECT_EQ(m[4 + i].field("map"), trip[i].map) << trip[i].name;
+                EXPECT_EQ(m[4 + i].field("party"), trip[i].party) << trip[i].name;
+            }
         }
         for (size_t i = 0; i < std::size(steps); ++i) {
             const gktest::ProbeMark &at = m[i + 1 + (i >= 3 ? trip_marks : 0)];
