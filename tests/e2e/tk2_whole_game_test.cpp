@@ -73,12 +73,15 @@ protected:
         ASSERT_TRUE(display_->ok()) << display_->error();
     }
 
-    GameRun play(const std::string &data, const std::string &script) {
+    GameRun play(const std::string &data, const std::string &script, const std::vector<std::string> &extra = {}) {
         gktest::TempDir home, saves;
         GameRun r;
+        std::vector<std::string> args = {"--game",   "tk2", "--width", "320",   "--height", "200",
+                                         "--debug", "--data-dir", data, "--boot-probe", "--boot-probe-frames", "10",
+                                         "--script", script};
+        args.insert(args.end(), extra.begin(), extra.end());
         r.run = gktest::run_testbuild(
-            {"--game", "tk2", "--data-dir", data, "--boot-probe", "--boot-probe-frames", "10", "--width", "320",
-             "--height", "200", "--debug", "--script", script},
+            args,
             {std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"), "HOME=" + home.path(),
              "GLIMMERAK_TK2_SAVE_ROOT=" + saves.path(), "DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
              "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy",
@@ -244,6 +247,31 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
             EXPECT_EQ(runs[1].marks[i].field("tk2FrameCheck"), m[i].field("tk2FrameCheck")) << m[i].name;
         }
     }
+}
+
+// The DOS edition's own save (data/wmsave0.dat, in the original format)
+// given with --save: the game comes up at the saved square and plays on
+// from it, a step taking the party one square on, the same in two runs.
+TEST_F(Tk2WholeGame, TheDosEditionsSavePlaysOnFromItsSquare) {
+    const std::string script = "wait:2,mark:resumed,up,wait:2,mark:stepped";
+    const std::vector<std::string> save = {"--save", dir_->file("ed/dos/data/wmsave0.dat")};
+    const GameRun runs[2] = {play(dir_->file("ed/dos"), script, save), play(dir_->file("ed/dos"), script, save)};
+    for (const GameRun &r : runs) {
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 2u) << r.all();
+    }
+    const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
+    const gktest::ProbeMark &resumed = runs[0].marks[0], &stepped = runs[0].marks[1];
+    EXPECT_EQ(resumed.field("startupActive"), "0") << resumed.receipt;
+    EXPECT_EQ(resumed.field("map"), "0");
+    EXPECT_EQ(resumed.field("party"), std::to_string(at.saved_x) + "," + std::to_string(at.saved_y) + "," +
+                                          std::to_string(at.saved_facing));
+    EXPECT_EQ(stepped.field("map"), "0");
+    EXPECT_EQ(stepped.field("party"), std::to_string(at.saved_x) + "," + std::to_string(at.saved_y + 1) + "," +
+                                          std::to_string(at.saved_facing));
+    EXPECT_GT(std::stoi(stepped.field("runtimeTick")), std::stoi(resumed.field("runtimeTick")));
+    EXPECT_EQ(world_checks(runs[0].run.err), world_checks(runs[1].run.err));
+    EXPECT_FALSE(world_checks(runs[0].run.err).empty());
 }
 
 }  // namespace
