@@ -3,9 +3,12 @@
 // disc image and its files, the Macintosh CD, the Amiga installer), one
 // script over all of them: the start-up and its new game with its first
 // champion (chosen at the start area's mirror where the form begins there),
-// a step in the open country, Esc's question and back into the game, the
+// a step in the open country, Esc's question and back into the game (on
+// the DOS forms the stairs down, the teleporter pair below both ways and
+// the stairs up on the way on), the
 // entrance door opened and closed, an object taken, used and put away, a
-// spell, then the creatures of the entrance map striking the party until
+// spell, on the FM Towns disc image the party's blows at the creature
+// ahead, then the creatures of the entrance map striking the party until
 // its champion falls and the game is over, and Esc, the way back to the
 // launcher. The boot probe runs one game tick a frame; with --debug the
 // program writes the world's check value at every tick, and a second run of
@@ -70,12 +73,15 @@ protected:
         ASSERT_TRUE(display_->ok()) << display_->error();
     }
 
-    GameRun play(const std::string &data, const std::string &script) {
+    GameRun play(const std::string &data, const std::string &script, const std::vector<std::string> &extra = {}) {
         gktest::TempDir home, saves;
         GameRun r;
+        std::vector<std::string> args = {"--game",   "tk2", "--width", "320",   "--height", "200",
+                                         "--debug", "--data-dir", data, "--boot-probe", "--boot-probe-frames", "10",
+                                         "--script", script};
+        args.insert(args.end(), extra.begin(), extra.end());
         r.run = gktest::run_testbuild(
-            {"--game", "tk2", "--data-dir", data, "--boot-probe", "--boot-probe-frames", "10", "--width", "320",
-             "--height", "200", "--debug", "--script", script},
+            args,
             {std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"), "HOME=" + home.path(),
              "GLIMMERAK_TK2_SAVE_ROOT=" + saves.path(), "DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
              "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy",
@@ -94,21 +100,41 @@ bool Tk2WholeGame::ok_ = false;
 gktest::XvfbDisplay *Tk2WholeGame::display_ = nullptr;
 
 TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
+    // The party's blows: the FM Towns screen's action hand strikes with its
+    // first command at one press on its picture; the hand answers while
+    // the party faces north, so the party turns to the creature north of it,
+    // strikes three times a cooldown apart and turns back south. The
+    // other forms' synthetic screens, the FM Towns files' among them, give
+    // no action hand that answers a press.
+    const std::string blows = "tl,tl,click:52:156,wait:12,click:52:156,wait:12,click:52:156,wait:12,tr,tr";
+    // The way to the entrance door's east side: along row 3 from the start;
+    // on the DOS forms by map 1 instead: east along row 3 and south onto
+    // the stairs down; below, east and north onto the teleporter pair's
+    // square a, which sends the party to b, where a turn sends it back to
+    // a; two steps back and six to the side, facing north all the while,
+    // onto the stairs up; then off them and west along row 6. Only there do
+    // the entrance map's creatures, which stand while the party is below,
+    // leave the square south of the door free for the object's step.
+    const std::string row3 = "up,tr,up,up,up,up,tr,up,up,tr",
+                      stairs = "up,tr,up,up,up,up,up,up,tr,up,up,tl,up,mark:down-the-stairs,up,up,up,up,up,up,tl,up,up,"
+                               "mark:teleported,tl,mark:teleported-back,d,d,sl,sl,sl,sl,sl,sl,mark:up-the-stairs,"
+                               "sr,d,tl,up,up,up,up,tr,up,tl";
     const struct Form {
         const char *name;
-        std::string data, start;
+        std::string data, start, fight, to_the_door;
     } forms[] = {
-        {"dos folder", dir_->file("ed/dos"), "click:tk2-new-game,wait:20"},
-        {"dos zip", dir_->file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), "key:enter,wait:20"},
-        {"fmtowns image", dir_->file("ed/fmtowns-image"), "click:tk2-new-game,wait:5,space,wait:2"},
-        {"fmtowns files", dir_->file("ed/fmtowns"), "key:enter,wait:5,space,wait:2"},
+        {"dos folder", dir_->file("ed/dos"), "click:tk2-new-game,wait:20", "", stairs},
+        {"dos zip", dir_->file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), "key:enter,wait:20", "", stairs},
+        {"fmtowns image", dir_->file("ed/fmtowns-image"), "click:tk2-new-game,wait:5,space,wait:2", blows, row3},
+        {"fmtowns files", dir_->file("ed/fmtowns"), "key:enter,wait:5,space,wait:2", "", row3},
         {"macintosh", dir_->file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"),
-         "wait:300,key:enter,wait:20,click:112:100,wait:2"},
-        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20"},
+         "wait:300,key:enter,wait:20,click:112:100,wait:2", "", row3},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20", "",
+         row3},
     };
     // After each form's start, the party at (5, 5) facing north: a step
-    // north; Esc's question and Esc back; round by row 3 to the entrance
-    // door's east side (9, 5), the door opened and closed; a step south to
+    // north; Esc's question and Esc back; round to the entrance door's east
+    // side (9, 5), the door opened and closed; a step south to
     // face the object at (9, 7): taken, used, put away on the party's
     // square; the light spell; then the wait while the entrance map's
     // creatures, which walk up from the south, strike until the champion
@@ -122,7 +148,7 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         {"outdoors", "up", "5,4,0", false},
         {"question", "esc,wait:5", "5,4,0", false},
         {"back-in-the-game", "esc,wait:3", "5,4,0", false},
-        {"before-the-door", "up,tr,up,up,up,up,tr,up,up,tr", "9,5,3", false},
+        {"before-the-door", nullptr, "9,5,3", false},
         {"door-opened", "act,wait:8", "9,5,3", false},
         {"door-closed", "act,wait:8", "9,5,3", false},
         {"facing-an-object", "tl,up", "9,6,2", false},
@@ -130,27 +156,47 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         {"used", "key:u", "9,6,2", true},
         {"put-away", "key:p", "9,6,2", false},
         {"spell", "key:shift+1,key:shift+4,key:c", "9,6,2", false},
+        {"fight", "", "9,6,2", false},
         {"game-over", "wait:700,tr", "9,6,2", false},
     };
-    std::string body;
-    for (const Step &st : steps) body += std::string(",") + st.script + ",mark:" + st.name;
-    body += ",esc,wait:2,up,mark:after-esc";
     for (const Form &f : forms) {
         SCOPED_TRACE(f.name);
-        const std::string script = f.start + ",mark:started" + body;
+        std::string script = f.start + ",mark:started";
+        for (const Step &st : steps) {
+            const std::string words = !st.script ? f.to_the_door : st.script[0] ? st.script : f.fight;
+            script += (words.empty() ? "" : "," + words) + ",mark:" + st.name;
+        }
+        script += ",esc,wait:2,up,mark:after-esc";
         const GameRun runs[2] = {play(f.data, script), play(f.data, script)};
+        const size_t trip_marks = f.to_the_door == stairs ? 4 : 0;
         for (const GameRun &r : runs) {
             ASSERT_EQ(r.run.exit_code, 0) << r.all();
-            ASSERT_EQ(r.marks.size(), std::size(steps) + 1) << "Esc leaves the game over: no mark after it\n"
-                                                             << r.all();
+            ASSERT_EQ(r.marks.size(), std::size(steps) + 1 + trip_marks)
+                << "Esc leaves the game over: no mark after it\n"
+                << r.all();
         }
         const std::vector<gktest::ProbeMark> &m = runs[0].marks;
         EXPECT_EQ(m[0].field("startupActive"), "0") << m[0].receipt;
         EXPECT_EQ(m[0].field("map"), "0");
         EXPECT_EQ(m[0].field("party"), "5,5,0");
         EXPECT_EQ(m[0].field("champions"), "1");
+        // The stairs down to map 1, the teleporter pair there both ways, and
+        // the stairs up.
+        if (trip_marks) {
+            const struct {
+                const char *name, *map, *party;
+            } trip[] = {{"down-the-stairs", "1", "12,5,1"},
+                        {"teleported", "1", "18,18,0"},
+                        {"teleported-back", "1", "18,3,0"},
+                        {"up-the-stairs", "0", "12,5,0"}};
+            for (size_t i = 0; i < std::size(trip); ++i) {
+                EXPECT_EQ(m[4 + i].name, trip[i].name);
+                EXPECT_EQ(m[4 + i].field("map"), trip[i].map) << trip[i].name;
+                EXPECT_EQ(m[4 + i].field("party"), trip[i].party) << trip[i].name;
+            }
+        }
         for (size_t i = 0; i < std::size(steps); ++i) {
-            const gktest::ProbeMark &at = m[i + 1];
+            const gktest::ProbeMark &at = m[i + 1 + (i >= 3 ? trip_marks : 0)];
             SCOPED_TRACE(steps[i].name);
             EXPECT_EQ(at.name, steps[i].name);
             EXPECT_EQ(at.field("map"), "0");
@@ -173,6 +219,12 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         EXPECT_NE(mark("used").output.find("NO EAT OR DRINK"), std::string::npos) << mark("used").output;
         EXPECT_NE(mark("spell").output.find("last-ui-outcome=\"SPELL CAST\""), std::string::npos)
             << mark("spell").output;
+        // The party's blows reach the creature ahead, each traced.
+        if (!f.fight.empty()) {
+            const std::string &fight = mark("fight").output;
+            EXPECT_EQ(gktest::count_of(fight, "type=player-attack admitted=1 creature-resolved=1 creature="), 3)
+                << fight;
+        }
         // The creatures' blows come off the champion's health until it
         // falls; the game's clock stops there.
         const std::string &end = mark("game-over").output;
@@ -195,6 +247,31 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
             EXPECT_EQ(runs[1].marks[i].field("tk2FrameCheck"), m[i].field("tk2FrameCheck")) << m[i].name;
         }
     }
+}
+
+// The DOS edition's own save (data/wmsave0.dat, in the original format)
+// given with --save: the game comes up at the saved square and plays on
+// from it, a step taking the party one square on, the same in two runs.
+TEST_F(Tk2WholeGame, TheDosEditionsSavePlaysOnFromItsSquare) {
+    const std::string script = "wait:2,mark:resumed,up,wait:2,mark:stepped";
+    const std::vector<std::string> save = {"--save", dir_->file("ed/dos/data/wmsave0.dat")};
+    const GameRun runs[2] = {play(dir_->file("ed/dos"), script, save), play(dir_->file("ed/dos"), script, save)};
+    for (const GameRun &r : runs) {
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 2u) << r.all();
+    }
+    const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
+    const gktest::ProbeMark &resumed = runs[0].marks[0], &stepped = runs[0].marks[1];
+    EXPECT_EQ(resumed.field("startupActive"), "0") << resumed.receipt;
+    EXPECT_EQ(resumed.field("map"), "0");
+    EXPECT_EQ(resumed.field("party"), std::to_string(at.saved_x) + "," + std::to_string(at.saved_y) + "," +
+                                          std::to_string(at.saved_facing));
+    EXPECT_EQ(stepped.field("map"), "0");
+    EXPECT_EQ(stepped.field("party"), std::to_string(at.saved_x) + "," + std::to_string(at.saved_y + 1) + "," +
+                                          std::to_string(at.saved_facing));
+    EXPECT_GT(std::stoi(stepped.field("runtimeTick")), std::stoi(resumed.field("runtimeTick")));
+    EXPECT_EQ(world_checks(runs[0].run.err), world_checks(runs[1].run.err));
+    EXPECT_FALSE(world_checks(runs[0].run.err).empty());
 }
 
 }  // namespace
