@@ -585,6 +585,9 @@ int tk2_v1_viewport_bind_static_scene_all_wall_materials(Tk2Viewport *viewport, 
 int tk2_v1_viewport_bind_static_scene_door_frame_material(Tk2Viewport *viewport, int32_t map_token, uint32_t scene_check);
 int tk2_v1_viewport_bind_static_scene_door_frame_d1c_material(Tk2Viewport *viewport, int32_t map_token, uint32_t scene_check);
 int tk2_v1_viewport_bind_static_scene_door_frame_d2c_material(Tk2Viewport *viewport, int32_t map_token, uint32_t scene_check);
+// The scene record, then the eleven binders in the runtime's order; 0 at
+// the first that refuses (those before it stay bound).
+int tk2_v1_viewport_bind_static_scene_all(Tk2Viewport *viewport, int32_t map_token, uint32_t scene_check);
 // The wall material of one view square with a wall frame.
 int tk2_v1_viewport_bind_static_scene_wall_material(Tk2Viewport *viewport, int32_t map_token,
                                                     uint32_t scene_check, int square);

@@ -522,21 +522,7 @@ int bind_scene_control(Tk2Viewport *v, const Tk2Runtime &r, int map) {
     }
     tk2_v1_viewport_set_scene_map_load_token(v, (int32_t)token);
     const uint32_t check = r.scene_plan.plan_hash;
-    if (!tk2_v1_viewport_bind_static_graphicsset_scene_record(v, (int32_t)token, check)) return 0;
-    using Binder = int (*)(Tk2Viewport *, int32_t, uint32_t);
-    static const Binder binders[] = {tk2_v1_viewport_bind_static_scene_light_control,
-                                     tk2_v1_viewport_bind_static_scene_ambient_light_control,
-                                     tk2_v1_viewport_bind_static_scene_ambient_darkness_control,
-                                     tk2_v1_viewport_bind_static_scene_flags_control,
-                                     tk2_v1_viewport_bind_static_scene_colorkey_control,
-                                     tk2_v1_viewport_bind_static_scene_floor_material,
-                                     tk2_v1_viewport_bind_static_scene_ceiling_material,
-                                     tk2_v1_viewport_bind_static_scene_all_wall_materials,
-                                     tk2_v1_viewport_bind_static_scene_door_frame_material,
-                                     tk2_v1_viewport_bind_static_scene_door_frame_d1c_material,
-                                     tk2_v1_viewport_bind_static_scene_door_frame_d2c_material};
-    for (const Binder bind : binders)
-        if (!bind(v, (int32_t)token, check)) return 0;
+    if (!tk2_v1_viewport_bind_static_scene_all(v, (int32_t)token, check)) return 0;
     return 1;
 }
 

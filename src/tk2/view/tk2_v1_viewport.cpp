@@ -448,6 +448,25 @@ int tk2_v1_viewport_bind_static_scene_door_frame_d2c_material(Tk2Viewport *v, in
     return tk2_v1_viewport_bind_static_scene(v, TK2_BIND_DOOR_FRAME_D2C, map_token, scene_check);
 }
 
+int tk2_v1_viewport_bind_static_scene_all(Tk2Viewport *v, int32_t map_token, uint32_t scene_check) {
+    if (!tk2_v1_viewport_bind_static_graphicsset_scene_record(v, map_token, scene_check)) return 0;
+    using Binder = int (*)(Tk2Viewport *, int32_t, uint32_t);
+    static const Binder binders[] = {tk2_v1_viewport_bind_static_scene_light_control,
+                                     tk2_v1_viewport_bind_static_scene_ambient_light_control,
+                                     tk2_v1_viewport_bind_static_scene_ambient_darkness_control,
+                                     tk2_v1_viewport_bind_static_scene_flags_control,
+                                     tk2_v1_viewport_bind_static_scene_colorkey_control,
+                                     tk2_v1_viewport_bind_static_scene_floor_material,
+                                     tk2_v1_viewport_bind_static_scene_ceiling_material,
+                                     tk2_v1_viewport_bind_static_scene_all_wall_materials,
+                                     tk2_v1_viewport_bind_static_scene_door_frame_material,
+                                     tk2_v1_viewport_bind_static_scene_door_frame_d1c_material,
+                                     tk2_v1_viewport_bind_static_scene_door_frame_d2c_material};
+    for (const Binder bind : binders)
+        if (!bind(v, map_token, scene_check)) return 0;
+    return 1;
+}
+
 int tk2_v1_viewport_bind_static_scene_wall_material(Tk2Viewport *v, int32_t map_token,
                                                     uint32_t scene_check, int square) {
     const Tk2WallFrame *frame = tk2_v1_get_wall_frame(square);

@@ -341,21 +341,7 @@ int m11_tk2_render_preselection_view(M11GameView *view, uint8_t *framebuffer, in
     const uint32_t check = plans.scene.plan_hash;
     tk2_v1_viewport_set_gdat_scene_control(v, 1, set, check, control);
     tk2_v1_viewport_set_scene_map_load_token(v, (int32_t)token);
-    if (!tk2_v1_viewport_bind_static_graphicsset_scene_record(v, (int32_t)token, check)) return 0;
-    using Binder = int (*)(Tk2Viewport *, int32_t, uint32_t);
-    static const Binder binders[] = {tk2_v1_viewport_bind_static_scene_light_control,
-                                     tk2_v1_viewport_bind_static_scene_ambient_light_control,
-                                     tk2_v1_viewport_bind_static_scene_ambient_darkness_control,
-                                     tk2_v1_viewport_bind_static_scene_flags_control,
-                                     tk2_v1_viewport_bind_static_scene_colorkey_control,
-                                     tk2_v1_viewport_bind_static_scene_floor_material,
-                                     tk2_v1_viewport_bind_static_scene_ceiling_material,
-                                     tk2_v1_viewport_bind_static_scene_all_wall_materials,
-                                     tk2_v1_viewport_bind_static_scene_door_frame_material,
-                                     tk2_v1_viewport_bind_static_scene_door_frame_d1c_material,
-                                     tk2_v1_viewport_bind_static_scene_door_frame_d2c_material};
-    for (const Binder bind : binders)
-        if (!bind(v, (int32_t)token, check)) return 0;
+    if (!tk2_v1_viewport_bind_static_scene_all(v, (int32_t)token, check)) return 0;
     tk2_v1_viewport_set_c_light_receipt(v, &light);
     // Below ground the planes are lit for the start area's light, as the
     // running game lights its own; open country keeps the plan's colours.
