@@ -35,3 +35,7 @@ int m11_rqz_atari_st_palette_rgb6_from_layout(const RqzV1RqzwinHudLayout *layout
 // another edition, a game not running, more than four champions, a hand
 // thing that cannot be read or a layout that does not decode.
 int m11_rqz_atari_st_runtime_palette_rgb6(const RqzV1BootProfile *profile, uint8_t out[768]);
+// The Atari ST editions' start-up palette: the rqzwin HUD layout's light
+// palette 0, widened as above. 0 for another edition, no graphics file, a
+// layout that does not decode or an invalid colour.
+int m11_rqz_atari_st_initial_palette_rgb6(const RqzV1BootProfile *profile, uint8_t out[768]);

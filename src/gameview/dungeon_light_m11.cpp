@@ -168,3 +168,12 @@ int m11_rqz_atari_st_runtime_palette_rgb6(const RqzV1BootProfile *profile, uint8
                       m11_rqz_atari_st_palette_rgb6_from_layout(layout, level, out) == 1;
     return built ? 1 : 0;
 }
+
+int m11_rqz_atari_st_initial_palette_rgb6(const RqzV1BootProfile *profile, uint8_t out[768]) {
+    if (!profile || !out || (profile->variant != 3 && profile->variant != 4) || !profile->graphics_found ||
+        !profile->graphics_path[0])
+        return 0;
+    const RqzV1RqzwinHudLayout *layout = launch_hud_layout(profile);
+    // The layout's start-up palette is its light palette 0.
+    return layout && m11_rqz_atari_st_palette_rgb6_from_layout(layout, 0, out) == 1 ? 1 : 0;
+}

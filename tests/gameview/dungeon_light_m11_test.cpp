@@ -195,9 +195,21 @@ TEST_F(RqzDungeonLight, TheAtariStPaletteIsTheLayoutsLightPalette) {
     uint8_t out[768];
     profile->variant = 9;
     EXPECT_EQ(m11_rqz_atari_st_runtime_palette_rgb6(profile, out), 0);
+    EXPECT_EQ(m11_rqz_atari_st_initial_palette_rgb6(profile, out), 0);
     profile->variant = 3;
     profile->state = RQZ_BOOT_STATE_ASSETS_READY;
     EXPECT_EQ(m11_rqz_atari_st_runtime_palette_rgb6(profile, out), 0);
+
+    // Before the game runs the V-blank installs the start-up palette, the
+    // layout's light palette 0.
+    uint8_t start[768], bright[768];
+    ASSERT_EQ(m11_rqz_atari_st_palette_rgb6_from_layout(layout.get(), 0, bright), 1);
+    ASSERT_EQ(m11_rqz_atari_st_initial_palette_rgb6(profile, start), 1);
+    EXPECT_EQ(std::memcmp(start, bright, 768), 0);
+    m11_rqz_atari_st_vblank_palette_start(view);
+    ASSERT_EQ(M11_Render_CopyIndexedPaletteRgb6(installed), 1);
+    EXPECT_EQ(std::memcmp(installed, bright, 768), 0);
+    M11_Render_ClearIndexedPaletteRgb6();
     profile->state = RQZ_BOOT_STATE_IN_GAME;
     EXPECT_EQ(m11_rqz_atari_st_palette_rgb6_from_layout(layout.get(), 6, out), 0);
     EXPECT_EQ(m11_rqz_atari_st_palette_rgb6_from_layout(layout.get(), -1, out), 0);

@@ -53,9 +53,12 @@ void m11_rqz_atari_st_vblank_palette_start(void *user) {
     // The title's frames bring their own colours.
     if (!view || view->rqz.title_stage) return;
     uint8_t palette[768];
-    // The layout's base palette that would stand in when the light palette
-    // cannot be built is not known: the palette in force stays then.
-    if (!m11_rqz_atari_st_runtime_palette_rgb6(view->rqz.boot_profile, palette)) return;
+    // Where the light palette cannot be built (no game running yet, a hand
+    // thing unreadable) the layout's start-up palette stands in; without a
+    // layout the palette in force stays.
+    if (!m11_rqz_atari_st_runtime_palette_rgb6(view->rqz.boot_profile, palette) &&
+        !m11_rqz_atari_st_initial_palette_rgb6(view->rqz.boot_profile, palette))
+        return;
     M11_Render_SetIndexedPaletteRgb6(palette);
     rqz_v22_inplace_draw_set_indexed_palette_rgb6(palette, 256);
 }
