@@ -27,6 +27,9 @@ struct Data {
         bytes = g.bytes();
         EXPECT_EQ(tk2_v1_asset_loader_init(&loader, bytes.data(), bytes.size()), 0);
     }
+    ~Data() { tk2_v1_asset_loader_free(&loader); }
+    Data(const Data &) = delete;
+    Data &operator=(const Data &) = delete;
 };
 
 TEST(Tk2InventoryPanel, ReceiptPinsThePictureToItsId) {
