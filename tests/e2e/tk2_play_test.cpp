@@ -974,11 +974,14 @@ TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
     }
 }
 
-// Out of the Macintosh start area the party takes things like the other
-// forms': by the road north and east along row 3 and down column 9, `G`
-// takes the object ahead (9, 7) into the leader's hand, drawn there, `P`
-// lays it on the party's own square and `G` takes it back from there.
-TEST_F(Tk2Play, TheMacintoshPartyTakesAnObjectAndPutsItDown) {
+// Out of the Macintosh start area the party takes and stows things like
+// the other forms': by the road north and east along row 3 and down column
+// 9, `G` takes the object ahead (9, 7) into the leader's hand, drawn there,
+// `P` lays it on the party's own square and `G` takes it back from there.
+// `I` opens the leader's sheet over the view; the confirm key lays the
+// object in the empty slot 0 (the hand drawn empty) and takes it again, and
+// a step down lays it in slot 1, whence the confirm takes it once more.
+TEST_F(Tk2Play, TheMacintoshPartyTakesAnObjectAndMovesItBetweenSlots) {
     const struct Step {
         const char *name, *script, *party;
         bool holds;
@@ -988,6 +991,11 @@ TEST_F(Tk2Play, TheMacintoshPartyTakesAnObjectAndPutsItDown) {
         {"taken", "key:g", "9,6,2", true},
         {"put-down-here", "key:p", "9,6,2", false},
         {"taken-back", "key:g", "9,6,2", true},
+        {"sheet-open", "key:i", "9,6,2", true},
+        {"put-in-slot-0", "key:enter", "9,6,2", false},
+        {"slot-0-taken", "key:enter", "9,6,2", true},
+        {"put-in-slot-1", "down,key:enter", "9,6,2", false},
+        {"slot-1-taken", "key:enter", "9,6,2", true},
     };
     std::string script;
     for (const Step &st : steps) script += (script.empty() ? "" : ",") + std::string(st.script) + ",mark:" + st.name;
@@ -1012,6 +1020,8 @@ TEST_F(Tk2Play, TheMacintoshPartyTakesAnObjectAndPutsItDown) {
     EXPECT_EQ(std::stoi(r.marks[2].field("tk2LeaderHand")) & 0x3FFF,
               std::stoi(r.marks[4].field("tk2LeaderHand")) & 0x3FFF);
     EXPECT_NE(r.marks[1].frame.pixels, r.marks[2].frame.pixels);
+    // The sheet covers the view while it is open.
+    EXPECT_NE(r.marks[4].frame.pixels, r.marks[5].frame.pixels);
 }
 
 // The FM Towns and Macintosh forms' new games stand in the start area
