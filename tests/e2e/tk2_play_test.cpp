@@ -291,6 +291,47 @@ TEST_F(Tk2Play, ReadTheHallsTextAndCastALightSpellByKey) {
                                   });
 }
 
+// Runes by key on the DOS and Amiga forms: `Shift`+`1` the first power
+// rune and `Shift`+`2` the second row's second rune, then `C` casts what
+// they spell; the cast is paid from the leader's mana, whose bar in the
+// side panel drops, so the cast's frame is not the one before it.
+TEST_F(Tk2Play, TheSecondRuneIsCastByKeyOnDosAndAmiga) {
+    const struct Form {
+        const char *name;
+        std::string data, start;
+    } forms[] = {
+        {"dos", "", "click:tk2-new-game,wait:20"},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20"},
+    };
+    const char *const marks[] = {"two-runes", "cast"};
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        const std::string script = f.start + ",key:shift+1,key:shift+2,mark:two-runes,key:c,wait:4,mark:cast";
+        const std::vector<std::string> extra =
+            f.data.empty() ? std::vector<std::string>{}
+                           : std::vector<std::string>{"--width", "320", "--height", "200", "--boot-probe-frames",
+                                                      std::to_string(kIntroFrames)};
+        const ProgramRun r = play(script, extra, f.data);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 2u) << r.all();
+        for (size_t i = 0; i < 2; ++i) {
+            const gktest::ProbeMark &m = r.marks[i];
+            SCOPED_TRACE(marks[i]);
+            EXPECT_EQ(m.name, marks[i]);
+            EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+            EXPECT_EQ(m.field("champions"), "1");
+            EXPECT_TRUE(m.has_frame) << r.all();
+            if (!m.has_frame) continue;
+            char name[96];
+            std::snprintf(name, sizeof name, "e2e/tk2/rune-cast-%s-%02zu-%s", f.name, i, marks[i]);
+            EXPECT_TRUE(gktest::matches_golden(name, m.frame));
+        }
+        if (r.marks[0].has_frame && r.marks[1].has_frame) {
+            EXPECT_NE(r.marks[0].frame.pixels, r.marks[1].frame.pixels);
+        }
+    }
+}
+
 // Things in hand through the keyboard: north and east along row 3, ahead
 // of the creatures that come up from the south, and down column 9 to face
 // the row of objects, `G` takes the object in front (9, 7) into the
@@ -931,6 +972,56 @@ TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
         std::snprintf(name, sizeof name, "e2e/tk2/mac-start-area-%02zu-%s", i, steps[i].name);
         EXPECT_TRUE(gktest::matches_golden(name, m.frame));
     }
+}
+
+// Out of the Macintosh start area the party takes and stows things like
+// the other forms': by the road north and east along row 3 and down column
+// 9, `G` takes the object ahead (9, 7) into the leader's hand, drawn there,
+// `P` lays it on the party's own square and `G` takes it back from there.
+// `I` opens the leader's sheet over the view; the confirm key lays the
+// object in the empty slot 0 (the hand drawn empty) and takes it again, and
+// a step down lays it in slot 1, whence the confirm takes it once more.
+TEST_F(Tk2Play, TheMacintoshPartyTakesAnObjectAndMovesItBetweenSlots) {
+    const struct Step {
+        const char *name, *script, *party;
+        bool holds;
+    } steps[] = {
+        {"recruited", "wait:300,key:enter,wait:20,click:112:100,wait:2", "5,5,0", false},
+        {"facing-an-object", "up,up,tr,up,up,up,up,tr,up,up,up", "9,6,2", false},
+        {"taken", "key:g", "9,6,2", true},
+        {"put-down-here", "key:p", "9,6,2", false},
+        {"taken-back", "key:g", "9,6,2", true},
+        {"sheet-open", "key:i", "9,6,2", true},
+        {"put-in-slot-0", "key:enter", "9,6,2", false},
+        {"slot-0-taken", "key:enter", "9,6,2", true},
+        {"put-in-slot-1", "down,key:enter", "9,6,2", false},
+        {"slot-1-taken", "key:enter", "9,6,2", true},
+    };
+    std::string script;
+    for (const Step &st : steps) script += (script.empty() ? "" : ",") + std::string(st.script) + ",mark:" + st.name;
+    const ProgramRun r = play(script,
+                              {"--width", "320", "--height", "200", "--boot-probe-frames", std::to_string(kIntroFrames)},
+                              dir_->file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"));
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const gktest::ProbeMark &m = r.marks[i];
+        SCOPED_TRACE(steps[i].name);
+        EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+        EXPECT_EQ(m.field("party"), steps[i].party);
+        EXPECT_EQ(m.field("tk2LeaderHand") != "-1", steps[i].holds) << m.field("tk2LeaderHand");
+        ASSERT_TRUE(m.has_frame);
+        char name[96];
+        std::snprintf(name, sizeof name, "e2e/tk2/mac-hand-%02zu-%s", i, steps[i].name);
+        EXPECT_TRUE(gktest::matches_golden(name, m.frame));
+    }
+    // The object taken back is the one put down; the link names the cell
+    // the object lies on above its record's index.
+    EXPECT_EQ(std::stoi(r.marks[2].field("tk2LeaderHand")) & 0x3FFF,
+              std::stoi(r.marks[4].field("tk2LeaderHand")) & 0x3FFF);
+    EXPECT_NE(r.marks[1].frame.pixels, r.marks[2].frame.pixels);
+    // The sheet covers the view while it is open.
+    EXPECT_NE(r.marks[4].frame.pixels, r.marks[5].frame.pixels);
 }
 
 // The FM Towns and Macintosh forms' new games stand in the start area

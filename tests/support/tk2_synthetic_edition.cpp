@@ -763,6 +763,8 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
         }
         tk2_add_frame_graphics(g, version, rows);
     } else {
+        // The Macintosh character sheet covers the dungeon view too.
+        if (!amiga) rows.push_back({494, 1, 698, 0, 0});
         tk2_add_frame_graphics(g, version, rows, true, amiga);
         // The Amiga interface holds the creature animation table among the
         // tables its running game checks for: one still frame, where every
@@ -780,9 +782,9 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
         g.add({4, 1, 3, 0}, tune(19, {57, 60, 64, 62, 60, 59}));
     }
     if (more) more(g);
-    // The FM Towns character sheet (category 7, item 0, entry 1), after the
-    // extras so that a fixture's own sheet stays the one read.
-    if (towns && !big) picture4(7, 0, 1, 224, 136, 7, 0);
+    // The FM Towns and Macintosh character sheet (category 7, item 0, entry
+    // 1), after the extras so that a fixture's own sheet stays the one read.
+    if ((towns && !big) || (big && !amiga)) picture4(7, 0, 1, 224, 136, 7, 0);
     return g.bytes();
 }
 
