@@ -702,47 +702,69 @@ TEST_F(Tk2Play, EscEndsTheGameRunOfAWipedParty) {
 
 // The FM Towns disc and the Amiga installer down to the places the DOS
 // edition's road reaches: the door (6, 10) two squares ahead, then facing
-// each way near it. Each form's own pictures draw every frame whole, the doors'
-// among them, and the frame is shown with nothing left out. The road keeps
-// ahead of the creatures, which come up to the party and hold their
-// squares: on the entrance map it goes north of the entrance door, along
-// row 3, and down to the stairs from the north; below ground it steps back
-// off the stairs and on west along row 5, still facing east, before the
-// creatures that come east from the west wall. The FM Towns party goes south down column 6 to
-// the door two ahead and on between map 1's two doors, (6, 10) and (6, 14).
-// The Amiga form's creatures reach column 6 first: its party steps aside
-// south down a column early, back onto column 6 and turns south with the
-// door two ahead, and
-// looks the other three ways there, two of the creatures that came up
-// standing beside it.
+// each way between map 1's two doors, (6, 10) and (6, 14), at (7, 12).
+// Each form's own pictures draw every frame whole, the doors' among them,
+// and the frame is shown with nothing left out: the door two ahead stands
+// open, its frame and side pieces drawn; between the doors each stands to
+// the side two squares ahead, where the title draws no door picture. The
+// road keeps ahead of the creatures, which come up to the party and hold
+// their squares: on the entrance map it goes north of the entrance door,
+// along row 3, and down to the stairs from the north. The FM Towns party
+// steps back off the stairs and on west along row 5, still facing east,
+// before the creatures that come east from the west wall, south down
+// column 6 to the door two ahead and on between the doors. The Amiga
+// form's creatures reach column 6 first: on that road its party steps
+// aside south down a column early, back onto column 6 and turns south with
+// the door two ahead, and looks the other three ways there, two of the
+// creatures that came up standing beside it and the others hemming it in.
+// A second Amiga run goes round them from the stairs: a square back, south
+// down column 11, back west along row 11 and aside onto (7, 12), and looks
+// each way there.
 TEST_F(Tk2Play, MapOnesDoorsOnTheFmTownsAndAmigaForms) {
-    const std::string road = "up,up,tr,up,up,up,up,up,up,tr,up,up,tl,up,down,down,down,down,down";
+    const std::string road = "up,up,tr,up,up,up,up,up,up,tr,up,up,tl,up";
+    const std::string west_along_row_5 = road + ",down,down,down,down,down";
     struct Step {
         const char *name, *script, *party;
+        int door_frames;  // the door frame and its side pieces
     };
+    const std::string towns = dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"),
+                      amiga = dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip");
     const struct Form {
         const char *name;
         std::string data, start;
+        size_t first;  // the number of the run's first golden
         std::vector<Step> steps;
     } forms[] = {
         {"fmtowns",
-         dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"),
-         "click:tk2-new-game,wait:5,space,wait:2," + road,
+         towns,
+         "click:tk2-new-game,wait:5,space,wait:2," + west_along_row_5,
+         0,
          {
-             {"a-door-two-ahead", "down,tr,up,up,up", "6,8,2"},
-             {"between-the-doors-south", "tl,up,tr,up,up,up,up", "7,12,2"},
-             {"between-the-doors-north", "tr,tr", "7,12,0"},
-             {"between-the-doors-east", "tr", "7,12,1"},
-             {"between-the-doors-west", "tr,tr", "7,12,3"},
+             {"a-door-two-ahead", "down,tr,up,up,up", "6,8,2", 3},
+             {"between-the-doors-south", "tl,up,tr,up,up,up,up", "7,12,2", 0},
+             {"between-the-doors-north", "tr,tr", "7,12,0", 0},
+             {"between-the-doors-east", "tr", "7,12,1", 0},
+             {"between-the-doors-west", "tr,tr", "7,12,3", 0},
          }},
         {"amiga",
-         dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"),
-         "wait:200,key:enter,wait:20," + road,
+         amiga,
+         "wait:200,key:enter,wait:20," + west_along_row_5,
+         0,
          {
-             {"a-door-two-ahead", "sr,sr,sr,down,tr", "6,8,2"},
-             {"facing-north", "tr,tr", "6,8,0"},
-             {"facing-east", "tr", "6,8,1"},
-             {"facing-west", "tr,tr", "6,8,3"},
+             {"a-door-two-ahead", "sr,sr,sr,down,tr", "6,8,2", 3},
+             {"facing-north", "tr,tr", "6,8,0", 0},
+             {"facing-east", "tr", "6,8,1", 0},
+             {"facing-west", "tr,tr", "6,8,3", 0},
+         }},
+        {"amiga",
+         amiga,
+         "wait:200,key:enter,wait:20," + road,
+         4,
+         {
+             {"between-the-doors-south", "down,sr,sr,sr,sr,sr,sr,down,down,down,down,sr,tr", "7,12,2", 0},
+             {"between-the-doors-north", "tr,tr", "7,12,0", 0},
+             {"between-the-doors-east", "tr", "7,12,1", 0},
+             {"between-the-doors-west", "tr,tr", "7,12,3", 0},
          }},
     };
     for (const Form &f : forms) {
@@ -768,9 +790,11 @@ TEST_F(Tk2Play, MapOnesDoorsOnTheFmTownsAndAmigaForms) {
             // No door left out (the Amiga form leaves its champion's
             // portrait out, another pass).
             EXPECT_EQ(std::strtoul(m.field("tk2PassMissMask").c_str(), nullptr, 10) & 0x4, 0u) << m.receipt;
+            EXPECT_EQ(m.field("tk2DrawnDoorFrames"), std::to_string(f.steps[i].door_frames)) << m.receipt;
             ASSERT_TRUE(m.has_frame);
             char name[96];
-            std::snprintf(name, sizeof name, "e2e/tk2/%s-door-below-%02zu-%s", f.name, i, f.steps[i].name);
+            std::snprintf(name, sizeof name, "e2e/tk2/%s-door-below-%02zu-%s", f.name, f.first + i,
+                          f.steps[i].name);
             EXPECT_TRUE(gktest::matches_golden(name, m.frame));
         }
     }
@@ -1155,39 +1179,71 @@ TEST_F(Tk2Play, ChampionsJoinAtTheMirrorsOfTheRunningGame) {
 // form from its own pictures (the 16-colour forms through their own plane
 // colours, which no darkness folds into one). The party is the one it is
 // below ground: its panel, hands and arrows stand where they stand there.
+// Turned about on the start square the party faces the entrance map's
+// creatures coming up from the south, and turned east the entrance door
+// (8, 5) three squares ahead, past the mirror's square, which open country
+// draws no wall for: both stand over sky and ground from the form's own
+// pictures. How many of the creatures are in view is where each form's
+// creatures have walked to by then (on DOS and Amiga one has come round
+// into the view east).
 TEST_F(Tk2Play, TheOutdoorStartIsLitOnEveryForm) {
+    struct Look {
+        int creatures, door_panels;
+    };
     const struct Form {
         const char *name;
         std::string data, start;
+        Look looks[3];  // north at the start, turned about, turned east
     } forms[] = {
-        {"dos", "", "click:tk2-new-game,wait:20"},
-        {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "click:tk2-new-game,wait:5,space,wait:2"},
-        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20"},
+        {"dos", "", "click:tk2-new-game,wait:20", {{0, 0}, {2, 0}, {1, 1}}},
+        {"fmtowns",
+         dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"),
+         "click:tk2-new-game,wait:5,space,wait:2",
+         {{0, 0}, {3, 0}, {0, 1}}},
+        {"amiga",
+         dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"),
+         "wait:200,key:enter,wait:20",
+         {{0, 0}, {2, 0}, {1, 1}}},
+    };
+    const struct Mark {
+        const char *name, *script, *party, *golden;
+    } marks[3] = {
+        {"outdoor-start", "", "5,5,0", ""},
+        {"facing-the-creatures", "tr,tr,", "5,5,2", "-facing-the-creatures"},
+        {"facing-the-door", "tl,", "5,5,1", "-facing-the-door"},
     };
     for (const Form &f : forms) {
         SCOPED_TRACE(f.name);
         std::vector<std::string> extra = {"--width", "320", "--height", "200"};
         if (!f.data.empty()) extra.insert(extra.end(), {"--boot-probe-frames", std::to_string(kIntroFrames)});
-        const ProgramRun r = play(f.start + ",mark:outdoor-start", extra, f.data);
+        std::string script = f.start;
+        for (const Mark &k : marks) script += "," + std::string(k.script) + "mark:" + k.name;
+        const ProgramRun r = play(script, extra, f.data);
         ASSERT_EQ(r.run.exit_code, 0) << r.all();
-        ASSERT_EQ(r.marks.size(), 1u) << r.all();
-        const gktest::ProbeMark &m = r.marks[0];
-        EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
-        EXPECT_EQ(m.field("map"), "0");
-        EXPECT_EQ(m.field("party"), "5,5,0");
-        EXPECT_EQ(m.field("tk2FramePresented"), "1");
-        EXPECT_EQ(m.field("tk2PassMisses"), "0") << m.receipt;
-        ASSERT_TRUE(m.has_frame);
-        // Lit: the view's upper and lower halves are not one colour.
-        std::set<uint32_t> sky, ground;
-        for (int y = 0; y < 136; ++y)
-            for (int x = 0; x < 224; ++x) {
-                const uint8_t *px = &m.frame.pixels[((size_t)y * (size_t)m.frame.width + (size_t)x) * 4];
-                (y < 68 ? sky : ground).insert((uint32_t)px[0] << 16 | (uint32_t)px[1] << 8 | px[2]);
-            }
-        EXPECT_GT(sky.size(), 2u);
-        EXPECT_GT(ground.size(), 2u);
-        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/tk2/") + f.name + "-outdoor-start", m.frame));
+        ASSERT_EQ(r.marks.size(), std::size(marks)) << r.all();
+        for (size_t i = 0; i < std::size(marks); ++i) {
+            const gktest::ProbeMark &m = r.marks[i];
+            SCOPED_TRACE(marks[i].name);
+            EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+            EXPECT_EQ(m.field("map"), "0");
+            EXPECT_EQ(m.field("party"), marks[i].party);
+            EXPECT_EQ(m.field("tk2FramePresented"), "1");
+            EXPECT_EQ(m.field("tk2PassMisses"), "0") << m.receipt;
+            EXPECT_EQ(m.field("tk2DrawnCreatures"), std::to_string(f.looks[i].creatures)) << m.receipt;
+            EXPECT_EQ(m.field("tk2DrawnDoorPanels"), std::to_string(f.looks[i].door_panels)) << m.receipt;
+            ASSERT_TRUE(m.has_frame);
+            // Lit: the view's upper and lower halves are not one colour.
+            std::set<uint32_t> sky, ground;
+            for (int y = 0; y < 136; ++y)
+                for (int x = 0; x < 224; ++x) {
+                    const uint8_t *px = &m.frame.pixels[((size_t)y * (size_t)m.frame.width + (size_t)x) * 4];
+                    (y < 68 ? sky : ground).insert((uint32_t)px[0] << 16 | (uint32_t)px[1] << 8 | px[2]);
+                }
+            EXPECT_GT(sky.size(), 2u);
+            EXPECT_GT(ground.size(), 2u);
+            EXPECT_TRUE(gktest::matches_golden(std::string("e2e/tk2/") + f.name + "-outdoor-start" + marks[i].golden,
+                                               m.frame));
+        }
     }
 }
 

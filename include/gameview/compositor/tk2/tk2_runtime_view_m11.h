@@ -23,6 +23,11 @@ struct M11Tk2LastFrame {
     // shown with what was drawn, the misses are counted here.
     int32_t pass_misses;
     uint32_t pass_miss_mask;
+    // What a drawn frame put in the view from the edition's pictures: its
+    // creatures, door panels and door frames (0 when none was drawn).
+    int32_t creatures;
+    int32_t door_panels;
+    int32_t door_frames;
     uint32_t frame_check;  // of the runtime's picture; 0 when none was drawn
     int32_t light_level;   // -1 while the runtime reports none
 };

@@ -219,6 +219,9 @@ int m11_tk2_render_runtime_frame(M11GameView *view, uint8_t *fb, int32_t width, 
         tk2_v1_runtime_last_drawn_counts(&drawn);
         f.pass_misses = drawn.pass_miss_count;
         f.pass_miss_mask = drawn.pass_miss_mask;
+        f.creatures = drawn.asset_creatures;
+        f.door_panels = drawn.asset_door_panels;
+        f.door_frames = drawn.asset_door_frames;
     }
     // The check value names a picture the runtime drew; a refused frame's
     // target holds whatever was there before, which names nothing.
