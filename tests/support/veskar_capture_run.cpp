@@ -409,6 +409,14 @@ FileSelectRun make_file_select_run(const std::string &us_bin) {
                               writer, writer + 0x100000, registers);
     }
     run.vdc = v;
+    for (int i = 0; i < 3; ++i) {
+        char state[160];
+        std::snprintf(state, sizeof state,
+                      "GLIMMERAK_VESKAR_VDC_STATE_V1\nvdc=0 bxr=0 byr=%x mwr=10 hsr=202 hdr=41f vsr=f02 vdr=ef vcr=4 "
+                      "cr=c8\nsnapshot_frame_end=%u\n",
+                      i == 0 ? kFileSelectScroll + 1 : kFileSelectScroll, kFileSelectStateFrames[i]);
+        run.state[i] = state;
+    }
     return run;
 }
 
@@ -433,6 +441,11 @@ bool write_file_select_run(const std::string &folder, const FileSelectRun &run) 
     };
     for (const auto &file : files) {
         if (!write_file(folder + "/" + file.first, *file.second)) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!write_file(folder + "/file-select-vdc-state-" + std::to_string(kFileSelectStateFrames[i]) + ".txt",
+                        run.state[i]))
+            return false;
     }
     return true;
 }

@@ -110,13 +110,18 @@ struct FileSelectRun {
     std::string read;          // "us-file-select-read.txt"
     std::string single_read;   // "us-file-select-single-read.txt"
     std::string vdc;           // "us-file-select-vdc.txt"
+    // The VDC state at the end of frames 8,579, 8,580 and 8,581 (vertical
+    // scroll 233, 232, 232), "file-select-vdc-state-<frame>.txt".
+    std::string state[3];
 };
+inline constexpr uint32_t kFileSelectStateFrames[3] = {8579, 8580, 8581};
 FileSelectRun make_file_select_run(const std::string &us_bin);
 // Built once per process from disc().us_bin.
 const FileSelectRun &file_select_run();
 // Writes the traces under the names above and the snapshots of frame 8,580
 // as "file-select-vram-8580.bin", "file-select-palette-8580.bin" and
-// "file-select-sat-8580.bin", making the folder when it is missing.
+// "file-select-sat-8580.bin", with the three state files, making the folder
+// when it is missing.
 bool write_file_select_run(const std::string &folder, const FileSelectRun &run);
 
 struct CaptureRun {

@@ -36,6 +36,14 @@ int vkr_trace_compose_file_select_source_frame(const uint8_t *vram, uint64_t vra
                                                const uint8_t *sat, uint64_t sat_length,
                                                uint32_t scroll, uint16_t *out_cells);
 
+// 1 when the VDC state file (zero-ended text, read by
+// veskar_v1_vdc_state_parse) is exactly the file-select screen's state at
+// the end of `frame`: its header, one "vdc=" line with vertical scroll
+// `scroll` and the screen's other registers (BXR 0, MWR 0x10, HSR 0x202,
+// HDR 0x41F, VSR 0xF02, VDR 0xEF, VCR 4, CR 0xC8) and one
+// "snapshot_frame_end=" line naming the frame, and no other line; else 0.
+int vkr_trace_file_select_frame_end_state(const char *state_text, uint32_t frame, uint32_t scroll);
+
 // The three file entries' play and load texts (23 bytes each) in the US raw
 // Track 02 image, each pair in the entry's own sector.
 struct VeskarV1FileSelectTextSource {

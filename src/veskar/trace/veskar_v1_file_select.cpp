@@ -8,6 +8,7 @@
 #include "gk_bytes.h"
 #include "gk_fnv.h"
 #include "veskar_track02_media.h"
+#include "veskar_v1_vdc_state.h"
 #include "veskar_v1_trace_grammar.h"
 #include "veskar_v1_track02.h"
 #include "veskar_v1_vram_trace_replay.h"
@@ -174,6 +175,19 @@ int vkr_trace_compose_file_select_source_frame(const uint8_t *vram, uint64_t vra
     background(vram, scroll, out_cells);
     sprites(vram, sat, out_cells);
     return 1;
+}
+
+int vkr_trace_file_select_frame_end_state(const char *state_text, uint32_t frame, uint32_t scroll) {
+    VeskarV1VdcState s;
+    if (!state_text ||
+        veskar_v1_vdc_state_parse(state_text, std::strlen(state_text), &s) != 0 ||
+        !s.has_frame_end)
+        return 0;
+    return s.frame_end == frame && s.bxr == 0 && s.byr == scroll && s.mwr == 0x10 &&
+                   s.hsr == 0x202 && s.hdr == 0x41F && s.vsr == 0xF02 && s.vdr == 0xEF &&
+                   s.vcr == 4 && s.cr == 0xC8
+               ? 1
+               : 0;
 }
 
 int veskar_v1_raw_loader_trace_bind_file_select_text_source(const uint8_t *track02, uint64_t length,

@@ -20,6 +20,7 @@
 #include "veskar_disc_builder.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_trace_grammar.h"
+#include "veskar_v1_vdc_state.h"
 
 namespace {
 
@@ -526,4 +527,52 @@ TEST(VeskarFileSelectTransport, TheWritersTracesBindTheBlockAndTheSpriteTableUpl
                   run.cd.c_str(), run.source_write.c_str(), nullptr, run.single_read.c_str(), run.vdc.c_str(),
                   reinterpret_cast<const uint8_t *>(d.us_bin.data()), d.us_bin.size(), us, &t),
               0);
+}
+
+TEST(VeskarFileSelectFrameEndState, TheStateOfOneFrameAndTheSharedReaderOnTheSameTexts) {
+    const gktest::veskar::FileSelectRun &run = gktest::veskar::file_select_run();
+    const std::string good = run.state[1];
+    ASSERT_EQ(good,
+              "GLIMMERAK_VESKAR_VDC_STATE_V1\n"
+              "vdc=0 bxr=0 byr=e8 mwr=10 hsr=202 hdr=41f vsr=f02 vdr=ef vcr=4 cr=c8\n"
+              "snapshot_frame_end=8580\n");
+    const std::string header = "GLIMMERAK_VESKAR_VDC_STATE_V1\n";
+    const std::string vdc = "vdc=0 bxr=0 byr=e8 mwr=10 hsr=202 hdr=41f vsr=f02 vdr=ef vcr=4 cr=c8\n";
+    const std::string end = "snapshot_frame_end=8580\n";
+    // Each text checked as frame 8,580's state with scroll 232, and read by
+    // the shared reader.
+    const struct {
+        const char *what;
+        std::string text;
+        int state, parse;
+    } cases[] = {
+        {"the writer's file", good, 1, 0},
+        {"its lines in another order", end + vdc + header, 1, 0},
+        {"the last line without its line feed", good.substr(0, good.size() - 1), 1, 0},
+        {"an empty line at the end", good + "\n", 0, -1},
+        {"an empty line between", header + vdc + "\n" + end, 0, -1},
+        {"a second vdc= line", good + vdc, 0, -1},
+        {"a second frame line", good + end, 0, -1},
+        {"a second header", header + good, 0, -1},
+        {"a line of another kind", good + "note=1\n", 0, -1},
+        {"a blank after the registers", header + vdc.substr(0, vdc.size() - 1) + " \n" + end, 0, -1},
+        {"carriage returns", replace_all(good, "\n", "\r\n"), 0, -1},
+        {"the second VDC", header + "vdc=1" + vdc.substr(5) + end, 0, -1},
+        {"a register wider than 16 bits", replace_all(good, "cr=c8", "cr=100c8"), 0, -1},
+        {"no frame line", header + vdc, 0, 0},
+        {"another frame", replace_all(good, "=8580", "=8581"), 0, 0},
+        {"another scroll (frame 8,579's)", replace_all(good, "byr=e8", "byr=e9"), 0, 0},
+        {"another control register", replace_all(good, "cr=c8", "cr=c9"), 0, 0},
+        {"another map width", replace_all(good, "mwr=10", "mwr=50"), 0, 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(vkr_trace_file_select_frame_end_state(c.text.c_str(), 8580, 232), c.state) << c.what;
+        VeskarV1VdcState s;
+        EXPECT_EQ(veskar_v1_vdc_state_parse(c.text.data(), c.text.size(), &s), c.parse) << c.what;
+    }
+    // The writer's frames on each side, each with its own scroll only.
+    EXPECT_EQ(vkr_trace_file_select_frame_end_state(run.state[0].c_str(), 8579, 233), 1);
+    EXPECT_EQ(vkr_trace_file_select_frame_end_state(run.state[0].c_str(), 8579, 232), 0);
+    EXPECT_EQ(vkr_trace_file_select_frame_end_state(run.state[2].c_str(), 8581, 232), 1);
+    EXPECT_EQ(vkr_trace_file_select_frame_end_state(nullptr, 8580, 232), 0);
 }
