@@ -36,6 +36,14 @@ int vkr_trace_compose_file_select_source_frame(const uint8_t *vram, uint64_t vra
                                                const uint8_t *sat, uint64_t sat_length,
                                                uint32_t scroll, uint16_t *out_cells);
 
+// 1 when the VDC state file (zero-ended text, read by
+// veskar_v1_vdc_state_parse) is exactly the file-select screen's state at
+// the end of `frame`: its header, one "vdc=" line with vertical scroll
+// `scroll` and the screen's other registers (BXR 0, MWR 0x10, HSR 0x202,
+// HDR 0x41F, VSR 0xF02, VDR 0xEF, VCR 4, CR 0xC8) and one
+// "snapshot_frame_end=" line naming the frame, and no other line; else 0.
+int vkr_trace_file_select_frame_end_state(const char *state_text, uint32_t frame, uint32_t scroll);
+
 // The three file entries' play and load texts (23 bytes each) in the US raw
 // Track 02 image, each pair in the entry's own sector.
 struct VeskarV1FileSelectTextSource {
@@ -56,3 +64,89 @@ struct VeskarV1FileSelectTextSource {
 int veskar_v1_raw_loader_trace_bind_file_select_text_source(const uint8_t *track02, uint64_t length,
                                                             const char *track02_md5,
                                                             VeskarV1FileSelectTextSource *out);
+
+// The 195-byte block of Track 02 sector 1,659 on its way to the screen: the
+// SCSI read of the sector, the system card's copy of the block into CD RAM,
+// the game's copy of it elsewhere in CD RAM, one read of it by the screen's
+// code in frame 8,580, and in the same frame the 512-byte sprite table
+// written through the VDC's ports to VRAM words 0x0800 to 0x08FF.
+struct VeskarV1FileSelectTransport {
+    uint32_t ok;
+    uint32_t variant;  // 2
+    char track02_md5[33];
+    uint32_t scsi_generation;  // 12
+    uint32_t lba;              // 4,668
+    uint32_t track02_sector;   // 1,659
+    uint64_t user_offset;      // of the sector's user data in the image, 3,901,984
+    uint64_t block_bytes;      // 195
+    uint32_t sector_hash;      // FNV-1a 32 of the raw sector, 0xFCC73C77
+    uint32_t block_hash;       // of the block, 0xEFAD54B3
+    // The system card's copy and the game's copy of the block.
+    uint32_t first_frame, first_writer, first_writer_physical, first_base;
+    uint32_t second_frame, second_writer, second_writer_physical, second_base;
+    // The screen code's one read of it.
+    uint32_t read_frame, reader, reader_physical;
+    // The sprite table's upload.
+    uint32_t upload_writer, upload_writer_physical;
+    uint64_t setup_writes;  // 13
+    uint64_t data_writes;   // 512
+    uint32_t data_hash;     // 0xA8007F15
+    uint16_t first_word, last_word;  // 0x0800, 0x08FF
+    uint64_t words;                  // 256
+    uint32_t flags[6];               // 1 each
+    uint32_t zero;
+};
+// 1 with the record filled from the traces: the CD trace's READ(6) of
+// generation 12 and raw sector read, the source-write trace's two copies,
+// the read trace's copy, the single-read trace's read and the file-select
+// VDC trace. 0 with the record all zero for another image, a short one, or
+// any line missing, repeated, out of order or with other values.
+int veskar_v1_raw_loader_trace_bind_file_select_encoded_transport(
+    const char *cd_trace, const char *source_write_trace, const char *read_trace,
+    const char *single_read_trace, const char *vdc_trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1FileSelectTransport *out);
+
+// The sprite table the transport uploaded, found again in frame 8,580's
+// snapshots, and the frame they compose with the state file's scroll.
+struct VeskarV1FileSelectSatFrame {
+    uint32_t ok;
+    uint32_t variant;  // 2
+    char track02_md5[33];
+    uint32_t frame;                  // 8,580
+    uint16_t first_word, last_word;  // of the table in VRAM, 0x0800 and 0x08FF
+    uint64_t sat_bytes;              // 512
+    uint32_t sat_hash;               // 0xA8007F15
+    uint32_t vram_hash;              // 0x832B4D13
+    uint32_t palette_hash;           // 0x5376A91B
+    uint32_t vram_sat_hash;          // of VRAM bytes 4,096 to 4,607, 0xA8007F15
+    uint64_t sprites;                // entries set, 18
+    uint64_t sprites_below;          // of them below the first row of six, 12
+    uint16_t first_pattern, last_pattern;  // 0x108, 0x10F
+    uint64_t pattern_bytes;                // 1,024
+    uint32_t pattern_hash;                 // 0xBA5526C5
+    uint64_t map_cells_on_sat;             // map words naming tiles 0x080 to 0x08F, 0
+    uint64_t cells;                        // 61,440
+    uint64_t non_transparent;              // 43,087
+    uint64_t background;                   // 18,511
+    uint64_t sprite_cells;                 // 24,576
+    uint64_t distinct;                     // 40
+    uint32_t cell_hash;                    // 0x7622AEE1
+    uint32_t cell_palette_hash;            // 0x8F1CF573
+    uint8_t sat_in_vram;                   // 1: VRAM holds the table
+    uint8_t colour_257_clear;              // 1: palette word 257 is 0
+    uint16_t reserved;                     // 0
+    uint16_t sprite_left, sprite_right;    // 32, 223
+    uint16_t sprite_top, sprite_bottom;    // 0, 239
+    uint16_t byr, mwr, cr;                 // from the state file
+    uint32_t flags[6];                     // 1 each
+    uint32_t zero;
+};
+// 1 with the record filled when the transport record is accepted, the state
+// file is frame 8,580's (vertical scroll 0xE8), and the snapshots (VRAM
+// 65,536 bytes, palette 1,024, sprite table 512) and their composition
+// (scroll 232) have the captured frame's contents and digests; 0 with the
+// record all zero otherwise, or when the frame's cells cannot be allocated.
+int veskar_v1_raw_loader_trace_bind_file_select_sat_frame(
+    const VeskarV1FileSelectTransport *transport, const char *vdc_state, const uint8_t *vram,
+    uint64_t vram_length, const uint8_t *palette, uint64_t palette_length, const uint8_t *sat,
+    uint64_t sat_length, VeskarV1FileSelectSatFrame *out);
