@@ -4,13 +4,24 @@
 // at the lengths given (only 65,536 and 512 compose) and spread over the
 // full sizes. A found copy names a frame and code address from the trace;
 // every composed cell is transparent, a background colour or a sprite
-// colour, never colour 0 of a palette.
+// colour, never colour 0 of a palette. The same frames composed into
+// buffers of their own, with the first, the second or no allocation made to
+// fail: a failure leaves nothing allocated (the leak check sees any buffer
+// kept), a success gives the frames the composer gives.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "veskar_v1_file_select.h"
+
+namespace {
+
+int g_failing_allocation = -1;
+int fail_one_allocation(int allocation) { return allocation == g_failing_allocation; }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static uint8_t block[VKR_FILE_SELECT_BLOCK_BYTES];
@@ -43,6 +54,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::abort();
     for (uint16_t c : cells) {
         if (c && ((c & 0xF) == 0 || c > 0x1FF)) std::abort();
+    }
+
+    // The input as the second frame's VRAM or sprite table (only the right
+    // lengths compose), the spread copies as the first.
+    const bool input_is_sat = size == VKR_FILE_SELECT_SAT_BYTES;
+    const VkrFileSelectFrameSource sources[2] = {
+        {vram.data(), vram.size(), sat.data(), sat.size(), data[0]},
+        {input_is_sat ? vram.data() : data, input_is_sat ? vram.size() : size,
+         input_is_sat ? data : sat.data(), sat.size(), (uint32_t)data[size - 1] << 1}};
+    const bool composes = size == VKR_FILE_SELECT_VRAM_BYTES || size == VKR_FILE_SELECT_SAT_BYTES;
+    g_failing_allocation = data[size / 2] % 3 == 2 ? -1 : data[size / 2] % 3;
+    vkr_trace_file_select_set_allocation_fault_hook(fail_one_allocation);
+    uint16_t *frames[2] = {};
+    const int owned = vkr_trace_compose_file_select_frames(sources, 2, frames);
+    vkr_trace_file_select_set_allocation_fault_hook(nullptr);
+    const int expected = g_failing_allocation >= 0 ? -1 : composes ? 1 : 0;
+    if (owned != expected || (owned != 1 && (frames[0] || frames[1]))) std::abort();
+    if (owned == 1) {
+        if (!std::equal(cells.begin(), cells.end(), frames[0])) std::abort();
+        for (size_t i = 0; i < VKR_FILE_SELECT_FRAME_CELLS; ++i) {
+            const uint16_t c = frames[1][i];
+            if (c && ((c & 0xF) == 0 || c > 0x1FF)) std::abort();
+        }
+        vkr_trace_file_select_frames_free(frames, 2);
     }
     return 0;
 }

@@ -56,3 +56,28 @@ struct VeskarV1FileSelectTextSource {
 int veskar_v1_raw_loader_trace_bind_file_select_text_source(const uint8_t *track02, uint64_t length,
                                                             const char *track02_md5,
                                                             VeskarV1FileSelectTextSource *out);
+
+// One frame to compose: its VRAM and sprite table snapshots and vertical
+// scroll.
+struct VkrFileSelectFrameSource {
+    const uint8_t *vram;
+    uint64_t vram_length;
+    const uint8_t *sat;
+    uint64_t sat_length;
+    uint32_t scroll;
+};
+// The frames a binder composes to check or compare, each in a buffer of
+// 61,440 cells this allocates: frame i from sources[i], for `count` 1 or 2.
+// 1 with every buffer composed; 0 for a wrong count or size; -1 when a
+// buffer cannot be allocated. On anything but 1 no buffer stays allocated
+// and every out_frames[i] is null. Free with vkr_trace_file_select_frames_free.
+int vkr_trace_compose_file_select_frames(const VkrFileSelectFrameSource *sources, int count,
+                                         uint16_t **out_frames);
+void vkr_trace_file_select_frames_free(uint16_t **frames, int count);
+
+// For tests and fuzz targets: when a hook is set, every frame buffer
+// allocation asks it first, with the allocation's number counted from 0
+// within one call of vkr_trace_compose_file_select_frames; a non-zero
+// answer makes that allocation fail. Null (the default) fails nothing.
+typedef int (*VkrFileSelectAllocationFaultHook)(int allocation);
+void vkr_trace_file_select_set_allocation_fault_hook(VkrFileSelectAllocationFaultHook hook);
