@@ -16,6 +16,7 @@
 #include "testbuild/test_catalogue_file.h"
 #include "veskar_capture_run.h"
 #include "veskar_disc_builder.h"
+#include "veskar_row_catalogue.h"
 #include "veskar_track02_media.h"
 
 namespace {
@@ -398,7 +399,7 @@ TEST(VeskarFileSelectFrame, OwnedFramesAreFreedOnEveryFailure) {
 TEST(VeskarFileSelectTextSource, TheThreeEntriesTextsInTheUsBin) {
     gktest::ScopedTestCatalogue catalogue;
     std::string error;
-    ASSERT_TRUE(catalogue.install(gktest::veskar::catalogue_text(), &error)) << error;
+    ASSERT_TRUE(gktest::veskar::install_disc_catalogue(catalogue, "", &error)) << error;
     const gktest::veskar::Disc &d = gktest::veskar::disc();
     const char *us = veskar_v1_track02_md5_for_variant(2);
     auto bind = [&](const std::string &image, const char *md5, VeskarV1FileSelectTextSource *out) {
