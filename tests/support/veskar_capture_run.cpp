@@ -326,6 +326,130 @@ const FileSelectSnapshots &file_select_snapshots() {
     return snapshots;
 }
 
+namespace {
+
+// One line of a file-select trace: the kind, sequence and frame, the
+// address (logical from the physical's offset in its page), the value and
+// the code address with its physical one.
+std::string file_select_line(const char *kind, uint32_t sequence, uint32_t frame, uint32_t logical,
+                             uint32_t physical, uint32_t value, uint32_t code, uint32_t code_physical,
+                             const char *tail = "") {
+    const bool write = std::strcmp(kind, "file_select_read") != 0;
+    char b[320];
+    std::snprintf(b, sizeof b,
+                  "%s sequence=%u frame=%u logical_address=%x physical_address=%x value=%x %s_pc=%x "
+                  "%s_physical_pc=%x%s\n",
+                  kind, sequence, frame, logical, physical, value, write ? "writer" : "reader", code,
+                  write ? "writer" : "reader", code_physical, tail);
+    return b;
+}
+
+// CD RAM at logical page 3.
+uint32_t cd_ram_logical(uint32_t physical) { return 0x6000 + (physical & 0x1FFF); }
+
+}  // namespace
+
+FileSelectRun make_file_select_run(const std::string &us_bin) {
+    FileSelectRun run;
+    constexpr size_t kSector = 1659;
+    if (us_bin.size() < (kSector + 1) * kRawSector) return run;
+    const std::string raw = us_bin.substr(kSector * kRawSector, kRawSector);
+    const std::string block = raw.substr(16, 195);
+    auto hex8 = [](uint32_t v) { return hex(v); };
+    // The generation before reads another sector; only generation 12's
+    // lines bind.
+    run.cd = "source=mednafen-pce-instrumented-cd\n"
+             "scsi_read_command generation=11 opcode=8 cdb=0800123b0100 start_lba=4667 sector_count=1\n"
+             "cd_interface_raw_sector_read lba=4667 bytes=2352 sector_fnv1a=1 span_offset=0 span_bytes=32 "
+             "span_fnv1a=1\n"
+             "scsi_read_command generation=12 opcode=8 cdb=0800123c0100 start_lba=4668 sector_count=1\n"
+             "cd_interface_raw_sector_read lba=4668 bytes=2352 sector_fnv1a=" +
+             hex8(fnv1a32(raw)) + " span_offset=0 span_bytes=32 span_fnv1a=" + hex8(fnv1a32(raw.substr(0, 32))) +
+             "\n";
+    // The system card copies the block into CD RAM; the game later copies it
+    // on, and stores of other code stand between.
+    uint32_t sequence = 0;
+    std::string w;
+    for (uint32_t i = 0; i < 195; ++i) {
+        const uint32_t at = 0xDDC5B + i;
+        w += file_select_line("file_select_source_write", sequence++, 8564, cd_ram_logical(at), at, (uint8_t)block[i],
+                              0xEA9E, 0x0A9E);
+        if (i == 96)
+            w += file_select_line("file_select_source_write", sequence++, 8564, 0x2210, 0x1F0210, 0xF0, 0x4184,
+                                  0x104184);
+    }
+    std::string r;
+    uint32_t read_sequence = 0;
+    for (uint32_t i = 0; i < 195; ++i) {
+        const uint32_t from = 0xDDC5B + i, to = 0xD1D3D + i;
+        r += file_select_line("file_select_read", read_sequence++, 8571, cd_ram_logical(from), from, (uint8_t)block[i],
+                              0x3446, 0x1F1446);
+        w += file_select_line("file_select_source_write", sequence++, 8571, cd_ram_logical(to), to, (uint8_t)block[i],
+                              0x3446, 0x1F1446);
+    }
+    run.source_write = w;
+    run.read = r;
+    run.single_read = file_select_line("file_select_read", 0, 8580, 0x7D58, 0xD1D58, (uint8_t)block[27], 0x514B,
+                                       0x10514B);
+    // Frame 8,580's VDC writes: the setup, then the sprite table.
+    static constexpr uint32_t kSetup[13][3] = {
+        {0, 0x08, 0x4993}, {2, 0xE8, 0x4999}, {3, 0x00, 0x499F}, {0, 0x07, 0x49A6}, {2, 0x00, 0x49AC},
+        {3, 0x00, 0x49B2}, {0, 0x05, 0x4934}, {2, 0xC8, 0x4939}, {3, 0x00, 0x4942}, {0, 0x00, 0x50FB},
+        {2, 0x00, 0x5101}, {3, 0x08, 0x5107}, {0, 0x02, 0x5109}};
+    const std::string &sat = file_select_snapshots().sat;
+    std::string v = "source=mednafen-pce-instrumented-file-select-vdc\n";
+    for (uint32_t k = 0; k < 13 + 512; ++k) {
+        const uint32_t port = k < 13 ? kSetup[k][0] : (k - 13) % 2 ? 3 : 2;
+        const uint32_t value = k < 13 ? kSetup[k][1] : (uint8_t)sat[k - 13];
+        const uint32_t writer = k < 13 ? kSetup[k][2] : 0x5110;
+        char registers[48];
+        std::snprintf(registers, sizeof registers, " a=%x x=%x y=%x", value, k < 13 ? 0 : (k - 13) & 0xFF, 0);
+        // The first store names the scroll variable it came from.
+        v += file_select_line("file_select_vdc_write", k, 8580, k == 0 ? 0x21DD : port, 0x1FE000 + port, value,
+                              writer, writer + 0x100000, registers);
+    }
+    run.vdc = v;
+    for (int i = 0; i < 3; ++i) {
+        char state[160];
+        std::snprintf(state, sizeof state,
+                      "GLIMMERAK_VESKAR_VDC_STATE_V1\nvdc=0 bxr=0 byr=%x mwr=10 hsr=202 hdr=41f vsr=f02 vdr=ef vcr=4 "
+                      "cr=c8\nsnapshot_frame_end=%u\n",
+                      i == 0 ? kFileSelectScroll + 1 : kFileSelectScroll, kFileSelectStateFrames[i]);
+        run.state[i] = state;
+    }
+    return run;
+}
+
+const FileSelectRun &file_select_run() {
+    static const FileSelectRun run = make_file_select_run(disc().us_bin);
+    return run;
+}
+
+bool write_file_select_run(const std::string &folder, const FileSelectRun &run) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const FileSelectSnapshots &f = file_select_snapshots();
+    const std::pair<const char *, const std::string *> files[] = {
+        {"us-file-select-cd.txt", &run.cd},
+        {"us-file-select-source-write.txt", &run.source_write},
+        {"us-file-select-read.txt", &run.read},
+        {"us-file-select-single-read.txt", &run.single_read},
+        {"us-file-select-vdc.txt", &run.vdc},
+        {"file-select-vram-8580.bin", &f.vram},
+        {"file-select-palette-8580.bin", &f.palette},
+        {"file-select-sat-8580.bin", &f.sat},
+    };
+    for (const auto &file : files) {
+        if (!write_file(folder + "/" + file.first, *file.second)) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!write_file(folder + "/file-select-vdc-state-" + std::to_string(kFileSelectStateFrames[i]) + ".txt",
+                        run.state[i]))
+            return false;
+    }
+    return true;
+}
+
 std::string preflight_text(int status) {
     static const char *const rules[10] = {
         "status=blocked missing_reason=system_card_missing system_card=missing",

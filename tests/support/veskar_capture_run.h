@@ -93,6 +93,37 @@ struct FileSelectSnapshots {
 inline constexpr uint32_t kFileSelectScroll = 232;  // frame 8,580's BYR
 const FileSelectSnapshots &file_select_snapshots();
 
+// The file-select screen's traces over a raw US image: the CD trace of the
+// READ(6) of Track 02 sector 1,659 (SCSI generation 12) and of the raw
+// sector delivered; the source-write trace of the system card's copy of the
+// sector's first 195 user bytes to CD RAM 0xDDC5B (frame 8,564) and of the
+// game's copy of them to 0xD1D3D (frame 8,571), with the read trace of that
+// copy's reads; the single-read trace of the screen's read of byte 27 of
+// the game's copy in frame 8,580; and the file-select VDC trace of frame
+// 8,580: the scroll, control and write-address setup, then the sprite
+// table's 512 bytes to VRAM word 0x0800. The block's bytes and digests are
+// read from the image, the sprite table from file_select_snapshots(), so
+// traces of a changed image no longer bind to the disc.
+struct FileSelectRun {
+    std::string cd;            // "us-file-select-cd.txt"
+    std::string source_write;  // "us-file-select-source-write.txt"
+    std::string read;          // "us-file-select-read.txt"
+    std::string single_read;   // "us-file-select-single-read.txt"
+    std::string vdc;           // "us-file-select-vdc.txt"
+    // The VDC state at the end of frames 8,579, 8,580 and 8,581 (vertical
+    // scroll 233, 232, 232), "file-select-vdc-state-<frame>.txt".
+    std::string state[3];
+};
+inline constexpr uint32_t kFileSelectStateFrames[3] = {8579, 8580, 8581};
+FileSelectRun make_file_select_run(const std::string &us_bin);
+// Built once per process from disc().us_bin.
+const FileSelectRun &file_select_run();
+// Writes the traces under the names above and the snapshots of frame 8,580
+// as "file-select-vram-8580.bin", "file-select-palette-8580.bin" and
+// "file-select-sat-8580.bin", with the three state files, making the folder
+// when it is missing.
+bool write_file_select_run(const std::string &folder, const FileSelectRun &run);
+
 struct CaptureRun {
     std::string system_card;
     std::string us_capture, jp_capture;

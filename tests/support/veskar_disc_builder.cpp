@@ -91,9 +91,6 @@ std::string msf(size_t frames) {
     return text;
 }
 
-// Disc positions (LBA) of the US and Japanese BIN/CUE sets: Track 01 at 0,
-// Track 02's file right after it.
-constexpr size_t kTrack01Sectors = 300;
 constexpr size_t kTrack03Sectors = 300;
 constexpr size_t kTrack03Pregap = 150;
 // The one-BIN sheet: Track 02's INDEX 00 after Track 01, INDEX 01 150

@@ -30,6 +30,9 @@ inline constexpr size_t kRawSector = 2352;
 inline constexpr size_t kUserSector = 2048;
 inline constexpr size_t kUsPregap = 225;   // Track 02 sectors before INDEX 01, US BIN
 inline constexpr size_t kJpPregap = 224;   // Japanese BIN
+// Disc positions (LBA) of the US and Japanese BIN/CUE sets: Track 01 at 0,
+// Track 02's file right after it.
+inline constexpr size_t kTrack01Sectors = 300;
 // User-data sectors: the Japanese joined ISO is 3,221 sectors (its Track 19
 // and 149 zero sectors); the US stream is a whole number of raw sectors too
 // (3,234 x 2,048 = 2,816 x 2,352), so that a US ISO misnamed ".bin" meets the

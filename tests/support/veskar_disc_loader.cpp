@@ -225,6 +225,34 @@ const std::string &file_select_text(bool load) {
     return load ? load_text : play;
 }
 
+const std::string &file_select_block_sector() {
+    static const std::string user = [] {
+        std::string u(kUserSector, '\0');
+        for (size_t i = 0; i < u.size(); ++i) u[i] = (char)((i * 91 + (i >> 3) * 17 + 0x2D) & 0xFF);
+        u[27] = 2;
+        // The sector as the US BIN holds it, so that the raw digests see its
+        // header.
+        std::string raw = to_raw(u, 0, kTrack01Sectors + kUsPregap + kFileSelectBlockSector);
+        const struct {
+            size_t from, length, forced;
+            uint32_t target;
+            const char *what;
+        } spans[] = {{0, 32, 27, 0xF58A8575u, "its first 32 bytes"},
+                     {16, 195, 206, 0xEFAD54B3u, "its block"},
+                     {0, kRawSector, 2059, 0xFCC73C77u, "it"}};
+        for (const auto &s : spans) {
+            std::string bytes = raw.substr(s.from, s.length);
+            std::vector<size_t> free;
+            for (size_t i = 0; i < 5; ++i) free.push_back(s.forced - s.from + i);
+            if (!fnv_force_quick(bytes, free, "", s.target))
+                ADD_FAILURE() << "the file-select block's sector: " << s.what << " cannot be forced";
+            raw.replace(s.from, s.length, bytes);
+        }
+        return raw.substr(16, kUserSector);
+    }();
+    return user;
+}
+
 void add_loader_regions(RegionMap &map, Edition edition) {
     const bool us = edition == Edition::Us;
     const std::string tag = us ? "us " : "jp ";
@@ -249,6 +277,8 @@ void add_loader_regions(RegionMap &map, Edition edition) {
         map.add(tag + "file select load text " + n,
                 kFileSelectPlayTexts[i] + kFileSelectLoadGaps[i], file_select_text(true));
     }
+    map.add(tag + "file select block sector", kFileSelectBlockSector * kUserSector,
+            file_select_block_sector());
 }
 
 void add_game_graphics_regions(RegionMap &map, Edition edition) {

@@ -105,6 +105,15 @@ inline constexpr size_t kFileSelectPlayTexts[3] = {2115998, 2119914, 2124010};
 inline constexpr size_t kFileSelectLoadGaps[3] = {28, 25, 25};
 inline constexpr size_t kFileSelectTextBytes = 23;
 const std::string &file_select_text(bool load);
+// The sector whose first 195 user bytes the file-select screen moves
+// through CD RAM (Track 02 sector 1,659, user sector 1,434): our own bytes,
+// byte 27 being 2 as the screen reads it. Forced from the inside out: the
+// raw sector's first 32 bytes (its header and user bytes 0 to 15) to
+// 0xF58A8575 through user bytes 11 to 15, the block to 0xEFAD54B3 through
+// its last five bytes, and the raw sector (EDC and ECC zero) to 0xFCC73C77
+// through its last five user bytes. Its 2,048 user bytes.
+inline constexpr size_t kFileSelectBlockSector = 1659 - kUsPregap;
+const std::string &file_select_block_sector();
 
 void add_loader_regions(RegionMap &map, Edition edition);
 

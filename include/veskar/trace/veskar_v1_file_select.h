@@ -36,6 +36,14 @@ int vkr_trace_compose_file_select_source_frame(const uint8_t *vram, uint64_t vra
                                                const uint8_t *sat, uint64_t sat_length,
                                                uint32_t scroll, uint16_t *out_cells);
 
+// 1 when the VDC state file (zero-ended text, read by
+// veskar_v1_vdc_state_parse) is exactly the file-select screen's state at
+// the end of `frame`: its header, one "vdc=" line with vertical scroll
+// `scroll` and the screen's other registers (BXR 0, MWR 0x10, HSR 0x202,
+// HDR 0x41F, VSR 0xF02, VDR 0xEF, VCR 4, CR 0xC8) and one
+// "snapshot_frame_end=" line naming the frame, and no other line; else 0.
+int vkr_trace_file_select_frame_end_state(const char *state_text, uint32_t frame, uint32_t scroll);
+
 // The three file entries' play and load texts (23 bytes each) in the US raw
 // Track 02 image, each pair in the entry's own sector.
 struct VeskarV1FileSelectTextSource {
@@ -56,6 +64,47 @@ struct VeskarV1FileSelectTextSource {
 int veskar_v1_raw_loader_trace_bind_file_select_text_source(const uint8_t *track02, uint64_t length,
                                                             const char *track02_md5,
                                                             VeskarV1FileSelectTextSource *out);
+
+// The 195-byte block of Track 02 sector 1,659 on its way to the screen: the
+// SCSI read of the sector, the system card's copy of the block into CD RAM,
+// the game's copy of it elsewhere in CD RAM, one read of it by the screen's
+// code in frame 8,580, and in the same frame the 512-byte sprite table
+// written through the VDC's ports to VRAM words 0x0800 to 0x08FF.
+struct VeskarV1FileSelectTransport {
+    uint32_t ok;
+    uint32_t variant;  // 2
+    char track02_md5[33];
+    uint32_t scsi_generation;  // 12
+    uint32_t lba;              // 4,668
+    uint32_t track02_sector;   // 1,659
+    uint64_t user_offset;      // of the sector's user data in the image, 3,901,984
+    uint64_t block_bytes;      // 195
+    uint32_t sector_hash;      // FNV-1a 32 of the raw sector, 0xFCC73C77
+    uint32_t block_hash;       // of the block, 0xEFAD54B3
+    // The system card's copy and the game's copy of the block.
+    uint32_t first_frame, first_writer, first_writer_physical, first_base;
+    uint32_t second_frame, second_writer, second_writer_physical, second_base;
+    // The screen code's one read of it.
+    uint32_t read_frame, reader, reader_physical;
+    // The sprite table's upload.
+    uint32_t upload_writer, upload_writer_physical;
+    uint64_t setup_writes;  // 13
+    uint64_t data_writes;   // 512
+    uint32_t data_hash;     // 0xA8007F15
+    uint16_t first_word, last_word;  // 0x0800, 0x08FF
+    uint64_t words;                  // 256
+    uint32_t flags[6];               // 1 each
+    uint32_t zero;
+};
+// 1 with the record filled from the traces: the CD trace's READ(6) of
+// generation 12 and raw sector read, the source-write trace's two copies,
+// the read trace's copy, the single-read trace's read and the file-select
+// VDC trace. 0 with the record all zero for another image, a short one, or
+// any line missing, repeated, out of order or with other values.
+int veskar_v1_raw_loader_trace_bind_file_select_encoded_transport(
+    const char *cd_trace, const char *source_write_trace, const char *read_trace,
+    const char *single_read_trace, const char *vdc_trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1FileSelectTransport *out);
 
 // One frame to compose: its VRAM and sprite table snapshots and vertical
 // scroll.

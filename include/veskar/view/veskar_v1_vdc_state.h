@@ -11,12 +11,20 @@ struct VeskarV1VdcState {
     uint16_t bxr, byr, mwr, hsr, hdr, vsr, vdr, vcr, cr;
     uint16_t bat_width, bat_height;  // cells
     uint16_t screen_width, screen_height;
+    // The frame at which a file-select capture took the state, when its
+    // file names one.
+    uint8_t has_frame_end;
+    uint32_t frame_end;
 };
 
-// Parses the two-line text ("GLIMMERAK_VESKAR_VDC_STATE_V1", then the nine
-// registers; only white space after them) and derives the sizes. 0, or -1
-// for any other text, a zero byte inside it, or a scroll or line count out
-// of range.
+// Parses the text: the line "GLIMMERAK_VESKAR_VDC_STATE_V1", one line
+// "vdc=0 bxr=%x byr=%x mwr=%x hsr=%x hdr=%x vsr=%x vdr=%x vcr=%x cr=%x"
+// and at most one "snapshot_frame_end=%u", in any order, each line ending at
+// a line feed (the last may lack it) and matching as a whole, the values in
+// the plain lower-case form; then derives the sizes. 0, or -1 for a missing
+// or repeated line, any other line (an empty one, trailing blanks or a
+// carriage return among them), a zero byte, a register above 0xFFFF, or a
+// scroll or line count out of range.
 int veskar_v1_vdc_state_parse(const char *text, size_t size, VeskarV1VdcState *out);
 // 1 when the state describes the game's screen: a 64x64 map, 320 pixels by
 // 200 lines.

@@ -8,6 +8,7 @@
 #include "gk_bytes.h"
 #include "gk_fnv.h"
 #include "veskar_track02_media.h"
+#include "veskar_v1_vdc_state.h"
 #include "veskar_v1_trace_grammar.h"
 #include "veskar_v1_track02.h"
 #include "veskar_v1_vram_trace_replay.h"
@@ -176,6 +177,19 @@ int vkr_trace_compose_file_select_source_frame(const uint8_t *vram, uint64_t vra
     return 1;
 }
 
+int vkr_trace_file_select_frame_end_state(const char *state_text, uint32_t frame, uint32_t scroll) {
+    VeskarV1VdcState s;
+    if (!state_text ||
+        veskar_v1_vdc_state_parse(state_text, std::strlen(state_text), &s) != 0 ||
+        !s.has_frame_end)
+        return 0;
+    return s.frame_end == frame && s.bxr == 0 && s.byr == scroll && s.mwr == 0x10 &&
+                   s.hsr == 0x202 && s.hdr == 0x41F && s.vsr == 0xF02 && s.vdr == 0xEF &&
+                   s.vcr == 4 && s.cr == 0xC8
+               ? 1
+               : 0;
+}
+
 int veskar_v1_raw_loader_trace_bind_file_select_text_source(const uint8_t *track02, uint64_t length,
                                                             const char *track02_md5,
                                                             VeskarV1FileSelectTextSource *out) {
@@ -206,6 +220,217 @@ int veskar_v1_raw_loader_trace_bind_file_select_text_source(const uint8_t *track
     r.play_hash = 0xEF1550ADu;
     r.load_hash = 0xAA654403u;
     r.flags[0] = r.flags[1] = 1;
+    *out = r;
+    return 1;
+}
+
+namespace {
+
+constexpr uint64_t kRawSector = 2352;
+constexpr uint32_t kBlockSector = 1659;
+constexpr uint32_t kBlockLba = VKR_TRACK02_FIRST_LBA + kBlockSector;
+constexpr uint32_t kScsiGeneration = 12;
+constexpr uint32_t kSectorHash = 0xFCC73C77u, kSpanHash = 0xF58A8575u, kBlockHash = 0xEFAD54B3u;
+constexpr uint32_t kFrame = 8580;
+// The game's code runs at its logical address plus this in the file-select
+// traces; the VDC's ports sit at this physical address plus the port.
+constexpr uint32_t kCodePhysical = 0x100000;
+constexpr uint32_t kVdcPorts = 0x1FE000;
+constexpr uint32_t kSatHash = 0xA8007F15u;
+constexpr uint16_t kSatWord = 0x0800;
+
+constexpr const char *kVdcHeader = "source=mednafen-pce-instrumented-file-select-vdc";
+// Only the first seven values: the registers after them are not read.
+constexpr const char *kVdcWrite =
+    "file_select_vdc_write sequence=%u frame=%u logical_address=%x physical_address=%x value=%x "
+    "writer_pc=%x writer_physical_pc=%x%*[^\n]%n";
+
+// The writes before the sprite table's bytes: vertical scroll 0x00E8,
+// horizontal scroll 0, control 0x00C8, write address 0x0800, then the data
+// register.
+struct SetupWrite {
+    uint32_t port, value, writer;
+};
+constexpr SetupWrite kSetup[13] = {
+    {0, 0x08, 0x4993}, {2, 0xE8, 0x4999}, {3, 0x00, 0x499F}, {0, 0x07, 0x49A6}, {2, 0x00, 0x49AC},
+    {3, 0x00, 0x49B2}, {0, 0x05, 0x4934}, {2, 0xC8, 0x4939}, {3, 0x00, 0x4942}, {0, 0x00, 0x50FB},
+    {2, 0x00, 0x5101}, {3, 0x08, 0x5107}, {0, 0x02, 0x5109}};
+constexpr uint32_t kUploadWriter = 0x5110;
+
+// The READ(6) of the block's sector and the raw sector delivered for it,
+// each exactly once with the values the disc gives.
+bool cd_trace_ok(const char *trace) {
+    if (!*trace) return false;
+    const char *cursor = trace, *line = nullptr;
+    size_t n = 0;
+    int reads = 0, sectors = 0;
+    while (vkr_trace_next_line(&cursor, &line, &n)) {
+        VkrTraceFields f;
+        if (vkr_trace_match_line(line, n,
+                                 "scsi_read_command generation=%u opcode=%x cdb=%*12s start_lba=%u "
+                                 "sector_count=%u%n",
+                                 &f)) {
+            if (f.value[0] != kScsiGeneration) continue;
+            if (f.value[1] != 8 || f.value[2] != kBlockLba || f.value[3] != 1) return false;
+            ++reads;
+        } else if (vkr_trace_match_line(line, n,
+                                        "cd_interface_raw_sector_read lba=%u bytes=%u "
+                                        "sector_fnv1a=%x span_offset=%u span_bytes=%u "
+                                        "span_fnv1a=%x%n",
+                                        &f)) {
+            if (f.value[0] != kBlockLba) continue;
+            if (f.value[1] != kRawSector || f.value[2] != kSectorHash || f.value[3] != 0 ||
+                f.value[4] != 32 || f.value[5] != kSpanHash)
+                return false;
+            ++sectors;
+        }
+    }
+    return reads == 1 && sectors == 1;
+}
+
+// The one read line of the single-read trace: the screen's code reading
+// byte 27 of the game's copy. Its frame, or 0.
+uint32_t single_read_frame(const char *trace) {
+    const char *cursor = trace, *line = nullptr;
+    size_t n = 0;
+    int reads = 0;
+    uint32_t frame = 0;
+    while (vkr_trace_next_line(&cursor, &line, &n)) {
+        VkrTraceFields f;
+        if (!vkr_trace_match_line(line, n, kRead, &f)) continue;
+        if (++reads > 1 || f.value[2] != 0x7D58 || f.value[3] != 0xD1D58 || f.value[4] != 2 ||
+            f.value[5] != 0x514B || f.value[6] != 0x514B + kCodePhysical)
+            return 0;
+        frame = (uint32_t)f.value[1];
+    }
+    return reads == 1 ? frame : 0;
+}
+
+// The VDC trace's writes: the setup, then the sprite table's 512 bytes
+// through a model of the VDC's ports. 1 with the bytes and the words'
+// first and last addresses.
+bool vdc_upload_ok(const char *trace, uint8_t *data, uint16_t *first_word, uint16_t *last_word) {
+    const char *cursor = trace, *line = nullptr;
+    size_t n = 0;
+    int headers = 0;
+    uint64_t k = 0, words = 0;
+    uint32_t reg = 0, address = 0;
+    bool pending = false;
+    while (vkr_trace_next_line(&cursor, &line, &n)) {
+        if (vkr_trace_line_is(line, n, kVdcHeader)) {
+            ++headers;
+            continue;
+        }
+        VkrTraceFields f;
+        if (!vkr_trace_match_line(line, n, kVdcWrite, &f)) continue;
+        const uint64_t physical = f.value[3], value = f.value[4], writer = f.value[5];
+        if (f.value[0] != k || f.value[1] != kFrame || value > 0xFF || physical < kVdcPorts ||
+            physical > kVdcPorts + 3 || f.value[6] != writer + kCodePhysical)
+            return false;
+        const uint32_t port = (uint32_t)(physical - kVdcPorts);
+        if (k < 13) {
+            if (port != kSetup[k].port || value != kSetup[k].value || writer != kSetup[k].writer)
+                return false;
+        } else {
+            const uint64_t j = k - 13;
+            if (j >= VKR_FILE_SELECT_SAT_BYTES || writer != kUploadWriter ||
+                port != (j % 2 ? 3u : 2u))
+                return false;
+            data[j] = (uint8_t)value;
+        }
+        if (port == 0) {
+            reg = (uint32_t)value & 0x1F;
+        } else if (port == 2 && reg == 0) {
+            address = (address & 0xFF00) | (uint32_t)value;
+        } else if (port == 2 && reg == 2) {
+            pending = true;
+        } else if (port == 3 && reg == 0) {
+            address = (address & 0x00FF) | ((uint32_t)value << 8);
+        } else if (port == 3 && reg == 2 && pending) {
+            if (words == 0) *first_word = (uint16_t)address;
+            *last_word = (uint16_t)address;
+            ++words;
+            address = (address + 1) & 0xFFFF;
+            pending = false;
+        }
+        ++k;
+    }
+    return headers == 1 && k == 13 + VKR_FILE_SELECT_SAT_BYTES &&
+           words == VKR_FILE_SELECT_SAT_BYTES / 2 && *first_word == kSatWord &&
+           *last_word == kSatWord + 0xFF;
+}
+
+}  // namespace
+
+int veskar_v1_raw_loader_trace_bind_file_select_encoded_transport(
+    const char *cd_trace, const char *source_write_trace, const char *read_trace,
+    const char *single_read_trace, const char *vdc_trace, const uint8_t *track02, uint64_t length,
+    const char *track02_md5, VeskarV1FileSelectTransport *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!cd_trace || !source_write_trace || !read_trace || !single_read_trace || !vdc_trace ||
+        !track02 || !track02_md5 || veskar_v1_track02_variant_for_md5(track02_md5) != 2 ||
+        length % kRawSector != 0 || length / kRawSector <= kBlockSector)
+        return 0;
+    const uint8_t *sector = track02 + (uint64_t)kBlockSector * kRawSector;
+    const uint8_t *block = sector + 16;
+    if (gk_fnv1a32(sector, kRawSector) != kSectorHash ||
+        gk_fnv1a32(block, VKR_FILE_SELECT_BLOCK_BYTES) != kBlockHash || !cd_trace_ok(cd_trace))
+        return 0;
+    const uint32_t read_frame = single_read_frame(single_read_trace);
+    uint8_t data[VKR_FILE_SELECT_SAT_BYTES] = {};
+    uint16_t first_word = 0, last_word = 0;
+    if (read_frame != kFrame || !vdc_upload_ok(vdc_trace, data, &first_word, &last_word)) return 0;
+    // The system card's copy into CD RAM, the game's copy out of it, and the
+    // game's reads of the first, in that order and before the screen reads
+    // its copy.
+    uint32_t first_frame = 0, first_physical = 0, second_frame = 0, second_physical = 0,
+             copy_read_frame = 0, copy_read_physical = 0;
+    if (!vkr_trace_find_file_select_ram_span(source_write_trace, "file_select_source_write",
+                                             0xEA9E, 0xDDC5B, block, &first_frame,
+                                             &first_physical) ||
+        first_physical != 0x0A9E ||
+        !vkr_trace_find_file_select_ram_span(source_write_trace, "file_select_source_write",
+                                             0x3446, 0xD1D3D, block, &second_frame,
+                                             &second_physical) ||
+        second_physical != 0x1F1446 ||
+        !vkr_trace_find_file_select_ram_span(read_trace, "file_select_read", 0x3446, 0xDDC5B,
+                                             block, &copy_read_frame, &copy_read_physical) ||
+        copy_read_physical != 0x1F1446 || !(first_frame < second_frame) ||
+        copy_read_frame != second_frame || !(second_frame < read_frame))
+        return 0;
+    if (gk_fnv1a32(data, sizeof data) != kSatHash) return 0;
+    VeskarV1FileSelectTransport r{};
+    r.ok = 1;
+    r.variant = 2;
+    std::snprintf(r.track02_md5, sizeof r.track02_md5, "%s", track02_md5);
+    r.scsi_generation = kScsiGeneration;
+    r.lba = kBlockLba;
+    r.track02_sector = kBlockSector;
+    r.user_offset = (uint64_t)kBlockSector * kRawSector + 16;
+    r.block_bytes = VKR_FILE_SELECT_BLOCK_BYTES;
+    r.sector_hash = kSectorHash;
+    r.block_hash = kBlockHash;
+    r.first_frame = first_frame;
+    r.first_writer = 0xEA9E;
+    r.first_writer_physical = first_physical;
+    r.first_base = 0xDDC5B;
+    r.second_frame = second_frame;
+    r.second_writer = 0x3446;
+    r.second_writer_physical = second_physical;
+    r.second_base = 0xD1D3D;
+    r.read_frame = read_frame;
+    r.reader = 0x514B;
+    r.reader_physical = 0x514B + kCodePhysical;
+    r.upload_writer = kUploadWriter;
+    r.upload_writer_physical = kUploadWriter + kCodePhysical;
+    r.setup_writes = 13;
+    r.data_writes = VKR_FILE_SELECT_SAT_BYTES;
+    r.data_hash = kSatHash;
+    r.first_word = first_word;
+    r.last_word = last_word;
+    r.words = VKR_FILE_SELECT_SAT_BYTES / 2;
+    for (uint32_t &flag : r.flags) flag = 1;
     *out = r;
     return 1;
 }

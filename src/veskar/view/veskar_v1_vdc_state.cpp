@@ -6,6 +6,7 @@
 
 #include "fsp_user_file.h"
 #include "gk_fnv.h"
+#include "veskar_v1_trace_grammar.h"
 
 namespace {
 
@@ -14,40 +15,45 @@ const char k_kind[] = "capture file";
 // A state file is two short lines; anything far beyond is not one.
 constexpr uint64_t k_state_limit = 64u << 10;
 
-bool only_blank(const char *p) {
-    for (; *p; ++p) {
-        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int veskar_v1_vdc_state_parse(const char *text, size_t size, VeskarV1VdcState *out) {
     if (!text || !out) return -1;
     if (std::memchr(text, '\0', size)) return -1;
-    // Line 1: the magic, at most 63 characters.
-    const char *nl = static_cast<const char *>(std::memchr(text, '\n', size));
-    if (!nl) return -1;
-    size_t len = (size_t)(nl - text);
-    if (len > 0 && text[len - 1] == '\r') --len;
-    if (len != sizeof k_magic - 1 || std::memcmp(text, k_magic, len) != 0) return -1;
-    // The rest as a terminated copy, so the scan cannot run past the bytes.
-    const size_t rest = size - (size_t)(nl + 1 - text);
-    char *line = static_cast<char *>(std::malloc(rest + 1));
-    if (!line) return -1;
-    std::memcpy(line, nl + 1, rest);
-    line[rest] = '\0';
-    unsigned v[9] = {};
-    int end = -1;
-    const int got = std::sscanf(line,
-                                "vdc=0 bxr=%4x byr=%4x mwr=%4x hsr=%4x hdr=%4x vsr=%4x vdr=%4x "
-                                "vcr=%4x cr=%4x%n",
-                                &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8],
-                                &end);
-    const bool ok = got == 9 && end > 0 && only_blank(line + end);
-    std::free(line);
-    if (!ok) return -1;
+    // A terminated copy, so the line reader stops at the text's end.
+    char *copy = static_cast<char *>(std::malloc(size + 1));
+    if (!copy) return -1;
+    std::memcpy(copy, text, size);
+    copy[size] = '\0';
+    const char *cursor = copy, *line = nullptr;
+    size_t n = 0;
+    int headers = 0, states = 0, frames = 0, others = 0;
+    VkrTraceFields regs = {}, frame = {};
+    while (vkr_trace_next_line(&cursor, &line, &n)) {
+        VkrTraceFields f;
+        if (vkr_trace_line_is(line, n, k_magic)) {
+            ++headers;
+        } else if (vkr_trace_match_line(line, n,
+                                        "vdc=%u bxr=%x byr=%x mwr=%x hsr=%x hdr=%x vsr=%x vdr=%x "
+                                        "vcr=%x cr=%x%n",
+                                        &f)) {
+            ++states;
+            regs = f;
+        } else if (vkr_trace_match_line(line, n, "snapshot_frame_end=%u%n", &f)) {
+            ++frames;
+            frame = f;
+        } else {
+            ++others;
+        }
+    }
+    std::free(copy);
+    if (headers != 1 || states != 1 || frames > 1 || others) return -1;
+    const uint64_t *v = regs.value + 1;
+    // Only the first VDC's state is taken.
+    if (regs.value[0] != 0) return -1;
+    for (int i = 0; i < 9; ++i) {
+        if (v[i] > 0xFFFF) return -1;
+    }
     if (v[0] > 1023 || v[1] > 511 || v[6] > 511) return -1;
     VeskarV1VdcState s = {};
     s.bxr = (uint16_t)v[0];
@@ -64,6 +70,8 @@ int veskar_v1_vdc_state_parse(const char *text, size_t size, VeskarV1VdcState *o
     s.bat_height = (s.mwr & 0x40) ? 64 : 32;
     s.screen_width = (uint16_t)((s.hdr & 0x7F) * 8 + 8);
     s.screen_height = (uint16_t)(s.vdr + 1);
+    s.has_frame_end = frames ? 1 : 0;
+    s.frame_end = frames ? (uint32_t)frame.value[0] : 0;
     *out = s;
     return 0;
 }

@@ -8,16 +8,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "allocation_hooks.h"
 #include "golden.h"
+#include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "veskar_capture_run.h"
 #include "veskar_disc_builder.h"
 #include "veskar_row_catalogue.h"
 #include "veskar_track02_media.h"
+#include "veskar_v1_trace_grammar.h"
+#include "veskar_v1_vdc_state.h"
 
 namespace {
 
@@ -436,4 +441,208 @@ TEST(VeskarFileSelectTextSource, TheThreeEntriesTextsInTheUsBin) {
     EXPECT_EQ(bind(d.jp_bin, veskar_v1_track02_md5_for_variant(1), &t), 0);
     EXPECT_EQ(bind(d.us_bin.substr(0, 2968499 + 22), us, &t), 0);
     EXPECT_EQ(bind(d.us_bin, nullptr, &t), 0);
+}
+
+namespace {
+
+std::string read_back(const std::string &path) {
+    size_t n = 0;
+    char *text = vkr_trace_read_file(path.c_str(), &n);
+    std::string out = text ? std::string(text, n) : std::string();
+    std::free(text);
+    return out;
+}
+
+// The line of a trace that starts with `start`, replaced by `with` (or
+// removed when it is empty); the text unchanged when no line starts so.
+std::string edit_line(const std::string &trace, const std::string &start, const std::string &with) {
+    size_t at = trace.compare(0, start.size(), start) == 0 ? 0 : trace.find("\n" + start);
+    if (at == std::string::npos) return trace;
+    if (at) ++at;
+    const size_t end = trace.find('\n', at);
+    return trace.substr(0, at) + with + (with.empty() ? "" : "\n") + trace.substr(end + 1);
+}
+
+std::string replace_all(std::string text, const std::string &from, const std::string &to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+TEST(VeskarFileSelectTransport, TheWritersTracesBindTheBlockAndTheSpriteTableUpload) {
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install(gktest::veskar::catalogue_text(), &error)) << error;
+    const gktest::veskar::Disc &d = gktest::veskar::disc();
+    const char *us = veskar_v1_track02_md5_for_variant(2);
+    gktest::TempDir dir;
+    ASSERT_TRUE(gktest::veskar::write_file_select_run(dir.file("captures"), gktest::veskar::file_select_run()));
+    gktest::veskar::FileSelectRun run;
+    run.cd = read_back(dir.file("captures/us-file-select-cd.txt"));
+    run.source_write = read_back(dir.file("captures/us-file-select-source-write.txt"));
+    run.read = read_back(dir.file("captures/us-file-select-read.txt"));
+    run.single_read = read_back(dir.file("captures/us-file-select-single-read.txt"));
+    run.vdc = read_back(dir.file("captures/us-file-select-vdc.txt"));
+    auto bind = [&](const gktest::veskar::FileSelectRun &r, const std::string &image, const char *md5,
+                    VeskarV1FileSelectTransport *out) {
+        return veskar_v1_raw_loader_trace_bind_file_select_encoded_transport(
+            r.cd.c_str(), r.source_write.c_str(), r.read.c_str(), r.single_read.c_str(), r.vdc.c_str(),
+            reinterpret_cast<const uint8_t *>(image.data()), image.size(), md5, out);
+    };
+    VeskarV1FileSelectTransport t;
+    ASSERT_EQ(bind(run, d.us_bin, us, &t), 1);
+    EXPECT_EQ(t.ok, 1u);
+    EXPECT_EQ(t.variant, 2u);
+    EXPECT_STREQ(t.track02_md5, us);
+    EXPECT_EQ(t.scsi_generation, 12u);
+    EXPECT_EQ(t.lba, 4668u);
+    EXPECT_EQ(t.track02_sector, 1659u);
+    EXPECT_EQ(t.user_offset, 3901984u);
+    EXPECT_EQ(t.block_bytes, 195u);
+    EXPECT_EQ(t.sector_hash, 0xFCC73C77u);
+    EXPECT_EQ(t.block_hash, 0xEFAD54B3u);
+    EXPECT_EQ(t.first_frame, 8564u);
+    EXPECT_EQ(t.first_writer, 0xEA9Eu);
+    EXPECT_EQ(t.first_writer_physical, 0x0A9Eu);
+    EXPECT_EQ(t.first_base, 0xDDC5Bu);
+    EXPECT_EQ(t.second_frame, 8571u);
+    EXPECT_EQ(t.second_writer, 0x3446u);
+    EXPECT_EQ(t.second_writer_physical, 0x1F1446u);
+    EXPECT_EQ(t.second_base, 0xD1D3Du);
+    EXPECT_EQ(t.read_frame, 8580u);
+    EXPECT_EQ(t.reader, 0x514Bu);
+    EXPECT_EQ(t.reader_physical, 0x10514Bu);
+    EXPECT_EQ(t.upload_writer, 0x5110u);
+    EXPECT_EQ(t.upload_writer_physical, 0x105110u);
+    EXPECT_EQ(t.setup_writes, 13u);
+    EXPECT_EQ(t.data_writes, 512u);
+    EXPECT_EQ(t.data_hash, 0xA8007F15u);
+    EXPECT_EQ(t.first_word, 0x0800u);
+    EXPECT_EQ(t.last_word, 0x08FFu);
+    EXPECT_EQ(t.words, 256u);
+    for (uint32_t f : t.flags) EXPECT_EQ(f, 1u);
+    EXPECT_EQ(t.zero, 0u);
+
+    // Each edit alone fails the binder and leaves its record all zero.
+    using Run = gktest::veskar::FileSelectRun;
+    const std::string sector_line = "cd_interface_raw_sector_read lba=4668";
+    const std::string data_line = "file_select_vdc_write sequence=13 ";
+    const std::string setup_line = "file_select_vdc_write sequence=11 ";
+    const struct {
+        const char *what;
+        std::function<void(Run &)> edit;
+    } edits[] = {
+        {"generation 12 reading another sector",
+         [](Run &r) { r.cd = replace_all(r.cd, "cdb=0800123c0100 start_lba=4668", "cdb=0800123d0100 start_lba=4669"); }},
+        {"the raw sector delivered twice",
+         [&](Run &r) { r.cd += r.cd.substr(r.cd.find(sector_line)); }},
+        {"the raw sector's span with another digest",
+         [](Run &r) { r.cd = replace_all(r.cd, "span_bytes=32 span_fnv1a=f58a8575", "span_bytes=32 span_fnv1a=f58a8576"); }},
+        {"a CD trace with no lines", [](Run &r) { r.cd.clear(); }},
+        {"the screen's read in frame 8,581",
+         [](Run &r) { r.single_read = replace_all(r.single_read, "frame=8580", "frame=8581"); }},
+        {"a second read in the single-read trace", [](Run &r) { r.single_read += r.single_read; }},
+        {"the game's reads of the block in another frame than its stores",
+         [](Run &r) { r.read = replace_all(r.read, "frame=8571", "frame=8572"); }},
+        {"the system card's copy in the game's frame",
+         [](Run &r) { r.source_write = replace_all(r.source_write, "frame=8564", "frame=8571"); }},
+        {"a second VDC header",
+         [](Run &r) { r.vdc = "source=mednafen-pce-instrumented-file-select-vdc\n" + r.vdc; }},
+        {"a VDC write out of sequence",
+         [&](Run &r) { r.vdc = edit_line(r.vdc, data_line, ""); }},
+        {"the write address's high byte to the data port's low byte",
+         [&](Run &r) {
+             r.vdc = edit_line(r.vdc, setup_line,
+                               "file_select_vdc_write sequence=11 frame=8580 logical_address=2 "
+                               "physical_address=1fe002 value=8 writer_pc=5107 writer_physical_pc=105107");
+         }},
+        {"the first data byte to the high port",
+         [&](Run &r) {
+             const size_t at = r.vdc.find(data_line);
+             const size_t end = r.vdc.find('\n', at);
+             r.vdc.replace(at, end - at,
+                           replace_all(replace_all(r.vdc.substr(at, end - at), "logical_address=2 ",
+                                                   "logical_address=3 "),
+                                       "physical_address=1fe002", "physical_address=1fe003"));
+         }},
+        {"one sprite table byte changed",
+         [&](Run &r) {
+             const size_t at = r.vdc.find("value=", r.vdc.find(data_line));
+             r.vdc.replace(at, 7, r.vdc[at + 6] == '1' ? "value=2" : "value=1");
+         }},
+        {"the upload's last write missing",
+         [](Run &r) { r.vdc = r.vdc.substr(0, r.vdc.rfind("file_select_vdc_write")); }},
+    };
+    for (const auto &e : edits) {
+        Run edited = run;
+        e.edit(edited);
+        ASSERT_NE(edited.cd + edited.source_write + edited.read + edited.single_read + edited.vdc,
+                  run.cd + run.source_write + run.read + run.single_read + run.vdc)
+            << e.what;
+        EXPECT_EQ(bind(edited, d.us_bin, us, &t), 0) << e.what;
+        EXPECT_EQ(t.ok, 0u) << e.what;
+        EXPECT_EQ(t.first_frame, 0u) << e.what;
+    }
+    // A byte of the block changed in the image, with traces made from it or
+    // not; the Japanese BIN; an image that ends before the sector.
+    std::string changed = d.us_bin;
+    changed[1659 * 2352 + 16 + 100] ^= 0x01;
+    EXPECT_EQ(bind(run, changed, us, &t), 0);
+    EXPECT_EQ(bind(gktest::veskar::make_file_select_run(changed), changed, us, &t), 0);
+    EXPECT_EQ(bind(run, d.jp_bin, veskar_v1_track02_md5_for_variant(1), &t), 0);
+    EXPECT_EQ(bind(run, d.us_bin.substr(0, 1659 * 2352), us, &t), 0);
+    EXPECT_EQ(veskar_v1_raw_loader_trace_bind_file_select_encoded_transport(
+                  run.cd.c_str(), run.source_write.c_str(), nullptr, run.single_read.c_str(), run.vdc.c_str(),
+                  reinterpret_cast<const uint8_t *>(d.us_bin.data()), d.us_bin.size(), us, &t),
+              0);
+}
+
+TEST(VeskarFileSelectFrameEndState, TheStateOfOneFrameAndTheSharedReaderOnTheSameTexts) {
+    const gktest::veskar::FileSelectRun &run = gktest::veskar::file_select_run();
+    const std::string good = run.state[1];
+    ASSERT_EQ(good,
+              "GLIMMERAK_VESKAR_VDC_STATE_V1\n"
+              "vdc=0 bxr=0 byr=e8 mwr=10 hsr=202 hdr=41f vsr=f02 vdr=ef vcr=4 cr=c8\n"
+              "snapshot_frame_end=8580\n");
+    const std::string header = "GLIMMERAK_VESKAR_VDC_STATE_V1\n";
+    const std::string vdc = "vdc=0 bxr=0 byr=e8 mwr=10 hsr=202 hdr=41f vsr=f02 vdr=ef vcr=4 cr=c8\n";
+    const std::string end = "snapshot_frame_end=8580\n";
+    // Each text checked as frame 8,580's state with scroll 232, and read by
+    // the shared reader.
+    const struct {
+        const char *what;
+        std::string text;
+        int state, parse;
+    } cases[] = {
+        {"the writer's file", good, 1, 0},
+        {"its lines in another order", end + vdc + header, 1, 0},
+        {"the last line without its line feed", good.substr(0, good.size() - 1), 1, 0},
+        {"an empty line at the end", good + "\n", 0, -1},
+        {"an empty line between", header + vdc + "\n" + end, 0, -1},
+        {"a second vdc= line", good + vdc, 0, -1},
+        {"a second frame line", good + end, 0, -1},
+        {"a second header", header + good, 0, -1},
+        {"a line of another kind", good + "note=1\n", 0, -1},
+        {"a blank after the registers", header + vdc.substr(0, vdc.size() - 1) + " \n" + end, 0, -1},
+        {"carriage returns", replace_all(good, "\n", "\r\n"), 0, -1},
+        {"the second VDC", header + "vdc=1" + vdc.substr(5) + end, 0, -1},
+        {"a register wider than 16 bits", replace_all(good, "cr=c8", "cr=100c8"), 0, -1},
+        {"no frame line", header + vdc, 0, 0},
+        {"another frame", replace_all(good, "=8580", "=8581"), 0, 0},
+        {"another scroll (frame 8,579's)", replace_all(good, "byr=e8", "byr=e9"), 0, 0},
+        {"another control register", replace_all(good, "cr=c8", "cr=c9"), 0, 0},
+        {"another map width", replace_all(good, "mwr=10", "mwr=50"), 0, 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(vkr_trace_file_select_frame_end_state(c.text.c_str(), 8580, 232), c.state) << c.what;
+        VeskarV1VdcState s;
+        EXPECT_EQ(veskar_v1_vdc_state_parse(c.text.data(), c.text.size(), &s), c.parse) << c.what;
+    }
+    // The writer's frames on each side, each with its own scroll only.
+    EXPECT_EQ(vkr_trace_file_select_frame_end_state(run.state[0].c_str(), 8579, 233), 1);
+    EXPECT_EQ(vkr_trace_file_select_frame_end_state(run.state[0].c_str(), 8579, 232), 0);
+    EXPECT_EQ(vkr_trace_file_select_frame_end_state(run.state[2].c_str(), 8581, 232), 1);
+    EXPECT_EQ(vkr_trace_file_select_frame_end_state(nullptr, 8580, 232), 0);
 }

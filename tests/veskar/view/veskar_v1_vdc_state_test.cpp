@@ -18,7 +18,7 @@ std::string state(const char *mwr = "0050", const char *hdr = "0027", const char
            " hsr=0202 hdr=" + hdr + " vsr=0f02 vdr=" + vdr + " vcr=0003 cr=00cc" + tail;
 }
 
-TEST(VeskarVdcState, ParsesTheTwoLinesAndDerivesTheSizes) {
+TEST(VeskarVdcState, ParsesTheLinesAndDerivesTheSizes) {
     VeskarV1VdcState s;
     const std::string good = state();
     ASSERT_EQ(veskar_v1_vdc_state_parse(good.data(), good.size(), &s), 0);
@@ -35,7 +35,12 @@ TEST(VeskarVdcState, ParsesTheTwoLinesAndDerivesTheSizes) {
         int result;
         int game_screen;
     } cases[] = {
-        {state("0050", "0027", "00c7", "\r\n \t\n"), 0, 1},
+        // Every line matches as a whole: a carriage return, a line of
+        // blanks or an empty line is a line of no kind.
+        {state("0050", "0027", "00c7", "\r\n"), -1, 0},
+        {state("0050", "0027", "00c7", "\n \t\n"), -1, 0},
+        {state("0050", "0027", "00c7", "\n\n"), -1, 0},
+        {state("0050", "0027", "00c7", "\nsnapshot_frame_end=8580\n"), 0, 1},
         {state("0000"), 0, 0},                    // 32x32 map
         {state("0070"), 0, 0},                    // 128x64 map
         {state("0050", "001f"), 0, 0},            // 256 pixels
