@@ -130,3 +130,72 @@ void vkr_trace_file_select_frames_free(uint16_t **frames, int count);
 // answer makes that allocation fail. Null (the default) fails nothing.
 typedef int (*VkrFileSelectAllocationFaultHook)(int allocation);
 void vkr_trace_file_select_set_allocation_fault_hook(VkrFileSelectAllocationFaultHook hook);
+
+// The one-line scroll between frames 8,579 and 8,581 of the file-select
+// screen: the same VRAM, palette and sprite table composed at scrolls 233
+// and 232, differing only in background cells.
+struct VeskarV1FileSelectScrollTransition {
+    uint32_t ok;
+    uint32_t variant;  // 2
+    char track02_md5[33];
+    uint32_t frames[3];             // 8,579, 8,580, 8,581
+    uint16_t scrolls[2];            // 233, 232
+    uint16_t writers[3];            // 0x4993, 0x4999, 0x499F
+    uint32_t vram_hash;             // 0x832B4D13
+    uint32_t palette_hash;          // 0x5376A91B
+    uint32_t sat_hash;              // 0xA8007F15
+    uint32_t cell_hashes[2];        // 0xAF183E0D, 0x7622AEE1
+    uint32_t cell_palette_hashes[2];  // 0x68FE4A69, 0x8F1CF573
+    uint64_t non_transparent[2];    // 43,047, 43,087
+    uint64_t sprite_cells;          // of frame 8,579: 24,576
+    uint64_t differing;             // 12,644
+    uint64_t differing_with_sprite;  // 0
+    uint16_t columns[2];            // 32, 223
+    uint16_t rows[2];               // 64, 175
+    uint32_t flags[5];              // 1 each
+    uint32_t zero;
+};
+
+// The scroll driver's code and RAM and the two phases of its scroll
+// variable writes.
+struct VeskarV1FileSelectScrollDriver {
+    uint32_t ok;
+    uint32_t variant;  // 2
+    char track02_md5[33];
+    uint32_t code_hash;                 // 0x0408D000
+    uint32_t ram_hash;                  // 0x6908B113
+    uint16_t scroll_variable;           // 0x2210
+    uint16_t scroll_load;               // 0x4993
+    uint16_t scroll_ram_writer;         // 0x4184
+    uint16_t even_control_writer;       // 0x4A7B
+    uint32_t odd_control_writer;        // 0x4A80
+    uint32_t first_scroll_ram_frame;    // 8,522
+    uint32_t transport_frame;           // 8,580
+    uint32_t last_scroll_ram_frame;     // 9,666
+    uint32_t last_control_frame;        // 9,668, of the first phase
+    uint32_t frame_step;                // 8
+    uint32_t scroll_ram_steps;          // 144
+    uint32_t control_steps;             // 144
+    uint32_t setup_frame;               // 10,632
+    uint32_t last_second_phase_frame;   // 11,274
+    uint32_t final_frame;               // 11,578
+    uint32_t second_phase_frame_step;   // 10
+    uint32_t second_phase_steps;        // 64
+    uint16_t scroll_values[2];          // first old 240, last new 96
+    uint16_t control_values[2];         // first old 144, last new 0
+    uint16_t second_phase_values[2];    // first old 64, last new 0
+    uint16_t second_phase_writers[2];   // 0x4B1B, 0x4B20
+    uint32_t flags[5];                  // 1 each
+    uint32_t zero;
+};
+
+// Code snapshot (logical 0x4000 to 0x7FFF, 16,384 bytes) and RAM snapshot
+// (logical 0x2000 to 0x3FFF, 8,192 bytes) of the driver, and its traces: the
+// scroll RAM trace's first 433 lines and the scroll control trace's lines 0
+// to 288 and 2,340 to 2,477 are checked write by write, every other line
+// only for its sequence number. 1 with the record filled; 0 with it all
+// zero otherwise.
+int veskar_v1_raw_loader_trace_bind_file_select_scroll_driver(
+    const VeskarV1FileSelectScrollTransition *transition, const uint8_t *code, uint64_t code_length,
+    const uint8_t *ram, uint64_t ram_length, const char *scroll_ram_trace,
+    const char *scroll_control_trace, VeskarV1FileSelectScrollDriver *out);

@@ -1,0 +1,290 @@
+// The file-select screen's scroll driver on the captured run's code and RAM
+// snapshots and scroll traces (veskar_file_select_scroll_run.h), and on
+// edits of them, one check each.
+#include "veskar_v1_file_select.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "veskar_disc_builder.h"
+#include "veskar_disc_words.h"
+#include "veskar_file_select_scroll_run.h"
+#include "veskar_row_catalogue.h"
+#include "veskar_track02_media.h"
+
+namespace {
+
+using gktest::veskar::FileSelectScrollRun;
+
+// A scroll transition record as its binder leaves it accepted; the driver
+// reads its head, middle frame and first flag.
+VeskarV1FileSelectScrollTransition accepted_transition() {
+    VeskarV1FileSelectScrollTransition t{};
+    t.ok = 1;
+    t.variant = 2;
+    std::snprintf(t.track02_md5, sizeof t.track02_md5, "%s", veskar_v1_track02_md5_for_variant(2));
+    t.frames[0] = 8579;
+    t.frames[1] = 8580;
+    t.frames[2] = 8581;
+    for (uint32_t &f : t.flags) f = 1;
+    return t;
+}
+
+int bind(const FileSelectScrollRun &s, VeskarV1FileSelectScrollDriver *out,
+         const VeskarV1FileSelectScrollTransition &t = accepted_transition()) {
+    return veskar_v1_raw_loader_trace_bind_file_select_scroll_driver(
+        &t, reinterpret_cast<const uint8_t *>(s.code.data()), s.code.size(),
+        reinterpret_cast<const uint8_t *>(s.ram.data()), s.ram.size(), s.scroll_ram_trace.c_str(),
+        s.scroll_control_trace.c_str(), out);
+}
+
+using gktest::veskar::all_zero;
+
+std::vector<std::string> split(const std::string &trace) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < trace.size()) {
+        const size_t end = trace.find('\n', at);
+        lines.push_back(trace.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::string join(const std::vector<std::string> &lines) {
+    std::string t;
+    for (const std::string &l : lines) t += l + "\n";
+    return t;
+}
+
+// Write `write` (line write + 1, after the header) of a trace replaced by
+// one line (its line feed dropped).
+std::string with_write(const std::string &trace, size_t write, const std::string &line) {
+    std::vector<std::string> lines = split(trace);
+    lines.at(write + 1) = line.substr(0, line.find('\n'));
+    return join(lines);
+}
+
+// Text `from` replaced by `to` in write `write` of a trace.
+std::string edit_write(const std::string &trace, size_t write, const std::string &from,
+                       const std::string &to) {
+    std::vector<std::string> lines = split(trace);
+    std::string &l = lines.at(write + 1);
+    const size_t at = l.find(from);
+    if (at == std::string::npos)
+        ADD_FAILURE() << "no " << from << " in " << l;
+    else
+        l.replace(at, from.size(), to);
+    return join(lines);
+}
+
+// A snapshot with its FNV-1a 32 met again through its last eight bytes, so
+// that only the edited bytes differ for the checks.
+void reforce(std::string &bytes, uint32_t target) {
+    std::vector<size_t> tail;
+    for (size_t i = bytes.size() - 8; i < bytes.size(); ++i) tail.push_back(i);
+    ASSERT_TRUE(gktest::veskar::fnv_force_quick(bytes, tail, "", target));
+}
+
+}  // namespace
+
+TEST(VeskarFileSelectScrollDriver, BindsTheCapturedRunsCodeRamAndTraces) {
+    const FileSelectScrollRun &s = gktest::veskar::file_select_scroll_run();
+    // The snapshots' digests, recomputed from the writer's bytes.
+    EXPECT_EQ(gktest::veskar::fnv1a32(s.code), 0x0408D000u);
+    EXPECT_EQ(gktest::veskar::fnv1a32(s.ram), 0x6908B113u);
+    VeskarV1FileSelectScrollDriver r;
+    ASSERT_EQ(bind(s, &r), 1);
+    EXPECT_EQ(r.ok, 1u);
+    EXPECT_EQ(r.variant, 2u);
+    EXPECT_STREQ(r.track02_md5, veskar_v1_track02_md5_for_variant(2));
+    EXPECT_EQ(r.code_hash, 0x0408D000u);
+    EXPECT_EQ(r.ram_hash, 0x6908B113u);
+    EXPECT_EQ(r.scroll_variable, 0x2210);
+    EXPECT_EQ(r.scroll_load, 0x4993);
+    EXPECT_EQ(r.scroll_ram_writer, 0x4184);
+    EXPECT_EQ(r.even_control_writer, 0x4A7B);
+    EXPECT_EQ(r.odd_control_writer, 0x4A80u);
+    const uint32_t frames[] = {r.first_scroll_ram_frame,
+                               r.transport_frame,
+                               r.last_scroll_ram_frame,
+                               r.last_control_frame,
+                               r.frame_step,
+                               r.scroll_ram_steps,
+                               r.control_steps,
+                               r.setup_frame,
+                               r.last_second_phase_frame,
+                               r.final_frame,
+                               r.second_phase_frame_step,
+                               r.second_phase_steps};
+    const uint32_t expected[] = {8522, 8580, 9666, 9668, 8, 144, 144, 10632, 11274, 11578, 10, 64};
+    for (size_t i = 0; i < std::size(frames); ++i) EXPECT_EQ(frames[i], expected[i]) << i;
+    EXPECT_EQ(r.scroll_values[0], 240);
+    EXPECT_EQ(r.scroll_values[1], 96);
+    EXPECT_EQ(r.control_values[0], 144);
+    EXPECT_EQ(r.control_values[1], 0);
+    EXPECT_EQ(r.second_phase_values[0], 64);
+    EXPECT_EQ(r.second_phase_values[1], 0);
+    EXPECT_EQ(r.second_phase_writers[0], 0x4B1B);
+    EXPECT_EQ(r.second_phase_writers[1], 0x4B20);
+    for (uint32_t f : r.flags) EXPECT_EQ(f, 1u);
+    EXPECT_EQ(r.zero, 0u);
+}
+
+// The RAM trace is checked write by write to its line 432 and the control
+// trace to 288 and from 2,340 to 2,477; any other line only for its
+// sequence number.
+TEST(VeskarFileSelectScrollDriver, LinesOutsideThePhasesAreCheckedOnlyForTheirSequence) {
+    const FileSelectScrollRun &run = gktest::veskar::file_select_scroll_run();
+    const std::string ram_kind = "file_select_scroll_ram_write",
+                      control_kind = "file_select_scroll_control_write";
+    auto ram_line = [&](uint32_t l) {
+        return gktest::veskar::scroll_write_line(ram_kind, l, 99, 0x3000, 0x1F1000, 1, 2, 0x7000);
+    };
+    auto control_line = [&](uint32_t c) {
+        return gktest::veskar::scroll_write_line(control_kind, c, 99, 0x3000, 0x1F1000, 1, 2,
+                                                 0x7000);
+    };
+    const struct {
+        const char *what;
+        bool ram;  // else the control trace
+        size_t write;
+        bool binds;
+    } cases[] = {
+        {"RAM line 433", true, 433, true},          {"RAM line 440, the last", true, 440, true},
+        {"RAM line 432", true, 432, false},         {"RAM line 431", true, 431, false},
+        {"control line 289", false, 289, true},     {"control line 1,300", false, 1300, true},
+        {"control line 2,339", false, 2339, true},  {"control line 2,478", false, 2478, true},
+        {"control line 288", false, 288, false},    {"control line 287", false, 287, false},
+        {"control line 2,340", false, 2340, false}, {"control line 2,401", false, 2401, false},
+        {"control line 2,477", false, 2477, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t w = (uint32_t)c.write;
+        FileSelectScrollRun s = run;
+        std::string &trace = c.ram ? s.scroll_ram_trace : s.scroll_control_trace;
+        // Other values under the right sequence number.
+        trace = with_write(trace, c.write, c.ram ? ram_line(w) : control_line(w));
+        VeskarV1FileSelectScrollDriver r;
+        EXPECT_EQ(bind(s, &r), c.binds ? 1 : 0);
+        EXPECT_EQ(all_zero(r), !c.binds);
+        // The right values under another sequence number never bind.
+        s = run;
+        std::string &again = c.ram ? s.scroll_ram_trace : s.scroll_control_trace;
+        again = edit_write(again, c.write, " sequence=" + std::to_string(w) + " ",
+                           " sequence=" + std::to_string(w + 1) + " ");
+        EXPECT_EQ(bind(s, &r), 0);
+        EXPECT_TRUE(all_zero(r));
+    }
+}
+
+// Whole-trace rules: one header, nothing but writes besides it, enough
+// writes to reach the last checked line.
+TEST(VeskarFileSelectScrollDriver, TraceHeadersLinesAndLengths) {
+    const FileSelectScrollRun &run = gktest::veskar::file_select_scroll_run();
+    auto cut = [](const std::string &trace, size_t writes) {
+        std::vector<std::string> lines = split(trace);
+        lines.resize(writes + 1);
+        return join(lines);
+    };
+    const std::string ram_header = "source=mednafen-pce-instrumented-file-select-scroll-ram\n";
+    const std::string control_header =
+        "source=mednafen-pce-instrumented-file-select-scroll-control\n";
+    const struct {
+        const char *what;
+        std::string ram, control;
+        bool binds;
+    } cases[] = {
+        {"RAM trace to its line 432", cut(run.scroll_ram_trace, 433), run.scroll_control_trace,
+         true},
+        {"RAM trace to its line 431", cut(run.scroll_ram_trace, 432), run.scroll_control_trace,
+         false},
+        {"control trace to its line 2,477", run.scroll_ram_trace,
+         cut(run.scroll_control_trace, 2478), true},
+        {"control trace to its line 2,476", run.scroll_ram_trace,
+         cut(run.scroll_control_trace, 2477), false},
+        {"second RAM header", run.scroll_ram_trace + ram_header, run.scroll_control_trace, false},
+        {"no control header", run.scroll_ram_trace,
+         run.scroll_control_trace.substr(control_header.size()), false},
+        {"the headers swapped", control_header + run.scroll_ram_trace.substr(ram_header.size()),
+         ram_header + run.scroll_control_trace.substr(control_header.size()), false},
+        {"an empty line", run.scroll_ram_trace + "\n", run.scroll_control_trace, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FileSelectScrollRun s = run;
+        s.scroll_ram_trace = c.ram;
+        s.scroll_control_trace = c.control;
+        VeskarV1FileSelectScrollDriver r;
+        EXPECT_EQ(bind(s, &r), c.binds ? 1 : 0);
+    }
+}
+
+// Each routine and RAM byte the driver names is checked for itself, not
+// only through the snapshot's digest; and the record before it, and the
+// snapshots' sizes, must be right.
+TEST(VeskarFileSelectScrollDriver, CodeRamAndTheTransitionRecord) {
+    const FileSelectScrollRun &run = gktest::veskar::file_select_scroll_run();
+    const struct {
+        const char *what;
+        bool code;  // else RAM
+        size_t at;
+    } bytes[] = {
+        {"signed_loop's first byte", true, 373},  {"signed_loop's last byte", true, 417},
+        {"byr_load's last byte", true, 2462},     {"next_control_loop's first", true, 2828},
+        {"next_control_loop's last", true, 2851}, {"position low byte", false, 524},
+        {"scroll variable low byte", false, 528}, {"scroll variable high byte", false, 529},
+    };
+    for (const auto &b : bytes) {
+        SCOPED_TRACE(b.what);
+        FileSelectScrollRun s = run;
+        std::string &snapshot = b.code ? s.code : s.ram;
+        snapshot[b.at] = (char)(snapshot[b.at] ^ 0x01);
+        reforce(snapshot, b.code ? 0x0408D000u : 0x6908B113u);
+        VeskarV1FileSelectScrollDriver r;
+        EXPECT_EQ(bind(s, &r), 0);
+        EXPECT_TRUE(all_zero(r));
+    }
+    // A filler byte changed with the digest met again binds; unmet, not.
+    FileSelectScrollRun s = run;
+    s.code[5000] = (char)(s.code[5000] ^ 0x40);
+    VeskarV1FileSelectScrollDriver r;
+    EXPECT_EQ(bind(s, &r), 0);
+    reforce(s.code, 0x0408D000u);
+    EXPECT_EQ(bind(s, &r), 1);
+
+    VeskarV1FileSelectScrollTransition t = accepted_transition();
+    t.frames[1] = 8579;
+    EXPECT_EQ(bind(run, &r, t), 0);
+    t = accepted_transition();
+    t.flags[0] = 0;
+    EXPECT_EQ(bind(run, &r, t), 0);
+    t = accepted_transition();
+    std::snprintf(t.track02_md5, sizeof t.track02_md5, "%s", veskar_v1_track02_md5_for_variant(1));
+    EXPECT_EQ(bind(run, &r, t), 0);
+    t = accepted_transition();
+    t.ok = 0;
+    EXPECT_EQ(bind(run, &r, t), 0);
+
+    const auto *code = reinterpret_cast<const uint8_t *>(run.code.data());
+    const auto *ram = reinterpret_cast<const uint8_t *>(run.ram.data());
+    t = accepted_transition();
+    EXPECT_EQ(veskar_v1_raw_loader_trace_bind_file_select_scroll_driver(
+                  &t, code, run.code.size() - 1, ram, run.ram.size(), run.scroll_ram_trace.c_str(),
+                  run.scroll_control_trace.c_str(), &r),
+              0);
+    EXPECT_EQ(veskar_v1_raw_loader_trace_bind_file_select_scroll_driver(
+                  &t, code, run.code.size(), ram, run.ram.size(), nullptr,
+                  run.scroll_control_trace.c_str(), &r),
+              0);
+    EXPECT_TRUE(all_zero(r));
+    EXPECT_EQ(veskar_v1_raw_loader_trace_bind_file_select_scroll_driver(
+                  &t, code, run.code.size(), ram, run.ram.size(), run.scroll_ram_trace.c_str(),
+                  run.scroll_control_trace.c_str(), nullptr),
+              0);
+}
