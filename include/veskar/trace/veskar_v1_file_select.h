@@ -199,3 +199,18 @@ int veskar_v1_raw_loader_trace_bind_file_select_scroll_driver(
     const VeskarV1FileSelectScrollTransition *transition, const uint8_t *code, uint64_t code_length,
     const uint8_t *ram, uint64_t ram_length, const char *scroll_ram_trace,
     const char *scroll_control_trace, VeskarV1FileSelectScrollDriver *out);
+
+// The transport record must be the accepted one of frame 8,580; frame
+// 8,579's and 8,581's state files must be those frames' (scrolls 233 and
+// 232) and their VRAM, palette and sprite table the same bytes; the VDC
+// trace of frame 8,580 must begin with the scroll's three stores. Both
+// frames are composed into buffers of their own (freed on every path; a
+// buffer that cannot be allocated fails the binding) and compared cell by
+// cell. 1 with the record filled; 0 with it all zero otherwise.
+int veskar_v1_raw_loader_trace_bind_file_select_scroll_transition(
+    const VeskarV1FileSelectTransport *transport, const char *vdc_trace, const char *state_8579,
+    const uint8_t *vram_8579, uint64_t vram_8579_length, const uint8_t *palette_8579,
+    uint64_t palette_8579_length, const uint8_t *sat_8579, uint64_t sat_8579_length,
+    const char *state_8581, const uint8_t *vram_8581, uint64_t vram_8581_length,
+    const uint8_t *palette_8581, uint64_t palette_8581_length, const uint8_t *sat_8581,
+    uint64_t sat_8581_length, VeskarV1FileSelectScrollTransition *out);

@@ -8,8 +8,12 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "allocation_hooks.h"
+#include "testbuild/test_catalogue_file.h"
+#include "veskar_capture_run.h"
 #include "veskar_disc_builder.h"
 #include "veskar_disc_words.h"
 #include "veskar_file_select_scroll_run.h"
@@ -287,4 +291,167 @@ TEST(VeskarFileSelectScrollDriver, CodeRamAndTheTransitionRecord) {
                   &t, code, run.code.size(), ram, run.ram.size(), run.scroll_ram_trace.c_str(),
                   run.scroll_control_trace.c_str(), nullptr),
               0);
+}
+
+namespace {
+
+int g_allocations_asked = 0;
+int g_failing_allocation = -1;
+// Counts the frame buffers asked for: a binder that asks has passed every
+// check before the composition.
+int count_and_fail(int allocation) {
+    ++g_allocations_asked;
+    return allocation == g_failing_allocation;
+}
+
+// The transition's inputs from the captured run: its transport record, the
+// VDC trace of frame 8,580, the state files of frames 8,579 and 8,581 and
+// both frames' snapshots (the same bytes), VRAM and palette met to the
+// digests the binder compares through bytes no cell uses. The synthetic
+// disc's catalogue must be installed.
+struct TransitionInputs {
+    VeskarV1FileSelectTransport transport{};
+    std::string vdc, state_8579, state_8581;
+    std::string vram[2], palette[2], sat[2];
+
+    int bind(VeskarV1FileSelectScrollTransition *out) const {
+        auto u = [](const std::string &s) { return reinterpret_cast<const uint8_t *>(s.data()); };
+        return veskar_v1_raw_loader_trace_bind_file_select_scroll_transition(
+            &transport, vdc.c_str(), state_8579.c_str(), u(vram[0]), vram[0].size(), u(palette[0]),
+            palette[0].size(), u(sat[0]), sat[0].size(), state_8581.c_str(), u(vram[1]),
+            vram[1].size(), u(palette[1]), palette[1].size(), u(sat[1]), sat[1].size(), out);
+    }
+};
+
+const TransitionInputs &transition_inputs() {
+    static const TransitionInputs inputs = [] {
+        TransitionInputs in;
+        const std::string &bin = gktest::veskar::disc().us_bin;
+        const gktest::veskar::FileSelectRun &run = gktest::veskar::file_select_run();
+        if (veskar_v1_raw_loader_trace_bind_file_select_encoded_transport(
+                run.cd.c_str(), run.source_write.c_str(), run.read.c_str(), run.single_read.c_str(),
+                run.vdc.c_str(), reinterpret_cast<const uint8_t *>(bin.data()), bin.size(),
+                veskar_v1_track02_md5_for_variant(2), &in.transport) != 1)
+            ADD_FAILURE() << "the captured run's transport does not bind";
+        in.vdc = run.vdc;
+        in.state_8579 = run.state[0];
+        in.state_8581 = run.state[2];
+        const gktest::veskar::FileSelectSnapshots &f = gktest::veskar::file_select_snapshots();
+        std::string vram = f.vram, palette = f.palette;
+        std::vector<size_t> vram_tail, palette_tail;
+        for (size_t i = vram.size() - 8; i < vram.size(); ++i) vram_tail.push_back(i);
+        for (size_t i = palette.size() - 8; i < palette.size(); ++i) palette_tail.push_back(i);
+        if (!gktest::veskar::fnv_force_quick(vram, vram_tail, "", 0x832B4D13u) ||
+            !gktest::veskar::fnv_force_quick(palette, palette_tail, "", 0x5376A91Bu))
+            ADD_FAILURE() << "the snapshots cannot be forced";
+        for (int i = 0; i < 2; ++i) {
+            in.vram[i] = vram;
+            in.palette[i] = palette;
+            in.sat[i] = f.sat;
+        }
+        return in;
+    }();
+    return inputs;
+}
+
+}  // namespace
+
+// Every check before the composition refuses on its own, the binder then
+// asking for no frame buffer; a buffer that cannot be allocated fails the
+// binding with nothing kept.
+TEST(VeskarFileSelectScrollTransition, ChecksBeforeComposingAndFreedBuffers) {
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(gktest::veskar::install_disc_catalogue(catalogue, "", &error)) << error;
+    const TransitionInputs &good = transition_inputs();
+    ASSERT_EQ(gktest::veskar::fnv1a32(good.sat[0]), 0xA8007F15u);
+    auto edit_vdc = [&](size_t write, const std::string &from, const std::string &to) {
+        return edit_write(good.vdc, write, from, to);
+    };
+    std::vector<std::string> vdc_lines = split(good.vdc);
+    vdc_lines.pop_back();
+    const std::string vdc_524 = join(vdc_lines);
+    std::string state_8581_with_empty_line = good.state_8581;
+    state_8581_with_empty_line.insert(state_8581_with_empty_line.find("vdc="), "\n");
+    const struct {
+        const char *what;
+        void (*edit)(TransitionInputs &, const std::string &);
+        std::string text;
+    } cases[] = {
+        {"transport of another frame",
+         [](TransitionInputs &in, const std::string &) { in.transport.read_frame = 8579; }, ""},
+        {"transport's last flag 0",
+         [](TransitionInputs &in, const std::string &) { in.transport.flags[5] = 0; }, ""},
+        {"transport of the Japanese image",
+         [](TransitionInputs &in, const std::string &) {
+             std::snprintf(in.transport.track02_md5, sizeof in.transport.track02_md5, "%s",
+                           veskar_v1_track02_md5_for_variant(1));
+         },
+         ""},
+        {"state files swapped",
+         [](TransitionInputs &in, const std::string &) { std::swap(in.state_8579, in.state_8581); },
+         ""},
+        {"frame 8,581's state with an empty line",
+         [](TransitionInputs &in, const std::string &t) { in.state_8581 = t; },
+         state_8581_with_empty_line},
+        {"frame 8,581's VRAM one byte off",
+         [](TransitionInputs &in, const std::string &) { in.vram[1][0x2000] ^= 1; }, ""},
+        {"frame 8,579's palette short",
+         [](TransitionInputs &in, const std::string &) { in.palette[0].pop_back(); }, ""},
+        {"both sprite tables changed alike",
+         [](TransitionInputs &in, const std::string &) { in.sat[0][500] = in.sat[1][500] = 1; },
+         ""},
+        {"both VRAMs changed alike",
+         [](TransitionInputs &in, const std::string &) {
+             in.vram[0][0x2000] = in.vram[1][0x2000] = 1;
+         },
+         ""},
+        {"the first store to another address",
+         [](TransitionInputs &in, const std::string &t) { in.vdc = t; },
+         edit_vdc(0, "logical_address=21dd", "logical_address=21dc")},
+        {"the third store by another writer",
+         [](TransitionInputs &in, const std::string &t) { in.vdc = t; },
+         edit_vdc(2, "writer_pc=499f", "writer_pc=49a0")},
+        {"a write without its registers",
+         [](TransitionInputs &in, const std::string &t) { in.vdc = t; }, edit_vdc(300, " a=", " ")},
+        {"524 writes", [](TransitionInputs &in, const std::string &t) { in.vdc = t; }, vdc_524},
+        {"a second header", [](TransitionInputs &in, const std::string &t) { in.vdc = t; },
+         good.vdc + "source=mednafen-pce-instrumented-file-select-vdc\n"},
+    };
+    vkr_trace_file_select_set_allocation_fault_hook(count_and_fail);
+    g_failing_allocation = -1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TransitionInputs in = good;
+        c.edit(in, c.text);
+        g_allocations_asked = 0;
+        VeskarV1FileSelectScrollTransition r;
+        EXPECT_EQ(in.bind(&r), 0);
+        EXPECT_TRUE(all_zero(r));
+        EXPECT_EQ(g_allocations_asked, 0);
+    }
+    // The unedited inputs reach the composition; the first or the second
+    // buffer failing fails the binding and gives back what was taken.
+    for (int failing : {0, 1}) {
+        SCOPED_TRACE(failing);
+        g_failing_allocation = failing;
+        g_allocations_asked = 0;
+        VeskarV1FileSelectScrollTransition r;
+#ifdef GKTEST_COUNTS_ALLOCATIONS
+        ASSERT_TRUE(gktest::install_allocation_hooks());
+        gktest::start_counting_allocations();
+#endif
+        const int result = good.bind(&r);
+#ifdef GKTEST_COUNTS_ALLOCATIONS
+        // The frame buffers and whatever else the checks take, all given
+        // back.
+        const uint64_t taken = gktest::stop_counting_allocations();
+        EXPECT_GE(taken, (uint64_t)failing);
+        EXPECT_EQ(gktest::counted_frees(), taken);
+#endif
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(all_zero(r));
+        EXPECT_EQ(g_allocations_asked, failing + 1);
+    }
+    vkr_trace_file_select_set_allocation_fault_hook(nullptr);
 }
