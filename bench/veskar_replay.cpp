@@ -4,7 +4,8 @@
 // synthetic trace (load, replay through the port model, compare) is timed
 // beside it, and the game E009 chain's generation-51 binder over the
 // captured run's generation VDC trace should walk at least 50 MB of trace
-// text a second.
+// text a second. One composition of the file-select screen's 256x240 frame
+// from the captured run's VRAM and sprite table should take under 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,8 +18,10 @@
 #include "veskar_e009_run.h"
 #include "veskar_track02_media.h"
 #include "veskar_capture_builder.h"
+#include "veskar_capture_run.h"
 #include "veskar_v1_capture_bundle.h"
 #include "veskar_v1_e009_chain.h"
+#include "veskar_v1_file_select.h"
 #include "veskar_v1_vdc_io_trace.h"
 #include "veskar_v1_vram_trace_replay.h"
 #include "veskar_vp.h"
@@ -73,9 +76,21 @@ void BM_Generation51Frame(benchmark::State &state) {
     });
 }
 
+void BM_FileSelectComposition(benchmark::State &state) {
+    const vk::FileSelectSnapshots &f = vk::file_select_snapshots();
+    auto u8 = [](const std::string &s) { return reinterpret_cast<const uint8_t *>(s.data()); };
+    static uint16_t cells[VKR_FILE_SELECT_FRAME_CELLS];
+    benchsupport::timed_loop(state, "file_select", [&] {
+        if (vkr_trace_compose_file_select_source_frame(u8(f.vram), f.vram.size(), u8(f.sat), f.sat.size(),
+                                                       vk::kFileSelectScroll, cells) != 1)
+            state.SkipWithError("the file-select frame did not compose");
+    });
+}
+
 BENCHMARK(BM_Replay)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_VramProof)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_Generation51Frame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_FileSelectComposition)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 bool prepare() {
     g_dir = benchsupport::make_temp_dir("gk-bench-veskar-replay");
@@ -130,6 +145,10 @@ void report() {
     if (frame != seconds.end() && frame->second > 0)
         std::printf("the generation-51 frame binder: %.1f MB/s of trace text (%zu bytes, %.3f ms; goal: at least 50 MB/s)\n",
                     (double)g_generation51_walk / frame->second / 1e6, g_generation51_walk, frame->second * 1e3);
+    const auto compose = seconds.find("file_select");
+    if (compose != seconds.end())
+        std::printf("one composition of the file-select 256x240 frame: %.3f ms (goal: under 2 ms)\n",
+                    compose->second * 1e3);
     if (g_vp) veskar_vp_free(g_vp);
     delete g_vp;
     g_vp = nullptr;

@@ -7,19 +7,66 @@
 // colour, never colour 0 of a palette. The same frames composed into
 // buffers of their own, with the first, the second or no allocation made to
 // fail: a failure leaves nothing allocated (the leak check sees any buffer
-// kept), a success gives the frames the composer gives.
+// kept), a success gives the frames the composer gives. The transport
+// binder takes the input as one of its five traces (chosen by the input's
+// length), the others from the test support's captured run over its
+// synthetic US BIN, and the sprite table binder takes it as the state file:
+// a bound record holds the fixed values, a refused one stays clear.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "veskar_capture_run.h"
+#include "veskar_disc_builder.h"
+#include "veskar_row_catalogue.h"
+#include "veskar_track02_media.h"
 #include "veskar_v1_file_select.h"
 
 namespace {
 
 int g_failing_allocation = -1;
 int fail_one_allocation(int allocation) { return allocation == g_failing_allocation; }
+
+void binders(const std::string &text) {
+    static gktest::ScopedTestCatalogue catalogue;
+    static const bool ready = gktest::veskar::install_disc_catalogue(catalogue);
+    if (!ready) std::abort();
+    const std::string &image = gktest::veskar::disc().us_bin;
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(image.data());
+    const char *md5 = veskar_v1_track02_md5_for_variant(2);
+    const gktest::veskar::FileSelectRun &run = gktest::veskar::file_select_run();
+    const char *traces[5] = {run.cd.c_str(), run.source_write.c_str(), run.read.c_str(), run.single_read.c_str(),
+                             run.vdc.c_str()};
+    traces[text.size() % 5] = text.c_str();
+    VeskarV1FileSelectTransport t;
+    if (veskar_v1_raw_loader_trace_bind_file_select_encoded_transport(traces[0], traces[1], traces[2], traces[3],
+                                                                      traces[4], bytes, image.size(), md5, &t)) {
+        if (t.read_frame != 8580 || t.data_hash != 0xA8007F15u || t.first_word != 0x0800 || t.words != 256 ||
+            t.zero)
+            std::abort();
+    } else if (!gktest::veskar::all_zero(t)) {
+        std::abort();
+    }
+    static VeskarV1FileSelectTransport transport{};
+    static const bool bound = veskar_v1_raw_loader_trace_bind_file_select_encoded_transport(
+                                  run.cd.c_str(), run.source_write.c_str(), run.read.c_str(),
+                                  run.single_read.c_str(), run.vdc.c_str(), bytes, image.size(), md5,
+                                  &transport) == 1;
+    if (!bound) std::abort();
+    const gktest::veskar::FileSelectSnapshots &f = gktest::veskar::file_select_snapshots();
+    auto u8 = [](const std::string &s) { return reinterpret_cast<const uint8_t *>(s.data()); };
+    VeskarV1FileSelectSatFrame frame;
+    if (veskar_v1_raw_loader_trace_bind_file_select_sat_frame(&transport, text.c_str(), u8(f.vram), f.vram.size(),
+                                                              u8(f.palette), f.palette.size(), u8(f.sat),
+                                                              f.sat.size(), &frame)) {
+        if (frame.byr != 0xE8 || frame.cell_hash != 0x7622AEE1u || frame.background != 18511 || frame.zero)
+            std::abort();
+    } else if (!gktest::veskar::all_zero(frame)) {
+        std::abort();
+    }
+}
 
 }  // namespace
 
@@ -33,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                                               block, &frame, &physical);
         if (!found && (frame || physical)) std::abort();
     }
+
+    binders(text);
 
     static std::vector<uint16_t> cells(VKR_FILE_SELECT_FRAME_CELLS);
     if (!size) return 0;

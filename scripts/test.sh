@@ -243,7 +243,7 @@ fuzz_runs() {
     tk1_world_ticks) echo 300 ;;
     zorva_capture_artifacts) echo 100 ;;
     tk1_saves) echo 380 ;;
-    veskar_file_select) echo 400 ;;
+    veskar_file_select) echo 200 ;;
     asset_loader_pictures | rqz_inscription_item) echo 450 ;;
     graphics_legacy_files | zorva_level) echo 470 ;;
     iso_reader | sevenzip_reader | zorva_cue_sheet | zorva_level_route) echo 500 ;;

@@ -4,10 +4,14 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "gk_bytes.h"
 #include "test_support.h"
 #include "veskar_disc_loader.h"
+#include "veskar_disc_words.h"
 
 namespace gktest::veskar {
 
@@ -253,6 +257,84 @@ std::string initial_level_chain_trace(const std::string &us_bin, const std::stri
     return t;
 }
 
+namespace {
+
+// The file-select background as the VDC's 256-line map shows it: line L,
+// column x holds palette x 16 + colour (0 clear). Frame 8,580 (scroll 232)
+// shows lines 40 to 151 on screen rows 64 to 175 and frame 8,579 (scroll
+// 233) lines 41 to 152; everything else on those columns lies under the
+// sprites, so line 40 is seen only in frame 8,580 and line 152 only in
+// frame 8,579. Each of the map's cells in rows 5 to 19, columns 4 to 27 has
+// a tile of its own.
+struct FileSelectLines {
+    std::vector<uint16_t> v = std::vector<uint16_t>(256 * 256, 0);
+    uint16_t &at(uint32_t line, uint32_t x) { return v[line * 256 + x]; }
+};
+
+constexpr uint32_t kPanelTop = 40, kPanelBottom = 152, kPanelLeft = 32, kPanelRight = 223;
+// Pixels whose colours meet a frame's cell digest: line 40 for frame 8,580
+// and line 152 for frame 8,579, in tiles of palette 1, each over a clear
+// pixel of the next line in (or the line before out of) the frame.
+constexpr uint32_t kForcedColumns[14] = {40, 41, 42, 43, 44, 45, 46, 47, 56, 57, 58, 59, 60, 61};
+
+uint32_t panel_palette(uint32_t row, uint32_t column) { return (row + column) % 2 ? 2 : 1; }
+
+FileSelectLines panel_lines() {
+    FileSelectLines b;
+    for (uint32_t line = kPanelTop; line <= kPanelBottom; ++line) {
+        for (uint32_t x = kPanelLeft; x <= kPanelRight; ++x) {
+            const uint32_t p = panel_palette(line / 8, x / 8);
+            // Each line's colour differs from the next's within a tile.
+            const uint32_t colour = p == 1 ? 1 + (line + x) % 10 : 1 + (line + 2 * x) % 9;
+            b.at(line, x) = (uint16_t)(p * 16 + colour);
+        }
+    }
+    // Map cell (5, 4): five pixels of palette 4, each its colour's only
+    // user, on line 40; cell (19, 4) the same of palette 5 on line 152.
+    for (uint32_t line = 40; line < 48; ++line)
+        for (uint32_t x = 32; x < 40; ++x) b.at(line, x) = 0;
+    for (uint32_t x = 32; x < 40; ++x) b.at(152, x) = 0;
+    for (uint32_t k = 0; k < 5; ++k) {
+        b.at(40, 32 + k) = (uint16_t)(0x41 + k);
+        b.at(152, 32 + k) = (uint16_t)(0x51 + k);
+    }
+    for (uint32_t x : kForcedColumns) {
+        b.at(41, x) = 0;
+        b.at(151, x) = 0;
+    }
+    // Line 152 has 40 pixels fewer than line 40.
+    for (uint32_t x = 72; x < 112; ++x) b.at(152, x) = 0;
+    return b;
+}
+
+// Cells of a frame over the lines, with the card's colours under the twelve
+// sprites (columns 32 to 223, rows 0 to 63 and 176 to 239).
+std::vector<uint16_t> file_select_cells(FileSelectLines &b, const uint8_t card[64][32], uint32_t scroll) {
+    std::vector<uint16_t> cells(256 * 240);
+    for (uint32_t y = 0; y < 240; ++y) {
+        for (uint32_t x = 0; x < 256; ++x) {
+            const bool sprite = x >= 32 && x < 224 && (y < 64 || y >= 176);
+            cells[y * 256 + x] =
+                sprite ? (uint16_t)(0x100 + card[y % 176 % 64][(x - 32) % 32]) : b.at((y + scroll) % 256, x);
+        }
+    }
+    return cells;
+}
+
+size_t differing(const std::vector<uint16_t> &a, const std::vector<uint16_t> &b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += (a[i] & 0x1FF) != (b[i] & 0x1FF);
+    return n;
+}
+
+size_t background_cells(const std::vector<uint16_t> &cells) {
+    size_t n = 0;
+    for (uint16_t c : cells) n += c && !(c & 0x100);
+    return n;
+}
+
+}  // namespace
+
 const FileSelectSnapshots &file_select_snapshots() {
     static const FileSelectSnapshots snapshots = [] {
         FileSelectSnapshots f;
@@ -262,6 +344,9 @@ const FileSelectSnapshots &file_select_snapshots() {
         auto put = [](std::string &bytes, size_t word, uint16_t v) {
             bytes[2 * word] = (char)(v & 0xFF);
             bytes[2 * word + 1] = (char)(v >> 8);
+        };
+        auto get = [](const std::string &bytes, size_t word) {
+            return gk_le16(reinterpret_cast<const uint8_t *>(bytes.data()) + 2 * word);
         };
         // The sprite table: y 304, 64 or 240 (rows 240, 0 and 176), x from
         // 224 down to 64 (columns 192 to 32).
@@ -285,42 +370,115 @@ const FileSelectSnapshots &file_select_snapshots() {
                 for (uint32_t plane = 0; plane < 4; ++plane) {
                     if (!((colour >> plane) & 1)) continue;
                     const size_t w = pattern * 64 + y % 16 + 16 * plane;
-                    put(f.vram, w,
-                        (uint16_t)(gk_le16(reinterpret_cast<const uint8_t *>(f.vram.data()) +
-                                           2 * w) |
-                                   (1u << bit)));
+                    put(f.vram, w, (uint16_t)(get(f.vram, w) | (1u << bit)));
                 }
             }
         }
-        // Eight background tiles from 0x90: tile t colours a pixel t + 4 on
-        // every third diagonal and leaves the rest clear.
-        for (uint32_t t = 0; t < 8; ++t) {
-            const size_t at = (size_t)(0x90 + t) * 32;
-            for (uint32_t y = 0; y < 8; ++y) {
-                for (uint32_t x = 0; x < 8; ++x) {
-                    if ((x + y + t) % 3) continue;
-                    const uint32_t colour = t + 4;
-                    for (uint32_t plane = 0; plane < 4; ++plane) {
-                        if ((colour >> plane) & 1)
-                            f.vram[at + 2 * y + (plane & 1) + 16 * (plane >> 1)] |=
-                                (char)(0x80 >> x);
+        // The patterns' digest, through the first plane of the top border's
+        // pixels and of some of the bottom's: each stays colour 14 or 15.
+        std::string patterns = f.vram.substr(0x8400, 0x400);
+        if (!fnv_force_quick(patterns, {0x0, 0x1, 0x80, 0x81, 0x31E}, "", 0xBA5526C5))
+            ADD_FAILURE() << "the file-select sprite patterns cannot be forced";
+        f.vram.replace(0x8400, patterns.size(), patterns);
+        uint8_t card[64][32];
+        for (uint32_t y = 0; y < 64; ++y) {
+            for (uint32_t x = 0; x < 32; ++x) {
+                const uint32_t pattern = 0x108 + 2 * (y / 16) + x / 16;
+                uint8_t colour = 0;
+                for (uint32_t plane = 0; plane < 4; ++plane)
+                    colour |= (uint8_t)(((get(f.vram, pattern * 64 + y % 16 + 16 * plane) >> (15 - x % 16)) & 1)
+                                        << plane);
+                card[y][x] = colour;
+            }
+        }
+
+        // The panels: 18,511 background cells in frame 8,580 and 12,644
+        // cells that differ from frame 8,579. Whole clear tile columns (8
+        // lines, in every other map row so that no two meet) take cells
+        // away; a line given the colour of the line above within a tile
+        // takes away one difference.
+        FileSelectLines b = panel_lines();
+        auto frame = [&](uint32_t scroll) { return file_select_cells(b, card, scroll); };
+        size_t clear = background_cells(frame(kFileSelectScroll)) - 18511;
+        for (uint32_t row = 6; row <= 16 && clear; row += 2) {
+            for (uint32_t x = kPanelLeft; x <= kPanelRight && clear; ++x) {
+                for (uint32_t line = row * 8; line < row * 8 + 8 && clear; ++line, --clear) b.at(line, x) = 0;
+            }
+        }
+        size_t same = differing(frame(kFileSelectScroll), frame(kFileSelectScroll + 1)) - 12644;
+        for (uint32_t row = 6; row <= 17 && same; ++row) {
+            for (uint32_t x = kPanelLeft; x <= kPanelRight && same; ++x) {
+                for (uint32_t line = row * 8; line < row * 8 + 8 && same; line += 2) {
+                    if (!b.at(line, x) || !b.at(line + 1, x)) continue;
+                    b.at(line + 1, x) = b.at(line, x);
+                    --same;
+                }
+            }
+        }
+        if (clear || same) ADD_FAILURE() << "the file-select panels cannot meet their counts";
+
+        // Each frame's cell digest through the colours (palette 1, colours 1
+        // to 8) of the pixels only it shows.
+        const std::string alphabet = "\x11\x12\x13\x14\x15\x16\x17\x18";
+        const struct {
+            uint32_t scroll, line, y, target;
+        } frames[] = {{kFileSelectScroll, 40, 64, 0x7622AEE1}, {kFileSelectScroll + 1, 152, 175, 0xAF183E0D}};
+        for (const auto &fr : frames) {
+            const std::vector<uint16_t> cells = frame(fr.scroll);
+            std::string bytes;
+            for (uint16_t c : cells) bytes += {(char)(c & 0xFF), (char)((c >> 8) & 1)};
+            std::vector<size_t> free;
+            for (uint32_t x : kForcedColumns) free.push_back(2 * (fr.y * 256 + x));
+            if (!fnv_force_quick(bytes, free, alphabet, fr.target))
+                ADD_FAILURE() << "a file-select frame's cells cannot be forced";
+            for (uint32_t x : kForcedColumns) b.at(fr.line, x) = (uint8_t)bytes[2 * (fr.y * 256 + x)];
+        }
+
+        // Tiles from 0x90, one per map cell.
+        for (uint32_t row = 5; row < 20; ++row) {
+            for (uint32_t column = 4; column < 28; ++column) {
+                const uint32_t tile = 0x90 + (row - 5) * 24 + (column - 4);
+                uint32_t palette = row == 5 && column == 4 ? 4 : row == 19 && column == 4 ? 5 : panel_palette(row, column);
+                put(f.vram, row * 64 + column, (uint16_t)((palette << 12) | tile));
+                for (uint32_t r = 0; r < 8; ++r) {
+                    for (uint32_t px = 0; px < 8; ++px) {
+                        const uint16_t v = b.at(row * 8 + r, column * 8 + px);
+                        if (v && v >> 4 != palette) ADD_FAILURE() << "a file-select tile mixes palettes";
+                        for (uint32_t plane = 0; plane < 4; ++plane) {
+                            if ((v >> plane) & 1)
+                                f.vram[tile * 32 + 2 * r + (plane & 1) + 16 * (plane >> 1)] |= (char)(0x80 >> px);
+                        }
                     }
                 }
             }
         }
-        // Three panels of four tile rows, map rows 5 to 18 (screen rows 64
-        // to 175 at scroll 232), columns 4 to 27, palettes 1 to 3.
-        for (uint32_t panel = 0; panel < 3; ++panel) {
-            for (uint32_t row = 5 + 5 * panel; row < 9 + 5 * panel; ++row) {
-                for (uint32_t column = 4; column < 28; ++column)
-                    put(f.vram, row * 64 + column,
-                        (uint16_t)(((panel + 1) << 12) | (0x90 + (row + column) % 8)));
-            }
-        }
+
         // Palette words of our own; word 257 stays 0.
         for (size_t i = 1; i < 512; ++i) {
             if (i != 257) put(f.palette, i, (uint16_t)((i * 37 + (i >> 4) * 11) & 0x1FF));
         }
+        // Each frame's palette bytes through the low bytes of its five
+        // single-use colours (palette 4 for frame 8,580, palette 5 for
+        // 8,579), then the whole palette through colours no cell shows
+        // (palette 10), then the whole VRAM through the last bytes of a
+        // pattern nothing draws.
+        const struct {
+            uint32_t scroll, y, first_word, target;
+        } palettes[] = {{kFileSelectScroll, 64, 0x41, 0x8F1CF573}, {kFileSelectScroll + 1, 175, 0x51, 0x68FE4A69}};
+        for (const auto &pl : palettes) {
+            std::string bytes;
+            for (uint16_t c : frame(pl.scroll))
+                bytes += {f.palette[2 * (c & 0x1FF)], f.palette[2 * (c & 0x1FF) + 1]};
+            std::vector<size_t> free;
+            for (uint32_t k = 0; k < 5; ++k) free.push_back(2 * (pl.y * 256 + 32 + k));
+            if (!fnv_force_quick(bytes, free, "", pl.target))
+                ADD_FAILURE() << "a file-select frame's palette bytes cannot be forced";
+            for (uint32_t k = 0; k < 5; ++k) f.palette[2 * (pl.first_word + k)] = bytes[free[k]];
+        }
+        if (!fnv_force_quick(f.palette, {320, 322, 324, 326, 328}, "", 0x5376A91B))
+            ADD_FAILURE() << "the file-select palette cannot be forced";
+        if (!fnv_force_quick(f.vram, {65531, 65532, 65533, 65534, 65535}, "", 0x832B4D13))
+            ADD_FAILURE() << "the file-select VRAM cannot be forced";
         return f;
     }();
     return snapshots;

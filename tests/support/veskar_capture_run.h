@@ -81,10 +81,15 @@ std::string capture_manifest_text(const std::string &bin_path, const std::string
 // and laid out as the screen's captures are: the sprite table's eighteen
 // entries (six below the screen, twelve 32 x 64 sprites with priority,
 // patterns 0x108 to 0x10F, every pixel coloured), the same 512 bytes at
-// VRAM word 0x0800, a 64-column background map whose three panels use
-// tiles from 0x90 on (none of 0x80 to 0x8F, which the sprite table covers)
-// and 512 palette words (word 257 is 0). Frames 8,579 and 8,581 hold the
-// same snapshots and differ only in their vertical scroll.
+// VRAM word 0x0800, a 64-column background map whose panels (map rows 5 to
+// 19, columns 4 to 27) use a tile of their own per cell from 0x90 on (none
+// of 0x80 to 0x8F, which the sprite table covers) and 512 palette words
+// (word 257 is 0). Frames 8,579 and 8,581 hold the same snapshots and differ
+// only in their vertical scroll. The snapshots meet every digest the
+// captures name for frames 8,580 and 8,579: the patterns', each frame's
+// cells and palette bytes (through pixels and single-use colours only that
+// frame shows), the whole palette's and the whole VRAM's, and the counts of
+// cells, background cells and differing cells.
 struct FileSelectSnapshots {
     std::string vram;     // 65,536 bytes
     std::string palette;  // 1,024 bytes

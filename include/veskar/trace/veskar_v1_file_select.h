@@ -106,6 +106,51 @@ int veskar_v1_raw_loader_trace_bind_file_select_encoded_transport(
     const char *single_read_trace, const char *vdc_trace, const uint8_t *track02, uint64_t length,
     const char *track02_md5, VeskarV1FileSelectTransport *out);
 
+// The sprite table the transport uploaded, found again in frame 8,580's
+// snapshots, and the frame they compose with the state file's scroll.
+struct VeskarV1FileSelectSatFrame {
+    uint32_t ok;
+    uint32_t variant;  // 2
+    char track02_md5[33];
+    uint32_t frame;                  // 8,580
+    uint16_t first_word, last_word;  // of the table in VRAM, 0x0800 and 0x08FF
+    uint64_t sat_bytes;              // 512
+    uint32_t sat_hash;               // 0xA8007F15
+    uint32_t vram_hash;              // 0x832B4D13
+    uint32_t palette_hash;           // 0x5376A91B
+    uint32_t vram_sat_hash;          // of VRAM bytes 4,096 to 4,607, 0xA8007F15
+    uint64_t sprites;                // entries set, 18
+    uint64_t sprites_below;          // of them below the first row of six, 12
+    uint16_t first_pattern, last_pattern;  // 0x108, 0x10F
+    uint64_t pattern_bytes;                // 1,024
+    uint32_t pattern_hash;                 // 0xBA5526C5
+    uint64_t map_cells_on_sat;             // map words naming tiles 0x080 to 0x08F, 0
+    uint64_t cells;                        // 61,440
+    uint64_t non_transparent;              // 43,087
+    uint64_t background;                   // 18,511
+    uint64_t sprite_cells;                 // 24,576
+    uint64_t distinct;                     // 40
+    uint32_t cell_hash;                    // 0x7622AEE1
+    uint32_t cell_palette_hash;            // 0x8F1CF573
+    uint8_t sat_in_vram;                   // 1: VRAM holds the table
+    uint8_t colour_257_clear;              // 1: palette word 257 is 0
+    uint16_t reserved;                     // 0
+    uint16_t sprite_left, sprite_right;    // 32, 223
+    uint16_t sprite_top, sprite_bottom;    // 0, 239
+    uint16_t byr, mwr, cr;                 // from the state file
+    uint32_t flags[6];                     // 1 each
+    uint32_t zero;
+};
+// 1 with the record filled when the transport record is accepted, the state
+// file is frame 8,580's (vertical scroll 0xE8), and the snapshots (VRAM
+// 65,536 bytes, palette 1,024, sprite table 512) and their composition
+// (scroll 232) have the captured frame's contents and digests; 0 with the
+// record all zero otherwise, or when the frame's cells cannot be allocated.
+int veskar_v1_raw_loader_trace_bind_file_select_sat_frame(
+    const VeskarV1FileSelectTransport *transport, const char *vdc_state, const uint8_t *vram,
+    uint64_t vram_length, const uint8_t *palette, uint64_t palette_length, const uint8_t *sat,
+    uint64_t sat_length, VeskarV1FileSelectSatFrame *out);
+
 // One frame to compose: its VRAM and sprite table snapshots and vertical
 // scroll.
 struct VkrFileSelectFrameSource {

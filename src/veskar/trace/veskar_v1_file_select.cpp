@@ -1,6 +1,7 @@
 // The file-select screen's texts, RAM copy search and frame composition.
 #include "veskar_v1_file_select.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include <cstdio>
@@ -430,6 +431,160 @@ int veskar_v1_raw_loader_trace_bind_file_select_encoded_transport(
     r.first_word = first_word;
     r.last_word = last_word;
     r.words = VKR_FILE_SELECT_SAT_BYTES / 2;
+    for (uint32_t &flag : r.flags) flag = 1;
+    *out = r;
+    return 1;
+}
+
+namespace {
+
+constexpr uint32_t kSatVramHash = 0x832B4D13u, kSatPaletteHash = 0x5376A91Bu,
+                   kPatternHash = 0xBA5526C5u, kCellHash = 0x7622AEE1u,
+                   kCellPaletteHash = 0x8F1CF573u;
+constexpr size_t kPaletteBytes = 1024;
+constexpr uint32_t kSatScroll = 232;
+
+bool transport_accepted(const VeskarV1FileSelectTransport *t) {
+    if (!t || t->ok != 1 || t->variant != 2 ||
+        std::memchr(t->track02_md5, 0, sizeof t->track02_md5) == nullptr ||
+        veskar_v1_track02_variant_for_md5(t->track02_md5) != 2 || t->read_frame != kFrame ||
+        t->data_hash != kSatHash || t->first_word != kSatWord || t->last_word != kSatWord + 0xFF ||
+        t->zero != 0)
+        return false;
+    for (uint32_t flag : t->flags) {
+        if (flag != 1) return false;
+    }
+    return true;
+}
+
+// What the composed frame shows, counted.
+struct FrameCounts {
+    uint64_t non_transparent = 0, background = 0, sprites = 0, distinct = 0;
+    int left = 256, right = -1, top = 240, bottom = -1;
+    uint32_t cell_hash = 0, palette_hash = 0;
+};
+
+FrameCounts count_frame(const uint16_t *cells, const uint8_t *palette) {
+    FrameCounts c;
+    bool seen[512] = {};
+    uint32_t cell_hash = 0x811C9DC5u, palette_hash = 0x811C9DC5u;
+    for (size_t i = 0; i < VKR_FILE_SELECT_FRAME_CELLS; ++i) {
+        const uint16_t cell = cells[i], index = cell & 0x1FF;
+        if (!seen[index]) {
+            seen[index] = true;
+            ++c.distinct;
+        }
+        if (cell) ++c.non_transparent;
+        if (cell & 0x100) {
+            ++c.sprites;
+            const int x = (int)(i % VKR_FILE_SELECT_FRAME_WIDTH),
+                      y = (int)(i / VKR_FILE_SELECT_FRAME_WIDTH);
+            if (x < c.left) c.left = x;
+            if (x > c.right) c.right = x;
+            if (y < c.top) c.top = y;
+            if (y > c.bottom) c.bottom = y;
+        } else if (cell) {
+            ++c.background;
+        }
+        const uint8_t low_and_bit8[2] = {(uint8_t)(cell & 0xFF), (uint8_t)((cell >> 8) & 1)};
+        cell_hash = gk_fnv1a32_update(cell_hash, low_and_bit8, 2);
+        palette_hash = gk_fnv1a32_update(palette_hash, palette + 2 * index, 2);
+    }
+    c.cell_hash = cell_hash;
+    c.palette_hash = palette_hash;
+    return c;
+}
+
+}  // namespace
+
+int veskar_v1_raw_loader_trace_bind_file_select_sat_frame(
+    const VeskarV1FileSelectTransport *transport, const char *vdc_state, const uint8_t *vram,
+    uint64_t vram_length, const uint8_t *palette, uint64_t palette_length, const uint8_t *sat,
+    uint64_t sat_length, VeskarV1FileSelectSatFrame *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!transport_accepted(transport) || !vdc_state || !vram || !palette || !sat ||
+        vram_length != VKR_FILE_SELECT_VRAM_BYTES || palette_length != kPaletteBytes ||
+        sat_length != VKR_FILE_SELECT_SAT_BYTES)
+        return 0;
+    const size_t sat_in_vram = (size_t)kSatWord * 2;
+    if (gk_fnv1a32(vram, vram_length) != kSatVramHash ||
+        gk_fnv1a32(palette, palette_length) != kSatPaletteHash ||
+        gk_fnv1a32(sat, sat_length) != kSatHash ||
+        gk_fnv1a32(vram + sat_in_vram, sat_length) != kSatHash ||
+        std::memcmp(vram + sat_in_vram, sat, sat_length) != 0)
+        return 0;
+    VeskarV1VdcState state;
+    if (veskar_v1_vdc_state_parse(vdc_state, std::strlen(vdc_state), &state) != 0 ||
+        state.bxr != 0 || state.byr != 0xE8 || state.mwr != 0x10 || state.hdr != 0x41F ||
+        state.vdr != 0xEF || state.cr != 0xC8)
+        return 0;
+    // Three rows of six: the first below the screen and 16 rows tall, the
+    // others 64 rows tall on the top and bottom of the screen, all of them
+    // 32 wide with priority over patterns 0x108 on.
+    static constexpr uint16_t kY[3] = {304, 64, 240}, kX[6] = {224, 192, 160, 128, 96, 64};
+    for (size_t e = 0; e < VKR_FILE_SELECT_SAT_BYTES / 8; ++e) {
+        const uint16_t y = word(sat, 4 * e), x = word(sat, 4 * e + 1),
+                       pattern = word(sat, 4 * e + 2), attribute = word(sat, 4 * e + 3);
+        if (e >= 18) {
+            if (y || x || pattern || attribute) return 0;
+            continue;
+        }
+        if (y != kY[e / 6] || x != kX[e % 6] || pattern != 0x210 ||
+            attribute != (e < 6 ? 0x180 : 0x3180))
+            return 0;
+    }
+    // The map may name no tile the sprite table lies over.
+    for (size_t w = 0; w < 2048; ++w) {
+        if ((word(vram, w) & 0xFF0) == 0x080) return 0;
+    }
+    if (gk_fnv1a32(vram + 0x8400, 0x400) != kPatternHash) return 0;
+    uint16_t *cells =
+        static_cast<uint16_t *>(std::malloc(VKR_FILE_SELECT_FRAME_CELLS * sizeof(uint16_t)));
+    if (!cells) return 0;
+    vkr_trace_compose_file_select_source_frame(vram, vram_length, sat, sat_length, kSatScroll,
+                                               cells);
+    const FrameCounts c = count_frame(cells, palette);
+    std::free(cells);
+    if (c.distinct != 40 || c.non_transparent != 43087 || c.background != 18511 ||
+        c.sprites != 24576 || c.left != 32 || c.right != 223 || c.top != 0 || c.bottom != 239 ||
+        c.cell_hash != kCellHash || c.palette_hash != kCellPaletteHash || word(palette, 257) != 0)
+        return 0;
+    VeskarV1FileSelectSatFrame r{};
+    r.ok = 1;
+    r.variant = 2;
+    std::snprintf(r.track02_md5, sizeof r.track02_md5, "%s", transport->track02_md5);
+    r.frame = kFrame;
+    r.first_word = kSatWord;
+    r.last_word = kSatWord + 0xFF;
+    r.sat_bytes = VKR_FILE_SELECT_SAT_BYTES;
+    r.sat_hash = kSatHash;
+    r.vram_hash = kSatVramHash;
+    r.palette_hash = kSatPaletteHash;
+    r.vram_sat_hash = kSatHash;
+    r.sprites = 18;
+    r.sprites_below = 12;
+    r.first_pattern = 0x108;
+    r.last_pattern = 0x10F;
+    r.pattern_bytes = 0x400;
+    r.pattern_hash = kPatternHash;
+    r.map_cells_on_sat = 0;
+    r.cells = VKR_FILE_SELECT_FRAME_CELLS;
+    r.non_transparent = c.non_transparent;
+    r.background = c.background;
+    r.sprite_cells = c.sprites;
+    r.distinct = c.distinct;
+    r.cell_hash = c.cell_hash;
+    r.cell_palette_hash = c.palette_hash;
+    r.sat_in_vram = 1;
+    r.colour_257_clear = 1;
+    r.sprite_left = (uint16_t)c.left;
+    r.sprite_right = (uint16_t)c.right;
+    r.sprite_top = (uint16_t)c.top;
+    r.sprite_bottom = (uint16_t)c.bottom;
+    r.byr = state.byr;
+    r.mwr = state.mwr;
+    r.cr = state.cr;
     for (uint32_t &flag : r.flags) flag = 1;
     *out = r;
     return 1;

@@ -646,3 +646,162 @@ TEST(VeskarFileSelectFrameEndState, TheStateOfOneFrameAndTheSharedReaderOnTheSam
     EXPECT_EQ(vkr_trace_file_select_frame_end_state(run.state[2].c_str(), 8581, 232), 1);
     EXPECT_EQ(vkr_trace_file_select_frame_end_state(nullptr, 8580, 232), 0);
 }
+
+namespace {
+
+// Frame digests as the captures name them: each cell's low byte and bit 8,
+// and each cell's colour word from the palette.
+uint32_t cells_hash(const std::vector<uint16_t> &cells) {
+    std::string bytes;
+    for (uint16_t c : cells) bytes += {(char)(c & 0xFF), (char)((c >> 8) & 1)};
+    return gktest::veskar::fnv1a32(bytes);
+}
+uint32_t palette_bytes_hash(const std::vector<uint16_t> &cells, const std::string &palette) {
+    std::string bytes;
+    for (uint16_t c : cells) bytes += palette.substr(2 * (size_t)(c & 0x1FF), 2);
+    return gktest::veskar::fnv1a32(bytes);
+}
+
+}  // namespace
+
+TEST(VeskarFileSelectSatFrame, TheWrittenSnapshotsMeetEveryDigestOfBothScrolls) {
+    // Recomputed from the written files, so that a slip in the writer's
+    // forcing shows here rather than as a refusal.
+    gktest::TempDir dir;
+    ASSERT_TRUE(gktest::veskar::write_file_select_run(dir.file("captures"), gktest::veskar::file_select_run()));
+    std::string vram, palette, sat;
+    ASSERT_TRUE(gktest::read_file(dir.file("captures/file-select-vram-8580.bin"), &vram));
+    ASSERT_TRUE(gktest::read_file(dir.file("captures/file-select-palette-8580.bin"), &palette));
+    ASSERT_TRUE(gktest::read_file(dir.file("captures/file-select-sat-8580.bin"), &sat));
+    using gktest::veskar::fnv1a32;
+    EXPECT_EQ(fnv1a32(vram), 0x832B4D13u);
+    EXPECT_EQ(fnv1a32(palette), 0x5376A91Bu);
+    EXPECT_EQ(fnv1a32(sat), 0xA8007F15u);
+    EXPECT_EQ(vram.substr(4096, 512), sat);
+    EXPECT_EQ(fnv1a32(vram.substr(0x8400, 0x400)), 0xBA5526C5u);
+    const struct {
+        uint32_t scroll, cells, palette_bytes;
+        size_t non_transparent;
+    } frames[] = {{232, 0x7622AEE1, 0x8F1CF573, 43087}, {233, 0xAF183E0D, 0x68FE4A69, 43047}};
+    std::vector<uint16_t> composed[2];
+    for (int i = 0; i < 2; ++i) {
+        composed[i].resize(256 * 240);
+        ASSERT_EQ(vkr_trace_compose_file_select_source_frame(
+                      reinterpret_cast<const uint8_t *>(vram.data()), vram.size(),
+                      reinterpret_cast<const uint8_t *>(sat.data()), sat.size(), frames[i].scroll,
+                      composed[i].data()),
+                  1);
+        EXPECT_EQ(cells_hash(composed[i]), frames[i].cells) << frames[i].scroll;
+        EXPECT_EQ(palette_bytes_hash(composed[i], palette), frames[i].palette_bytes) << frames[i].scroll;
+        EXPECT_EQ(256u * 240u - (size_t)std::count(composed[i].begin(), composed[i].end(), 0),
+                  frames[i].non_transparent);
+    }
+    // The two scrolls differ only on the panels, never where a sprite is.
+    size_t differ = 0;
+    int left = 256, right = -1, top = 240, bottom = -1;
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const uint16_t a = composed[0][(size_t)y * 256 + (size_t)x],
+                           b = composed[1][(size_t)y * 256 + (size_t)x];
+            if ((a & 0x1FF) == (b & 0x1FF)) continue;
+            EXPECT_FALSE((a | b) & 0x100) << x << ", " << y;
+            ++differ;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    EXPECT_EQ(differ, 12644u);
+    EXPECT_EQ(left, 32);
+    EXPECT_EQ(right, 223);
+    EXPECT_EQ(top, 64);
+    EXPECT_EQ(bottom, 175);
+}
+
+TEST(VeskarFileSelectSatFrame, TheUploadedTableAndFrame8580BindAfterTheTransport) {
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install(gktest::veskar::catalogue_text(), &error)) << error;
+    const gktest::veskar::Disc &d = gktest::veskar::disc();
+    const gktest::veskar::FileSelectRun &run = gktest::veskar::file_select_run();
+    const gktest::veskar::FileSelectSnapshots &snap = gktest::veskar::file_select_snapshots();
+    VeskarV1FileSelectTransport transport;
+    ASSERT_EQ(veskar_v1_raw_loader_trace_bind_file_select_encoded_transport(
+                  run.cd.c_str(), run.source_write.c_str(), run.read.c_str(), run.single_read.c_str(),
+                  run.vdc.c_str(), reinterpret_cast<const uint8_t *>(d.us_bin.data()), d.us_bin.size(),
+                  veskar_v1_track02_md5_for_variant(2), &transport),
+              1);
+    struct Inputs {
+        VeskarV1FileSelectTransport transport;
+        std::string state, vram, palette, sat;
+    };
+    auto bind = [](const Inputs &in, VeskarV1FileSelectSatFrame *out) {
+        auto b = [](const std::string &s) { return reinterpret_cast<const uint8_t *>(s.data()); };
+        return veskar_v1_raw_loader_trace_bind_file_select_sat_frame(
+            &in.transport, in.state.c_str(), b(in.vram), in.vram.size(), b(in.palette), in.palette.size(),
+            b(in.sat), in.sat.size(), out);
+    };
+    const Inputs good{transport, run.state[1], snap.vram, snap.palette, snap.sat};
+    VeskarV1FileSelectSatFrame f;
+    ASSERT_EQ(bind(good, &f), 1);
+    EXPECT_EQ(f.variant, 2u);
+    EXPECT_STREQ(f.track02_md5, transport.track02_md5);
+    EXPECT_EQ(f.frame, 8580u);
+    EXPECT_EQ(f.first_word, 0x0800u);
+    EXPECT_EQ(f.last_word, 0x08FFu);
+    EXPECT_EQ(f.sat_bytes, 512u);
+    EXPECT_EQ(f.sat_hash, 0xA8007F15u);
+    EXPECT_EQ(f.vram_hash, 0x832B4D13u);
+    EXPECT_EQ(f.palette_hash, 0x5376A91Bu);
+    EXPECT_EQ(f.vram_sat_hash, 0xA8007F15u);
+    EXPECT_EQ(f.sprites, 18u);
+    EXPECT_EQ(f.sprites_below, 12u);
+    EXPECT_EQ(f.first_pattern, 0x108u);
+    EXPECT_EQ(f.last_pattern, 0x10Fu);
+    EXPECT_EQ(f.pattern_bytes, 1024u);
+    EXPECT_EQ(f.pattern_hash, 0xBA5526C5u);
+    EXPECT_EQ(f.map_cells_on_sat, 0u);
+    EXPECT_EQ(f.cells, 61440u);
+    EXPECT_EQ(f.non_transparent, 43087u);
+    EXPECT_EQ(f.background, 18511u);
+    EXPECT_EQ(f.sprite_cells, 24576u);
+    EXPECT_EQ(f.distinct, 40u);
+    EXPECT_EQ(f.cell_hash, 0x7622AEE1u);
+    EXPECT_EQ(f.cell_palette_hash, 0x8F1CF573u);
+    EXPECT_EQ(f.sat_in_vram, 1u);
+    EXPECT_EQ(f.colour_257_clear, 1u);
+    EXPECT_EQ(f.reserved, 0u);
+    EXPECT_EQ(f.sprite_left, 32u);
+    EXPECT_EQ(f.sprite_right, 223u);
+    EXPECT_EQ(f.sprite_top, 0u);
+    EXPECT_EQ(f.sprite_bottom, 239u);
+    EXPECT_EQ(f.byr, 0xE8u);
+    EXPECT_EQ(f.mwr, 0x10u);
+    EXPECT_EQ(f.cr, 0xC8u);
+    for (uint32_t flag : f.flags) EXPECT_EQ(flag, 1u);
+    EXPECT_EQ(f.zero, 0u);
+
+    const struct {
+        const char *what;
+        std::function<void(Inputs &)> edit;
+    } edits[] = {
+        {"a transport record that was refused", [](Inputs &in) { in.transport.ok = 0; }},
+        {"a transport of another frame", [](Inputs &in) { in.transport.read_frame = 8581; }},
+        {"a transport whose upload ended elsewhere", [](Inputs &in) { in.transport.last_word = 0x0900; }},
+        {"frame 8,579's scroll in the state", [](Inputs &in) { in.state = replace_all(in.state, "byr=e8", "byr=e9"); }},
+        {"a second vdc= line", [](Inputs &in) { in.state += in.state.substr(in.state.find("vdc=")); }},
+        {"a short palette", [](Inputs &in) { in.palette.pop_back(); }},
+        {"VRAM's copy of the table differing", [](Inputs &in) { in.vram[4096 + 7] ^= 1; }},
+        // Map word 3 naming tile 0x085: a cell over the table's bytes.
+        {"a map cell on the table's tiles", [](Inputs &in) { in.vram[6] = (char)0x85; in.vram[7] = 0; }},
+        {"a colour of the panels changed", [](Inputs &in) { in.palette[2 * 0x13] ^= 1; }},
+    };
+    for (const auto &e : edits) {
+        Inputs in = good;
+        e.edit(in);
+        EXPECT_EQ(bind(in, &f), 0) << e.what;
+        EXPECT_EQ(f.ok, 0u) << e.what;
+        EXPECT_EQ(f.cells, 0u) << e.what;
+    }
+}
