@@ -2,17 +2,15 @@
 // scroll driver's RAM trace and as its control trace (the other trace, the
 // code and RAM snapshots from the captured run's writer), and as the scroll
 // transition's VDC trace and as each of its two state files (the writer's
-// other inputs, its snapshots met to the digests the binder compares). A
-// binder answers 0 or 1; a bound record holds its fixed values, a refusal
-// leaves it all zero; no frame buffer is kept.
+// other inputs and snapshots). A binder answers 0 or 1; a bound record
+// holds its fixed values, a refusal leaves it all zero; no frame buffer is
+// kept.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "veskar_capture_run.h"
-#include "veskar_disc_words.h"
 #include "veskar_file_select_scroll_run.h"
 #include "veskar_row_catalogue.h"
 #include "veskar_track02_media.h"
@@ -23,26 +21,6 @@ namespace {
 using gktest::veskar::all_zero;
 
 const uint8_t *u(const std::string &s) { return reinterpret_cast<const uint8_t *>(s.data()); }
-
-struct Snapshots {
-    std::string vram, palette, sat;
-};
-
-const Snapshots &forced_snapshots() {
-    static const Snapshots s = [] {
-        const gktest::veskar::FileSelectSnapshots &f = gktest::veskar::file_select_snapshots();
-        Snapshots out{f.vram, f.palette, f.sat};
-        std::vector<size_t> vram_tail, palette_tail;
-        for (size_t i = out.vram.size() - 8; i < out.vram.size(); ++i) vram_tail.push_back(i);
-        for (size_t i = out.palette.size() - 8; i < out.palette.size(); ++i)
-            palette_tail.push_back(i);
-        if (!gktest::veskar::fnv_force_quick(out.vram, vram_tail, "", 0x832B4D13u) ||
-            !gktest::veskar::fnv_force_quick(out.palette, palette_tail, "", 0x5376A91Bu))
-            std::abort();
-        return out;
-    }();
-    return s;
-}
 
 template <class T>
 void accepted(T &r) {
@@ -76,8 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     VeskarV1FileSelectTransport transport{};
     accepted(transport);
     transport.read_frame = 8580;
+    transport.data_hash = 0xA8007F15u;
+    transport.first_word = 0x0800;
+    transport.last_word = 0x08FF;
     const gktest::veskar::FileSelectRun &run = gktest::veskar::file_select_run();
-    const Snapshots &s = forced_snapshots();
+    const gktest::veskar::FileSelectSnapshots &s = gktest::veskar::file_select_snapshots();
     for (int as = 0; as < 3; ++as) {
         VeskarV1FileSelectScrollTransition t;
         const int bound = veskar_v1_raw_loader_trace_bind_file_select_scroll_transition(

@@ -1,10 +1,8 @@
-// The file-select screen's scroll: the one-line scroll between two frames,
-// and the driver's code and RAM and the sequence of its scroll variable
-// writes.
+// The file-select screen's scroll driver: its code and RAM and the
+// sequence of its scroll variable writes.
 #include <cstdio>
 #include <cstring>
 
-#include "gk_bytes.h"
 #include "gk_fnv.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_file_select.h"
@@ -14,10 +12,6 @@ namespace {
 
 constexpr uint32_t kCodePhysical = 0x100000;  // the game's code in file-select traces
 
-constexpr const char *kVdcHeader = "source=mednafen-pce-instrumented-file-select-vdc";
-constexpr const char *kVdcWrite =
-    "file_select_vdc_write sequence=%u frame=%u logical_address=%x physical_address=%x value=%x "
-    "writer_pc=%x writer_physical_pc=%x a=%x x=%x y=%x%n";
 constexpr const char *kScrollRamHeader = "source=mednafen-pce-instrumented-file-select-scroll-ram";
 constexpr const char *kScrollControlHeader =
     "source=mednafen-pce-instrumented-file-select-scroll-control";
@@ -121,65 +115,6 @@ bool check_writes(const char *trace, const char *header, const char *pattern,
     return headers == 1;
 }
 
-constexpr uint64_t kVram = 65536, kPalette = 1024, kSat = 512;
-
-// The transport record as its binder leaves it accepted.
-bool transport_accepted(const VeskarV1FileSelectTransport &t) {
-    if (t.ok != 1 || t.variant != 2 || veskar_v1_track02_variant_for_md5(t.track02_md5) != 2 ||
-        t.read_frame != 8580 || t.zero != 0)
-        return false;
-    for (uint32_t f : t.flags) {
-        if (f != 1) return false;
-    }
-    return true;
-}
-
-// The file-select VDC trace of frame 8,580: one header, every other line a
-// whole VDC write numbered from 0, the first three the scroll's stores;
-// 525 writes.
-bool scroll_vdc_trace(const char *trace) {
-    static constexpr uint32_t kFirst[3][3] = {
-        {0x21DD, 0x08, 0x4993}, {2, 0xE8, 0x4999}, {3, 0x00, 0x499F}};
-    const char *cursor = trace, *line = nullptr;
-    size_t n = 0;
-    int headers = 0;
-    uint32_t k = 0;
-    while (vkr_trace_next_line(&cursor, &line, &n)) {
-        if (vkr_trace_line_is(line, n, kVdcHeader)) {
-            ++headers;
-            continue;
-        }
-        VkrTraceFields f;
-        if (!vkr_trace_match_line(line, n, kVdcWrite, &f) || f.value[0] != k || f.value[1] != 8580)
-            return false;
-        if (k < 3 && (f.value[2] != kFirst[k][0] || f.value[4] != kFirst[k][1] ||
-                      f.value[5] != kFirst[k][2] || f.value[6] != kFirst[k][2] + kCodePhysical))
-            return false;
-        ++k;
-    }
-    return headers == 1 && k == 525;
-}
-
-// What the comparison of two composed frames finds.
-struct FrameFacts {
-    uint64_t non_transparent, sprite_cells;
-    uint32_t cell_hash, palette_hash;
-};
-
-FrameFacts frame_facts(const uint16_t *cells, const uint8_t *palette) {
-    FrameFacts f{0, 0, GK_FNV32_BASIS, GK_FNV32_BASIS};
-    for (size_t i = 0; i < VKR_FILE_SELECT_FRAME_CELLS; ++i) {
-        // The low byte and bit 8 of the cell; then the two bytes of its
-        // palette word, low byte first.
-        const uint16_t c = cells[i] & 0x1FF;
-        if (c) ++f.non_transparent;
-        if (c & 0x100) ++f.sprite_cells;
-        f.cell_hash = gk_fnv1a32_le16(f.cell_hash, c);
-        f.palette_hash = gk_fnv1a32_le16(f.palette_hash, gk_le16(palette + 2 * c));
-    }
-    return f;
-}
-
 // signed_loop: steps the scroll variable at 0x2210 by the signed speed and
 // adds it to the position at 0x220C.
 constexpr uint8_t kSignedLoop[45] = {
@@ -256,92 +191,6 @@ int veskar_v1_raw_loader_trace_bind_file_select_scroll_driver(
     r.second_phase_values[1] = 0;
     r.second_phase_writers[0] = 0x4B1B;
     r.second_phase_writers[1] = 0x4B20;
-    for (uint32_t &f : r.flags) f = 1;
-    *out = r;
-    return 1;
-}
-
-int veskar_v1_raw_loader_trace_bind_file_select_scroll_transition(
-    const VeskarV1FileSelectTransport *transport, const char *vdc_trace, const char *state_8579,
-    const uint8_t *vram_8579, uint64_t vram_8579_length, const uint8_t *palette_8579,
-    uint64_t palette_8579_length, const uint8_t *sat_8579, uint64_t sat_8579_length,
-    const char *state_8581, const uint8_t *vram_8581, uint64_t vram_8581_length,
-    const uint8_t *palette_8581, uint64_t palette_8581_length, const uint8_t *sat_8581,
-    uint64_t sat_8581_length, VeskarV1FileSelectScrollTransition *out) {
-    if (!out) return 0;
-    std::memset(out, 0, sizeof *out);
-    if (!transport || !vdc_trace || !state_8579 || !vram_8579 || !palette_8579 || !sat_8579 ||
-        !state_8581 || !vram_8581 || !palette_8581 || !sat_8581 || !transport_accepted(*transport))
-        return 0;
-    if (vkr_trace_file_select_frame_end_state(state_8579, 8579, 233) != 1 ||
-        vkr_trace_file_select_frame_end_state(state_8581, 8581, 232) != 1)
-        return 0;
-    if (vram_8579_length != kVram || vram_8581_length != kVram || palette_8579_length != kPalette ||
-        palette_8581_length != kPalette || sat_8579_length != kSat || sat_8581_length != kSat ||
-        std::memcmp(vram_8579, vram_8581, kVram) != 0 ||
-        std::memcmp(palette_8579, palette_8581, kPalette) != 0 ||
-        std::memcmp(sat_8579, sat_8581, kSat) != 0 || gk_fnv1a32(vram_8579, kVram) != 0x832B4D13u ||
-        gk_fnv1a32(palette_8579, kPalette) != 0x5376A91Bu ||
-        gk_fnv1a32(sat_8579, kSat) != 0xA8007F15u || !scroll_vdc_trace(vdc_trace))
-        return 0;
-
-    const VkrFileSelectFrameSource sources[2] = {{vram_8579, kVram, sat_8579, kSat, 233},
-                                                 {vram_8581, kVram, sat_8581, kSat, 232}};
-    uint16_t *frames[2] = {nullptr, nullptr};
-    if (vkr_trace_compose_file_select_frames(sources, 2, frames) != 1) return 0;
-    uint64_t differing = 0, with_sprite = 0;
-    int left = 256, right = -1, top = 240, bottom = -1;
-    for (int y = 0; y < VKR_FILE_SELECT_FRAME_HEIGHT; ++y) {
-        for (int x = 0; x < VKR_FILE_SELECT_FRAME_WIDTH; ++x) {
-            const size_t i = (size_t)y * VKR_FILE_SELECT_FRAME_WIDTH + (size_t)x;
-            const uint16_t a = frames[0][i] & 0x1FF, b = frames[1][i] & 0x1FF;
-            if (a == b) continue;
-            ++differing;
-            if ((a | b) & 0x100) ++with_sprite;
-            left = x < left ? x : left;
-            right = x > right ? x : right;
-            top = y < top ? y : top;
-            bottom = y > bottom ? y : bottom;
-        }
-    }
-    const FrameFacts before = frame_facts(frames[0], palette_8579),
-                     after = frame_facts(frames[1], palette_8581);
-    vkr_trace_file_select_frames_free(frames, 2);
-    if (differing != 12644 || with_sprite != 0 || left != 32 || right != 223 || top != 64 ||
-        bottom != 175 || before.sprite_cells != 24576 || before.non_transparent != 43047 ||
-        after.non_transparent != 43087 || before.cell_hash != 0xAF183E0Du ||
-        after.cell_hash != 0x7622AEE1u || before.palette_hash != 0x68FE4A69u ||
-        after.palette_hash != 0x8F1CF573u)
-        return 0;
-
-    VeskarV1FileSelectScrollTransition r{};
-    r.ok = 1;
-    r.variant = 2;
-    std::snprintf(r.track02_md5, sizeof r.track02_md5, "%s", transport->track02_md5);
-    r.frames[0] = 8579;
-    r.frames[1] = 8580;
-    r.frames[2] = 8581;
-    r.scrolls[0] = 233;
-    r.scrolls[1] = 232;
-    r.writers[0] = 0x4993;
-    r.writers[1] = 0x4999;
-    r.writers[2] = 0x499F;
-    r.vram_hash = 0x832B4D13u;
-    r.palette_hash = 0x5376A91Bu;
-    r.sat_hash = 0xA8007F15u;
-    r.cell_hashes[0] = before.cell_hash;
-    r.cell_hashes[1] = after.cell_hash;
-    r.cell_palette_hashes[0] = before.palette_hash;
-    r.cell_palette_hashes[1] = after.palette_hash;
-    r.non_transparent[0] = before.non_transparent;
-    r.non_transparent[1] = after.non_transparent;
-    r.sprite_cells = before.sprite_cells;
-    r.differing = differing;
-    r.differing_with_sprite = with_sprite;
-    r.columns[0] = (uint16_t)left;
-    r.columns[1] = (uint16_t)right;
-    r.rows[0] = (uint16_t)top;
-    r.rows[1] = (uint16_t)bottom;
     for (uint32_t &f : r.flags) f = 1;
     *out = r;
     return 1;

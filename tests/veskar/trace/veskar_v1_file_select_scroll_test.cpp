@@ -306,9 +306,8 @@ int count_and_fail(int allocation) {
 
 // The transition's inputs from the captured run: its transport record, the
 // VDC trace of frame 8,580, the state files of frames 8,579 and 8,581 and
-// both frames' snapshots (the same bytes), VRAM and palette met to the
-// digests the binder compares through bytes no cell uses. The synthetic
-// disc's catalogue must be installed.
+// both frames' snapshots (the same bytes). The synthetic disc's catalogue
+// must be installed.
 struct TransitionInputs {
     VeskarV1FileSelectTransport transport{};
     std::string vdc, state_8579, state_8581;
@@ -337,16 +336,9 @@ const TransitionInputs &transition_inputs() {
         in.state_8579 = run.state[0];
         in.state_8581 = run.state[2];
         const gktest::veskar::FileSelectSnapshots &f = gktest::veskar::file_select_snapshots();
-        std::string vram = f.vram, palette = f.palette;
-        std::vector<size_t> vram_tail, palette_tail;
-        for (size_t i = vram.size() - 8; i < vram.size(); ++i) vram_tail.push_back(i);
-        for (size_t i = palette.size() - 8; i < palette.size(); ++i) palette_tail.push_back(i);
-        if (!gktest::veskar::fnv_force_quick(vram, vram_tail, "", 0x832B4D13u) ||
-            !gktest::veskar::fnv_force_quick(palette, palette_tail, "", 0x5376A91Bu))
-            ADD_FAILURE() << "the snapshots cannot be forced";
         for (int i = 0; i < 2; ++i) {
-            in.vram[i] = vram;
-            in.palette[i] = palette;
+            in.vram[i] = f.vram;
+            in.palette[i] = f.palette;
             in.sat[i] = f.sat;
         }
         return in;
@@ -364,7 +356,6 @@ TEST(VeskarFileSelectScrollTransition, ChecksBeforeComposingAndFreedBuffers) {
     std::string error;
     ASSERT_TRUE(gktest::veskar::install_disc_catalogue(catalogue, "", &error)) << error;
     const TransitionInputs &good = transition_inputs();
-    ASSERT_EQ(gktest::veskar::fnv1a32(good.sat[0]), 0xA8007F15u);
     auto edit_vdc = [&](size_t write, const std::string &from, const std::string &to) {
         return edit_write(good.vdc, write, from, to);
     };
@@ -430,8 +421,12 @@ TEST(VeskarFileSelectScrollTransition, ChecksBeforeComposingAndFreedBuffers) {
         EXPECT_TRUE(all_zero(r));
         EXPECT_EQ(g_allocations_asked, 0);
     }
-    // The unedited inputs reach the composition; the first or the second
-    // buffer failing fails the binding and gives back what was taken.
+    // The unedited inputs bind; the first or the second buffer failing
+    // fails the binding and gives back what was taken.
+    g_allocations_asked = 0;
+    VeskarV1FileSelectScrollTransition bound;
+    EXPECT_EQ(good.bind(&bound), 1);
+    EXPECT_EQ(g_allocations_asked, 2);
     for (int failing : {0, 1}) {
         SCOPED_TRACE(failing);
         g_failing_allocation = failing;
@@ -454,4 +449,69 @@ TEST(VeskarFileSelectScrollTransition, ChecksBeforeComposingAndFreedBuffers) {
         EXPECT_EQ(g_allocations_asked, failing + 1);
     }
     vkr_trace_file_select_set_allocation_fault_hook(nullptr);
+}
+
+// The captured run's frames 8,579 and 8,581 bind after its transport, the
+// record holding the comparison's findings, and the scroll driver binds
+// after that record.
+TEST(VeskarFileSelectScrollTransition, TheCapturedRunsFramesBindAndFeedTheDriver) {
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(gktest::veskar::install_disc_catalogue(catalogue, "", &error)) << error;
+    const TransitionInputs &in = transition_inputs();
+    VeskarV1FileSelectScrollTransition t;
+    ASSERT_EQ(in.bind(&t), 1);
+    EXPECT_EQ(t.ok, 1u);
+    EXPECT_EQ(t.variant, 2u);
+    EXPECT_STREQ(t.track02_md5, in.transport.track02_md5);
+    EXPECT_EQ(t.frames[0], 8579u);
+    EXPECT_EQ(t.frames[1], 8580u);
+    EXPECT_EQ(t.frames[2], 8581u);
+    EXPECT_EQ(t.scrolls[0], 233);
+    EXPECT_EQ(t.scrolls[1], 232);
+    EXPECT_EQ(t.writers[0], 0x4993);
+    EXPECT_EQ(t.writers[1], 0x4999);
+    EXPECT_EQ(t.writers[2], 0x499F);
+    EXPECT_EQ(t.vram_hash, 0x832B4D13u);
+    EXPECT_EQ(t.palette_hash, 0x5376A91Bu);
+    EXPECT_EQ(t.sat_hash, 0xA8007F15u);
+    EXPECT_EQ(t.cell_hashes[0], 0xAF183E0Du);
+    EXPECT_EQ(t.cell_hashes[1], 0x7622AEE1u);
+    EXPECT_EQ(t.cell_palette_hashes[0], 0x68FE4A69u);
+    EXPECT_EQ(t.cell_palette_hashes[1], 0x8F1CF573u);
+    EXPECT_EQ(t.non_transparent[0], 43047u);
+    EXPECT_EQ(t.non_transparent[1], 43087u);
+    EXPECT_EQ(t.sprite_cells, 24576u);
+    EXPECT_EQ(t.differing, 12644u);
+    EXPECT_EQ(t.differing_with_sprite, 0u);
+    EXPECT_EQ(t.columns[0], 32);
+    EXPECT_EQ(t.columns[1], 223);
+    EXPECT_EQ(t.rows[0], 64);
+    EXPECT_EQ(t.rows[1], 175);
+    for (uint32_t f : t.flags) EXPECT_EQ(f, 1u);
+    EXPECT_EQ(t.zero, 0u);
+
+    VeskarV1FileSelectScrollDriver d;
+    EXPECT_EQ(bind(gktest::veskar::file_select_scroll_run(), &d, t), 1);
+    EXPECT_EQ(d.transport_frame, 8580u);
+    // One map cell of the middle panel on another palette in both frames'
+    // VRAM alike, the VRAM digest met again through bytes no cell uses: the
+    // binder composes (asks for both buffers) and the comparison refuses.
+    TransitionInputs changed = in;
+    size_t at = 0;
+    for (size_t w = 10 * 64 + 4; w < 10 * 64 + 28 && !at; ++w) {
+        if (changed.vram[0][2 * w] || changed.vram[0][2 * w + 1]) at = 2 * w + 1;
+    }
+    ASSERT_NE(at, 0u);
+    changed.vram[0][at] = (char)(changed.vram[0][at] ^ 0x10);
+    reforce(changed.vram[0], 0x832B4D13u);
+    changed.vram[1] = changed.vram[0];
+    g_failing_allocation = -1;
+    g_allocations_asked = 0;
+    vkr_trace_file_select_set_allocation_fault_hook(count_and_fail);
+    VeskarV1FileSelectScrollTransition r;
+    EXPECT_EQ(changed.bind(&r), 0);
+    vkr_trace_file_select_set_allocation_fault_hook(nullptr);
+    EXPECT_EQ(g_allocations_asked, 2);
+    EXPECT_TRUE(all_zero(r));
 }
