@@ -12,7 +12,7 @@ namespace {
 
 const char k_magic[] = "GLIMMERAK_VESKAR_VDC_STATE_V1";
 const char k_kind[] = "capture file";
-// A state file is two short lines; anything far beyond is not one.
+// A state file is a few short lines; anything far beyond is not one.
 constexpr uint64_t k_state_limit = 64u << 10;
 
 }  // namespace
