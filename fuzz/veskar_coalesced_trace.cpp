@@ -9,31 +9,18 @@
 #include <memory>
 #include <string>
 
-#include "testbuild/test_catalogue_file.h"
 #include "veskar_capture_run.h"
 #include "veskar_disc_builder.h"
+#include "veskar_row_catalogue.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_initial_level_handoff.h"
 
-namespace {
-
-bool all_zero(const void *p, size_t n) {
-    const unsigned char *b = static_cast<const unsigned char *>(p);
-    for (size_t i = 0; i < n; ++i)
-        if (b[i]) return false;
-    return true;
-}
-
-}  // namespace
+using gktest::veskar::all_zero;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static gktest::ScopedTestCatalogue catalogue;
-    static const bool ready = [] {
-        std::string error;
-        return catalogue.install(gktest::veskar::catalogue_text() +
-                                     gktest::veskar::capture_run_catalogue_statements(gktest::veskar::capture_run()),
-                                 &error);
-    }();
+    static const bool ready = gktest::veskar::install_disc_catalogue(
+        catalogue, gktest::veskar::capture_run_catalogue_statements(gktest::veskar::capture_run()));
     if (!ready) std::abort();
     const std::string &image = gktest::veskar::disc().us_bin;
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(image.data());

@@ -9,31 +9,17 @@
 #include <cstring>
 #include <string>
 
-#include "testbuild/test_catalogue_file.h"
 #include "veskar_disc_builder.h"
+#include "veskar_row_catalogue.h"
 #include "veskar_e009_run.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_e009_chain.h"
 
-namespace {
-
-template <typename T>
-bool clear(const T &r) {
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(&r);
-    for (size_t i = 0; i < sizeof r; ++i) {
-        if (p[i]) return false;
-    }
-    return true;
-}
-
-}  // namespace
+using gktest::veskar::all_zero;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static gktest::ScopedTestCatalogue catalogue;
-    static const bool ready = [] {
-        std::string error;
-        return catalogue.install(gktest::veskar::catalogue_text(), &error);
-    }();
+    static const bool ready = gktest::veskar::install_disc_catalogue(catalogue);
     if (!ready) std::abort();
     const std::string &image = gktest::veskar::disc().us_bin;
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(image.data());
@@ -59,21 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const char *cd = as_cd_state ? text.c_str() : run.cd_state.c_str();
         if (veskar_v1_raw_loader_trace_bind_game_e009_destination(game, cd, bytes, image.size(), md5, &d)) {
             if (d.track02_sector != 1248 || d.lba != 4257 || d.bytes != 2048 || d.flags[2] != 1 || d.zero) std::abort();
-        } else if (!clear(d)) {
+        } else if (!all_zero(d)) {
             std::abort();
         }
     }
     VeskarV1E009ConsumerBinding c;
     if (veskar_v1_raw_loader_trace_bind_game_e009_consumer(&destination, text.c_str(), bytes, image.size(), md5, &c)) {
         if (std::memcmp(c.code, consumer.code, sizeof c.code) != 0 || c.value[0] != 0xF9) std::abort();
-    } else if (!clear(c)) {
+    } else if (!all_zero(c)) {
         std::abort();
     }
     VeskarV1E009NextParameters n;
     if (veskar_v1_raw_loader_trace_bind_game_e009_next_parameters(&consumer, text.c_str(), &n)) {
         static const uint8_t block[8] = {0x00, 0x20, 0x00, 0x10, 0x00, 0x06, 0xF8, 0xFE};
         if (std::memcmp(n.parameters, block, 8) != 0 || n.transfer_pc != 0x3836) std::abort();
-    } else if (!clear(n)) {
+    } else if (!all_zero(n)) {
         std::abort();
     }
     // The VDC binders with the input as the generation VDC trace (as the
@@ -84,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                                                image.size(), vram, run.vram_generation6.size(), md5,
                                                                &p)) {
         if (p.data_bytes != 8192 || p.data_fnv1a != 0x4859675D || p.track02_sector != 2009) std::abort();
-    } else if (!clear(p)) {
+    } else if (!all_zero(p)) {
         std::abort();
     }
     // The presentation binder is not built; its record as it would be.
@@ -100,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (veskar_v1_raw_loader_trace_bind_game_generation49_graphics(&presentation, run.cd_state.c_str(), text.c_str(),
                                                                    bytes, image.size(), md5, &g)) {
         if (g.data_bytes != 24576 || g.data_fnv1a != 0x01551F76 || g.track02_sector != 1613) std::abort();
-    } else if (!clear(g)) {
+    } else if (!all_zero(g)) {
         std::abort();
     }
     static const VeskarV1Generation49Graphics generation49 = [&] {
@@ -119,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             reinterpret_cast<const uint8_t *>(run.sat_generation51.data()), run.sat_generation51.size(), bytes,
             image.size(), md5, &f)) {
         if (f.vdc_writes != 54842 || f.writer_classes[3] != 2048 || f.writer_classes[2] < 2048) std::abort();
-    } else if (!clear(f)) {
+    } else if (!all_zero(f)) {
         std::abort();
     }
     return 0;

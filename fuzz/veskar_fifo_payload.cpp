@@ -7,17 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "testbuild/test_catalogue_file.h"
 #include "veskar_disc_builder.h"
+#include "veskar_row_catalogue.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_dynamic_cd_read.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static gktest::ScopedTestCatalogue catalogue;
-    static const bool ready = [] {
-        std::string error;
-        return catalogue.install(gktest::veskar::catalogue_text(), &error);
-    }();
+    static const bool ready = gktest::veskar::install_disc_catalogue(catalogue);
     if (!ready) std::abort();
     const std::string &image = gktest::veskar::disc().us_bin;
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(image.data());
@@ -30,11 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (at >= image.size() || bytes[at] != p.value || p.start_lba != p.track02_sector + 3009u ||
             p.confirmations[2] != 1 || p.claimed)
             std::abort();
-    } else {
-        const unsigned char *r = reinterpret_cast<const unsigned char *>(&p);
-        for (size_t i = 0; i < sizeof p; ++i) {
-            if (r[i]) std::abort();
-        }
+    } else if (!gktest::veskar::all_zero(p)) {
+        std::abort();
     }
     return 0;
 }

@@ -4,39 +4,34 @@
 // at the lengths given (only 65,536 and 512 compose) and spread over the
 // full sizes. A found copy names a frame and code address from the trace;
 // every composed cell is transparent, a background colour or a sprite
-// colour, never colour 0 of a palette. The transport binder takes the input
-// as one of its five traces (chosen by the input's length), the others from
-// the test support's captured run over its synthetic US BIN, and the sprite
-// table binder takes it as the state file: a bound record holds the fixed
-// values, a refused one stays clear.
+// colour, never colour 0 of a palette. The same frames composed into
+// buffers of their own, with the first, the second or no allocation made to
+// fail: a failure leaves nothing allocated (the leak check sees any buffer
+// kept), a success gives the frames the composer gives. The transport
+// binder takes the input as one of its five traces (chosen by the input's
+// length), the others from the test support's captured run over its
+// synthetic US BIN, and the sprite table binder takes it as the state file:
+// a bound record holds the fixed values, a refused one stays clear.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "testbuild/test_catalogue_file.h"
 #include "veskar_capture_run.h"
 #include "veskar_disc_builder.h"
+#include "veskar_row_catalogue.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_file_select.h"
 
 namespace {
 
-template <typename T>
-bool clear(const T &r) {
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(&r);
-    for (size_t i = 0; i < sizeof r; ++i) {
-        if (p[i]) return false;
-    }
-    return true;
-}
+int g_failing_allocation = -1;
+int fail_one_allocation(int allocation) { return allocation == g_failing_allocation; }
 
 void binders(const std::string &text) {
     static gktest::ScopedTestCatalogue catalogue;
-    static const bool ready = [] {
-        std::string error;
-        return catalogue.install(gktest::veskar::catalogue_text(), &error);
-    }();
+    static const bool ready = gktest::veskar::install_disc_catalogue(catalogue);
     if (!ready) std::abort();
     const std::string &image = gktest::veskar::disc().us_bin;
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(image.data());
@@ -51,7 +46,7 @@ void binders(const std::string &text) {
         if (t.read_frame != 8580 || t.data_hash != 0xA8007F15u || t.first_word != 0x0800 || t.words != 256 ||
             t.zero)
             std::abort();
-    } else if (!clear(t)) {
+    } else if (!gktest::veskar::all_zero(t)) {
         std::abort();
     }
     static VeskarV1FileSelectTransport transport{};
@@ -68,7 +63,7 @@ void binders(const std::string &text) {
                                                               f.sat.size(), &frame)) {
         if (frame.byr != 0xE8 || frame.cell_hash != 0x7622AEE1u || frame.background != 18511 || frame.zero)
             std::abort();
-    } else if (!clear(frame)) {
+    } else if (!gktest::veskar::all_zero(frame)) {
         std::abort();
     }
 }
@@ -108,6 +103,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::abort();
     for (uint16_t c : cells) {
         if (c && ((c & 0xF) == 0 || c > 0x1FF)) std::abort();
+    }
+
+    // The input as the second frame's VRAM or sprite table (only the right
+    // lengths compose), the spread copies as the first.
+    const bool input_is_sat = size == VKR_FILE_SELECT_SAT_BYTES;
+    const VkrFileSelectFrameSource sources[2] = {
+        {vram.data(), vram.size(), sat.data(), sat.size(), data[0]},
+        {input_is_sat ? vram.data() : data, input_is_sat ? vram.size() : size,
+         input_is_sat ? data : sat.data(), sat.size(), (uint32_t)data[size - 1] << 1}};
+    const bool composes = size == VKR_FILE_SELECT_VRAM_BYTES || size == VKR_FILE_SELECT_SAT_BYTES;
+    g_failing_allocation = data[size / 2] % 3 == 2 ? -1 : data[size / 2] % 3;
+    vkr_trace_file_select_set_allocation_fault_hook(fail_one_allocation);
+    uint16_t *frames[2] = {};
+    const int owned = vkr_trace_compose_file_select_frames(sources, 2, frames);
+    vkr_trace_file_select_set_allocation_fault_hook(nullptr);
+    const int expected = g_failing_allocation >= 0 ? -1 : composes ? 1 : 0;
+    if (owned != expected || (owned != 1 && (frames[0] || frames[1]))) std::abort();
+    if (owned == 1) {
+        if (!std::equal(cells.begin(), cells.end(), frames[0])) std::abort();
+        for (size_t i = 0; i < VKR_FILE_SELECT_FRAME_CELLS; ++i) {
+            const uint16_t c = frames[1][i];
+            if (c && ((c & 0xF) == 0 || c > 0x1FF)) std::abort();
+        }
+        vkr_trace_file_select_frames_free(frames, 2);
     }
     return 0;
 }

@@ -10,32 +10,18 @@
 #include <cstring>
 #include <string>
 
-#include "testbuild/test_catalogue_file.h"
 #include "veskar_capture_run.h"
 #include "veskar_disc_builder.h"
+#include "veskar_row_catalogue.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_later_e009.h"
 #include "veskar_v1_trace_grammar.h"
 
-namespace {
-
-template <typename T>
-bool clear(const T &r) {
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(&r);
-    for (size_t i = 0; i < sizeof r; ++i) {
-        if (p[i]) return false;
-    }
-    return true;
-}
-
-}  // namespace
+using gktest::veskar::all_zero;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static gktest::ScopedTestCatalogue catalogue;
-    static const bool ready = [] {
-        std::string error;
-        return catalogue.install(gktest::veskar::catalogue_text(), &error);
-    }();
+    static const bool ready = gktest::veskar::install_disc_catalogue(catalogue);
     if (!ready) std::abort();
     const std::string &image = gktest::veskar::disc().us_bin;
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(image.data());
@@ -53,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (veskar_v1_raw_loader_trace_bind_later_e009_sector(&capture, text.c_str(), bytes, image.size(), md5, &sector)) {
         if (sector.raw_offset + sector.bytes / 2048 * 2352 > image.size() || sector.e009_record <= sector.loader_sector)
             std::abort();
-    } else if (!clear(sector)) {
+    } else if (!all_zero(sector)) {
         std::abort();
     }
     static const VeskarV1LaterE009Sector plain = [&] {
@@ -66,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const VeskarV1LaterE009Sector &bound = sector.ok ? sector : plain;
     if (veskar_v1_raw_loader_trace_witness_later_e009_raw_sector(&bound, text.c_str(), bytes, image.size(), md5, &w)) {
         if (w.e009_record != bound.e009_record || w.sector_bytes != 2352) std::abort();
-    } else if (!clear(w)) {
+    } else if (!all_zero(w)) {
         std::abort();
     }
 

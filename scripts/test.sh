@@ -251,7 +251,7 @@ fuzz_runs() {
     tar_reader) echo 520 ;;
     gamepad_map_file) echo 570 ;;
     settings_file) echo 580 ;;
-    graphics_fmtowns_picture | rqz_fmtowns_switch | veskar_cdda_sheet) echo 600 ;;
+    graphics_fmtowns_picture | rqz_fmtowns_switch | veskar_cdda_sheet | veskar_file_select_scroll) echo 600 ;;
     save_browser_scan | zorva_structure3_targets) echo 610 ;;
     tk1_world_records) echo 650 ;;
     zip_disk_image) echo 670 ;;

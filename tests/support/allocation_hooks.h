@@ -18,11 +18,14 @@ namespace gktest {
 #ifdef GKTEST_COUNTS_ALLOCATIONS
 namespace allocation_hooks_detail {
 inline uint64_t count = 0;
+inline uint64_t frees = 0;
 inline bool counting = false;
 inline void on_malloc(const volatile void *, size_t) {
     if (counting) ++count;
 }
-inline void on_free(const volatile void *) {}
+inline void on_free(const volatile void *) {
+    if (counting) ++frees;
+}
 }  // namespace allocation_hooks_detail
 
 // Installs the hooks once for the whole program; they cannot be taken out
@@ -36,6 +39,7 @@ inline bool install_allocation_hooks() {
 
 inline void start_counting_allocations() {
     allocation_hooks_detail::count = 0;
+    allocation_hooks_detail::frees = 0;
     allocation_hooks_detail::counting = true;
 }
 
@@ -44,6 +48,10 @@ inline uint64_t stop_counting_allocations() {
     allocation_hooks_detail::counting = false;
     return allocation_hooks_detail::count;
 }
+
+// The frees between the last start and stop: with the allocations, shows a
+// stretch that gives back all it took.
+inline uint64_t counted_frees() { return allocation_hooks_detail::frees; }
 #endif
 
 }  // namespace gktest

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "asset_md5.h"
+#include "veskar_disc_builder.h"
 
 namespace gktest::veskar {
 
@@ -25,6 +26,13 @@ bool install_row_catalogue(RowCatalogue &c, const char *version_id, const uint8_
     c.digests.veskar_stage2_reference[1] = jp_reference;
     c.provider.digests = &c.digests;
     return M12_Catalogue_SetProvider(&c.provider) != nullptr;
+}
+
+bool install_disc_catalogue(ScopedTestCatalogue &c, const std::string &more, std::string *error) {
+    std::string why;
+    const bool ok = c.install(catalogue_text() + more, &why);
+    if (error) *error = why;
+    return ok;
 }
 
 }  // namespace gktest::veskar

@@ -10,8 +10,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "asset_catalogue_m12.h"
+#include "testbuild/test_catalogue_file.h"
 
 namespace gktest::veskar {
 
@@ -28,5 +30,29 @@ struct RowCatalogue {
 // (US, Japanese) as given; false when the digest or the install failed.
 bool install_row_catalogue(RowCatalogue &c, const char *version_id, const uint8_t *data, size_t size,
                            const uint8_t *us_reference = nullptr, const uint8_t *jp_reference = nullptr);
+
+// Installs the test catalogue that names the synthetic disc
+// (catalogue_text() of veskar_disc_builder.h) followed by `more`
+// statements. A fuzz target keeps `c` static and installs it once:
+//
+//   static gktest::ScopedTestCatalogue catalogue;
+//   static const bool ready = gktest::veskar::install_disc_catalogue(catalogue);
+//   if (!ready) std::abort();
+bool install_disc_catalogue(ScopedTestCatalogue &c, const std::string &more = "",
+                            std::string *error = nullptr);
+
+// True when every byte of the record is zero, as a refused reader or binder
+// leaves it.
+inline bool all_zero(const void *p, size_t n) {
+    const unsigned char *b = static_cast<const unsigned char *>(p);
+    for (size_t i = 0; i < n; ++i) {
+        if (b[i]) return false;
+    }
+    return true;
+}
+template <class T>
+bool all_zero(const T &record) {
+    return all_zero(&record, sizeof record);
+}
 
 }  // namespace gktest::veskar

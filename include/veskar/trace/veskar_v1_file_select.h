@@ -150,3 +150,112 @@ int veskar_v1_raw_loader_trace_bind_file_select_sat_frame(
     const VeskarV1FileSelectTransport *transport, const char *vdc_state, const uint8_t *vram,
     uint64_t vram_length, const uint8_t *palette, uint64_t palette_length, const uint8_t *sat,
     uint64_t sat_length, VeskarV1FileSelectSatFrame *out);
+
+// One frame to compose: its VRAM and sprite table snapshots and vertical
+// scroll.
+struct VkrFileSelectFrameSource {
+    const uint8_t *vram;
+    uint64_t vram_length;
+    const uint8_t *sat;
+    uint64_t sat_length;
+    uint32_t scroll;
+};
+// The frames a binder composes to check or compare, each in a buffer of
+// 61,440 cells this allocates: frame i from sources[i], for `count` 1 or 2.
+// 1 with every buffer composed; 0 for a wrong count or size; -1 when a
+// buffer cannot be allocated. On anything but 1 no buffer stays allocated
+// and every out_frames[i] is null. Free with vkr_trace_file_select_frames_free.
+int vkr_trace_compose_file_select_frames(const VkrFileSelectFrameSource *sources, int count,
+                                         uint16_t **out_frames);
+void vkr_trace_file_select_frames_free(uint16_t **frames, int count);
+
+// For tests and fuzz targets: when a hook is set, every frame buffer
+// allocation asks it first, with the allocation's number counted from 0
+// within one call of vkr_trace_compose_file_select_frames; a non-zero
+// answer makes that allocation fail. Null (the default) fails nothing.
+typedef int (*VkrFileSelectAllocationFaultHook)(int allocation);
+void vkr_trace_file_select_set_allocation_fault_hook(VkrFileSelectAllocationFaultHook hook);
+
+// The one-line scroll between frames 8,579 and 8,581 of the file-select
+// screen: the same VRAM, palette and sprite table composed at scrolls 233
+// and 232, differing only in background cells.
+struct VeskarV1FileSelectScrollTransition {
+    uint32_t ok;
+    uint32_t variant;  // 2
+    char track02_md5[33];
+    uint32_t frames[3];             // 8,579, 8,580, 8,581
+    uint16_t scrolls[2];            // 233, 232
+    uint16_t writers[3];            // 0x4993, 0x4999, 0x499F
+    uint32_t vram_hash;             // 0x832B4D13
+    uint32_t palette_hash;          // 0x5376A91B
+    uint32_t sat_hash;              // 0xA8007F15
+    uint32_t cell_hashes[2];        // 0xAF183E0D, 0x7622AEE1
+    uint32_t cell_palette_hashes[2];  // 0x68FE4A69, 0x8F1CF573
+    uint64_t non_transparent[2];    // 43,047, 43,087
+    uint64_t sprite_cells;          // of frame 8,579: 24,576
+    uint64_t differing;             // 12,644
+    uint64_t differing_with_sprite;  // 0
+    uint16_t columns[2];            // 32, 223
+    uint16_t rows[2];               // 64, 175
+    uint32_t flags[5];              // 1 each
+    uint32_t zero;
+};
+
+// The scroll driver's code and RAM and the two phases of its scroll
+// variable writes.
+struct VeskarV1FileSelectScrollDriver {
+    uint32_t ok;
+    uint32_t variant;  // 2
+    char track02_md5[33];
+    uint32_t code_hash;                 // 0x0408D000
+    uint32_t ram_hash;                  // 0x6908B113
+    uint16_t scroll_variable;           // 0x2210
+    uint16_t scroll_load;               // 0x4993
+    uint16_t scroll_ram_writer;         // 0x4184
+    uint16_t even_control_writer;       // 0x4A7B
+    uint32_t odd_control_writer;        // 0x4A80
+    uint32_t first_scroll_ram_frame;    // 8,522
+    uint32_t transport_frame;           // 8,580
+    uint32_t last_scroll_ram_frame;     // 9,666
+    uint32_t last_control_frame;        // 9,668, of the first phase
+    uint32_t frame_step;                // 8
+    uint32_t scroll_ram_steps;          // 144
+    uint32_t control_steps;             // 144
+    uint32_t setup_frame;               // 10,632
+    uint32_t last_second_phase_frame;   // 11,274
+    uint32_t final_frame;               // 11,578
+    uint32_t second_phase_frame_step;   // 10
+    uint32_t second_phase_steps;        // 64
+    uint16_t scroll_values[2];          // first old 240, last new 96
+    uint16_t control_values[2];         // first old 144, last new 0
+    uint16_t second_phase_values[2];    // first old 64, last new 0
+    uint16_t second_phase_writers[2];   // 0x4B1B, 0x4B20
+    uint32_t flags[5];                  // 1 each
+    uint32_t zero;
+};
+
+// Code snapshot (logical 0x4000 to 0x7FFF, 16,384 bytes) and RAM snapshot
+// (logical 0x2000 to 0x3FFF, 8,192 bytes) of the driver, and its traces: the
+// scroll RAM trace's first 433 lines and the scroll control trace's lines 0
+// to 288 and 2,340 to 2,477 are checked write by write, every other line
+// only for its sequence number. 1 with the record filled; 0 with it all
+// zero otherwise.
+int veskar_v1_raw_loader_trace_bind_file_select_scroll_driver(
+    const VeskarV1FileSelectScrollTransition *transition, const uint8_t *code, uint64_t code_length,
+    const uint8_t *ram, uint64_t ram_length, const char *scroll_ram_trace,
+    const char *scroll_control_trace, VeskarV1FileSelectScrollDriver *out);
+
+// The transport record must be the accepted one of frame 8,580; frame
+// 8,579's and 8,581's state files must be those frames' (scrolls 233 and
+// 232) and their VRAM, palette and sprite table the same bytes; the VDC
+// trace of frame 8,580 must begin with the scroll's three stores. Both
+// frames are composed into buffers of their own (freed on every path; a
+// buffer that cannot be allocated fails the binding) and compared cell by
+// cell. 1 with the record filled; 0 with it all zero otherwise.
+int veskar_v1_raw_loader_trace_bind_file_select_scroll_transition(
+    const VeskarV1FileSelectTransport *transport, const char *vdc_trace, const char *state_8579,
+    const uint8_t *vram_8579, uint64_t vram_8579_length, const uint8_t *palette_8579,
+    uint64_t palette_8579_length, const uint8_t *sat_8579, uint64_t sat_8579_length,
+    const char *state_8581, const uint8_t *vram_8581, uint64_t vram_8581_length,
+    const uint8_t *palette_8581, uint64_t palette_8581_length, const uint8_t *sat_8581,
+    uint64_t sat_8581_length, VeskarV1FileSelectScrollTransition *out);

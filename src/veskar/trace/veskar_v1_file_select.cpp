@@ -539,13 +539,11 @@ int veskar_v1_raw_loader_trace_bind_file_select_sat_frame(
         if ((word(vram, w) & 0xFF0) == 0x080) return 0;
     }
     if (gk_fnv1a32(vram + 0x8400, 0x400) != kPatternHash) return 0;
-    uint16_t *cells =
-        static_cast<uint16_t *>(std::malloc(VKR_FILE_SELECT_FRAME_CELLS * sizeof(uint16_t)));
-    if (!cells) return 0;
-    vkr_trace_compose_file_select_source_frame(vram, vram_length, sat, sat_length, kSatScroll,
-                                               cells);
+    const VkrFileSelectFrameSource source = {vram, vram_length, sat, sat_length, kSatScroll};
+    uint16_t *cells = nullptr;
+    if (vkr_trace_compose_file_select_frames(&source, 1, &cells) != 1) return 0;
     const FrameCounts c = count_frame(cells, palette);
-    std::free(cells);
+    vkr_trace_file_select_frames_free(&cells, 1);
     if (c.distinct != 40 || c.non_transparent != 43087 || c.background != 18511 ||
         c.sprites != 24576 || c.left != 32 || c.right != 223 || c.top != 0 || c.bottom != 239 ||
         c.cell_hash != kCellHash || c.palette_hash != kCellPaletteHash || word(palette, 257) != 0)
@@ -586,6 +584,130 @@ int veskar_v1_raw_loader_trace_bind_file_select_sat_frame(
     r.mwr = state.mwr;
     r.cr = state.cr;
     for (uint32_t &flag : r.flags) flag = 1;
+    *out = r;
+    return 1;
+}
+
+namespace {
+
+constexpr const char *kVdcWriteWithRegisters =
+    "file_select_vdc_write sequence=%u frame=%u logical_address=%x physical_address=%x value=%x "
+    "writer_pc=%x writer_physical_pc=%x a=%x x=%x y=%x%n";
+
+// The file-select VDC trace of frame 8,580 as the scroll transition reads
+// it: one header, every other line a whole VDC write with its registers,
+// numbered from 0, the first three the scroll's stores; 525 writes.
+bool scroll_vdc_trace(const char *trace) {
+    static constexpr uint32_t kFirst[3][3] = {
+        {0x21DD, 0x08, 0x4993}, {2, 0xE8, 0x4999}, {3, 0x00, 0x499F}};
+    const char *cursor = trace, *line = nullptr;
+    size_t n = 0;
+    int headers = 0;
+    uint32_t k = 0;
+    while (vkr_trace_next_line(&cursor, &line, &n)) {
+        if (vkr_trace_line_is(line, n, kVdcHeader)) {
+            ++headers;
+            continue;
+        }
+        VkrTraceFields f;
+        if (!vkr_trace_match_line(line, n, kVdcWriteWithRegisters, &f) || f.value[0] != k ||
+            f.value[1] != kFrame)
+            return false;
+        if (k < 3 && (f.value[2] != kFirst[k][0] || f.value[4] != kFirst[k][1] ||
+                      f.value[5] != kFirst[k][2] || f.value[6] != kFirst[k][2] + kCodePhysical))
+            return false;
+        ++k;
+    }
+    return headers == 1 && k == 525;
+}
+
+}  // namespace
+
+int veskar_v1_raw_loader_trace_bind_file_select_scroll_transition(
+    const VeskarV1FileSelectTransport *transport, const char *vdc_trace, const char *state_8579,
+    const uint8_t *vram_8579, uint64_t vram_8579_length, const uint8_t *palette_8579,
+    uint64_t palette_8579_length, const uint8_t *sat_8579, uint64_t sat_8579_length,
+    const char *state_8581, const uint8_t *vram_8581, uint64_t vram_8581_length,
+    const uint8_t *palette_8581, uint64_t palette_8581_length, const uint8_t *sat_8581,
+    uint64_t sat_8581_length, VeskarV1FileSelectScrollTransition *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!vdc_trace || !state_8579 || !vram_8579 || !palette_8579 || !sat_8579 || !state_8581 ||
+        !vram_8581 || !palette_8581 || !sat_8581 || !transport_accepted(transport))
+        return 0;
+    if (vkr_trace_file_select_frame_end_state(state_8579, 8579, 233) != 1 ||
+        vkr_trace_file_select_frame_end_state(state_8581, 8581, 232) != 1)
+        return 0;
+    constexpr uint64_t kVram = VKR_FILE_SELECT_VRAM_BYTES, kSat = VKR_FILE_SELECT_SAT_BYTES;
+    if (vram_8579_length != kVram || vram_8581_length != kVram ||
+        palette_8579_length != kPaletteBytes || palette_8581_length != kPaletteBytes ||
+        sat_8579_length != kSat || sat_8581_length != kSat ||
+        std::memcmp(vram_8579, vram_8581, kVram) != 0 ||
+        std::memcmp(palette_8579, palette_8581, kPaletteBytes) != 0 ||
+        std::memcmp(sat_8579, sat_8581, kSat) != 0 ||
+        gk_fnv1a32(vram_8579, kVram) != kSatVramHash ||
+        gk_fnv1a32(palette_8579, kPaletteBytes) != kSatPaletteHash ||
+        gk_fnv1a32(sat_8579, kSat) != kSatHash || !scroll_vdc_trace(vdc_trace))
+        return 0;
+
+    const VkrFileSelectFrameSource sources[2] = {{vram_8579, kVram, sat_8579, kSat, 233},
+                                                 {vram_8581, kVram, sat_8581, kSat, 232}};
+    uint16_t *frames[2] = {nullptr, nullptr};
+    if (vkr_trace_compose_file_select_frames(sources, 2, frames) != 1) return 0;
+    uint64_t differing = 0, with_sprite = 0;
+    int left = 256, right = -1, top = 240, bottom = -1;
+    for (int y = 0; y < VKR_FILE_SELECT_FRAME_HEIGHT; ++y) {
+        for (int x = 0; x < VKR_FILE_SELECT_FRAME_WIDTH; ++x) {
+            const size_t i = (size_t)y * VKR_FILE_SELECT_FRAME_WIDTH + (size_t)x;
+            const uint16_t a = frames[0][i] & 0x1FF, b = frames[1][i] & 0x1FF;
+            if (a == b) continue;
+            ++differing;
+            if ((a | b) & 0x100) ++with_sprite;
+            left = x < left ? x : left;
+            right = x > right ? x : right;
+            top = y < top ? y : top;
+            bottom = y > bottom ? y : bottom;
+        }
+    }
+    const FrameCounts before = count_frame(frames[0], palette_8579),
+                      after = count_frame(frames[1], palette_8581);
+    vkr_trace_file_select_frames_free(frames, 2);
+    if (differing != 12644 || with_sprite != 0 || left != 32 || right != 223 || top != 64 ||
+        bottom != 175 || before.sprites != 24576 || before.non_transparent != 43047 ||
+        after.non_transparent != 43087 || before.cell_hash != 0xAF183E0Du ||
+        after.cell_hash != 0x7622AEE1u || before.palette_hash != 0x68FE4A69u ||
+        after.palette_hash != 0x8F1CF573u)
+        return 0;
+
+    VeskarV1FileSelectScrollTransition r{};
+    r.ok = 1;
+    r.variant = 2;
+    std::snprintf(r.track02_md5, sizeof r.track02_md5, "%s", transport->track02_md5);
+    r.frames[0] = 8579;
+    r.frames[1] = 8580;
+    r.frames[2] = 8581;
+    r.scrolls[0] = 233;
+    r.scrolls[1] = 232;
+    r.writers[0] = 0x4993;
+    r.writers[1] = 0x4999;
+    r.writers[2] = 0x499F;
+    r.vram_hash = 0x832B4D13u;
+    r.palette_hash = 0x5376A91Bu;
+    r.sat_hash = 0xA8007F15u;
+    r.cell_hashes[0] = before.cell_hash;
+    r.cell_hashes[1] = after.cell_hash;
+    r.cell_palette_hashes[0] = before.palette_hash;
+    r.cell_palette_hashes[1] = after.palette_hash;
+    r.non_transparent[0] = before.non_transparent;
+    r.non_transparent[1] = after.non_transparent;
+    r.sprite_cells = before.sprites;
+    r.differing = differing;
+    r.differing_with_sprite = with_sprite;
+    r.columns[0] = (uint16_t)left;
+    r.columns[1] = (uint16_t)right;
+    r.rows[0] = (uint16_t)top;
+    r.rows[1] = (uint16_t)bottom;
+    for (uint32_t &f : r.flags) f = 1;
     *out = r;
     return 1;
 }

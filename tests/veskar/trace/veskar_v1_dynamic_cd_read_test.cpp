@@ -14,6 +14,7 @@
 #include "testbuild/test_catalogue_file.h"
 #include "veskar_capture_run.h"
 #include "veskar_disc_builder.h"
+#include "veskar_row_catalogue.h"
 #include "veskar_track02_media.h"
 
 namespace vk = gktest::veskar;
@@ -50,7 +51,7 @@ class VeskarDynamicCdRead : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+        ASSERT_TRUE(vk::install_disc_catalogue(catalogue, "", &error)) << error;
     }
     static const vk::CaptureRun &run() { return vk::capture_run(); }
     static std::string md5(int variant) { return veskar_v1_track02_md5_for_variant(variant); }

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "allocation_hooks.h"
 #include "golden.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "veskar_capture_run.h"
 #include "veskar_disc_builder.h"
+#include "veskar_row_catalogue.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_trace_grammar.h"
 #include "veskar_v1_vdc_state.h"
@@ -331,10 +333,78 @@ TEST(VeskarFileSelectFrame, TheCapturedRunsFrame8580) {
                                        gktest::Image::rgba(256, 240, rgba.data())));
 }
 
+namespace {
+
+int g_failing_allocation = -1;
+int fail_one_allocation(int allocation) { return allocation == g_failing_allocation; }
+
+}  // namespace
+
+// The buffers a binder composes into: each frame as the composer gives it,
+// and when the first or the second buffer cannot be allocated, or a
+// snapshot has the wrong size, a clean failure that gives back every buffer
+// it took.
+TEST(VeskarFileSelectFrame, OwnedFramesAreFreedOnEveryFailure) {
+    Screen a, b;
+    a.pattern(0, 0xFFFF);
+    a.word(a.vram, 0, 0x1000);  // map cell 0: tile 0, palette 1
+    b = a;
+    a.sprite(0, 10, 20, 0x100, 0x0003);
+    a.word(a.vram, 0x80 * 64, 0x8000);  // pattern 0x80, one pixel per row
+    ASSERT_EQ(a.compose(0), 1);
+    ASSERT_EQ(b.compose(5), 1);
+    const uint64_t short_sat = 511;
+    const struct {
+        const char *what;
+        int failing;  // the allocation that fails, -1 none
+        bool short_second;
+        int result;
+    } cases[] = {
+        {"both allocated", -1, false, 1},
+        {"first fails", 0, false, -1},
+        {"second fails", 1, false, -1},
+        {"second sprite table short", -1, true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const VkrFileSelectFrameSource sources[2] = {
+            {a.vram.data(), a.vram.size(), a.sat.data(), a.sat.size(), 0},
+            {b.vram.data(), b.vram.size(), b.sat.data(), c.short_second ? short_sat : 512, 5}};
+        uint16_t *frames[2] = {reinterpret_cast<uint16_t *>(1), reinterpret_cast<uint16_t *>(1)};
+        g_failing_allocation = c.failing;
+        vkr_trace_file_select_set_allocation_fault_hook(fail_one_allocation);
+#ifdef GKTEST_COUNTS_ALLOCATIONS
+        ASSERT_TRUE(gktest::install_allocation_hooks());
+        gktest::start_counting_allocations();
+#endif
+        const int result = vkr_trace_compose_file_select_frames(sources, 2, frames);
+        if (result == 1) {
+            EXPECT_TRUE(std::equal(a.cells.begin(), a.cells.end(), frames[0]));
+            EXPECT_TRUE(std::equal(b.cells.begin(), b.cells.end(), frames[1]));
+            vkr_trace_file_select_frames_free(frames, 2);
+        }
+#ifdef GKTEST_COUNTS_ALLOCATIONS
+        const uint64_t taken = gktest::stop_counting_allocations();
+        EXPECT_EQ(gktest::counted_frees(), taken);
+        EXPECT_EQ(taken, c.failing < 0 ? 2u : (uint64_t)c.failing);
+#endif
+        vkr_trace_file_select_set_allocation_fault_hook(nullptr);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(frames[0], nullptr);
+        EXPECT_EQ(frames[1], nullptr);
+    }
+    uint16_t *frames[3] = {};
+    const VkrFileSelectFrameSource one = {a.vram.data(), a.vram.size(), a.sat.data(), 512, 0};
+    EXPECT_EQ(vkr_trace_compose_file_select_frames(&one, 3, frames), 0);
+    EXPECT_EQ(vkr_trace_compose_file_select_frames(&one, 0, frames), 0);
+    EXPECT_EQ(vkr_trace_compose_file_select_frames(nullptr, 1, frames), 0);
+    EXPECT_EQ(frames[0], nullptr);
+}
+
 TEST(VeskarFileSelectTextSource, TheThreeEntriesTextsInTheUsBin) {
     gktest::ScopedTestCatalogue catalogue;
     std::string error;
-    ASSERT_TRUE(catalogue.install(gktest::veskar::catalogue_text(), &error)) << error;
+    ASSERT_TRUE(gktest::veskar::install_disc_catalogue(catalogue, "", &error)) << error;
     const gktest::veskar::Disc &d = gktest::veskar::disc();
     const char *us = veskar_v1_track02_md5_for_variant(2);
     auto bind = [&](const std::string &image, const char *md5, VeskarV1FileSelectTextSource *out) {

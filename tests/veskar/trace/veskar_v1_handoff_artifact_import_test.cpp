@@ -14,6 +14,7 @@
 #include "veskar_campaign_media.h"
 #include "veskar_disc_builder.h"
 #include "veskar_loader_capture.h"
+#include "veskar_row_catalogue.h"
 #include "veskar_track02_media.h"
 
 namespace {
@@ -35,7 +36,7 @@ protected:
     }
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+        ASSERT_TRUE(vk::install_disc_catalogue(catalogue, "", &error)) << error;
         md5 = veskar_v1_track02_md5_for_variant(2);
         for (uint32_t &h : plan.header) h = 1;
         for (uint32_t i = 0; i < 3; ++i) {

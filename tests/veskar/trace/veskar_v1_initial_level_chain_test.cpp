@@ -17,6 +17,7 @@
 #include "testbuild/test_catalogue_file.h"
 #include "veskar_capture_run.h"
 #include "veskar_disc_builder.h"
+#include "veskar_row_catalogue.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_capture_manifest.h"
 
@@ -64,7 +65,7 @@ class VeskarInitialLevelChain : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+        ASSERT_TRUE(vk::install_disc_catalogue(catalogue, "", &error)) << error;
         md5 = veskar_v1_track02_md5_for_variant(2);
     }
     std::string md5;

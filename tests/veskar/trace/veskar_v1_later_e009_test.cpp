@@ -13,6 +13,7 @@
 #include "testbuild/test_catalogue_file.h"
 #include "veskar_capture_run.h"
 #include "veskar_disc_builder.h"
+#include "veskar_row_catalogue.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_capture_manifest.h"
 #include "veskar_v1_trace_grammar.h"
@@ -41,7 +42,7 @@ class VeskarLaterE009 : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+        ASSERT_TRUE(vk::install_disc_catalogue(catalogue, "", &error)) << error;
         md5 = veskar_v1_track02_md5_for_variant(2);
     }
     // The writer's US capture, bound to the US BIN.

@@ -14,6 +14,7 @@
 #include "veskar_capture_run.h"
 #include "veskar_disc_builder.h"
 #include "veskar_evidence_run.h"
+#include "veskar_row_catalogue.h"
 #include "veskar_track02_media.h"
 
 namespace vk = gktest::veskar;
@@ -22,13 +23,7 @@ namespace {
 
 const uint8_t *bytes(const std::string &s) { return reinterpret_cast<const uint8_t *>(s.data()); }
 
-template <typename T>
-bool all_zero(const T &record) {
-    const auto *p = reinterpret_cast<const unsigned char *>(&record);
-    for (size_t i = 0; i < sizeof record; ++i)
-        if (p[i]) return false;
-    return true;
-}
+using gktest::veskar::all_zero;
 
 // Every receipt of the chain over the US BIN, each step run on the one
 // before; `steps` counts those that filled.

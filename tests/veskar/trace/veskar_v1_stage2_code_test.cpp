@@ -13,6 +13,7 @@
 #include "testbuild/test_catalogue_file.h"
 #include "veskar_disc_builder.h"
 #include "veskar_disc_loader.h"
+#include "veskar_row_catalogue.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_code_catalogs.h"
 
@@ -53,13 +54,7 @@ const Named kVerifiers[] = {
 const std::set<std::string> kBothEditions = {"entry path", "call graph", "dispatch machine", "l8000 pair",
                                              "l4696",      "45xx tier 2", "45xx tier 3"};
 
-bool all_zero(const VeskarV1Stage2CodeReceipt &r) {
-    const auto *p = reinterpret_cast<const uint8_t *>(&r);
-    for (size_t i = 0; i < sizeof r; ++i) {
-        if (p[i]) return false;
-    }
-    return true;
-}
+using gktest::veskar::all_zero;
 
 // The catalogue text without the reference stage-two programs.
 std::string without_references(const std::string &text) {
