@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "veskar_disc_builder.h"
 
@@ -123,7 +124,7 @@ void add_game_graphics_regions(RegionMap &map, Edition edition);
 
 // The code that writes SCSI generation 7's background map: stage two's
 // bytes 0x4600 to 0x47FF as the VDC capture fetches them (512 bytes; its
-// writes come from 0x466D to 0x4693, a block transfer of 64 bytes a map
+// writes come from 0x4640 to 0x4693, a block transfer of 64 bytes a map
 // row at 0x468C). The program on the disc holds the first 440 of them
 // (Track 02 sector 1,232 of the US BIN, user byte 1,536), all but bytes 141
 // to 145, the transfer's operands, which the code sets before it runs; the
