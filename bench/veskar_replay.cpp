@@ -100,18 +100,33 @@ bool prepare() {
     std::string error;
     if (!g_catalogue->install(vk::catalogue_text() + vk::capture_catalogue_statements(bundle), &error)) return false;
     // The game E009 chain up to generation 49, whose record the timed
-    // binder takes; the presentation record it needs is the binder's head
-    // and flags (that binder is not built).
+    // binder takes.
     {
         const vk::E009Run &run = vk::e009_run();
         const std::string &image = vk::disc().us_bin;
         const uint8_t *b = reinterpret_cast<const uint8_t *>(image.data());
+        auto u8 = [](const std::string &s) { return reinterpret_cast<const uint8_t *>(s.data()); };
         const char *md5 = veskar_v1_track02_md5_for_variant(2);
+        VeskarV1E009DestinationBinding destination = {};
+        VeskarV1E009ConsumerBinding consumer = {};
+        VeskarV1E009NextParameters next = {};
+        VeskarV1E009VdcPayload payload = {};
         VeskarV1E009VdcPresentation presentation = {};
-        presentation.ok = 1;
-        presentation.variant = 2;
-        std::snprintf(presentation.track02_md5, sizeof presentation.track02_md5, "%s", md5);
-        for (uint32_t &f : presentation.flags) f = 1;
+        if (veskar_v1_raw_loader_trace_bind_game_e009_destination(run.game.c_str(), run.cd_state.c_str(), b,
+                                                                  image.size(), md5, &destination) != 1 ||
+            veskar_v1_raw_loader_trace_bind_game_e009_consumer(&destination, run.consumer.c_str(), b, image.size(),
+                                                               md5, &consumer) != 1 ||
+            veskar_v1_raw_loader_trace_bind_game_e009_next_parameters(&consumer, run.loader.c_str(), &next) != 1 ||
+            veskar_v1_raw_loader_trace_bind_game_e009_vdc_payload(&next, run.cd_state.c_str(),
+                                                                  run.generation_vdc.c_str(), b, image.size(),
+                                                                  u8(run.vram_generation6),
+                                                                  run.vram_generation6.size(), md5, &payload) != 1 ||
+            veskar_v1_raw_loader_trace_bind_game_e009_vdc_presentation(
+                &payload, run.generation_vdc.c_str(), run.vdc_state_generation7.c_str(), u8(run.vram_generation6),
+                run.vram_generation6.size(), u8(run.vram_generation7), run.vram_generation7.size(),
+                u8(run.palette_generation7), run.palette_generation7.size(), b, image.size(), md5,
+                &presentation) != 1)
+            return false;
         if (veskar_v1_raw_loader_trace_bind_game_generation49_graphics(&presentation, run.cd_state.c_str(),
                                                                        run.generation_vdc.c_str(), b, image.size(),
                                                                        md5, &g_generation49) != 1)

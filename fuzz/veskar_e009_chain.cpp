@@ -1,10 +1,10 @@
 // Title D's game E009 chain on fuzzed traces over the synthetic US BIN (the
 // test support's disc, named by its catalogue): each binder takes the input
-// as its own trace, with the other traces, the VRAM snapshot and the record
-// before it from the captured run's writer. A bound record holds the chain's fixed values; a
+// as its own trace (the presentation binder also as its VDC state file),
+// with the other traces, the snapshots and the record before it from the
+// captured run's writer. A bound record holds the chain's fixed values; a
 // refusal leaves its record clear.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -73,15 +73,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } else if (!all_zero(p)) {
         std::abort();
     }
-    // The presentation binder is not built; its record as it would be.
-    static VeskarV1E009VdcPresentation presentation = [&] {
-        VeskarV1E009VdcPresentation r{};
-        r.ok = 1;
-        r.variant = 2;
-        std::snprintf(r.track02_md5, sizeof r.track02_md5, "%s", md5);
-        for (uint32_t &f : r.flags) f = 1;
+    static const VeskarV1E009VdcPayload payload = [&] {
+        VeskarV1E009VdcPayload r{};
+        veskar_v1_raw_loader_trace_bind_game_e009_vdc_payload(&next, run.cd_state.c_str(), run.generation_vdc.c_str(),
+                                                              bytes, image.size(), vram, run.vram_generation6.size(),
+                                                              md5, &r);
         return r;
     }();
+    if (!payload.ok) std::abort();
+    const auto u8 = [](const std::string &s) { return reinterpret_cast<const uint8_t *>(s.data()); };
+    VeskarV1E009VdcPresentation v;
+    if (veskar_v1_raw_loader_trace_bind_game_e009_vdc_presentation(
+            &payload, text.c_str(), run.vdc_state_generation7.c_str(), vram, run.vram_generation6.size(),
+            u8(run.vram_generation7), run.vram_generation7.size(), u8(run.palette_generation7),
+            run.palette_generation7.size(), bytes, image.size(), md5, &v)) {
+        if (v.vram_word_writes != 1024 || v.nonzero_pixels != 3373 || v.code_sector != 1232) std::abort();
+    } else if (!clear(v)) {
+        std::abort();
+    }
+    // The VDC state file fuzzed instead, with the writer's trace.
+    if (veskar_v1_raw_loader_trace_bind_game_e009_vdc_presentation(
+            &payload, run.generation_vdc.c_str(), text.c_str(), vram, run.vram_generation6.size(),
+            u8(run.vram_generation7), run.vram_generation7.size(), u8(run.palette_generation7),
+            run.palette_generation7.size(), bytes, image.size(), md5, &v)) {
+        if (v.vdc_writes != 2187) std::abort();
+    } else if (!clear(v)) {
+        std::abort();
+    }
+    static const VeskarV1E009VdcPresentation presentation = [&] {
+        VeskarV1E009VdcPresentation r{};
+        veskar_v1_raw_loader_trace_bind_game_e009_vdc_presentation(
+            &payload, run.generation_vdc.c_str(), run.vdc_state_generation7.c_str(), vram,
+            run.vram_generation6.size(), u8(run.vram_generation7), run.vram_generation7.size(),
+            u8(run.palette_generation7), run.palette_generation7.size(), bytes, image.size(), md5, &r);
+        return r;
+    }();
+    if (!presentation.ok) std::abort();
     VeskarV1Generation49Graphics g;
     if (veskar_v1_raw_loader_trace_bind_game_generation49_graphics(&presentation, run.cd_state.c_str(), text.c_str(),
                                                                    bytes, image.size(), md5, &g)) {

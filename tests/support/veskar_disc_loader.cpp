@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,7 @@ void put_stage2_code(std::string &program, Edition edition, const std::string &u
         for (size_t i = 0; i < 15; ++i) le16(0x5111 + 215 + 2 * i, l5111[i]);
         for (size_t i = 0; i < 16; ++i) le16(0x533D + 73 + 2 * i, l533d[i]);
         program.replace(0x14AF, 44, jp_routines);
+        program.replace(kPresentationCodeAt, kPresentationImageBytes, presentation_code(true));
         return;
     }
     if (us_program.size() != 0x8800) return;
@@ -281,6 +283,126 @@ void add_loader_regions(RegionMap &map, Edition edition) {
             file_select_block_sector());
 }
 
+namespace {
+
+struct PresentationCode {
+    std::string run, disc;
+};
+
+PresentationCode build_presentation_code() {
+    // Our own NOPs around what the presentation check fixes: ST0 #0, then a
+    // row loop that sets the write address from zero page 2 and 3, selects
+    // the data register, moves a map row with a block transfer and selects
+    // the address register again.
+    std::string c(kPresentationCodeBytes, (char)0xEA);
+    c.replace(109, 2, bytes({0x03, 0x00}));
+    c.replace(111, 12, bytes({0xA5, 0x02, 0x8D, 0x02, 0x00, 0xA5, 0x03, 0x8D, 0x03, 0x00, 0x03, 0x02}));
+    c.replace(140, 7, bytes({0xE3, 0xE0, 0x47, 0x02, 0x00, 0x40, 0x00}));
+    c.replace(147, 3, bytes({0x03, 0x00, 0x60}));
+    // The work area after the code: a map row's words.
+    for (size_t i = kPresentationImageBytes; i < c.size(); ++i) c[i] = (char)((i * 11 + 0x30) & 0xFF);
+    // Each span through five NOPs of its own (`at`, from the span's start).
+    auto force = [&](size_t from, size_t length, size_t at, uint32_t target) {
+        std::string span = c.substr(from, length);
+        std::vector<size_t> free;
+        for (size_t i = at; i < at + 5; ++i) free.push_back(i);
+        if (!fnv_force_quick(span, free, "", target)) ADD_FAILURE() << "presentation code cannot be forced";
+        c.replace(from, length, span);
+    };
+    force(0, 141, 100, 0xE8F39F3C);
+    force(146, 294, 289, 0xD156F430);
+    force(480, 32, 27, 0xDA633F05);
+    // The whole: through work-area bytes before the last 32.
+    std::string whole = c;
+    if (!fnv_force_quick(whole, {475, 476, 477, 478, 479}, "", 0x3E3745F7))
+        ADD_FAILURE() << "presentation code cannot be forced";
+    PresentationCode code{whole, whole.substr(0, kPresentationImageBytes)};
+    code.disc.replace(141, 5, std::string(5, '\0'));
+    return code;
+}
+
+uint32_t xorshift(uint32_t &state) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+}
+
+PresentationPicture build_presentation_picture() {
+    PresentationPicture p;
+    constexpr size_t kColumns = 32, kRows = 30, kWidth = 256;
+    p.map.assign(kRows * kColumns, (uint16_t)kPresentationFirstTile);
+    size_t shown = 0;
+    for (uint16_t t = kPresentationFirstTile + 1; t < kPresentationFirstTile + 128; ++t) {
+        if (t == 300 || t == 320 || t == 340 || t == 360) continue;
+        p.map[(11 + shown / 31) * kColumns + 1 + shown % 31] = (uint16_t)(0x1000 | t);
+        ++shown;
+    }
+    // The picture's colour indices in screen order.
+    std::string colours(kWidth * kRows * 8, '\0');
+    auto cell_of = [&](size_t at) { return p.map[(at / kWidth / 8) * kColumns + at % kWidth / 8]; };
+    constexpr size_t kForced = 119 * kWidth + 232, kForcedCount = 16, kOnceCount = 5;
+    auto special = [&](size_t at) {
+        return (at >= kForced && at < kForced + kForcedCount) ||
+               (at >= kPresentationOncePixel && at < kPresentationOncePixel + kOnceCount);
+    };
+    size_t eligible = 0;
+    for (size_t at = 0; at < colours.size(); ++at) eligible += (cell_of(at) & 0xFFF) != kPresentationFirstTile && !special(at);
+    size_t need = 3373 - kForcedCount - kOnceCount;
+    uint32_t state = 0x7A3C91E5;
+    for (size_t at = 0; at < colours.size(); ++at) {
+        if ((cell_of(at) & 0xFFF) == kPresentationFirstTile || special(at)) continue;
+        if (xorshift(state) % eligible-- < need) {
+            colours[at] = (char)(1 + xorshift(state) % 5);
+            --need;
+        }
+    }
+    for (size_t k = 0; k < kOnceCount; ++k) colours[kPresentationOncePixel + k] = (char)(6 + k);
+    std::vector<size_t> forced;
+    for (size_t k = 0; k < kForcedCount; ++k) {
+        colours[kForced + k] = 1;
+        forced.push_back(kForced + k);
+    }
+    if (!fnv_force_quick(colours, forced, "\x01\x02\x03\x04\x05", 0x2C2CFB4D))
+        ADD_FAILURE() << "the presentation's colours cannot be forced";
+    // The tiles: the picture's pixels in the shown ones, tile 272 blank,
+    // generation 6's own filler in the four unused.
+    p.tiles.resize(128 * 32);
+    for (size_t i = 0; i < p.tiles.size(); ++i) {
+        const size_t k = kPresentationTilesAt + i;
+        p.tiles[i] = (char)((k * 73 + (k >> 5) * 29 + 0x11) & 0xFF);
+    }
+    p.tiles.replace(0, 32, std::string(32, '\0'));
+    for (size_t cell = 0; cell < p.map.size(); ++cell) {
+        const size_t tile = p.map[cell] & 0xFFF;
+        if (tile == kPresentationFirstTile) continue;
+        char *data = &p.tiles[(tile - kPresentationFirstTile) * 32];
+        std::memset(data, 0, 32);
+        for (size_t row = 0; row < 8; ++row) {
+            for (size_t x = 0; x < 8; ++x) {
+                const unsigned colour =
+                    (unsigned char)colours[((cell / kColumns) * 8 + row) * kWidth + (cell % kColumns) * 8 + x];
+                for (unsigned plane = 0; plane < 4; ++plane) {
+                    if ((colour >> plane) & 1) data[2 * row + (plane & 1) + 16 * (plane >> 1)] |= (char)(0x80 >> x);
+                }
+            }
+        }
+    }
+    return p;
+}
+
+}  // namespace
+
+const std::string &presentation_code(bool as_on_disc) {
+    static const PresentationCode code = build_presentation_code();
+    return as_on_disc ? code.disc : code.run;
+}
+
+const PresentationPicture &presentation_picture() {
+    static const PresentationPicture picture = build_presentation_picture();
+    return picture;
+}
+
 void add_game_graphics_regions(RegionMap &map, Edition edition) {
     if (edition != Edition::Us) return;
     // Our own 4-bit tile bytes; the last five of each generation meet its
@@ -295,6 +417,9 @@ void add_game_graphics_regions(RegionMap &map, Edition edition) {
     for (const auto &g : generations) {
         std::string tiles(g.bytes - 5, '\0');
         for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = (char)((i * 73 + (i >> 5) * 29 + g.key) & 0xFF);
+        // Generation 7's map shows tiles 272 to 399 of generation 6.
+        if (g.sector == kGeneration6Sector)
+            tiles.replace(kPresentationTilesAt, presentation_picture().tiles.size(), presentation_picture().tiles);
         map.add(g.name, g.sector * kUserSector, tiles);
         map.add_fnv(std::string(g.name) + " digest", g.sector * kUserSector, g.bytes, g.fnv);
     }

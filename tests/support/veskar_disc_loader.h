@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "veskar_disc_builder.h"
 
@@ -129,5 +130,34 @@ inline constexpr size_t kGeneration49Sector = 1613 - kUsPregap;
 inline constexpr size_t kGeneration49Bytes = 12 * kUserSector;
 inline constexpr uint32_t kGeneration49Fnv = 0x01551F76;
 void add_game_graphics_regions(RegionMap &map, Edition edition);
+
+// The code that writes SCSI generation 7's background map: stage two's
+// bytes 0x4600 to 0x47FF as the VDC capture fetches them (512 bytes; its
+// writes come from 0x4640 to 0x4693, a block transfer of 64 bytes a map
+// row at 0x468C). The program on the disc holds the first 440 of them
+// (Track 02 sector 1,232 of the US BIN, user byte 1,536), all but bytes 141
+// to 145, the transfer's operands, which the code sets before it runs; the
+// bytes after 440 are the code's work area. Our own bytes around those the
+// presentation check fixes, forced to its digests.
+inline constexpr size_t kPresentationCodeAt = 0x4600;
+inline constexpr size_t kPresentationCodeBytes = 512;
+inline constexpr size_t kPresentationImageBytes = 440;
+const std::string &presentation_code(bool as_on_disc);
+
+// The picture generation 7 presents: a 64-column map whose first 30 rows
+// and 32 columns show tile 272 (blank) everywhere but in 123 cells of rows
+// 11 to 14, one each for tiles 273 to 399 but 300, 320, 340 and 360. The
+// tiles (272 to 399, 4,096 bytes) stand in generation 6's data from byte
+// 512. Shown pixels use colours 1 to 5, but five neighbours in screen row
+// 111 from x = 240, which show colours 6 to 10 once each; 3,373 are not 0,
+// and sixteen pixels of row 119 from x = 232 meet the colour digest.
+struct PresentationPicture {
+    std::vector<uint16_t> map;  // rows 0 to 29, 32 words a row
+    std::string tiles;
+};
+inline constexpr size_t kPresentationFirstTile = 272;
+inline constexpr size_t kPresentationTilesAt = 512;  // in generation 6's data
+inline constexpr size_t kPresentationOncePixel = 111 * 256 + 240;  // colours 6 to 10
+const PresentationPicture &presentation_picture();
 
 }  // namespace gktest::veskar

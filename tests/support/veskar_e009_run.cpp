@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -149,6 +150,120 @@ void vdc_generation(std::string &t, const std::string &image, unsigned generatio
     for (size_t k = 0; k < bytes; ++k) write(k % 2 ? 3 : 2, user(image, first_sector + k / 2048)[k % 2048], 0xEB35);
 }
 
+// Generation 7's words: 30 map rows of 32 (the picture's), then two rows
+// of our own to VRAM words 0x800 and 0x840, past the map, which the VDC
+// takes but the map does not keep.
+constexpr unsigned kMapRows = 30;
+constexpr unsigned kPastMapRows[2] = {0x800, 0x840};
+
+uint16_t past_map_word(size_t k) { return (uint16_t)(0x2000 + 37 * k); }
+
+// The map after generation 7: the snapshot's first 4,096 bytes with the
+// picture's words written.
+std::string map_after_generation7(const std::string &vram) {
+    std::string map = vram.substr(0, 4096);
+    const std::vector<uint16_t> &words = presentation_picture().map;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const size_t at = 2 * ((i / 32) * 64 + i % 32);
+        map[at] = (char)(words[i] & 0xFF);
+        map[at + 1] = (char)(words[i] >> 8);
+    }
+    return map;
+}
+
+// What the capture took after generation 7: the VRAM (the map's words, and
+// the words past it) and the palette.
+struct Generation7 {
+    std::string vram, palette;
+};
+
+Generation7 generation7(const std::string &vram6) {
+    Generation7 g;
+    const PresentationPicture &picture = presentation_picture();
+    g.vram = vram6;
+    const std::string map = map_after_generation7(vram6);
+    g.vram.replace(0, map.size(), map);
+    for (size_t k = 0; k < 64; ++k) {
+        g.vram[2 * kPastMapRows[0] + 2 * k] = (char)(past_map_word(k) & 0xFF);
+        g.vram[2 * kPastMapRows[0] + 2 * k + 1] = (char)(past_map_word(k) >> 8);
+    }
+    if (!fnv_force_quick(g.vram, {65531, 65532, 65533, 65534, 65535}, "", 0xD9D48117))
+        ADD_FAILURE() << "the generation-7 VRAM cannot be forced";
+
+    // The palette: colour words below 512.
+    std::string palette(1024, '\0');
+    const uint16_t shown[6] = {0x000, 0x1FF, 0x0D8, 0x124, 0x16D, 0x092};
+    for (size_t i = 0; i < 512; ++i) {
+        const uint16_t word = i < 6 ? shown[i] : (uint16_t)(((i * 13 + 9) & 0xFF) | (((i >> 3) & 1) << 8));
+        palette[2 * i] = (char)(word & 0xFF);
+        palette[2 * i + 1] = (char)(word >> 8);
+    }
+    // The picture's colour bytes: two palette bytes a pixel.
+    std::string colour_bytes;
+    colour_bytes.reserve(2 * 256 * 8 * kMapRows);
+    for (size_t y = 0; y < 8 * kMapRows; ++y) {
+        for (size_t x = 0; x < 256; ++x) {
+            const size_t tile = (picture.map[(y / 8) * 32 + x / 8] & 0xFFF) - kPresentationFirstTile;
+            const char *row = picture.tiles.data() + tile * 32 + (y % 8) * 2;
+            unsigned colour = 0;
+            for (unsigned plane = 0; plane < 4; ++plane)
+                colour |= (((unsigned char)row[(plane & 1) + 16 * (plane >> 1)] >> (7 - x % 8)) & 1u) << plane;
+            colour_bytes += palette[2 * colour];
+            colour_bytes += palette[2 * colour + 1];
+        }
+    }
+    std::vector<size_t> once;
+    for (size_t k = 0; k < 5; ++k) once.push_back(2 * (kPresentationOncePixel + k));
+    if (!fnv_force_quick(colour_bytes, once, "", 0x3FDE1DC5))
+        ADD_FAILURE() << "the generation-7 picture's colours cannot be forced";
+    for (size_t k = 0; k < 5; ++k) palette[2 * (6 + k)] = colour_bytes[once[k]];
+    std::string head = palette.substr(0, 32);
+    if (!fnv_force_quick(head, {22, 24, 26, 28, 30}, "", 0x0B2AE445))
+        ADD_FAILURE() << "the generation-7 palette's first colours cannot be forced";
+    palette.replace(0, head.size(), head);
+    if (!fnv_force_quick(palette, {1014, 1016, 1018, 1020, 1022}, "", 0x1F116DC5))
+        ADD_FAILURE() << "the generation-7 palette cannot be forced";
+    g.palette = palette;
+    return g;
+}
+
+// Generation 7's code as fetched, then its writes: registers the map does
+// not use, then a row at a time the write address (register 0, low byte to
+// port 2, high to port 3), the data register and the row's 32 words by the
+// block transfer.
+void vdc_generation7(std::string &t, unsigned *sequence) {
+    const std::string &code = presentation_code(false);
+    for (size_t j = 0; j < code.size(); ++j) {
+        line(t, "scsi_generation_vdc_code_byte scsi_generation=7 physical_address=%zx value=%x", 0x104600 + j,
+             (unsigned char)code[j]);
+    }
+    auto write = [&](unsigned port, unsigned value, unsigned writer) {
+        line(t, "scsi_generation_vdc_write sequence=%u scsi_generation=7 timestamp=%u logical_address=%x "
+                "physical_address=%x value=%x writer_pc=%x writer_physical_pc=%x",
+             *sequence, 40000 + 3 * *sequence, port, 0x1FE000 + port, value, writer, 0x100000 + writer);
+        ++*sequence;
+    };
+    const unsigned setup[10][3] = {{0, 9, 0x4640}, {2, 0x10, 0x4642}, {0, 7, 0x4645}, {2, 0, 0x4647},
+                                   {3, 0, 0x464A}, {0, 8, 0x464D},    {2, 0, 0x464F}, {3, 0, 0x4652},
+                                   {0, 5, 0x4655}, {2, 0x88, 0x4657}};
+    for (const auto &s : setup) write(s[0], s[1], s[2]);
+    write(0, 0, 0x466D);
+    auto row = [&](unsigned address, auto word) {
+        write(2, address & 0xFF, 0x4671);
+        write(3, address >> 8, 0x4676);
+        write(0, 2, 0x4679);
+        for (unsigned column = 0; column < 32; ++column) {
+            write(2, word(column) & 0xFF, 0x468C);
+            write(3, word(column) >> 8, 0x468C);
+        }
+        write(0, 0, 0x4693);
+    };
+    const std::vector<uint16_t> &map = presentation_picture().map;
+    for (unsigned r = 0; r < kMapRows; ++r) row(r * 64, [&](unsigned c) { return (unsigned)map[r * 32 + c]; });
+    for (unsigned r = 0; r < 2; ++r)
+        row(kPastMapRows[r], [&](unsigned c) { return (unsigned)past_map_word(32 * r + c); });
+}
+
 std::string generation_vdc_trace(const std::string &image, const std::string &vram6) {
     std::string t;
     line(t, "source=mednafen-pce-instrumented-scsi-generation-vdc");
@@ -160,6 +275,10 @@ std::string generation_vdc_trace(const std::string &image, const std::string &vr
     line(t, "scsi_generation_vdc_snapshot_boundary scsi_generation=6 generation_rows=8196 sequence=%u "
             "timestamp=%u first_vram_word=1000 last_vram_word=2fff vram_words=8192 vram_fnv1a=%x",
          sequence, 40000 + 3 * sequence, gk_fnv1a32(vram6.data() + 8192, 16384));
+    vdc_generation7(t, &sequence);
+    line(t, "scsi_generation_vdc_snapshot_boundary scsi_generation=7 generation_rows=2187 sequence=%u "
+            "timestamp=%u first_vram_word=1000 last_vram_word=2fff vram_words=8192 vram_fnv1a=a0e05797",
+         sequence, 40000 + 3 * sequence);
     // Generation 49's twelve sectors; the emulator's digest of its range is
     // taken as the capture gave it.
     sequence = 15006;
@@ -199,6 +318,12 @@ std::string vram_after_generation6(const std::string &image) {
     if (!fnv_force_quick(range, {16379, 16380, 16381, 16382, 16383}, "", 0xA0E05797))
         ADD_FAILURE() << "the generation-6 VRAM range cannot be forced";
     v.replace(8192, range.size(), range);
+    // Generation 7 keeps the map's other words: the last of them meet the
+    // digest of the map it leaves.
+    std::string map = map_after_generation7(v);
+    if (!fnv_force_quick(map, {4091, 4092, 4093, 4094, 4095}, "", 0x4740A645))
+        ADD_FAILURE() << "the map after generation 7 cannot be forced";
+    v.replace(4091, 5, map.substr(4091));
     if (!fnv_force_quick(v, {65531, 65532, 65533, 65534, 65535}, "", 0xEDFC7797))
         ADD_FAILURE() << "the generation-6 VRAM cannot be forced";
     return v;
@@ -223,7 +348,12 @@ E009Run make_e009_run(const std::string &us_bin) {
     run.loader = loader_trace();
     if (us_bin.size() >= (2009 + 4) * kRaw) {  // beyond generation 49's sectors too
         run.vram_generation6 = vram_after_generation6(us_bin);
+        const Generation7 g = generation7(run.vram_generation6);
         run.generation_vdc = generation_vdc_trace(us_bin, run.vram_generation6);
+        run.vram_generation7 = g.vram;
+        run.palette_generation7 = g.palette;
+        run.vdc_state_generation7 = "GLIMMERAK_VESKAR_VDC_STATE_V1\n"
+                                    "vdc=0 bxr=0 byr=0 mwr=10 hsr=202 hdr=41f vsr=f02 vdr=ef vcr=4 cr=88\n";
     }
     run.vram_generation51 =
         forced_snapshot(65536, 41, {65531, 65532, 65533, 65534, 65535}, 0xDE27FC7E, "the generation-51 VRAM");
@@ -254,6 +384,9 @@ bool write_e009_run(const std::string &folder, const E009Run &run) {
         {"main-ram-loader.txt", &run.loader},
         {"generation-vdc.txt", &run.generation_vdc},
         {"vram-generation6.bin", &run.vram_generation6},
+        {"vram-generation7.bin", &run.vram_generation7},
+        {"palette-generation7.bin", &run.palette_generation7},
+        {"vdc-state-generation7.txt", &run.vdc_state_generation7},
         {"vram-generation51.bin", &run.vram_generation51},
         {"palette-generation51.bin", &run.palette_generation51},
         {"sat-generation51.bin", &run.sat_generation51},

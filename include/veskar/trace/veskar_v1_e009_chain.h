@@ -107,8 +107,7 @@ struct VeskarV1E009VdcPayload {
 };
 
 // SCSI generation 7: the background map written through the VDC and the
-// picture it presents. Binder 6 takes this record; the binder that fills it
-// is not built yet.
+// picture it presents.
 struct VeskarV1E009VdcPresentation {
     uint32_t ok;
     uint32_t variant;
@@ -196,6 +195,15 @@ int veskar_v1_raw_loader_trace_bind_game_e009_vdc_payload(const VeskarV1E009Next
                                                           uint64_t length, const uint8_t *vram,
                                                           uint64_t vram_length, const char *track02_md5,
                                                           VeskarV1E009VdcPayload *out);
+// The map written between two VRAM snapshots (before and after the
+// generation), the picture of its first 30 rows and 32 columns, the code
+// that wrote it and the frame's VDC state file and palette (the VCE's 512
+// colour words, low bytes first).
+int veskar_v1_raw_loader_trace_bind_game_e009_vdc_presentation(
+    const VeskarV1E009VdcPayload *payload, const char *generation_vdc_trace, const char *vdc_state,
+    const uint8_t *first_vram, uint64_t first_vram_length, const uint8_t *second_vram, uint64_t second_vram_length,
+    const uint8_t *palette, uint64_t palette_length, const uint8_t *track02, uint64_t length, const char *track02_md5,
+    VeskarV1E009VdcPresentation *out);
 int veskar_v1_raw_loader_trace_bind_game_generation49_graphics(const VeskarV1E009VdcPresentation *presentation,
                                                                const char *cd_state_trace,
                                                                const char *generation_vdc_trace,

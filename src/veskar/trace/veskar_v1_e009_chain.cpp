@@ -6,11 +6,13 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gk_bytes.h"
 #include "gk_fnv.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_stage2_code.h"
-#include "veskar_v1_vdc_state.h"
 #include "veskar_v1_trace_grammar.h"
+#include "veskar_v1_vdc_state.h"
+#include "veskar_v1_vram_trace_replay.h"
 
 namespace {
 
@@ -140,6 +142,7 @@ constexpr const char *kVdcWrite =
 constexpr const char *kVdcBoundary =
     "scsi_generation_vdc_snapshot_boundary scsi_generation=%u generation_rows=%u sequence=%u timestamp=%u "
     "first_vram_word=%x last_vram_word=%x vram_words=%u vram_fnv1a=%x%n";
+constexpr const char *kVdcCodeByte = "scsi_generation_vdc_code_byte scsi_generation=%u physical_address=%x value=%x%n";
 // The VDC's ports: physical = logical + this.
 constexpr uint32_t kVdcPhysical = 0x1FE000;
 // The system card's bank 0 at logical page 7.
@@ -225,6 +228,7 @@ bool generation_read(const char *cd_state_trace, uint32_t generation, uint32_t *
     return headers == 1 && reads == 1;
 }
 
+constexpr uint32_t kVdcPayloadFlags[7] = {1, 1, 0, 1, 1, 1, 1};
 constexpr uint32_t kGeneration49Flags[5] = {1, 1, 0, 1, 1};
 
 // The stage-two code the frame's writers run in, proved on the image: the
@@ -587,8 +591,213 @@ int veskar_v1_raw_loader_trace_bind_game_e009_vdc_payload(const VeskarV1E009Next
     out->vram_words_written = data / 2;
     out->written_fnv1a = gk_fnv1a32(vram + kFirstByte, kData);
     out->vram_fnv1a = whole;
-    static const uint32_t kFlags[7] = {1, 1, 0, 1, 1, 1, 1};
-    std::memcpy(out->flags, kFlags, sizeof kFlags);
+    std::memcpy(out->flags, kVdcPayloadFlags, sizeof kVdcPayloadFlags);
+    return 1;
+}
+
+int veskar_v1_raw_loader_trace_bind_game_e009_vdc_presentation(
+    const VeskarV1E009VdcPayload *payload, const char *generation_vdc_trace, const char *vdc_state,
+    const uint8_t *first_vram, uint64_t first_vram_length, const uint8_t *second_vram, uint64_t second_vram_length,
+    const uint8_t *palette, uint64_t palette_length, const uint8_t *track02, uint64_t length, const char *track02_md5,
+    VeskarV1E009VdcPresentation *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    constexpr uint32_t kFirstVramFnv = 0xEDFC7797;
+    if (!accepted(payload, track02_md5, kVdcPayloadFlags) || payload->vram_fnv1a != kFirstVramFnv ||
+        !generation_vdc_trace || !vdc_state || !first_vram || first_vram_length != kVramBytes || !second_vram ||
+        second_vram_length != kVramBytes || !palette || palette_length != 1024 ||
+        !image_ok(track02, length, track02_md5, 1) || gk_fnv1a32(first_vram, kVramBytes) != kFirstVramFnv) {
+        return 0;
+    }
+    // The frame's VDC registers, through the state file's one reader.
+    VeskarV1VdcState state;
+    if (veskar_v1_vdc_state_parse(vdc_state, std::strlen(vdc_state), &state) != 0 || state.bxr != 0 ||
+        state.byr != 0 || state.mwr != 0x10 || state.hdr != 0x41F || state.vdr != 0xEF || state.cr != 0x88) {
+        return 0;
+    }
+    constexpr uint32_t kGeneration = 7;
+    constexpr uint64_t kMapWords = 2048;
+    constexpr size_t kCodeMax = 512;
+    constexpr uint32_t kCodePhysical = 0x104600;
+    // The background map as the writes leave it, from the map before them.
+    uint16_t map[kMapWords];
+    for (size_t i = 0; i < kMapWords; ++i) map[i] = gk_le16(first_vram + 2 * i);
+
+    // The VDC's ports as the writes drive them: port 0 selects a register;
+    // with register 0 (the write address) ports 2 and 3 set its low and
+    // high byte, with register 2 (VRAM data) port 2 latches a word's low
+    // byte and port 3 writes the word and steps the address. Only the map's
+    // words are kept; every word written is counted.
+    uint64_t headers = 0, writes = 0, previous = 0, boundaries = 0, word_writes = 0;
+    unsigned reg = 0;
+    uint16_t address = 0;
+    uint8_t low = 0;
+    bool latched = false;
+    uint8_t code[kCodeMax];
+    size_t code_bytes = 0;
+    for (Lines l(generation_vdc_trace); l.next();) {
+        VkrTraceFields f;
+        if (l.is(kVdcHeader)) {
+            ++headers;
+        } else if (l.match(kVdcWrite, &f)) {
+            const uint64_t *v = f.value;
+            if (v[1] != kGeneration) continue;
+            const uint64_t value = v[5], physical = v[4];
+            if (value > 0xFF || physical < kVdcPhysical || physical > kVdcPhysical + 3) return refuse(out);
+            if (writes == 0 ? v[0] != 8198 : v[0] != previous + 1) return refuse(out);
+            previous = v[0];
+            ++writes;
+            const uint64_t port = physical - kVdcPhysical;
+            if (port == 0) {
+                reg = (unsigned)value & 0x1F;
+            } else if (port == 2 && reg == 0) {
+                address = (uint16_t)((address & 0xFF00) | value);
+            } else if (port == 2 && reg == 2) {
+                low = (uint8_t)value;
+                latched = true;
+            } else if (port == 3 && reg == 0) {
+                address = (uint16_t)((address & 0x00FF) | value << 8);
+            } else if (port == 3 && reg == 2 && latched) {
+                if (address < kMapWords) map[address] = (uint16_t)(low | value << 8);
+                latched = false;
+                ++word_writes;
+                ++address;
+            }
+        } else if (l.match(kVdcCodeByte, &f)) {
+            const uint64_t *v = f.value;
+            if (v[0] != kGeneration) continue;
+            if (code_bytes == kCodeMax || v[1] != kCodePhysical + code_bytes || v[2] > 0xFF) return refuse(out);
+            code[code_bytes++] = (uint8_t)v[2];
+        } else if (l.match(kVdcBoundary, &f)) {
+            const uint64_t *v = f.value;
+            if (v[0] != kGeneration) continue;
+            if (boundaries++ || v[1] != 2187 || v[2] != 10385 || v[4] != 0x1000 || v[5] != 0x2FFF || v[6] != 8192 ||
+                v[7] != 0xA0E05797) {
+                return refuse(out);
+            }
+        }
+    }
+    if (headers != 1 || boundaries != 1 || writes != 2187 || word_writes != 1024 || code_bytes != kCodeMax)
+        return refuse(out);
+
+    // The snapshot after the writes holds the map they leave and, from word
+    // 0x1000, the tiles generation 6 wrote.
+    for (size_t i = 0; i < kMapWords; ++i) {
+        if (gk_le16(second_vram + 2 * i) != map[i]) return refuse(out);
+    }
+    const uint32_t second_fnv = gk_fnv1a32(second_vram, kVramBytes);
+    const uint32_t map_fnv = gk_fnv1a32(second_vram, 2 * kMapWords);
+    if (second_fnv != 0xD9D48117 || map_fnv != 0x4740A645 ||
+        gk_fnv1a32(second_vram + 8192, 8192) != payload->written_fnv1a) {
+        return refuse(out);
+    }
+
+    // The code as fetched is stage two's on the image, but for the block
+    // transfer's operands (bytes 141 to 145), which it sets before the
+    // transfer runs.
+    constexpr uint32_t kCodeSectorNumber = 1232;
+    constexpr uint64_t kCodeUserOffset = 1536;
+    if (length / kRaw < kCodeSectorNumber + 1) return refuse(out);
+    const uint8_t *image_code = user_data(track02, kCodeSectorNumber) + kCodeUserOffset;
+    if (std::memcmp(code, image_code, 141) != 0 || std::memcmp(code + 146, image_code + 146, 294) != 0)
+        return refuse(out);
+    static const struct {
+        size_t at;
+        uint8_t bytes[8];
+        size_t n;
+    } kFixedCode[] = {{111, {0xA5, 0x02, 0x8D, 0x02, 0x00, 0xA5, 0x03, 0x8D}, 8},
+                      {119, {0x03, 0x00, 0x03, 0x02}, 4},
+                      {140, {0xE3, 0xE0, 0x47, 0x02}, 4},
+                      {144, {0x00, 0x40, 0x00}, 3}};
+    for (const auto &k : kFixedCode) {
+        if (std::memcmp(code + k.at, k.bytes, k.n) != 0) return refuse(out);
+    }
+    const uint32_t code_fnv = gk_fnv1a32(code, kCodeMax);
+    const uint32_t code_tail_fnv = gk_fnv1a32(code + 480, 32);
+    if (code_fnv != 0x3E3745F7 || gk_fnv1a32(code, 141) != 0xE8F39F3C || gk_fnv1a32(code + 146, 294) != 0xD156F430 ||
+        code_tail_fnv != 0xDA633F05) {
+        return refuse(out);
+    }
+
+    // The map's visible cells: 30 rows of 32 columns, every tile number
+    // among the 512 from 256.
+    constexpr unsigned kRows = 30, kColumns = 32, kMapWidth = 64;
+    bool used[768] = {};
+    uint64_t distinct = 0, cells = 0;
+    unsigned lowest = 0xFFF, highest = 0;
+    for (unsigned row = 0; row < kRows; ++row) {
+        for (unsigned column = 0; column < kColumns; ++column) {
+            const unsigned tile = map[row * kMapWidth + column] & 0xFFF;
+            if (tile < 256 || tile > 767) return refuse(out);
+            ++cells;
+            distinct += !used[tile];
+            used[tile] = true;
+            lowest = tile < lowest ? tile : lowest;
+            highest = tile > highest ? tile : highest;
+        }
+    }
+    if (distinct != 124 || lowest != 272 || highest != 399) return refuse(out);
+
+    // The picture: 240 lines of the cells' tiles from the second snapshot,
+    // colour indices without the map's palette bits, and the palette bytes
+    // each index selects.
+    uint32_t colour_fnv = GK_FNV32_BASIS, colour_bytes_fnv = GK_FNV32_BASIS;
+    uint64_t pixels = 0, nonzero = 0, picture_cells = 0;
+    for (unsigned y = 0; y < kRows * 8; ++y) {
+        for (unsigned column = 0; column < kColumns; ++column) {
+            const unsigned tile = map[(y / 8) * kMapWidth + column] & 0xFFF;
+            const uint8_t *row = second_vram + tile * 32 + (y % 8) * 2;
+            const uint8_t planes[4] = {row[0], row[1], row[16], row[17]};
+            uint8_t colours[8];
+            vkr_decode_tile_row(colours, planes, 4);
+            for (uint8_t c : colours) {
+                colour_fnv = gk_fnv1a32_byte(colour_fnv, c);
+                colour_bytes_fnv = gk_fnv1a32_byte(colour_bytes_fnv, palette[2 * c]);
+                colour_bytes_fnv = gk_fnv1a32_byte(colour_bytes_fnv, palette[2 * c + 1]);
+                nonzero += c != 0;
+            }
+            pixels += 8;
+            picture_cells += y % 8 == 0;
+        }
+    }
+    const uint32_t palette_fnv = gk_fnv1a32(palette, 1024);
+    const uint32_t palette_head_fnv = gk_fnv1a32(palette, 32);
+    if (colour_bytes_fnv != 0x3FDE1DC5 || colour_fnv != 0x2C2CFB4D || nonzero != 3373 || palette_fnv != 0x1F116DC5 ||
+        palette_head_fnv != 0x0B2AE445) {
+        return refuse(out);
+    }
+    // Last, being the dearest: the stage-two code the writers run in.
+    if (!stage2_proved(track02, length, track02_md5)) return refuse(out);
+
+    fill_head(out, track02_md5);
+    out->scsi_generation = kGeneration;
+    out->vdc_writes = writes;
+    out->vram_word_writes = word_writes;
+    out->first_vram_fnv1a = kFirstVramFnv;
+    out->second_vram_fnv1a = second_fnv;
+    out->second_map_fnv1a = map_fnv;
+    out->lowest_tile = (uint16_t)lowest;
+    out->highest_tile = (uint16_t)highest;
+    out->map_cells[0] = cells;
+    out->map_cells[1] = picture_cells;
+    out->distinct_tiles = distinct;
+    out->pixels = pixels;
+    out->nonzero_pixels = nonzero;
+    out->colour_index_fnv1a = colour_fnv;
+    out->palette_fnv1a = palette_fnv;
+    out->palette_head_fnv1a = palette_head_fnv;
+    out->colour_bytes_fnv1a = colour_bytes_fnv;
+    out->code_fnv1a = code_fnv;
+    out->code_sector = kCodeSectorNumber;
+    out->code_offset = kCodeUserOffset;
+    out->code_bytes_compared = 141 + 294;
+    // Carried as given; nothing reads them.
+    out->fixed[0] = 0x468C;
+    out->fixed[1] = 0x47E0;
+    out->fixed[2] = 2;
+    out->fixed[3] = 0x40;
+    out->code_tail_fnv1a = code_tail_fnv;
+    for (uint32_t &flag : out->flags) flag = 1;
     return 1;
 }
 

@@ -8,7 +8,10 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "gk_bytes.h"
 #include "gk_fnv.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
@@ -48,10 +51,10 @@ struct Chain {
     VeskarV1E009VdcPresentation presentation{};
     VeskarV1Generation49Graphics generation49{};
     VeskarV1Generation51Frame generation51{};
-    int results[6] = {-1, -1, -1, -1, -1, -1};
+    int results[7] = {-1, -1, -1, -1, -1, -1, -1};
 
     // Binders after `last` are not run.
-    Chain(const vk::E009Run &run, const std::string &image, const char *md5, int last = 5) {
+    Chain(const vk::E009Run &run, const std::string &image, const char *md5, int last = 6) {
         const uint8_t *b = bytes(image);
         results[0] = veskar_v1_raw_loader_trace_bind_game_e009_destination(run.game.c_str(), run.cd_state.c_str(), b,
                                                                            image.size(), md5, &destination);
@@ -65,16 +68,15 @@ struct Chain {
             &next, run.cd_state.c_str(), run.generation_vdc.c_str(), b, image.size(), bytes(run.vram_generation6),
             run.vram_generation6.size(), md5, &payload);
         if (results[3] != 1 || last < 4) return;
-        // The presentation's binder is not built: its record's head and
-        // flags as it would fill them, which is all the next binder reads.
-        presentation.ok = 1;
-        presentation.variant = 2;
-        std::snprintf(presentation.track02_md5, sizeof presentation.track02_md5, "%s", md5);
-        for (uint32_t &f : presentation.flags) f = 1;
-        results[4] = veskar_v1_raw_loader_trace_bind_game_generation49_graphics(
-            &presentation, run.cd_state.c_str(), run.generation_vdc.c_str(), b, image.size(), md5, &generation49);
+        results[4] = veskar_v1_raw_loader_trace_bind_game_e009_vdc_presentation(
+            &payload, run.generation_vdc.c_str(), run.vdc_state_generation7.c_str(), bytes(run.vram_generation6),
+            run.vram_generation6.size(), bytes(run.vram_generation7), run.vram_generation7.size(),
+            bytes(run.palette_generation7), run.palette_generation7.size(), b, image.size(), md5, &presentation);
         if (results[4] != 1 || last < 5) return;
-        results[5] = veskar_v1_raw_loader_trace_bind_game_generation51_frame(
+        results[5] = veskar_v1_raw_loader_trace_bind_game_generation49_graphics(
+            &presentation, run.cd_state.c_str(), run.generation_vdc.c_str(), b, image.size(), md5, &generation49);
+        if (results[5] != 1 || last < 6) return;
+        results[6] = veskar_v1_raw_loader_trace_bind_game_generation51_frame(
             &generation49, run.generation_vdc.c_str(), run.vdc_state_generation51.c_str(),
             bytes(run.vram_generation51), run.vram_generation51.size(), bytes(run.palette_generation51),
             run.palette_generation51.size(), bytes(run.sat_generation51), run.sat_generation51.size(), b,
@@ -109,6 +111,61 @@ void insert_before(std::string &trace, const std::string &prefix, const std::str
     trace.insert(at == std::string::npos ? trace.size() : at, line);
 }
 
+// Generation 7's VDC writes as port and value, and the trace with a list
+// of them in their place, numbered on from the first.
+struct VdcWrite {
+    unsigned port, value;
+};
+
+constexpr const char *kGeneration7Write = "scsi_generation_vdc_write sequence=";
+
+std::pair<size_t, size_t> generation7_span(const std::string &trace) {
+    size_t first = std::string::npos, end = 0;
+    for (size_t at = trace.find(kGeneration7Write); at != std::string::npos; at = trace.find(kGeneration7Write, at + 1)) {
+        const size_t line_end = trace.find('\n', at) + 1;
+        if (trace.substr(at, line_end - at).find(" scsi_generation=7 ") == std::string::npos) continue;
+        if (first == std::string::npos) first = at;
+        end = line_end;
+    }
+    return {first, end};
+}
+
+std::vector<VdcWrite> generation7_writes(const std::string &trace) {
+    const auto [first, end] = generation7_span(trace);
+    std::vector<VdcWrite> writes;
+    for (size_t at = first; at < end; at = trace.find('\n', at) + 1) {
+        const size_t port = trace.find("physical_address=1fe00", at) + 22;
+        const size_t value = trace.find(" value=", at) + 7;
+        writes.push_back({(unsigned)(trace[port] - '0'), (unsigned)std::stoul(trace.substr(value, 2), nullptr, 16)});
+    }
+    return writes;
+}
+
+void put_generation7_writes(std::string &trace, const std::vector<VdcWrite> &writes) {
+    const auto [first, end] = generation7_span(trace);
+    std::string lines;
+    char line[256];
+    for (size_t i = 0; i < writes.size(); ++i) {
+        std::snprintf(line, sizeof line,
+                      "scsi_generation_vdc_write sequence=%zu scsi_generation=7 timestamp=%zu logical_address=%x "
+                      "physical_address=%x value=%x writer_pc=468c writer_physical_pc=10468c\n",
+                      8198 + i, 60000 + i, writes[i].port, 0x1FE000 + writes[i].port, writes[i].value);
+        lines += line;
+    }
+    trace.replace(first, end - first, lines);
+}
+
+// Edits generation 7's writes. Its map rows begin at write 11 + 68 x row:
+// the write address's low and high byte, the data register, 32 words and
+// register 0 again; rows 30 and 31 are the words past the map.
+void edit_generation7(vk::E009Run &run, const std::function<void(std::vector<VdcWrite> &)> &edit) {
+    std::vector<VdcWrite> writes = generation7_writes(run.generation_vdc);
+    edit(writes);
+    put_generation7_writes(run.generation_vdc, writes);
+}
+
+constexpr size_t generation7_row(size_t row) { return 11 + 68 * row; }
+
 }  // namespace
 
 TEST_F(VeskarE009Chain, TheWrittenRunBindsToTheWrittenImageStepByStep) {
@@ -123,6 +180,9 @@ TEST_F(VeskarE009Chain, TheWrittenRunBindsToTheWrittenImageStepByStep) {
     // Past the trace importers' limit: read as it is.
     ASSERT_TRUE(gktest::read_file(dir.file("captures/generation-vdc.txt"), &run.generation_vdc));
     ASSERT_TRUE(gktest::read_file(dir.file("captures/vram-generation6.bin"), &run.vram_generation6));
+    ASSERT_TRUE(gktest::read_file(dir.file("captures/vram-generation7.bin"), &run.vram_generation7));
+    ASSERT_TRUE(gktest::read_file(dir.file("captures/palette-generation7.bin"), &run.palette_generation7));
+    run.vdc_state_generation7 = read_trace(dir.file("captures/vdc-state-generation7.txt"));
     ASSERT_TRUE(gktest::read_file(dir.file("captures/vram-generation51.bin"), &run.vram_generation51));
     ASSERT_TRUE(gktest::read_file(dir.file("captures/palette-generation51.bin"), &run.palette_generation51));
     ASSERT_TRUE(gktest::read_file(dir.file("captures/sat-generation51.bin"), &run.sat_generation51));
@@ -145,6 +205,45 @@ TEST_F(VeskarE009Chain, TheWrittenRunBindsToTheWrittenImageStepByStep) {
     ASSERT_EQ(run.vram_generation6.size(), 65536u);
     EXPECT_EQ(gk_fnv1a32(vram + 8192, 16384), 0xA0E05797u);
     EXPECT_EQ(gk_fnv1a32(vram, 65536), 0xEDFC7797u);
+    // Generation 7: the code on the image and as fetched, the map after it
+    // and the picture it shows.
+    const uint8_t *on_disc = bytes(image) + 1232 * 2352 + 16 + 1536;
+    EXPECT_EQ(gk_fnv1a32(on_disc, 141), 0xE8F39F3Cu);
+    EXPECT_EQ(gk_fnv1a32(on_disc + 146, 294), 0xD156F430u);
+    std::string code;
+    for (size_t at = run.generation_vdc.find("scsi_generation_vdc_code_byte scsi_generation=7 ");
+         at != std::string::npos; at = run.generation_vdc.find("scsi_generation_vdc_code_byte scsi_generation=7 ", at + 1)) {
+        code += (char)std::stoul(run.generation_vdc.substr(run.generation_vdc.find(" value=", at) + 7, 2), nullptr, 16);
+    }
+    ASSERT_EQ(code.size(), 512u);
+    EXPECT_EQ(vk::fnv1a32(code), 0x3E3745F7u);
+    EXPECT_EQ(gk_fnv1a32(bytes(code) + 480, 32), 0xDA633F05u);
+    const uint8_t *vram7 = bytes(run.vram_generation7);
+    ASSERT_EQ(run.vram_generation7.size(), 65536u);
+    EXPECT_EQ(gk_fnv1a32(vram7, 65536), 0xD9D48117u);
+    EXPECT_EQ(gk_fnv1a32(vram7, 4096), 0x4740A645u);
+    EXPECT_EQ(gk_fnv1a32(vram7 + 8192, 8192), 0x4859675Du);
+    const uint8_t *palette7 = bytes(run.palette_generation7);
+    ASSERT_EQ(run.palette_generation7.size(), 1024u);
+    EXPECT_EQ(gk_fnv1a32(palette7, 1024), 0x1F116DC5u);
+    EXPECT_EQ(gk_fnv1a32(palette7, 32), 0x0B2AE445u);
+    uint32_t colour_fnv = GK_FNV32_BASIS, colour_bytes_fnv = GK_FNV32_BASIS;
+    size_t nonzero = 0;
+    for (size_t y = 0; y < 240; ++y) {
+        for (size_t x = 0; x < 256; ++x) {
+            const size_t tile = gk_le16(vram7 + 2 * ((y / 8) * 64 + x / 8)) & 0xFFF;
+            const uint8_t *row = vram7 + tile * 32 + (y % 8) * 2;
+            const unsigned bit = 7 - x % 8;
+            const uint8_t c = (uint8_t)(((row[0] >> bit) & 1) | ((row[1] >> bit) & 1) << 1 |
+                                        ((row[16] >> bit) & 1) << 2 | ((row[17] >> bit) & 1) << 3);
+            colour_fnv = gk_fnv1a32_byte(colour_fnv, c);
+            colour_bytes_fnv = gk_fnv1a32_byte(gk_fnv1a32_byte(colour_bytes_fnv, palette7[2 * c]), palette7[2 * c + 1]);
+            nonzero += c != 0;
+        }
+    }
+    EXPECT_EQ(colour_fnv, 0x2C2CFB4Du);
+    EXPECT_EQ(colour_bytes_fnv, 0x3FDE1DC5u);
+    EXPECT_EQ(nonzero, 3373u);
     const uint8_t *graphics49 = bytes(image) + 1613 * 2352 + 16;
     uint32_t data49_fnv = GK_FNV32_BASIS;
     for (size_t k = 0; k < 24576; ++k)
@@ -230,6 +329,36 @@ TEST_F(VeskarE009Chain, TheWrittenRunBindsToTheWrittenImageStepByStep) {
     EXPECT_EQ(p.zero, 0u);
 
     ASSERT_EQ(c.results[4], 1);
+    const VeskarV1E009VdcPresentation &v = c.presentation;
+    EXPECT_STREQ(v.track02_md5, us_md5.c_str());
+    EXPECT_EQ(v.scsi_generation, 7u);
+    EXPECT_EQ(v.vdc_writes, 2187u);
+    EXPECT_EQ(v.vram_word_writes, 1024u);
+    EXPECT_EQ(v.first_vram_fnv1a, 0xEDFC7797u);
+    EXPECT_EQ(v.second_vram_fnv1a, 0xD9D48117u);
+    EXPECT_EQ(v.second_map_fnv1a, 0x4740A645u);
+    EXPECT_EQ(v.lowest_tile, 272);
+    EXPECT_EQ(v.highest_tile, 399);
+    EXPECT_EQ(v.map_cells[0], 960u);
+    EXPECT_EQ(v.map_cells[1], 960u);
+    EXPECT_EQ(v.distinct_tiles, 124u);
+    EXPECT_EQ(v.pixels, 61440u);
+    EXPECT_EQ(v.nonzero_pixels, 3373u);
+    EXPECT_EQ(v.colour_index_fnv1a, 0x2C2CFB4Du);
+    EXPECT_EQ(v.palette_fnv1a, 0x1F116DC5u);
+    EXPECT_EQ(v.palette_head_fnv1a, 0x0B2AE445u);
+    EXPECT_EQ(v.colour_bytes_fnv1a, 0x3FDE1DC5u);
+    EXPECT_EQ(v.code_fnv1a, 0x3E3745F7u);
+    EXPECT_EQ(v.code_sector, 1232u);
+    EXPECT_EQ(v.code_offset, 1536u);
+    EXPECT_EQ(v.code_bytes_compared, 435u);
+    const uint16_t fixed[4] = {0x468C, 0x47E0, 2, 0x40};
+    EXPECT_EQ(std::memcmp(v.fixed, fixed, sizeof fixed), 0);
+    EXPECT_EQ(v.code_tail_fnv1a, 0xDA633F05u);
+    for (uint32_t flag : v.flags) EXPECT_EQ(flag, 1u);
+    EXPECT_EQ(v.zero, 0u);
+
+    ASSERT_EQ(c.results[5], 1);
     const VeskarV1Generation49Graphics &g = c.generation49;
     EXPECT_EQ(g.scsi_generation, 49u);
     EXPECT_EQ(g.lba, 4622u);
@@ -244,7 +373,7 @@ TEST_F(VeskarE009Chain, TheWrittenRunBindsToTheWrittenImageStepByStep) {
     const uint32_t flags49[5] = {1, 1, 0, 1, 1};
     EXPECT_EQ(std::memcmp(g.flags, flags49, sizeof flags49), 0);
 
-    ASSERT_EQ(c.results[5], 1);
+    ASSERT_EQ(c.results[6], 1);
     const VeskarV1Generation51Frame &f = c.generation51;
     EXPECT_EQ(f.scsi_generation, 51u);
     EXPECT_EQ(f.vdc_writes, 54842u);
@@ -352,25 +481,79 @@ TEST_F(VeskarE009Chain, EachBinderRefusesItsEditAndNothingElse) {
          3, 0},
         {"a snapshot word that the writes did not put there",
          [](vk::E009Run &r) { r.vram_generation6[8192 + 77] ^= 1; }, 3, 0},
+        // Generation 7. Three writes in the middle of row 4's second word
+        // (address 0x101) take the place of the three to register 7.
+        {"a low byte to port 2 with register 0 between a word's two bytes, the address's low byte as it was",
+         [](vk::E009Run &r) {
+             edit_generation7(r, [](std::vector<VdcWrite> &w) {
+                 w.insert(w.begin() + generation7_row(4) + 6, {{0, 0}, {2, 0x01}, {0, 2}});
+                 w.erase(w.begin() + 2, w.begin() + 5);
+             });
+         },
+         4, 1},
+        {"the same low byte moving the address",
+         [](vk::E009Run &r) {
+             edit_generation7(r, [](std::vector<VdcWrite> &w) {
+                 w.insert(w.begin() + generation7_row(4) + 6, {{0, 0}, {2, 0x21}, {0, 2}});
+                 w.erase(w.begin() + 2, w.begin() + 5);
+             });
+         },
+         4, 0},
+        {"other words past the map",
+         [](vk::E009Run &r) {
+             edit_generation7(r, [](std::vector<VdcWrite> &w) {
+                 for (size_t i = generation7_row(30) + 3; i < generation7_row(32); ++i) {
+                     if (w[i].port != 0) w[i].value ^= 0x5A;
+                 }
+             });
+         },
+         4, 1},
+        {"a word past the map lost to a write to port 1",
+         [](vk::E009Run &r) {
+             edit_generation7(r, [](std::vector<VdcWrite> &w) { w[generation7_row(31) + 66].port = 1; });
+         },
+         4, 0},
+        {"the words past the map written inside it",
+         [](vk::E009Run &r) {
+             edit_generation7(r, [](std::vector<VdcWrite> &w) { w[generation7_row(30) + 1].value = 0x07; });
+         },
+         4, 0},
+        {"a fetched code byte other than the image's",
+         [](vk::E009Run &r) {
+             const size_t at = r.generation_vdc.find("scsi_generation_vdc_code_byte scsi_generation=7 physical_address=104605 ");
+             const size_t value = r.generation_vdc.find(" value=", at) + 7;
+             const size_t end = r.generation_vdc.find('\n', value);
+             const unsigned v = (unsigned)std::stoul(r.generation_vdc.substr(value, end - value), nullptr, 16);
+             char changed[8];
+             std::snprintf(changed, sizeof changed, "%x", v ^ 1);
+             r.generation_vdc.replace(value, end - value, changed);
+         },
+         4, 0},
+        {"a map word the writes did not leave", [](vk::E009Run &r) { r.vram_generation7[2 * 64 + 1] ^= 1; }, 4, 0},
+        {"a palette colour the picture does not show", [](vk::E009Run &r) { r.palette_generation7[600] ^= 1; }, 4,
+         0},
+        {"the presentation's control register other than 0x88",
+         [](vk::E009Run &r) { r.vdc_state_generation7.replace(r.vdc_state_generation7.find("cr=88"), 5, "cr=48"); },
+         4, 0},
         {"generation 49's writes start at another sequence",
          [](vk::E009Run &r) {
              r.generation_vdc.replace(r.generation_vdc.find("sequence=15006 scsi_generation=49 "), 14,
                                       "sequence=15005");
          },
-         4, 0},
+         5, 0},
         {"one data byte of generation 49 past its twelve sectors",
          [](vk::E009Run &r) {
              insert_before(r.generation_vdc, "scsi_generation_vdc_snapshot_boundary scsi_generation=49 ",
                            "scsi_generation_vdc_write sequence=39586 scsi_generation=49 timestamp=1 logical_address=2 "
                            "physical_address=1fe002 value=0 writer_pc=eb35 writer_physical_pc=b35\n");
          },
-         4, 0},
+         5, 0},
         {"generation 49's boundary twice",
          [](vk::E009Run &r) {
              const std::string b = take_line(r.generation_vdc, "scsi_generation_vdc_snapshot_boundary scsi_generation=49 ");
              r.generation_vdc += b + b;
          },
-         4, 0},
+         5, 0},
         {"anything after generation 51's boundary",
          [](vk::E009Run &r) {
              r.generation_vdc +=
@@ -379,22 +562,22 @@ TEST_F(VeskarE009Chain, EachBinderRefusesItsEditAndNothingElse) {
                  "scsi_generation_vdc_snapshot_boundary scsi_generation=51 generation_rows=1 sequence=8 timestamp=2 "
                  "first_vram_word=0 last_vram_word=0 vram_words=1 vram_fnv1a=0\n";
          },
-         5, 1},
+         6, 1},
         {"a generation-51 write moved from 0x5110 to 0x5111",
          [](vk::E009Run &r) {
              const size_t at = r.generation_vdc.find("writer_pc=5110 writer_physical_pc=1f3110");
              r.generation_vdc.replace(at, 40, "writer_pc=5111 writer_physical_pc=1f3111");
          },
-         5, 0},
+         6, 0},
         {"a generation-51 write missing before its boundary",
          [](vk::E009Run &r) {
              const std::string last = take_line(r.generation_vdc, "scsi_generation_vdc_write sequence=94433 ");
              r.generation_vdc += last;
          },
-         5, 0},
+         6, 0},
         {"the frame's control register other than 0x48",
          [](vk::E009Run &r) { r.vdc_state_generation51.replace(r.vdc_state_generation51.find("cr=48"), 5, "cr=88"); },
-         5, 0},
+         6, 0},
     };
     for (const auto &c : cases) {
         vk::E009Run run = vk::e009_run();
@@ -403,8 +586,10 @@ TEST_F(VeskarE009Chain, EachBinderRefusesItsEditAndNothingElse) {
         for (int b = 0; b < c.binder; ++b) EXPECT_EQ(chain.results[b], 1) << c.what << ", binder " << b;
         EXPECT_EQ(chain.results[c.binder], c.result) << c.what;
         if (c.result == 0) {
-            const bool zero[6] = {all_zero(chain.destination), all_zero(chain.consumer), all_zero(chain.next),
-                                  all_zero(chain.payload),     all_zero(chain.generation49), all_zero(chain.generation51)};
+            const bool zero[7] = {all_zero(chain.destination),  all_zero(chain.consumer),
+                                  all_zero(chain.next),         all_zero(chain.payload),
+                                  all_zero(chain.presentation), all_zero(chain.generation49),
+                                  all_zero(chain.generation51)};
             EXPECT_TRUE(zero[c.binder]) << c.what;
         }
     }
