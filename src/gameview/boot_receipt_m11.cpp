@@ -133,6 +133,15 @@ void veskar_facts(const M11GameView *view, M11BootProbeReceipt *out) {
 // from the last frame the compositor asked the runtime for.
 void tk2_facts(const M11GameView *view, M11BootProbeReceipt *out) {
     out->runtime_tick = (int32_t)view->tk2.frame_counter;
+    // The FM Towns and Amiga animation streams, while one plays: which
+    // stream and the frame of it shown.
+    const M11Tk2FmtownsTitle &title = view->tk2.fmtowns_title;
+    if (title.active) {
+        const char *stream = title.end_animation ? "end" : title.swoosh_phase ? "swoosh" : "title";
+        set_text(out->startup_animation, sizeof out->startup_animation, stream);
+        out->startup_animation_active = 1;
+        out->title_frame = (int32_t)title.frame_index;
+    }
     M11Tk2RuntimeFacts facts{};
     if (!m11_tk2_runtime_facts(view, &facts)) return;
     set_text(out->phase, sizeof out->phase, "runtime");

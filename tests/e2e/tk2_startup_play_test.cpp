@@ -145,7 +145,9 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
             const gktest::ProbeMark &m = marks[i];
             SCOPED_TRACE(c.shots[i].mark);
             ASSERT_EQ(m.name, c.shots[i].mark);
-            if (c.probe) EXPECT_EQ(m.field("startupActive"), "1") << m.receipt;
+            if (c.probe) {
+                EXPECT_EQ(m.field("startupActive"), "1") << m.receipt;
+            }
             ASSERT_TRUE(m.has_frame) << all;
             EXPECT_FALSE(all_one_colour(m.frame));
             EXPECT_TRUE(gktest::matches_golden(c.shots[i].golden, m.frame));
@@ -168,6 +170,82 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
     // The FM Towns title is neither the swoosh before it nor the menu after.
     EXPECT_NE(frame("FM Towns disc/title"), frame("FM Towns disc/swoosh"));
     EXPECT_NE(frame("FM Towns disc/title"), frame("FM Towns disc/menu"));
+}
+
+// The FM Towns disc's files copied loose and the disc's image, through the
+// same tick-locked script: the files play the title animation as the image
+// does (the stream and frame the receipt names, the same pictures), end on
+// the same menu, and the new game's first recruit starts the same game.
+// The files are named by their folder, which the launcher narrows to the
+// DATA folder beneath the programs and animations.
+TEST(Tk2StartupPlay, TheFmTownsDiscsFilesPlayLikeItsImage) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(
+        gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    gktest::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    const std::string script =
+        "wait:37,mark:title,wait:400,mark:menu,click:tk2-new-game,wait:5,mark:start-area,space,"
+        "wait:2,mark:game";
+    // What the runs are compared by; the data folder names each form's own.
+    const char *const facts[] = {"phase",       "startupActive", "startupAnimation", "startupAnimationActive",
+                                 "titleFrame",  "levelLoaded",   "map",              "party",
+                                 "champions",   "runtimeTick",   "tk2FrameAccepted", "tk2RealAssets"};
+    std::vector<gktest::ProbeMark> forms[2];
+    const char *const folders[2] = {"ed/fmtowns", "ed/fmtowns-image"};
+    for (int f = 0; f < 2; ++f) {
+        SCOPED_TRACE(folders[f]);
+        gktest::TempDir shots;
+        const std::vector<std::string> env = {
+            std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt"),
+            "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots"),
+            "DISPLAY=" + display.name(),
+            "SDL_VIDEODRIVER=x11",
+            "SDL_RENDER_DRIVER=software",
+            "SDL_FRAMEBUFFER_ACCELERATION=0",
+            "SDL_AUDIODRIVER=dummy",
+            "DBUS_SESSION_BUS_ADDRESS=disabled:",
+            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "tk2", "--data-dir", dir.file(folders[f]), "--boot-probe",
+             "--boot-probe-frames", "0", "--script", script},
+            env);
+        const std::string all = r.out + r.err;
+        ASSERT_EQ(r.exit_code, 0) << all;
+        forms[f] = gktest::probe_marks(r.err);
+        ASSERT_EQ(forms[f].size(), 4u) << all;
+        for (const gktest::ProbeMark &m : forms[f]) {
+            ASSERT_TRUE(m.has_frame) << m.name << "\n" << all;
+        }
+    }
+    const std::vector<gktest::ProbeMark> &files = forms[0], &image = forms[1];
+    // The title stream plays, 12 frames in, drawn.
+    const gktest::ProbeMark &title = files[0];
+    EXPECT_EQ(title.field("startupAnimation"), "title") << title.receipt;
+    EXPECT_EQ(title.field("startupAnimationActive"), "1") << title.receipt;
+    EXPECT_EQ(title.field("titleFrame"), "12") << title.receipt;
+    EXPECT_FALSE(all_one_colour(title.frame));
+    EXPECT_TRUE(gktest::matches_golden("tk2_startup/program-fmtowns-files-title", title.frame));
+    // Its end leaves the menu standing; the new game opens on the start
+    // area; the first recruit starts the game.
+    EXPECT_EQ(files[1].field("startupAnimation"), "none") << files[1].receipt;
+    EXPECT_EQ(files[1].field("startupActive"), "1") << files[1].receipt;
+    EXPECT_NE(files[1].frame.pixels, title.frame.pixels);
+    EXPECT_NE(files[2].frame.pixels, files[1].frame.pixels);
+    EXPECT_EQ(files[3].field("phase"), "runtime") << files[3].receipt;
+    EXPECT_EQ(files[3].field("levelLoaded"), "1") << files[3].receipt;
+    EXPECT_EQ(files[3].field("tk2FrameAccepted"), "1") << files[3].receipt;
+    // The image gives the same at every mark.
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].name);
+        ASSERT_EQ(files[i].name, image[i].name);
+        for (const char *key : facts) {
+            EXPECT_EQ(files[i].field(key), image[i].field(key)) << key;
+        }
+        EXPECT_EQ(files[i].frame.pixels, image[i].frame.pixels);
+    }
 }
 
 }  // namespace

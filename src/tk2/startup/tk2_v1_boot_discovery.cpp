@@ -803,7 +803,16 @@ int scan(Tk2BootProfile *p, const char *path, GlimmerakZipProgress progress, voi
     if (p->edition == 3 && !p->disc_image) {
         tk2_v1_boot_load_fmtowns_disc_from_zip_with_image(p, path, nullptr, 0, nullptr, 0, 0,
                                                           nullptr);
-        if (!p->disc_image) tk2_v1_boot_load_fmtowns_loose_media(p, path);
+        if (!p->disc_image && tk2_v1_boot_load_fmtowns_loose_media(p, path) != 1 &&
+            p->graphics_path[0] && !std::strstr(p->graphics_path, "::")) {
+            // The disc keeps its programs and animations in its root and the
+            // game's files in DATA; the launcher hands the start-up the folder
+            // of the graphics file, so the root is the folder above it.
+            char data[TK2_PATH_SIZE], root[TK2_PATH_SIZE];
+            copy_parent_dir(data, p->graphics_path);
+            copy_parent_dir(root, data);
+            if (std::strcmp(root, path) != 0) tk2_v1_boot_load_fmtowns_loose_media(p, root);
+        }
     }
     if (mode == Mode::Archive) {
         set_text(p->data_folder, sizeof p->data_folder, path);

@@ -94,6 +94,11 @@ TEST_F(Tk2Discovery, EachContainerGivesItsEditionAndExtras) {
          false, true, true, true},
         {"FM Towns loose files", loose.path() + "/fmtowns", 3, "FM Towns Japanese", "fmtowns-ja",
          real(loose.path() + "/fmtowns/DATA"), false, false, false, true, true},
+        // The launcher names the folder of the graphics file: the programs
+        // and animations are found in the disc's root above it.
+        {"FM Towns loose files by their DATA folder", loose.path() + "/fmtowns/DATA", 3,
+         "FM Towns Japanese", "fmtowns-ja", real(loose.path() + "/fmtowns/DATA"), false, false,
+         false, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
