@@ -1557,4 +1557,67 @@ TEST_F(Tk2Play, EscDuringTheIntroSkipsIt) {
     EXPECT_NE(r.err.find("input=forward result=1"), std::string::npos) << r.err;
 }
 
+// The party turns and then strikes the creature now ahead with the action
+// hand of its swordsman, pressed on the hand's picture where the panel
+// still shows it: the champions' cells turn with the party, so the hand
+// stays at its place. On the DOS and Amiga forms the party first takes
+// the champion of the mirror east of the start (its sword in hand), facing
+// east, and then turns round to the creature that came up west of it; on
+// the FM Towns disc image the champion chosen at the start turns west to
+// that creature. No blow falls before the turn;
+// after it each press reaches the creature ahead (the creatures of the
+// test's edition ward every blow off, so each is traced as a miss). Two
+// runs give the same world every tick.
+TEST_F(Tk2Play, ThePartyStrikesTheCreatureAheadAfterTurning) {
+    const struct Form {
+        const char *name;
+        std::string data, start, turns;
+        const char *point;      // the swordsman's hand on the screen
+        const char *turned_to;  // the party's square and facing once turned
+        int creature;           // the creature struck
+    } forms[] = {
+        {"dos", "", "click:tk2-new-game,wait:20", "tr,act,wait:2,tr,tr,wait:20", "12,156", "5,5,3", 4096},
+        {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "click:tk2-new-game,wait:5,space",
+         "tl,wait:70", "52,156", "5,5,3", 4096},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20",
+         "tr,act,wait:2,tr,tr,wait:20", "12,156", "5,5,3", 4096},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        std::vector<std::string> extra = {"--width", "320", "--height", "200", "--debug"};
+        if (!f.data.empty()) extra.insert(extra.end(), {"--boot-probe-frames", std::to_string(kIntroFrames)});
+        std::string press = std::string("click:") + f.point;
+        press[press.find(',')] = ':';
+        const std::string script =
+            f.start + ",mark:started," + f.turns + ",mark:turned," + press + ",wait:12," + press + ",wait:12,mark:struck";
+        const ProgramRun runs[2] = {play(script, extra, f.data), play(script, extra, f.data)};
+        for (const ProgramRun &r : runs) {
+            ASSERT_EQ(r.run.exit_code, 0) << r.all();
+            ASSERT_EQ(r.marks.size(), 3u) << r.all();
+        }
+        const gktest::ProbeMark &started = runs[0].marks[0], &turned = runs[0].marks[1], &struck = runs[0].marks[2];
+        EXPECT_EQ(started.field("startupActive"), "0") << started.receipt;
+        EXPECT_EQ(started.field("party"), "5,5,0");
+        EXPECT_EQ(turned.field("party"), f.turned_to);
+        EXPECT_EQ(struck.field("party"), f.turned_to);
+        EXPECT_EQ(turned.output.find("type=player-attack"), std::string::npos) << turned.output;
+        EXPECT_EQ(gktest::count_of(struck.output, "input=pointer-left point=" + std::string(f.point) + " result=1 "), 2)
+            << struck.output;
+        const std::string blow =
+            "type=player-attack admitted=1 creature-resolved=1 creature=" + std::to_string(f.creature) + " ";
+        EXPECT_EQ(gktest::count_of(struck.output, blow), 2) << struck.output;
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(runs[1].marks[i].field("tk2Session"), runs[0].marks[i].field("tk2Session")) << i;
+        const auto checks = [](const std::string &err) {
+            std::string kept;
+            for (size_t at = err.find("glimmerak: game-check "); at != std::string::npos;
+                 at = err.find("glimmerak: game-check ", at + 1))
+                kept += err.substr(at, err.find('\n', at) - at) + "\n";
+            return kept;
+        };
+        EXPECT_FALSE(checks(runs[0].run.err).empty());
+        EXPECT_EQ(checks(runs[1].run.err), checks(runs[0].run.err));
+    }
+}
+
 }  // namespace

@@ -270,6 +270,19 @@ int m11_tk2_handle_inventory_route(const Tk2BootProfile *profile, const M11Tk2Po
     return 0;
 }
 
+namespace {
+
+// No screen of title C here draws a hand's command list, and no press
+// reaches its rows: an action hand opened on its picture carries out its
+// first command at once, so a blow is one press on the hand, on every
+// edition as on the FM Towns screen.
+int strike_with_opened_hand(const M11Tk2PointerRuntime *rt, int opened) {
+    if (opened == 1) call(rt, &M11Tk2PointerRuntime::proceed_hand_command, 0);
+    return opened;
+}
+
+}  // namespace
+
 int m11_tk2_handle_dungeon_pointer(const Tk2BootProfile *profile, const M11Tk2PointerRuntime *rt,
                                    int x, int y, int buttons) {
     if (!profile || !rt) return 0;
@@ -289,7 +302,7 @@ int m11_tk2_handle_dungeon_pointer(const Tk2BootProfile *profile, const M11Tk2Po
     }
     if (mac_or_amiga(edition)) {
         const int hand = m11_tk2_activate_action_hand_at_pointer(profile, rt, x, y);
-        if (hand >= 0) return hand;
+        if (hand >= 0) return strike_with_opened_hand(rt, hand);
         const uint32_t token = m11_tk2_arrow_token_at_pointer(profile, x, y);
         if (token) return call(rt, &M11Tk2PointerRuntime::dispatch_token, token);
         return m11_tk2_dungeon_view_click(edition, rt, x, y);
@@ -298,7 +311,7 @@ int m11_tk2_handle_dungeon_pointer(const Tk2BootProfile *profile, const M11Tk2Po
     // do: the click table knows no place for them.
     if (is_dos(edition)) {
         const int hand = m11_tk2_activate_action_hand_at_pointer(profile, rt, x, y);
-        if (hand >= 0) return hand;
+        if (hand >= 0) return strike_with_opened_hand(rt, hand);
     }
     Tk2DungeonInputOwner owner{};
     if (edition == k_dos && moneybox &&

@@ -233,10 +233,11 @@ TEST(Tk2PointerRoutes, ArrowsAndActionHands) {
         EXPECT_EQ(m11_tk2_handle_dungeon_pointer(&f.profile, &rt, 15, 155, 2), 1);
         EXPECT_EQ(m11_tk2_handle_dungeon_pointer(&f.profile, &rt, 30, 110, 2), 1);
         EXPECT_EQ(m11_tk2_handle_dungeon_pointer(&f.profile, &rt, 200, 20, 2), 1);
-        EXPECT_EQ(rec.calls, (Calls{"hand(1,0)", "token(8)", "view(200,20)", "sync"})) << edition;
+        EXPECT_EQ(rec.calls, (Calls{"hand(1,0)", "proceed(0)", "token(8)", "view(200,20)", "sync"})) << edition;
     }
     // The DOS editions' hands answer on the same rects; the FM Towns one's
-    // go through its own table.
+    // go through its own table. On the screen an opened hand strikes with
+    // its first command at once; a hand that does not open strikes nothing.
     for (int edition : {0, 1, 2, 3}) {
         f.profile.edition = edition;
         Recorder rec;
@@ -244,6 +245,16 @@ TEST(Tk2PointerRoutes, ArrowsAndActionHands) {
         EXPECT_EQ(m11_tk2_activate_action_hand_at_pointer(&f.profile, &rt, 15, 155), edition == 3 ? -1 : 1)
             << edition;
         EXPECT_EQ(rec.calls, edition == 3 ? Calls{} : Calls{"hand(1,0)"}) << edition;
+        if (edition == 3) continue;
+        Recorder pressed;
+        M11Tk2PointerRuntime screen = pressed.runtime();
+        EXPECT_EQ(m11_tk2_handle_dungeon_pointer(&f.profile, &screen, 15, 155, 2), 1) << edition;
+        EXPECT_EQ(pressed.calls, (Calls{"hand(1,0)", "proceed(0)"})) << edition;
+        Recorder refusing;
+        refusing.answer = 0;
+        screen = refusing.runtime();
+        EXPECT_EQ(m11_tk2_handle_dungeon_pointer(&f.profile, &screen, 15, 155, 2), 0) << edition;
+        EXPECT_EQ(refusing.calls, (Calls{"hand(1,0)"})) << edition;
     }
 }
 
@@ -461,10 +472,10 @@ TEST_F(Tk2ScreenControls, EveryControlAnswersWhereItIsDrawnAndNothingElseAnswers
             EXPECT_EQ(m11_tk2_handle_dungeon_pointer(p, &rt, c.x + c.width / 2, c.y + c.height / 2,
                                                      M11_POINTER_PRIMARY),
                       1);
-            // The FM Towns hand strikes with its first command at once: its
-            // command list is not drawn.
+            // A hand strikes with its first command at once: no screen draws
+            // its command list.
             Calls expected{c.call};
-            if (e.edition == M11_TK2_EDITION_FMTOWNS && c.call.rfind("hand(", 0) == 0) expected.push_back("proceed(0)");
+            if (c.call.rfind("hand(", 0) == 0) expected.push_back("proceed(0)");
             EXPECT_EQ(rec.calls, expected);
         }
         // Wherever the screen outside the view is black, through the game's
