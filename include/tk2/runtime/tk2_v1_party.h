@@ -88,6 +88,12 @@ Tk2Champion *tk2_v1_party_hero_init(Tk2Champion *champion);
 Tk2PartyState *tk2_v1_party_state_init(Tk2PartyState *party);
 void tk2_v1_party_state_set_hero_flags(Tk2PartyState *party);
 void tk2_v1_party_reset_squad_dir(Tk2PartyState *party, int direction);
+// The champions' cells are places in the party's square, kept absolute:
+// whatever turns the party carries them round with it by the same quarters
+// (clockwise for a positive turn), so the champion ahead on the left stays
+// ahead on the left. A cell beyond 3 stays; directions and the party's
+// facing are left alone.
+void tk2_v1_party_turn_cells(Tk2PartyState *party, int turn);
 void tk2_v1_party_select_champion_leader(Tk2PartyState *party, int new_leader, int old_leader, int ordinal);
 // A big-endian (Macintosh) record becomes little-endian: every multi-byte
 // number is swapped; bytes and texts stay.

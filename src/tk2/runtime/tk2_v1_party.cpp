@@ -55,6 +55,15 @@ void tk2_v1_party_reset_squad_dir(Tk2PartyState *party, int direction) {
     for (int i = 0; i < champion_count(party); ++i) party->champions[i].direction = (uint8_t)direction;
 }
 
+void tk2_v1_party_turn_cells(Tk2PartyState *party, int turn) {
+    if (!party) return;
+    for (int i = 0; i < champion_count(party); ++i) {
+        // A cell beyond 3 is no place (the revival looks one up for it).
+        Tk2Champion &c = party->champions[i];
+        if (c.cell <= 3) c.cell = (uint8_t)((c.cell + turn) & 3);
+    }
+}
+
 void tk2_v1_party_select_champion_leader(Tk2PartyState *party, int new_leader, int old_leader, int ordinal) {
     if (!party || new_leader == old_leader || new_leader < -1 || new_leader > 3 || old_leader < -1 ||
         old_leader > 3)

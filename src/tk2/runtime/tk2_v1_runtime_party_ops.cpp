@@ -6,6 +6,7 @@
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_champion_routines.h"
 #include "tk2_v1_item_weight.h"
+#include "tk2_v1_party.h"
 #include "tk2_v1_party_step.h"
 #include "tk2_v1_random.h"
 #include "tk2_v1_record_pool.h"
@@ -56,6 +57,15 @@ void enter_map(Tk2Runtime &r, Tk2PartyPosition *pos, int map) {
 }
 
 int turn_tile_value(void *user, int x, int y) { return tk2_runtime_turn_tile_value(x, y, user); }
+
+// Whatever turns the party (its own turn, a rotating teleporter, the
+// arrival facing of stairs) carries the champions' cells round with it: the
+// action hands, the party panel and the creatures' blows find each champion
+// where it stood relative to the party's facing.
+void carry_cells(Tk2Runtime &r, int from, int to) {
+    if (r.control.party_ready && r.party.champion_count >= 1 && r.party.champion_count <= 4)
+        tk2_v1_party_turn_cells(&r.party, to - from);
+}
 
 // The Macintosh editions lay the maps of one level side by side: a step
 // off one map's edge lands on the neighbouring map of the same level. The
@@ -240,12 +250,14 @@ int tk2_v1_runtime_turn(int turn) {
             const int e = (f + (turn > 0 ? 1 : 3)) & 3;
             if (r.host.turned) r.host.turned(f, e);
             set_facing(r, pos, e);
+            carry_cells(r, f, e);
             // What the party now faces is the view's: the map's scene, and a
             // dark map's level from what the party holds, follow at once.
             tk2_runtime_refresh_map_transition_context(&r);
             return 0;
         }
         r.party.facing = (uint16_t)(pos->facing & 3);
+        carry_cells(r, f, pos->facing & 3);
         if (r.host.stairs) r.host.stairs(x, y, pos->x, pos->y, (float)(pos->map - map));
         if ((pos->facing & 3) != f && r.host.turned) r.host.turned(f, pos->facing & 3);
         return 0;
@@ -261,6 +273,7 @@ int tk2_v1_runtime_turn(int turn) {
     pos->x = dx;
     pos->y = dy;
     set_facing(r, pos, arrival);
+    carry_cells(r, f, arrival);
     enter_map(r, pos, dm);
     if (r.host.stairs) r.host.stairs(x, y, dx, dy, (float)(dm - map));
     if (arrival != f && r.host.turned) r.host.turned(f, arrival);
@@ -381,6 +394,7 @@ int tk2_v1_runtime_move(int direction) {
     const int final_facing = teleported ? pos->facing & 3 : facing;
     if (final_facing != facing && r.host.turned) r.host.turned(facing, final_facing);
     set_facing(r, pos, final_facing);
+    carry_cells(r, facing, final_facing);
     // Every new square or facing refreshes the map-transition context, so a
     // torch taken or dropped, or a light spell cast, shows from this step
     // on; its music trigger also follows the CD editions' music from square

@@ -299,13 +299,17 @@ TEST(Tk2PartyTurn, TurnsStairsAndTeleporters) {
     EXPECT_EQ(g.position.map, 6);
     EXPECT_EQ(g.position.facing, 0);
 
-    // On map 1's stairs up, the turn takes them to map 0.
+    // On map 1's stairs up, the turn takes them to map 0; the champion keeps
+    // its place relative to the arrival facing.
     g_calls = Calls{};
     g.place(1, 12, 5, 2);
+    g_tk2_runtime.party.facing = 2;
+    const int place = (c0.cell - 2) & 3;
     EXPECT_EQ(tk2_v1_runtime_turn(-1), 0);
     EXPECT_EQ(g.position.map, 0);
     EXPECT_EQ(g.position.x, 12);
     EXPECT_EQ(g.position.y, 5);
+    EXPECT_EQ((c0.cell - g.position.facing) & 3, place);
     ASSERT_EQ(g_calls.stairs.size(), 1u);
     EXPECT_EQ(g_calls.stairs[0][4], -1.0f);
 
@@ -320,6 +324,46 @@ TEST(Tk2PartyTurn, TurnsStairsAndTeleporters) {
     EXPECT_EQ(g.position.facing, 3);
     EXPECT_EQ(g_calls.stairs.size(), 1u);
     EXPECT_TRUE(g_calls.turned.empty());
+}
+
+// A turn carries the champions' cells round the party's square: each keeps
+// its place relative to the facing (the champion ahead on the left stays
+// ahead on the left), a dead one too; a cell beyond 3 is no place and
+// stays. The direction bytes still take the facing before the turn.
+TEST(Tk2PartyTurn, TheChampionsCellsTurnWithTheParty) {
+    struct Case {
+        const char *name;
+        int facing, turn;
+        int cells[3], after[3];
+        int end_facing;
+    } cases[] = {
+        {"north, right", 0, 1, {0, 1, 3}, {1, 2, 0}, 1},
+        {"north, left", 0, -1, {0, 1, 3}, {3, 0, 2}, 3},
+        {"east, left", 1, -1, {1, 2, 0}, {0, 1, 3}, 0},
+        {"west, right", 3, 1, {3, 0, 2}, {0, 1, 3}, 0},
+        {"south, a long press right is one turn", 2, 5, {2, 3, 1}, {3, 0, 2}, 3},
+        {"no turn", 2, 0, {2, 3, 1}, {2, 3, 1}, 2},
+        {"a champion with no place", 0, 1, {0, 255, 3}, {1, 255, 0}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+        Tk2PartyState &party = g_tk2_runtime.party;
+        party.champions[1] = party.champions[2] = party.champions[0];
+        party.champions[2].health = 0;
+        party.champion_count = 3;
+        for (int i = 0; i < 3; ++i) party.champions[i].cell = (uint8_t)c.cells[i];
+        g.place(1, 10, 10, c.facing);
+        party.facing = (uint16_t)c.facing;
+        ASSERT_EQ(tk2_v1_runtime_turn(c.turn), 0);
+        EXPECT_EQ(g.position.facing, c.end_facing);
+        EXPECT_EQ((int)party.facing, c.end_facing);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ((int)party.champions[i].cell, c.after[i]) << "champion " << i;
+            if (c.turn) EXPECT_EQ((int)party.champions[i].direction, c.facing) << "champion " << i;
+        }
+    }
 }
 
 // Steps and turns look the place's music up again: the FM Towns edition's
@@ -397,7 +441,11 @@ TEST(Tk2PartyStep, ARotatingTeleporterTurnsTheWalkingParty) {
         const uint16_t word = gk_le16(r + 2);
         gk_put_le16(r + 2, (uint16_t)((word & ~0x1C00) | c.rotation << 10 | c.absolute << 12));
         g.place(1, at.teleporter_a_x, at.teleporter_a_y - 1, 2);
+        g_tk2_runtime.party.facing = 2;
+        Tk2Champion &hero = g_tk2_runtime.party.champions[0];
+        hero.cell = 2;  // ahead on the left, facing south
         EXPECT_EQ(tk2_v1_runtime_move(2), 0);
+        EXPECT_EQ((hero.cell - c.end_facing) & 3, 0) << "still ahead on the left";
         EXPECT_EQ(g.position.x, at.teleporter_b_x);
         EXPECT_EQ(g.position.y, at.teleporter_b_y);
         EXPECT_EQ(g.position.facing, c.end_facing);

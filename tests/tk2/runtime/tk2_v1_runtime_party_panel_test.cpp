@@ -510,6 +510,26 @@ TEST(Tk2RuntimePartyPanel, TheNewGamesChampionOpensItsSwordHand) {
     }
 }
 
+// The champion's hand stays where the panel showed it: after every turn,
+// left or right, the press at its position opens it, and the positions
+// where nobody stands open nothing.
+TEST(Tk2RuntimePartyPanel, TheActionHandOpensAtItsPlaceAfterTurns) {
+    gktest::Tk2CommittedGame g(0, 1);
+    ASSERT_TRUE(g.ok);
+    const Tk2Champion &hero = g_tk2_runtime.party.champions[0];
+    const int place = (hero.cell - g_tk2_runtime.party.facing) & 3;
+    for (int turn : {1, 1, -1, 1, 1, 1, -1, -1}) {
+        SCOPED_TRACE(turn);
+        ASSERT_EQ(tk2_v1_runtime_turn(turn), 0);
+        for (int position = 0; position < 4; ++position) {
+            g_tk2_runtime.party.acting_ordinal = 0;
+            EXPECT_EQ(tk2_v1_runtime_activate_action_hand_at_position(position, 0), position == place ? 1 : 0)
+                << "position " << position << ", facing " << g_tk2_runtime.party.facing;
+            EXPECT_EQ(tk2_v1_runtime_get_active_champion_index(), position == place ? 0 : -1);
+        }
+    }
+}
+
 // The sword's blow leaves its hand cooling down: the hand refuses to open
 // while the cooldown byte is set, the tick counts it down one a tick, and
 // once it is 0 the hand opens again, so a champion can keep fighting.

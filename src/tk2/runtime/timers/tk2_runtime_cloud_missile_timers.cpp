@@ -21,6 +21,7 @@
 #include "tk2_v1_move_record.h"
 #include "tk2_v1_random.h"
 #include "tk2_v1_record_pool.h"
+#include "tk2_v1_party.h"
 #include "tk2_v1_party_step.h"
 #include "tk2_v1_runtime_mac_clicks.h"
 #include "tk2_v1_runtime_party_panel.h"
@@ -975,6 +976,8 @@ int32_t tk2_runtime_move_record_rotate_timer(void *context, const Tk2Timer *time
         c.direction = (uint8_t)((c.direction + turn) & 3);
         c.recruit_direction = (uint8_t)((c.recruit_direction + turn) & 3);
     }
+    // The champions' cells turn with the party, as in any other turn.
+    tk2_v1_party_turn_cells(&rt->party, turn);
     rt->party.facing = (uint16_t)facing;
     position->x = tx;
     position->y = ty;
