@@ -3,16 +3,16 @@
 // disc image and its files, the Macintosh CD, the Amiga installer), one
 // script over all of them: the start-up and its new game with its first
 // champion (chosen at the start area's mirror where the form begins there),
-// a step in the open country, Esc's question and back into the game (on
-// the DOS forms the stairs down, the teleporter pair below both ways and
-// the stairs up on the way on), the
-// entrance door opened and closed, an object taken, used and put away, a
-// spell, on the FM Towns disc image the party's blows at the creature
-// ahead, then the creatures of the entrance map striking the party until
-// its champion falls and the game is over, and Esc, the way back to the
-// launcher. The boot probe runs one game tick a frame; with --debug the
-// program writes the world's check value at every tick, and a second run of
-// the same script gives the same value at every tick.
+// a step in the open country, Esc's question and back into the game, the
+// stairs down to map 1 and the teleporter pair there (on the DOS forms both
+// ways and up the stairs again on the way to the door), the entrance door
+// opened and closed, an object taken, used and put away, a spell, down the
+// stairs and into the pit to map 2, whose creatures come up to the party
+// (the FM Towns party strikes the one ahead) and strike until its champion
+// falls and the game is over, and Esc, the way back to the launcher. The
+// boot probe runs one game tick a frame; with --debug the program writes
+// the world's check value at every tick, and a second run of the same
+// script gives the same value at every tick.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -99,14 +99,26 @@ gktest::TempDir *Tk2WholeGame::dir_ = nullptr;
 bool Tk2WholeGame::ok_ = false;
 gktest::XvfbDisplay *Tk2WholeGame::display_ = nullptr;
 
+namespace {
+
+// A marked place of a script: the words that lead there, and where the
+// party then stands (map, "x,y,facing").
+struct Stop {
+    const char *name;
+    std::string script;
+    const char *map, *party;
+    bool holds = false;  // the leader's hand holds an object
+};
+
+std::string times(int n, const std::string &word) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? "," : "") + word;
+    return out;
+}
+
+}  // namespace
+
 TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
-    // The party's blows: the FM Towns screen's action hand strikes with its
-    // first command at one press on its picture; the hand answers while
-    // the party faces north, so the party turns to the creature north of it,
-    // strikes three times a cooldown apart and turns back south. The
-    // other forms' synthetic screens, the FM Towns files' among them, give
-    // no action hand that answers a press.
-    const std::string blows = "tl,tl,click:52:156,wait:12,click:52:156,wait:12,click:52:156,wait:12,tr,tr";
     // The way to the entrance door's east side: along row 3 from the start;
     // on the DOS forms by map 1 instead: east along row 3 and south onto
     // the stairs down; below, east and north onto the teleporter pair's
@@ -115,93 +127,119 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
     // onto the stairs up; then off them and west along row 6. Only there do
     // the entrance map's creatures, which stand while the party is below,
     // leave the square south of the door free for the object's step.
-    const std::string row3 = "up,tr,up,up,up,up,tr,up,up,tr",
-                      stairs = "up,tr,up,up,up,up,up,up,tr,up,up,tl,up,mark:down-the-stairs,up,up,up,up,up,up,tl,up,up,"
-                               "mark:teleported,tl,mark:teleported-back,d,d,sl,sl,sl,sl,sl,sl,mark:up-the-stairs,"
-                               "sr,d,tl,up,up,up,up,tr,up,tl";
+    const std::vector<Stop> row3 = {{"before-the-door", "up,tr,up,up,up,up,tr,up,up,tr", "0", "9,5,3"}},
+                            dos_trip = {
+                                {"down-the-stairs", "up,tr," + times(6, "up") + ",tr,up,up,tl,up", "1", "12,5,1"},
+                                {"teleported", times(6, "up") + ",tl,up,up", "1", "18,18,0"},
+                                {"teleported-back", "tl", "1", "18,3,0"},
+                                {"up-the-stairs", "d,d," + times(6, "sl"), "0", "12,5,0"},
+                                {"before-the-door", "sr,d,tl,up,up,up,up,tr,up,tl", "0", "9,5,3"},
+                            };
+    // After the spell, the way down to map 2, ahead of the entrance map's
+    // creatures, which by then stand round the party: south down column 9,
+    // east and north up column 13, west onto the stairs down; off them by a
+    // step aside and one back (a turn or a step back on the stairs would
+    // take them up again). The DOS forms have passed the teleporter pair:
+    // south and east to the pit, entered going north; the others go on to
+    // the pair's square a as the DOS forms did, and from b west and north
+    // into the pit. Either way the party lands on map 2 facing north, where
+    // map 2's creatures come up to it.
+    const std::vector<Stop> dos_below =
+                                {
+                                    {"down-the-stairs-again",
+                                     "up,up,up,tl," + times(4, "up") + ",tl," + times(4, "up") + ",tl,up", "1",
+                                     "12,5,3"},
+                                    {"into-the-pit", "sl,d,tl," + times(5, "up") + ",tl,up,tl,up", "2", "14,10,0"},
+                                },
+                            below = {
+                                {"down-the-stairs",
+                                 times(7, "up") + ",tl," + times(4, "up") + ",tl," + times(8, "up") + ",tl,up", "1",
+                                 "12,5,3"},
+                                {"teleported", "sl,d,tr,up,tr," + times(5, "up") + ",tl,up,up", "1", "18,18,0"},
+                                {"into-the-pit", times(4, "sl") + "," + times(8, "up"), "2", "14,10,0"},
+                            };
     const struct Form {
         const char *name;
-        std::string data, start, fight, to_the_door;
+        std::string data, start;
+        std::vector<Stop> to_the_door, down_to_map_two;
+        // The party's blows at the creature ahead on map 2: by the action
+        // hand's picture (its first command at one press) and by the steps
+        // it takes into the creature, which the acting hand strikes. The
+        // FM Towns forms' champion, chosen at the mirror ahead of the
+        // start, strikes with the sword it took there (the disc image's
+        // hand also answers a press); on the other forms the champion
+        // strikes no blow yet, and the script's presses and steps are
+        // left unchecked there.
+        int hand_blows;
+        bool blows;
     } forms[] = {
-        {"dos folder", dir_->file("ed/dos"), "click:tk2-new-game,wait:20", "", stairs},
-        {"dos zip", dir_->file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), "key:enter,wait:20", "", stairs},
-        {"fmtowns image", dir_->file("ed/fmtowns-image"), "click:tk2-new-game,wait:5,space,wait:2", blows, row3},
-        {"fmtowns files", dir_->file("ed/fmtowns"), "key:enter,wait:5,space,wait:2", "", row3},
+        {"dos folder", dir_->file("ed/dos"), "click:tk2-new-game,wait:20", dos_trip, dos_below, 0, false},
+        {"dos zip", dir_->file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), "key:enter,wait:20", dos_trip, dos_below, 0,
+         false},
+        {"fmtowns image", dir_->file("ed/fmtowns-image"), "click:tk2-new-game,wait:5,space,wait:2", row3, below, 3,
+         true},
+        {"fmtowns files", dir_->file("ed/fmtowns"), "key:enter,wait:5,space,wait:2", row3, below, 0, true},
         {"macintosh", dir_->file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"),
-         "wait:300,key:enter,wait:20,click:112:100,wait:2", "", row3},
-        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20", "",
-         row3},
+         "wait:300,key:enter,wait:20,click:112:100,wait:2", row3, below, 0, false},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20", row3,
+         below, 0, false},
     };
     // After each form's start, the party at (5, 5) facing north: a step
     // north; Esc's question and Esc back; round to the entrance door's east
-    // side (9, 5), the door opened and closed; a step south to
-    // face the object at (9, 7): taken, used, put away on the party's
-    // square; the light spell; then the wait while the entrance map's
-    // creatures, which walk up from the south, strike until the champion
-    // falls (a turn there is refused, and shows the fall in the trace); Esc
-    // leaves the game over for the launcher (which ends the
+    // side (9, 5), the door opened and closed; a step south to face the
+    // object at (9, 7): taken, used, put away on the party's square; the
+    // light spell; down to map 2; there the party waits for its creatures,
+    // steps at the one that comes up ahead and presses the action hand
+    // three times a cooldown apart, then waits while they strike until the
+    // champion falls (a turn there is refused, and shows the fall in the
+    // trace); Esc leaves the game over for the launcher (which ends the
     // probe: no mark after it).
-    const struct Step {
-        const char *name, *script, *party;
-        bool holds;
-    } steps[] = {
-        {"outdoors", "up", "5,4,0", false},
-        {"question", "esc,wait:5", "5,4,0", false},
-        {"back-in-the-game", "esc,wait:3", "5,4,0", false},
-        {"before-the-door", nullptr, "9,5,3", false},
-        {"door-opened", "act,wait:8", "9,5,3", false},
-        {"door-closed", "act,wait:8", "9,5,3", false},
-        {"facing-an-object", "tl,up", "9,6,2", false},
-        {"taken", "key:g", "9,6,2", true},
-        {"used", "key:u", "9,6,2", true},
-        {"put-away", "key:p", "9,6,2", false},
-        {"spell", "key:shift+1,key:shift+4,key:c", "9,6,2", false},
-        {"fight", "", "9,6,2", false},
-        {"game-over", "wait:700,tr", "9,6,2", false},
+    const std::vector<Stop> start = {
+        {"outdoors", "up", "0", "5,4,0"},
+        {"question", "esc,wait:5", "0", "5,4,0"},
+        {"back-in-the-game", "esc,wait:3", "0", "5,4,0"},
+    };
+    const std::vector<Stop> at_the_door = {
+        {"door-opened", "act,wait:8", "0", "9,5,3"},
+        {"door-closed", "act,wait:8", "0", "9,5,3"},
+        {"facing-an-object", "tl,up", "0", "9,6,2"},
+        {"taken", "key:g", "0", "9,6,2", true},
+        {"used", "key:u", "0", "9,6,2", true},
+        {"put-away", "key:p", "0", "9,6,2"},
+        {"spell", "key:shift+1,key:shift+4,key:c", "0", "9,6,2"},
+    };
+    const std::string hand = "click:52:156,wait:12";
+    const std::vector<Stop> the_end = {
+        {"fight", "wait:100," + times(6, "up") + "," + times(3, hand), "2", "14,10,0"},
+        {"game-over", "wait:320,tr", "2", "14,10,0"},
     };
     for (const Form &f : forms) {
         SCOPED_TRACE(f.name);
+        std::vector<Stop> stops = start;
+        for (const std::vector<Stop> *part : {&f.to_the_door, &at_the_door, &f.down_to_map_two, &the_end})
+            stops.insert(stops.end(), part->begin(), part->end());
         std::string script = f.start + ",mark:started";
-        for (const Step &st : steps) {
-            const std::string words = !st.script ? f.to_the_door : st.script[0] ? st.script : f.fight;
-            script += (words.empty() ? "" : "," + words) + ",mark:" + st.name;
-        }
+        for (const Stop &st : stops) script += "," + st.script + ",mark:" + st.name;
         script += ",esc,wait:2,up,mark:after-esc";
         const GameRun runs[2] = {play(f.data, script), play(f.data, script)};
-        const size_t trip_marks = f.to_the_door == stairs ? 4 : 0;
         for (const GameRun &r : runs) {
             ASSERT_EQ(r.run.exit_code, 0) << r.all();
-            ASSERT_EQ(r.marks.size(), std::size(steps) + 1 + trip_marks)
-                << "Esc leaves the game over: no mark after it\n"
-                << r.all();
+            ASSERT_EQ(r.marks.size(), stops.size() + 1) << "Esc leaves the game over: no mark after it\n" << r.all();
         }
         const std::vector<gktest::ProbeMark> &m = runs[0].marks;
         EXPECT_EQ(m[0].field("startupActive"), "0") << m[0].receipt;
         EXPECT_EQ(m[0].field("map"), "0");
         EXPECT_EQ(m[0].field("party"), "5,5,0");
         EXPECT_EQ(m[0].field("champions"), "1");
-        // The stairs down to map 1, the teleporter pair there both ways, and
-        // the stairs up.
-        if (trip_marks) {
-            const struct {
-                const char *name, *map, *party;
-            } trip[] = {{"down-the-stairs", "1", "12,5,1"},
-                        {"teleported", "1", "18,18,0"},
-                        {"teleported-back", "1", "18,3,0"},
-                        {"up-the-stairs", "0", "12,5,0"}};
-            for (size_t i = 0; i < std::size(trip); ++i) {
-                EXPECT_EQ(m[4 + i].name, trip[i].name);
-                EXPECT_EQ(m[4 + i].field("map"), trip[i].map) << trip[i].name;
-                EXPECT_EQ(m[4 + i].field("party"), trip[i].party) << trip[i].name;
-            }
-        }
-        for (size_t i = 0; i < std::size(steps); ++i) {
-            const gktest::ProbeMark &at = m[i + 1 + (i >= 3 ? trip_marks : 0)];
-            SCOPED_TRACE(steps[i].name);
-            EXPECT_EQ(at.name, steps[i].name);
-            EXPECT_EQ(at.field("map"), "0");
-            EXPECT_EQ(at.field("party"), steps[i].party);
-            EXPECT_EQ(at.field("tk2LeaderHand") != "-1", steps[i].holds) << at.field("tk2LeaderHand");
+        // Every stop where the script leads: the stairs down to map 1, the
+        // teleporter pair, the pit to map 2 among them.
+        for (size_t i = 0; i < stops.size(); ++i) {
+            const gktest::ProbeMark &at = m[i + 1];
+            SCOPED_TRACE(stops[i].name);
+            EXPECT_EQ(at.name, stops[i].name);
+            EXPECT_EQ(at.field("map"), stops[i].map);
+            EXPECT_EQ(at.field("party"), stops[i].party);
+            EXPECT_EQ(at.field("tk2LeaderHand") != "-1", stops[i].holds) << at.field("tk2LeaderHand");
         }
         const auto mark = [&m](const char *name) -> const gktest::ProbeMark & {
             for (const gktest::ProbeMark &x : m)
@@ -220,9 +258,13 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         EXPECT_NE(mark("spell").output.find("last-ui-outcome=\"SPELL CAST\""), std::string::npos)
             << mark("spell").output;
         // The party's blows reach the creature ahead, each traced.
-        if (!f.fight.empty()) {
-            const std::string &fight = mark("fight").output;
-            EXPECT_EQ(gktest::count_of(fight, "type=player-attack admitted=1 creature-resolved=1 creature="), 3)
+        const std::string &fight = mark("fight").output;
+        if (f.hand_blows) {
+            EXPECT_EQ(gktest::count_of(fight, "input=pointer-left point=52,156 result=1 "), f.hand_blows) << fight;
+        }
+        if (f.blows) {
+            EXPECT_GT(gktest::count_of(fight, "type=player-attack admitted=1 creature-resolved=1 creature="),
+                      f.hand_blows)
                 << fight;
         }
         // The creatures' blows come off the champion's health until it
@@ -231,7 +273,7 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         EXPECT_NE(end.find("game-health game=tk2 tick="), std::string::npos) << end;
         EXPECT_NE(end.find("->0 delta=-"), std::string::npos) << end;
         const int over = tick("game-over");
-        EXPECT_LT(over, tick("spell") + 700) << "the clock stopped at the fall";
+        EXPECT_LT(over, tick("fight") + 320) << "the clock stopped at the fall";
         const std::string after = runs[0].all().substr(runs[0].all().find("MARK game-over"));
         EXPECT_NE(after.find("input=back result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""),
                   std::string::npos)
