@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             u8(run.vram_generation7), run.vram_generation7.size(), u8(run.palette_generation7),
             run.palette_generation7.size(), bytes, image.size(), md5, &v)) {
         if (v.vram_word_writes != 1024 || v.nonzero_pixels != 3373 || v.code_sector != 1232) std::abort();
-    } else if (!clear(v)) {
+    } else if (!all_zero(v)) {
         std::abort();
     }
     // The VDC state file fuzzed instead, with the writer's trace.
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             u8(run.vram_generation7), run.vram_generation7.size(), u8(run.palette_generation7),
             run.palette_generation7.size(), bytes, image.size(), md5, &v)) {
         if (v.vdc_writes != 2187) std::abort();
-    } else if (!clear(v)) {
+    } else if (!all_zero(v)) {
         std::abort();
     }
     static const VeskarV1E009VdcPresentation presentation = [&] {
