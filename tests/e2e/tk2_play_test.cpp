@@ -1501,4 +1501,63 @@ TEST_F(Tk2Play, EscDuringTheIntroSkipsIt) {
     EXPECT_NE(r.err.find("input=forward result=1"), std::string::npos) << r.err;
 }
 
+
+// Spell 12 of the spell table by key on every form. Its runes are a power
+// rune then ZO, BRO and ROS: the runtime takes the n-th rune from the n-th
+// row, so `Shift`+`1` (LO), `Shift`+`6`, `Shift`+`5` and `Shift`+`2` enter
+// it and `C` casts it. (`Shift`+`1`, `Shift`+`2` enter LO VI, the potion
+// spell of row 25, which no two keys can turn into row 12's three runes.)
+// The cast pays from the leader's mana, whose bar in the side panel
+// shortens, and the status line says the spell was cast.
+TEST_F(Tk2Play, SpellTwelveIsCastByItsFourRuneKeysOnEveryForm) {
+    const struct Form {
+        const char *name;
+        std::string data, start;
+    } forms[] = {
+        {"dos", "", "click:tk2-new-game,wait:20"},
+        {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "click:tk2-new-game,wait:5,space,wait:2"},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20"},
+        {"mac", dir_->file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), "wait:300,key:enter,wait:20,click:112:100,wait:2"},
+    };
+    const char *const marks[] = {"four-runes", "cast"};
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        const std::string script =
+            f.start + ",key:shift+1,key:shift+6,key:shift+5,key:shift+2,mark:four-runes,key:c,wait:4,mark:cast";
+        std::vector<std::string> extra = {"--debug"};
+        if (!f.data.empty())
+            extra.insert(extra.end(),
+                         {"--width", "320", "--height", "200", "--boot-probe-frames", std::to_string(kIntroFrames)});
+        const ProgramRun r = play(script, extra, f.data);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 2u) << r.all();
+        // Each rune key took its rune.
+        EXPECT_EQ(gktest::count_of(r.marks[0].output, "input=spell-rune-"), 4) << r.marks[0].output;
+        for (int key : {1, 6, 5, 2})
+            EXPECT_NE(r.marks[0].output.find("input=spell-rune-" + std::to_string(key) + " result=1 "),
+                      std::string::npos)
+                << key << "\n"
+                << r.marks[0].output;
+        EXPECT_NE(r.marks[1].output.find("input=spell-cast result=1 last-ui-action=\"CAST\" "
+                                         "last-ui-outcome=\"SPELL CAST\""),
+                  std::string::npos)
+            << r.marks[1].output;
+        for (size_t i = 0; i < 2; ++i) {
+            const gktest::ProbeMark &m = r.marks[i];
+            SCOPED_TRACE(marks[i]);
+            EXPECT_EQ(m.name, marks[i]);
+            EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+            EXPECT_EQ(m.field("champions"), "1");
+            EXPECT_TRUE(m.has_frame) << r.all();
+            if (!m.has_frame) continue;
+            char name[96];
+            std::snprintf(name, sizeof name, "e2e/tk2/spell-12-%s-%02zu-%s", f.name, i, marks[i]);
+            EXPECT_TRUE(gktest::matches_golden(name, m.frame));
+        }
+        if (r.marks[0].has_frame && r.marks[1].has_frame) {
+            EXPECT_NE(r.marks[0].frame.pixels, r.marks[1].frame.pixels);
+        }
+    }
+}
+
 }  // namespace
