@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <set>
 #include <string>
@@ -1558,6 +1559,97 @@ TEST_F(Tk2Play, SpellTwelveIsCastByItsFourRuneKeysOnEveryForm) {
             EXPECT_NE(r.marks[0].frame.pixels, r.marks[1].frame.pixels);
         }
     }
+}
+
+
+// The money box through the program on the DOS form, whose clicks reach
+// its coin slots. The shared DOS tree has no box a player could take into a
+// hand (its champions' hands take weapons and clothes only, and it has no
+// character sheet), so this run has its own: graphics data where container
+// type 0 is a money box (the slot order of its coins) and misc item type 4
+// a coin worth 10, known to a catalogue of its own, and a save whose first
+// champion holds the box, one coin in it, in its second hand, the leader's
+// own hand empty. A click on that hand's picture opens the box; a click on
+// the coin's slot takes the coin into the leader's hand (drawn under the
+// side panel), and a second click puts it back. The party stands outdoors,
+// where the box's panel is not drawn.
+TEST_F(Tk2Play, TheMoneyBoxInHandOpensAndACoinMovesOutAndBack) {
+    const std::vector<uint8_t> bytes = gktest::tk2_dos_graphics_with([](gktest::Tk2GraphicsWriter &g) {
+        g.add_word(21, 4, 0, 0x4000);
+        g.add_word(21, 4, 2, 10);
+        g.add_text(20, 0, 64, "J4");
+    });
+    const std::string graphics(bytes.begin(), bytes.end());
+    const std::vector<uint8_t> &plain_bytes = gktest::tk2_edition_files().dos_graphics;
+    const std::string plain(plain_bytes.begin(), plain_bytes.end());
+    std::string catalogue = gktest::tk2_edition_catalogue_text() + gktest::tk2_dos_startup_catalogue_text();
+    for (size_t at = catalogue.find(gktest::md5_of(plain)); at != std::string::npos;
+         at = catalogue.find(gktest::md5_of(plain), at))
+        catalogue.replace(at, 32, gktest::md5_of(graphics));
+    gktest::TempDir own;
+    std::filesystem::copy(dir_->file("ed/dos"), own.file("dos"), std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(gktest::write_file(own.file("dos/data/graphics.dat"), graphics));
+    ASSERT_TRUE(gktest::write_file(own.file("catalogue.txt"), catalogue));
+
+    // The save's creature records follow the AI table these graphics load.
+    tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(bytes.data(), bytes.size()));
+    gktest::Tk2ResumableSave save;
+    save.x = 9;
+    save.y = 9;
+    save.facing = 2;
+    save.health = 60;
+    // The dungeon's pools hold as many containers and misc items as lie in
+    // it: the chest of (6, 9) and the misc item of (10, 7) make way for the
+    // box and its coin.
+    save.dungeon.set_raw_root(0, 6, 9, 0xFFFE);
+    save.dungeon.set_raw_root(0, 10, 7, 0xFFFE);
+    gktest::Tk2SaveBuilder builder = save.builder();
+    builder.set_root(0, 1, {9, {}, {{10, {0xFE, 0xFF, 0x04, 0x00}, {}}}});
+    const std::vector<uint8_t> file = builder.file();
+    ASSERT_TRUE(gktest::write_file(own.file("WMSave03.dat"), std::string(file.begin(), file.end())));
+
+    const char *const names[] = {"resumed", "box-open", "coin-taken", "coin-back"};
+    const std::string script = "wait:2,mark:resumed,click:110:155,wait:2,mark:box-open,click:240:70,wait:2,"
+                               "mark:coin-taken,click:240:70,wait:2,mark:coin-back";
+    gktest::TempDir shots;
+    const gktest::RunResult run = gktest::run_testbuild(
+        {"--game", "tk2", "--data-dir", own.file("dos"), "--boot-probe", "--boot-probe-frames",
+         std::to_string(kIntroFrames), "--width", "320", "--height", "200", "--script", script, "--save",
+         own.file("WMSave03.dat"), "--debug"},
+        {std::string(gktest::kTestCatalogueVariable) + "=" + own.file("catalogue.txt"),
+         "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots"), "HOME=" + home_.path(),
+         "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(), "DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
+         "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy",
+         "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(run.err);
+    ASSERT_EQ(marks.size(), std::size(names)) << run.err;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const gktest::ProbeMark &m = marks[i];
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(m.name, names[i]);
+        EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+        EXPECT_EQ(m.field("map"), "0");
+        EXPECT_EQ(m.field("party"), "9,9,2");
+        EXPECT_EQ(m.field("tk2FrameAccepted"), "1");
+        EXPECT_EQ(m.field("tk2PassMisses"), "0") << m.receipt;
+        ASSERT_TRUE(m.has_frame) << run.err;
+        EXPECT_TRUE(gktest::matches_golden("e2e/tk2/moneybox-" + std::to_string(i) + "-" + names[i], m.frame));
+    }
+    EXPECT_EQ(marks[0].field("tk2LeaderHand"), "-1");
+    EXPECT_NE(marks[1].output.find("input=pointer-left point=110,155 result=1 "), std::string::npos)
+        << marks[1].output;
+    EXPECT_NE(marks[0].frame.pixels, marks[1].frame.pixels);
+    // The coin, a record of database 10, in the leader's hand; then back.
+    const std::string coin = marks[2].field("tk2LeaderHand");
+    EXPECT_NE(marks[2].output.find("input=pointer-left point=240,70 result=1 "), std::string::npos)
+        << marks[2].output;
+    ASSERT_FALSE(coin.empty());
+    EXPECT_EQ((std::stoi(coin) >> 10) & 15, 10) << coin;
+    EXPECT_NE(marks[1].frame.pixels, marks[2].frame.pixels);
+    EXPECT_EQ(marks[3].field("tk2LeaderHand"), "-1");
+    EXPECT_NE(marks[3].output.find("input=pointer-left point=240,70 result=1 "), std::string::npos)
+        << marks[3].output;
 }
 
 }  // namespace
