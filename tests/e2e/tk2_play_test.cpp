@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <set>
 #include <string>
@@ -1618,6 +1619,156 @@ TEST_F(Tk2Play, ThePartyStrikesTheCreatureAheadAfterTurning) {
         EXPECT_FALSE(checks(runs[0].run.err).empty());
         EXPECT_EQ(checks(runs[1].run.err), checks(runs[0].run.err));
     }
+}
+
+
+// Spell 12 of the spell table by key on every form. Its runes are a power
+// rune then ZO, BRO and ROS: the runtime takes the n-th rune from the n-th
+// row, so `Shift`+`1` (LO), `Shift`+`6`, `Shift`+`5` and `Shift`+`2` enter
+// it and `C` casts it. (`Shift`+`1`, `Shift`+`2` enter LO VI, the potion
+// spell of row 25, which no two keys can turn into row 12's three runes.)
+// The cast pays from the leader's mana, whose bar in the side panel
+// shortens, and the status line says the spell was cast.
+TEST_F(Tk2Play, SpellTwelveIsCastByItsFourRuneKeysOnEveryForm) {
+    const struct Form {
+        const char *name;
+        std::string data, start;
+    } forms[] = {
+        {"dos", "", "click:tk2-new-game,wait:20"},
+        {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "click:tk2-new-game,wait:5,space,wait:2"},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20"},
+        {"mac", dir_->file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), "wait:300,key:enter,wait:20,click:112:100,wait:2"},
+    };
+    const char *const marks[] = {"four-runes", "cast"};
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        const std::string script =
+            f.start + ",key:shift+1,key:shift+6,key:shift+5,key:shift+2,mark:four-runes,key:c,wait:4,mark:cast";
+        std::vector<std::string> extra = {"--debug"};
+        if (!f.data.empty())
+            extra.insert(extra.end(),
+                         {"--width", "320", "--height", "200", "--boot-probe-frames", std::to_string(kIntroFrames)});
+        const ProgramRun r = play(script, extra, f.data);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 2u) << r.all();
+        // Each rune key took its rune.
+        EXPECT_EQ(gktest::count_of(r.marks[0].output, "input=spell-rune-"), 4) << r.marks[0].output;
+        for (int key : {1, 6, 5, 2})
+            EXPECT_NE(r.marks[0].output.find("input=spell-rune-" + std::to_string(key) + " result=1 "),
+                      std::string::npos)
+                << key << "\n"
+                << r.marks[0].output;
+        EXPECT_NE(r.marks[1].output.find("input=spell-cast result=1 last-ui-action=\"CAST\" "
+                                         "last-ui-outcome=\"SPELL CAST\""),
+                  std::string::npos)
+            << r.marks[1].output;
+        for (size_t i = 0; i < 2; ++i) {
+            const gktest::ProbeMark &m = r.marks[i];
+            SCOPED_TRACE(marks[i]);
+            EXPECT_EQ(m.name, marks[i]);
+            EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+            EXPECT_EQ(m.field("champions"), "1");
+            EXPECT_TRUE(m.has_frame) << r.all();
+            if (!m.has_frame) continue;
+            char name[96];
+            std::snprintf(name, sizeof name, "e2e/tk2/spell-12-%s-%02zu-%s", f.name, i, marks[i]);
+            EXPECT_TRUE(gktest::matches_golden(name, m.frame));
+        }
+        if (r.marks[0].has_frame && r.marks[1].has_frame) {
+            EXPECT_NE(r.marks[0].frame.pixels, r.marks[1].frame.pixels);
+        }
+    }
+}
+
+
+// The money box through the program on the DOS form, whose clicks reach
+// its coin slots. The shared DOS tree has no box a player could take into a
+// hand (its champions' hands take weapons and clothes only, and it has no
+// character sheet), so this run has its own: graphics data where container
+// type 0 is a money box (the slot order of its coins) and misc item type 4
+// a coin worth 10, known to a catalogue of its own, and a save whose first
+// champion holds the box, one coin in it, in its second hand, the leader's
+// own hand empty. A click on that hand's picture opens the box; a click on
+// the coin's slot takes the coin into the leader's hand (drawn under the
+// side panel), and a second click puts it back. The party stands outdoors,
+// where the box's panel is not drawn.
+TEST_F(Tk2Play, TheMoneyBoxInHandOpensAndACoinMovesOutAndBack) {
+    const std::vector<uint8_t> bytes = gktest::tk2_dos_graphics_with([](gktest::Tk2GraphicsWriter &g) {
+        g.add_word(21, 4, 0, 0x4000);
+        g.add_word(21, 4, 2, 10);
+        g.add_text(20, 0, 64, "J4");
+    });
+    const std::string graphics(bytes.begin(), bytes.end());
+    const std::vector<uint8_t> &plain_bytes = gktest::tk2_edition_files().dos_graphics;
+    const std::string plain(plain_bytes.begin(), plain_bytes.end());
+    std::string catalogue = gktest::tk2_edition_catalogue_text() + gktest::tk2_dos_startup_catalogue_text();
+    for (size_t at = catalogue.find(gktest::md5_of(plain)); at != std::string::npos;
+         at = catalogue.find(gktest::md5_of(plain), at))
+        catalogue.replace(at, 32, gktest::md5_of(graphics));
+    gktest::TempDir own;
+    std::filesystem::copy(dir_->file("ed/dos"), own.file("dos"), std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(gktest::write_file(own.file("dos/data/graphics.dat"), graphics));
+    ASSERT_TRUE(gktest::write_file(own.file("catalogue.txt"), catalogue));
+
+    // The save's creature records follow the AI table these graphics load.
+    tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(bytes.data(), bytes.size()));
+    gktest::Tk2ResumableSave save;
+    save.x = 9;
+    save.y = 9;
+    save.facing = 2;
+    save.health = 60;
+    // The dungeon's pools hold as many containers and misc items as lie in
+    // it: the chest of (6, 9) and the misc item of (10, 7) make way for the
+    // box and its coin.
+    save.dungeon.set_raw_root(0, 6, 9, 0xFFFE);
+    save.dungeon.set_raw_root(0, 10, 7, 0xFFFE);
+    gktest::Tk2SaveBuilder builder = save.builder();
+    builder.set_root(0, 1, {9, {}, {{10, {0xFE, 0xFF, 0x04, 0x00}, {}}}});
+    const std::vector<uint8_t> file = builder.file();
+    ASSERT_TRUE(gktest::write_file(own.file("WMSave03.dat"), std::string(file.begin(), file.end())));
+
+    const char *const names[] = {"resumed", "box-open", "coin-taken", "coin-back"};
+    const std::string script = "wait:2,mark:resumed,click:110:155,wait:2,mark:box-open,click:240:70,wait:2,"
+                               "mark:coin-taken,click:240:70,wait:2,mark:coin-back";
+    gktest::TempDir shots;
+    const gktest::RunResult run = gktest::run_testbuild(
+        {"--game", "tk2", "--data-dir", own.file("dos"), "--boot-probe", "--boot-probe-frames",
+         std::to_string(kIntroFrames), "--width", "320", "--height", "200", "--script", script, "--save",
+         own.file("WMSave03.dat"), "--debug"},
+        {std::string(gktest::kTestCatalogueVariable) + "=" + own.file("catalogue.txt"),
+         "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots"), "HOME=" + home_.path(),
+         "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(), "DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
+         "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy",
+         "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(run.err);
+    ASSERT_EQ(marks.size(), std::size(names)) << run.err;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const gktest::ProbeMark &m = marks[i];
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(m.name, names[i]);
+        EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+        EXPECT_EQ(m.field("map"), "0");
+        EXPECT_EQ(m.field("party"), "9,9,2");
+        EXPECT_EQ(m.field("tk2FrameAccepted"), "1");
+        EXPECT_EQ(m.field("tk2PassMisses"), "0") << m.receipt;
+        ASSERT_TRUE(m.has_frame) << run.err;
+        EXPECT_TRUE(gktest::matches_golden("e2e/tk2/moneybox-" + std::to_string(i) + "-" + names[i], m.frame));
+    }
+    EXPECT_EQ(marks[0].field("tk2LeaderHand"), "-1");
+    EXPECT_NE(marks[1].output.find("input=pointer-left point=110,155 result=1 "), std::string::npos)
+        << marks[1].output;
+    EXPECT_NE(marks[0].frame.pixels, marks[1].frame.pixels);
+    // The coin, a record of database 10, in the leader's hand; then back.
+    const std::string coin = marks[2].field("tk2LeaderHand");
+    EXPECT_NE(marks[2].output.find("input=pointer-left point=240,70 result=1 "), std::string::npos)
+        << marks[2].output;
+    ASSERT_FALSE(coin.empty());
+    EXPECT_EQ((std::stoi(coin) >> 10) & 15, 10) << coin;
+    EXPECT_NE(marks[1].frame.pixels, marks[2].frame.pixels);
+    EXPECT_EQ(marks[3].field("tk2LeaderHand"), "-1");
+    EXPECT_NE(marks[3].output.find("input=pointer-left point=240,70 result=1 "), std::string::npos)
+        << marks[3].output;
 }
 
 }  // namespace

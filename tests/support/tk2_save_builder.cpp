@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 
 #include "byte_builders.h"
 #include "tk2_suppress.h"
@@ -105,23 +106,34 @@ std::vector<uint8_t> Tk2SaveBuilder::stream() const {
         w.write(b.data(), tk2_v1_save_timers_suppress_mask(), 12);
     }
     // Each root is one record read without its cell: a 1 bit, the database
-    // in 4 bits, the record's masked bits; a 0 bit for none.
-    for (size_t i = 0; i < champions.size() * 30 + 1; ++i) {
-        const Tk2SaveRoot none;
-        const Tk2SaveRoot &r = i < roots.size() ? roots[i] : none;
-        const uint8_t *mask =
-            r.database >= 0 ? tk2_v1_save_record_mask_for_type(r.database) : nullptr;
+    // in 4 bits (a container's kind in 2 bits after it), the record's masked
+    // bits, and for a container the records it holds, each so, ended by a 0
+    // bit; a 0 bit for none.
+    const std::function<void(const Tk2SaveRoot &)> record = [&](const Tk2SaveRoot &r) {
+        const uint8_t *mask = r.database >= 0 ? tk2_v1_save_record_mask_for_type(r.database) : nullptr;
         if (!mask) {
             w.write_bits({false});
-            continue;
+            return;
         }
-        const uint8_t db = (uint8_t)r.database, four = 0x0F;
+        const uint8_t db = (uint8_t)r.database, four = 0x0F, two = 0x03;
         w.write_bits({true});
         w.write(&db, &four, 1);
-        std::vector<uint8_t> record(r.bytes);
-        record.resize(tk2_v1_save_record_sizes()[r.database], 0);
-        w.write(record.data(), mask, record.size());
-    }
+        std::vector<uint8_t> bytes(r.bytes);
+        bytes.resize(tk2_v1_save_record_sizes()[r.database], 0);
+        if (r.database == 9) {
+            const uint8_t kind = (uint8_t)((bytes[4] >> 1) & 3);
+            w.write(&kind, &two, 1);
+            if (kind == 1) mask = tk2_v1_save_record_mask_container_map();
+        }
+        w.write(bytes.data(), mask, bytes.size());
+        if (r.database != 9) return;
+        // A map container (kind 1) has its own mask and, instead of a
+        // list, one bit for a continuation: none here.
+        if (((bytes[4] >> 1) & 3) != 1)
+            for (const Tk2SaveRoot &inside : r.contents) record(inside);
+        w.write_bits({false});
+    };
+    for (size_t i = 0; i < champions.size() * 30 + 1; ++i) record(i < roots.size() ? roots[i] : Tk2SaveRoot{});
     w.write_bits(record_bits);
     return w.bytes();
 }

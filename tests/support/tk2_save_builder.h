@@ -1,7 +1,8 @@
 // Title C's original saved game for tests: the 42-byte slot header, the
 // dungeon prefix (a Tk2DungeonWriter's tables) and the SUPPRESS bit stream
 // with the savegame buffer, the fixed globals, the champions, the save
-// state, the timers and the direct roots (item records only), each written
+// state, the timers and the direct roots (item records, a container with
+// its contents), each written
 // with its mask, then any further bits of the record stream as given. The
 // bits go through the program's own SUPPRESS writer; the program's masks
 // give the layout. A "T2RS" payload (the program's session import form) is
@@ -22,11 +23,14 @@
 
 namespace gktest {
 
-// One direct root: an item record of database 5-8 or 10 (its bytes in
-// memory order, word 0 the link, which is not stored), or none.
+// One direct root: an item record of database 5-10 (its bytes in memory
+// order, word 0 the link, which is not stored), or none. A container
+// (database 9) carries its kind (bits 1-2 of byte 4) and the records it
+// holds, each written after it as the record list of its word 1.
 struct Tk2SaveRoot {
     int database = -1;  // -1: no record (one 0 bit)
     std::vector<uint8_t> bytes;
+    std::vector<Tk2SaveRoot> contents;
 };
 
 struct Tk2SaveTimer {

@@ -211,7 +211,9 @@ int tk2_v1_runtime_commit_source_game_load(Tk2BootProfile *profile) {
     // step, the hand commands and the spells read it.
     rt.control.haste_counter = 0;
     rt.control.haste_enable = 1;
-    rt.hands.leader_hand_link = c->leader_hand == 0xFFFF ? -1 : c->leader_hand;
+    // An empty hand is saved as a list's end as well as "none": either
+    // leaves the hand empty rather than holding a record that is not there.
+    rt.hands.leader_hand_link = c->leader_hand == 0xFFFF || c->leader_hand == 0xFFFE ? -1 : c->leader_hand;
 
     tk2_runtime_refresh_map_transition_context(&rt);
     tk2_runtime_refresh_source_weather_zone(&rt);
