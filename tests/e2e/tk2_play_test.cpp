@@ -1560,11 +1560,11 @@ TEST_F(Tk2Play, EscDuringTheIntroSkipsIt) {
 // A missile in flight on every form, tick by tick: the script gives each
 // word no frames of its own, so that only its waits are ticks. Down the
 // stairs and off them, facing east along map 1's row 5, the leader casts
-// the one-rune missile spell of the second row by key (`Shift`+`1`, the
-// first power, `Shift`+`6`, `C`). The missile leaves the party's square a
-// tick later and flies a square a tick: one tick after the cast it is one
-// square ahead, the next two, each frame drawing it from the edition's own
-// picture, nearer and larger first.
+// a missile spell by key (`Shift`+`1` the first power, `Shift`+`6` the
+// second row's sixth rune, `C` casts). The missile leaves the party's
+// square a tick later and flies a square a tick: one tick after the cast
+// it is one square ahead, the next two, each frame drawing it from the
+// edition's own picture, nearer and larger first.
 TEST_F(Tk2Play, AMissileSpellTwoSquaresAheadInFlightOnEveryForm) {
     const struct Form {
         const char *name;
