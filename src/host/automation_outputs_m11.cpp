@@ -298,8 +298,9 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
     // counted beside it.
     t.add(" tk2FramePresented=%d tk2PassMisses=%d tk2PassMissMask=%u", tk2_drawn ? tk2_frame.presented : 0,
           tk2_drawn ? tk2_frame.pass_misses : 0, tk2_drawn ? tk2_frame.pass_miss_mask : 0u);
-    t.add(" tk2DrawnCreatures=%d tk2DrawnDoorPanels=%d tk2DrawnDoorFrames=%d", tk2_drawn ? tk2_frame.creatures : 0,
-          tk2_drawn ? tk2_frame.door_panels : 0, tk2_drawn ? tk2_frame.door_frames : 0);
+    t.add(" tk2DrawnCreatures=%d tk2DrawnDoorPanels=%d tk2DrawnDoorFrames=%d tk2DrawnProjectiles=%d",
+          tk2_drawn ? tk2_frame.creatures : 0, tk2_drawn ? tk2_frame.door_panels : 0,
+          tk2_drawn ? tk2_frame.door_frames : 0, tk2_drawn ? tk2_frame.projectiles : 0);
     // What the leader holds (-1 an empty hand) and whether the party sleeps,
     // so that a script's taking, putting down and resting can be followed.
     const bool tk2_running = tk2 && m11_tk2_runtime_game_running(view);

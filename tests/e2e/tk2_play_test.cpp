@@ -1771,4 +1771,57 @@ TEST_F(Tk2Play, TheMoneyBoxInHandOpensAndACoinMovesOutAndBack) {
         << marks[3].output;
 }
 
+// A missile in flight on every form, tick by tick: the script gives each
+// word no frames of its own, so that only its waits are ticks. Down the
+// stairs and off them, facing east along map 1's row 5, the leader casts
+// a missile spell by key (`Shift`+`1` the first power, `Shift`+`6` the
+// second row's sixth rune, `C` casts). The missile leaves the party's
+// square a tick later and flies a square a tick: one tick after the cast
+// it is one square ahead, the next two, each frame drawing it from the
+// edition's own picture, nearer and larger first.
+TEST_F(Tk2Play, AMissileSpellTwoSquaresAheadInFlightOnEveryForm) {
+    const struct Form {
+        const char *name;
+        std::string data, start;
+    } forms[] = {
+        {"dos", dir_->file("ed/dos"), "wait:10,click:tk2-new-game,wait:30"},
+        {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"),
+         "wait:10,click:tk2-new-game,wait:15,space,wait:12"},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:210,key:enter,wait:30"},
+    };
+    std::string road;
+    for (const char *step : {"up", "up", "tr", "up", "up", "up", "up", "up", "up", "tr", "up", "up", "tl", "up", "up"})
+        road += std::string(",") + step + ",wait:10";
+    const struct Mark {
+        const char *name;
+        int ticks;        // since the cast
+        int projectiles;  // drawn in the frame
+    } marks[] = {{"cast", 0, 0}, {"one-ahead", 1, 1}, {"two-ahead", 2, 1}};
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        const std::string script = f.start + road +
+                                   ",key:shift+1,key:shift+6,key:c,mark:cast,wait:1,mark:one-ahead,wait:1,"
+                                   "mark:two-ahead";
+        const ProgramRun r = play(script, {"--width", "320", "--height", "200", "--boot-probe-frames", "0"}, f.data);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), std::size(marks)) << r.all();
+        const int cast_tick = std::stoi(r.marks[0].field("runtimeTick"));
+        for (size_t i = 0; i < std::size(marks); ++i) {
+            const gktest::ProbeMark &m = r.marks[i];
+            SCOPED_TRACE(marks[i].name);
+            EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+            EXPECT_EQ(m.field("map"), "1");
+            EXPECT_EQ(m.field("party"), "13,5,1");
+            EXPECT_EQ(m.field("runtimeTick"), std::to_string(cast_tick + marks[i].ticks));
+            EXPECT_EQ(m.field("tk2FramePresented"), "1");
+            EXPECT_EQ(m.field("tk2PassMisses"), "0") << m.receipt;
+            EXPECT_EQ(m.field("tk2DrawnProjectiles"), std::to_string(marks[i].projectiles)) << m.receipt;
+            ASSERT_TRUE(m.has_frame);
+        }
+        // The missile moved between the two frames that show it.
+        EXPECT_NE(r.marks[1].frame.pixels, r.marks[2].frame.pixels);
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/tk2/") + f.name + "-missile-two-ahead", r.marks[2].frame));
+    }
+}
+
 }  // namespace

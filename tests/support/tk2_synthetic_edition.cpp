@@ -673,6 +673,11 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
         g.add_text(16, (uint8_t)t, 9, "CM32:WH0:SK0:BZ40:TR4:TA6:EX1:NC0:ST2:RP0:AT0", true);
         g.add_word(16, (uint8_t)t, 1, 10);
     }
+    // The missile of the one-rune spell of the second row (missile type 4)
+    // flies drawn from class 13: its flight word and its picture (sub-image
+    // 249, as every flying thing's). The wall shooter's spell has none.
+    g.add_word(13, 4, 1, 1);
+    picture4(13, 4, 249, 16, 16, 7, 0);
     g.add_text(20, 1, 9, "W M P");  // the order of the chest's contents
     // Champions 0-3: name, the revival block (26 words: hit points,
     // stamina, mana, seven statistics, sixteen skill levels) and the name

@@ -24,10 +24,12 @@ struct M11Tk2LastFrame {
     int32_t pass_misses;
     uint32_t pass_miss_mask;
     // What a drawn frame put in the view from the edition's pictures: its
-    // creatures, door panels and door frames (0 when none was drawn).
+    // creatures, door panels, door frames and missiles in flight (0 when
+    // none was drawn).
     int32_t creatures;
     int32_t door_panels;
     int32_t door_frames;
+    int32_t projectiles;
     uint32_t frame_check;  // of the runtime's picture; 0 when none was drawn
     int32_t light_level;   // -1 while the runtime reports none
 };

@@ -222,6 +222,7 @@ int m11_tk2_render_runtime_frame(M11GameView *view, uint8_t *fb, int32_t width, 
         f.creatures = drawn.asset_creatures;
         f.door_panels = drawn.asset_door_panels;
         f.door_frames = drawn.asset_door_frames;
+        f.projectiles = drawn.asset_projectiles;
     }
     // The check value names a picture the runtime drew; a refused frame's
     // target holds whatever was there before, which names nothing.
