@@ -8,11 +8,11 @@
 // ways and up the stairs again on the way to the door), the entrance door
 // opened and closed, an object taken, used and put away, a spell, down the
 // stairs and into the pit to map 2, whose creatures come up to the party
-// (the FM Towns party strikes the one ahead) and strike until its champion
-// falls and the game is over, and Esc, the way back to the launcher. The
-// boot probe runs one game tick a frame; with --debug the program writes
-// the world's check value at every tick, and a second run of the same
-// script gives the same value at every tick.
+// (the party strikes the one ahead, but on the Macintosh form, where it
+// holds no weapon yet) and strike until its champions fall and the game is
+// over, and Esc, the way back to the launcher. The boot probe runs one game tick a frame; with --debug the
+// program writes the world's check value at every tick, and a second run of
+// the same script gives the same value at every tick.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -127,9 +127,13 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
     // onto the stairs up; then off them and west along row 6. Only there do
     // the entrance map's creatures, which stand while the party is below,
     // leave the square south of the door free for the object's step.
+    // A form whose party took a second champion from the mirror east of the
+    // start faces east: it goes north by side steps, and a wait stands for
+    // the turn it saves, so that it meets the creatures as the others do.
     const std::vector<Stop> row3 = {{"before-the-door", "up,tr,up,up,up,up,tr,up,up,tr", "0", "9,5,3"}},
+                            row3_east = {{"before-the-door", "sl,wait:10,up,up,up,up,tr,up,up,tr", "0", "9,5,3"}},
                             dos_trip = {
-                                {"down-the-stairs", "up,tr," + times(6, "up") + ",tr,up,up,tl,up", "1", "12,5,1"},
+                                {"down-the-stairs", "sl,wait:10," + times(6, "up") + ",tr,up,up,tl,up", "1", "12,5,1"},
                                 {"teleported", times(6, "up") + ",tl,up,up", "1", "18,18,0"},
                                 {"teleported-back", "tl", "1", "18,3,0"},
                                 {"up-the-stairs", "d,d," + times(6, "sl"), "0", "12,5,0"},
@@ -167,25 +171,33 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         // it takes into the creature, which the acting hand strikes. The
         // FM Towns forms' champion, chosen at the mirror ahead of the
         // start, strikes with the sword it took there (the disc image's
-        // hand also answers a press); on the other forms the champion
-        // strikes no blow yet, and the script's presses and steps are
-        // left unchecked there.
+        // hand also answers a press); on the Macintosh form the champion
+        // holds no weapon, and the script's presses and steps are left
+        // unchecked there.
         int hand_blows;
         bool blows;
+        // The DOS and Amiga forms' party, whose first champion holds no
+        // weapon, takes the swordsman from the mirror east of the start in
+        // the time the others wait (a turn and the mirror, leaving it facing
+        // east); the action hand pressed is his.
+        bool recruits;
+        const char *hand;
     } forms[] = {
-        {"dos folder", dir_->file("ed/dos"), "click:tk2-new-game,wait:20", dos_trip, dos_below, 0, false},
-        {"dos zip", dir_->file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), "key:enter,wait:20", dos_trip, dos_below, 0,
-         false},
+        {"dos folder", dir_->file("ed/dos"), "click:tk2-new-game,tr,act", dos_trip, dos_below, 0, true, true,
+         "12,156"},
+        {"dos zip", dir_->file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), "key:enter,tr,act", dos_trip, dos_below, 0,
+         true, true, "12,156"},
         {"fmtowns image", dir_->file("ed/fmtowns-image"), "click:tk2-new-game,wait:5,space,wait:2", row3, below, 3,
-         true},
-        {"fmtowns files", dir_->file("ed/fmtowns"), "key:enter,wait:5,space,wait:2", row3, below, 0, true},
+         true, false, "52,156"},
+        {"fmtowns files", dir_->file("ed/fmtowns"), "key:enter,wait:5,space,wait:2", row3, below, 0, true, false,
+         "52,156"},
         {"macintosh", dir_->file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"),
-         "wait:300,key:enter,wait:20,click:112:100,wait:2", row3, below, 0, false},
-        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20", row3,
-         below, 0, false},
+         "wait:300,key:enter,wait:20,click:112:100,wait:2", row3, below, 0, false, false, "52,156"},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,tr,act",
+         row3_east, below, 0, true, true, "12,156"},
     };
-    // After each form's start, the party at (5, 5) facing north: a step
-    // north; Esc's question and Esc back; round to the entrance door's east
+    // After each form's start, the party at (5, 5) facing north (east
+    // where it took the swordsman): a step north; Esc's question and Esc back; round to the entrance door's east
     // side (9, 5), the door opened and closed; a step south to face the
     // object at (9, 7): taken, used, put away on the party's square; the
     // light spell; down to map 2; there the party waits for its creatures,
@@ -198,7 +210,12 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         {"outdoors", "up", "0", "5,4,0"},
         {"question", "esc,wait:5", "0", "5,4,0"},
         {"back-in-the-game", "esc,wait:3", "0", "5,4,0"},
-    };
+    },
+                            start_east = {
+                                {"outdoors", "sl", "0", "5,4,1"},
+                                {"question", "esc,wait:5", "0", "5,4,1"},
+                                {"back-in-the-game", "esc,wait:3", "0", "5,4,1"},
+                            };
     const std::vector<Stop> at_the_door = {
         {"door-opened", "act,wait:8", "0", "9,5,3"},
         {"door-closed", "act,wait:8", "0", "9,5,3"},
@@ -208,14 +225,15 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         {"put-away", "key:p", "0", "9,6,2"},
         {"spell", "key:shift+1,key:shift+4,key:c", "0", "9,6,2"},
     };
-    const std::string hand = "click:52:156,wait:12";
-    const std::vector<Stop> the_end = {
-        {"fight", "wait:100," + times(6, "up") + "," + times(3, hand), "2", "14,10,0"},
-        {"game-over", "wait:320,tr", "2", "14,10,0"},
-    };
     for (const Form &f : forms) {
         SCOPED_TRACE(f.name);
-        std::vector<Stop> stops = start;
+        std::string hand = std::string("click:") + f.hand + ",wait:12";
+        hand[hand.find(',')] = ':';
+        const std::vector<Stop> the_end = {
+            {"fight", "wait:100," + times(6, "up") + "," + times(3, hand), "2", "14,10,0"},
+            {"game-over", "wait:320,tr", "2", "14,10,0"},
+        };
+        std::vector<Stop> stops = f.recruits ? start_east : start;
         for (const std::vector<Stop> *part : {&f.to_the_door, &at_the_door, &f.down_to_map_two, &the_end})
             stops.insert(stops.end(), part->begin(), part->end());
         std::string script = f.start + ",mark:started";
@@ -229,8 +247,8 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         const std::vector<gktest::ProbeMark> &m = runs[0].marks;
         EXPECT_EQ(m[0].field("startupActive"), "0") << m[0].receipt;
         EXPECT_EQ(m[0].field("map"), "0");
-        EXPECT_EQ(m[0].field("party"), "5,5,0");
-        EXPECT_EQ(m[0].field("champions"), "1");
+        EXPECT_EQ(m[0].field("party"), f.recruits ? "5,5,1" : "5,5,0");
+        EXPECT_EQ(m[0].field("champions"), f.recruits ? "2" : "1");
         // Every stop where the script leads: the stairs down to map 1, the
         // teleporter pair, the pit to map 2 among them.
         for (size_t i = 0; i < stops.size(); ++i) {
@@ -260,7 +278,9 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         // The party's blows reach the creature ahead, each traced.
         const std::string &fight = mark("fight").output;
         if (f.hand_blows) {
-            EXPECT_EQ(gktest::count_of(fight, "input=pointer-left point=52,156 result=1 "), f.hand_blows) << fight;
+            EXPECT_EQ(gktest::count_of(fight, std::string("input=pointer-left point=") + f.hand + " result=1 "),
+                      f.hand_blows)
+                << fight;
         }
         if (f.blows) {
             EXPECT_GT(gktest::count_of(fight, "type=player-attack admitted=1 creature-resolved=1 creature="),
