@@ -54,8 +54,8 @@ Tk2SavedGame::Tk2SavedGame() {
     builder.add_timer({1520, 1, 5, 0, 0x0C00, 0});
     builder.add_timer({1510, 0, 12, 1, 0, 0});
     builder.add_timer({1600, 0, 5, 0, 0x0304, 0});
-    builder.set_root(0, 1, {5, {0xFE, 0xFF, 0x08, 0x00}});
-    builder.set_root(2, 0, {10, {0xFE, 0xFF, 0x02, 0x00}});
+    builder.set_root(0, 1, {5, {0xFE, 0xFF, 0x08, 0x00}, {}});
+    builder.set_root(2, 0, {10, {0xFE, 0xFF, 0x02, 0x00}, {}});
     Tk2SaveStreamWriter sw;
     sw.ai_spec = [](int type) { return type == 7; };
     builder.record_bits = sw.squares(w);

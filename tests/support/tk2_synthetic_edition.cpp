@@ -1001,9 +1001,9 @@ Tk2EditionFiles *build_all() {
         s.add_timer({1520, 2, 30, 3, 0x1000, 0});  // a creature thinks
         // A sword in the first champion's second slot, a flask in the
         // second's first, a coin in the leader's hand.
-        s.set_root(0, 1, {5, {0xFE, 0xFF, 0x08, 0x00}});
-        s.set_root(1, 0, {8, {0xFE, 0xFF, 0x03, 0x10}});
-        s.set_root(2, 0, {10, {0xFE, 0xFF, 0x02, 0x00}});
+        s.set_root(0, 1, {5, {0xFE, 0xFF, 0x08, 0x00}, {}});
+        s.set_root(1, 0, {8, {0xFE, 0xFF, 0x03, 0x10}, {}});
+        s.set_root(2, 0, {10, {0xFE, 0xFF, 0x02, 0x00}, {}});
         s.record_bits = record_bits;
         return s;
     };

@@ -476,8 +476,8 @@ struct SavedWorld {
         builder.add_timer({1520, 1, 5, 0, 0x0C00, 0});
         builder.add_timer({1530, 0, 60, 0, 0x0203, 0});
         builder.add_timer({1510, 0, 12, 1, 0, 0});
-        builder.set_root(0, 1, {5, {0xFE, 0xFF, 0x08, 0x00}});
-        builder.set_root(2, 0, {10, {0xFE, 0xFF, 0x02, 0x00}});
+        builder.set_root(0, 1, {5, {0xFE, 0xFF, 0x08, 0x00}, {}});
+        builder.set_root(2, 0, {10, {0xFE, 0xFF, 0x02, 0x00}, {}});
         std::vector<bool> bits;
         sw.record(w, mover, false, false, bits);
         const std::vector<bool> squares = sw.squares(w);
@@ -1037,7 +1037,7 @@ TEST(Tk2WmsaveRestore, ABigEndianSavesTimersComeOutInHostOrderAndItsRecordsStayB
     ASSERT_FALSE(b.prefix.empty());
     b.set_party(5, 3, 1, 0);
     b.add_timer({1520, 1, 5, 0, 0x0C00, 0});
-    b.set_root(0, 0, {10, {0xFF, 0xFE, 0x02, 0x00}});
+    b.set_root(0, 0, {10, {0xFF, 0xFE, 0x02, 0x00}, {}});
     const std::vector<uint8_t> save = b.payload();
     const std::vector<uint8_t> image = w.bytes(Tk2DungeonLayout::BigEndian);
     Tk2Dungeon d{};
@@ -1103,7 +1103,7 @@ TEST(Tk2WmsaveRestore, ASaveWithoutChampionsReadsOnlyTheHand) {
     sw.builder = Tk2SaveBuilder{};
     sw.builder.prefix = sw.w.save_prefix();
     sw.builder.set_party(5, 3, 1, 0);
-    sw.builder.set_root(0, 0, {10, {0xFE, 0xFF, 0x02, 0x00}});
+    sw.builder.set_root(0, 0, {10, {0xFE, 0xFF, 0x02, 0x00}, {}});
     sw.builder.record_bits = Tk2SaveStreamWriter{}.squares(sw.w);
     sw.save = sw.builder.payload();
     ASSERT_EQ(tk2_v1_original_raw_wmsave_fixed_state_receipt(sw.save.data(), sw.save.size(), &sw.fixed), 1);

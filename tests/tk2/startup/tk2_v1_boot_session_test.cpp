@@ -449,7 +449,7 @@ TEST(Tk2BootSession, TheResumeAppliesTheSavedTimersAndWeighsThePossessions) {
     gktest::Tk2ResumableSave save;
     save.timers.push_back({1530, 0, 75, 0, 4, 0});
     gktest::Tk2SaveBuilder b = save.builder();
-    b.set_root(0, 1, {5, {0xFE, 0xFF, 0x08, 0x00}});
+    b.set_root(0, 1, {5, {0xFE, 0xFF, 0x08, 0x00}, {}});
     SaveFile file(b.file());
     ASSERT_EQ(resume(s, file.path), 1);
     const auto *r = static_cast<const Tk2SaveLoadRecord *>(s.p.profile.save_load_record);
