@@ -1361,6 +1361,42 @@ TEST_F(Tk2Play, ASaveResumesAtItsSquare) {
     EXPECT_EQ(damaged.field("startupActive"), "1") << damaged.all();
 }
 
+// A save whose party stands below the entrance map, resumed through the
+// DOS edition's intro frames: ten ticks in, the save's champion timer
+// (queued on map 0) falls due, and twenty ticks later the party still
+// stands on its own map and square.
+TEST_F(Tk2Play, ASaveBelowGroundStaysOnItsMap) {
+    const std::vector<uint8_t> &graphics = gktest::tk2_edition_files().dos_graphics;
+    tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
+    struct Case {
+        int map, x, y, facing;
+    };
+    for (const Case &c : {Case{2, 14, 10, 1}, Case{5, 5, 5, 3}}) {
+        SCOPED_TRACE("map " + std::to_string(c.map));
+        gktest::Tk2ResumableSave save;
+        save.health = 60;
+        save.map = c.map;
+        save.x = c.x;
+        save.y = c.y;
+        save.facing = c.facing;
+        ASSERT_EQ(save.timers.back().map, 0);
+        const std::vector<uint8_t> file = save.file();
+        gktest::TempDir saves;
+        ASSERT_TRUE(gktest::write_file(saves.file("WMSave03.dat"), std::string(file.begin(), file.end())));
+        const ProgramRun run = play("wait:2,mark:resumed,wait:20,mark:later", {"--save", saves.file("WMSave03.dat")});
+        ASSERT_EQ(run.run.exit_code, 0) << run.all();
+        ASSERT_EQ(run.marks.size(), 2u) << run.all();
+        const std::string party = std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.facing);
+        for (const gktest::ProbeMark &m : run.marks) {
+            SCOPED_TRACE(m.name);
+            EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+            EXPECT_EQ(m.field("map"), std::to_string(c.map));
+            EXPECT_EQ(m.field("party"), party);
+        }
+        EXPECT_EQ(std::stoi(run.marks[1].field("runtimeTick")), (int)save.tick + kIntroFrames + 22);
+    }
+}
+
 // The FM Towns disc's action hand in a fight, through its graphics' rects
 // in a window the size of the picture (each press where the disc's screen
 // draws its picture): the champion chosen at the mirror ahead takes the
