@@ -1361,8 +1361,9 @@ TEST_F(Tk2Play, ASaveResumesAtItsSquare) {
     EXPECT_EQ(damaged.field("startupActive"), "1") << damaged.all();
 }
 
-// A save whose party stands below the entrance map, resumed through the
-// DOS edition's intro frames: ten ticks in, the save's champion timer
+// A save whose party stands below the entrance map (map 1's teleporters
+// carry their own actuators, which refuse only a new game there), resumed
+// through the DOS edition's intro frames: ten ticks in, the save's champion timer
 // (queued on map 0) falls due, and twenty ticks later the party still
 // stands on its own map and square.
 TEST_F(Tk2Play, ASaveBelowGroundStaysOnItsMap) {
@@ -1371,7 +1372,7 @@ TEST_F(Tk2Play, ASaveBelowGroundStaysOnItsMap) {
     struct Case {
         int map, x, y, facing;
     };
-    for (const Case &c : {Case{2, 14, 10, 1}, Case{5, 5, 5, 3}}) {
+    for (const Case &c : {Case{1, 13, 5, 1}, Case{2, 14, 10, 1}, Case{5, 5, 5, 3}}) {
         SCOPED_TRACE("map " + std::to_string(c.map));
         gktest::Tk2ResumableSave save;
         save.health = 60;
