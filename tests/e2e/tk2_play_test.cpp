@@ -1361,6 +1361,43 @@ TEST_F(Tk2Play, ASaveResumesAtItsSquare) {
     EXPECT_EQ(damaged.field("startupActive"), "1") << damaged.all();
 }
 
+// A save whose party stands below the entrance map (map 1's teleporters
+// carry their own actuators, which refuse only a new game there), resumed
+// through the DOS edition's intro frames: ten ticks in, the save's champion timer
+// (queued on map 0) falls due, and twenty ticks later the party still
+// stands on its own map and square.
+TEST_F(Tk2Play, ASaveBelowGroundStaysOnItsMap) {
+    const std::vector<uint8_t> &graphics = gktest::tk2_edition_files().dos_graphics;
+    tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
+    struct Case {
+        int map, x, y, facing;
+    };
+    for (const Case &c : {Case{1, 13, 5, 1}, Case{2, 14, 10, 1}, Case{5, 5, 5, 3}}) {
+        SCOPED_TRACE("map " + std::to_string(c.map));
+        gktest::Tk2ResumableSave save;
+        save.health = 60;
+        save.map = c.map;
+        save.x = c.x;
+        save.y = c.y;
+        save.facing = c.facing;
+        ASSERT_EQ(save.timers.back().map, 0);
+        const std::vector<uint8_t> file = save.file();
+        gktest::TempDir saves;
+        ASSERT_TRUE(gktest::write_file(saves.file("WMSave03.dat"), std::string(file.begin(), file.end())));
+        const ProgramRun run = play("wait:2,mark:resumed,wait:20,mark:later", {"--save", saves.file("WMSave03.dat")});
+        ASSERT_EQ(run.run.exit_code, 0) << run.all();
+        ASSERT_EQ(run.marks.size(), 2u) << run.all();
+        const std::string party = std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.facing);
+        for (const gktest::ProbeMark &m : run.marks) {
+            SCOPED_TRACE(m.name);
+            EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+            EXPECT_EQ(m.field("map"), std::to_string(c.map));
+            EXPECT_EQ(m.field("party"), party);
+        }
+        EXPECT_EQ(std::stoi(run.marks[1].field("runtimeTick")), (int)save.tick + kIntroFrames + 22);
+    }
+}
+
 // The FM Towns disc's action hand in a fight, through its graphics' rects
 // in a window the size of the picture (each press where the disc's screen
 // draws its picture): the champion chosen at the mirror ahead takes the
@@ -1686,18 +1723,42 @@ TEST_F(Tk2Play, SpellTwelveIsCastByItsFourRuneKeysOnEveryForm) {
 // hand (its champions' hands take weapons and clothes only, and it has no
 // character sheet), so this run has its own: graphics data where container
 // type 0 is a money box (the slot order of its coins) and misc item type 4
-// a coin worth 10, known to a catalogue of its own, and a save whose first
-// champion holds the box, one coin in it, in its second hand, the leader's
-// own hand empty. A click on that hand's picture opens the box; a click on
-// the coin's slot takes the coin into the leader's hand (drawn under the
-// side panel), and a second click puts it back. The party stands outdoors,
-// where the box's panel is not drawn.
+// a coin worth 10, with the box's and the coin's pictures and the panel's
+// rects (its area, the box, the coin slots), known to a catalogue of its
+// own, and a save whose first champion holds the box, one coin in it, in
+// its second hand, the leader's own hand empty. The party stands below
+// ground, where the open box's panel is drawn. A click on that hand's
+// picture opens the box; a click on the coin's slot takes the coin into the
+// leader's hand (drawn under the side panel), and a second click puts it
+// back.
 TEST_F(Tk2Play, TheMoneyBoxInHandOpensAndACoinMovesOutAndBack) {
-    const std::vector<uint8_t> bytes = gktest::tk2_dos_graphics_with([](gktest::Tk2GraphicsWriter &g) {
-        g.add_word(21, 4, 0, 0x4000);
-        g.add_word(21, 4, 2, 10);
-        g.add_text(20, 0, 64, "J4");
-    });
+    std::vector<gktest::Tk2RectRow> rects = {{11, 1, 4011, 224, 44}, {4011, 9, 0, 88, 64},
+                                             {92, 1, 4092, 228, 48}, {4092, 9, 0, 32, 24}};
+    for (uint16_t i = 0; i < 10; ++i) {
+        rects.push_back({(uint16_t)(221 + i), 1, (uint16_t)(4221 + i), (int16_t)(232 + 16 * (i % 5)),
+                         (int16_t)(76 + 14 * (i / 5))});
+        rects.push_back({(uint16_t)(4221 + i), 9, 0, 8, 8});
+    }
+    const std::vector<uint8_t> bytes = gktest::tk2_dos_graphics_with(
+        [](gktest::Tk2GraphicsWriter &g) {
+            g.add_word(21, 4, 0, 0x4000);
+            g.add_word(21, 4, 2, 10);
+            g.add_text(20, 0, 64, "J4");
+            std::vector<uint8_t> colours(16);
+            for (int i = 0; i < 16; ++i) colours[(size_t)i] = (uint8_t)(i * 3);
+            // The box: a frame of colour 6 round colour 2; the coin: a
+            // disc of colour 14 on the key colour 12.
+            std::vector<uint8_t> box(32 * 24, 2), coin(8 * 8, 12);
+            for (int y = 0; y < 24; ++y)
+                for (int x = 0; x < 32; ++x)
+                    if (x < 2 || y < 2 || x > 29 || y > 21) box[(size_t)(32 * y + x)] = 6;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    if ((2 * x - 7) * (2 * x - 7) + (2 * y - 7) * (2 * y - 7) <= 49) coin[(size_t)(8 * y + x)] = 14;
+            g.add_image4(20, 0, 16, 32, 24, box, colours);
+            g.add_image4(21, 4, 24, 8, 8, coin, colours);
+        },
+        rects);
     const std::string graphics(bytes.begin(), bytes.end());
     const std::vector<uint8_t> &plain_bytes = gktest::tk2_edition_files().dos_graphics;
     const std::string plain(plain_bytes.begin(), plain_bytes.end());
@@ -1713,8 +1774,9 @@ TEST_F(Tk2Play, TheMoneyBoxInHandOpensAndACoinMovesOutAndBack) {
     // The save's creature records follow the AI table these graphics load.
     tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(bytes.data(), bytes.size()));
     gktest::Tk2ResumableSave save;
-    save.x = 9;
-    save.y = 9;
+    save.map = 1;
+    save.x = 13;
+    save.y = 5;
     save.facing = 2;
     save.health = 60;
     // The dungeon's pools hold as many containers and misc items as lie in
@@ -1748,8 +1810,8 @@ TEST_F(Tk2Play, TheMoneyBoxInHandOpensAndACoinMovesOutAndBack) {
         SCOPED_TRACE(names[i]);
         EXPECT_EQ(m.name, names[i]);
         EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
-        EXPECT_EQ(m.field("map"), "0");
-        EXPECT_EQ(m.field("party"), "9,9,2");
+        EXPECT_EQ(m.field("map"), "1");
+        EXPECT_EQ(m.field("party"), "13,5,2");
         EXPECT_EQ(m.field("tk2FrameAccepted"), "1");
         EXPECT_EQ(m.field("tk2PassMisses"), "0") << m.receipt;
         ASSERT_TRUE(m.has_frame) << run.err;
@@ -1759,6 +1821,19 @@ TEST_F(Tk2Play, TheMoneyBoxInHandOpensAndACoinMovesOutAndBack) {
     EXPECT_NE(marks[1].output.find("input=pointer-left point=110,155 result=1 "), std::string::npos)
         << marks[1].output;
     EXPECT_NE(marks[0].frame.pixels, marks[1].frame.pixels);
+    // While the box is open its picture stands in the panel, its frame at
+    // the box rect's corner and its inside below and right of it.
+    const auto colour = [](const gktest::Image &f, int x, int y) {
+        const size_t at = 4 * ((size_t)y * (size_t)f.width + (size_t)x);
+        return f.pixels.size() >= at + 4 ? std::vector<uint8_t>(f.pixels.begin() + (long)at, f.pixels.begin() + (long)at + 4)
+                                         : std::vector<uint8_t>{};
+    };
+    for (size_t i = 1; i < marks.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_NE(colour(marks[i].frame, 228, 48), colour(marks[0].frame, 228, 48));
+        EXPECT_NE(colour(marks[i].frame, 240, 60), colour(marks[0].frame, 240, 60));
+        EXPECT_NE(colour(marks[i].frame, 228, 48), colour(marks[i].frame, 240, 60));
+    }
     // The coin, a record of database 10, in the leader's hand; then back.
     const std::string coin = marks[2].field("tk2LeaderHand");
     EXPECT_NE(marks[2].output.find("input=pointer-left point=240,70 result=1 "), std::string::npos)
@@ -1811,7 +1886,7 @@ TEST_F(Tk2Play, AMissileSpellTwoSquaresAheadInFlightOnEveryForm) {
             SCOPED_TRACE(marks[i].name);
             EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
             EXPECT_EQ(m.field("map"), "1");
-            EXPECT_EQ(m.field("party"), "13,5,1");
+            EXPECT_EQ(m.field("party"), "13,5,2");
             EXPECT_EQ(m.field("runtimeTick"), std::to_string(cast_tick + marks[i].ticks));
             EXPECT_EQ(m.field("tk2FramePresented"), "1");
             EXPECT_EQ(m.field("tk2PassMisses"), "0") << m.receipt;

@@ -27,7 +27,7 @@ struct Tk2ResumableSave {
     // dead party, which the running game takes for a game over.
     uint16_t health = 0;
     int leader = 0;
-    // A door animation on map 1 and a timer nothing handles yet.
+    // A door animation on map 1 and a champion's timer (type 12) on map 0.
     std::vector<Tk2SaveTimer> timers = {{1520, 1, 5, 0, 0x0C00, 0}, {1510, 0, 12, 1, 0, 0}};
     // Creature types whose AI flags have bit 0; by default what the
     // program's AI table (loaded with the graphics data) says.

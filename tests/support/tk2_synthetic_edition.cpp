@@ -513,7 +513,7 @@ std::vector<uint8_t> tune(uint8_t program, std::initializer_list<uint8_t> notes)
 // of 16 colours.
 std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
                               const std::function<void(Tk2GraphicsWriter &)> &more = nullptr,
-                              bool amiga = false) {
+                              bool amiga = false, const std::vector<Tk2RectRow> &more_rects = {}) {
     Tk2GraphicsWriter g(version, big);
     g.set_global_flags(0x0008);
     const bool towns = version == 4;
@@ -725,6 +725,7 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
     // rects, anchored in the view; each door's colour key, the maps' door
     // ornaments and each map style's door frames.
     std::vector<Tk2RectRow> rows = startup_rects;
+    rows.insert(rows.end(), more_rects.begin(), more_rects.end());
     {
         const int16_t at[4][2] = {{100, 48}, {88, 40}, {72, 32}, {56, 20}};
         const uint16_t bases[4] = {3730, 3760, 3790, 3810};
@@ -1193,8 +1194,9 @@ std::string mac_amiga_catalogue_text(const Tk2EditionFiles &f) {
 
 }  // namespace
 
-std::vector<uint8_t> tk2_dos_graphics_with(const std::function<void(Tk2GraphicsWriter &)> &more) {
-    return graphics(5, false, true, more);
+std::vector<uint8_t> tk2_dos_graphics_with(const std::function<void(Tk2GraphicsWriter &)> &more,
+                                           const std::vector<Tk2RectRow> &more_rects) {
+    return graphics(5, false, true, more, false, more_rects);
 }
 
 namespace {

@@ -40,6 +40,7 @@
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_save_builder.h"
+#include "tk2_scene_graphics.h"
 
 namespace gktest {
 
@@ -119,8 +120,10 @@ const Tk2EditionFiles &tk2_edition_files();
 bool write_tk2_edition(const std::string &folder, std::string *error);
 
 // The DOS edition's graphics data with records of a test's own added
-// (its digest differs from the catalogue's).
-std::vector<uint8_t> tk2_dos_graphics_with(const std::function<void(Tk2GraphicsWriter &)> &more);
+// (its digest differs from the catalogue's), and rows of its own in the
+// file's one rect table (none may repeat the edition's numbers).
+std::vector<uint8_t> tk2_dos_graphics_with(const std::function<void(Tk2GraphicsWriter &)> &more,
+                                           const std::vector<Tk2RectRow> &more_rects = {});
 
 // The test build's catalogue text: both editions, the required dungeon, the
 // known pairs and the fixed digests of the song list and the FM Towns

@@ -216,6 +216,8 @@ int tk2_v1_game_load_runtime_session_candidate_init_from_wmsave(
     c->id1 = 1;
     c->id2 = seed;
     c->id3 = 1;
+    // The map's tables know a saved game from a new one.
+    c->from_save = 1;
     {
         auto prelude = std::make_unique<Tk2LocalDynPrelude>();
         auto effects = std::make_unique<Tk2LocalDynRecordEffects>();
@@ -235,7 +237,6 @@ int tk2_v1_game_load_runtime_session_candidate_init_from_wmsave(
         x = gk_fnv1_32_word(x, v);
     x = gk_fnv1_32_word(x, 0);
     const uint32_t check = gk_fnv1a32_word(x, party.champion_count);
-    c->from_save = 1;
     if (check == 0 || !tk2_v1_game_load_runtime_session_candidate_is_valid(c)) return fail();
     c->id3 = check;
     tk2_v1_game_load_runtime_session_candidate_free(target);

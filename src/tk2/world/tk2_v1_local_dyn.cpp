@@ -202,7 +202,8 @@ int tk2_v1_game_load_local_dyn_map_scan_init(Tk2LocalDynMapScan *out,
                 link = next;
             }
         }
-    if (!ok || s.listed != rm.records || s.squares_with_records == 0 ||
+    // A saved game's map may hold fewer records than its header counts.
+    if (!ok || s.listed > rm.records || (!c->from_save && s.listed != rm.records) || s.squares_with_records == 0 ||
         s.squares_with_things == 0 || h == 0) {
         std::free(s.list);
         return 0;
@@ -272,8 +273,8 @@ int tk2_v1_game_load_local_dyn_record_effects_init(Tk2LocalDynRecordEffects *out
         h = gk_fnv1a32_word(h, (uint32_t)type);
     }
     // A new game cannot start on a map whose teleporter carries its own
-    // actuator, as the original refused it.
-    if (e->teleporter_actuators) return 0;
+    // actuator, as the original refused it; a saved game resumes there.
+    if (e->teleporter_actuators && !c->from_save) return 0;
     if (e->marks.count < 1 || e->marks.count > TK2_DYN_LOAD_CAPACITY) return 0;
     for (int i = 0; i < 250; ++i) {
         h = gk_fnv1a32_word(h, e->third_class[i]);

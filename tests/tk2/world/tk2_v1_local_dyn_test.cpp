@@ -234,6 +234,20 @@ TEST(Tk2LocalDyn, RecordEffects) {
         EXPECT_EQ(e.third_class[7], k.third7) << k.what;
         EXPECT_NE(e.check, 0u) << k.what;
     }
+    // A saved game resumes on a map whose teleporter carries its own actuator.
+    Tk2TestCandidate saved(dungeon([](gktest::Tk2DungeonWriter &w) {
+                               w.set_square(0, 3, 3, gktest::kTk2Teleporter);
+                               w.place(w.add_record_bytes(1, {3, 0x40, 0, 0}), 0, 3, 3);
+                               w.place(actuator(w, 0x27, 0), 0, 3, 3);
+                           }),
+                           graphics(), 0, 2, 2);
+    ASSERT_TRUE(saved.ok);
+    saved.get()->from_save = 1;
+    Tables t;
+    build(saved.get(), &t);
+    ASSERT_EQ(t.built, 3);
+    EXPECT_EQ(t.effects.teleporter_actuators, 1);
+    EXPECT_NE(t.effects.check, 0u);
 }
 
 TEST(Tk2LocalDyn, EffectsNeedTheirTables) {

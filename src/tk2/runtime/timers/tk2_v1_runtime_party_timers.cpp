@@ -56,19 +56,6 @@ Tk2Champion *champion_of(Tk2Runtime *rt, int index) {
                                                                                    : nullptr;
 }
 
-// A champion timer on another map takes the party there first.
-void follow_to_map(Tk2Runtime *rt, const Tk2Timer &t) {
-    const int map = tk2_timer_map(t);
-    if (map == rt->current_map) return;
-    const Tk2Dungeon *d = world(rt);
-    Tk2PartyPosition *p = rt->profile->position;
-    p->map = map;
-    p->outdoor = d && map < d->map_count && tk2_v1_dungeon_is_outdoor(d, map) ? 1 : 0;
-    rt->current_map = map;
-    rt->outdoor = p->outdoor;
-    tk2_runtime_refresh_map_transition_context(rt);
-}
-
 bool enqueue(Tk2Runtime *rt, uint8_t type, int map, uint32_t due, uint8_t actor, uint16_t square) {
     Tk2Timer t{};
     t.due_map = (due & 0xFFFFFFu) | (uint32_t)(map & 0xFF) << 24;
@@ -114,7 +101,10 @@ int32_t tk2_runtime_process_0c_timer(void *context, const Tk2Timer *timer, uint1
     Tk2Runtime *rt = runtime_of(context);
     Tk2Champion *c = timer ? champion_of(rt, *timer) : nullptr;
     if (!c) return 0;
-    follow_to_map(rt, *timer);
+    // The timer's map is where it was queued, not where the party stands
+    // now: a champion's timer never moves the party (one queued before
+    // stairs, a pit or a save on another map would put the party back on
+    // that map at its new square, perhaps inside a wall).
     Tk2ChampionTimerOps ops{};
     ops.champion = [](void *u, int i) { return champion_of(runtime_of(u), i); };
     return tk2_v1_process_timer_0c(timer->actor, &ops, rt);
@@ -124,7 +114,7 @@ int32_t tk2_runtime_resurrection_timer(void *context, const Tk2Timer *timer, uin
     Tk2Runtime *rt = runtime_of(context);
     Tk2Champion *c = timer ? champion_of(rt, *timer) : nullptr;
     if (!c || timer->word_b >= 768) return 0;
-    follow_to_map(rt, *timer);
+    // As for type 12, the party stays on its own map.
     // Phase 0 revives; the bones (phase 1) and the rebirth glow (phase 2)
     // need the record and sound callbacks of the live world.
     if (timer->word_b / 256 == 0 && c->max_health > 0) {

@@ -169,13 +169,15 @@ TEST(Tk2RuntimePartyTimers, RevivalAndTheMapOfAChampionTimer) {
         EXPECT_EQ(ch.flags & 0x4000, 0x4000);
         EXPECT_EQ(+ch.items[3], 0xFFFF);
         EXPECT_EQ(+ch.potion_power, 0);
-        EXPECT_EQ(g_tk2_runtime.current_map, 1);
-        EXPECT_EQ(p.f.position.map, 1);
+        // Queued on another map, the timer leaves the party where it stands.
+        EXPECT_EQ(g_tk2_runtime.current_map, 0);
+        EXPECT_EQ(p.f.position.map, 0);
     }
     Party p;
     const Tk2Timer t = Party::timer(12, 0, 0, 0, 2);
     EXPECT_EQ(tk2_runtime_process_0c_timer(&g_tk2_runtime, &t, 0, nullptr), 1);
-    EXPECT_EQ(g_tk2_runtime.current_map, 2);
+    EXPECT_EQ(g_tk2_runtime.current_map, 0);
+    EXPECT_EQ(p.f.position.map, 0);
     EXPECT_EQ(+g_tk2_runtime.party.champions[0].timer_word, -1);
     EXPECT_EQ(g_tk2_runtime.party.champions[0].flags & 0x0800, 0x0800);
     const Tk2Timer nobody = Party::timer(12, 0, 2);  // a third champion the party lacks
@@ -315,7 +317,9 @@ TEST(Tk2RuntimePartyTimers, ItemTimerLeavesItsItemAsItWas) {
         EXPECT_EQ(tk2_runtime_process_0e_timer(&rt, &t, 0, nullptr), 1);
         EXPECT_EQ(std::vector<uint8_t>(record, record + size), record_before);
         EXPECT_EQ(std::vector<uint8_t>(image, image + size), image_before);
-        if (c.actor != 0) EXPECT_EQ(std::memcmp(&first, &rt.party.champions[0], sizeof first), 0);
+        if (c.actor != 0) {
+            EXPECT_EQ(std::memcmp(&first, &rt.party.champions[0], sizeof first), 0);
+        }
         EXPECT_TRUE(p.queued().empty());
     }
 }
