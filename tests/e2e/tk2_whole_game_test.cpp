@@ -8,9 +8,9 @@
 // ways and up the stairs again on the way to the door), the entrance door
 // opened and closed, an object taken, used and put away, a spell, down the
 // stairs and into the pit to map 2, whose creatures come up to the party
-// (the party strikes the one ahead, but on the Macintosh form, where it
-// holds no weapon yet) and strike until its champions fall and the game is
-// over, and Esc, the way back to the launcher. The boot probe runs one game tick a frame; with --debug the
+// (the party strikes the one ahead; on the Macintosh form it first takes
+// up the sword lying where it lands) and strike until its champions fall
+// and the game is over, and Esc, the way back to the launcher. The boot probe runs one game tick a frame; with --debug the
 // program writes the world's check value at every tick, and a second run of
 // the same script gives the same value at every tick.
 #include <gtest/gtest.h>
@@ -171,9 +171,9 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         // it takes into the creature, which the acting hand strikes. The
         // FM Towns forms' champion, chosen at the mirror ahead of the
         // start, strikes with the sword it took there (the disc image's
-        // hand also answers a press); on the Macintosh form the champion
-        // holds no weapon, and the script's presses and steps are left
-        // unchecked there.
+        // hand also answers a press); the Macintosh form's, who finds no
+        // sword before its mirror, takes one from the floor on landing on
+        // map 2 and lays it in its first hand slot by the sheet.
         int hand_blows;
         bool blows;
         // The DOS and Amiga forms' party, whose first champion holds no
@@ -182,6 +182,8 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         // east); the action hand pressed is his.
         bool recruits;
         const char *hand;
+        // What the party does on landing on map 2 before it waits there.
+        std::string arm = "";
     } forms[] = {
         {"dos folder", dir_->file("ed/dos"), "click:tk2-new-game,tr,act", dos_trip, dos_below, 0, true, true,
          "12,156"},
@@ -192,7 +194,8 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         {"fmtowns files", dir_->file("ed/fmtowns"), "key:enter,wait:5,space,wait:2", row3, below, 0, true, false,
          "52,156"},
         {"macintosh", dir_->file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"),
-         "wait:300,key:enter,wait:20,click:112:100,wait:2", row3, below, 0, false, false, "52,156"},
+         "wait:300,key:enter,wait:20,click:112:100,wait:2", row3, below, 3, true, false, "52,156",
+         "key:g,key:i,key:enter,key:i,"},
         {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,tr,act",
          row3_east, below, 0, true, true, "12,156"},
     };
@@ -230,7 +233,7 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         std::string hand = std::string("click:") + f.hand + ",wait:12";
         hand[hand.find(',')] = ':';
         const std::vector<Stop> the_end = {
-            {"fight", "wait:100," + times(6, "up") + "," + times(3, hand), "2", "14,10,0"},
+            {"fight", f.arm + "wait:100," + times(6, "up") + "," + times(3, hand), "2", "14,10,0"},
             {"game-over", "wait:320,tr", "2", "14,10,0"},
         };
         std::vector<Stop> stops = f.recruits ? start_east : start;

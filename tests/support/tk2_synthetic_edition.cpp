@@ -1096,6 +1096,11 @@ Tk2EditionFiles *build_all() {
     mac.big = true;
     mac.maps();
     mac.features();
+    // This file's squares show their first record only until play begins,
+    // so the start area's mirror hides the sword behind it and the champion
+    // chosen there comes empty-handed: a sword lies where the pit lets the
+    // party down onto map 2, for it to take before the creatures come.
+    mac.w.place(mac.item(5, 2), 2, mac.p.pit_x, mac.p.pit_y);
     if (!mac.fill(&why)) std::fprintf(stderr, "tk2 synthetic edition: %s\n", why.c_str());
     f->mac_dungeon = mac.w.bytes(Tk2DungeonLayout::BigEndian);
     f->mac_graphics = graphics(5, true);
