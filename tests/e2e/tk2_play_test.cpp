@@ -1886,7 +1886,7 @@ TEST_F(Tk2Play, AMissileSpellTwoSquaresAheadInFlightOnEveryForm) {
             SCOPED_TRACE(marks[i].name);
             EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
             EXPECT_EQ(m.field("map"), "1");
-            EXPECT_EQ(m.field("party"), "13,5,2");
+            EXPECT_EQ(m.field("party"), "13,5,1");
             EXPECT_EQ(m.field("runtimeTick"), std::to_string(cast_tick + marks[i].ticks));
             EXPECT_EQ(m.field("tk2FramePresented"), "1");
             EXPECT_EQ(m.field("tk2PassMisses"), "0") << m.receipt;
