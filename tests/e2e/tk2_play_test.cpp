@@ -452,7 +452,7 @@ TEST_F(Tk2Play, CreaturesOfMapTwoWoundTheLeaderUntilTheGameIsOver) {
         {"into-the-pit", "up,up,tr,up,up,up,up,up", "2", "14,10,2", 250},
         {"a-creature-holds-the-square-ahead", "tl,tl,up,up,up,up", "2", "14,9,0", 310},
         {"wounded", "wait:340,tl", "2", "14,9,3", 660},
-        {"game-over", "wait:100,tr", "2", "14,9,3", 678},
+        {"game-over", "wait:100,tr", "2", "14,9,3", 663},
     };
     std::string script;
     for (const Step &s : steps) script += (script.empty() ? "" : ",") + std::string(s.script) + ",mark:" + s.name;
@@ -502,7 +502,7 @@ TEST_F(Tk2Play, TheFmTownsPartyIsWoundedUntilTheGameIsOver) {
     } steps[] = {
         {"off-the-stairs", "click:tk2-new-game,wait:5,space,wait:2," + road + ",up", "13,5,1", 162},
         {"wounded", "wait:240,tr", "13,5,2", 412},
-        {"game-over", "wait:400,tr", "13,5,2", 707},
+        {"game-over", "wait:400,tr", "13,5,2", 737},
     };
     std::string script;
     for (const Step &s : steps) script += (script.empty() ? "" : ",") + s.script + ",mark:" + s.name;
@@ -1404,9 +1404,10 @@ TEST_F(Tk2Play, ASaveBelowGroundStaysOnItsMap) {
 // sword before it, and the entrance map's creatures walk up, one onto the
 // square ahead. The command list's place, which nothing draws, answers no
 // press; the hand's picture strikes the creature ahead with the hand's
-// first command. The blow leaves the hand cooling down, so a press on it at
-// once is refused; once the cooldown is over the hand strikes a second
-// time, each blow traced on its own. A second run gives the same
+// first command, and the blow lands. The blow leaves the hand cooling
+// down, so a press on it at once is refused; once the cooldown is over the
+// hand takes a press again, but the blow has felled the creature ahead, so
+// no second blow falls. A second run gives the same
 // session, frame check and traced lines at every mark.
 TEST_F(Tk2Play, TheFmTownsActionHandFightsTheCreatureAhead) {
     const std::string hand = "click:52:156", command = "click:305:185";
@@ -1415,7 +1416,7 @@ TEST_F(Tk2Play, TheFmTownsActionHandFightsTheCreatureAhead) {
         std::string script;
         int tick;                  // the runtime's tick count at the mark
         const char *hand_press;    // the step's press on the hand: its traced result, "" none
-        int attacks;               // blows traced in the step
+        int attacks;               // blows traced in the step, each landed
     };
     const Step steps[] = {
         {"champion-chosen", "click:tk2-new-game,wait:5,space", 0, "", 0},
@@ -1424,7 +1425,7 @@ TEST_F(Tk2Play, TheFmTownsActionHandFightsTheCreatureAhead) {
         {"hand-strikes", hand + ",wait:2", 114, "result=1 ", 1},
         {"list-answers-nothing", command + std::string(",wait:5"), 119, "", 0},
         {"cooling-hand-refused", hand, 119, "result=0 ", 0},
-        {"strike-again", "wait:10," + hand + ",wait:2," + command + ",wait:5", 136, "result=1 ", 1},
+        {"nothing-left-to-strike", "wait:10," + hand + ",wait:2," + command + ",wait:5", 136, "result=1 ", 0},
     };
     std::string script;
     for (const Step &s : steps) script += (script.empty() ? "" : ",") + s.script + ",mark:" + s.name;
@@ -1468,7 +1469,8 @@ TEST_F(Tk2Play, TheFmTownsActionHandFightsTheCreatureAhead) {
         EXPECT_EQ(gktest::count_of(m.output, "type=player-attack "), s.attacks) << m.output;
         if (s.attacks) {
             const std::string blow = gktest::text_after(m.output, "type=player-attack ");
-            EXPECT_EQ(blow.rfind("admitted=1 creature-resolved=1 creature=4098 ", 0), 0u) << blow;
+            EXPECT_EQ(blow.rfind("admitted=1 creature-resolved=1 creature=4098 hit=1 miss=0 ", 0), 0u) << blow;
+            EXPECT_NE(m.output.find("type=monster-damaged creature=4098 "), std::string::npos) << m.output;
         }
         const gktest::ProbeMark &again = runs[1].marks[i];
         EXPECT_NE(m.field("tk2Session"), "0");
@@ -1603,9 +1605,9 @@ TEST_F(Tk2Play, EscDuringTheIntroSkipsIt) {
 // east, and then turns round to the creature that came up west of it; on
 // the FM Towns disc image the champion chosen at the start turns west to
 // that creature. No blow falls before the turn;
-// after it each press reaches the creature ahead (the creatures of the
-// test's edition ward every blow off, so each is traced as a miss). Two
-// runs give the same world every tick.
+// after it the first press lands a blow on the creature ahead. A blow of a
+// new swordsman can fell that creature, so the second press may find none
+// ahead, but no press misses. Two runs give the same world every tick.
 TEST_F(Tk2Play, ThePartyStrikesTheCreatureAheadAfterTurning) {
     const struct Form {
         const char *name;
@@ -1641,9 +1643,12 @@ TEST_F(Tk2Play, ThePartyStrikesTheCreatureAheadAfterTurning) {
         EXPECT_EQ(turned.output.find("type=player-attack"), std::string::npos) << turned.output;
         EXPECT_EQ(gktest::count_of(struck.output, "input=pointer-left point=" + std::string(f.point) + " result=1 "), 2)
             << struck.output;
-        const std::string blow =
-            "type=player-attack admitted=1 creature-resolved=1 creature=" + std::to_string(f.creature) + " ";
-        EXPECT_EQ(gktest::count_of(struck.output, blow), 2) << struck.output;
+        const std::string creature = "creature=" + std::to_string(f.creature) + " ";
+        const std::string blow = "type=player-attack admitted=1 creature-resolved=1 " + creature + "hit=1 miss=0 ";
+        const int blows = gktest::count_of(struck.output, "type=player-attack ");
+        EXPECT_GE(blows, 1) << struck.output;
+        EXPECT_EQ(gktest::count_of(struck.output, blow), blows) << struck.output;
+        EXPECT_EQ(gktest::count_of(struck.output, "type=monster-damaged " + creature), blows) << struck.output;
         for (size_t i = 0; i < 3; ++i)
             EXPECT_EQ(runs[1].marks[i].field("tk2Session"), runs[0].marks[i].field("tk2Session")) << i;
         const auto checks = [](const std::string &err) {

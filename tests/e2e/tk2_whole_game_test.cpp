@@ -278,7 +278,8 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
         EXPECT_NE(mark("used").output.find("NO EAT OR DRINK"), std::string::npos) << mark("used").output;
         EXPECT_NE(mark("spell").output.find("last-ui-outcome=\"SPELL CAST\""), std::string::npos)
             << mark("spell").output;
-        // The party's blows reach the creature ahead, each traced.
+        // The party's blows reach the creature ahead, each traced, and
+        // land: the creature takes their damage.
         const std::string &fight = mark("fight").output;
         if (f.hand_blows) {
             EXPECT_EQ(gktest::count_of(fight, std::string("input=pointer-left point=") + f.hand + " result=1 "),
@@ -289,6 +290,9 @@ TEST_F(Tk2WholeGame, FromTheStartMenuToTheGameOverAndBackOnEveryForm) {
             EXPECT_GT(gktest::count_of(fight, "type=player-attack admitted=1 creature-resolved=1 creature="),
                       f.hand_blows)
                 << fight;
+            const int landed = gktest::count_of(fight, " hit=1 miss=0 ");
+            EXPECT_GE(landed, 1) << fight;
+            EXPECT_EQ(gktest::count_of(fight, "type=monster-damaged creature="), landed) << fight;
         }
         // The creatures' blows come off the champion's health until it
         // falls; the game's clock stops there.

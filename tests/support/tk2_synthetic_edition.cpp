@@ -640,6 +640,15 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
         }
         g.add_text(15, (uint8_t)c, 8, "W1 W2 M4");         // items the creature takes
     }
+    // The moving creatures' AI row, one byte a word: the runtime's own row
+    // but for a defence a new champion's accuracy can beat, so that the
+    // party's blows land as well as miss.
+    {
+        Tk2AiDefinition row = tk2_v1_table_1d296c[23];
+        row.bytes[8] = 8;  // defence
+        for (int j = 0; j < 36; ++j)
+            if (row.bytes[j]) g.add_word(25, 23, (uint8_t)j, row.bytes[j]);
+    }
     // Items: weapons 16, clothing 17, scrolls 18, potions 19, containers 20,
     // miscellaneous 21; names and pictures.
     static const char *const kinds[6] = {"SWORD", "CLOAK", "SCROLL", "FLASK", "CHEST", "COIN"};
