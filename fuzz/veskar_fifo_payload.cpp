@@ -13,18 +13,15 @@
 #include "veskar_v1_dynamic_cd_read.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static gktest::ScopedTestCatalogue catalogue;
-    static const bool ready = gktest::veskar::install_disc_catalogue(catalogue);
-    if (!ready) std::abort();
-    const std::string &image = gktest::veskar::disc().us_bin;
-    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(image.data());
-    const char *md5 = veskar_v1_track02_md5_for_variant(2);
+    const gktest::veskar::UsImage &image = gktest::veskar::fuzz_us_image();
+    const uint8_t *bytes = image.bytes;
+    const char *md5 = image.md5;
     const std::string text(reinterpret_cast<const char *>(data), size);
     VeskarV1GameOwnedFifoPayload p;
-    if (veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(text.c_str(), bytes, image.size(),
+    if (veskar_v1_raw_loader_trace_bind_game_owned_fifo_payload(text.c_str(), bytes, image.size,
                                                                 md5, &p)) {
         const uint64_t at = (uint64_t)p.track02_sector * 2352 + p.source_offset;
-        if (at >= image.size() || bytes[at] != p.value || p.start_lba != p.track02_sector + 3009u ||
+        if (at >= image.size || bytes[at] != p.value || p.start_lba != p.track02_sector + 3009u ||
             p.confirmations[2] != 1 || p.claimed)
             std::abort();
     } else if (!gktest::veskar::all_zero(p)) {

@@ -30,19 +30,16 @@ int g_failing_allocation = -1;
 int fail_one_allocation(int allocation) { return allocation == g_failing_allocation; }
 
 void binders(const std::string &text) {
-    static gktest::ScopedTestCatalogue catalogue;
-    static const bool ready = gktest::veskar::install_disc_catalogue(catalogue);
-    if (!ready) std::abort();
-    const std::string &image = gktest::veskar::disc().us_bin;
-    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(image.data());
-    const char *md5 = veskar_v1_track02_md5_for_variant(2);
+    const gktest::veskar::UsImage &image = gktest::veskar::fuzz_us_image();
+    const uint8_t *bytes = image.bytes;
+    const char *md5 = image.md5;
     const gktest::veskar::FileSelectRun &run = gktest::veskar::file_select_run();
     const char *traces[5] = {run.cd.c_str(), run.source_write.c_str(), run.read.c_str(), run.single_read.c_str(),
                              run.vdc.c_str()};
     traces[text.size() % 5] = text.c_str();
     VeskarV1FileSelectTransport t;
     if (veskar_v1_raw_loader_trace_bind_file_select_encoded_transport(traces[0], traces[1], traces[2], traces[3],
-                                                                      traces[4], bytes, image.size(), md5, &t)) {
+                                                                      traces[4], bytes, image.size, md5, &t)) {
         if (t.read_frame != 8580 || t.data_hash != 0xA8007F15u || t.first_word != 0x0800 || t.words != 256 ||
             t.zero)
             std::abort();
@@ -52,7 +49,7 @@ void binders(const std::string &text) {
     static VeskarV1FileSelectTransport transport{};
     static const bool bound = veskar_v1_raw_loader_trace_bind_file_select_encoded_transport(
                                   run.cd.c_str(), run.source_write.c_str(), run.read.c_str(),
-                                  run.single_read.c_str(), run.vdc.c_str(), bytes, image.size(), md5,
+                                  run.single_read.c_str(), run.vdc.c_str(), bytes, image.size, md5,
                                   &transport) == 1;
     if (!bound) std::abort();
     const gktest::veskar::FileSelectSnapshots &f = gktest::veskar::file_select_snapshots();

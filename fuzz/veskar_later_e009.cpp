@@ -20,24 +20,21 @@
 using gktest::veskar::all_zero;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static gktest::ScopedTestCatalogue catalogue;
-    static const bool ready = gktest::veskar::install_disc_catalogue(catalogue);
-    if (!ready) std::abort();
-    const std::string &image = gktest::veskar::disc().us_bin;
-    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(image.data());
-    const char *md5 = veskar_v1_track02_md5_for_variant(2);
+    const gktest::veskar::UsImage &image = gktest::veskar::fuzz_us_image();
+    const uint8_t *bytes = image.bytes;
+    const char *md5 = image.md5;
     static const VeskarV1DynamicCdReadCapture capture = [&] {
         VeskarV1DynamicCdReadCapture in{}, out{};
         veskar_v1_raw_loader_trace_ingest_mednafen_capture(gktest::veskar::capture_run().us_capture.c_str(), md5, &in);
-        veskar_v1_raw_loader_trace_bind_track02_destination_span(&in, bytes, image.size(), md5, &out);
+        veskar_v1_raw_loader_trace_bind_track02_destination_span(&in, bytes, image.size, md5, &out);
         return out;
     }();
     if (!capture.bound) std::abort();
     const std::string text(reinterpret_cast<const char *>(data), size);
 
     VeskarV1LaterE009Sector sector;
-    if (veskar_v1_raw_loader_trace_bind_later_e009_sector(&capture, text.c_str(), bytes, image.size(), md5, &sector)) {
-        if (sector.raw_offset + sector.bytes / 2048 * 2352 > image.size() || sector.e009_record <= sector.loader_sector)
+    if (veskar_v1_raw_loader_trace_bind_later_e009_sector(&capture, text.c_str(), bytes, image.size, md5, &sector)) {
+        if (sector.raw_offset + sector.bytes / 2048 * 2352 > image.size || sector.e009_record <= sector.loader_sector)
             std::abort();
     } else if (!all_zero(sector)) {
         std::abort();
@@ -45,12 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const VeskarV1LaterE009Sector plain = [&] {
         VeskarV1LaterE009Sector s{};
         veskar_v1_raw_loader_trace_bind_later_e009_sector(&capture, gktest::veskar::capture_run().us_later_e009.c_str(),
-                                                          bytes, image.size(), md5, &s);
+                                                          bytes, image.size, md5, &s);
         return s;
     }();
     VeskarV1LaterE009RawSectorWitness w;
     const VeskarV1LaterE009Sector &bound = sector.ok ? sector : plain;
-    if (veskar_v1_raw_loader_trace_witness_later_e009_raw_sector(&bound, text.c_str(), bytes, image.size(), md5, &w)) {
+    if (veskar_v1_raw_loader_trace_witness_later_e009_raw_sector(&bound, text.c_str(), bytes, image.size, md5, &w)) {
         if (w.e009_record != bound.e009_record || w.sector_bytes != 2352) std::abort();
     } else if (!all_zero(w)) {
         std::abort();

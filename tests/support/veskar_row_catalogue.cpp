@@ -1,9 +1,11 @@
 #include "veskar_row_catalogue.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "asset_md5.h"
 #include "veskar_disc_builder.h"
+#include "veskar_track02_media.h"
 
 namespace gktest::veskar {
 
@@ -33,6 +35,17 @@ bool install_disc_catalogue(ScopedTestCatalogue &c, const std::string &more, std
     const bool ok = c.install(catalogue_text() + more, &why);
     if (error) *error = why;
     return ok;
+}
+
+const UsImage &fuzz_us_image() {
+    static ScopedTestCatalogue catalogue;
+    static const UsImage image = [] {
+        if (!install_disc_catalogue(catalogue)) std::abort();
+        const std::string &bin = disc().us_bin;
+        return UsImage{reinterpret_cast<const uint8_t *>(bin.data()), bin.size(),
+                       veskar_v1_track02_md5_for_variant(2)};
+    }();
+    return image;
 }
 
 }  // namespace gktest::veskar

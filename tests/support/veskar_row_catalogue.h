@@ -41,6 +41,16 @@ bool install_row_catalogue(RowCatalogue &c, const char *version_id, const uint8_
 bool install_disc_catalogue(ScopedTestCatalogue &c, const std::string &more = "",
                             std::string *error = nullptr);
 
+// The synthetic disc's US raw image as the binders take it, with the
+// catalogue that names it installed once for the life of the process. A fuzz
+// target that cannot install it would test nothing, so it aborts then.
+struct UsImage {
+    const uint8_t *bytes;
+    size_t size;
+    const char *md5;
+};
+const UsImage &fuzz_us_image();
+
 // True when every byte of the record is zero, as a refused reader or binder
 // leaves it.
 inline bool all_zero(const void *p, size_t n) {
