@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gk_accessibility.h"
+#include "shared/video/gk_accessibility.h"
 
 namespace {
 

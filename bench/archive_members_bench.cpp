@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "asset_7z.h"
-#include "asset_md5.h"
-#include "asset_tar.h"
-#include "bench_support.h"
+#include "shared/media/containers/asset_7z.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/containers/asset_tar.h"
+#include "bench/bench_support.h"
 
 namespace {
 

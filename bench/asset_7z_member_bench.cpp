@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "asset_7z.h"
-#include "asset_md5.h"
-#include "bench_support.h"
+#include "shared/media/containers/asset_7z.h"
+#include "shared/media/asset_md5.h"
+#include "bench/bench_support.h"
 
 namespace {
 

@@ -42,17 +42,17 @@
 #include <thread>
 #include <vector>
 
-#include "asset_scan_cache.h"
-#include "asset_status_m12.h"
-#include "asset_work_pool.h"
-#include "bench_support.h"
-#include "disk_image_builders.h"
-#include "main_loop_m11.h"
-#include "scan_report_m11.h"
-#include "startup_menu_m12.h"
-#include "startup_menu_render_m12.h"
-#include "startup_scan_m12.h"
-#include "title_services_m11.h"
+#include "shared/media/asset_scan_cache.h"
+#include "shared/media/asset_status_m12.h"
+#include "shared/media/asset_work_pool.h"
+#include "bench/bench_support.h"
+#include "support/disk_image_builders.h"
+#include "host/main_loop_m11.h"
+#include "host/scan_report_m11.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/render/startup_menu_render_m12.h"
+#include "launcher/model/startup_scan_m12.h"
+#include "host/title_services_m11.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "asset_find_md5.h"
-#include "asset_scan_cache.h"
-#include "bench_support.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_scan_cache.h"
+#include "bench/bench_support.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "asset_loader_blit_m11.h"
-#include "asset_loader_m11.h"
-#include "render_m11.h"
+#include "shared/formats/asset_loader_blit_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/video/render_m11.h"
 
 namespace {
 

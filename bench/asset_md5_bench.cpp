@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "asset_md5.h"
-#include "asset_zip.h"
-#include "bench_support.h"
-#include "deps_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/containers/asset_zip.h"
+#include "bench/bench_support.h"
+#include "deps/deps_md5.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include <memory>
 #include <string>
 
-#include "asset_scan_cache.h"
-#include "bench_support.h"
-#include "asset_status_m12.h"
-#include "title_services_m11.h"
+#include "shared/media/asset_scan_cache.h"
+#include "bench/bench_support.h"
+#include "shared/media/asset_status_m12.h"
+#include "host/title_services_m11.h"
 
 namespace {
 

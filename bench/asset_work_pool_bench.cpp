@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "asset_work_pool.h"
+#include "shared/media/asset_work_pool.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 
-#include "dungeon_builder.h"
-#include "fixture_game_view.h"
-#include "game_view_m11.h"
-#include "hall_frame_m11.h"
-#include "hall_mirror_m11.h"
+#include "support/dungeon_builder.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/tk1/hall_frame_m11.h"
+#include "gameview/tk1/hall_mirror_m11.h"
 
 namespace {
 

@@ -35,21 +35,21 @@
 #include <string>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "bench_support.h"
-#include "dungeon_view_m11.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "party_panel_m11.h"
-#include "tk1_champion.h"
-#include "tk1_coord_tables.h"
-#include "tk1_frame_m11.h"
-#include "tk1_random.h"
-#include "tk1_top_row.h"
-#include "vga_palette_tk1.h"
-#include "view_scene.h"
-#include "view_schedule_m11.h"
-#include "viewport_cell_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "bench/bench_support.h"
+#include "gameview/compositor/dungeon_view_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/party_panel_m11.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/view/tk1_coord_tables.h"
+#include "gameview/compositor/tk1/tk1_frame_m11.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/view/tk1_top_row.h"
+#include "shared/video/vga_palette_tk1.h"
+#include "support/view_scene.h"
+#include "gameview/compositor/view_schedule_m11.h"
+#include "gameview/viewport_cell_m11.h"
 
 // Heap allocations while a frame is being measured.
 namespace {

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "color_presets_m11.h"
-#include "filters_m11.h"
-#include "post_filters_m11.h"
-#include "render_m11.h"
+#include "shared/video/color_presets_m11.h"
+#include "shared/video/filters_m11.h"
+#include "shared/video/post_filters_m11.h"
+#include "shared/video/render_m11.h"
 
 namespace {
 

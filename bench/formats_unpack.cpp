@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../tests/support/hmx_builder.h"
-#include "../tests/support/lzexe_builder.h"
-#include "glimmerak_hmx_decode.h"
-#include "glimmerak_hmx_hunk_data_zero_run.h"
-#include "v1_lzexe.h"
+#include "support/hmx_builder.h"
+#include "support/lzexe_builder.h"
+#include "shared/formats/glimmerak_hmx_decode.h"
+#include "shared/formats/glimmerak_hmx_hunk_data_zero_run.h"
+#include "shared/formats/v1_lzexe.h"
 
 namespace {
 

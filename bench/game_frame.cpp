@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "../tests/support/test_support.h"
-#include "../tests/support/testbuild/test_catalogue_file.h"
-#include "../tests/support/zorva_edition.h"
-#include "bench_support.h"
-#include "fixture_game_view.h"
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
-#include "zorva_launcher.h"
-#include "zorva_title.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_edition.h"
+#include "bench/bench_support.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "zorva/startup/zorva_launcher.h"
+#include "zorva/startup/zorva_title.h"
 
 namespace {
 

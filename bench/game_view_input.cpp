@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench_support.h"
-#include "fixture_game_view.h"
-#include "game_view_m11.h"
-#include "title_services_m11.h"
+#include "bench/bench_support.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_m11.h"
+#include "host/title_services_m11.h"
 
-#include "allocation_count.h"
+#include "bench/allocation_count.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "bench_support.h"
-#include "fixture_game_view.h"
-#include "quicksave_m11.h"
+#include "bench/bench_support.h"
+#include "support/fixture_game_view.h"
+#include "gameview/quicksave_m11.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 // and sensors.
 #include <benchmark/benchmark.h>
 
-#include "dungeon_builder.h"
-#include "game_view_m11.h"
-#include "hand_game_view.h"
-#include "viewport_cell_m11.h"
+#include "support/dungeon_builder.h"
+#include "gameview/game_view_m11.h"
+#include "support/hand_game_view.h"
+#include "gameview/viewport_cell_m11.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "bench_support.h"
-#include "dungeon_builder.h"
-#include "fixture_game_view.h"
-#include "game_view_start_m11.h"
-#include "synthetic_edition.h"
-#include "test_catalogue_file.h"
+#include "bench/bench_support.h"
+#include "support/dungeon_builder.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/synthetic_edition.h"
+#include "support/testbuild/test_catalogue_file.h"
 
 namespace {
 

@@ -17,20 +17,20 @@
 #include <memory>
 #include <string>
 
-#include "../fuzz/tk1_fixture_dungeon.h"
-#include "bench_support.h"
-#include "creature_behaviour_m11.h"
-#include "fixture_game_view.h"
-#include "game_view_m11.h"
-#include "non_melee_actions_m11.h"
-#include "tick_emissions_m11.h"
-#include "title_services_m11.h"
-#include "tk1_movement_pipeline.h"
-#include "tk1_projectile.h"
-#include "tk1_tick.h"
-#include "tk1_timeline.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
+#include "fuzz/tk1_fixture_dungeon.h"
+#include "bench/bench_support.h"
+#include "gameview/tk1/creature_behaviour_m11.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/tk1/non_melee_actions_m11.h"
+#include "gameview/tick_emissions_m11.h"
+#include "host/title_services_m11.h"
+#include "tk1/world/tk1_movement_pipeline.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/world/tk1_tick.h"
+#include "tk1/world/tk1_timeline.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_construction.h"
 
 namespace {
 

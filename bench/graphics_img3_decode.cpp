@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "tk1_img3.h"
+#include "shared/formats/tk1_img3.h"
 
 namespace {
 

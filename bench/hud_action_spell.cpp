@@ -11,16 +11,16 @@
 #include <memory>
 #include <vector>
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 
-#include "action_spell_areas_m11.h"
-#include "action_spell_frame_m11.h"
-#include "asset_loader_m11.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "indexed_draw_m11.h"
-#include "message_area_m11.h"
-#include "movement_arrows_m11.h"
+#include "gameview/compositor/action_spell_areas_m11.h"
+#include "gameview/compositor/action_spell_frame_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/message_area_m11.h"
+#include "gameview/compositor/movement_arrows_m11.h"
 
 namespace {
 

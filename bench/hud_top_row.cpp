@@ -13,14 +13,14 @@
 #include <memory>
 #include <vector>
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 
-#include "asset_loader_m11.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "party_panel_m11.h"
-#include "tk1_top_row.h"
-#include "top_row_receipts_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/party_panel_m11.h"
+#include "tk1/view/tk1_top_row.h"
+#include "gameview/compositor/top_row_receipts_m11.h"
 
 namespace {
 

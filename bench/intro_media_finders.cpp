@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "intro_media_finders_m11.h"
-#include "startup_program_builders.h"
+#include "host/intro_media_finders_m11.h"
+#include "support/startup_program_builders.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "asset_iso.h"
-#include "bench_support.h"
+#include "shared/media/containers/asset_iso.h"
+#include "bench/bench_support.h"
 
 namespace {
 

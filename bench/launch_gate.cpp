@@ -8,9 +8,9 @@
 #include <cstring>
 #include <memory>
 
-#include "asset_status_m12.h"
-#include "launch_gate_m12.h"
-#include "startup_menu_m12.h"
+#include "shared/media/asset_status_m12.h"
+#include "launcher/model/launch_gate_m12.h"
+#include "launcher/model/startup_menu_m12.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "color_presets_m11.h"
-#include "startup_menu_m12.h"
-#include "startup_menu_render_m12.h"
+#include "shared/video/color_presets_m11.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/render/startup_menu_render_m12.h"
 
 namespace {
 

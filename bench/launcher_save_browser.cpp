@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "save_browser_m12.h"
-#include "startup_menu_m12.h"
+#include "launcher/model/save_browser_m12.h"
+#include "launcher/model/startup_menu_m12.h"
 
 namespace {
 

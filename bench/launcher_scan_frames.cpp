@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "asset_scan_cache.h"
-#include "bench_support.h"
-#include "platform_thread.h"
-#include "startup_menu_m12.h"
-#include "startup_menu_render_m12.h"
-#include "startup_scan_m12.h"
+#include "shared/media/asset_scan_cache.h"
+#include "bench/bench_support.h"
+#include "platform/platform_thread.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/render/startup_menu_render_m12.h"
+#include "launcher/model/startup_scan_m12.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "present_m11.h"
-#include "render_m11.h"
+#include "shared/video/present_m11.h"
+#include "shared/video/render_m11.h"
 
 namespace {
 

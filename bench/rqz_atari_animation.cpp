@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "rqz_atari_edition.h"
-#include "rqz_v1_atari_animation_sources.h"
-#include "rqz_v1_rqzgraphics.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/media/rqz_v1_atari_animation_sources.h"
+#include "rqz/media/rqz_v1_rqzgraphics.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -17,17 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "../tests/support/rqz_atari_edition.h"
-#include "../tests/support/test_support.h"
-#include "../tests/support/testbuild/test_catalogue_file.h"
-#include "asset_loader_m11.h"
-#include "bench_support.h"
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
-#include "rqz_atari_st_runtime_hud_m11.h"
-#include "rqz_atari_st_runtime_viewport_m11.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_dungeon.h"
+#include "support/rqz_atari_edition.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "bench/bench_support.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_runtime_hud_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_runtime_viewport_m11.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "allocation_count.h"
-#include "rqz_v1_dsa_machine.h"
-#include "rqz_v1_dsa_state.h"
+#include "bench/allocation_count.h"
+#include "rqz/dsa/rqz_v1_dsa_machine.h"
+#include "rqz/dsa/rqz_v1_dsa_state.h"
 
 namespace {
 

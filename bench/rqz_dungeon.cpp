@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "rqz_atari_edition.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_squares.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_squares.h"
 
 namespace {
 

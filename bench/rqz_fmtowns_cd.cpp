@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "rqz_fmtowns_edition.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_fmtowns_anm_player.h"
-#include "rqz_v1_fmtowns_cd.h"
-#include "rqz_v1_fmtowns_game.h"
-#include "rqz_v1_fmtowns_startup_state.h"
-#include "rqz_v1_fmtowns_user_save.h"
-#include "testbuild/test_catalogue_file.h"
-#include "test_support.h"
+#include "support/rqz_fmtowns_edition.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/media/rqz_v1_fmtowns_anm_player.h"
+#include "rqz/media/rqz_v1_fmtowns_cd.h"
+#include "rqz/media/rqz_v1_fmtowns_game.h"
+#include "rqz/media/rqz_v1_fmtowns_startup_state.h"
+#include "rqz/saves/rqz_v1_fmtowns_user_save.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

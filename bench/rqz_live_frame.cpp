@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "../tests/support/rqz_atari_edition.h"
-#include "../tests/support/test_support.h"
-#include "../tests/support/testbuild/test_catalogue_file.h"
-#include "bench_support.h"
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
+#include "support/rqz_atari_edition.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "bench/bench_support.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
 
 namespace {
 

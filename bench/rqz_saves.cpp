@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "rqz_atari_edition.h"
-#include "rqz_atari_save_writer.h"
-#include "rqz_v1_atari_save.h"
-#include "rqz_v1_atari_save_file.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_save_dispatch.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_atari_save_writer.h"
+#include "rqz/saves/rqz_v1_atari_save.h"
+#include "rqz/saves/rqz_v1_atari_save_file.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

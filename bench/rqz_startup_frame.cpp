@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "rqz_startup_pictures.h"
-#include "rqz_v1_startup_playback.h"
+#include "support/rqz_startup_pictures.h"
+#include "rqz/startup/rqz_v1_startup_playback.h"
 
 namespace {
 

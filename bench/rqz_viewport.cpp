@@ -10,17 +10,17 @@
 #include <cstring>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "gk_fnv.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_rqzgraphics.h"
-#include "rqz_v1_rqzgraphics_plan.h"
-#include "rqz_v1_rqzgraphics_skins.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_viewport.h"
-#include "rqzgraphics_file_builder.h"
-#include "rqzgraphics_skin_builder.h"
-#include "tk1_viewport_3d.h"
+#include "support/dungeon_builder.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/media/rqz_v1_rqzgraphics.h"
+#include "rqz/media/rqz_v1_rqzgraphics_plan.h"
+#include "rqz/media/rqz_v1_rqzgraphics_skins.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/view/rqz_v1_viewport.h"
+#include "support/rqzgraphics_file_builder.h"
+#include "support/rqzgraphics_skin_builder.h"
+#include "tk1/view/tk1_viewport_3d.h"
 
 namespace {
 

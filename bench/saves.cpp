@@ -21,22 +21,22 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "pc34_save_builder.h"
-#include "tk1_original_save_classify.h"
-#include "tk1_own_save.h"
-#include "tk1_pc34_corpus_walk.h"
-#include "tk1_pc34_export.h"
-#include "tk1_pc34_handoff.h"
-#include "tk1_pc34_roundtrip.h"
-#include "tk1_pc34_save_format.h"
-#include "tk1_sectioned_save.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
-#include "zorva_champions.h"
-#include "zorva_light.h"
-#include "zorva_save.h"
-#include "zorva_world.h"
+#include "support/dungeon_builder.h"
+#include "support/pc34_save_builder.h"
+#include "tk1/saves/tk1_original_save_classify.h"
+#include "tk1/saves/tk1_own_save.h"
+#include "tk1/saves/tk1_pc34_corpus_walk.h"
+#include "tk1/saves/tk1_pc34_export.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
+#include "tk1/saves/tk1_pc34_roundtrip.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
+#include "tk1/saves/tk1_sectioned_save.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_construction.h"
+#include "zorva/rules/zorva_champions.h"
+#include "zorva/rules/zorva_light.h"
+#include "zorva/saves/zorva_save.h"
+#include "zorva/world/zorva_world.h"
 
 namespace {
 

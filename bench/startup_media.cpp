@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "startup_program_builders.h"
-#include "swsh_compat.h"
-#include "tk1_title_sequence.h"
+#include "support/startup_program_builders.h"
+#include "tk1/startup/swsh_compat.h"
+#include "tk1/startup/tk1_title_sequence.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "bench_support.h"
-#include "tk2_hud_screen.h"
-#include "tk2_v1_hud_plan.h"
-#include "tk2_v1_scene_plan.h"
+#include "bench/bench_support.h"
+#include "support/tk2_hud_screen.h"
+#include "tk2/view/tk2_v1_hud_plan.h"
+#include "tk2/view/tk2_v1_scene_plan.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "tk2_unwired_creature_sight.h"
+#include "tk2/unwired/tk2_unwired_creature_sight.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "asset_scan_cache.h"
-#include "bench_support.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "tk2_boot_media.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_boot_discovery.h"
+#include "shared/media/asset_scan_cache.h"
+#include "bench/bench_support.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/tk2_boot_media.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/startup/tk2_v1_boot_discovery.h"
 
 namespace {
 

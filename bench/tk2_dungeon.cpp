@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "bench_support.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_dungeon_census.h"
-#include "tk2_v1_g1_map_evidence.h"
+#include "bench/bench_support.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_dungeon_census.h"
+#include "tk2/data/tk2_v1_g1_map_evidence.h"
 
 namespace {
 

@@ -18,22 +18,22 @@
 #include <string>
 #include <vector>
 
-#include "allocation_count.h"
-#include "tk2_committed_game.h"
-#include "tk2_scene_graphics.h"
-#include "tk2_shop_game.h"
-#include "game_view_input_m11.h"
-#include "game_view_start_m11.h"
-#include "owned_game_view.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_source_timer.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_runtime_bridge.h"
-#include "tk2_v1_runtime_render.h"
+#include "bench/allocation_count.h"
+#include "support/tk2_committed_game.h"
+#include "support/tk2_scene_graphics.h"
+#include "support/tk2_shop_game.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/owned_game_view.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/view/tk2_v1_runtime_bridge.h"
+#include "tk2/runtime/tk2_v1_runtime_render.h"
 
 namespace {
 

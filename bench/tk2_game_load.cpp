@@ -20,17 +20,17 @@
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
-#include "bench_support.h"
-#include "tk2_new_game_profile.h"
-#include "tk2_candidate_fixture.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_unwired_candidate_due_timer.h"
-#include "tk2_unwired_world_timers.h"
-#include "tk2_prepared_world.h"
-#include "tk2_v1_new_game_world.h"
+#include "bench/bench_support.h"
+#include "support/tk2_new_game_profile.h"
+#include "support/tk2_candidate_fixture.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/unwired/tk2_unwired_candidate_due_timer.h"
+#include "tk2/unwired/tk2_unwired_world_timers.h"
+#include "support/tk2_prepared_world.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
 
 namespace {
 

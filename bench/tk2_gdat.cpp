@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "bench_support.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_gdat_query.h"
+#include "bench/bench_support.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "bench_support.h"
-#include "tk2_anim_stream_writer.h"
-#include "tk2_mve_writer.h"
-#include "tk2_v1_fmtowns_anim.h"
-#include "tk2_v1_mve.h"
+#include "bench/bench_support.h"
+#include "support/tk2_anim_stream_writer.h"
+#include "support/tk2_mve_writer.h"
+#include "tk2/intro/tk2_v1_fmtowns_anim.h"
+#include "tk2/intro/tk2_v1_mve.h"
 
 namespace {
 

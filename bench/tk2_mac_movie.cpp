@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "bench_support.h"
-#include "quicktime_writer.h"
-#include "tk2_v1_mac_movie.h"
+#include "bench/bench_support.h"
+#include "support/quicktime_writer.h"
+#include "tk2/startup/tk2_v1_mac_movie.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_busy_objects.h"
-#include "tk2_v1_view_objects.h"
-#include "tk2_v1_viewport.h"
-#include "tk2_v1_weather_gdat.h"
-#include "tk2_weather_graphics.h"
+#include "support/tk2_busy_objects.h"
+#include "tk2/view/tk2_v1_view_objects.h"
+#include "tk2/view/tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_weather_gdat.h"
+#include "support/tk2_weather_graphics.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "bench_support.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_move_record.h"
-#include "tk2_v1_record_pool.h"
+#include "bench/bench_support.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/rules/tk2_v1_move_record.h"
+#include "tk2/data/tk2_v1_record_pool.h"
 
 namespace {
 

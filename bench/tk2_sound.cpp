@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bench_support.h"
-#include "tk2_v1_music.h"
-#include "tk2_v1_sound.h"
+#include "bench/bench_support.h"
+#include "tk2/sound/tk2_v1_music.h"
+#include "tk2/sound/tk2_v1_sound.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_session.h"
-#include "tk2_v1_session_identity.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/saves/tk2_v1_session.h"
+#include "tk2/view/tk2_v1_session_identity.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_v1_doors.h"
-#include "tk2_v1_viewport.h"
-#include "tk2_v1_wall_ornaments.h"
-#include "tk2_v1_walls.h"
+#include "tk2/view/tk2_v1_doors.h"
+#include "tk2/view/tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_wall_ornaments.h"
+#include "tk2/view/tk2_v1_walls.h"
 
 namespace {
 

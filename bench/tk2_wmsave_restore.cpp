@@ -11,14 +11,14 @@
 #include <memory>
 #include <vector>
 
-#include "bench_support.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_save_builder.h"
-#include "tk2_save_stream_writer.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_wmsave_restore.h"
+#include "bench/bench_support.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_save_builder.h"
+#include "support/tk2_save_stream_writer.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/data/tk2_v1_wmsave_restore.h"
 
 namespace {
 

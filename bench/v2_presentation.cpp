@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "presentation_modes_m11.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v2_runtime.h"
-#include "tk1_v22_inplace.h"
-#include "tk1_v22_manifest.h"
-#include "tk1_v22_receipt.h"
-#include "tk1_v22_shapes.h"
-#include "tk1_v2_viewport.h"
-#include "v21_viewport.h"
+#include "shared/video/presentation_modes_m11.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "tk1v2/rqz_v2_runtime.h"
+#include "tk1v2/tk1_v22_inplace.h"
+#include "tk1v2/tk1_v22_manifest.h"
+#include "tk1v2/tk1_v22_receipt.h"
+#include "tk1v2/tk1_v22_shapes.h"
+#include "tk1v2/tk1_v2_viewport.h"
+#include "shared/video/v21_viewport.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "bench_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_track02.h"
+#include "bench/bench_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/formats/veskar_v1_track02.h"
 
 namespace {
 

@@ -16,16 +16,16 @@
 #include <memory>
 #include <string>
 
-#include "asset_md5_m12.h"
-#include "bench_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_capture_run.h"
-#include "veskar_v1_capture_manifest.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_launch.h"
-#include "veskar_v1_world_record.h"
-#include "veskar_vp.h"
+#include "shared/media/asset_md5_m12.h"
+#include "bench/bench_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_capture_run.h"
+#include "veskar/startup/veskar_v1_capture_manifest.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/startup/veskar_v1_launch.h"
+#include "veskar/world/veskar_v1_world_record.h"
+#include "veskar/view/veskar_vp.h"
 
 namespace {
 

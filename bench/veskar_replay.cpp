@@ -12,19 +12,19 @@
 #include <memory>
 #include <string>
 
-#include "bench_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_e009_run.h"
-#include "veskar_track02_media.h"
-#include "veskar_capture_builder.h"
-#include "veskar_capture_run.h"
-#include "veskar_v1_capture_bundle.h"
-#include "veskar_v1_e009_chain.h"
-#include "veskar_v1_file_select.h"
-#include "veskar_v1_vdc_io_trace.h"
-#include "veskar_v1_vram_trace_replay.h"
-#include "veskar_vp.h"
+#include "bench/bench_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_e009_run.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "support/veskar_capture_builder.h"
+#include "support/veskar_capture_run.h"
+#include "veskar/view/veskar_v1_capture_bundle.h"
+#include "veskar/trace/veskar_v1_e009_chain.h"
+#include "veskar/trace/veskar_v1_file_select.h"
+#include "veskar/view/veskar_v1_vdc_io_trace.h"
+#include "veskar/view/veskar_v1_vram_trace_replay.h"
+#include "veskar/view/veskar_vp.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <memory>
 #include <string>
 
-#include "bench_support.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_capture_run.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_capture_manifest.h"
-#include "veskar_v1_code_catalogs.h"
-#include "veskar_v1_initial_level_chain.h"
-#include "veskar_v1_stage2_code.h"
+#include "bench/bench_support.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_capture_run.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/startup/veskar_v1_capture_manifest.h"
+#include "veskar/trace/veskar_v1_code_catalogs.h"
+#include "veskar/trace/veskar_v1_initial_level_chain.h"
+#include "veskar/trace/veskar_v1_stage2_code.h"
 
 namespace {
 

@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "bench_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_champions.h"
-#include "veskar_v1_dungeon_progression.h"
-#include "veskar_v1_runtime_entry.h"
-#include "veskar_v1_stage2_handoff.h"
-#include "veskar_v1_startup_flow.h"
-#include "veskar_v1_startup_media_capture.h"
-#include "veskar_v1_track02_initial_level.h"
-#include "veskar_v1_world.h"
+#include "bench/bench_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/party/veskar_v1_champions.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
+#include "veskar/startup/veskar_v1_runtime_entry.h"
+#include "veskar/trace/veskar_v1_stage2_handoff.h"
+#include "veskar/startup/veskar_v1_startup_flow.h"
+#include "veskar/startup/veskar_v1_startup_media_capture.h"
+#include "veskar/formats/veskar_v1_track02_initial_level.h"
+#include "veskar/world/veskar_v1_world.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "bench_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_boot_startup_host_render.h"
-#include "veskar_v1_launch.h"
+#include "bench/bench_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/startup/veskar_v1_boot_startup_host_render.h"
+#include "veskar/startup/veskar_v1_launch.h"
 
 namespace {
 

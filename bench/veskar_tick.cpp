@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "allocation_count.h"
-#include "veskar_disc_dungeons.h"
-#include "veskar_v1_mechanics.h"
-#include "veskar_v1_track02_full_load.h"
-#include "veskar_v1_world_snapshot.h"
-#include "veskar_v1_world_tick.h"
+#include "bench/allocation_count.h"
+#include "support/veskar_disc_dungeons.h"
+#include "veskar/rules/veskar_v1_mechanics.h"
+#include "veskar/formats/veskar_v1_track02_full_load.h"
+#include "veskar/world/veskar_v1_world_snapshot.h"
+#include "veskar/world/veskar_v1_world_tick.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <string>
 
-#include "bench_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_capture_run.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_dynamic_cd_read.h"
+#include "bench/bench_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_capture_run.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_dynamic_cd_read.h"
 
 namespace {
 

@@ -21,20 +21,20 @@
 #include <cstring>
 #include <vector>
 
-#include "../fuzz/tk1_fixture_dungeon.h"
-#include "dungeon_builder.h"
-#include "synthetic_dungeon.h"
-#include "tk1_determinism.h"
-#include "tk1_event_dispatch.h"
-#include "tk1_launch_plans.h"
-#include "tk1_player_input.h"
-#include "tk1_square_events.h"
-#include "tk1_tick.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
-#include "tk1_world_snapshot.h"
+#include "fuzz/tk1_fixture_dungeon.h"
+#include "support/dungeon_builder.h"
+#include "support/synthetic_dungeon.h"
+#include "tk1/world/tk1_determinism.h"
+#include "tk1/world/tk1_event_dispatch.h"
+#include "tk1/rules/tk1_launch_plans.h"
+#include "tk1/world/tk1_player_input.h"
+#include "tk1/world/tk1_square_events.h"
+#include "tk1/world/tk1_tick.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_construction.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
-#include "allocation_count.h"
+#include "bench/allocation_count.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "../tests/support/zorva_bpk_builder.h"
-#include "../tests/support/zorva_disc_builder.h"
-#include "zorva_bpk.h"
-#include "zorva_prs3.h"
+#include "support/zorva_bpk_builder.h"
+#include "support/zorva_disc_builder.h"
+#include "shared/media/containers/zorva_bpk.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "../tests/support/zorva_runtime_capture.h"
-#include "zorva_title_replays.h"
-#include "zorva_vdp1_replay.h"
+#include "support/zorva_runtime_capture.h"
+#include "zorva/tools/zorva_title_replays.h"
+#include "zorva/tools/zorva_vdp1_replay.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "../tests/support/zorva_disc_builder.h"
-#include "zorva_level.h"
-#include "zorva_structure3_targets.h"
-#include "zorva_tk_bin_checks.h"
+#include "support/zorva_disc_builder.h"
+#include "zorva/formats/zorva_level.h"
+#include "zorva/tools/zorva_structure3_targets.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 namespace {
 

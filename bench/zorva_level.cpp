@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "../tests/support/zorva_disc_builder.h"
-#include "zorva_level.h"
-#include "zorva_render_plan.h"
+#include "support/zorva_disc_builder.h"
+#include "zorva/formats/zorva_level.h"
+#include "zorva/formats/zorva_render_plan.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../tests/support/zorva_prs3_encoder.h"
-#include "zorva_prs3.h"
+#include "support/zorva_prs3_encoder.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "zorva_sound.h"
+#include "zorva/formats/zorva_sound.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "../tests/support/test_support.h"
-#include "../tests/support/testbuild/test_catalogue_file.h"
-#include "../tests/support/zorva_disc_builder.h"
-#include "../tests/support/zorva_edition.h"
-#include "zorva_engine_init.h"
-#include "zorva_level_load.h"
-#include "zorva_viewport.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_edition.h"
+#include "zorva/world/zorva_engine_init.h"
+#include "zorva/world/zorva_level_load.h"
+#include "zorva/view/zorva_viewport.h"
 
 namespace {
 

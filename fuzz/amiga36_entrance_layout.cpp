@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tk1_amiga36_entrance.h"
+#include "tk1/startup/tk1_amiga36_entrance.h"
 
 volatile unsigned g_sink = 0;
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_amiga_adf.h"
+#include "shared/media/containers/asset_amiga_adf.h"
 
 static int touch(const char *name, const uint8_t *bytes, size_t size, void *ctx) {
     if (!name || !bytes || size == 0 || std::strlen(name) > 30 || size > AMIGA_MAX_FILE_BYTES) std::abort();

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tk1_amiga_entrance.h"
-#include "tk1_amiga_title.h"
+#include "tk1/startup/tk1_amiga_entrance.h"
+#include "tk1/startup/tk1_amiga_title.h"
 
 volatile unsigned g_sink = 0;
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz_file.h"
-#include "tk1_v22_famg.h"
+#include "fuzz/fuzz_file.h"
+#include "tk1v2/tk1_v22_famg.h"
 
 static std::string s_png;
 static std::string s_bmp;

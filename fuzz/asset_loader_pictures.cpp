@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "asset_loader_blit_m11.h"
-#include "asset_loader_m11.h"
-#include "font_m11.h"
+#include "shared/formats/asset_loader_blit_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/formats/font_m11.h"
 
 namespace {
 

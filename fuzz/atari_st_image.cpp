@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_atari_st.h"
+#include "shared/media/containers/asset_atari_st.h"
 
 static int touch(const char *name, const uint8_t *bytes, size_t size, void *ctx) {
     if (!name || !bytes || std::strlen(name) > 12 || size > ATARI_ST_IMAGE_LIMIT) std::abort();

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "rqz_atari_st_graphics_loader.h"
-#include "rqz_v1_audio_runtime.h"
+#include "shared/formats/rqz_atari_st_graphics_loader.h"
+#include "shared/audio/rqz_v1_audio_runtime.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<uint8_t> out(70000);

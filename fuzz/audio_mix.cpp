@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform_audio.h"
+#include "platform/platform_audio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 6) return 0;

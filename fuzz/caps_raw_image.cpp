@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "asset_caps_raw.h"
+#include "shared/media/containers/asset_caps_raw.h"
 
 static int unpack(const CapsRawTrackChunk *chunk, void *) {
     if (chunk->kind == 1) {

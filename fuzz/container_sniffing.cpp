@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "asset_container_kind.h"
-#include "fuzz_file.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "fuzz/fuzz_file.h"
 
 static std::vector<std::string> s_paths;
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "asset_iso.h"
-#include "fmtowns_disc.h"
-#include "rqz_v1_fmtowns_cd.h"
+#include "shared/media/containers/asset_iso.h"
+#include "shared/media/containers/fmtowns_disc.h"
+#include "rqz/media/rqz_v1_fmtowns_cd.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const char *text = reinterpret_cast<const char *>(data);

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_container_kind.h"
-#include "asset_disk_image.h"
-#include "asset_external_archive.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/containers/asset_disk_image.h"
+#include "shared/media/containers/asset_external_archive.h"
 
 namespace {
 

@@ -14,20 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "game_view_status_m11.h"
-#include "hmx_dungeon.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_texts.h"
-#include "tk1_chest.h"
-#include "tk1_current_map.h"
-#include "tk1_doors.h"
-#include "tk1_movement.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_world_sensors.h"
-#include "tk1_launch_plans.h"
-#include "tk1_resurrection.h"
-#include "tk1_runtime_effects.h"
-#include "tk1_thing_pools.h"
+#include "gameview/game_view_status_m11.h"
+#include "shared/formats/hmx_dungeon.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_texts.h"
+#include "tk1/rules/tk1_chest.h"
+#include "tk1/rules/tk1_current_map.h"
+#include "tk1/rules/tk1_doors.h"
+#include "tk1/rules/tk1_movement.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_world_sensors.h"
+#include "tk1/rules/tk1_launch_plans.h"
+#include "tk1/startup/tk1_resurrection.h"
+#include "tk1/rules/tk1_runtime_effects.h"
+#include "tk1/world/tk1_thing_pools.h"
 
 namespace {
 

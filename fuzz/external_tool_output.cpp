@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_external_archive.h"
+#include "shared/media/containers/asset_external_archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;

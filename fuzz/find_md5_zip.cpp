@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_find_md5.h"
+#include "shared/media/asset_find_md5.h"
 
 static int s_fd = -1;
 static char s_path[64];

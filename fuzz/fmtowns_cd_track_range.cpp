@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "fmtowns_cd_audio_m11.h"
-#include "rqz_v1_fmtowns_cd.h"
+#include "gameview/fmtowns_cd_audio_m11.h"
+#include "rqz/media/rqz_v1_fmtowns_cd.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 9) return 0;

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "fmtowns_cd_audio_m11.h"
+#include "gameview/fmtowns_cd_audio_m11.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "asset_status_m12.h"
-#include "fuzz_file.h"
-#include "fuzz_zip.h"
-#include "tk1_package_admission_m12.h"
-#include "tk2_admission_m12.h"
-#include "zip_candidates_m12.h"
+#include "shared/media/asset_status_m12.h"
+#include "fuzz/fuzz_file.h"
+#include "fuzz/fuzz_zip.h"
+#include "shared/media/admission/tk1_package_admission_m12.h"
+#include "shared/media/admission/tk2_admission_m12.h"
+#include "shared/media/admission/zip_candidates_m12.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "deps_inflate.h"
-#include "fuzz_file.h"
-#include "tk1_fmtowns_startup_receipt.h"
-#include "tk1_startup_handoff_m11.h"
+#include "deps/deps_inflate.h"
+#include "fuzz/fuzz_file.h"
+#include "shared/formats/tk1_fmtowns_startup_receipt.h"
+#include "gameview/tk1/tk1_startup_handoff_m11.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tk1_fmtowns_menu.h"
+#include "shared/formats/tk1_fmtowns_menu.h"
 
 volatile unsigned g_sink = 0;
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
-#include "tk1_fmtowns_startup_receipt.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_md5.h"
+#include "shared/formats/tk1_fmtowns_startup_receipt.h"
 
 volatile unsigned g_sink = 0;
 

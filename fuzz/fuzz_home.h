@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "fsp_paths.h"
+#include "shared/core/fsp_paths.h"
 
 namespace fuzzhome {
 

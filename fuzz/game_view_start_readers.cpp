@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tk1_startup_handoff_m11.h"
+#include "gameview/tk1/tk1_startup_handoff_m11.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;

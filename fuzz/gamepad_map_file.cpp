@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz_home.h"
-#include "gamepad_map_m12.h"
+#include "fuzz/fuzz_home.h"
+#include "shared/settings/gamepad_map_m12.h"
 
 static std::string s_file;
 

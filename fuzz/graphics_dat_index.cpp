@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tk1_graphics_dat.h"
-#include "tk1_graphics_item_class.h"
+#include "shared/formats/tk1_graphics_dat.h"
+#include "shared/formats/tk1_graphics_item_class.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Tk1GraphicsDatStream stream;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tk1_fmtowns_pic_library.h"
+#include "shared/formats/tk1_fmtowns_pic_library.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Tk1FmtownsPicLibrary lib;

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "tk1_iigs_dungeon.h"
-#include "tk1_iigs_metadata.h"
+#include "shared/formats/tk1_iigs_dungeon.h"
+#include "shared/formats/tk1_iigs_metadata.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tk1_iigs_graphics.h"
+#include "shared/formats/tk1_iigs_graphics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;

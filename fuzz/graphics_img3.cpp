@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tk1_img3.h"
+#include "shared/formats/tk1_img3.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <vector>
 
-#include "tk1_amiga_graphics.h"
-#include "tk1_fmtowns_graphics.h"
-#include "tk1_iigs_graphics.h"
-#include "tk1_legacy_graphics.h"
-#include "tk1_legacy_picture.h"
+#include "shared/formats/tk1_amiga_graphics.h"
+#include "shared/formats/tk1_fmtowns_graphics.h"
+#include "shared/formats/tk1_iigs_graphics.h"
+#include "shared/formats/tk1_legacy_graphics.h"
+#include "shared/formats/tk1_legacy_picture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "tk1_v1_gfx.h"
+#include "shared/formats/tk1_v1_gfx.h"
 
 namespace {
 

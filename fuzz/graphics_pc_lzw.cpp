@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "tk1_v1_gfx.h"
+#include "shared/formats/tk1_v1_gfx.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2) return 0;

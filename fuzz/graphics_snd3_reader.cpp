@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "v1_graphics_snd3.h"
+#include "shared/formats/v1_graphics_snd3.h"
 
 // Reading every sample makes the sanitizers check each one.
 volatile unsigned g_sink = 0;

@@ -4,8 +4,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "asset_gzip.h"
-#include "fuzz_file.h"
+#include "shared/media/containers/asset_gzip.h"
+#include "fuzz/fuzz_file.h"
 
 static std::string s_gz;
 static std::string s_member;

@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "glimmerak_hmx_container.h"
-#include "glimmerak_hmx_decode.h"
-#include "glimmerak_hmx_hunk_data_zero_run.h"
-#include "rqz_v1_amiga_swsh.h"
+#include "shared/formats/glimmerak_hmx_container.h"
+#include "shared/formats/glimmerak_hmx_decode.h"
+#include "shared/formats/glimmerak_hmx_hunk_data_zero_run.h"
+#include "shared/formats/rqz_v1_amiga_swsh.h"
 
 volatile unsigned g_sink = 0;
 

@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "damage_number_m11.h"
-#include "dialog_pieces_m11.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "indexed_draw_m11.h"
-#include "message_area_m11.h"
+#include "gameview/compositor/damage_number_m11.h"
+#include "gameview/compositor/dialog_pieces_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/message_area_m11.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "hud_text_m11.h"
-#include "indexed_draw_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/hud_text_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 16) return 0;

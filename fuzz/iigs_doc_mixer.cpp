@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tk1_iigs_doc_mixer.h"
+#include "shared/formats/tk1_iigs_doc_mixer.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <map>
 #include <vector>
 
-#include "game_view_m11.h"
-#include "iigs_first_world_m11.h"
-#include "tk1_fuzz_view.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/tk1/iigs_first_world_m11.h"
+#include "fuzz/tk1_fuzz_view.h"
 
 namespace {
 

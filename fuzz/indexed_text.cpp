@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "indexed_draw_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 12) return 0;

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "automation_outputs_m11.h"
-#include "fuzz_file.h"
-#include "startup_intro_m12.h"
+#include "host/automation_outputs_m11.h"
+#include "fuzz/fuzz_file.h"
+#include "launcher/render/startup_intro_m12.h"
 
 static std::string s_file;
 

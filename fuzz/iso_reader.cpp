@@ -8,9 +8,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "asset_iso.h"
-#include "fmtowns_disc.h"
-#include "fuzz_file.h"
+#include "shared/media/containers/asset_iso.h"
+#include "shared/media/containers/fmtowns_disc.h"
+#include "fuzz/fuzz_file.h"
 
 static std::string s_image;
 static std::string s_out;

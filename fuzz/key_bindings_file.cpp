@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz_file.h"
-#include "key_bindings_m11.h"
+#include "fuzz/fuzz_file.h"
+#include "shared/settings/key_bindings_m11.h"
 
 static std::string s_home;
 static std::string s_file;

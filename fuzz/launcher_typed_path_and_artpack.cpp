@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "artpack_admission_m12.h"
-#include "fuzz_file.h"
-#include "fuzz_home.h"
-#include "launcher_dialogs_m12.h"
-#include "startup_menu_m12.h"
+#include "launcher/model/artpack_admission_m12.h"
+#include "fuzz/fuzz_file.h"
+#include "fuzz/fuzz_home.h"
+#include "launcher/model/launcher_dialogs_m12.h"
+#include "launcher/model/startup_menu_m12.h"
 
 static std::string s_pack;
 static std::unique_ptr<M12StartupMenu> s_menu;

@@ -6,8 +6,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "asset_lha.h"
-#include "fuzz_file.h"
+#include "shared/media/containers/asset_lha.h"
+#include "fuzz/fuzz_file.h"
 
 static std::string s_lha;
 static std::string s_out;

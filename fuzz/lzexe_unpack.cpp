@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "v1_lzexe.h"
+#include "shared/formats/v1_lzexe.h"
 
 volatile unsigned g_sink = 0;
 

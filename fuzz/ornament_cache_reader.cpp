@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_file.h"
-#include "game_view_m11.h"
-#include "ornament_cache_m11.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_fixture_dungeon.h"
+#include "fuzz/fuzz_file.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/tk1/ornament_cache_m11.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "fuzz/tk1_fixture_dungeon.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game_view_m11.h"
-#include "ornament_layout_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/tk1/ornament_layout_m11.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "phase_a_options_m11.h"
+#include "host/phase_a_options_m11.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_file.h"
-#include "game_cards_m12.h"
+#include "fuzz/fuzz_file.h"
+#include "launcher/render/game_cards_m12.h"
 
 static std::string s_file;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "gk_po.h"
+#include "shared/settings/gk_po.h"
 
 namespace {
 

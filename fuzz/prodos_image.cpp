@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_prodos.h"
+#include "shared/media/containers/asset_prodos.h"
 
 static int touch(const char *path, const uint8_t *bytes, size_t size, void *ctx) {
     size_t n = path ? std::strlen(path) : 0;

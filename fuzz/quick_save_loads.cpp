@@ -21,14 +21,14 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_file.h"
-#include "fuzz_home.h"
-#include "game_view_m11.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "quicksave_m11.h"
-#include "tk1_fuzz_view.h"
-#include "tk1_world_snapshot.h"
+#include "fuzz/fuzz_file.h"
+#include "fuzz/fuzz_home.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "gameview/quicksave_m11.h"
+#include "fuzz/tk1_fuzz_view.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "rqz_v1_boot_names.h"
-#include "rqz_v1_objects.h"
-#include "rqz_v1_runtime.h"
+#include "rqz/startup/rqz_v1_boot_names.h"
+#include "rqz/runtime/rqz_v1_objects.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 namespace {
 RqzV1Runtime *runtime() {

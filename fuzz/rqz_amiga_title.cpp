@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "rqz_v1_amiga_title.h"
+#include "rqz/media/rqz_v1_amiga_title.h"
 
 namespace {
 

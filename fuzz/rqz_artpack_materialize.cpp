@@ -15,10 +15,10 @@
 #include <cstring>
 #include <string>
 
-#include "fsp_paths.h"
-#include "fuzz_file.h"
-#include "fuzz_zip.h"
-#include "rqz_artpack_m11.h"
+#include "shared/core/fsp_paths.h"
+#include "fuzz/fuzz_file.h"
+#include "fuzz/fuzz_zip.h"
+#include "gameview/rqz/rqz_artpack_m11.h"
 
 namespace {
 

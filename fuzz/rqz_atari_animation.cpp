@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "rqz_atari_st_graphics_loader.h"
-#include "rqz_v1_atari_animation.h"
+#include "shared/formats/rqz_atari_st_graphics_loader.h"
+#include "rqz/media/rqz_v1_atari_animation.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rqz_v1_atari_disk_images.h"
+#include "rqz/media/rqz_v1_atari_disk_images.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     RqzV1MsaInfo info{};

@@ -12,11 +12,11 @@
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "rqz_v1_atari_save.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_runtime.h"
-#include "tk1_pc34_save_format.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/saves/rqz_v1_atari_save.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
 
 namespace {
 

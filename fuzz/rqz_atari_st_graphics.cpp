@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "rqz_atari_st_graphics_loader.h"
+#include "shared/formats/rqz_atari_st_graphics_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // The record holds the index tables: too large for the stack of a

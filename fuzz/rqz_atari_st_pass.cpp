@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "rqz_atari_st_pass_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_pass_m11.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "rqz_atari_view_plan.h"
+#include "rqz/view/rqz_atari_view_plan.h"
 
 namespace {
 

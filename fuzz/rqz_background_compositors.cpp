@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "rqz_v1_custom_background_compositor.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/view/rqz_v1_custom_background_compositor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 20) return 0;

@@ -13,12 +13,12 @@
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "rqz_v1_dsa_machine.h"
-#include "rqz_v1_dsa_program.h"
-#include "rqz_v1_dsa_state.h"
-#include "rqz_v1_rqzwin_dsa_runs.h"
-#include "rqz_v1_rqzwin_save.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/dsa/rqz_v1_dsa_machine.h"
+#include "rqz/dsa/rqz_v1_dsa_program.h"
+#include "rqz/dsa/rqz_v1_dsa_state.h"
+#include "rqz/runtime/rqz_v1_rqzwin_dsa_runs.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_squares.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "rqz_v1_fmtowns_anm_player.h"
+#include "rqz/media/rqz_v1_fmtowns_anm_player.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     RqzV1FmtownsAnmPlayer player;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "rqz_v1_fmtowns_cd.h"
+#include "rqz/media/rqz_v1_fmtowns_cd.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;

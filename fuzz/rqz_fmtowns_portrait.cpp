@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "rqz_v1_fmtowns_portrait.h"
+#include "shared/formats/rqz_v1_fmtowns_portrait.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     uint8_t pixels[RQZ_V1_FMTOWNS_PORTRAIT_PIXELS];

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "rqz_v1_fmtowns_utility.h"
+#include "rqz/media/rqz_v1_fmtowns_utility.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <memory>
 
-#include "gk_fnv.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_fmtowns_game.h"
-#include "rqz_v1_fmtowns_startup_state.h"
-#include "rqz_v1_runtime.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/media/rqz_v1_fmtowns_game.h"
+#include "rqz/media/rqz_v1_fmtowns_startup_state.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "rqz_v1_fmtowns_switch.h"
+#include "rqz/media/rqz_v1_fmtowns_switch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     RqzV1FmtownsSwitch sw;

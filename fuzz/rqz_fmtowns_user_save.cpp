@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz_file.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_fmtowns_game.h"
-#include "rqz_v1_fmtowns_startup_state.h"
-#include "rqz_v1_fmtowns_user_save.h"
+#include "fuzz/fuzz_file.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/media/rqz_v1_fmtowns_game.h"
+#include "rqz/media/rqz_v1_fmtowns_startup_state.h"
+#include "rqz/saves/rqz_v1_fmtowns_user_save.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const std::string path = fuzzfile::scratch_path("rqzgame", ".dat");

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "rqz_v1_fmtowns_utility.h"
+#include "rqz/media/rqz_v1_fmtowns_utility.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 4 || size > 0x100000) return 0;

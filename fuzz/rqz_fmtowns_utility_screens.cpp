@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "rqz_v1_fmtowns_utility.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/media/rqz_v1_fmtowns_utility.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "rqz_v1_viewport_teleports.h"
+#include "rqz/view/rqz_v1_viewport_teleports.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static RqzV1FrameManifest manifest;

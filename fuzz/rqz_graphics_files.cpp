@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "rqz_v1_graphics_files.h"
+#include "shared/formats/rqz_v1_graphics_files.h"
 
 namespace {
 

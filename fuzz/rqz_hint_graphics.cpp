@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rqz_hint_oracle_files.h"
+#include "rqz/media/rqz_hint_oracle_files.h"
 
 int32_t g_total = 0;
 volatile int32_t g_sink = 0;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_hint_oracle_files.h"
+#include "rqz/media/rqz_hint_oracle_files.h"
 
 int32_t g_total = 0;
 volatile int32_t g_sink = 0;

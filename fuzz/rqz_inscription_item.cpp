@@ -11,11 +11,11 @@
 #include <cstring>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "rqz_runtime_queries_m11.h"
-#include "rqz_view_drawers_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/rqz/rqz_runtime_queries_m11.h"
+#include "gameview/compositor/rqz/rqz_view_drawers_m11.h"
 
 namespace {
 

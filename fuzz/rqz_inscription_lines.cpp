@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rqz_inscription_m11.h"
+#include "gameview/compositor/rqz/rqz_inscription_m11.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 12) return 0;

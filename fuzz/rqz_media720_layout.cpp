@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "rqz_v1_inscriptions.h"
+#include "rqz/view/rqz_v1_inscriptions.h"
 
 // The readers' answers are folded into an unsigned sum: it runs over many
 // inputs, and a signed one would overflow in the target itself.

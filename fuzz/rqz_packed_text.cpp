@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "rqz_v1_inscriptions.h"
+#include "rqz/view/rqz_v1_inscriptions.h"
 
 int32_t g_total = 0;
 volatile int32_t g_sink = 0;

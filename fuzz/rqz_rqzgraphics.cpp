@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 
-#include "fuzz_file.h"
-#include "rqz_v1_rqzgraphics.h"
-#include "rqz_v1_rqzgraphics_plan.h"
-#include "rqz_v1_rqzgraphics_skins.h"
+#include "fuzz/fuzz_file.h"
+#include "rqz/media/rqz_v1_rqzgraphics.h"
+#include "rqz/media/rqz_v1_rqzgraphics_plan.h"
+#include "rqz/media/rqz_v1_rqzgraphics_skins.h"
 
 namespace {
 

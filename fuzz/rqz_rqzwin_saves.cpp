@@ -17,14 +17,14 @@
 #include <memory>
 #include <new>
 
-#include "rqz_v1_rqzwin_dsa_runs.h"
-#include "rqz_v1_rqzwin_dungeon_tail.h"
-#include "rqz_v1_rqzwin_export.h"
-#include "rqz_v1_rqzwin_expool_records.h"
-#include "rqz_v1_rqzwin_extended_state.h"
-#include "rqz_v1_rqzwin_save.h"
-#include "rqz_v1_rqzwin_save_loader_boundary.h"
-#include "rqz_v1_tick.h"
+#include "rqz/runtime/rqz_v1_rqzwin_dsa_runs.h"
+#include "rqz/saves/rqz_v1_rqzwin_dungeon_tail.h"
+#include "rqz/saves/rqz_v1_rqzwin_export.h"
+#include "rqz/runtime/rqz_v1_rqzwin_expool_records.h"
+#include "rqz/runtime/rqz_v1_rqzwin_extended_state.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
+#include "rqz/saves/rqz_v1_rqzwin_save_loader_boundary.h"
+#include "rqz/runtime/rqz_v1_tick.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_file.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_save.h"
-#include "rqz_v1_save_dispatch.h"
+#include "fuzz/fuzz_file.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/saves/rqz_v1_save.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rqz_atari_st_graphics_loader.h"
+#include "shared/formats/rqz_atari_st_graphics_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_file.h"
-#include "gk_bytes.h"
-#include "rqz_v1_startup_assets.h"
+#include "fuzz/fuzz_file.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/startup/rqz_v1_startup_assets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 5) return 0;

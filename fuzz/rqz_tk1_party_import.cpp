@@ -12,12 +12,12 @@
 #include <cstring>
 #include <memory>
 
-#include "fuzz_file.h"
-#include "rqz_v1_character.h"
-#include "rqz_v1_party_import.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_tk1_champion_blocks.h"
-#include "rqz_v1_util_flow.h"
+#include "fuzz/fuzz_file.h"
+#include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/saves/rqz_v1_party_import.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/saves/rqz_v1_tk1_champion_blocks.h"
+#include "rqz/utilities/rqz_v1_util_flow.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_file.h"
-#include "rqz_v1_audio_runtime.h"
+#include "fuzz/fuzz_file.h"
+#include "shared/audio/rqz_v1_audio_runtime.h"
 
 namespace {
 

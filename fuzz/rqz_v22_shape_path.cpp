@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "rqz_v22_manifest.h"
-#include "rqz_v22_shapes.h"
+#include "tk1v2/rqz_v22_manifest.h"
+#include "tk1v2/rqz_v22_shapes.h"
 
 namespace {
 

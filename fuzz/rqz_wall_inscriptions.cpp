@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_inscription_receipts.h"
-#include "rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/view/rqz_v1_inscription_receipts.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 namespace {
 RqzV1Runtime *runtime() {

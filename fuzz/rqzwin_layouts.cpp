@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "rqz_v1_rqzwin_graphics_signature_gate.h"
-#include "rqz_v1_rqzwin_layouts.h"
-#include "rqz_v1_rqzwin_planar.h"
+#include "rqz/startup/rqz_v1_rqzwin_graphics_signature_gate.h"
+#include "rqz/view/rqz_v1_rqzwin_layouts.h"
+#include "rqz/view/rqz_v1_rqzwin_planar.h"
 
 namespace {
 

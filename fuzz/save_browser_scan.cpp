@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "fuzz_file.h"
-#include "fuzz_home.h"
-#include "gk_bytes.h"
-#include "quick_resume_m12.h"
-#include "save_browser_m12.h"
+#include "fuzz/fuzz_file.h"
+#include "fuzz/fuzz_home.h"
+#include "shared/core/gk_bytes.h"
+#include "launcher/model/quick_resume_m12.h"
+#include "launcher/model/save_browser_m12.h"
 
 static const char *const k_names[] = {"TKGAME.DAT",        "glimmerak-tk1-save.sav", "glimmerak-tk1-tk1save.sav",
                                       "RQZGAME.DAT",       "WMSave01.dat",           "zorva_save_03.dat",

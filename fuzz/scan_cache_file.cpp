@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "asset_scan_cache.h"
+#include "shared/media/asset_scan_cache.h"
 
 static std::string s_file;
 static std::string s_home;

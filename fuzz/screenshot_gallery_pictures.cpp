@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "screenshot_gallery_m12.h"
-#include "screenshot_picture_m12.h"
+#include "launcher/model/screenshot_gallery_m12.h"
+#include "launcher/model/screenshot_picture_m12.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int32_t w = -1, h = -1;

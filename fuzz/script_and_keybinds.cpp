@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "key_bindings_m11.h"
-#include "script_input_m11.h"
+#include "shared/settings/key_bindings_m11.h"
+#include "host/script_input_m11.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string text(reinterpret_cast<const char *>(data), size);

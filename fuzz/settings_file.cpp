@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "config_m12.h"
-#include "fuzz_file.h"
-#include "fuzz_home.h"
+#include "shared/settings/config_m12.h"
+#include "fuzz/fuzz_file.h"
+#include "fuzz/fuzz_home.h"
 
 static std::string s_file;
 

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "cloud_sync_m12.h"
-#include "config_json_m12.h"
-#include "fuzz_file.h"
-#include "fuzz_home.h"
+#include "shared/settings/cloud_sync_m12.h"
+#include "shared/settings/config_json_m12.h"
+#include "fuzz/fuzz_file.h"
+#include "fuzz/fuzz_home.h"
 
 static std::string s_json;
 static std::string s_sync_manifest;

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "asset_7z.h"
-#include "asset_7z_archive.h"
-#include "fuzz_file.h"
+#include "shared/media/containers/asset_7z.h"
+#include "shared/media/containers/asset_7z_archive.h"
+#include "fuzz/fuzz_file.h"
 
 static std::string s_7z;
 

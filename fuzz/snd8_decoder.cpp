@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "v1_song.h"
+#include "shared/formats/v1_song.h"
 
 // Reading every sample makes the sanitizers check each one.
 volatile unsigned g_sink = 0;

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "startup_menu_locale_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
-#include "swsh_compat.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_md5.h"
+#include "tk1/startup/swsh_compat.h"
 
 volatile unsigned g_sink = 0;
 

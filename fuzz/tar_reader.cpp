@@ -7,8 +7,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include "asset_tar.h"
-#include "fuzz_file.h"
+#include "shared/media/containers/asset_tar.h"
+#include "fuzz/fuzz_file.h"
 
 static std::string s_tar;
 static std::string s_tgz;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "rqz_v1_fmtowns_anm.h"
-#include "tk1_img1.h"
-#include "tk1_title_sequence.h"
+#include "shared/formats/rqz_v1_fmtowns_anm.h"
+#include "shared/formats/tk1_img1.h"
+#include "tk1/startup/tk1_title_sequence.h"
 
 volatile unsigned g_sink = 0;
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tk1_champion.h"
-#include "tk1_mirror.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/rules/tk1_mirror.h"
 
 namespace {
 

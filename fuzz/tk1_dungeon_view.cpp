@@ -16,12 +16,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "dungeon_view_m11.h"
-#include "game_view_m11.h"
-#include "tk1_projectile.h"
-#include "tk1_fuzz_view.h"
-#include "view_schedule_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/compositor/dungeon_view_m11.h"
+#include "gameview/game_view_m11.h"
+#include "tk1/world/tk1_projectile.h"
+#include "fuzz/tk1_fuzz_view.h"
+#include "gameview/compositor/view_schedule_m11.h"
 
 namespace {
 

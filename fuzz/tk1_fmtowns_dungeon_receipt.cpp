@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_fmtowns_dungeon.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "shared/formats/tk1_fmtowns_dungeon.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "tk1_fixture_dungeon.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "fuzz/tk1_fixture_dungeon.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_construction.h"
 
 namespace fuzzview {
 

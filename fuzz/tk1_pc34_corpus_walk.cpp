@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "fuzz_file.h"
-#include "tk1_pc34_corpus_walk.h"
+#include "fuzz/fuzz_file.h"
+#include "tk1/saves/tk1_pc34_corpus_walk.h"
 
 namespace {
 

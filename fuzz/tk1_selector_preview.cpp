@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tk1_selector_preview.h"
+#include "tk1/startup/tk1_selector_preview.h"
 
 volatile unsigned g_sink = 0;
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "tk1_message_area.h"
-#include "tk1_message_log.h"
-#include "tk1_object_world.h"
-#include "tk1_scroll_text.h"
+#include "tk1/rules/tk1_message_area.h"
+#include "tk1/rules/tk1_message_log.h"
+#include "tk1/rules/tk1_object_world.h"
+#include "tk1/rules/tk1_scroll_text.h"
 
 namespace {
 

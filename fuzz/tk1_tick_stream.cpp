@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "fuzz_file.h"
-#include "tk1_fixture_dungeon.h"
-#include "tk1_tick.h"
-#include "tk1_tick_stream_driver.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
+#include "fuzz/fuzz_file.h"
+#include "fuzz/tk1_fixture_dungeon.h"
+#include "tk1/world/tk1_tick.h"
+#include "tk1/world/tk1_tick_stream_driver.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_construction.h"
 
 namespace {
 

@@ -19,16 +19,16 @@
 #include <memory>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "tk1_fuzz_view.h"
-#include "tk1_viewport_3d_draw.h"
-#include "view_background_m11.h"
-#include "view_blits_m11.h"
-#include "view_media009_m11.h"
-#include "view_sprites_m11.h"
-#include "view_wall_ornaments_m11.h"
-#include "view_walls_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "fuzz/tk1_fuzz_view.h"
+#include "tk1/view/tk1_viewport_3d_draw.h"
+#include "gameview/compositor/view_background_m11.h"
+#include "gameview/compositor/view_blits_m11.h"
+#include "gameview/compositor/view_media009_m11.h"
+#include "gameview/compositor/view_sprites_m11.h"
+#include "gameview/compositor/tk1/view_wall_ornaments_m11.h"
+#include "gameview/compositor/view_walls_m11.h"
 
 namespace {
 

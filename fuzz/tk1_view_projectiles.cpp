@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "dungeon_view_m11.h"
-#include "game_view_m11.h"
-#include "projectiles_m11.h"
-#include "tk1_fuzz_view.h"
-#include "tk1_projectile.h"
-#include "viewport_cell_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/compositor/dungeon_view_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/tk1/projectiles_m11.h"
+#include "fuzz/tk1_fuzz_view.h"
+#include "tk1/world/tk1_projectile.h"
+#include "gameview/viewport_cell_m11.h"
 
 namespace {
 

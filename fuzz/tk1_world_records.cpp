@@ -12,20 +12,20 @@
 #include <memory>
 #include <vector>
 
-#include "tk1_combat.h"
-#include "tk1_creature_ai.h"
-#include "tk1_lifecycle.h"
-#include "tk1_magic.h"
-#include "tk1_needs.h"
-#include "tk1_tick_records.h"
-#include "tk1_savegame_services.h"
-#include "tk1_timeline.h"
-#include "tk1_random.h"
-#include "tk1_projectile.h"
-#include "tk1_runtime_effects.h"
-#include "tk1_v1_event_queue.h"
-#include "tk1_world.h"
-#include "tk1_world_sensors.h"
+#include "tk1/rules/tk1_combat.h"
+#include "tk1/rules/tk1_creature_ai.h"
+#include "tk1/rules/tk1_lifecycle.h"
+#include "tk1/rules/tk1_magic.h"
+#include "tk1/rules/tk1_needs.h"
+#include "tk1/world/tk1_tick_records.h"
+#include "tk1/saves/tk1_savegame_services.h"
+#include "tk1/world/tk1_timeline.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/rules/tk1_runtime_effects.h"
+#include "tk1/world/tk1_v1_event_queue.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/rules/tk1_world_sensors.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <memory>
 #include <vector>
 
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_fixture_dungeon.h"
-#include "tk1_world.h"
-#include "tk1_world_snapshot.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "fuzz/tk1_fixture_dungeon.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
 

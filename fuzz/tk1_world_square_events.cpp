@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tk1_dungeon_things.h"
-#include "tk1_square_events.h"
-#include "tk1_thing_mover.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_square_events.h"
+#include "tk1/world/tk1_thing_mover.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_construction.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <cstring>
 #include <vector>
 
-#include "tk1_fixture_dungeon.h"
-#include "tk1_tick.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
-#include "tk1_world_snapshot.h"
+#include "fuzz/tk1_fixture_dungeon.h"
+#include "tk1/world/tk1_tick.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_construction.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
 

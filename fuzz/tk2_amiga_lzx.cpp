@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tk2_amiga_lzx.h"
+#include "shared/media/containers/tk2_amiga_lzx.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Tk2AmigaLzxParts parts{};

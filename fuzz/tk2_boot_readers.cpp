@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_amiga_adf.h"
-#include "tk2_v1_boot_discovery.h"
-#include "tk2_v1_boot_fmtowns.h"
-#include "tk2_v1_boot_music.h"
-#include "tk2_v1_music_map.h"
+#include "shared/media/containers/asset_amiga_adf.h"
+#include "tk2/startup/tk2_v1_boot_discovery.h"
+#include "tk2/startup/tk2_v1_boot_fmtowns.h"
+#include "tk2/startup/tk2_v1_boot_music.h"
+#include "tk2/sound/tk2_v1_music_map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Tk2P3Summary p3;

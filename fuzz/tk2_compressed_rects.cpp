@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_port_rects.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/unwired/tk2_port_rects.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2) return 0;

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz_bytes.h"
-#include "tk2_unwired_creature_decisions.h"
-#include "tk2_unwired_creature_sight.h"
+#include "fuzz/fuzz_bytes.h"
+#include "tk2/unwired/tk2_unwired_creature_decisions.h"
+#include "tk2/unwired/tk2_unwired_creature_sight.h"
 
 namespace {
 

@@ -16,19 +16,19 @@
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_v1_ai_source_owner.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_ccm.h"
-#include "tk2_v1_combat.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_creature_anim.h"
-#include "tk2_v1_creature_animation.h"
-#include "tk2_v1_drops.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_wmproject.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/runtime/tk2_v1_ai_source_owner.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/runtime/creatures/tk2_v1_ccm.h"
+#include "tk2/rules/tk2_v1_combat.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/runtime/tk2_v1_creature_anim.h"
+#include "tk2/view/tk2_v1_creature_animation.h"
+#include "tk2/rules/tk2_v1_drops.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/rules/tk2_v1_wmproject.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_dungeon_census.h"
-#include "tk2_v1_g1_map_evidence.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_dungeon_census.h"
+#include "tk2/data/tk2_v1_g1_map_evidence.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tk2_v1_arrange_dungeon.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_dungeon_ornaments.h"
-#include "tk2_v1_light_receipts.h"
-#include "tk2_v1_map_queries.h"
-#include "tk2_v1_record_pool.h"
+#include "tk2/data/tk2_v1_arrange_dungeon.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_dungeon_ornaments.h"
+#include "tk2/data/tk2_v1_light_receipts.h"
+#include "tk2/data/tk2_v1_map_queries.h"
+#include "tk2/data/tk2_v1_record_pool.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_dungeon_edits.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_dungeon_edits.h"
 
 namespace {
 

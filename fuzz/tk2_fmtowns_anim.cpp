@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tk2_v1_fmtowns_anim.h"
+#include "tk2/intro/tk2_v1_fmtowns_anim.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Tk2FmtownsAnimInfo info;

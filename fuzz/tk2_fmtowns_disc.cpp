@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "tk2_v1_fmtowns_disc.h"
+#include "tk2/data/tk2_v1_fmtowns_disc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static Tk2FmtownsDiscIndex index;

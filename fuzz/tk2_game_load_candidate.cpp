@@ -19,16 +19,16 @@
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_candidate_fixture.h"
-#include "tk2_unwired_candidate_due_timer.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_candidate_doors.h"
-#include "tk2_v1_candidate_mechanisms.h"
-#include "tk2_v1_candidate_timers.h"
-#include "tk2_v1_game_load_candidate.h"
-#include "tk2_v1_local_dyn.h"
-#include "tk2_unwired_candidate_due_timer.h"
+#include "shared/core/gk_bytes.h"
+#include "support/tk2_candidate_fixture.h"
+#include "tk2/unwired/tk2_unwired_candidate_due_timer.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/world/tk2_v1_candidate_doors.h"
+#include "tk2/world/tk2_v1_candidate_mechanisms.h"
+#include "tk2/world/tk2_v1_candidate_timers.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
+#include "tk2/world/tk2_v1_local_dyn.h"
+#include "tk2/unwired/tk2_unwired_candidate_due_timer.h"
 
 namespace {
 

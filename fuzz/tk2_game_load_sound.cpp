@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tk2_v1_game_load_sound.h"
+#include "tk2/data/tk2_v1_game_load_sound.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2) return 0;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2) return 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 3) return 0;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_query.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_image_metadata.h"
-#include "tk2_v1_rects.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_image_metadata.h"
+#include "tk2/rules/tk2_v1_rects.h"
 
 namespace {
 

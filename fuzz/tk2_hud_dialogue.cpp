@@ -14,16 +14,16 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_hud_graphics.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_dialogue.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_hud_passes.h"
-#include "tk2_v1_hud_plan.h"
-#include "tk2_v1_interface_tables.h"
-#include "tk2_v1_scene_plan.h"
-#include "tk2_v1_viewport.h"
+#include "support/tk2_hud_graphics.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/view/tk2_v1_dialogue.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/view/tk2_v1_hud_passes.h"
+#include "tk2/view/tk2_v1_hud_plan.h"
+#include "tk2/view/tk2_v1_interface_tables.h"
+#include "tk2/view/tk2_v1_scene_plan.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

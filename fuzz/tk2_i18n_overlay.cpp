@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tk2_v1_i18n.h"
+#include "tk2/runtime/tk2_v1_i18n.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_interface_action_table.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_scene_plan.h"
-#include "tk2_v1_wall_plan.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/view/tk2_v1_interface_action_table.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/view/tk2_v1_scene_plan.h"
+#include "tk2/view/tk2_v1_wall_plan.h"
 
 namespace {
 

@@ -14,16 +14,16 @@
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_item_types.h"
-#include "tk2_v1_item_weight.h"
-#include "tk2_v1_move_record.h"
-#include "tk2_v1_shop.h"
-#include "tk2_v1_square_walk.h"
-#include "tk2_v1_squares.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/rules/tk2_v1_item_types.h"
+#include "tk2/rules/tk2_v1_item_weight.h"
+#include "tk2/rules/tk2_v1_move_record.h"
+#include "tk2/rules/tk2_v1_shop.h"
+#include "tk2/runtime/tk2_v1_square_walk.h"
+#include "tk2/rules/tk2_v1_squares.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "tk2_mac_media.h"
-#include "tk2_mac_resource.h"
+#include "shared/media/containers/tk2_mac_media.h"
+#include "shared/media/containers/tk2_mac_resource.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "tk2_mac_media.h"
+#include "shared/media/containers/tk2_mac_media.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tk2_unwired_memory_pools.h"
-#include "tk2_unwired_picture_cache.h"
+#include "tk2/unwired/tk2_unwired_memory_pools.h"
+#include "tk2/unwired/tk2_unwired_picture_cache.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_missile_snapshot.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/view/tk2_v1_missile_snapshot.h"
 
 namespace {
 

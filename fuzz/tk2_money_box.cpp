@@ -13,12 +13,12 @@
 #include <cstring>
 #include <vector>
 
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_dungeon_edits.h"
-#include "tk2_v1_hand_records.h"
-#include "tk2_v1_moneybox.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_unwired_moneybox_exchange.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_dungeon_edits.h"
+#include "tk2/runtime/tk2_v1_hand_records.h"
+#include "tk2/runtime/tk2_v1_moneybox.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/unwired/tk2_unwired_moneybox_exchange.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "tk2_v1_music.h"
+#include "tk2/sound/tk2_v1_music.h"
 
 namespace {
 // No output is ever opened: every route refuses.

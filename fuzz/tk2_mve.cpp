@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_v1_mve.h"
+#include "tk2/intro/tk2_v1_mve.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Tk2MveSummary s;

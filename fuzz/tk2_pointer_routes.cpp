@@ -12,13 +12,13 @@
 #include <cstring>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_mac_inventory_slots.h"
-#include "tk2_v1_pointer_router.h"
-#include "tk2_v1_touchclick_zones.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/ui/tk2_v1_mac_inventory_slots.h"
+#include "tk2/ui/tk2_v1_pointer_router.h"
+#include "tk2/ui/tk2_v1_touchclick_zones.h"
 
 namespace {
 

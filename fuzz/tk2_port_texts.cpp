@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_port_text.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/unwired/tk2_port_text.h"
 
 namespace {
 

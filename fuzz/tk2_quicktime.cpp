@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "tk2_v1_mac_movie.h"
-#include "tk2_v1_quicktime.h"
+#include "tk2/startup/tk2_v1_mac_movie.h"
+#include "tk2/startup/tk2_v1_quicktime.h"
 
 namespace {
 

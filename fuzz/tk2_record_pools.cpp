@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_record_pool.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_record_pool.h"
 
 namespace {
 

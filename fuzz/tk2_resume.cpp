@@ -16,11 +16,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tk2_new_game_profile.h"
-#include "tk2_resumable_save.h"
-#include "tk2_v1_boot_new_game.h"
-#include "tk2_v1_boot_session.h"
-#include "tk2_v1_new_game_world.h"
+#include "support/tk2_new_game_profile.h"
+#include "support/tk2_resumable_save.h"
+#include "tk2/startup/tk2_v1_boot_new_game.h"
+#include "tk2/startup/tk2_v1_boot_session.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
 
 namespace {
 

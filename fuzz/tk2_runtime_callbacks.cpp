@@ -11,12 +11,12 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_runtime_creature_think.h"
-#include "tk2_runtime_missile_moves.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_runtime_record.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "tk2/runtime/creatures/tk2_runtime_creature_think.h"
+#include "tk2/runtime/tk2_runtime_missile_moves.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

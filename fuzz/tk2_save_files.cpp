@@ -22,16 +22,16 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tk2_suppress.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_game_load_candidate.h"
-#include "tk2_unwired_save_creatures.h"
-#include "tk2_v1_save_corpus.h"
-#include "tk2_v1_save_creatures.h"
-#include "tk2_v1_save_slots.h"
-#include "tk2_v1_session.h"
-#include "tk2_v1_wmsave_parse.h"
-#include "tk2_v1_wmsave_restore.h"
+#include "tk2/data/tk2_suppress.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
+#include "tk2/unwired/tk2_unwired_save_creatures.h"
+#include "tk2/saves/tk2_v1_save_corpus.h"
+#include "tk2/world/tk2_v1_save_creatures.h"
+#include "tk2/saves/tk2_v1_save_slots.h"
+#include "tk2/saves/tk2_v1_session.h"
+#include "tk2/saves/tk2_v1_wmsave_parse.h"
+#include "tk2/data/tk2_v1_wmsave_restore.h"
 
 namespace {
 

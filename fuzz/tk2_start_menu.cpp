@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_v1_startup_layouts.h"
-#include "tk2_v1_startup_menu.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/startup/tk2_v1_startup_layouts.h"
+#include "tk2/startup/tk2_v1_startup_menu.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tk2_runtime_frame_m11.h"
-#include "tk2_startup_m11.h"
+#include "gameview/compositor/tk2/tk2_runtime_frame_m11.h"
+#include "gameview/compositor/tk2/tk2_startup_m11.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 20) return 0;

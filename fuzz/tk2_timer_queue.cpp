@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tk2_timer_queue_driver.h"
+#include "fuzz/tk2_timer_queue_driver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string why = tk2_timer_queue_driver::run(data, size);

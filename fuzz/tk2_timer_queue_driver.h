@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tk2_v1_source_timer.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
 
 namespace tk2_timer_queue_driver {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game_view_m11.h"
-#include "tk2_title_animation_m11.h"
-#include "tk2_v1_boot_profile.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/tk2/tk2_title_animation_m11.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
 
 namespace {
 

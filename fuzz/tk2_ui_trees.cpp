@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz_bytes.h"
-#include "tk2_unwired_ui_trees.h"
+#include "fuzz/fuzz_bytes.h"
+#include "tk2/unwired/tk2_unwired_ui_trees.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_busy_objects.h"
-#include "tk2_v1_frame_render.h"
-#include "tk2_v1_viewport.h"
+#include "support/tk2_busy_objects.h"
+#include "tk2/view/tk2_v1_frame_render.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

@@ -14,16 +14,16 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_runtime_shop_currency.h"
-#include "tk2_v1_door_overlay.h"
-#include "tk2_v1_doors.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_runtime_ornament_plan.h"
-#include "tk2_v1_viewport.h"
-#include "tk2_v1_wall_ornaments.h"
-#include "tk2_v1_walls.h"
+#include "tk2/runtime/tk2_runtime_shop_currency.h"
+#include "tk2/view/tk2_v1_door_overlay.h"
+#include "tk2/view/tk2_v1_doors.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/runtime/tk2_v1_runtime_ornament_plan.h"
+#include "tk2/view/tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_wall_ornaments.h"
+#include "tk2/view/tk2_v1_walls.h"
 
 namespace {
 

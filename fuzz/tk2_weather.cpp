@@ -10,12 +10,12 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_v1_floor_ceiling.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_viewport.h"
-#include "tk2_v1_weather_gdat.h"
-#include "tk2_v1_weather_state.h"
-#include "tk2_weather_graphics.h"
+#include "tk2/view/tk2_v1_floor_ceiling.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/view/tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_weather_gdat.h"
+#include "tk2/runtime/tk2_v1_weather_state.h"
+#include "support/tk2_weather_graphics.h"
 
 namespace {
 

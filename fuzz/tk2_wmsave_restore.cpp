@@ -12,10 +12,10 @@
 #include <cstring>
 #include <memory>
 
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_wmsave_restore.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/data/tk2_v1_wmsave_restore.h"
 
 namespace {
 

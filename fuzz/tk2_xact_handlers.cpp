@@ -12,9 +12,9 @@
 
 #include <vector>
 
-#include "fuzz_bytes.h"
-#include "tk2_unwired_creature_classifiers.h"
-#include "tk2_unwired_creature_xacts.h"
+#include "fuzz/fuzz_bytes.h"
+#include "tk2/unwired/tk2_unwired_creature_classifiers.h"
+#include "tk2/unwired/tk2_unwired_creature_xacts.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_home.h"
-#include "touch_layout_m12.h"
+#include "fuzz/fuzz_home.h"
+#include "shared/settings/touch_layout_m12.h"
 
 static std::string s_file;
 

@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "rqz_v22_extract.h"
-#include "rqz_v22_famg.h"
-#include "rqz_v22_manifest.h"
-#include "tk1_v22_famg.h"
-#include "tk1_v22_manifest.h"
-#include "v22_json_m11.h"
+#include "shared/core/rqz_v22_extract.h"
+#include "tk1v2/rqz_v22_famg.h"
+#include "tk1v2/rqz_v22_manifest.h"
+#include "tk1v2/tk1_v22_famg.h"
+#include "tk1v2/tk1_v22_manifest.h"
+#include "tk1v2/v22_json_m11.h"
 
 namespace {
 

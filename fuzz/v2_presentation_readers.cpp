@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "tk1_v22_inplace.h"
-#include "tk1_v22_receipt.h"
-#include "tk1_v2_viewport.h"
+#include "tk1v2/tk1_v22_inplace.h"
+#include "tk1v2/tk1_v22_receipt.h"
+#include "tk1v2/tk1_v2_viewport.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "asset_catalogue_m12.h"
-#include "veskar_row_catalogue.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_track02.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "support/veskar_row_catalogue.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/formats/veskar_v1_track02.h"
 
 namespace vk = gktest::veskar;
 

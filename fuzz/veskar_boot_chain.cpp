@@ -12,11 +12,11 @@
 #include <cstring>
 #include <vector>
 
-#include "veskar_row_catalogue.h"
-#include "veskar_v1_stage2_handoff.h"
-#include "veskar_v1_track02_initial_level.h"
-#include "veskar_v1_track02_route_receipts.h"
-#include "veskar_v1_track02_semantic.h"
+#include "support/veskar_row_catalogue.h"
+#include "veskar/trace/veskar_v1_stage2_handoff.h"
+#include "veskar/formats/veskar_v1_track02_initial_level.h"
+#include "veskar/formats/veskar_v1_track02_route_receipts.h"
+#include "veskar/formats/veskar_v1_track02_semantic.h"
 
 namespace vk = gktest::veskar;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "veskar_v1_capture_manifest.h"
+#include "veskar/startup/veskar_v1_capture_manifest.h"
 
 namespace {
 

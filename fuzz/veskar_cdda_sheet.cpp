@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "veskar_track02_media.h"
-#include "veskar_v1_cdda.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/runtime/veskar_v1_cdda.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "veskar_capture_run.h"
-#include "veskar_disc_builder.h"
-#include "veskar_row_catalogue.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_initial_level_handoff.h"
+#include "support/veskar_capture_run.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_row_catalogue.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_initial_level_handoff.h"
 
 using gktest::veskar::all_zero;
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "glimmerak_veskar_media.h"
+#include "shared/media/admission/glimmerak_veskar_media.h"
 
 namespace {
 

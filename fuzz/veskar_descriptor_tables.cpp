@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "veskar_v1_track02.h"
+#include "veskar/formats/veskar_v1_track02.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 4) return 0;

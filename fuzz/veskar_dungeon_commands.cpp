@@ -10,10 +10,10 @@
 #include <memory>
 #include <set>
 
-#include "veskar_v1_mechanics.h"
-#include "veskar_v1_track02_full_load.h"
-#include "veskar_v1_world_tick.h"
-#include "veskar_v1_world_track02_dungeon.h"
+#include "veskar/rules/veskar_v1_mechanics.h"
+#include "veskar/formats/veskar_v1_track02_full_load.h"
+#include "veskar/world/veskar_v1_world_tick.h"
+#include "veskar/world/veskar_v1_world_track02_dungeon.h"
 
 namespace {
 

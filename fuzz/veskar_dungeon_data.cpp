@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "veskar_v1_track02_actuators.h"
-#include "veskar_v1_track02_dungeon.h"
-#include "veskar_v1_track02_items.h"
+#include "veskar/formats/veskar_v1_track02_actuators.h"
+#include "veskar/formats/veskar_v1_track02_dungeon.h"
+#include "veskar/formats/veskar_v1_track02_items.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 3) return 0;

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "veskar_disc_builder.h"
-#include "veskar_row_catalogue.h"
-#include "veskar_e009_run.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_e009_chain.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_row_catalogue.h"
+#include "support/veskar_e009_run.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_e009_chain.h"
 
 using gktest::veskar::all_zero;
 

@@ -11,13 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "asset_md5_m12.h"
-#include "fuzz_file.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_capture_run.h"
-#include "veskar_disc_builder.h"
-#include "veskar_v1_capture_manifest.h"
-#include "veskar_v1_launch.h"
+#include "shared/media/asset_md5_m12.h"
+#include "fuzz/fuzz_file.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_capture_run.h"
+#include "support/veskar_disc_builder.h"
+#include "veskar/startup/veskar_v1_capture_manifest.h"
+#include "veskar/startup/veskar_v1_launch.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <cstring>
 #include <string>
 
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_evidence_run.h"
-#include "veskar_track02_media.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_evidence_run.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "veskar_disc_builder.h"
-#include "veskar_row_catalogue.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_dynamic_cd_read.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_row_catalogue.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_dynamic_cd_read.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const gktest::veskar::UsImage &image = gktest::veskar::fuzz_us_image();

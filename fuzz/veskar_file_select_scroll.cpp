@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "veskar_capture_run.h"
-#include "veskar_file_select_scroll_run.h"
-#include "veskar_row_catalogue.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_file_select.h"
+#include "support/veskar_capture_run.h"
+#include "support/veskar_file_select_scroll_run.h"
+#include "support/veskar_row_catalogue.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_file_select.h"
 
 namespace {
 

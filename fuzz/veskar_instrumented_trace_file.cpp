@@ -15,12 +15,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "asset_md5_m12.h"
-#include "fuzz_file.h"
-#include "veskar_campaign_media.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_capture_artifact.h"
-#include "veskar_v1_mednafen_trace.h"
+#include "shared/media/asset_md5_m12.h"
+#include "fuzz/fuzz_file.h"
+#include "shared/media/veskar_campaign_media.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_capture_artifact.h"
+#include "veskar/trace/veskar_v1_mednafen_trace.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "gk_fnv.h"
-#include "veskar_v1_loader_intake.h"
+#include "shared/core/gk_fnv.h"
+#include "veskar/trace/veskar_v1_loader_intake.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "veskar_track02_media.h"
-#include "veskar_v1_dynamic_cd_read.h"
-#include "veskar_v1_irq2_preflight.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_dynamic_cd_read.h"
+#include "veskar/trace/veskar_v1_irq2_preflight.h"
 
 namespace {
 

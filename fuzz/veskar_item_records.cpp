@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "veskar_v1_track02_items.h"
+#include "veskar/formats/veskar_v1_track02_items.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;

@@ -10,12 +10,12 @@
 #include <cstring>
 #include <string>
 
-#include "veskar_capture_run.h"
-#include "veskar_disc_builder.h"
-#include "veskar_row_catalogue.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_later_e009.h"
-#include "veskar_v1_trace_grammar.h"
+#include "support/veskar_capture_run.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_row_catalogue.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_later_e009.h"
+#include "veskar/trace/veskar_v1_trace_grammar.h"
 
 using gktest::veskar::all_zero;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "veskar_v1_level_blocks.h"
+#include "veskar/formats/veskar_v1_level_blocks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2) return 0;

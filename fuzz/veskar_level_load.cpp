@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "veskar_v1_level_load.h"
+#include "veskar/world/veskar_v1_level_load.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static VeskarV1LevelState state;

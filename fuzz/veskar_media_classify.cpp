@@ -15,8 +15,8 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz_file.h"
-#include "glimmerak_veskar_media.h"
+#include "fuzz/fuzz_file.h"
+#include "shared/media/admission/glimmerak_veskar_media.h"
 
 static std::string s_dir;
 static const char *const k_names[] = {"disc.cue", "track02.iso", "track02.bin", "disc.zip", "audio.ogg"};

@@ -15,13 +15,13 @@
 #include <memory>
 #include <string>
 
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_dungeons.h"
-#include "veskar_evidence_run.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_runtime_publish.h"
-#include "veskar_v1_track02_full_load.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_dungeons.h"
+#include "support/veskar_evidence_run.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_runtime_publish.h"
+#include "veskar/formats/veskar_v1_track02_full_load.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "veskar_v1_track02_ipl.h"
+#include "veskar/formats/veskar_v1_track02_ipl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static VeskarV1Track02ObjectSource source;

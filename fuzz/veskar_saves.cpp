@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz_file.h"
-#include "veskar_v1_pce_bram.h"
-#include "veskar_v1_save_resume.h"
-#include "veskar_v1_srm.h"
+#include "fuzz/fuzz_file.h"
+#include "veskar/saves/veskar_v1_pce_bram.h"
+#include "veskar/saves/veskar_v1_save_resume.h"
+#include "veskar/saves/veskar_v1_srm.h"
 
 namespace {
 

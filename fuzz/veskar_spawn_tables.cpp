@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "veskar_track02_spawn.h"
+#include "veskar/veskar_track02_spawn.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;

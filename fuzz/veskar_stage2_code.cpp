@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "veskar_disc_builder.h"
-#include "veskar_disc_loader.h"
-#include "veskar_row_catalogue.h"
-#include "veskar_v1_code_catalogs.h"
-#include "veskar_v1_stage2_code.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_loader.h"
+#include "support/veskar_row_catalogue.h"
+#include "veskar/trace/veskar_v1_code_catalogs.h"
+#include "veskar/trace/veskar_v1_stage2_code.h"
 
 namespace vk = gktest::veskar;
 

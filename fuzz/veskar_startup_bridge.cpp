@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "veskar_v1_boot_startup_host_render.h"
+#include "veskar/startup/veskar_v1_boot_startup_host_render.h"
 
 namespace {
 

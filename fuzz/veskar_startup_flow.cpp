@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "veskar_v1_dungeon_progression.h"
-#include "veskar_v1_startup_flow.h"
-#include "veskar_v1_startup_layout.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
+#include "veskar/startup/veskar_v1_startup_flow.h"
+#include "veskar/startup/veskar_v1_startup_layout.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "veskar_v1_startup_media.h"
+#include "veskar/formats/veskar_v1_startup_media.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     uint8_t pixels[64];

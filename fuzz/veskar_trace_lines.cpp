@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "veskar_v1_trace_grammar.h"
+#include "veskar/trace/veskar_v1_trace_grammar.h"
 
 namespace {
 

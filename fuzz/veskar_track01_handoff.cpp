@@ -11,11 +11,11 @@
 #include <cstring>
 #include <string>
 
-#include "deps_sha256.h"
-#include "fuzz_file.h"
-#include "fuzz_zip.h"
-#include "game_view_m11.h"
-#include "veskar_track01_m11.h"
+#include "deps/deps_sha256.h"
+#include "fuzz/fuzz_file.h"
+#include "fuzz/fuzz_zip.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/veskar/veskar_track01_m11.h"
 
 namespace {
 

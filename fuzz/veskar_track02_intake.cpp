@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz_file.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_track02.h"
+#include "fuzz/fuzz_file.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/formats/veskar_v1_track02.h"
 
 namespace {
 

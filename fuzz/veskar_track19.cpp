@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "veskar_v1_track19.h"
+#include "veskar/formats/veskar_v1_track19.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;

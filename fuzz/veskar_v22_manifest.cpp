@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "veskar_v22_manifest.h"
+#include "veskar/view/veskar_v22_manifest.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_file.h"
-#include "veskar_v1_vdc_io_trace.h"
+#include "fuzz/fuzz_file.h"
+#include "veskar/view/veskar_v1_vdc_io_trace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const std::string trace_path = fuzzfile::scratch_path("veskar-vdc-io", ".txt");

@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "veskar_v1_file_select.h"
-#include "veskar_v1_vdc_state.h"
+#include "veskar/trace/veskar_v1_file_select.h"
+#include "veskar/view/veskar_v1_vdc_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     VeskarV1VdcState s;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_file.h"
-#include "veskar_v1_vktr.h"
+#include "fuzz/fuzz_file.h"
+#include "veskar/view/veskar_v1_vktr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const std::string path = fuzzfile::scratch_path("veskar-vktr", ".vktr");

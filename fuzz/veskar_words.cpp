@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "veskar_v1_campaign_mask.h"
-#include "veskar_v1_track02_words.h"
+#include "veskar/formats/veskar_v1_campaign_mask.h"
+#include "veskar/formats/veskar_v1_track02_words.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static auto table = std::make_unique<VeskarV1Track02TextTable>();

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "veskar_v1_world_snapshot.h"
+#include "veskar/world/veskar_v1_world_snapshot.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "asset_vpath.h"
+#include "shared/media/asset_vpath.h"
 
 static void put_le16(std::string &s, uint16_t v) {
     s.push_back((char)v);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tk1_inscriptions.h"
+#include "tk1/view/tk1_inscriptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2) return 0;

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "audio_sfx_m11.h"
-#include "audio_wav_m11.h"
-#include "fuzz_file.h"
+#include "shared/audio/audio_sfx_m11.h"
+#include "shared/audio/audio_wav_m11.h"
+#include "fuzz/fuzz_file.h"
 
 static std::string s_wav;
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "audio_sfx_m11.h"
-#include "audio_wav_m11.h"
+#include "shared/audio/audio_sfx_m11.h"
+#include "shared/audio/audio_wav_m11.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     M11SoundBuffer buffer{};

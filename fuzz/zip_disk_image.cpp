@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "asset_vpath.h"
-#include "asset_zip_disk.h"
-#include "fuzz_file.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/media/containers/asset_zip_disk.h"
+#include "fuzz/fuzz_file.h"
 
 static std::string s_zip;
 static std::string s_out;

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "asset_zip.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/media/containers/asset_zip.h"
 
 static int s_fd = -1;
 static char s_path[64];

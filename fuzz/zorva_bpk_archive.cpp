@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "zorva_bpk.h"
-#include "zorva_bpk_evidence.h"
-#include "zorva_prs3.h"
+#include "shared/media/containers/zorva_bpk.h"
+#include "shared/media/containers/zorva_bpk_evidence.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

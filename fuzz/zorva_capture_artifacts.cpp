@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_capture_artifacts.h"
-#include "zorva_capture_requirements.h"
-#include "zorva_edition.h"
-#include "zorva_engine_init.h"
-#include "zorva_face_adjacency.h"
-#include "zorva_level_load.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_capture_artifacts.h"
+#include "zorva/tools/zorva_capture_requirements.h"
+#include "support/zorva_edition.h"
+#include "zorva/world/zorva_engine_init.h"
+#include "zorva/world/zorva_face_adjacency.h"
+#include "zorva/world/zorva_level_load.h"
 
 namespace {
 

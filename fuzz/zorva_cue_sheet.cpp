@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "fuzz_file.h"
-#include "fuzz_zip.h"
-#include "zorva_iso.h"
+#include "fuzz/fuzz_file.h"
+#include "fuzz/fuzz_zip.h"
+#include "shared/media/containers/zorva_iso.h"
 
 namespace {
 

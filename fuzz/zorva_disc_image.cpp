@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "fuzz_file.h"
+#include "fuzz/fuzz_file.h"
 
-#include "zorva_iso.h"
+#include "shared/media/containers/zorva_iso.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "fuzz_file.h"
+#include "fuzz/fuzz_file.h"
 
-#include "zorva_file_access.h"
+#include "zorva/world/zorva_file_access.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "zorva_audio_assets.h"
+#include "zorva/formats/zorva_audio_assets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ZorvaV1AudioDriverReceipt r;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "zorva_fonts.h"
+#include "zorva/formats/zorva_fonts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (uint32_t n = 0; n < 3; ++n) {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "zorva_item_ibs.h"
+#include "zorva/formats/zorva_item_ibs.h"
 
 namespace {
 

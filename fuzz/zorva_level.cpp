@@ -7,11 +7,11 @@
 
 #include <memory>
 
-#include "zorva_dgn.h"
-#include "zorva_face_gates.h"
-#include "zorva_level.h"
-#include "zorva_meshes.h"
-#include "zorva_render_plan.h"
+#include "zorva/formats/zorva_dgn.h"
+#include "zorva/formats/zorva_face_gates.h"
+#include "zorva/formats/zorva_level.h"
+#include "zorva/formats/zorva_meshes.h"
+#include "zorva/formats/zorva_render_plan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ZorvaDgnStructure1Layout l;

@@ -15,17 +15,17 @@
 #include <cstring>
 #include <string>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
-#include "zorva_engine_init.h"
-#include "zorva_level_load.h"
-#include "zorva_script.h"
-#include "zorva_startup_assets.h"
-#include "zorva_structure1_scenes.h"
-#include "zorva_structure2.h"
-#include "zorva_structure3_faces.h"
-#include "zorva_structure3_route.h"
-#include "zorva_viewport.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_md5.h"
+#include "zorva/world/zorva_engine_init.h"
+#include "zorva/world/zorva_level_load.h"
+#include "zorva/rules/zorva_script.h"
+#include "zorva/world/zorva_startup_assets.h"
+#include "zorva/world/zorva_structure1_scenes.h"
+#include "zorva/world/zorva_structure2.h"
+#include "zorva/world/zorva_structure3_faces.h"
+#include "zorva/world/zorva_structure3_route.h"
+#include "zorva/view/zorva_viewport.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "zorva_capture_artifacts.h"
-#include "zorva_owner_material.h"
+#include "support/zorva_capture_artifacts.h"
+#include "zorva/tools/zorva_owner_material.h"
 
 namespace {
 

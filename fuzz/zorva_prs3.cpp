@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "zorva_prs3.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ZorvaPrs3Header h;

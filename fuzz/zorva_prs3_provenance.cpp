@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_prs3_capture.h"
-#include "zorva_prs3_capture_files.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_prs3_capture.h"
+#include "zorva/tools/zorva_prs3_capture_files.h"
 
 namespace {
 

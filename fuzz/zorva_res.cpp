@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "zorva_prs3.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

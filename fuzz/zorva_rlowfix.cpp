@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "zorva_rlowfix.h"
+#include "zorva/formats/zorva_rlowfix.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (uint32_t at = 0; at < 16 && at <= size; ++at) {

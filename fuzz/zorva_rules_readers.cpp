@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "zorva_champions.h"
-#include "zorva_creatures.h"
-#include "zorva_game.h"
+#include "zorva/rules/zorva_champions.h"
+#include "zorva/rules/zorva_creatures.h"
+#include "zorva/rules/zorva_game.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "zorva_saturn_capture.h"
+#include "zorva/tools/zorva_saturn_capture.h"
 
 namespace {
 

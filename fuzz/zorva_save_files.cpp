@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "fuzz_file.h"
-#include "zorva_champions.h"
-#include "zorva_light.h"
-#include "zorva_save.h"
-#include "zorva_script.h"
-#include "zorva_world.h"
+#include "fuzz/fuzz_file.h"
+#include "zorva/rules/zorva_champions.h"
+#include "zorva/rules/zorva_light.h"
+#include "zorva/saves/zorva_save.h"
+#include "zorva/rules/zorva_script.h"
+#include "zorva/world/zorva_world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const std::string path = fuzzfile::scratch_path("zorva_save", ".dat");

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "zorva_smap.h"
+#include "zorva/formats/zorva_smap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static std::vector<uint32_t> pixels(ZORVA_SMAP_PIXELS);

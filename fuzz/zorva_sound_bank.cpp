@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "zorva_sound.h"
+#include "zorva/formats/zorva_sound.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2) return 0;

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "zorva_direct_identity.h"
-#include "zorva_tk_bin_checks.h"
+#include "zorva/tools/zorva_direct_identity.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint64_t digest = zorva_v1_tools_fnv1a64(data, size);

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <memory>
 
-#include "zorva_champions.h"
-#include "zorva_startup_presentation.h"
-#include "zorva_startup_screens.h"
+#include "zorva/rules/zorva_champions.h"
+#include "zorva/startup/zorva_startup_presentation.h"
+#include "zorva/startup/zorva_startup_screens.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "zorva_structure3_capture.h"
+#include "zorva/tools/zorva_structure3_capture.h"
 
 namespace {
 

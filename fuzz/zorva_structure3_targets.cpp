@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "zorva_level.h"
-#include "zorva_structure3_targets.h"
+#include "zorva/formats/zorva_level.h"
+#include "zorva/tools/zorva_structure3_targets.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "zorva_framebuffer.h"
-#include "zorva_prs3.h"
-#include "zorva_retail_menu.h"
-#include "zorva_title.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "zorva/view/zorva_framebuffer.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/startup/zorva_retail_menu.h"
+#include "zorva/startup/zorva_title.h"
 
 namespace {
 

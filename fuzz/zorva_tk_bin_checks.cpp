@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../tests/support/zorva_bpk_builder.h"
-#include "../tests/support/zorva_tk_bin_program_code.h"
-#include "zorva_tk_bin_checks.h"
+#include "support/zorva_bpk_builder.h"
+#include "support/zorva_tk_bin_program_code.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "zorva_tkdf.h"
+#include "zorva/formats/zorva_tkdf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ZorvaTkdfModel model;

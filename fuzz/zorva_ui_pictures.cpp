@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "zorva_ui.h"
+#include "zorva/formats/zorva_ui.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     auto ui = std::make_unique<ZorvaUiManager>();

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "zorva_vdp1.h"
+#include "zorva/formats/zorva_vdp1.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < ZORVA_VDP1_COMMAND_SIZE) return 0;

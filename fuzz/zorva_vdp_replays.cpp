@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "zorva_runtime_capture.h"
-#include "zorva_title_replays.h"
-#include "zorva_vdp2_replay.h"
+#include "support/zorva_runtime_capture.h"
+#include "zorva/tools/zorva_title_replays.h"
+#include "zorva/tools/zorva_vdp2_replay.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "session_dialog_layout_m11.h"
+#include "gameview/session_dialog_layout_m11.h"
 
 struct M11GameView;
 

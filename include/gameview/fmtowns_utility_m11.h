@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_fmtowns_utility.h"
+#include "rqz/media/rqz_v1_fmtowns_utility.h"
 
 struct M11GameView;
 

@@ -17,9 +17,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game_view_m11.h"
-#include "launcher_runtime_options_m11.h"
-#include "veskar_track02_trace.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/launcher_runtime_options_m11.h"
+#include "veskar/veskar_track02_trace.h"
 
 // Title D's trace receipts a launch carries, each null when absent.
 struct M11VeskarLaunchReceipts {

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game_view_m11.h"
+#include "gameview/game_view_m11.h"
 
 struct M11ViewportCell;
 struct Tk1DungeonThings;

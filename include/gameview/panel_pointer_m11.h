@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_mouse_routes.h"
+#include "tk1/view/tk1_mouse_routes.h"
 
 struct M11GameView;
 

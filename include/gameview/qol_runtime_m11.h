@@ -11,9 +11,9 @@
 #pragma once
 #include <cstdint>
 
-#include "config_m12.h"
-#include "game_view_m11.h"
-#include "tk1_dungeon_header.h"
+#include "shared/settings/config_m12.h"
+#include "gameview/game_view_m11.h"
+#include "shared/formats/tk1_dungeon_header.h"
 
 enum : int32_t {
     M11_QOL_MINIMAP_TOP_RIGHT = 0,

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_melee.h"
+#include "tk1/rules/tk1_melee.h"
 
 struct M11GameView;
 

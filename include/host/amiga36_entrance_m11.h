@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game_view_m11.h"
-#include "startup_menu_m12.h"
-#include "tk1_amiga36_entrance.h"
+#include "gameview/game_view_m11.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "tk1/startup/tk1_amiga36_entrance.h"
 
 // The receipt with the corridor it was checked against.
 struct M11Tk1Amiga36Entrance {

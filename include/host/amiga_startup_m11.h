@@ -8,11 +8,11 @@
 #pragma once
 #include <cstdint>
 
-#include "entrance_transition_m11.h"
-#include "game_view_m11.h"
-#include "startup_menu_m12.h"
-#include "tk1_amiga_entrance.h"
-#include "tk1_amiga_title.h"
+#include "host/entrance_transition_m11.h"
+#include "gameview/game_view_m11.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "tk1/startup/tk1_amiga_entrance.h"
+#include "tk1/startup/tk1_amiga_title.h"
 
 // The selected title A version when it is one of the Amiga floppy editions
 // whose title and entrance the host plays ("amiga20-en", "amiga20-fr",

@@ -32,8 +32,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game_view_m11.h"
-#include "startup_menu_m12.h"
+#include "gameview/game_view_m11.h"
+#include "launcher/model/startup_menu_m12.h"
 
 #define M11_RUNTIME_PROBE_SCHEMA "glimmerak_m11_autotest_runtime_probe.v1"
 

@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "game_view_m11.h"
-#include "phase_a_options_m11.h"
-#include "startup_menu_m12.h"
+#include "gameview/game_view_m11.h"
+#include "host/phase_a_options_m11.h"
+#include "launcher/model/startup_menu_m12.h"
 
 enum : int32_t {
     M11_BOOT_PROBE_PASS = 0,

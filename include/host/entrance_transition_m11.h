@@ -8,13 +8,13 @@
 #pragma once
 #include <cstdint>
 
-#include "amiga36_entrance_m11.h"
-#include "audio_m11.h"
-#include "fmtowns_entrance_m11.h"
-#include "game_view_m11.h"
-#include "startup_menu_m12.h"
-#include "tk1_entrance.h"
-#include "tk1_intro_media.h"
+#include "host/amiga36_entrance_m11.h"
+#include "shared/audio/audio_m11.h"
+#include "gameview/tk1/fmtowns_entrance_m11.h"
+#include "gameview/game_view_m11.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "tk1/startup/tk1_entrance.h"
+#include "tk1/startup/tk1_intro_media.h"
 
 // Called by the intro waits while the entrance shows: (user data, stage,
 // elapsed intro ms, audio state).

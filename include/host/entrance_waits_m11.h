@@ -7,9 +7,9 @@
 #pragma once
 #include <cstdint>
 
-#include "game_view_m11.h"
-#include "platform_events.h"
-#include "tk1_intro_media.h"
+#include "gameview/game_view_m11.h"
+#include "platform/platform_events.h"
+#include "tk1/startup/tk1_intro_media.h"
 
 // The launch path the player chose: 1 enter, 2 resume, 3 credits, -1 quit
 // or interrupted. A timeout below 2 becomes 1 in a headless run, which

@@ -17,11 +17,11 @@
 #pragma once
 #include <cstdint>
 
-#include "game_view_m11.h"
-#include "gamepad_map_m12.h"
-#include "platform_events.h"
-#include "qol_runtime_m11.h"
-#include "startup_menu_m12.h"
+#include "gameview/game_view_m11.h"
+#include "shared/settings/gamepad_map_m12.h"
+#include "platform/platform_events.h"
+#include "gameview/qol_runtime_m11.h"
+#include "launcher/model/startup_menu_m12.h"
 
 typedef uint32_t M11MenuInput;
 

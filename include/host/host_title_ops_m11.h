@@ -11,8 +11,8 @@
 #pragma once
 #include <cstdint>
 
-#include "event_pump_m11.h"
-#include "game_view_m11.h"
+#include "host/event_pump_m11.h"
+#include "gameview/game_view_m11.h"
 
 // Title A's step pace in milliseconds (ten 20 ms vertical blanks), the
 // repeat of a held movement key for titles that set no pace of their own.

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "game_view_m11.h"
-#include "startup_menu_m12.h"
+#include "gameview/game_view_m11.h"
+#include "launcher/model/startup_menu_m12.h"
 
 // The screen's 256 colours (4-bit components) from the edition's program
 // tables: the interface colours for entries 0-15 and the brightest

@@ -10,10 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "asset_status_m12.h"
-#include "startup_menu_m12.h"
+#include "shared/media/asset_status_m12.h"
+#include "launcher/model/startup_menu_m12.h"
 // The name comparison the finders use (veskar_v1_track02_media_ieq).
-#include "veskar_track02_media.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 enum : uint32_t {
     V1_INTRO_MAX_FILE = 8u << 20,  // candidates above this are not examined

@@ -33,10 +33,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "asset_status_m12.h"
-#include "audio_m11.h"
-#include "game_view_m11.h"
-#include "startup_menu_m12.h"
+#include "shared/media/asset_status_m12.h"
+#include "shared/audio/audio_m11.h"
+#include "gameview/game_view_m11.h"
+#include "launcher/model/startup_menu_m12.h"
 
 // Host intro state, shared with the intro players. The first four are
 // saved and restored around every launch.

@@ -10,12 +10,12 @@
 #pragma once
 #include <cstdint>
 
-#include "debug_trace_m11.h"
-#include "game_view_m11.h"
-#include "gamepad_map_m12.h"
-#include "presentation_modes_m11.h"
-#include "startup_menu_m12.h"
-#include "tk1_input_queue.h"
+#include "host/debug_trace_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/settings/gamepad_map_m12.h"
+#include "shared/video/presentation_modes_m11.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "tk1/world/tk1_input_queue.h"
 
 enum : int32_t {
     M11_LAUNCHER_INDEXED_WIDTH = 480,

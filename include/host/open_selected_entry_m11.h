@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "game_view_m11.h"
-#include "startup_menu_m12.h"
+#include "gameview/game_view_m11.h"
+#include "launcher/model/startup_menu_m12.h"
 
 // The run's --verbose switch, which a launch passes on (READY lines).
 extern int32_t g_m11_launch_verbose;

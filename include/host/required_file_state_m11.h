@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "asset_status_m12.h"
+#include "shared/media/asset_status_m12.h"
 
 enum M11RequiredFileState {
     M11_REQUIRED_FILE_MISSING = 0,  // no file of the name in the folder (or its title's subfolder)

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "glimmerak_retroachievements.h"
-#include "phase_a_options_m11.h"
-#include "startup_menu_m12.h"
+#include "shared/settings/glimmerak_retroachievements.h"
+#include "host/phase_a_options_m11.h"
+#include "launcher/model/startup_menu_m12.h"
 
 // Initialises the runtime; when --retroachievements or the launcher's
 // setting enables the client, applies a config built as follows and, with

@@ -6,9 +6,9 @@
 #pragma once
 #include <cstdint>
 
-#include "asset_status_m12.h"
-#include "phase_a_options_m11.h"
-#include "startup_menu_m12.h"
+#include "shared/media/asset_status_m12.h"
+#include "host/phase_a_options_m11.h"
+#include "launcher/model/startup_menu_m12.h"
 
 // Results of M11_PhaseA_Run besides the renderer's start-up errors, which
 // are passed through unchanged.

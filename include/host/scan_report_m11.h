@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "asset_status_m12.h"
-#include "phase_a_options_m11.h"
+#include "shared/media/asset_status_m12.h"
+#include "host/phase_a_options_m11.h"
 
 // Prints the report for the options' data folder (NULL: the default search
 // roots) in the options' verbose mode. Returns the last print result; the

@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "asset_status_m12.h"
-#include "startup_menu_m12.h"
+#include "shared/media/asset_status_m12.h"
+#include "launcher/model/startup_menu_m12.h"
 
 enum : int32_t {
     M11_INTRO_WIDTH = 480,

@@ -9,9 +9,9 @@
 #pragma once
 #include <cstdint>
 
-#include "asset_status_m12.h"
-#include "startup_menu_m12.h"
-#include "tk1_intro_media_receipt.h"
+#include "shared/media/asset_status_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "tk1/startup/tk1_intro_media_receipt.h"
 
 // 1 when the swoosh played to its end, was skipped (skip != 0) or is not
 // available; 0 when the player quit (g_m11_startup_intro_quit_requested is

@@ -14,11 +14,11 @@
 #pragma once
 #include <cstdint>
 
-#include "asset_status_m12.h"
-#include "game_view_m11.h"
-#include "launch_handoff_m11.h"
-#include "startup_menu_m12.h"
-#include "tk1_intro_media_receipt.h"
+#include "shared/media/asset_status_m12.h"
+#include "gameview/game_view_m11.h"
+#include "host/launch_handoff_m11.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "tk1/startup/tk1_intro_media_receipt.h"
 
 // 1 when the animation ended (its last frame stays on screen), 0 when it is
 // not available or a present failed, -1 when the player quit, the run's

@@ -8,9 +8,9 @@
 #pragma once
 #include <cstdint>
 
-#include "game_view_m11.h"
-#include "startup_menu_m12.h"
-#include "tk1_startup_handoff.h"
+#include "gameview/game_view_m11.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "tk1/startup/tk1_startup_handoff.h"
 
 struct M11Tk1LaunchHost {
     M12StartupMenu *menu;

@@ -3,9 +3,9 @@
 // the wait for the player's command, and the doors opening.
 #pragma once
 
-#include "asset_status_m12.h"
-#include "game_view_m11.h"
-#include "startup_menu_m12.h"
+#include "shared/media/asset_status_m12.h"
+#include "gameview/game_view_m11.h"
+#include "launcher/model/startup_menu_m12.h"
 
 // 1 entered or resumed, 0 no selector (missing or unverified media, or a
 // failed compose or present), -1 quit.

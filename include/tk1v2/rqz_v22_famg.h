@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "v22_famg_common.h"
+#include "tk1v2/v22_famg_common.h"
 
 enum : int32_t {
     RQZ_V22_FAMG_SLOT_COUNT = 29,

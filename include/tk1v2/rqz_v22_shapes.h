@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_v22_shapes.h"
+#include "tk1v2/tk1_v22_shapes.h"
 
 void rqz_v22_shapes_init(void);
 M11_V22_ShapeParams rqz_v22_shape_for_cell(uint8_t square, int32_t unused, int32_t depth,

@@ -13,7 +13,7 @@
 #pragma once
 #include <cstdint>
 
-#include "v2_anim.h"
+#include "shared/video/v2_anim.h"
 
 struct RqzV1Runtime;  // title B's runtime record (rqz_v1_runtime.h)
 

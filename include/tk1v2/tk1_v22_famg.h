@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "v22_famg_common.h"  // slot classes and gate states
+#include "tk1v2/v22_famg_common.h"  // slot classes and gate states
 
 enum : int32_t {
     TK1_V22_FAMG_SLOT_COUNT = 7,

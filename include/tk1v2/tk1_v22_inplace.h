@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_v2_viewport.h"  // Tk1V2Rect
+#include "tk1v2/tk1_v2_viewport.h"  // Tk1V2Rect
 
 enum : int32_t {
     M11_V22_INPLACE_MAX_BITMAPS = 256,

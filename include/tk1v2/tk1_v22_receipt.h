@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "presentation_modes_m11.h"  // Tk1V22RealArtGate
+#include "shared/video/presentation_modes_m11.h"  // Tk1V22RealArtGate
 
 enum : int32_t {
     TK1_V22_FPR_NOT_INSTALLED = 0,

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_track02_trace.h"
+#include "veskar/veskar_track02_trace.h"
 
 struct VeskarV1G8FifoSidecarCapture {
     uint32_t ok;

@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_campaign_media.h"
+#include "shared/media/veskar_campaign_media.h"
 
 enum : int32_t { VESKAR_LATER_ROUTE_MAX = 16 };
 

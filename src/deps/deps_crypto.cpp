@@ -1,6 +1,6 @@
-#include "deps_crypto.h"
+#include "deps/deps_crypto.h"
 
-#include "deps_library.h"
+#include "deps/deps_library.h"
 
 #include <openssl/opensslv.h>
 

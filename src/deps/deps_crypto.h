@@ -8,7 +8,7 @@
 
 #include <openssl/evp.h>
 
-#include "deps_library.h"
+#include "deps/deps_library.h"
 
 // clang-format off
 #define DEPS_CRYPTO_FUNCTIONS(X)                                                                   \

@@ -1,8 +1,8 @@
-#include "deps_inflate.h"
+#include "deps/deps_inflate.h"
 
 #include <zlib.h>
 
-#include "deps_library.h"
+#include "deps/deps_library.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

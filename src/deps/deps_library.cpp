@@ -1,4 +1,4 @@
-#include "deps_library.h"
+#include "deps/deps_library.h"
 
 #include <dlfcn.h>
 

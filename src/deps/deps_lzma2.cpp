@@ -1,6 +1,6 @@
-#include "deps_lzma2.h"
+#include "deps/deps_lzma2.h"
 
-#include "deps_lzma_library.h"
+#include "deps/deps_lzma_library.h"
 
 #include <cstring>
 

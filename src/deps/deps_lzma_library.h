@@ -4,7 +4,7 @@
 
 #include <lzma.h>
 
-#include "deps_library.h"
+#include "deps/deps_library.h"
 
 // clang-format off
 #define DEPS_LZMA_FUNCTIONS(X)                                                                     \

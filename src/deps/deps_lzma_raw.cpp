@@ -1,9 +1,9 @@
-#include "deps_lzma_raw.h"
+#include "deps/deps_lzma_raw.h"
 
-#include "deps_lzma_library.h"
+#include "deps/deps_lzma_library.h"
 
 #include <cstring>
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "deps_md5.h"
+#include "deps/deps_md5.h"
 
-#include "deps_crypto.h"
+#include "deps/deps_crypto.h"
 
 int deps_md5_begin(DepsMd5 *m) {
     if (!m) return 0;

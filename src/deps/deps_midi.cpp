@@ -1,6 +1,6 @@
-#include "deps_midi.h"
+#include "deps/deps_midi.h"
 
-#include "deps_library.h"
+#include "deps/deps_library.h"
 
 #include <alsa/asoundlib.h>
 #include <fluidsynth.h>

@@ -1,6 +1,6 @@
-#include "deps_sha256.h"
+#include "deps/deps_sha256.h"
 
-#include "deps_crypto.h"
+#include "deps/deps_crypto.h"
 
 int deps_sha256_begin(DepsSha256 *s) {
     if (!s) return 0;

@@ -1,22 +1,22 @@
 // The boot-probe and start-up trace receipts: what the view knows of the
 // running title, with each title's own start-up facts where its runtime is
 // part of the view.
-#include "boot_receipt_m11.h"
+#include "gameview/boot_receipt_m11.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "game_view_m11.h"
-#include "rqz_startup_front_m11.h"
-#include "tk2_new_game_m11.h"
-#include "tk2_runtime_view_m11.h"
-#include "veskar_dungeon_m11.h"
-#include "veskar_v1_world_record.h"
-#include "tk1_hoc_boot_m11.h"
-#include "tk1_hoc_boot_receipts.h"
-#include "tk1_startup_handoff_m11.h"
-#include "zorva_bridge_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/rqz/rqz_startup_front_m11.h"
+#include "gameview/tk2/tk2_new_game_m11.h"
+#include "gameview/compositor/tk2/tk2_runtime_view_m11.h"
+#include "gameview/veskar/veskar_dungeon_m11.h"
+#include "veskar/world/veskar_v1_world_record.h"
+#include "gameview/tk1/tk1_hoc_boot_m11.h"
+#include "tk1/startup/tk1_hoc_boot_receipts.h"
+#include "gameview/tk1/tk1_startup_handoff_m11.h"
+#include "gameview/zorva/zorva_bridge_m11.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "dialog_layouts_m11.h"
+#include "gameview/dialog_layouts_m11.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "builtin_font_m11.h"
-#include "game_view_m11.h"
-#include "gk_po.h"
-#include "session_timer_m11.h"
+#include "shared/video/builtin_font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/settings/gk_po.h"
+#include "gameview/session_timer_m11.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
-#include "dialog_overlays_m11.h"
+#include "gameview/dialog_overlays_m11.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "config_m12.h"
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "gk_po.h"
-#include "panel_pointer_m11.h"
-#include "quicksave_m11.h"
-#include "tk2_mac_open_game_m11.h"
-#include "tk1_own_save.h"
-#include "tk1_pc34_export.h"
+#include "shared/settings/config_m12.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "shared/settings/gk_po.h"
+#include "gameview/panel_pointer_m11.h"
+#include "gameview/quicksave_m11.h"
+#include "gameview/tk2/tk2_mac_open_game_m11.h"
+#include "tk1/saves/tk1_own_save.h"
+#include "tk1/saves/tk1_pc34_export.h"
 
 namespace {
 

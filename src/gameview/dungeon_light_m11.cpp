@@ -1,15 +1,15 @@
-#include "dungeon_light_m11.h"
+#include "gameview/dungeon_light_m11.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "game_view_m11.h"
-#include "rqz_v1_boot_bridge.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_rqzwin_layouts.h"
-#include "rqz_v1_squares.h"
-#include "tk1_view_light.h"
+#include "gameview/game_view_m11.h"
+#include "rqz/startup/rqz_v1_boot_bridge.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/view/rqz_v1_rqzwin_layouts.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "tk1/world/tk1_view_light.h"
 
 namespace {
 

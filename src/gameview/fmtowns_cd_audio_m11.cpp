@@ -1,18 +1,18 @@
-#include "fmtowns_cd_audio_m11.h"
+#include "gameview/fmtowns_cd_audio_m11.h"
 
 #include <dirent.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_vpath.h"
-#include "audio_music_m11.h"
-#include "fmtowns_disc.h"
-#include "fmtowns_package.h"
-#include "fsp_paths.h"
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
-#include "rqz_v1_fmtowns_cd.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/audio/audio_music_m11.h"
+#include "shared/media/containers/fmtowns_disc.h"
+#include "shared/media/containers/fmtowns_package.h"
+#include "shared/core/fsp_paths.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "rqz/media/rqz_v1_fmtowns_cd.h"
 
 namespace {
 

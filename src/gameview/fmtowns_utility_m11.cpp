@@ -1,19 +1,19 @@
-#include "fmtowns_utility_m11.h"
+#include "gameview/fmtowns_utility_m11.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "pointer_dispatch_m11.h"
-#include "rqz_fmtowns_font_rom_m11.h"
-#include "rqz_fmtowns_title_m11.h"
-#include "rqz_quicksave_m11.h"
-#include "rqz_v1_fmtowns_game.h"
-#include "rqz_v1_fmtowns_portrait.h"
-#include "rqz_v1_fmtowns_startup_state.h"
-#include "rqz_v1_fmtowns_user_save.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
+#include "gameview/rqz/rqz_fmtowns_font_rom_m11.h"
+#include "gameview/rqz/rqz_fmtowns_title_m11.h"
+#include "gameview/rqz/rqz_quicksave_m11.h"
+#include "rqz/media/rqz_v1_fmtowns_game.h"
+#include "shared/formats/rqz_v1_fmtowns_portrait.h"
+#include "rqz/media/rqz_v1_fmtowns_startup_state.h"
+#include "rqz/saves/rqz_v1_fmtowns_user_save.h"
 
 namespace {
 

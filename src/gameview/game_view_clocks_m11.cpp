@@ -1,12 +1,12 @@
-#include "game_view_clocks_m11.h"
+#include "gameview/game_view_clocks_m11.h"
 
 #include <cstring>
 
-#include "audio_sfx_m11.h"
-#include "game_view_m11.h"
-#include "platform_core.h"
-#include "tk2_start_m11.h"
-#include "touch_gestures_m11.h"
+#include "shared/audio/audio_sfx_m11.h"
+#include "gameview/game_view_m11.h"
+#include "platform/platform_core.h"
+#include "gameview/tk2/tk2_start_m11.h"
+#include "gameview/touch_gestures_m11.h"
 
 namespace {
 

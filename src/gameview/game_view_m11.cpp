@@ -1,28 +1,28 @@
-#include "game_view_m11.h"
-#include "rqz_fmtowns_font_rom_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/rqz/rqz_fmtowns_font_rom_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "audio_music_m11.h"
-#include "fmtowns_cd_audio_m11.h"
-#include "game_view_status_m11.h"
-#include "platform_core.h"
-#include "post_filters_m11.h"
-#include "render_m11.h"
-#include "rqz_atari_st_title_m11.h"
-#include "rqz_live_frame_m11.h"
-#include "rqz_startup_front_m11.h"
-#include "rqz_v2_runtime.h"
-#include "rqz_view_providers_m11.h"
-#include "tk1_v22_inplace.h"
-#include "tk1_startup_handoff_m11.h"
-#include "tk2_start_m11.h"
-#include "tk2_start_menu_m11.h"
-#include "title_bridges_m11.h"
-#include "zorva_bridge_m11.h"
-#include "zorva_engine.h"
+#include "shared/audio/audio_music_m11.h"
+#include "gameview/fmtowns_cd_audio_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "platform/platform_core.h"
+#include "shared/video/post_filters_m11.h"
+#include "shared/video/render_m11.h"
+#include "gameview/rqz/rqz_atari_st_title_m11.h"
+#include "gameview/compositor/rqz/rqz_live_frame_m11.h"
+#include "gameview/rqz/rqz_startup_front_m11.h"
+#include "tk1v2/rqz_v2_runtime.h"
+#include "gameview/compositor/rqz/rqz_view_providers_m11.h"
+#include "tk1v2/tk1_v22_inplace.h"
+#include "gameview/tk1/tk1_startup_handoff_m11.h"
+#include "gameview/tk2/tk2_start_m11.h"
+#include "gameview/tk2/tk2_start_menu_m11.h"
+#include "gameview/title_bridges_m11.h"
+#include "gameview/zorva/zorva_bridge_m11.h"
+#include "zorva/world/zorva_engine.h"
 
 namespace {
 

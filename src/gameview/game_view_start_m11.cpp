@@ -2,23 +2,23 @@
 // the starts of titles B to E and of title B's hint oracle (stand-ins until
 // their runtimes exist here), the launcher options hand-off and the path
 // helpers the starts share.
-#include "game_view_start_m11.h"
+#include "gameview/game_view_start_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "fsp_paths.h"
-#include "game_view_clocks_m11.h"
-#include "game_view_status_m11.h"
-#include "gk_ascii.h"
-#include "ornament_cache_m11.h"
-#include "qol_runtime_m11.h"
-#include "rqz_start_m11.h"
-#include "tk1_current_map.h"
-#include "tk2_start_m11.h"
-#include "veskar_runtime_m11.h"
-#include "zorva_bridge_m11.h"
+#include "shared/core/fsp_paths.h"
+#include "gameview/game_view_clocks_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "shared/core/gk_ascii.h"
+#include "gameview/tk1/ornament_cache_m11.h"
+#include "gameview/qol_runtime_m11.h"
+#include "gameview/rqz/rqz_start_m11.h"
+#include "tk1/rules/tk1_current_map.h"
+#include "gameview/tk2/tk2_start_m11.h"
+#include "gameview/veskar/veskar_runtime_m11.h"
+#include "gameview/zorva/zorva_bridge_m11.h"
 
 namespace {
 

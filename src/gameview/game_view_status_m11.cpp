@@ -1,19 +1,19 @@
-#include "game_view_status_m11.h"
+#include "gameview/game_view_status_m11.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "gk_ascii.h"
-#include "gk_po.h"
-#include "platform_core.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_texts.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_message_area.h"
-#include "tk1_message_log.h"
-#include "viewport_cell_m11.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/settings/gk_po.h"
+#include "platform/platform_core.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_texts.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_message_area.h"
+#include "tk1/rules/tk1_message_log.h"
+#include "gameview/viewport_cell_m11.h"
 
 namespace {
 

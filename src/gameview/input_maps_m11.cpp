@@ -1,4 +1,4 @@
-#include "input_maps_m11.h"
+#include "gameview/input_maps_m11.h"
 
 #include <cstring>
 

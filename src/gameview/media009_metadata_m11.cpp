@@ -1,10 +1,10 @@
-#include "media009_metadata_m11.h"
+#include "gameview/media009_metadata_m11.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "game_view_m11.h"
-#include "tk1_legacy_graphics.h"
+#include "gameview/game_view_m11.h"
+#include "shared/formats/tk1_legacy_graphics.h"
 
 namespace {
 

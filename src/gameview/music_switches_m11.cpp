@@ -1,12 +1,12 @@
-#include "music_switches_m11.h"
+#include "gameview/music_switches_m11.h"
 
 #include <cstring>
 
-#include "audio_music_m11.h"
-#include "fmtowns_cd_audio_m11.h"
-#include "game_view_m11.h"
-#include "gk_fnv.h"
-#include "tk1_fmtowns_tables.h"
+#include "shared/audio/audio_music_m11.h"
+#include "gameview/fmtowns_cd_audio_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/formats/tk1_fmtowns_tables.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "qol_runtime_m11.h"
+#include "gameview/qol_runtime_m11.h"
 
 #include <cstring>
 
-#include "tk1_automap.h"
-#include "tk1_combat_log.h"
+#include "gameview/tk1/tk1_automap.h"
+#include "gameview/tk1/tk1_combat_log.h"
 
 namespace {
 

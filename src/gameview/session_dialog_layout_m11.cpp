@@ -1,11 +1,11 @@
-#include "session_dialog_layout_m11.h"
+#include "gameview/session_dialog_layout_m11.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "builtin_font_m11.h"
-#include "game_view_m11.h"
-#include "gk_po.h"
+#include "shared/video/builtin_font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/settings/gk_po.h"
 
 namespace {
 

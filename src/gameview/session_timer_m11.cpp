@@ -1,4 +1,4 @@
-#include "session_timer_m11.h"
+#include "gameview/session_timer_m11.h"
 
 #include <cstdio>
 #include <cstring>

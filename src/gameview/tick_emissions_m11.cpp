@@ -1,27 +1,27 @@
-#include "tick_emissions_m11.h"
+#include "gameview/tick_emissions_m11.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "action_cycle_m11.h"
-#include "audio_players_m11.h"
-#include "audio_sfx_m11.h"
-#include "fmtowns_cd_audio_m11.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "gk_po.h"
-#include "projectiles_m11.h"
-#include "tk1_action_plans.h"
-#include "tk1_creature_aspects.h"
-#include "tk1_creature_sounds.h"
-#include "tk1_dungeon_texts.h"
-#include "tk1_early_plans.h"
-#include "tk1_fmtowns_tables.h"
-#include "tk1_skills.h"
-#include "tk1_sound_state.h"
-#include "tk1_tick_records.h"
+#include "gameview/tk1/action_cycle_m11.h"
+#include "shared/audio/audio_players_m11.h"
+#include "shared/audio/audio_sfx_m11.h"
+#include "gameview/fmtowns_cd_audio_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "shared/settings/gk_po.h"
+#include "gameview/tk1/projectiles_m11.h"
+#include "tk1/rules/tk1_action_plans.h"
+#include "tk1/view/tk1_creature_aspects.h"
+#include "tk1/rules/tk1_creature_sounds.h"
+#include "shared/formats/tk1_dungeon_texts.h"
+#include "tk1/rules/tk1_early_plans.h"
+#include "shared/formats/tk1_fmtowns_tables.h"
+#include "tk1/rules/tk1_skills.h"
+#include "tk1/rules/tk1_sound_state.h"
+#include "tk1/world/tk1_tick_records.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "title_bridges_m11.h"
+#include "gameview/title_bridges_m11.h"
 
 #include <cstring>
 
-#include "game_view_m11.h"
-#include "tk2_new_game_m11.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_session_record.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/tk2/tk2_new_game_m11.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/runtime/tk2_v1_session_record.h"
 
 int m11_tk2_preselection_input_active(const M11GameView *view) {
     if (!view || view->kind != M11_GAME_KIND_TK2 || !view->tk2.startup_screens_active) return 0;

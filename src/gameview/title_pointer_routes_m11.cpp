@@ -1,14 +1,14 @@
-#include "title_pointer_routes_m11.h"
+#include "gameview/title_pointer_routes_m11.h"
 
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "input_maps_m11.h"
-#include "pointer_dispatch_m11.h"
-#include "tk2_new_game_m11.h"
-#include "tk2_pointer_routes_m11.h"
-#include "tk2_startup_pointer_m11.h"
-#include "veskar_runtime_m11.h"
-#include "zorva_startup_m11.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/input_maps_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
+#include "gameview/tk2/tk2_new_game_m11.h"
+#include "gameview/tk2_pointer_routes_m11.h"
+#include "gameview/tk2/tk2_startup_pointer_m11.h"
+#include "gameview/veskar/veskar_runtime_m11.h"
+#include "gameview/zorva/zorva_startup_m11.h"
 
 int m11_veskar_handle_startup_pointer(M11GameView *view, int32_t x, int32_t y) {
     return m11_veskar_startup_handle_pointer(view, x, y);

@@ -1,4 +1,4 @@
-#include "touch_gestures_m11.h"
+#include "gameview/touch_gestures_m11.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "v1_hud_geometry_m11.h"
+#include "gameview/v1_hud_geometry_m11.h"
 
-#include "game_view_m11.h"
-#include "tk1_feature_plans.h"
-#include "tk1_screen_zones.h"
-#include "tk1_status_box_layout.h"
+#include "gameview/game_view_m11.h"
+#include "tk1/view/tk1_feature_plans.h"
+#include "tk1/view/tk1_screen_zones.h"
+#include "tk1/view/tk1_status_box_layout.h"
 
 namespace {
 

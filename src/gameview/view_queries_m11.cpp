@@ -1,11 +1,11 @@
-#include "view_queries_m11.h"
+#include "gameview/view_queries_m11.h"
 
-#include "dungeon_light_m11.h"
-#include "game_view_m11.h"
-#include "tk1_item_aspects.h"
-#include "tk1_message_area.h"
-#include "tk1_view_light.h"
-#include "tk1_viewport_3d.h"
+#include "gameview/dungeon_light_m11.h"
+#include "gameview/game_view_m11.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "tk1/rules/tk1_message_area.h"
+#include "tk1/world/tk1_view_light.h"
+#include "tk1/view/tk1_viewport_3d.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "viewport_cell_m11.h"
+#include "gameview/viewport_cell_m11.h"
 
 #include <cstring>
 
-#include "game_view_m11.h"
-#include "projectiles_m11.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_item_aspects.h"
-#include "tk1_mirror.h"
-#include "tk1_projectile_aspects.h"
-#include "tk1_thing_chains.h"
-#include "tk1_viewport_3d.h"
-#include "view_walls_m11.h"
-#include "viewport_click_effects_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/tk1/projectiles_m11.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "tk1/rules/tk1_mirror.h"
+#include "tk1/view/tk1_projectile_aspects.h"
+#include "tk1/world/tk1_thing_chains.h"
+#include "tk1/view/tk1_viewport_3d.h"
+#include "gameview/compositor/view_walls_m11.h"
+#include "gameview/tk1/viewport_click_effects_m11.h"
 
 namespace {
 

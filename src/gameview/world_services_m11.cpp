@@ -1,9 +1,9 @@
-#include "world_services_m11.h"
+#include "gameview/world_services_m11.h"
 
-#include "game_view_m11.h"
-#include "gk_bytes.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_thing_chains.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_thing_chains.h"
 
 namespace {
 constexpr int kWalkLimit = 64;

@@ -1,22 +1,22 @@
-#include "amiga36_entrance_m11.h"
+#include "host/amiga36_entrance_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_loader_m11.h"
-#include "asset_vpath.h"
-#include "entrance_transition_m11.h"
-#include "entrance_waits_m11.h"
-#include "gk_ascii.h"
-#include "intro_media_finders_m11.h"
-#include "intro_waits_m11.h"
-#include "launch_handoff_m11.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
-#include "tick_emissions_m11.h"
-#include "title_players_m11.h"
-#include "tk1_graphics_dat.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/media/asset_vpath.h"
+#include "host/entrance_transition_m11.h"
+#include "host/entrance_waits_m11.h"
+#include "shared/core/gk_ascii.h"
+#include "host/intro_media_finders_m11.h"
+#include "host/intro_waits_m11.h"
+#include "host/launch_handoff_m11.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
+#include "gameview/tick_emissions_m11.h"
+#include "host/title_players_m11.h"
+#include "shared/formats/tk1_graphics_dat.h"
 
 const uint16_t g_m11_tk1_amiga36_credits_palette[16] = {0x006, 0x0AA, 0xFF6, 0x840, 0xFF8, 0x000, 0x080, 0xA00,
                                                         0xC84, 0xFFA, 0xF84, 0xFC0, 0xFA0, 0x000, 0x620, 0xFFC};

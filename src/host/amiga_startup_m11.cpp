@@ -1,23 +1,23 @@
-#include "amiga_startup_m11.h"
+#include "host/amiga_startup_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "asset_vpath.h"
-#include "gk_ascii.h"
-#include "intro_media_finders_m11.h"
-#include "intro_waits_m11.h"
-#include "launch_handoff_m11.h"
-#include "platform_core.h"
-#include "platform_events.h"
-#include "present_m11.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
-#include "swoosh_player_m11.h"
-#include "title_players_m11.h"
-#include "tk1_amiga_graphics.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/gk_ascii.h"
+#include "host/intro_media_finders_m11.h"
+#include "host/intro_waits_m11.h"
+#include "host/launch_handoff_m11.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
+#include "shared/video/present_m11.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
+#include "host/swoosh_player_m11.h"
+#include "host/title_players_m11.h"
+#include "shared/formats/tk1_amiga_graphics.h"
 
 namespace {
 

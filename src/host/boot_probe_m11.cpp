@@ -1,24 +1,24 @@
-#include "boot_probe_m11.h"
+#include "host/boot_probe_m11.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "automation_outputs_m11.h"
-#include "debug_trace_m11.h"
-#include "event_pump_m11.h"
-#include "game_frame_present_m11.h"
-#include "game_view_clocks_m11.h"
-#include "input_maps_m11.h"
-#include "launch_gate_m12.h"
-#include "main_loop_m11.h"
-#include "platform_core.h"
-#include "platform_events.h"
-#include "render_m11.h"
-#include "rqz_v1_keyboard_command.h"
-#include "script_input_m11.h"
-#include "tk1_hoc_boot_m11.h"
-#include "tk1_hoc_boot_receipts.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "host/automation_outputs_m11.h"
+#include "host/debug_trace_m11.h"
+#include "host/event_pump_m11.h"
+#include "gameview/compositor/game_frame_present_m11.h"
+#include "gameview/game_view_clocks_m11.h"
+#include "gameview/input_maps_m11.h"
+#include "launcher/model/launch_gate_m12.h"
+#include "host/main_loop_m11.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
+#include "shared/video/render_m11.h"
+#include "rqz/runtime/rqz_v1_keyboard_command.h"
+#include "host/script_input_m11.h"
+#include "gameview/tk1/tk1_hoc_boot_m11.h"
+#include "tk1/startup/tk1_hoc_boot_receipts.h"
 
 namespace {
 

@@ -1,25 +1,25 @@
-#include "entrance_transition_m11.h"
+#include "host/entrance_transition_m11.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "asset_loader_blit_m11.h"
-#include "asset_loader_m11.h"
-#include "audio_music_m11.h"
-#include "entrance_compat.h"
-#include "entrance_waits_m11.h"
-#include "fmtowns_cd_audio_m11.h"
-#include "fmtowns_entrance_m11.h"
-#include "intro_waits_m11.h"
-#include "launch_handoff_m11.h"
-#include "present_m11.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
-#include "tick_emissions_m11.h"
-#include "title_players_m11.h"
-#include "tk1_music.h"
-#include "tk1_fmtowns_startup_receipt.h"
+#include "shared/formats/asset_loader_blit_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/audio/audio_music_m11.h"
+#include "tk1/startup/entrance_compat.h"
+#include "host/entrance_waits_m11.h"
+#include "gameview/fmtowns_cd_audio_m11.h"
+#include "gameview/tk1/fmtowns_entrance_m11.h"
+#include "host/intro_waits_m11.h"
+#include "host/launch_handoff_m11.h"
+#include "shared/video/present_m11.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
+#include "gameview/tick_emissions_m11.h"
+#include "host/title_players_m11.h"
+#include "tk1/view/tk1_music.h"
+#include "shared/formats/tk1_fmtowns_startup_receipt.h"
 
 M11EntranceMusicHook *g_m11_selector_music = nullptr;
 

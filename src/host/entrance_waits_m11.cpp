@@ -1,19 +1,19 @@
-#include "entrance_waits_m11.h"
+#include "host/entrance_waits_m11.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_loader_blit_m11.h"
-#include "asset_loader_m11.h"
-#include "entrance_compat.h"
-#include "entrance_transition_m11.h"
-#include "intro_waits_m11.h"
-#include "launch_handoff_m11.h"
-#include "platform_core.h"
-#include "present_m11.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
-#include "script_input_m11.h"
+#include "shared/formats/asset_loader_blit_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "tk1/startup/entrance_compat.h"
+#include "host/entrance_transition_m11.h"
+#include "host/intro_waits_m11.h"
+#include "host/launch_handoff_m11.h"
+#include "platform/platform_core.h"
+#include "shared/video/present_m11.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
+#include "host/script_input_m11.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "host_title_ops_m11.h"
+#include "host/host_title_ops_m11.h"
 
 #include <cstring>
 
-#include "input_maps_m11.h"
+#include "gameview/input_maps_m11.h"
 
 namespace {
 const M11HostTitleOps k_no_title{};

@@ -1,25 +1,25 @@
-#include "iigs_entrance_m11.h"
+#include "host/iigs_entrance_m11.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "asset_loader_blit_m11.h"
-#include "asset_loader_m11.h"
-#include "entrance_compat.h"
-#include "entrance_waits_m11.h"
-#include "gk_bytes.h"
-#include "iigs_first_world_m11.h"
-#include "intro_waits_m11.h"
-#include "launch_handoff_m11.h"
-#include "platform_core.h"
-#include "present_m11.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
-#include "tick_emissions_m11.h"
-#include "title_players_m11.h"
-#include "tk1_iigs_installation.h"
+#include "shared/formats/asset_loader_blit_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "tk1/startup/entrance_compat.h"
+#include "host/entrance_waits_m11.h"
+#include "shared/core/gk_bytes.h"
+#include "gameview/compositor/tk1/iigs_first_world_m11.h"
+#include "host/intro_waits_m11.h"
+#include "host/launch_handoff_m11.h"
+#include "platform/platform_core.h"
+#include "shared/video/present_m11.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
+#include "gameview/tick_emissions_m11.h"
+#include "host/title_players_m11.h"
+#include "shared/formats/tk1_iigs_installation.h"
 
 namespace {
 

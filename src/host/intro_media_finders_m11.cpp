@@ -1,4 +1,4 @@
-#include "intro_media_finders_m11.h"
+#include "host/intro_media_finders_m11.h"
 
 #include <dirent.h>
 
@@ -7,16 +7,16 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "asset_catalogue_m12.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "fsp_paths.h"
-#include "gk_ascii.h"
-#include "platform_core.h"
-#include "run_driver_m11.h"
-#include "swsh_compat.h"
-#include "tk1_title_sequence.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_ascii.h"
+#include "platform/platform_core.h"
+#include "host/run_driver_m11.h"
+#include "tk1/startup/swsh_compat.h"
+#include "tk1/startup/tk1_title_sequence.h"
 
 namespace {
 

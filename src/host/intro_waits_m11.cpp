@@ -1,16 +1,16 @@
-#include "intro_waits_m11.h"
+#include "host/intro_waits_m11.h"
 
 #include <cstring>
 
-#include "audio_m11.h"
-#include "entrance_transition_m11.h"
-#include "game_view_clocks_m11.h"
-#include "launch_handoff_m11.h"
-#include "platform_core.h"
-#include "platform_video.h"
-#include "presentation_modes_m11.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
+#include "shared/audio/audio_m11.h"
+#include "host/entrance_transition_m11.h"
+#include "gameview/game_view_clocks_m11.h"
+#include "host/launch_handoff_m11.h"
+#include "platform/platform_core.h"
+#include "platform/platform_video.h"
+#include "shared/video/presentation_modes_m11.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
 
 namespace {
 

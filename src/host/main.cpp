@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "asset_status_m12.h"
-#include "phase_a_options_m11.h"
-#include "platform_core.h"
-#include "run_driver_m11.h"
-#include "scan_report_m11.h"
-#include "title_services_m11.h"
+#include "shared/media/asset_status_m12.h"
+#include "host/phase_a_options_m11.h"
+#include "platform/platform_core.h"
+#include "host/run_driver_m11.h"
+#include "host/scan_report_m11.h"
+#include "host/title_services_m11.h"
 
 namespace {
 

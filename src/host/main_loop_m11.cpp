@@ -1,4 +1,4 @@
-#include "main_loop_m11.h"
+#include "host/main_loop_m11.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -8,25 +8,25 @@
 #include <cstring>
 #include <ctime>
 
-#include "debug_trace_m11.h"
-#include "asset_status_m12.h"
-#include "automation_outputs_m11.h"
-#include "config_m12.h"
-#include "event_pump_m11.h"
-#include "game_frame_present_m11.h"
-#include "game_view_status_m11.h"
-#include "host_title_ops_m11.h"
-#include "input_maps_m11.h"
-#include "launcher_messages_m12.h"
-#include "platform_core.h"
-#include "platform_events.h"
-#include "platform_video.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
-#include "script_input_m11.h"
-#include "startup_intro_m11.h"
-#include "startup_menu_render_m12.h"
-#include "touch_gestures_m11.h"
+#include "host/debug_trace_m11.h"
+#include "shared/media/asset_status_m12.h"
+#include "host/automation_outputs_m11.h"
+#include "shared/settings/config_m12.h"
+#include "host/event_pump_m11.h"
+#include "gameview/compositor/game_frame_present_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "host/host_title_ops_m11.h"
+#include "gameview/input_maps_m11.h"
+#include "launcher/model/launcher_messages_m12.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
+#include "platform/platform_video.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
+#include "host/script_input_m11.h"
+#include "host/startup_intro_m11.h"
+#include "launcher/render/startup_menu_render_m12.h"
+#include "gameview/touch_gestures_m11.h"
 
 namespace {
 

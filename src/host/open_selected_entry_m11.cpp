@@ -1,15 +1,15 @@
-#include "open_selected_entry_m11.h"
+#include "host/open_selected_entry_m11.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_status_m12.h"
-#include "audio_m11.h"
-#include "fsp_paths.h"
-#include "game_view_start_m11.h"
-#include "launch_intent_m12.h"
-#include "tk1_startup_handoff_m11.h"
-#include "veskar_campaign_m12.h"
+#include "shared/media/asset_status_m12.h"
+#include "shared/audio/audio_m11.h"
+#include "shared/core/fsp_paths.h"
+#include "gameview/game_view_start_m11.h"
+#include "launcher/model/launch_intent_m12.h"
+#include "gameview/tk1/tk1_startup_handoff_m11.h"
+#include "launcher/model/veskar_campaign_m12.h"
 
 int32_t g_m11_launch_verbose = 0;
 

@@ -1,4 +1,4 @@
-#include "phase_a_options_m11.h"
+#include "host/phase_a_options_m11.h"
 
 #include <cctype>
 #include <cerrno>
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fsp_paths.h"
-#include "glimmerak_version.h"
-#include "script_input_m11.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/glimmerak_version.h"
+#include "host/script_input_m11.h"
 
 namespace {
 

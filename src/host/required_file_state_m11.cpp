@@ -1,16 +1,16 @@
-#include "required_file_state_m11.h"
+#include "host/required_file_state_m11.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_file_io.h"
-#include "asset_md5.h"
-#include "fsp_paths.h"
-#include "glimmerak_veskar_media.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_graphics_dat.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_md5.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/media/admission/glimmerak_veskar_media.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_graphics_dat.h"
 
 namespace {
 

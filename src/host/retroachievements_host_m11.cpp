@@ -1,8 +1,8 @@
-#include "retroachievements_host_m11.h"
+#include "host/retroachievements_host_m11.h"
 
 #include <cstring>
 
-#include "platform_core.h"
+#include "platform/platform_core.h"
 
 namespace {
 

@@ -1,24 +1,24 @@
-#include "scan_report_m11.h"
+#include "host/scan_report_m11.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 
-#include "asset_catalogue_m12.h"
-#include "asset_container_kind.h"
-#include "asset_external_archive.h"
-#include "asset_find_md5.h"
-#include "asset_md5_m12.h"
-#include "asset_scan_diag.h"
-#include "asset_status_m12.h"
-#include "deps_md5.h"
-#include "fsp_paths.h"
-#include "gk_ascii.h"
-#include "glimmerak_version.h"
-#include "glimmerak_veskar_media.h"
-#include "required_file_state_m11.h"
-#include "zorva_media_m12.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/containers/asset_external_archive.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5_m12.h"
+#include "shared/media/asset_scan_diag.h"
+#include "shared/media/asset_status_m12.h"
+#include "deps/deps_md5.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/glimmerak_version.h"
+#include "shared/media/admission/glimmerak_veskar_media.h"
+#include "host/required_file_state_m11.h"
+#include "shared/media/admission/zorva_media_m12.h"
 
 namespace {
 

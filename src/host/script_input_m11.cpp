@@ -1,13 +1,13 @@
-#include "script_input_m11.h"
+#include "host/script_input_m11.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
-#include "game_view_m11.h"
-#include "platform_events.h"
-#include "platform_video.h"
-#include "render_m11.h"
+#include "gameview/game_view_m11.h"
+#include "platform/platform_events.h"
+#include "platform/platform_video.h"
+#include "shared/video/render_m11.h"
 
 namespace {
 

@@ -1,22 +1,22 @@
-#include "startup_intro_m11.h"
+#include "host/startup_intro_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "color_presets_m11.h"
-#include "fsp_paths.h"
-#include "glimmerak_version.h"
-#include "launch_handoff_m11.h"
-#include "platform_core.h"
-#include "platform_events.h"
-#include "platform_video.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
-#include "screenshot_m11.h"
-#include "startup_intro_m12.h"
-#include "startup_menu_locale_m12.h"
-#include "ttf_renderer_m11.h"
+#include "shared/video/color_presets_m11.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/glimmerak_version.h"
+#include "host/launch_handoff_m11.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
+#include "platform/platform_video.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
+#include "shared/video/screenshot_m11.h"
+#include "launcher/render/startup_intro_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "shared/video/ttf_renderer_m11.h"
 
 int32_t g_m11_debug_scan_progress_trace = 0;
 int32_t g_m11_debug_intro_scan_label_logged = 0;

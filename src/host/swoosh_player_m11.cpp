@@ -1,4 +1,4 @@
-#include "swoosh_player_m11.h"
+#include "host/swoosh_player_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,20 +6,20 @@
 #include <new>
 #include <vector>
 
-#include "asset_vpath.h"
-#include "audio_m11.h"
-#include "audio_players_m11.h"
-#include "entrance_transition_m11.h"
-#include "gk_fnv.h"
-#include "intro_media_finders_m11.h"
-#include "intro_waits_m11.h"
-#include "launch_handoff_m11.h"
-#include "platform_core.h"
-#include "platform_events.h"
-#include "present_m11.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
-#include "swsh_compat.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/audio/audio_m11.h"
+#include "shared/audio/audio_players_m11.h"
+#include "host/entrance_transition_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "host/intro_media_finders_m11.h"
+#include "host/intro_waits_m11.h"
+#include "host/launch_handoff_m11.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
+#include "shared/video/present_m11.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
+#include "tk1/startup/swsh_compat.h"
 
 namespace {
 

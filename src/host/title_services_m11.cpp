@@ -1,25 +1,25 @@
-#include "title_services_m11.h"
+#include "host/title_services_m11.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "asset_find_md5.h"
-#include "asset_status_m12.h"
-#include "audio_m11.h"
-#include "fsp_paths.h"
-#include "open_selected_entry_m11.h"
-#include "swsh_compat.h"
-#include "tk1_dungeon_owner_m12.h"
-#include "tk1_fmtowns_startup_receipt.h"
-#include "tk1_game_view_ops.h"
-#include "tk1_iigs_admission_m12.h"
-#include "tk1_iigs_installation.h"
-#include "tk1_v22_manifest.h"
-#include "veskar_direct_m12.h"
-#include "veskar_v1_track02_ipl.h"
-#include "world_services_m11.h"
-#include "zorva_sound.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_status_m12.h"
+#include "shared/audio/audio_m11.h"
+#include "shared/core/fsp_paths.h"
+#include "host/open_selected_entry_m11.h"
+#include "tk1/startup/swsh_compat.h"
+#include "shared/media/admission/tk1_dungeon_owner_m12.h"
+#include "shared/formats/tk1_fmtowns_startup_receipt.h"
+#include "tk1/world/tk1_game_view_ops.h"
+#include "shared/media/admission/tk1_iigs_admission_m12.h"
+#include "shared/formats/tk1_iigs_installation.h"
+#include "tk1v2/tk1_v22_manifest.h"
+#include "shared/media/admission/veskar_direct_m12.h"
+#include "veskar/formats/veskar_v1_track02_ipl.h"
+#include "gameview/world_services_m11.h"
+#include "zorva/formats/zorva_sound.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "tk1_launch_ops_m11.h"
+#include "host/tk1_launch_ops_m11.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "amiga_startup_m11.h"
-#include "entrance_compat.h"
-#include "entrance_transition_m11.h"
-#include "fsp_paths.h"
-#include "launch_handoff_m11.h"
-#include "open_selected_entry_m11.h"
-#include "quicksave_m11.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
-#include "tk1_startup_handoff_m11.h"
+#include "host/amiga_startup_m11.h"
+#include "tk1/startup/entrance_compat.h"
+#include "host/entrance_transition_m11.h"
+#include "shared/core/fsp_paths.h"
+#include "host/launch_handoff_m11.h"
+#include "host/open_selected_entry_m11.h"
+#include "gameview/quicksave_m11.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
+#include "gameview/tk1/tk1_startup_handoff_m11.h"
 
 namespace {
 

@@ -1,28 +1,28 @@
-#include "tk1_selector_m11.h"
+#include "host/tk1_selector_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "asset_catalogue_m12.h"
-#include "asset_loader_m11.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "audio_sfx_m11.h"
-#include "entrance_transition_m11.h"
-#include "intro_media_finders_m11.h"
-#include "intro_waits_m11.h"
-#include "launch_handoff_m11.h"
-#include "platform_core.h"
-#include "platform_events.h"
-#include "present_geometry_m11.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
-#include "script_input_m11.h"
-#include "title_players_m11.h"
-#include "tk1_selector_preview.h"
-#include "vga_palette_tk1.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/audio/audio_sfx_m11.h"
+#include "host/entrance_transition_m11.h"
+#include "host/intro_media_finders_m11.h"
+#include "host/intro_waits_m11.h"
+#include "host/launch_handoff_m11.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
+#include "shared/video/present_geometry_m11.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
+#include "host/script_input_m11.h"
+#include "host/title_players_m11.h"
+#include "tk1/startup/tk1_selector_preview.h"
+#include "shared/video/vga_palette_tk1.h"
 
 namespace {
 

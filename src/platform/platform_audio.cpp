@@ -1,7 +1,7 @@
-#include "platform_audio.h"
+#include "platform/platform_audio.h"
 
 #include <dlfcn.h>
-#include "platform_sdl.h"
+#include "platform/platform_sdl.h"
 
 #include <algorithm>
 #include <cmath>

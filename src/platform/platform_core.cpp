@@ -1,6 +1,6 @@
-#include "platform_core.h"
+#include "platform/platform_core.h"
 
-#include "platform_sdl.h"
+#include "platform/platform_sdl.h"
 
 #include <chrono>
 #include <deque>
@@ -13,9 +13,9 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include "platform_dialog.h"
-#include "platform_private.h"
-#include "platform_thread.h"
+#include "platform/platform_dialog.h"
+#include "platform/platform_private.h"
+#include "platform/platform_thread.h"
 
 namespace {
 

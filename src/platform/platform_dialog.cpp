@@ -1,4 +1,4 @@
-#include "platform_dialog.h"
+#include "platform/platform_dialog.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform_core.h"
-#include "platform_thread.h"
+#include "platform/platform_core.h"
+#include "platform/platform_thread.h"
 
 extern char **environ;
 

@@ -1,11 +1,11 @@
-#include "platform_events.h"
+#include "platform/platform_events.h"
 
-#include "platform_sdl.h"
+#include "platform/platform_sdl.h"
 
 #include <cstring>
 
-#include "platform_core.h"
-#include "platform_gamepad.h"
+#include "platform/platform_core.h"
+#include "platform/platform_gamepad.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "platform_gamepad.h"
+#include "platform/platform_gamepad.h"
 
-#include "platform_sdl.h"
+#include "platform/platform_sdl.h"
 
 #include <cstdio>
 #include <cstring>

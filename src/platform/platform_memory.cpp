@@ -1,4 +1,4 @@
-#include "platform_core.h"
+#include "platform/platform_core.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

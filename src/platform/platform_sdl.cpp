@@ -1,4 +1,4 @@
-#include "platform_sdl.h"
+#include "platform/platform_sdl.h"
 
 #include <dlfcn.h>
 
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform_core.h"
+#include "platform/platform_core.h"
 
 const PlatSdlApi *plat_sdl = nullptr;
 const PlatTtfApi *plat_ttf = nullptr;

@@ -1,9 +1,9 @@
-#include "platform_thread.h"
+#include "platform/platform_thread.h"
 
 #include <limits.h>
 #include <pthread.h>
 #include <unistd.h>
-#include "platform_sdl.h"
+#include "platform/platform_sdl.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include <mutex>
 #include <new>
 
-#include "platform_private.h"
+#include "platform/platform_private.h"
 
 struct PLAT_Thread {
     pthread_t thread{};

@@ -1,6 +1,6 @@
-#include "platform_ttf.h"
+#include "platform/platform_ttf.h"
 
-#include "platform_sdl.h"
+#include "platform/platform_sdl.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "platform_video.h"
+#include "platform/platform_video.h"
 
-#include "platform_sdl.h"
+#include "platform/platform_sdl.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "rqz_v22_famg.h"
+#include "tk1v2/rqz_v22_famg.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "v22_json_m11.h"
-#include "v22_state_lock.h"
+#include "tk1v2/v22_json_m11.h"
+#include "tk1v2/v22_state_lock.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "rqz_v22_manifest.h"
+#include "tk1v2/rqz_v22_manifest.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "fsp_paths.h"
-#include "fsp_user_file.h"
-#include "rqz_v22_extract.h"
-#include "rqz_v22_famg.h"
-#include "v22_json_m11.h"
-#include "v22_state_lock.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/fsp_user_file.h"
+#include "shared/core/rqz_v22_extract.h"
+#include "tk1v2/rqz_v22_famg.h"
+#include "tk1v2/v22_json_m11.h"
+#include "tk1v2/v22_state_lock.h"
 
 namespace {
 

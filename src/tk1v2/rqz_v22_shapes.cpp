@@ -1,12 +1,12 @@
-#include "rqz_v22_shapes.h"
+#include "tk1v2/rqz_v22_shapes.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "fsp_paths.h"
-#include "rqz_v22_famg.h"
-#include "rqz_v22_manifest.h"
-#include "v22_json_m11.h"
+#include "shared/core/fsp_paths.h"
+#include "tk1v2/rqz_v22_famg.h"
+#include "tk1v2/rqz_v22_manifest.h"
+#include "tk1v2/v22_json_m11.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rqz_v2_light.h"
+#include "tk1v2/rqz_v2_light.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "rqz_v2_runtime.h"
+#include "tk1v2/rqz_v2_runtime.h"
 
 #include <cmath>
 
-#include "rqz_v2_light.h"
+#include "tk1v2/rqz_v2_light.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "tk1_v22_famg.h"
+#include "tk1v2/tk1_v22_famg.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "fsp_paths.h"
-#include "fsp_user_file.h"
-#include "gk_bytes.h"
-#include "v22_json_m11.h"
-#include "v22_state_lock.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/fsp_user_file.h"
+#include "shared/core/gk_bytes.h"
+#include "tk1v2/v22_json_m11.h"
+#include "tk1v2/v22_state_lock.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "tk1_v22_inplace.h"
+#include "tk1v2/tk1_v22_inplace.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "fsp_paths.h"
-#include "gk_bytes.h"
-#include "tk1_v22_famg.h"
-#include "tk1_v22_manifest.h"
-#include "tk1_v22_receipt.h"
-#include "tk1_v22_shapes.h"
-#include "v22_json_m11.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_bytes.h"
+#include "tk1v2/tk1_v22_famg.h"
+#include "tk1v2/tk1_v22_manifest.h"
+#include "tk1v2/tk1_v22_receipt.h"
+#include "tk1v2/tk1_v22_shapes.h"
+#include "tk1v2/v22_json_m11.h"
 
 namespace {
 

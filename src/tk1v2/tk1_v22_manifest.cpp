@@ -1,14 +1,14 @@
-#include "tk1_v22_manifest.h"
+#include "tk1v2/tk1_v22_manifest.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "rqz_v22_extract.h"
-#include "tk1_v22_famg.h"
-#include "tk1_v22_receipt.h"
-#include "v22_json_m11.h"
-#include "v22_state_lock.h"
+#include "shared/core/rqz_v22_extract.h"
+#include "tk1v2/tk1_v22_famg.h"
+#include "tk1v2/tk1_v22_receipt.h"
+#include "tk1v2/v22_json_m11.h"
+#include "tk1v2/v22_state_lock.h"
 
 namespace {
 

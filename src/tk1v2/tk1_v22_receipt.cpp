@@ -1,15 +1,15 @@
-#include "tk1_v22_receipt.h"
+#include "tk1v2/tk1_v22_receipt.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "fsp_paths.h"
-#include "gk_fnv.h"
-#include "tk1_v22_famg.h"
-#include "tk1_v22_manifest.h"
-#include "v22_json_m11.h"
-#include "v22_state_lock.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1v2/tk1_v22_famg.h"
+#include "tk1v2/tk1_v22_manifest.h"
+#include "tk1v2/v22_json_m11.h"
+#include "tk1v2/v22_state_lock.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "tk1_v22_shapes.h"
+#include "tk1v2/tk1_v22_shapes.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "presentation_modes_m11.h"
-#include "tk1_v22_manifest.h"
-#include "tk1_v2_viewport.h"
-#include "v22_json_m11.h"
-#include "v22_state_lock.h"
+#include "shared/video/presentation_modes_m11.h"
+#include "tk1v2/tk1_v22_manifest.h"
+#include "tk1v2/tk1_v2_viewport.h"
+#include "tk1v2/v22_json_m11.h"
+#include "tk1v2/v22_state_lock.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "deps_inflate.h"
-#include "fsp_paths.h"
-#include "gk_bytes.h"
-#include "tk1_v2_viewport.h"
+#include "deps/deps_inflate.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_bytes.h"
+#include "tk1v2/tk1_v2_viewport.h"
 
 namespace {
 

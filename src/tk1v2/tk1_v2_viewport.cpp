@@ -1,10 +1,10 @@
-#include "tk1_v2_viewport.h"
+#include "tk1v2/tk1_v2_viewport.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk1_dungeon_header.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/tk1_dungeon_header.h"
 
 namespace {
 

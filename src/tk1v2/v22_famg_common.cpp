@@ -1,4 +1,4 @@
-#include "v22_famg_common.h"
+#include "tk1v2/v22_famg_common.h"
 
 #include <cstring>
 

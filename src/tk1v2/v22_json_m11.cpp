@@ -1,4 +1,4 @@
-#include "v22_json_m11.h"
+#include "tk1v2/v22_json_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "asset_find_md5.h"
-#include "fsp_paths.h"
-#include "fsp_user_file.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/fsp_user_file.h"
 
 namespace {
 

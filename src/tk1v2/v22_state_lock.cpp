@@ -1,4 +1,4 @@
-#include "v22_state_lock.h"
+#include "tk1v2/v22_state_lock.h"
 
 #include <cstdio>
 #include <memory>

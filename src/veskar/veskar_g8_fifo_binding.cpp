@@ -1,9 +1,9 @@
-#include "veskar_g8_fifo_binding.h"
+#include "veskar/veskar_g8_fifo_binding.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

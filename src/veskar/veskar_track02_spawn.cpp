@@ -1,10 +1,10 @@
-#include "veskar_track02_spawn.h"
+#include "veskar/veskar_track02_spawn.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "veskar_track02_media.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace {
 

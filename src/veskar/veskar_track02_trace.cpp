@@ -1,4 +1,4 @@
-#include "veskar_track02_trace.h"
+#include "veskar/veskar_track02_trace.h"
 
 #include <cstring>
 

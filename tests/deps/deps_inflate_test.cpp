@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "deps_inflate.h"
+#include "deps/deps_inflate.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "deps_lzma2.h"
+#include "deps/deps_lzma2.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "deps_lzma_raw.h"
+#include "deps/deps_lzma_raw.h"
 
 #include <gtest/gtest.h>
 #include <lzma.h>

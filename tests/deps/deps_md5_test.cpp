@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "deps_md5.h"
+#include "deps/deps_md5.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "deps_sha256.h"
+#include "deps/deps_sha256.h"
 
 #include <gtest/gtest.h>
 

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "play_probe.h"
-#include "rqz_atari_edition.h"
-#include "rqz_running_game.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_save_dispatch.h"
-#include "rqz_v1_squares.h"
-#include "test_support.h"
-#include "tk1_mouse_routes.h"
-#include "tk1_weapon_info.h"
+#include "shared/core/gk_bytes.h"
+#include "support/play_probe.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_running_game.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "support/test_support.h"
+#include "tk1/view/tk1_mouse_routes.h"
+#include "tk1/rules/tk1_weapon_info.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "rqz_amiga31_edition.h"
-#include "rqz_atari_edition.h"
-#include "rqz_fmtowns_edition.h"
-#include "rqz_fmtowns_ja_copy.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_fmtowns_switch.h"
-#include "rqz_v1_save_dispatch.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "support/rqz_amiga31_edition.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_fmtowns_edition.h"
+#include "support/rqz_fmtowns_ja_copy.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/media/rqz_v1_fmtowns_switch.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "play_probe.h"
-#include "rqz_amiga31_edition.h"
-#include "rqz_atari_edition.h"
-#include "rqz_running_game.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_save_dispatch.h"
-#include "test_support.h"
-#include "tk1_mouse_routes.h"
+#include "support/golden.h"
+#include "support/play_probe.h"
+#include "support/rqz_amiga31_edition.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_running_game.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "support/test_support.h"
+#include "tk1/view/tk1_mouse_routes.h"
 
 namespace {
 

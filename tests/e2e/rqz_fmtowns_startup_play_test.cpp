@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "play_probe.h"
-#include "png_image.h"
-#include "rqz_fmtowns_edition.h"
-#include "rqz_fmtowns_ja_copy.h"
-#include "rqz_v1_fmtowns_portrait.h"
-#include "rqz_v1_fmtowns_switch.h"
-#include "test_support.h"
+#include "support/golden.h"
+#include "support/play_probe.h"
+#include "support/png_image.h"
+#include "support/rqz_fmtowns_edition.h"
+#include "support/rqz_fmtowns_ja_copy.h"
+#include "shared/formats/rqz_v1_fmtowns_portrait.h"
+#include "rqz/media/rqz_v1_fmtowns_switch.h"
+#include "support/test_support.h"
 
 namespace {
 

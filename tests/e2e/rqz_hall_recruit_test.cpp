@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "play_probe.h"
-#include "png_image.h"
-#include "rqzwin_layout_items.h"
-#include "rqz_amiga31_edition.h"
-#include "rqz_atari_edition.h"
-#include "test_support.h"
-#include "tk1_champion.h"
-#include "tk1_entrance.h"
-#include "tk1_inventory.h"
-#include "tk1_mouse_routes.h"
+#include "support/golden.h"
+#include "support/play_probe.h"
+#include "support/png_image.h"
+#include "support/rqzwin_layout_items.h"
+#include "support/rqz_amiga31_edition.h"
+#include "support/rqz_atari_edition.h"
+#include "support/test_support.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/startup/tk1_entrance.h"
+#include "tk1/rules/tk1_inventory.h"
+#include "tk1/view/tk1_mouse_routes.h"
 
 namespace {
 

@@ -15,16 +15,16 @@
 #include <utility>
 #include <vector>
 
-#include "golden.h"
-#include "play_probe.h"
-#include "rqz_atari_edition.h"
-#include "rqz_running_game.h"
-#include "rqz_v1_objects.h"
-#include "rqz_v1_party_mirror.h"
-#include "rqzwin_layout_items.h"
-#include "test_support.h"
-#include "tk1_champion.h"
-#include "tk1_inventory.h"
+#include "support/golden.h"
+#include "support/play_probe.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_running_game.h"
+#include "rqz/runtime/rqz_v1_objects.h"
+#include "rqz/runtime/rqz_v1_party_mirror.h"
+#include "support/rqzwin_layout_items.h"
+#include "support/test_support.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/rules/tk1_inventory.h"
 
 namespace {
 

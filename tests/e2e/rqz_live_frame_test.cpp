@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "play_probe.h"
-#include "png_image.h"
-#include "rqz_atari_edition.h"
-#include "test_support.h"
+#include "support/golden.h"
+#include "support/play_probe.h"
+#include "support/png_image.h"
+#include "support/rqz_atari_edition.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -13,19 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "play_probe.h"
-#include "png_image.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_character.h"
-#include "rqz_v1_floor_grab.h"
-#include "rqz_v1_objects.h"
-#include "rqz_v1_party_install.h"
-#include "rqz_v1_save_dispatch.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
-#include "tk1_mouse_routes.h"
+#include "support/golden.h"
+#include "support/play_probe.h"
+#include "support/png_image.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/runtime/rqz_v1_floor_grab.h"
+#include "rqz/runtime/rqz_v1_objects.h"
+#include "rqz/runtime/rqz_v1_party_install.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
+#include "tk1/view/tk1_mouse_routes.h"
 
 namespace {
 

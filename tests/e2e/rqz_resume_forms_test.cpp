@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "font_m11.h"
-#include "golden.h"
-#include "play_probe.h"
-#include "png_image.h"
-#include "rqz_amiga31_edition.h"
-#include "rqz_atari_edition.h"
-#include "rqz_synthetic_saves.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_save_dispatch.h"
-#include "synthetic_graphics.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
-#include "tk1_status_box_layout.h"
+#include "shared/formats/font_m11.h"
+#include "support/golden.h"
+#include "support/play_probe.h"
+#include "support/png_image.h"
+#include "support/rqz_amiga31_edition.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_synthetic_saves.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "support/synthetic_graphics.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
+#include "tk1/view/tk1_status_box_layout.h"
 
 namespace {
 

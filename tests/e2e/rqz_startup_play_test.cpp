@@ -22,14 +22,14 @@
 #include <thread>
 #include <vector>
 
-#include "fsp_paths.h"
-#include "golden.h"
-#include "play_probe.h"
-#include "png_image.h"
-#include "rqz_atari_edition.h"
-#include "rqz_synthetic_saves.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "shared/core/fsp_paths.h"
+#include "support/golden.h"
+#include "support/play_probe.h"
+#include "support/png_image.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_synthetic_saves.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "play_probe.h"
-#include "png_image.h"
-#include "test_support.h"
+#include "support/golden.h"
+#include "support/play_probe.h"
+#include "support/png_image.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // is compared with its golden, its receipt with the party's place. The
 // whole script run twice gives the same world hash after every tick, the
 // same picture and the same effects from the audio host, in order.
-#include "build_paths.h"
+#include "support/build_paths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "png_image.h"
-#include "play_probe.h"
+#include "support/golden.h"
+#include "support/png_image.h"
+#include "support/play_probe.h"
 
 namespace {
 

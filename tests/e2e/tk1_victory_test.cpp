@@ -8,10 +8,10 @@
 #include <iterator>
 #include <string>
 
-#include "golden.h"
-#include "play_probe.h"
-#include "png_image.h"
-#include "synthetic_dungeon.h"
+#include "support/golden.h"
+#include "support/play_probe.h"
+#include "support/png_image.h"
+#include "support/synthetic_dungeon.h"
 
 namespace {
 

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "play_probe.h"
-#include "png_image.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "tk2_boot_media.h"
-#include "tk2_resumable_save.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_boot_launch.h"
+#include "support/golden.h"
+#include "support/play_probe.h"
+#include "support/png_image.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/tk2_boot_media.h"
+#include "support/tk2_resumable_save.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "play_probe.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "tk2_boot_media.h"
-#include "tk2_synthetic_edition.h"
+#include "support/play_probe.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/tk2_boot_media.h"
+#include "support/tk2_synthetic_edition.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "png_image.h"
-#include "replay.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_capture_builder.h"
-#include "veskar_disc_builder.h"
+#include "support/golden.h"
+#include "support/png_image.h"
+#include "support/replay.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_capture_builder.h"
+#include "support/veskar_disc_builder.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "fsp_paths.h"
-#include "replay.h"
-#include "test_support.h"
-#include "veskar_bram_builder.h"
-#include "veskar_disc_builder.h"
+#include "shared/core/fsp_paths.h"
+#include "support/replay.h"
+#include "support/test_support.h"
+#include "support/veskar_bram_builder.h"
+#include "support/veskar_disc_builder.h"
 
 namespace vk = gktest::veskar;
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "veskar_bram_builder.h"
-#include "veskar_disc_builder.h"
+#include "support/test_support.h"
+#include "support/veskar_bram_builder.h"
+#include "support/veskar_disc_builder.h"
 
 namespace vk = gktest::veskar;
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "golden.h"
-#include "play_probe.h"
-#include "png_image.h"
-#include "replay.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
+#include "shared/core/gk_fnv.h"
+#include "support/golden.h"
+#include "support/play_probe.h"
+#include "support/png_image.h"
+#include "support/replay.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "play_probe.h"
-#include "png_image.h"
-#include "replay.h"
-#include "test_support.h"
-#include "veskar_disc_builder.h"
+#include "support/golden.h"
+#include "support/play_probe.h"
+#include "support/png_image.h"
+#include "support/replay.h"
+#include "support/test_support.h"
+#include "support/veskar_disc_builder.h"
 
 namespace {
 

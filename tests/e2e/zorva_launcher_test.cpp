@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "zorva_edition.h"
-#include "zorva_save_fixture.h"
+#include "support/test_support.h"
+#include "support/zorva_edition.h"
+#include "support/zorva_save_fixture.h"
 
 namespace {
 

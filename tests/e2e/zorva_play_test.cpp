@@ -15,14 +15,14 @@
 #include <utility>
 #include <vector>
 
-#include "play_probe.h"
-#include "test_support.h"
-#include "tk2_resumable_save.h"
-#include "zorva_champions.h"
-#include "zorva_disc_files.h"
-#include "zorva_edition.h"
-#include "zorva_save.h"
-#include "zorva_world.h"
+#include "support/play_probe.h"
+#include "support/test_support.h"
+#include "support/tk2_resumable_save.h"
+#include "zorva/rules/zorva_champions.h"
+#include "support/zorva_disc_files.h"
+#include "support/zorva_edition.h"
+#include "zorva/saves/zorva_save.h"
+#include "zorva/world/zorva_world.h"
 
 namespace {
 

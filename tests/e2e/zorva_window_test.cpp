@@ -2,7 +2,7 @@
 // the dummy audio driver): the synthetic disc's start-up frames as the
 // program shows them, compared with the pictures the game view keeps of the
 // same moments, and a scripted game from the title into the dungeon.
-#include "build_paths.h"
+#include "support/build_paths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "play_probe.h"
-#include "png_image.h"
-#include "replay.h"
-#include "test_support.h"
-#include "cd_image_fixture.h"
-#include "iso9660_writer.h"
-#include "zorva_disc_builder.h"
-#include "zorva_disc_files.h"
-#include "zorva_edition.h"
-#include "zorva_save_fixture.h"
+#include "support/golden.h"
+#include "support/play_probe.h"
+#include "support/png_image.h"
+#include "support/replay.h"
+#include "support/test_support.h"
+#include "support/cd_image_fixture.h"
+#include "support/iso9660_writer.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_disc_files.h"
+#include "support/zorva_edition.h"
+#include "support/zorva_save_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The boot-probe receipt's defaults and world facts, the trace receipt built
 // from it, and title B's entrance raster receipt.
-#include "boot_receipt_m11.h"
+#include "gameview/boot_receipt_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fixture_game_view.h"
-#include "game_view_m11.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_m11.h"
 
 namespace {
 

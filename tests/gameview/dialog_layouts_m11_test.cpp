@@ -1,13 +1,13 @@
 // The reminder banner, the return confirmation and the forced pause's
 // getter: texts by scale, the fit to small surfaces and the widest text.
-#include "dialog_layouts_m11.h"
+#include "gameview/dialog_layouts_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "game_view_m11.h"
+#include "gameview/game_view_m11.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dialog_overlays_m11.h"
+#include "gameview/dialog_overlays_m11.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "config_m12.h"
-#include "fixture_game_view.h"
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "panel_pointer_m11.h"
-#include "quicksave_m11.h"
-#include "test_support.h"
-#include "tk1_original_save_classify.h"
-#include "tk1_own_save.h"
-#include "tk1_world_snapshot.h"
+#include "shared/settings/config_m12.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/panel_pointer_m11.h"
+#include "gameview/quicksave_m11.h"
+#include "support/test_support.h"
+#include "tk1/saves/tk1_original_save_classify.h"
+#include "tk1/saves/tk1_own_save.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
 

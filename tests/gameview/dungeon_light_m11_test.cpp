@@ -1,4 +1,4 @@
-#include "dungeon_light_m11.h"
+#include "gameview/dungeon_light_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "game_view_m11.h"
-#include "hand_game_view.h"
-#include "rqz_atari_edition.h"
-#include "render_m11.h"
-#include "rqz_running_game.h"
-#include "rqz_startup_clocks_m11.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_rqzwin_layouts.h"
-#include "rqz_v1_squares.h"
+#include "gameview/game_view_m11.h"
+#include "support/hand_game_view.h"
+#include "support/rqz_atari_edition.h"
+#include "shared/video/render_m11.h"
+#include "support/rqz_running_game.h"
+#include "gameview/rqz/rqz_startup_clocks_m11.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/view/rqz_v1_rqzwin_layouts.h"
+#include "rqz/runtime/rqz_v1_squares.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Title B's FM Towns CD tracks from the edition's CUE sheet and image: the
 // one sheet of the folder, the disc's 30 audio tracks (2-31), and the
 // track's time in 55 ms steps.
-#include "fmtowns_cd_audio_m11.h"
+#include "gameview/fmtowns_cd_audio_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "game_view_m11.h"
-#include "test_support.h"
-#include "zip_builder.h"
+#include "gameview/game_view_m11.h"
+#include "support/test_support.h"
+#include "support/zip_builder.h"
 
 namespace {
 

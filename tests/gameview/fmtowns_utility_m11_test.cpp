@@ -1,7 +1,7 @@
 // Title B FM Towns champion editor: typing into names and titles, the
 // editing keys, the blinking caret on the idle tick, and the portrait
 // editor's pixel, fill, undo and revert.
-#include "fmtowns_utility_m11.h"
+#include "gameview/fmtowns_utility_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "game_view_m11.h"
-#include "pointer_dispatch_m11.h"
-#include "rqz_v1_fmtowns_portrait.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
+#include "shared/formats/rqz_v1_fmtowns_portrait.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Pause reasons, the session timer, the food clock with the mouth animation
 // it steps, and the 70 Hz endgame clock with the countdowns it runs.
-#include "game_view_clocks_m11.h"
+#include "gameview/game_view_clocks_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
-#include "game_view_m11.h"
-#include "touch_gestures_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/touch_gestures_m11.h"
 
 namespace {
 

@@ -2,24 +2,24 @@
 // standard fixture (party at (1,1) facing east): pauses, movement, resting,
 // the return request, panels, stairs, title E's pause and the Apple IIGS
 // route.
-#include "game_view_input_m11.h"
+#include "gameview/game_view_input_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "dialog_overlays_m11.h"
-#include "dungeon_builder.h"
-#include "game_view_clocks_m11.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "hand_game_view.h"
-#include "rqz_bridge_m11.h"
-#include "rqz_running_game.h"
-#include "rqz_v1_runtime.h"
-#include "session_timer_m11.h"
-#include "test_support.h"
-#include "tk1_movement_pipeline.h"
+#include "gameview/dialog_overlays_m11.h"
+#include "support/dungeon_builder.h"
+#include "gameview/game_view_clocks_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "support/hand_game_view.h"
+#include "gameview/rqz/rqz_bridge_m11.h"
+#include "support/rqz_running_game.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "gameview/session_timer_m11.h"
+#include "support/test_support.h"
+#include "tk1/world/tk1_movement_pipeline.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The game-view record's lifecycle: construction, the reset of every start,
 // shutdown (leak-checked by the sanitizer build), the launcher options, the
 // release operations and the music bridges.
-#include "game_view_m11.h"
+#include "gameview/game_view_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <cstring>
 #include <memory>
 
-#include "audio_music_m11.h"
-#include "dungeon_builder.h"
-#include "fixture_game_view.h"
-#include "game_view_status_m11.h"
-#include "test_support.h"
-#include "tk1_dungeon_things.h"
+#include "shared/audio/audio_music_m11.h"
+#include "support/dungeon_builder.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_status_m11.h"
+#include "support/test_support.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace {
 

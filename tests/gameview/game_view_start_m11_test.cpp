@@ -9,19 +9,19 @@
 #include <memory>
 #include <string>
 
-#include "asset_catalogue_m12.h"
-#include "dungeon_builder.h"
-#include "fixture_game_view.h"
-#include "game_view_start_m11.h"
-#include "game_view_status_m11.h"
-#include "owned_game_view.h"
-#include "synthetic_edition.h"
-#include "synthetic_graphics.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
-#include "tk1_startup_handoff_m11.h"
-#include "qol_runtime_m11.h"
-#include "zip_builder.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "support/dungeon_builder.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_start_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "support/owned_game_view.h"
+#include "support/synthetic_edition.h"
+#include "support/synthetic_graphics.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
+#include "gameview/tk1/tk1_startup_handoff_m11.h"
+#include "gameview/qol_runtime_m11.h"
+#include "support/zip_builder.h"
 #include <sys/stat.h>
 
 namespace {

@@ -1,6 +1,6 @@
 // The status line, the inspect readout and the message log, with the
 // classic chrome's copy into the log; the name formatters.
-#include "game_view_status_m11.h"
+#include "gameview/game_view_status_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "fixture_game_view.h"
-#include "gk_po.h"
-#include "loaded_dungeon.h"
-#include "test_support.h"
-#include "tk1_dungeon_access.h"
-#include "viewport_cell_m11.h"
+#include "support/dungeon_builder.h"
+#include "support/fixture_game_view.h"
+#include "shared/settings/gk_po.h"
+#include "support/loaded_dungeon.h"
+#include "support/test_support.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "gameview/viewport_cell_m11.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "gamepad_map_m12.h"
-#include "input_maps_m11.h"
-#include "platform_core.h"
-#include "platform_events.h"
-#include "platform_gamepad.h"
+#include "shared/settings/gamepad_map_m12.h"
+#include "gameview/input_maps_m11.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
+#include "platform/platform_gamepad.h"
 
 TEST(InputMapsGamepad, ActionTokensInGameAndOnTheLauncher) {
     const uint32_t in_game[27] = {1,  2,  7,  8,  5,  6,  9,  10, 11, 12, 15, 16, 17, 18,

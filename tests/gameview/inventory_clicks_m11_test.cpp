@@ -1,19 +1,19 @@
-#include "inventory_clicks_m11.h"
+#include "gameview/inventory_clicks_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "dungeon_builder.h"
-#include "game_view_m11.h"
-#include "hand_game_view.h"
-#include "leader_hand_m11.h"
-#include "pointer_dispatch_m11.h"
-#include "status_queries_m11.h"
-#include "tk1_champion.h"
-#include "tk1_inventory.h"
-#include "tk1_mouse_routes.h"
+#include "support/dungeon_builder.h"
+#include "gameview/game_view_m11.h"
+#include "support/hand_game_view.h"
+#include "gameview/tk1/leader_hand_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
+#include "gameview/compositor/status_queries_m11.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/rules/tk1_inventory.h"
+#include "tk1/view/tk1_mouse_routes.h"
 
 namespace {
 

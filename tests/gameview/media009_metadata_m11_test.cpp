@@ -1,14 +1,14 @@
 // The Atari ST/Amiga placement tables of graphics item 558: which graphics
 // have them, the checks an item must pass, and that a source is read once.
-#include "media009_metadata_m11.h"
+#include "gameview/media009_metadata_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "game_view_m11.h"
-#include "media009_graphics.h"
-#include "view_scene.h"
+#include "gameview/game_view_m11.h"
+#include "support/media009_graphics.h"
+#include "support/view_scene.h"
 
 namespace {
 

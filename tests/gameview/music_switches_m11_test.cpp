@@ -1,7 +1,7 @@
 // The music switch over every title: title A's song, title A's FM Towns CD
 // track (stopped, never restarted by the switch), title B's FM Towns CD
 // audio (paused and resumed in place), and title B's start-up swoosh slot.
-#include "music_switches_m11.h"
+#include "gameview/music_switches_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "audio_music_m11.h"
-#include "game_view_m11.h"
-#include "gk_fnv.h"
+#include "shared/audio/audio_music_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -2,24 +2,24 @@
 // the dialog choices, through the pointer dispatch of the fixture view (the
 // mirror champion HALDOR leads from slot 0, with wizard skill enough for a
 // torch). Settings go to the test's own HOME.
-#include "panel_pointer_m11.h"
+#include "gameview/panel_pointer_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "action_spell_areas_m11.h"
-#include "config_m12.h"
-#include "dialog_layouts_m11.h"
-#include "dialog_overlays_m11.h"
-#include "fixture_game_view.h"
-#include "quicksave_m11.h"
-#include "test_support.h"
-#include "tk1_dialog_layout.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "pointer_dispatch_m11.h"
+#include "gameview/compositor/action_spell_areas_m11.h"
+#include "shared/settings/config_m12.h"
+#include "gameview/dialog_layouts_m11.h"
+#include "gameview/dialog_overlays_m11.h"
+#include "support/fixture_game_view.h"
+#include "gameview/quicksave_m11.h"
+#include "support/test_support.h"
+#include "tk1/view/tk1_dialog_layout.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and its action rows, stairs and the hand-over of movement tokens to the
 // movement pipeline, on a title A view assembled by hand over the standard
 // fixture (party at (1,1) facing east).
-#include "party_commands_m11.h"
+#include "gameview/party_commands_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,15 @@
 #include <memory>
 #include <string>
 
-#include "action_cycle_m11.h"
-#include "audio_fixtures.h"
-#include "dungeon_builder.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "hand_game_view.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_live_action_effects.h"
-#include "tk1_music.h"
+#include "gameview/tk1/action_cycle_m11.h"
+#include "support/audio_fixtures.h"
+#include "support/dungeon_builder.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "support/hand_game_view.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "tk1/view/tk1_live_action_effects.h"
+#include "tk1/view/tk1_music.h"
 
 namespace {
 

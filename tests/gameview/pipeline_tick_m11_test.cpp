@@ -1,7 +1,7 @@
 // Title A's movement pipeline tick, the needs it carries, the idle tick that
 // drives it and the run loop's input-wait predicates, on a view over the
 // standard fixture (party at (1,1) facing east).
-#include "pipeline_tick_m11.h"
+#include "gameview/pipeline_tick_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,15 @@
 #include <cstring>
 #include <string>
 
-#include "action_cycle_m11.h"
-#include "audio_music_m11.h"
-#include "audio_fixtures.h"
-#include "dungeon_builder.h"
-#include "game_view_status_m11.h"
-#include "fixture_game_view.h"
-#include "test_support.h"
-#include "tk1_movement_pipeline.h"
-#include "tk1_music.h"
+#include "gameview/tk1/action_cycle_m11.h"
+#include "shared/audio/audio_music_m11.h"
+#include "support/audio_fixtures.h"
+#include "support/dungeon_builder.h"
+#include "gameview/game_view_status_m11.h"
+#include "support/fixture_game_view.h"
+#include "support/test_support.h"
+#include "tk1/world/tk1_movement_pipeline.h"
+#include "tk1/view/tk1_music.h"
 
 namespace {
 

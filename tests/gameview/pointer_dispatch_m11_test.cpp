@@ -2,17 +2,17 @@
 // standard fixture: the press guards and the pointer record, motion and the
 // held object, title D's hover grid, the party-panel geometry, the slot
 // drag and eye press of a release, and touch gestures.
-#include "pointer_dispatch_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
 
 #include <gtest/gtest.h>
 
-#include "fixture_game_view.h"
-#include "game_view_clocks_m11.h"
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "hand_game_view.h"
-#include "test_support.h"
-#include "touch_gestures_m11.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_clocks_m11.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/hand_game_view.h"
+#include "support/test_support.h"
+#include "gameview/touch_gestures_m11.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "pointer_zones_m11.h"
+#include "gameview/pointer_zones_m11.h"
 
 #include <gtest/gtest.h>
 
-#include "dungeon_builder.h"
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "hand_game_view.h"
-#include "leader_hand_m11.h"
-#include "pointer_dispatch_m11.h"
+#include "support/dungeon_builder.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/hand_game_view.h"
+#include "gameview/tk1/leader_hand_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
 
 namespace {
 

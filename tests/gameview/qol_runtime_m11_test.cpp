@@ -1,17 +1,17 @@
 // The quality-of-life settings: how the settings file and the setters clamp
 // them, and the function keys pushed through the real event pump with the
 // runtime's hooks installed (the game speed steps and its messages).
-#include "qol_runtime_m11.h"
+#include "gameview/qol_runtime_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "config_m12.h"
-#include "event_pump_m11.h"
-#include "platform_events.h"
-#include "platform_video.h"
-#include "render_m11.h"
+#include "shared/settings/config_m12.h"
+#include "host/event_pump_m11.h"
+#include "platform/platform_events.h"
+#include "platform/platform_video.h"
+#include "shared/video/render_m11.h"
 
 namespace {
 

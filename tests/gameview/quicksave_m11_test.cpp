@@ -1,4 +1,4 @@
-#include "quicksave_m11.h"
+#include "gameview/quicksave_m11.h"
 
 #include <gtest/gtest.h>
 #include <dirent.h>
@@ -11,22 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "dungeon_builder.h"
-#include "fixture_game_view.h"
-#include "fsp_paths.h"
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "gk_fnv.h"
-#include "party_death_m11.h"
-#include "pc34_save_builder.h"
-#include "test_support.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_original_save_classify.h"
-#include "tk1_own_save.h"
-#include "tk1_world_construction.h"
-#include "tk1_world_snapshot.h"
+#include "support/byte_builders.h"
+#include "support/dungeon_builder.h"
+#include "support/fixture_game_view.h"
+#include "shared/core/fsp_paths.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "gameview/tk1/party_death_m11.h"
+#include "support/pc34_save_builder.h"
+#include "support/test_support.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/saves/tk1_original_save_classify.h"
+#include "tk1/saves/tk1_own_save.h"
+#include "tk1/world/tk1_world_construction.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
 

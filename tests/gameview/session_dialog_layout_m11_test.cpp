@@ -1,15 +1,15 @@
 // The session timer's forced-pause dialog layout: density variants, the
 // fit to small surfaces, and translations that carry printf conversions.
-#include "session_dialog_layout_m11.h"
+#include "gameview/session_dialog_layout_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "game_view_m11.h"
-#include "gk_po.h"
-#include "test_support.h"
+#include "gameview/game_view_m11.h"
+#include "shared/settings/gk_po.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The session timer through whole sessions: when the reminder comes, that it
 // comes once, the forced pause at the limit, and the texts the banner and
 // the screen reader show.
-#include "session_timer_m11.h"
+#include "gameview/session_timer_m11.h"
 
 #include <gtest/gtest.h>
 

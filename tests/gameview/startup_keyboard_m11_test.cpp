@@ -1,6 +1,6 @@
 // Title D's on-screen control pad: the token under a source point, and a
 // point of the presented picture mapped to the centre of its pad cell.
-#include "startup_keyboard_m11.h"
+#include "gameview/startup_keyboard_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <memory>
 #include <vector>
 
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "present_m11.h"
-#include "render_m11.h"
-#include "rqz_graphics_builders.h"
-#include "test_support.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/video/present_m11.h"
+#include "shared/video/render_m11.h"
+#include "support/rqz_graphics_builders.h"
+#include "support/test_support.h"
 
 namespace {
 

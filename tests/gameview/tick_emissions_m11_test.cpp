@@ -1,7 +1,7 @@
 // What the host makes of a world tick's emissions: log, status and readout
 // lines, HUD flashes, the action state, the once-only end reports, the FM
 // Towns volume rule and its batch, and the FM Towns CD track range.
-#include "tick_emissions_m11.h"
+#include "gameview/tick_emissions_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "audio_players_m11.h"
-#include "fixture_game_view.h"
-#include "fmtowns_cd_audio_m11.h"
-#include "game_view_status_m11.h"
-#include "hand_game_view.h"
-#include "tk1_champion.h"
-#include "tk1_sound_state.h"
+#include "shared/audio/audio_players_m11.h"
+#include "support/fixture_game_view.h"
+#include "gameview/fmtowns_cd_audio_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "support/hand_game_view.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/rules/tk1_sound_state.h"
 
 namespace {
 

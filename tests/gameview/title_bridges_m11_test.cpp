@@ -1,7 +1,7 @@
 // Title C's party as the world's party record shows it: names and titles
 // made printable and padded, the bars in title A's three-value form, and
 // the leader kept only while it is still in the party.
-#include "title_bridges_m11.h"
+#include "gameview/title_bridges_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "game_view_m11.h"
-#include "tk2_v1_session_record.h"
+#include "gameview/game_view_m11.h"
+#include "tk2/runtime/tk2_v1_session_record.h"
 
 namespace {
 

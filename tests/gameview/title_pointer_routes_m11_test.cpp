@@ -1,15 +1,15 @@
 // Title E's gameplay pointer: the pointer placed inside the engine's view
 // rectangle, and presses outside it that nothing takes.
-#include "title_pointer_routes_m11.h"
+#include "gameview/title_pointer_routes_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
-#include "game_view_m11.h"
-#include "pointer_dispatch_m11.h"
-#include "zorva_engine.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
+#include "zorva/world/zorva_engine.h"
 
 namespace {
 

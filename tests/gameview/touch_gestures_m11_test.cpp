@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "input_maps_m11.h"
-#include "platform_core.h"
-#include "platform_events.h"
-#include "touch_gestures_m11.h"
-#include "touch_layout_m12.h"
+#include "gameview/input_maps_m11.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
+#include "gameview/touch_gestures_m11.h"
+#include "shared/settings/touch_layout_m12.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "view_queries_m11.h"
+#include "gameview/view_queries_m11.h"
 
 #include <gtest/gtest.h>
 
-#include "game_view_m11.h"
-#include "hand_game_view.h"
+#include "gameview/game_view_m11.h"
+#include "support/hand_game_view.h"
 
 namespace {
 

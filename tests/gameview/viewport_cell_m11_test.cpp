@@ -1,14 +1,14 @@
-#include "viewport_cell_m11.h"
+#include "gameview/viewport_cell_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <tuple>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "game_view_m11.h"
-#include "hand_game_view.h"
-#include "tk1_dungeon_header.h"
+#include "support/dungeon_builder.h"
+#include "gameview/game_view_m11.h"
+#include "support/hand_game_view.h"
+#include "shared/formats/tk1_dungeon_header.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "world_services_m11.h"
+#include "gameview/world_services_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
-#include "game_view_m11.h"
-#include "loaded_dungeon.h"
-#include "tk1_combat_rules.h"
-#include "tk1_game_view_ops.h"
+#include "gameview/game_view_m11.h"
+#include "support/loaded_dungeon.h"
+#include "tk1/rules/tk1_combat_rules.h"
+#include "tk1/world/tk1_game_view_ops.h"
 
 namespace {
 

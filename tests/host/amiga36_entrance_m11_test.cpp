@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "amiga36_entrance_builder.h"
-#include "amiga36_entrance_m11.h"
-#include "entrance_transition_m11.h"
-#include "asset_loader_m11.h"
-#include "catalogue_digests.h"
-#include "graphics_dat_builder.h"
-#include "intro_waits_m11.h"
-#include "launch_handoff_m11.h"
-#include "platform_core.h"
-#include "platform_events.h"
-#include "present_m11.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
-#include "test_support.h"
+#include "support/amiga36_entrance_builder.h"
+#include "host/amiga36_entrance_m11.h"
+#include "host/entrance_transition_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "support/catalogue_digests.h"
+#include "support/graphics_dat_builder.h"
+#include "host/intro_waits_m11.h"
+#include "host/launch_handoff_m11.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
+#include "shared/video/present_m11.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
+#include "support/test_support.h"
 
 namespace {
 

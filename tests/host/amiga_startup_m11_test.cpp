@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "amiga_startup_m11.h"
-#include "asset_loader_m11.h"
-#include "catalogue_digests.h"
-#include "entrance_transition_m11.h"
-#include "graphics_test_files.h"
-#include "launch_handoff_m11.h"
-#include "platform_core.h"
-#include "platform_events.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
-#include "startup_program_builders.h"
-#include "swoosh_player_m11.h"
-#include "test_support.h"
-#include "title_players_m11.h"
-#include "tk1_launch_ops_m11.h"
+#include "host/amiga_startup_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "support/catalogue_digests.h"
+#include "host/entrance_transition_m11.h"
+#include "support/graphics_test_files.h"
+#include "host/launch_handoff_m11.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
+#include "support/startup_program_builders.h"
+#include "host/swoosh_player_m11.h"
+#include "support/test_support.h"
+#include "host/title_players_m11.h"
+#include "host/tk1_launch_ops_m11.h"
 
 namespace {
 

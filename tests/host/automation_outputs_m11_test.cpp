@@ -1,7 +1,7 @@
 // Automation outputs as a harness reads them: the runtime-probe JSON (which
 // must always parse), the boot-probe receipt line and its key order, the
 // screenshot writers, and the files the built program leaves at exit.
-#include "automation_outputs_m11.h"
+#include "host/automation_outputs_m11.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "audio_sfx_m11.h"
-#include "boot_probe_m11.h"
-#include "game_view_m11.h"
-#include "render_m11.h"
-#include "screenshot_m11.h"
-#include "test_support.h"
+#include "shared/audio/audio_sfx_m11.h"
+#include "host/boot_probe_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/video/render_m11.h"
+#include "shared/video/screenshot_m11.h"
+#include "support/test_support.h"
 
 namespace {
 

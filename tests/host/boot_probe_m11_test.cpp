@@ -1,7 +1,7 @@
 // Boot probes: the synchronous script, the frame advance, the small
 // predicates and the verdict over a game view's receipt, plus the program's
 // refusal of a bad probe script.
-#include "boot_probe_m11.h"
+#include "host/boot_probe_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "game_view_m11.h"
-#include "phase_a_options_m11.h"
-#include "platform_events.h"
-#include "render_m11.h"
-#include "test_support.h"
+#include "gameview/game_view_m11.h"
+#include "host/phase_a_options_m11.h"
+#include "platform/platform_events.h"
+#include "shared/video/render_m11.h"
+#include "support/test_support.h"
 
 namespace {
 

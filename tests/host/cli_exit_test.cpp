@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "script_input_m11.h"
-#include "test_support.h"
-#include "zip_builder.h"
+#include "host/script_input_m11.h"
+#include "support/test_support.h"
+#include "support/zip_builder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "debug_trace_m11.h"
+#include "host/debug_trace_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +9,18 @@
 #include <sstream>
 #include <string>
 
-#include "event_pump_m11.h"
-#include "game_view_m11.h"
-#include "launch_handoff_m11.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_creature_ai_state.h"
-#include "tk1_runtime_receipts.h"
-#include "tk2_committed_game.h"
-#include "tk2_v1_runtime_party_panel.h"
-#include "tk2_v1_wield_attack.h"
-#include "veskar_track02_spawn.h"
+#include "host/event_pump_m11.h"
+#include "gameview/game_view_m11.h"
+#include "host/launch_handoff_m11.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_creature_ai_state.h"
+#include "tk1/world/tk1_runtime_receipts.h"
+#include "support/tk2_committed_game.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_panel.h"
+#include "tk2/runtime/tk2_v1_wield_attack.h"
+#include "veskar/veskar_track02_spawn.h"
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

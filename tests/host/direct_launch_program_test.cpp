@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "fixture_game_view.h"
-#include "golden.h"
-#include "png_image.h"
-#include "synthetic_edition.h"
-#include "test_support.h"
+#include "support/fixture_game_view.h"
+#include "support/golden.h"
+#include "support/png_image.h"
+#include "support/synthetic_edition.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "audio_m11.h"
-#include "entrance_transition_m11.h"
-#include "intro_waits_m11.h"
-#include "platform_core.h"
-#include "test_support.h"
+#include "shared/audio/audio_m11.h"
+#include "host/entrance_transition_m11.h"
+#include "host/intro_waits_m11.h"
+#include "platform/platform_core.h"
+#include "support/test_support.h"
 
 namespace {
 

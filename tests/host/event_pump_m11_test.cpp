@@ -2,7 +2,7 @@
 // to look like a running title, and the launcher: which token each key
 // gives per title, what reaches the game instead of a token, what a paused
 // window still takes, and the held-motion pollers.
-#include "event_pump_m11.h"
+#include "host/event_pump_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "fixture_game_view.h"
-#include "hall_mirror_m11.h"
-#include "key_bindings_m11.h"
-#include "main_loop_m11.h"
-#include "platform_core.h"
-#include "platform_events.h"
-#include "platform_gamepad.h"
-#include "platform_video.h"
-#include "render_m11.h"
-#include "touch_layout_m12.h"
-#include "tk1_resurrection.h"
+#include "support/dungeon_builder.h"
+#include "support/fixture_game_view.h"
+#include "gameview/tk1/hall_mirror_m11.h"
+#include "shared/settings/key_bindings_m11.h"
+#include "host/main_loop_m11.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
+#include "platform/platform_gamepad.h"
+#include "platform/platform_video.h"
+#include "shared/video/render_m11.h"
+#include "shared/settings/touch_layout_m12.h"
+#include "tk1/startup/tk1_resurrection.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "fmtowns_edition.h"
-#include "golden.h"
-#include "png_image.h"
-#include "test_support.h"
+#include "support/fmtowns_edition.h"
+#include "support/golden.h"
+#include "support/png_image.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture_game_view.h"
-#include "pc34_save_builder.h"
-#include "test_support.h"
+#include "support/fixture_game_view.h"
+#include "support/pc34_save_builder.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "catalogue_digests.h"
-#include "game_view_start_m11.h"
-#include "iigs_entrance_m11.h"
-#include "iigs_first_world_m11.h"
-#include "iigs_installation_builder.h"
-#include "launch_handoff_m11.h"
-#include "intro_waits_m11.h"
-#include "owned_game_view.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
-#include "test_support.h"
+#include "support/catalogue_digests.h"
+#include "gameview/game_view_start_m11.h"
+#include "host/iigs_entrance_m11.h"
+#include "gameview/compositor/tk1/iigs_first_world_m11.h"
+#include "support/iigs_installation_builder.h"
+#include "host/launch_handoff_m11.h"
+#include "host/intro_waits_m11.h"
+#include "support/owned_game_view.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
+#include "support/test_support.h"
 
 namespace {
 

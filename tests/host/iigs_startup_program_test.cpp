@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "iigs_installation_builder.h"
-#include "png_image.h"
-#include "synthetic_edition.h"
-#include "test_support.h"
+#include "support/golden.h"
+#include "support/iigs_installation_builder.h"
+#include "support/png_image.h"
+#include "support/synthetic_edition.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The intro media finders over small temporary trees: where the swoosh
 // start program is looked for and in which order, what makes a candidate
 // acceptable, and the companions beside a title A edition's graphics file.
-#include "intro_media_finders_m11.h"
+#include "host/intro_media_finders_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "catalogue_digests.h"
-#include "gk_fnv.h"
-#include "run_driver_m11.h"
-#include "startup_program_builders.h"
-#include "test_support.h"
-#include "tk1_thing_digest.h"
-#include "zip_builder.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "support/catalogue_digests.h"
+#include "shared/core/gk_fnv.h"
+#include "host/run_driver_m11.h"
+#include "support/startup_program_builders.h"
+#include "support/test_support.h"
+#include "tk1/rules/tk1_thing_digest.h"
+#include "support/zip_builder.h"
 
 namespace {
 

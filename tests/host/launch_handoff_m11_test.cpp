@@ -3,7 +3,7 @@
 // title A, the transaction's outcomes, the direct path's edition steps, the
 // resume, title B's FM Towns runtime folder, and a run duration that runs
 // out during a launch.
-#include "launch_handoff_m11.h"
+#include "host/launch_handoff_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "gk_l10n.h"
-#include "platform_core.h"
-#include "platform_thread.h"
-#include "present_geometry_m11.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
-#include "startup_scan_m12.h"
-#include "test_support.h"
+#include "shared/core/gk_l10n.h"
+#include "platform/platform_core.h"
+#include "platform/platform_thread.h"
+#include "shared/video/present_geometry_m11.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
+#include "launcher/model/startup_scan_m12.h"
+#include "support/test_support.h"
 
 namespace {
 

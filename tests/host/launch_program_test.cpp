@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "game_view_m11.h"
-#include "fixture_game_view.h"
-#include "gk_bytes.h"
-#include "golden.h"
-#include "play_probe.h"
-#include "png_image.h"
-#include "test_support.h"
+#include "gameview/game_view_m11.h"
+#include "support/fixture_game_view.h"
+#include "shared/core/gk_bytes.h"
+#include "support/golden.h"
+#include "support/play_probe.h"
+#include "support/png_image.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // folder starts as a launcher game (runtime folder of the matched file,
 // session timer, launch path), and the refusals that leave a running view
 // as it was.
-#include "open_selected_entry_m11.h"
+#include "host/open_selected_entry_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "asset_status_m12.h"
-#include "catalogue_digests.h"
-#include "fixture_game_view.h"
-#include "iigs_installation_builder.h"
-#include "launch_intent_m12.h"
-#include "owned_game_view.h"
-#include "test_support.h"
+#include "shared/media/asset_status_m12.h"
+#include "support/catalogue_digests.h"
+#include "support/fixture_game_view.h"
+#include "support/iigs_installation_builder.h"
+#include "launcher/model/launch_intent_m12.h"
+#include "support/owned_game_view.h"
+#include "support/test_support.h"
 
 namespace {
 

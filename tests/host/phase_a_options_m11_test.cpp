@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "phase_a_options_m11.h"
+#include "host/phase_a_options_m11.h"
 
 namespace {
 

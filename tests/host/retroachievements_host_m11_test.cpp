@@ -1,7 +1,7 @@
 // The run driver's start of the RetroAchievements client: which config the
 // command line, the launcher's settings and the environment give, the
 // --debug status line, and the toasts the start-up leaves in the overlay.
-#include "retroachievements_host_m11.h"
+#include "host/retroachievements_host_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform_core.h"
-#include "test_support.h"
+#include "platform/platform_core.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "png_image.h"
-#include "rqz_atari_edition.h"
-#include "rqz_atari_save_writer.h"
-#include "rqz_hint_writer.h"
-#include "rqz_synthetic_saves.h"
-#include "test_support.h"
+#include "support/golden.h"
+#include "support/png_image.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_atari_save_writer.h"
+#include "support/rqz_hint_writer.h"
+#include "support/rqz_synthetic_saves.h"
+#include "support/test_support.h"
 
 namespace {
 

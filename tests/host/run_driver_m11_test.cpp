@@ -13,19 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "asset_status_m12.h"
-#include "config_m12.h"
-#include "phase_a_options_m11.h"
-#include "platform_core.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
-#include "presentation_modes_m11.h"
-#include "startup_menu_m12.h"
-#include "test_support.h"
-#include "tk1_art_pack.h"
-#include "tk1_v22_inplace.h"
-#include "tk1_v22_manifest.h"
-#include "tk1_v22_receipt.h"
+#include "shared/media/asset_status_m12.h"
+#include "shared/settings/config_m12.h"
+#include "host/phase_a_options_m11.h"
+#include "platform/platform_core.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
+#include "shared/video/presentation_modes_m11.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "support/test_support.h"
+#include "support/tk1_art_pack.h"
+#include "tk1v2/tk1_v22_inplace.h"
+#include "tk1v2/tk1_v22_manifest.h"
+#include "tk1v2/tk1_v22_receipt.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "amiga_editions.h"
-#include "byte_builders.h"
-#include "dungeon_builder.h"
-#include "fixture_game_view.h"
-#include "pc34_save_builder.h"
-#include "synthetic_dungeon.h"
-#include "test_support.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_original_save_classify.h"
-#include "tk1_own_save.h"
-#include "tk1_world.h"
+#include "support/amiga_editions.h"
+#include "support/byte_builders.h"
+#include "support/dungeon_builder.h"
+#include "support/fixture_game_view.h"
+#include "support/pc34_save_builder.h"
+#include "support/synthetic_dungeon.h"
+#include "support/test_support.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/saves/tk1_original_save_classify.h"
+#include "tk1/saves/tk1_own_save.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "amiga_lzx_builder.h"
-#include "cd_image_fixture.h"
-#include "scan_report_m11.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zip_builder.h"
+#include "support/amiga_lzx_builder.h"
+#include "support/cd_image_fixture.h"
+#include "host/scan_report_m11.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zip_builder.h"
 
 namespace {
 

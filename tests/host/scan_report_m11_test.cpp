@@ -1,7 +1,7 @@
 // The --scan-data report: the exact text for a folder without media, the
 // lines of a title whose edition was matched, title B's source-media lines,
 // the skipped- and damaged-archive notes and the verbose progress lines.
-#include "scan_report_m11.h"
+#include "host/scan_report_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +15,17 @@
 #include <utility>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
-#include "asset_scan_cache.h"
-#include "asset_scan_diag.h"
-#include "cd_image_fixture.h"
-#include "deps_md5.h"
-#include "fsp_paths.h"
-#include "synthetic_edition.h"
-#include "test_support.h"
-#include "zip_builder.h"
-#include "zorva_bpk_builder.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_scan_cache.h"
+#include "shared/media/asset_scan_diag.h"
+#include "support/cd_image_fixture.h"
+#include "deps/deps_md5.h"
+#include "shared/core/fsp_paths.h"
+#include "support/synthetic_edition.h"
+#include "support/test_support.h"
+#include "support/zip_builder.h"
+#include "support/zorva_bpk_builder.h"
 
 namespace {
 

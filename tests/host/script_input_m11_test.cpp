@@ -1,7 +1,7 @@
 // Scripted input: the step language (menu words, key names, waits, event
 // steps), boot-probe validation, step reading for the loop and the events a
 // step pushes into the queue.
-#include "script_input_m11.h"
+#include "host/script_input_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "event_pump_m11.h"
-#include "fixture_game_view.h"
-#include "game_view_m11.h"
-#include "platform_core.h"
-#include "platform_events.h"
-#include "test_support.h"
+#include "host/event_pump_m11.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_m11.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The start-up intro's scan panel pixel for pixel, its progress logger, the
 // verbose media report, and the intro's quit.
-#include "startup_intro_m11.h"
+#include "host/startup_intro_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "startup_menu_locale_m12.h"
-#include "platform_events.h"
-#include "platform_video.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
-#include "test_support.h"
-#include "ttf_renderer_m11.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "platform/platform_events.h"
+#include "platform/platform_video.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
+#include "support/test_support.h"
+#include "shared/video/ttf_renderer_m11.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // logs, and how it ends on a skip, a missing program, a quit or a run
 // duration that has run out. The waits it stands on are checked first. The
 // Amiga swoosh over a made-up "swoosh" program registered as a known one.
-#include "swoosh_player_m11.h"
+#include "host/swoosh_player_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "asset_md5.h"
-#include "catalogue_digests.h"
-#include "intro_waits_m11.h"
-#include "launch_handoff_m11.h"
-#include "platform_core.h"
-#include "platform_events.h"
-#include "present_m11.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
-#include "startup_program_builders.h"
-#include "swsh_compat.h"
-#include "test_support.h"
+#include "shared/media/asset_md5.h"
+#include "support/catalogue_digests.h"
+#include "host/intro_waits_m11.h"
+#include "host/launch_handoff_m11.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
+#include "shared/video/present_m11.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
+#include "support/startup_program_builders.h"
+#include "tk1/startup/swsh_compat.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "synthetic_edition.h"
-#include "test_support.h"
+#include "support/synthetic_edition.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // reference, or a title picture that is missing, of another size or
 // incomplete. The Apple IIGS title over a made-up installation whose title
 // picture is ours.
-#include "title_players_m11.h"
+#include "host/title_players_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +15,21 @@
 #include <string>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "asset_loader_test_files.h"
-#include "catalogue_digests.h"
-#include "golden.h"
-#include "iigs_installation_builder.h"
-#include "tk1_iigs_graphics.h"
-#include "tk1_fmtowns_startup_receipt.h"
-#include "intro_waits_m11.h"
-#include "launch_handoff_m11.h"
-#include "platform_events.h"
-#include "png_image.h"
-#include "present_m11.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
-#include "test_support.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "support/asset_loader_test_files.h"
+#include "support/catalogue_digests.h"
+#include "support/golden.h"
+#include "support/iigs_installation_builder.h"
+#include "shared/formats/tk1_iigs_graphics.h"
+#include "shared/formats/tk1_fmtowns_startup_receipt.h"
+#include "host/intro_waits_m11.h"
+#include "host/launch_handoff_m11.h"
+#include "platform/platform_events.h"
+#include "support/png_image.h"
+#include "shared/video/present_m11.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
+#include "support/test_support.h"
 
 namespace {
 

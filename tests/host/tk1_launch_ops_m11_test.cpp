@@ -1,7 +1,7 @@
 // The host's operations of title A's launch transaction, the entrance as
 // the host plays it over a fixture game view (headless, so it enters by
 // itself), and the entrance and credits waits.
-#include "tk1_launch_ops_m11.h"
+#include "host/tk1_launch_ops_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +11,17 @@
 #include <memory>
 #include <string>
 
-#include "entrance_transition_m11.h"
-#include "entrance_waits_m11.h"
-#include "fixture_game_view.h"
-#include "game_view_start_m11.h"
-#include "startup_scan_m12.h"
-#include "launch_handoff_m11.h"
-#include "platform_core.h"
-#include "present_m11.h"
-#include "render_m11.h"
-#include "run_driver_m11.h"
-#include "test_support.h"
+#include "host/entrance_transition_m11.h"
+#include "host/entrance_waits_m11.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_start_m11.h"
+#include "launcher/model/startup_scan_m12.h"
+#include "host/launch_handoff_m11.h"
+#include "platform/platform_core.h"
+#include "shared/video/present_m11.h"
+#include "shared/video/render_m11.h"
+#include "host/run_driver_m11.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "fixture_game_view.h"
-#include "golden.h"
-#include "png_image.h"
-#include "test_support.h"
-#include "tk1_own_save.h"
-#include "tk1_dungeon_things.h"
-#include "quicksave_m11.h"
-#include "vga_palette_tk1.h"
+#include "support/fixture_game_view.h"
+#include "support/golden.h"
+#include "support/png_image.h"
+#include "support/test_support.h"
+#include "tk1/saves/tk1_own_save.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "gameview/quicksave_m11.h"
+#include "shared/video/vga_palette_tk1.h"
 
 namespace {
 

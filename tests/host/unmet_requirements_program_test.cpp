@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "synthetic_edition.h"
-#include "test_support.h"
+#include "support/dungeon_builder.h"
+#include "support/synthetic_edition.h"
+#include "support/test_support.h"
 
 namespace {
 

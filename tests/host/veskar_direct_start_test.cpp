@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_archives.h"
-#include "veskar_disc_builder.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_archives.h"
+#include "support/veskar_disc_builder.h"
 
 namespace vk = gktest::veskar;
 

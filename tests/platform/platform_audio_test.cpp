@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform_audio.h"
-#include "platform_core.h"
-#include "test_support.h"
+#include "platform/platform_audio.h"
+#include "platform/platform_core.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform_core.h"
-#include "platform_events.h"
-#include "platform_ttf.h"
-#include "platform_video.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
+#include "platform/platform_ttf.h"
+#include "platform/platform_video.h"
 
 TEST(PlatformCore, ClocksAdvanceAndDelayIsNotShort) {
     uint64_t a = PLAT_GetTicksNS();

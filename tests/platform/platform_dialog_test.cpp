@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "platform_dialog.h"
-#include "platform_thread.h"
-#include "test_support.h"
+#include "platform/platform_dialog.h"
+#include "platform/platform_thread.h"
+#include "support/test_support.h"
 
 namespace {
 

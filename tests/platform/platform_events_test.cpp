@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform_core.h"
-#include "platform_events.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
 
 TEST(PlatformEvents, InjectedCloseRequestComesBackForItsWindow) {
     PLAT_Event e;

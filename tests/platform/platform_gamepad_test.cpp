@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
-#include "platform_core.h"
-#include "platform_events.h"
-#include "platform_gamepad.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
+#include "platform/platform_gamepad.h"
 
 namespace {
 

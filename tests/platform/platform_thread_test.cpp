@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform_core.h"
-#include "platform_thread.h"
+#include "platform/platform_core.h"
+#include "platform/platform_thread.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform_ttf.h"
+#include "platform/platform_ttf.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform_core.h"
+#include "platform/platform_core.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform_video.h"
+#include "platform/platform_video.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform_core.h"
+#include "platform/platform_core.h"
 
 namespace {
 

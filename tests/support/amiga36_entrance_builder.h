@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "glimmerak_hmx_container.h"
-#include "hmx_builder.h"
-#include "tk1_amiga36_entrance.h"
+#include "shared/formats/glimmerak_hmx_container.h"
+#include "support/hmx_builder.h"
+#include "tk1/startup/tk1_amiga36_entrance.h"
 
 namespace gktest {
 

@@ -1,4 +1,4 @@
-#include "amiga_editions.h"
+#include "support/amiga_editions.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,15 +6,15 @@
 #include <map>
 #include <stdexcept>
 
-#include "amiga36_entrance_builder.h"
-#include "amiga36_entrance_m11.h"
-#include "corridor_picture_colours.h"
-#include "graphics_test_files.h"
-#include "startup_program_builders.h"
-#include "synthetic_dungeon.h"
-#include "synthetic_edition.h"
-#include "synthetic_graphics.h"
-#include "tk1_amiga_graphics.h"
+#include "support/amiga36_entrance_builder.h"
+#include "host/amiga36_entrance_m11.h"
+#include "support/corridor_picture_colours.h"
+#include "support/graphics_test_files.h"
+#include "support/startup_program_builders.h"
+#include "support/synthetic_dungeon.h"
+#include "support/synthetic_edition.h"
+#include "support/synthetic_graphics.h"
+#include "shared/formats/tk1_amiga_graphics.h"
 
 namespace gktest {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "disk_image_builders.h"
+#include "support/byte_builders.h"
+#include "support/disk_image_builders.h"
 
 namespace gktest {
 

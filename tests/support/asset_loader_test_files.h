@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "graphics_test_files.h"
+#include "support/graphics_test_files.h"
 
 namespace loadertest {
 

@@ -1,4 +1,4 @@
-#include "audio_fixtures.h"
+#include "support/audio_fixtures.h"
 
 #include <algorithm>
 #include <cstdio>

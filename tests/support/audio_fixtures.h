@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "tk1_music.h"
+#include "support/byte_builders.h"
+#include "tk1/view/tk1_music.h"
 
 namespace gktest {
 

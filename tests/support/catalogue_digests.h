@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_md5.h"
 
 namespace gktest {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "test_support.h"
+#include "support/byte_builders.h"
+#include "support/test_support.h"
 
 namespace cdfix {
 

@@ -1,5 +1,5 @@
-#include "byte_builders.h"
-#include "disk_image_builders.h"
+#include "support/byte_builders.h"
+#include "support/disk_image_builders.h"
 
 #include <zlib.h>
 

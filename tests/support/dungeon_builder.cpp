@@ -1,7 +1,7 @@
 // Written from the file layout alone, without the loaders' code, so a test
 // that loads a built dungeon checks the loaders against an independent writer.
-#include "byte_builders.h"
-#include "dungeon_builder.h"
+#include "support/byte_builders.h"
+#include "support/dungeon_builder.h"
 
 #include <algorithm>
 #include <array>

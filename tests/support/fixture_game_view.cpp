@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "fixture_game_view.h"
+#include "support/fixture_game_view.h"
 
-#include "audio_m11.h"
-#include "dungeon_builder.h"
-#include "game_view_start_m11.h"
-#include "synthetic_edition.h"
-#include "tk1_mirror.h"
+#include "shared/audio/audio_m11.h"
+#include "support/dungeon_builder.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/synthetic_edition.h"
+#include "tk1/rules/tk1_mirror.h"
 
 namespace gktest {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "game_view_m11.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "gameview/game_view_m11.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace gktest {
 

@@ -1,18 +1,18 @@
-#include "fmtowns_edition.h"
+#include "support/fmtowns_edition.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <map>
 
-#include "corridor_picture_colours.h"
-#include "dungeon_builder.h"
-#include "fmtowns_launcher_builder.h"
-#include "graphics_test_files.h"
-#include "synthetic_dungeon.h"
-#include "synthetic_edition.h"
-#include "synthetic_graphics.h"
-#include "test_support.h"
+#include "support/corridor_picture_colours.h"
+#include "support/dungeon_builder.h"
+#include "support/fmtowns_launcher_builder.h"
+#include "support/graphics_test_files.h"
+#include "support/synthetic_dungeon.h"
+#include "support/synthetic_edition.h"
+#include "support/synthetic_graphics.h"
+#include "support/test_support.h"
 
 namespace gktest {
 

@@ -1,9 +1,9 @@
-#include "fmtowns_launcher_builder.h"
+#include "support/fmtowns_launcher_builder.h"
 
 #include <cstring>
 
-#include "test_support.h"
-#include "tk1_fmtowns_tables.h"
+#include "support/test_support.h"
+#include "shared/formats/tk1_fmtowns_tables.h"
 
 namespace gktest {
 

@@ -1,10 +1,10 @@
-#include "golden.h"
+#include "support/golden.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace gktest {
 

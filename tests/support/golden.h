@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include "png_image.h"
+#include "support/png_image.h"
 
 namespace gktest {
 

@@ -1,4 +1,4 @@
-#include "graphics_dat_builder.h"
+#include "support/graphics_dat_builder.h"
 
 #include <algorithm>
 #include <array>

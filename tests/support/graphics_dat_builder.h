@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dungeon_builder.h"  // ByteOrder
+#include "support/dungeon_builder.h"  // ByteOrder
 
 namespace gktest {
 

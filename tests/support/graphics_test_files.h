@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
+#include "support/byte_builders.h"
 
 namespace gfxtest {
 

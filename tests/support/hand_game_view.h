@@ -13,8 +13,8 @@
 #include <cstring>
 #include <memory>
 
-#include "game_view_m11.h"
-#include "test_world.h"
+#include "gameview/game_view_m11.h"
+#include "support/test_world.h"
 
 namespace gktest {
 

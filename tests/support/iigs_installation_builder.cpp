@@ -1,12 +1,12 @@
-#include "iigs_installation_builder.h"
+#include "support/iigs_installation_builder.h"
 
 #include <map>
 #include <utility>
 
-#include "disk_image_builders.h"
-#include "dungeon_builder.h"
-#include "synthetic_graphics.h"
-#include "tk1_dungeon_header.h"
+#include "support/disk_image_builders.h"
+#include "support/dungeon_builder.h"
+#include "support/synthetic_graphics.h"
+#include "shared/formats/tk1_dungeon_header.h"
 
 namespace gktest {
 

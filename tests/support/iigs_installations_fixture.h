@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "catalogue_digests.h"
-#include "iigs_installation_builder.h"
-#include "test_support.h"
-#include "tk1_iigs_installation.h"
+#include "support/catalogue_digests.h"
+#include "support/iigs_installation_builder.h"
+#include "support/test_support.h"
+#include "shared/formats/tk1_iigs_installation.h"
 
 namespace gktest {
 

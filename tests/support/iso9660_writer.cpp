@@ -1,11 +1,11 @@
-#include "iso9660_writer.h"
+#include "support/iso9660_writer.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
 
-#include "byte_builders.h"
+#include "support/byte_builders.h"
 
 namespace gktest {
 

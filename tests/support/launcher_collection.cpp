@@ -1,10 +1,10 @@
-#include "launcher_collection.h"
+#include "support/launcher_collection.h"
 
 #include <filesystem>
 
-#include "synthetic_edition.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "support/synthetic_edition.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace gktest {
 

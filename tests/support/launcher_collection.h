@@ -8,7 +8,7 @@
 #pragma once
 #include <string>
 
-#include "test_catalogue_file.h"
+#include "support/testbuild/test_catalogue_file.h"
 
 namespace gktest {
 

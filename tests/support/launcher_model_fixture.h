@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "asset_status_m12.h"
-#include "startup_menu_m12.h"
+#include "shared/media/asset_status_m12.h"
+#include "launcher/model/startup_menu_m12.h"
 
 namespace gktest {
 

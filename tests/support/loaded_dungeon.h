@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "tk1_dungeon_things.h"
+#include "support/dungeon_builder.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace gktest {
 

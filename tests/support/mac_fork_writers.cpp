@@ -1,9 +1,9 @@
-#include "mac_fork_writers.h"
+#include "support/mac_fork_writers.h"
 
 #include <map>
 
-#include "byte_builders.h"
-#include "test_support.h"
+#include "support/byte_builders.h"
+#include "support/test_support.h"
 
 namespace gktest {
 

@@ -1,8 +1,8 @@
-#include "media009_graphics.h"
+#include "support/media009_graphics.h"
 
 #include <cstring>
 
-#include "byte_builders.h"
+#include "support/byte_builders.h"
 
 namespace gktest {
 

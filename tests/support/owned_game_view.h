@@ -6,7 +6,7 @@
 #pragma once
 #include <memory>
 
-#include "game_view_m11.h"
+#include "gameview/game_view_m11.h"
 
 namespace gktest {
 

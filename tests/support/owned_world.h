@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
+#include "support/dungeon_builder.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_construction.h"
 
 namespace gktest {
 

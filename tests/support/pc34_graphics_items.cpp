@@ -1,4 +1,4 @@
-#include "pc34_graphics_items.h"
+#include "support/pc34_graphics_items.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "pc34_save_builder.h"
+#include "support/pc34_save_builder.h"
 
 #include <algorithm>
 
-#include "byte_builders.h"
+#include "support/byte_builders.h"
 
 namespace gktest {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
+#include "support/dungeon_builder.h"
 
 namespace gktest {
 

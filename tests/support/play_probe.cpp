@@ -1,11 +1,11 @@
-#include "play_probe.h"
+#include "support/play_probe.h"
 
 #include <signal.h>
 
 #include <cctype>
 
-#include "replay.h"
-#include "synthetic_edition.h"
+#include "support/replay.h"
+#include "support/synthetic_edition.h"
 
 namespace gktest {
 

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "png_image.h"
-#include "synthetic_dungeon.h"
-#include "test_support.h"
+#include "support/png_image.h"
+#include "support/synthetic_dungeon.h"
+#include "support/test_support.h"
 
 namespace gktest {
 

@@ -1,4 +1,4 @@
-#include "png_image.h"
+#include "support/png_image.h"
 
 #include <zlib.h>
 
@@ -9,8 +9,8 @@
 #include <fstream>
 #include <span>
 
-#include "test_support.h"
-#include "vga_palette_tk1.h"
+#include "support/test_support.h"
+#include "shared/video/vga_palette_tk1.h"
 
 namespace gktest {
 

@@ -1,10 +1,10 @@
-#include "quicktime_writer.h"
+#include "support/quicktime_writer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <random>
 
-#include "byte_builders.h"
+#include "support/byte_builders.h"
 
 namespace gktest {
 

@@ -1,4 +1,4 @@
-#include "replay.h"
+#include "support/replay.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "golden.h"
-#include "test_support.h"
+#include "support/golden.h"
+#include "support/test_support.h"
 
 namespace gktest {
 

@@ -1,13 +1,13 @@
-#include "rqz_amiga31_edition.h"
+#include "support/rqz_amiga31_edition.h"
 
 #include <map>
 
-#include "rqz_atari_edition.h"
-#include "rqz_graphics_builders.h"
-#include "rqzwin_layout_items.h"
-#include "synthetic_graphics.h"
-#include "tk1_creature_aspects.h"
-#include "test_support.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_graphics_builders.h"
+#include "support/rqzwin_layout_items.h"
+#include "support/synthetic_graphics.h"
+#include "tk1/view/tk1_creature_aspects.h"
+#include "support/test_support.h"
 
 namespace gktest {
 

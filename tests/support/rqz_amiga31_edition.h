@@ -14,7 +14,7 @@
 #pragma once
 #include <string>
 
-#include "rqz_amiga_title_writer.h"
+#include "support/rqz_amiga_title_writer.h"
 
 namespace gktest {
 

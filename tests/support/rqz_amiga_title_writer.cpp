@@ -1,5 +1,5 @@
 // Written from the file layouts alone, not from the program's readers.
-#include "rqz_amiga_title_writer.h"
+#include "support/rqz_amiga_title_writer.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 // Written from the file layouts alone (graphics index, dungeon file, disk
 // images through the Debian tools), not from the program's readers.
-#include "rqz_atari_edition.h"
+#include "support/rqz_atari_edition.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,18 +10,18 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "byte_builders.h"
-#include "disk_image_builders.h"
-#include "graphics_dat_builder.h"
-#include "media009_graphics.h"
-#include "rqz_atari_save_writer.h"
-#include "rqz_synthetic_saves.h"
-#include "rqzgraphics_file_builder.h"
-#include "rqzgraphics_skin_builder.h"
-#include "rqzwin_layout_items.h"
-#include "synthetic_edition.h"
-#include "synthetic_graphics.h"
-#include "test_support.h"
+#include "support/byte_builders.h"
+#include "support/disk_image_builders.h"
+#include "support/graphics_dat_builder.h"
+#include "support/media009_graphics.h"
+#include "support/rqz_atari_save_writer.h"
+#include "support/rqz_synthetic_saves.h"
+#include "support/rqzgraphics_file_builder.h"
+#include "support/rqzgraphics_skin_builder.h"
+#include "support/rqzwin_layout_items.h"
+#include "support/synthetic_edition.h"
+#include "support/synthetic_graphics.h"
+#include "support/test_support.h"
 
 namespace gktest {
 

@@ -40,8 +40,8 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "rqzwin_layout_items.h"
+#include "support/dungeon_builder.h"
+#include "support/rqzwin_layout_items.h"
 
 namespace gktest {
 

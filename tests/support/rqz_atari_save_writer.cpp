@@ -1,7 +1,7 @@
-#include "rqz_atari_save_writer.h"
+#include "support/rqz_atari_save_writer.h"
 
-#include "rqz_atari_edition.h"
-#include "rqz_synthetic_saves.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_synthetic_saves.h"
 
 #include <cstring>
 #include <utility>

@@ -7,9 +7,9 @@
 #include <map>
 #include <vector>
 
-#include "rqz_dsa_assembler.h"
-#include "rqz_v1_dsa_state.h"
-#include "rqzwin_save_writer.h"
+#include "support/rqz_dsa_assembler.h"
+#include "rqz/dsa/rqz_v1_dsa_state.h"
+#include "support/rqzwin_save_writer.h"
 
 namespace gktest {
 

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "rqz_v1_dsa_machine.h"
+#include "rqz/dsa/rqz_v1_dsa_machine.h"
 
 namespace gktest {
 

@@ -1,5 +1,5 @@
 // Written from the disc and file layouts alone; every byte is our own.
-#include "rqz_fmtowns_edition.h"
+#include "support/rqz_fmtowns_edition.h"
 
 #include <array>
 #include <cmath>
@@ -9,17 +9,17 @@
 #include <filesystem>
 #include <map>
 
-#include "cd_image_fixture.h"
-#include "gk_fnv.h"
-#include "rqz_atari_edition.h"
-#include "rqz_fmtowns_utility_program.h"
-#include "rqz_graphics_builders.h"
-#include "rqz_v1_fmtowns_portrait.h"
-#include "synthetic_graphics.h"
-#include "test_support.h"
-#include "tk1_creature_aspects.h"
-#include "tk1_pc34_save_format.h"
-#include "tk1_spells.h"
+#include "support/cd_image_fixture.h"
+#include "shared/core/gk_fnv.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_fmtowns_utility_program.h"
+#include "support/rqz_graphics_builders.h"
+#include "shared/formats/rqz_v1_fmtowns_portrait.h"
+#include "support/synthetic_graphics.h"
+#include "support/test_support.h"
+#include "tk1/view/tk1_creature_aspects.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
+#include "tk1/rules/tk1_spells.h"
 
 namespace gktest {
 namespace {

@@ -1,11 +1,11 @@
-#include "rqz_fmtowns_ja_copy.h"
+#include "support/rqz_fmtowns_ja_copy.h"
 
 #include <cstdio>
 #include <filesystem>
 
-#include "cd_image_fixture.h"
-#include "rqz_fmtowns_edition.h"
-#include "test_support.h"
+#include "support/cd_image_fixture.h"
+#include "support/rqz_fmtowns_edition.h"
+#include "support/test_support.h"
 
 namespace gktest {
 

@@ -1,10 +1,10 @@
-#include "rqz_fmtowns_utility_program.h"
+#include "support/rqz_fmtowns_utility_program.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "byte_builders.h"
-#include "gk_fnv.h"
+#include "support/byte_builders.h"
+#include "shared/core/gk_fnv.h"
 
 namespace gktest {
 

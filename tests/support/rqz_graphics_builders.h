@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "byte_builders.h"
+#include "support/byte_builders.h"
 
 namespace rqztest {
 

@@ -1,12 +1,12 @@
 // Writers of the hint oracle files (see rqz_hint_writer.h).
-#include "rqz_hint_writer.h"
+#include "support/rqz_hint_writer.h"
 
 #include <sys/stat.h>
 
 #include <map>
 #include <utility>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace gktest {
 

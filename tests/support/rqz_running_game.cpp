@@ -1,21 +1,21 @@
-#include "rqz_running_game.h"
+#include "support/rqz_running_game.h"
 
 #include <cstring>
 
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
-#include "rqz_atari_edition.h"
-#include "rqz_bridge_m11.h"
-#include "rqz_runtime_queries_m11.h"
-#include "rqz_start_m11.h"
-#include "gk_bytes.h"
-#include "rqz_v1_champion_actions.h"
-#include "rqz_v1_character.h"
-#include "rqz_v1_floor_grab.h"
-#include "rqz_v1_objects.h"
-#include "rqz_v1_party_install.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/rqz_atari_edition.h"
+#include "gameview/rqz/rqz_bridge_m11.h"
+#include "gameview/compositor/rqz/rqz_runtime_queries_m11.h"
+#include "gameview/rqz/rqz_start_m11.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_champion_actions.h"
+#include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/runtime/rqz_v1_floor_grab.h"
+#include "rqz/runtime/rqz_v1_objects.h"
+#include "rqz/runtime/rqz_v1_party_install.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
 
 namespace gktest {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 struct M11GameView;
 struct RqzV1Runtime;

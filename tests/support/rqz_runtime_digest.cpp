@@ -1,7 +1,7 @@
-#include "rqz_runtime_digest.h"
+#include "support/rqz_runtime_digest.h"
 
-#include "gk_fnv.h"
-#include "rqz_v1_runtime.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 namespace rqztest {
 

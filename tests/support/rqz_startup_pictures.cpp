@@ -1,14 +1,14 @@
-#include "rqz_startup_pictures.h"
+#include "support/rqz_startup_pictures.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
-#include "graphics_dat_builder.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_startup_assets.h"
-#include "test_support.h"
+#include "support/graphics_dat_builder.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/startup/rqz_v1_startup_assets.h"
+#include "support/test_support.h"
 
 namespace gktest {
 

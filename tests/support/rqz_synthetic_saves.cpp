@@ -1,9 +1,9 @@
-#include "rqz_synthetic_saves.h"
+#include "support/rqz_synthetic_saves.h"
 
-#include "rqz_atari_edition.h"
-#include "rqz_dsa_assembler.h"
-#include "rqz_v1_dungeon.h"
-#include "test_support.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_dsa_assembler.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "support/test_support.h"
 
 namespace gktest {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "rqzwin_save_writer.h"
+#include "support/rqzwin_save_writer.h"
 
 namespace gktest {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics_dat_builder.h"
+#include "support/graphics_dat_builder.h"
 
 namespace gktest {
 

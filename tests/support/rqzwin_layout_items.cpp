@@ -1,10 +1,10 @@
-#include "rqzwin_layout_items.h"
+#include "support/rqzwin_layout_items.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "byte_builders.h"
-#include "media009_graphics.h"
+#include "support/byte_builders.h"
+#include "support/media009_graphics.h"
 
 namespace gktest {
 

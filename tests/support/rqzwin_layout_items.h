@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "media009_graphics.h"
+#include "support/media009_graphics.h"
 
 namespace gktest {
 

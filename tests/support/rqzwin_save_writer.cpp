@@ -1,9 +1,9 @@
-#include "rqzwin_save_writer.h"
+#include "support/rqzwin_save_writer.h"
 
 #include <algorithm>
 #include <map>
 
-#include "byte_builders.h"
+#include "support/byte_builders.h"
 
 namespace gktest {
 

@@ -1,10 +1,10 @@
-#include "startup_program_builders.h"
+#include "support/startup_program_builders.h"
 
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 
-#include "synthetic_graphics.h"
+#include "support/synthetic_graphics.h"
 
 namespace gktest {
 

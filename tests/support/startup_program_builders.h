@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "graphics_dat_builder.h"  // Bytes
+#include "support/graphics_dat_builder.h"  // Bytes
 
 namespace gktest {
 

@@ -1,4 +1,4 @@
-#include "synthetic_dungeon.h"
+#include "support/synthetic_dungeon.h"
 
 namespace gktest {
 

@@ -33,7 +33,7 @@
 #pragma once
 #include <cstdint>
 
-#include "dungeon_builder.h"
+#include "support/dungeon_builder.h"
 
 namespace gktest {
 

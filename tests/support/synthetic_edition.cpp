@@ -1,15 +1,15 @@
-#include "synthetic_edition.h"
+#include "support/synthetic_edition.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
-#include "asset_md5.h"
-#include "deps_sha256.h"
-#include "gk_fnv.h"
-#include "startup_program_builders.h"
-#include "synthetic_dungeon.h"
-#include "synthetic_graphics.h"
+#include "shared/media/asset_md5.h"
+#include "deps/deps_sha256.h"
+#include "shared/core/gk_fnv.h"
+#include "support/startup_program_builders.h"
+#include "support/synthetic_dungeon.h"
+#include "support/synthetic_graphics.h"
 
 namespace gktest {
 

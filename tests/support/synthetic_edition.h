@@ -22,8 +22,8 @@
 #pragma once
 #include <string>
 
-#include "graphics_dat_builder.h"  // Bytes
-#include "synthetic_dungeon.h"      // SyntheticVariant
+#include "support/graphics_dat_builder.h"  // Bytes
+#include "support/synthetic_dungeon.h"      // SyntheticVariant
 
 namespace gktest {
 

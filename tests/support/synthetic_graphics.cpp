@@ -1,10 +1,10 @@
-#include "synthetic_graphics.h"
+#include "support/synthetic_graphics.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
-#include "ornament_layout_item.h"
+#include "support/ornament_layout_item.h"
 
 namespace gktest {
 

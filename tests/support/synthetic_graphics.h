@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics_dat_builder.h"
-#include "pc34_graphics_items.h"
+#include "support/graphics_dat_builder.h"
+#include "support/pc34_graphics_items.h"
 
 namespace gktest {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "title_services_m11.h"
+#include "support/test_support.h"
+#include "host/title_services_m11.h"
 
 extern char **environ;
 

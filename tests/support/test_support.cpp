@@ -1,4 +1,4 @@
-#include "test_support.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@
 
 #include <gtest/gtest.h>
 
-#include "asset_md5.h"
+#include "shared/media/asset_md5.h"
 
 extern char **environ;
 

@@ -1,7 +1,7 @@
 // Helpers shared by the test programs: temporary folders, small file I/O and
 // running the built executable as a player would.
 #pragma once
-#include "build_paths.h"
+#include "support/build_paths.h"
 #include <functional>
 #include <optional>
 #include <string>

@@ -16,9 +16,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
-#include "tk1_world.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
+#include "tk1/world/tk1_world.h"
 
 namespace gktest {
 

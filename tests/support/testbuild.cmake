@@ -9,7 +9,7 @@
 set(GK_TESTBUILD_DIR ${CMAKE_SOURCE_DIR}/tests/support/testbuild)
 
 add_library(gk_testbuild_catalogue STATIC ${GK_TESTBUILD_DIR}/test_catalogue_file.cpp)
-target_include_directories(gk_testbuild_catalogue PUBLIC ${GK_TESTBUILD_DIR})
+target_include_directories(gk_testbuild_catalogue PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(gk_testbuild_catalogue PUBLIC gk_host)
 
 get_target_property(GK_PROGRAM_SOURCES glimmerak SOURCES)
@@ -19,7 +19,7 @@ list(FILTER GK_PROGRAM_SOURCES EXCLUDE REGEX "^\\$<TARGET_OBJECTS:")
 add_executable(glimmerak_testbuild ${GK_PROGRAM_SOURCES} ${GK_TESTBUILD_DIR}/testbuild_start.cpp
   $<TARGET_OBJECTS:gk_testbuild_catalogue>)
 set_target_properties(glimmerak_testbuild PROPERTIES OUTPUT_NAME glimmerak-testbuild)
-target_include_directories(glimmerak_testbuild PRIVATE ${GK_TESTBUILD_DIR})
+target_include_directories(glimmerak_testbuild PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 gk_link_program(glimmerak_testbuild)
 
 target_link_libraries(gk_test_support PUBLIC gk_testbuild_catalogue)
@@ -55,7 +55,7 @@ add_dependencies(gk_test_support replay_fixture_program)
 # then names no folder of this checkout, and a compiler cache keyed relative
 # to the checkout serves another clone of the same code.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/build_paths.cpp CONTENT
-"#include \"build_paths.h\"
+"#include \"support/build_paths.h\"
 namespace gktest {
 const char *build_source_dir() { return \"${CMAKE_SOURCE_DIR}\"; }
 const char *build_exe_path() { return \"$<TARGET_FILE:glimmerak>\"; }

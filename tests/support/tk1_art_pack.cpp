@@ -1,10 +1,10 @@
-#include "tk1_art_pack.h"
+#include "support/tk1_art_pack.h"
 
 #include <cstdio>
 #include <sys/stat.h>
 
-#include "gk_fnv.h"
-#include "test_support.h"
+#include "shared/core/gk_fnv.h"
+#include "support/test_support.h"
 
 namespace gktest {
 

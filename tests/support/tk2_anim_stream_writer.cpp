@@ -1,6 +1,6 @@
-#include "tk2_anim_stream_writer.h"
+#include "support/tk2_anim_stream_writer.h"
 
-#include "byte_builders.h"
+#include "support/byte_builders.h"
 
 namespace gktest {
 

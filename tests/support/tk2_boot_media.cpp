@@ -1,11 +1,11 @@
-#include "tk2_boot_media.h"
+#include "support/tk2_boot_media.h"
 
 #include <mutex>
 
-#include "deps_sha256.h"
-#include "test_support.h"
-#include "tk2_mve_writer.h"
-#include "tk2_synthetic_edition.h"
+#include "deps/deps_sha256.h"
+#include "support/test_support.h"
+#include "support/tk2_mve_writer.h"
+#include "support/tk2_synthetic_edition.h"
 
 namespace gktest {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "zip_builder.h"
+#include "support/zip_builder.h"
 
 namespace gktest {
 

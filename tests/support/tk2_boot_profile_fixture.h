@@ -5,9 +5,9 @@
 #pragma once
 #include <memory>
 
-#include "tk2_loaded_dungeon.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_boot_profile.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
 
 namespace gktest {
 

@@ -1,11 +1,11 @@
-#include "tk2_busy_objects.h"
+#include "support/tk2_busy_objects.h"
 
 #include <cstring>
 
-#include "tk2_v1_floor_ceiling.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_view_cells.h"
-#include "tk2_v1_view_objects.h"
+#include "tk2/view/tk2_v1_floor_ceiling.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/view/tk2_v1_view_cells.h"
+#include "tk2/view/tk2_v1_view_objects.h"
 
 namespace gktest {
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_v1_map_queries.h"
-#include "tk2_v1_viewport.h"
+#include "tk2/data/tk2_v1_map_queries.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace gktest {
 

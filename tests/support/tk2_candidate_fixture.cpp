@@ -1,4 +1,4 @@
-#include "tk2_candidate_fixture.h"
+#include "support/tk2_candidate_fixture.h"
 
 #include <cstdlib>
 #include <utility>

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_v1_game_load_candidate.h"
-#include "tk2_v1_new_game_world.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
 
 namespace gktest {
 

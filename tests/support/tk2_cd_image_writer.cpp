@@ -1,12 +1,12 @@
-#include "tk2_cd_image_writer.h"
+#include "support/tk2_cd_image_writer.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
 
-#include "cd_image_fixture.h"
-#include "test_support.h"
+#include "support/cd_image_fixture.h"
+#include "support/test_support.h"
 
 namespace gktest {
 

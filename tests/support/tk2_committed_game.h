@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_new_game_profile.h"
-#include "tk2_v1_game_load_candidate.h"
-#include "tk2_v1_runtime_commit.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_source_timer.h"
+#include "support/tk2_new_game_profile.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
+#include "tk2/runtime/tk2_v1_runtime_commit.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
 
 namespace gktest {
 

@@ -1,8 +1,8 @@
-#include "tk2_creature_world.h"
+#include "support/tk2_creature_world.h"
 
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_party_step.h"
-#include "tk2_v1_squares.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/runtime/party/tk2_v1_party_step.h"
+#include "tk2/rules/tk2_v1_squares.h"
 
 namespace gktest {
 

@@ -21,9 +21,9 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_v1_dungeon.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "tk2/data/tk2_v1_dungeon.h"
 
 namespace gktest {
 

@@ -1,8 +1,8 @@
-#include "tk2_door_graphics.h"
+#include "support/tk2_door_graphics.h"
 
-#include "tk2_graphics_writer.h"
-#include "tk2_scene_graphics.h"
-#include "tk2_weather_graphics.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_scene_graphics.h"
+#include "support/tk2_weather_graphics.h"
 
 namespace gktest {
 

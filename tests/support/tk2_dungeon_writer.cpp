@@ -1,8 +1,8 @@
-#include "tk2_dungeon_writer.h"
+#include "support/tk2_dungeon_writer.h"
 
 #include <algorithm>
 
-#include "byte_builders.h"
+#include "support/byte_builders.h"
 
 namespace gktest {
 

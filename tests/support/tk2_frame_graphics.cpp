@@ -1,11 +1,11 @@
-#include "tk2_frame_graphics.h"
+#include "support/tk2_frame_graphics.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "tk2_graphics_writer.h"
-#include "tk2_hud_graphics.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_hud_graphics.h"
 
 namespace gktest {
 

@@ -15,7 +15,7 @@
 #pragma once
 #include <vector>
 
-#include "tk2_scene_graphics.h"
+#include "support/tk2_scene_graphics.h"
 
 namespace gktest {
 

@@ -1,11 +1,11 @@
-#include "tk2_graphics_writer.h"
+#include "support/tk2_graphics_writer.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <mutex>
 
-#include "byte_builders.h"
+#include "support/byte_builders.h"
 
 namespace gktest {
 

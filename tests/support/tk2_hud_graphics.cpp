@@ -1,9 +1,9 @@
-#include "tk2_hud_graphics.h"
+#include "support/tk2_hud_graphics.h"
 
 #include <map>
 
-#include "byte_builders.h"
-#include "tk2_graphics_writer.h"
+#include "support/byte_builders.h"
+#include "support/tk2_graphics_writer.h"
 
 namespace gktest {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tk2_scene_graphics.h"
+#include "support/tk2_scene_graphics.h"
 
 namespace gktest {
 
@@ -69,8 +69,8 @@ struct Tk2HudGraphics {
 
 }  // namespace gktest
 
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
 
 namespace gktest {
 

@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_hud_graphics.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_hud_passes.h"
-#include "tk2_v1_interface_tables.h"
-#include "tk2_v1_viewport.h"
+#include "support/tk2_hud_graphics.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/view/tk2_v1_hud_passes.h"
+#include "tk2/view/tk2_v1_interface_tables.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace gktest {
 

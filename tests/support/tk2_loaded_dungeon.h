@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_dungeon.h"
 
 namespace gktest {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "mac_fork_writers.h"
+#include "support/mac_fork_writers.h"
 
 namespace gktest {
 

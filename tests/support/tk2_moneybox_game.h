@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "tk2_committed_game.h"
-#include "tk2_scene_graphics.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_runtime_record.h"
+#include "support/tk2_committed_game.h"
+#include "support/tk2_scene_graphics.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace gktest {
 

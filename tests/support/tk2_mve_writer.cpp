@@ -1,9 +1,9 @@
-#include "tk2_mve_writer.h"
+#include "support/tk2_mve_writer.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "byte_builders.h"
+#include "support/byte_builders.h"
 
 namespace gktest {
 

@@ -4,13 +4,13 @@
 // whose maps the data layer's map check does not take, so no new game is
 // built from it.)
 #pragma once
-#include "tk2_loaded_dungeon.h"
-#include "tk2_synthetic_edition.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_synthetic_edition.h"
 #include <memory>
 #include <vector>
 
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_new_game_world.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
 
 namespace gktest {
 

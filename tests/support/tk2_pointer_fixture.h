@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "catalogue_digests.h"
-#include "gk_fnv.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
+#include "support/byte_builders.h"
+#include "support/catalogue_digests.h"
+#include "shared/core/gk_fnv.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
 
 namespace gktest {
 

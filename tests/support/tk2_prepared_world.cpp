@@ -1,12 +1,12 @@
-#include "tk2_prepared_world.h"
+#include "support/tk2_prepared_world.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_creature_anim.h"
-#include "tk2_v1_gdat_query.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/runtime/tk2_v1_creature_anim.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
 
 namespace gktest {
 

@@ -1,8 +1,8 @@
-#include "tk2_resumable_save.h"
+#include "support/tk2_resumable_save.h"
 
-#include "tk2_save_stream_writer.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_creature_ai_table.h"
+#include "support/tk2_save_stream_writer.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
 
 namespace gktest {
 

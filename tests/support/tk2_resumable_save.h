@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_save_builder.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_save_builder.h"
 
 namespace gktest {
 

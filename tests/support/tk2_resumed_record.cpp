@@ -1,7 +1,7 @@
-#include "tk2_resumed_record.h"
+#include "support/tk2_resumed_record.h"
 
-#include "gk_bytes.h"
-#include "tk2_v1_boot_session.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/startup/tk2_v1_boot_session.h"
 
 namespace gktest {
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_new_game_profile.h"
-#include "tk2_resumable_save.h"
-#include "tk2_v1_wmsave_restore.h"
+#include "support/tk2_new_game_profile.h"
+#include "support/tk2_resumable_save.h"
+#include "tk2/data/tk2_v1_wmsave_restore.h"
 
 namespace gktest {
 

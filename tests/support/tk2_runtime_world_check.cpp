@@ -1,4 +1,4 @@
-#include "tk2_runtime_world_check.h"
+#include "support/tk2_runtime_world_check.h"
 
 namespace gktest {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_runtime_record.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace gktest {
 

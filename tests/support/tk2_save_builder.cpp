@@ -1,4 +1,4 @@
-#include "tk2_save_builder.h"
+#include "support/tk2_save_builder.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <functional>
 
-#include "byte_builders.h"
-#include "tk2_suppress.h"
-#include "tk2_v1_save_masks.h"
+#include "support/byte_builders.h"
+#include "tk2/data/tk2_suppress.h"
+#include "tk2/data/tk2_v1_save_masks.h"
 
 namespace gktest {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tk2_suppress.h"
+#include "tk2/data/tk2_suppress.h"
 
 namespace gktest {
 

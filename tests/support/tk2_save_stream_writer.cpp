@@ -1,6 +1,6 @@
-#include "tk2_save_stream_writer.h"
+#include "support/tk2_save_stream_writer.h"
 
-#include "tk2_v1_save_masks.h"
+#include "tk2/data/tk2_v1_save_masks.h"
 
 namespace gktest {
 

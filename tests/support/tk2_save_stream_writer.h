@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
+#include "support/tk2_dungeon_writer.h"
 
 namespace gktest {
 

@@ -1,7 +1,7 @@
-#include "tk2_saved_game.h"
+#include "support/tk2_saved_game.h"
 
-#include "tk2_save_stream_writer.h"
-#include "tk2_v1_wmsave_parse.h"
+#include "support/tk2_save_stream_writer.h"
+#include "tk2/saves/tk2_v1_wmsave_parse.h"
 
 namespace gktest {
 

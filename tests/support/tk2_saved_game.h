@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_save_builder.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_wmsave_restore.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_save_builder.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_wmsave_restore.h"
 
 namespace gktest {
 

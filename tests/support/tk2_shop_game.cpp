@@ -1,11 +1,11 @@
-#include "tk2_shop_game.h"
+#include "support/tk2_shop_game.h"
 
-#include "tk2_frame_graphics.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_scene_graphics.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_runtime_render.h"
+#include "support/tk2_frame_graphics.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_scene_graphics.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/tk2_v1_runtime_render.h"
 
 namespace gktest {
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "tk2_committed_game.h"
+#include "support/tk2_committed_game.h"
 
 namespace gktest {
 

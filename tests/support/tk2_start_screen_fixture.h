@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_pointer_fixture.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
+#include "support/test_support.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_pointer_fixture.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
 
 namespace gktest {
 

@@ -1,4 +1,4 @@
-#include "tk2_synthetic_edition.h"
+#include "support/tk2_synthetic_edition.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,19 +8,19 @@
 #include <initializer_list>
 #include <mutex>
 
-#include "amiga_lzx_builder.h"
-#include "byte_builders.h"
-#include "disk_image_builders.h"
-#include "mac_fork_writers.h"
-#include "quicktime_writer.h"
-#include "test_support.h"
-#include "tk2_frame_graphics.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_save_builder.h"
-#include "tk2_save_stream_writer.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "zip_builder.h"
+#include "support/amiga_lzx_builder.h"
+#include "support/byte_builders.h"
+#include "support/disk_image_builders.h"
+#include "support/mac_fork_writers.h"
+#include "support/quicktime_writer.h"
+#include "support/test_support.h"
+#include "support/tk2_frame_graphics.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_save_builder.h"
+#include "support/tk2_save_stream_writer.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "support/zip_builder.h"
 
 namespace gktest {
 

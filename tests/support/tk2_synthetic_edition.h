@@ -36,11 +36,11 @@
 #include <string>
 #include <vector>
 
-#include "tk2_cd_image_writer.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_save_builder.h"
-#include "tk2_scene_graphics.h"
+#include "support/tk2_cd_image_writer.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_save_builder.h"
+#include "support/tk2_scene_graphics.h"
 
 namespace gktest {
 

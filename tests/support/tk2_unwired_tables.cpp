@@ -1,7 +1,7 @@
-#include "tk2_unwired_tables.h"
+#include "support/tk2_unwired_tables.h"
 
-#include "tk2_v1_item_types.h"
-#include "tk2_v1_party_step.h"
+#include "tk2/rules/tk2_v1_item_types.h"
+#include "tk2/runtime/party/tk2_v1_party_step.h"
 
 namespace gktest {
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "tk2_unwired_items.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_squares.h"
+#include "tk2/unwired/tk2_unwired_items.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/rules/tk2_v1_squares.h"
 
 namespace gktest {
 

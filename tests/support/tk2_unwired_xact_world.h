@@ -24,8 +24,8 @@
 #include <set>
 #include <vector>
 
-#include "tk2_creature_world.h"
-#include "tk2_unwired_creature_xacts.h"
+#include "support/tk2_creature_world.h"
+#include "tk2/unwired/tk2_unwired_creature_xacts.h"
 
 namespace gktest {
 

@@ -1,10 +1,10 @@
-#include "tk2_weather_graphics.h"
+#include "support/tk2_weather_graphics.h"
 
 #include <algorithm>
 
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_weather_state.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/runtime/tk2_v1_weather_state.h"
 
 namespace gktest {
 

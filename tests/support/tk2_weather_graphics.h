@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_viewport.h"
-#include "tk2_v1_weather_gdat.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/view/tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_weather_gdat.h"
 
 namespace gktest {
 

@@ -1,8 +1,8 @@
-#include "veskar_bram_builder.h"
+#include "support/veskar_bram_builder.h"
 
 #include <cstring>
 
-#include "byte_builders.h"
+#include "support/byte_builders.h"
 
 namespace gktest {
 

@@ -1,13 +1,13 @@
-#include "veskar_capture_builder.h"
+#include "support/veskar_capture_builder.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "test_support.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "support/test_support.h"
 
 namespace gktest::veskar {
 

@@ -1,4 +1,4 @@
-#include "veskar_capture_run.h"
+#include "support/veskar_capture_run.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "gk_bytes.h"
-#include "test_support.h"
-#include "veskar_disc_loader.h"
-#include "veskar_disc_words.h"
+#include "shared/core/gk_bytes.h"
+#include "support/test_support.h"
+#include "support/veskar_disc_loader.h"
+#include "support/veskar_disc_words.h"
 
 namespace gktest::veskar {
 

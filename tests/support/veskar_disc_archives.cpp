@@ -1,14 +1,14 @@
-#include "veskar_disc_archives.h"
+#include "support/veskar_disc_archives.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "asset_md5.h"
-#include "deps_sha256.h"
-#include "test_support.h"
-#include "veskar_disc_builder.h"
+#include "shared/media/asset_md5.h"
+#include "deps/deps_sha256.h"
+#include "support/test_support.h"
+#include "support/veskar_disc_builder.h"
 
 namespace gktest::veskar {
 

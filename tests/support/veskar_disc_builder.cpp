@@ -1,4 +1,4 @@
-#include "veskar_disc_builder.h"
+#include "support/veskar_disc_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "asset_md5.h"
-#include "gk_fnv.h"
-#include "veskar_disc_archives.h"
-#include "veskar_disc_dungeons.h"
-#include "veskar_disc_levels.h"
-#include "veskar_disc_loader.h"
-#include "veskar_disc_startup_media.h"
-#include "veskar_disc_words.h"
-#include "zip_builder.h"
+#include "shared/media/asset_md5.h"
+#include "shared/core/gk_fnv.h"
+#include "support/veskar_disc_archives.h"
+#include "support/veskar_disc_dungeons.h"
+#include "support/veskar_disc_levels.h"
+#include "support/veskar_disc_loader.h"
+#include "support/veskar_disc_startup_media.h"
+#include "support/veskar_disc_words.h"
+#include "support/zip_builder.h"
 
 namespace gktest::veskar {
 

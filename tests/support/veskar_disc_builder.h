@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace gktest::veskar {
 

@@ -1,12 +1,12 @@
-#include "veskar_disc_dungeons.h"
+#include "support/veskar_disc_dungeons.h"
 
 #include <array>
 #include <map>
 #include <memory>
 #include <vector>
 
-#include "veskar_disc_words.h"
-#include "veskar_v1_track02_full_load.h"
+#include "support/veskar_disc_words.h"
+#include "veskar/formats/veskar_v1_track02_full_load.h"
 
 namespace gktest::veskar {
 

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-#include "veskar_disc_builder.h"
+#include "support/veskar_disc_builder.h"
 
 struct VeskarV1World;
 

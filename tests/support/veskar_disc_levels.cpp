@@ -1,10 +1,10 @@
-#include "veskar_disc_levels.h"
+#include "support/veskar_disc_levels.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "veskar_disc_words.h"
+#include "support/veskar_disc_words.h"
 
 namespace gktest::veskar {
 

@@ -1,4 +1,4 @@
-#include "veskar_disc_loader.h"
+#include "support/veskar_disc_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "veskar_disc_words.h"
+#include "support/veskar_disc_words.h"
 
 namespace gktest::veskar {
 

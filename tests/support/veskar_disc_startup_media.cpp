@@ -1,6 +1,6 @@
-#include "veskar_disc_startup_media.h"
+#include "support/veskar_disc_startup_media.h"
 
-#include "builtin_font_m11.h"
+#include "shared/video/builtin_font_m11.h"
 
 namespace gktest::veskar {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "veskar_disc_builder.h"
+#include "support/veskar_disc_builder.h"
 
 namespace gktest::veskar {
 

@@ -1,4 +1,4 @@
-#include "veskar_disc_words.h"
+#include "support/veskar_disc_words.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <array>
 #include <map>
 
-#include "gk_fnv.h"
-#include "veskar_disc_loader.h"
-#include "veskar_disc_startup_media.h"
+#include "shared/core/gk_fnv.h"
+#include "support/veskar_disc_loader.h"
+#include "support/veskar_disc_startup_media.h"
 
 namespace gktest::veskar {
 

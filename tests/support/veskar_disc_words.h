@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "veskar_disc_builder.h"
+#include "support/veskar_disc_builder.h"
 
 namespace gktest::veskar {
 

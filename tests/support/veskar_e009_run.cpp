@@ -1,4 +1,4 @@
-#include "veskar_e009_run.h"
+#include "support/veskar_e009_run.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "test_support.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_loader.h"
-#include "veskar_disc_words.h"
+#include "shared/core/gk_fnv.h"
+#include "support/test_support.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_loader.h"
+#include "support/veskar_disc_words.h"
 
 namespace gktest::veskar {
 

@@ -1,19 +1,19 @@
-#include "veskar_evidence_run.h"
+#include "support/veskar_evidence_run.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "test_support.h"
-#include "veskar_capture_run.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_loader.h"
-#include "veskar_disc_startup_media.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_runtime_publish.h"
-#include "veskar_v1_runtime_render_assets.h"
-#include "veskar_v1_startup_media.h"
+#include "shared/core/gk_fnv.h"
+#include "support/test_support.h"
+#include "support/veskar_capture_run.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_loader.h"
+#include "support/veskar_disc_startup_media.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_runtime_publish.h"
+#include "veskar/trace/veskar_v1_runtime_render_assets.h"
+#include "veskar/formats/veskar_v1_startup_media.h"
 
 namespace gktest::veskar {
 

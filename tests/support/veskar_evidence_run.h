@@ -21,9 +21,9 @@
 #include <memory>
 #include <string>
 
-#include "veskar_v1_loader_intake.h"
-#include "veskar_v1_runtime_evidence.h"
-#include "veskar_v1_runtime_publish.h"
+#include "veskar/trace/veskar_v1_loader_intake.h"
+#include "veskar/trace/veskar_v1_runtime_evidence.h"
+#include "veskar/trace/veskar_v1_runtime_publish.h"
 
 namespace gktest::veskar {
 

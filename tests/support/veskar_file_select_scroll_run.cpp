@@ -1,12 +1,12 @@
-#include "veskar_file_select_scroll_run.h"
+#include "support/veskar_file_select_scroll_run.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "veskar_disc_builder.h"
-#include "veskar_disc_words.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_words.h"
 
 namespace gktest::veskar {
 

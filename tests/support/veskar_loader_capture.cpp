@@ -1,16 +1,16 @@
-#include "veskar_loader_capture.h"
+#include "support/veskar_loader_capture.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "gk_fnv.h"
-#include "test_support.h"
-#include "veskar_campaign_media.h"
-#include "veskar_capture_run.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_capture_manifest.h"
+#include "shared/core/gk_fnv.h"
+#include "support/test_support.h"
+#include "shared/media/veskar_campaign_media.h"
+#include "support/veskar_capture_run.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/startup/veskar_v1_capture_manifest.h"
 
 namespace gktest::veskar {
 

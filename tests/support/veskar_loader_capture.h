@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "veskar_v1_initial_level_handoff.h"
-#include "veskar_track02_trace.h"
+#include "veskar/trace/veskar_v1_initial_level_handoff.h"
+#include "veskar/veskar_track02_trace.h"
 
 namespace gktest::veskar {
 

@@ -1,11 +1,11 @@
-#include "veskar_row_catalogue.h"
+#include "support/veskar_row_catalogue.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_md5.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
+#include "shared/media/asset_md5.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace gktest::veskar {
 

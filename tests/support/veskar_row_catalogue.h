@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
-#include "asset_catalogue_m12.h"
-#include "testbuild/test_catalogue_file.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "support/testbuild/test_catalogue_file.h"
 
 namespace gktest::veskar {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <memory>
 
-#include "veskar_v1_startup_media_capture.h"
+#include "veskar/startup/veskar_v1_startup_media_capture.h"
 
 namespace gktest::veskar {
 

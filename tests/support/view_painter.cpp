@@ -1,11 +1,11 @@
-#include "build_paths.h"
-#include "gk_fnv.h"
-#include "view_painter.h"
+#include "support/build_paths.h"
+#include "shared/core/gk_fnv.h"
+#include "support/view_painter.h"
 
 #include <gtest/gtest.h>
 
-#include "pc34_graphics_items.h"
-#include "synthetic_graphics.h"
+#include "support/pc34_graphics_items.h"
+#include "support/synthetic_graphics.h"
 
 namespace gktest {
 

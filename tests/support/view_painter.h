@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "png_image.h"
+#include "support/png_image.h"
 
 namespace gktest {
 

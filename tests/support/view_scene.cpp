@@ -1,12 +1,12 @@
-#include "view_scene.h"
+#include "support/view_scene.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "synthetic_graphics.h"
-#include "tk1_dungeon_header.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/synthetic_graphics.h"
+#include "shared/formats/tk1_dungeon_header.h"
 
 namespace gktest {
 

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
-#include "media009_graphics.h"
-#include "test_support.h"
-#include "viewport_cell_m11.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
+#include "support/media009_graphics.h"
+#include "support/test_support.h"
+#include "gameview/viewport_cell_m11.h"
 
 struct M11GameView;
 

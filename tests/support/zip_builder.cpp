@@ -1,9 +1,9 @@
-#include "zip_builder.h"
+#include "support/zip_builder.h"
 
 #include <cstdint>
 
-#include "byte_builders.h"
-#include "disk_image_builders.h"
+#include "support/byte_builders.h"
+#include "support/disk_image_builders.h"
 
 namespace gktest {
 

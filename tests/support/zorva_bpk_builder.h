@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "zorva_prs3_encoder.h"
+#include "support/zorva_prs3_encoder.h"
 
 namespace gktest {
 

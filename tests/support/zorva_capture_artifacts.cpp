@@ -1,10 +1,10 @@
-#include "zorva_capture_artifacts.h"
+#include "support/zorva_capture_artifacts.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "zorva_tk_bin_checks.h"
+#include "shared/core/gk_bytes.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 namespace gktest {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "zorva_capture_requirements.h"
-#include "zorva_owner_material.h"
+#include "zorva/tools/zorva_capture_requirements.h"
+#include "zorva/tools/zorva_owner_material.h"
 
 namespace gktest {
 

@@ -1,12 +1,12 @@
-#include "zorva_disc_builder.h"
+#include "support/zorva_disc_builder.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "byte_builders.h"
-#include "zorva_bpk_builder.h"
-#include "zorva_prs3_encoder.h"
-#include "zorva_tk_bin_program_code.h"
+#include "support/byte_builders.h"
+#include "support/zorva_bpk_builder.h"
+#include "support/zorva_prs3_encoder.h"
+#include "support/zorva_tk_bin_program_code.h"
 
 namespace gktest {
 

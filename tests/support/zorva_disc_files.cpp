@@ -1,4 +1,4 @@
-#include "zorva_disc_files.h"
+#include "support/zorva_disc_files.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "test_support.h"
-#include "zorva_edition.h"
-#include "zorva_iso.h"
+#include "support/test_support.h"
+#include "support/zorva_edition.h"
+#include "shared/media/containers/zorva_iso.h"
 
 namespace gktest {
 

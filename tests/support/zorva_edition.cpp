@@ -1,16 +1,16 @@
-#include "zorva_edition.h"
+#include "support/zorva_edition.h"
 
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "asset_catalogue_m12.h"
-#include "cd_image_fixture.h"
-#include "iso9660_writer.h"
-#include "test_support.h"
-#include "zip_builder.h"
-#include "zorva_disc_builder.h"
-#include "zorva_prs3.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "support/cd_image_fixture.h"
+#include "support/iso9660_writer.h"
+#include "support/test_support.h"
+#include "support/zip_builder.h"
+#include "support/zorva_disc_builder.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace gktest {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "zorva_disc_builder.h"
+#include "support/byte_builders.h"
+#include "support/zorva_disc_builder.h"
 
 namespace gktest {
 

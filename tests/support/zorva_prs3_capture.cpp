@@ -1,14 +1,14 @@
-#include "zorva_prs3_capture.h"
+#include "support/zorva_prs3_capture.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "test_support.h"
-#include "zorva_bpk.h"
-#include "zorva_disc_builder.h"
+#include "shared/core/gk_bytes.h"
+#include "support/test_support.h"
+#include "shared/media/containers/zorva_bpk.h"
+#include "support/zorva_disc_builder.h"
 
 namespace gktest {
 

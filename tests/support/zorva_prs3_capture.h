@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "zorva_prs3_traces.h"
-#include "zorva_tk_bin_checks.h"
+#include "zorva/tools/zorva_prs3_traces.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 namespace gktest {
 

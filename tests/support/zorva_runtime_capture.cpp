@@ -1,4 +1,4 @@
-#include "zorva_runtime_capture.h"
+#include "support/zorva_runtime_capture.h"
 
 #include <cstdio>
 #include <cstring>

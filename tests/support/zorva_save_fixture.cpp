@@ -1,12 +1,12 @@
-#include "zorva_save_fixture.h"
+#include "support/zorva_save_fixture.h"
 
 #include <filesystem>
 #include <memory>
 
-#include "zorva_champions.h"
-#include "zorva_disc_files.h"
-#include "zorva_save.h"
-#include "zorva_world.h"
+#include "zorva/rules/zorva_champions.h"
+#include "support/zorva_disc_files.h"
+#include "zorva/saves/zorva_save.h"
+#include "zorva/world/zorva_world.h"
 
 namespace gktest {
 

@@ -1,12 +1,12 @@
-#include "zorva_structure3_capture_writer.h"
+#include "support/zorva_structure3_capture_writer.h"
 
 #include <cinttypes>
 #include <cstdio>
 
-#include "gk_bytes.h"
-#include "test_support.h"
-#include "zorva_tk_bin_checks.h"
-#include "zorva_vdp1.h"
+#include "shared/core/gk_bytes.h"
+#include "support/test_support.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
+#include "zorva/formats/zorva_vdp1.h"
 
 namespace gktest {
 

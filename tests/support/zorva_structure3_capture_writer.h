@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "zorva_structure3_capture.h"
-#include "zorva_structure3_targets.h"
+#include "zorva/tools/zorva_structure3_capture.h"
+#include "zorva/tools/zorva_structure3_targets.h"
 
 namespace gktest {
 

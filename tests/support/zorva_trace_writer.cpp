@@ -1,11 +1,11 @@
-#include "zorva_trace_writer.h"
+#include "support/zorva_trace_writer.h"
 
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
-#include "zorva_tk_bin_checks.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 namespace gktest {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "zorva_engine_targets.h"
+#include "zorva/tools/zorva_engine_targets.h"
 
 namespace gktest {
 

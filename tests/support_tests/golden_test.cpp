@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "golden.h"
-#include "screenshot_m11.h"
-#include "test_support.h"
+#include "support/golden.h"
+#include "shared/video/screenshot_m11.h"
+#include "support/test_support.h"
 
 namespace {
 

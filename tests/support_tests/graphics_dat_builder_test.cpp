@@ -6,12 +6,12 @@
 #include <memory>
 #include <random>
 
-#include "asset_loader_m11.h"
-#include "graphics_dat_builder.h"
-#include "tk1_graphics_dat.h"
-#include "tk1_img3.h"
-#include "tk1_v1_gfx.h"
-#include "v1_graphics_snd3.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "support/graphics_dat_builder.h"
+#include "shared/formats/tk1_graphics_dat.h"
+#include "shared/formats/tk1_img3.h"
+#include "shared/formats/tk1_v1_gfx.h"
+#include "shared/formats/v1_graphics_snd3.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

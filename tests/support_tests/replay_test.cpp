@@ -5,9 +5,9 @@
 // or tick. Stored traces round-trip and rewrite like goldens.
 #include <gtest/gtest.h>
 
-#include "replay.h"
-#include "synthetic_edition.h"
-#include "test_support.h"
+#include "support/replay.h"
+#include "support/synthetic_edition.h"
+#include "support/test_support.h"
 
 namespace {
 

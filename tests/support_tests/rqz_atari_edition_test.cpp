@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "rqz_atari_edition.h"
-#include "rqz_hint_writer.h"
-#include "rqz_atari_st_graphics_loader.h"
-#include "synthetic_edition.h"
-#include "test_support.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_hint_writer.h"
+#include "shared/formats/rqz_atari_st_graphics_loader.h"
+#include "support/synthetic_edition.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "rqz_fmtowns_edition.h"
-#include "rqz_v1_graphics_files.h"
-#include "test_support.h"
+#include "support/rqz_fmtowns_edition.h"
+#include "shared/formats/rqz_v1_graphics_files.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <map>
 #include <string>
 
-#include "startup_program_builders.h"
-#include "synthetic_graphics.h"
-#include "tk1_img3.h"
+#include "support/startup_program_builders.h"
+#include "support/synthetic_graphics.h"
+#include "shared/formats/tk1_img3.h"
 
 namespace {
 

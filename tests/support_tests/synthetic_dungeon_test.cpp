@@ -5,11 +5,11 @@
 
 #include <set>
 
-#include "loaded_dungeon.h"
-#include "synthetic_dungeon.h"
-#include "test_support.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_mirror.h"
+#include "support/loaded_dungeon.h"
+#include "support/synthetic_dungeon.h"
+#include "support/test_support.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "tk1/rules/tk1_mirror.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "asset_loader_blit_m11.h"
-#include "asset_loader_m11.h"
-#include "font_m11.h"
-#include "golden.h"
-#include "synthetic_edition.h"
-#include "synthetic_graphics.h"
-#include "test_support.h"
-#include "tk1_graphics_item_class.h"
-#include "tk1_v1_gfx.h"
-#include "v1_graphics_snd3.h"
+#include "shared/formats/asset_loader_blit_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/formats/font_m11.h"
+#include "support/golden.h"
+#include "support/synthetic_edition.h"
+#include "support/synthetic_graphics.h"
+#include "support/test_support.h"
+#include "shared/formats/tk1_graphics_item_class.h"
+#include "shared/formats/tk1_v1_gfx.h"
+#include "shared/formats/v1_graphics_snd3.h"
 
 namespace {
 

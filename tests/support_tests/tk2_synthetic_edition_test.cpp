@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "test_support.h"
-#include "tk2_boot_media.h"
-#include "tk2_suppress_reader.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_fmtowns_disc.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_save_masks.h"
+#include "support/byte_builders.h"
+#include "support/test_support.h"
+#include "support/tk2_boot_media.h"
+#include "tk2/data/tk2_suppress_reader.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/data/tk2_v1_fmtowns_disc.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/data/tk2_v1_save_masks.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_save_builder.h"
-#include "tk2_suppress_reader.h"
+#include "support/byte_builders.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_save_builder.h"
+#include "tk2/data/tk2_suppress_reader.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The synthetic title D disc: its region map refuses disagreeing regions
 // and forces FNV-proven spans, every shape derives from the one stream, and
 // the structural regions stand exactly where the readers look.
-#include "veskar_disc_builder.h"
+#include "support/veskar_disc_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace vk = gktest::veskar;
 

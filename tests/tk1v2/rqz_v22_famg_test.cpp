@@ -1,4 +1,4 @@
-#include "rqz_v22_famg.h"
+#include "tk1v2/rqz_v22_famg.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fsp_paths.h"
-#include "rqz_v22_manifest.h"
-#include "test_support.h"
+#include "shared/core/fsp_paths.h"
+#include "tk1v2/rqz_v22_manifest.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "rqz_v22_manifest.h"
+#include "tk1v2/rqz_v22_manifest.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <sys/stat.h>
 
-#include "rqz_v22_famg.h"
-#include "test_support.h"
+#include "tk1v2/rqz_v22_famg.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "rqz_v2_runtime.h"
+#include "tk1v2/rqz_v2_runtime.h"
 
 #include <gtest/gtest.h>
 
-#include "rqz_v1_runtime.h"
-#include "rqz_v2_light.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "tk1v2/rqz_v2_light.h"
 
 namespace {
 

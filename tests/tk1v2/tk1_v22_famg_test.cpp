@@ -1,4 +1,4 @@
-#include "tk1_v22_famg.h"
+#include "tk1v2/tk1_v22_famg.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "fsp_paths.h"
-#include "test_support.h"
+#include "shared/core/fsp_paths.h"
+#include "support/test_support.h"
 
 namespace {
 

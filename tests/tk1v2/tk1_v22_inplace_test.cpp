@@ -1,4 +1,4 @@
-#include "tk1_v22_inplace.h"
+#include "tk1v2/tk1_v22_inplace.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "presentation_modes_m11.h"
-#include "test_support.h"
-#include "tk1_art_pack.h"
-#include "tk1_v22_manifest.h"
-#include "tk1_v22_receipt.h"
-#include "tk1_v22_shapes.h"
+#include "shared/video/presentation_modes_m11.h"
+#include "support/test_support.h"
+#include "support/tk1_art_pack.h"
+#include "tk1v2/tk1_v22_manifest.h"
+#include "tk1v2/tk1_v22_receipt.h"
+#include "tk1v2/tk1_v22_shapes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_v22_receipt.h"
+#include "tk1v2/tk1_v22_receipt.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "test_support.h"
-#include "tk1_art_pack.h"
-#include "tk1_v22_famg.h"
-#include "tk1_v22_manifest.h"
+#include "support/test_support.h"
+#include "support/tk1_art_pack.h"
+#include "tk1v2/tk1_v22_famg.h"
+#include "tk1v2/tk1_v22_manifest.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "tk1_v22_shapes.h"
+#include "tk1v2/tk1_v22_shapes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <sys/stat.h>
 
-#include "presentation_modes_m11.h"
-#include "rqz_v22_manifest.h"
-#include "rqz_v22_shapes.h"
-#include "test_support.h"
-#include "tk1_art_pack.h"
-#include "tk1_v22_manifest.h"
-#include "tk1_v22_receipt.h"
+#include "shared/video/presentation_modes_m11.h"
+#include "tk1v2/rqz_v22_manifest.h"
+#include "tk1v2/rqz_v22_shapes.h"
+#include "support/test_support.h"
+#include "support/tk1_art_pack.h"
+#include "tk1v2/tk1_v22_manifest.h"
+#include "tk1v2/tk1_v22_receipt.h"
 
 namespace {
 

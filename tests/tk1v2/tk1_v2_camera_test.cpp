@@ -1,4 +1,4 @@
-#include "tk1_v2_camera.h"
+#include "tk1v2/tk1_v2_camera.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "png_image.h"
-#include "test_support.h"
-#include "tk1_v2_viewport.h"
+#include "support/png_image.h"
+#include "support/test_support.h"
+#include "tk1v2/tk1_v2_viewport.h"
 
 namespace {
 

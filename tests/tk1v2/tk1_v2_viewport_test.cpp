@@ -1,4 +1,4 @@
-#include "tk1_v2_viewport.h"
+#include "tk1v2/tk1_v2_viewport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "tk1_dungeon_header.h"
+#include "support/dungeon_builder.h"
+#include "shared/formats/tk1_dungeon_header.h"
 
 namespace {
 

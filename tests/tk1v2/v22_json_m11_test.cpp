@@ -1,4 +1,4 @@
-#include "v22_json_m11.h"
+#include "tk1v2/v22_json_m11.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "asset_find_md5.h"
-#include "fsp_paths.h"
-#include "test_support.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/core/fsp_paths.h"
+#include "support/test_support.h"
 
 TEST(V22Json, DocumentMustBeOneObjectOfTheAcceptedSubset) {
     struct Case {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "veskar_g8_fifo_binding.h"
-#include "veskar_track02_trace.h"
+#include "veskar/veskar_g8_fifo_binding.h"
+#include "veskar/veskar_track02_trace.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "veskar_track02_trace.h"
+#include "veskar/veskar_track02_trace.h"
 
 namespace {
 

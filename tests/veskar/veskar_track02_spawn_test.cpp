@@ -1,6 +1,6 @@
 // The spawn tables: the pointer-to-zone link, and the tables and the
 // consumer region read from the synthetic disc's images.
-#include "veskar_track02_spawn.h"
+#include "veskar/veskar_track02_spawn.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
 
 // The disc's pointer table: each pointer's third word links it to a zone.
 TEST(VeskarSpawnSource, PointerLinksToItsZone) {

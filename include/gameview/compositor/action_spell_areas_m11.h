@@ -13,7 +13,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_spell_area_overlay.h"
+#include "tk1/view/tk1_spell_area_overlay.h"
 
 struct M11GameView;
 

@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_action_spell_presentation.h"
-#include "tk1_live_action_effects.h"
+#include "tk1/view/tk1_action_spell_presentation.h"
+#include "tk1/view/tk1_live_action_effects.h"
 
 struct M11GameView;
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_square_schedule.h"
-#include "viewport_cell_m11.h"
+#include "tk1/view/tk1_square_schedule.h"
+#include "gameview/viewport_cell_m11.h"
 
 struct M11GameView;
 

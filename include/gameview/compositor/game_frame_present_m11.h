@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game_view_m11.h"
+#include "gameview/game_view_m11.h"
 
 struct M12StartupMenu;
 

@@ -20,8 +20,8 @@
 #pragma once
 #include <cstdint>
 
-#include "builtin_font_m11.h"
-#include "font_m11.h"
+#include "shared/video/builtin_font_m11.h"
+#include "shared/formats/font_m11.h"
 
 struct M11GameView;
 

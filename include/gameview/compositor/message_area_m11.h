@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_screen_zones.h"
+#include "tk1/view/tk1_screen_zones.h"
 
 struct M11Font;
 struct M11GameView;

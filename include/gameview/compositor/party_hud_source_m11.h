@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game_view_m11.h"
+#include "gameview/game_view_m11.h"
 
 enum : int32_t {
     M11_RQZ_LEADER_HAND_NAME_SIZE = 32,  // 31 characters and the terminator

@@ -14,9 +14,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_top_row.h"
-#include "tk1_top_row_redraw.h"
-#include "top_row_m11.h"
+#include "tk1/view/tk1_top_row.h"
+#include "tk1/view/tk1_top_row_redraw.h"
+#include "gameview/compositor/top_row_m11.h"
 
 struct M11GameView;
 struct M11Picture;

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "asset_loader_m11.h"
-#include "viewport_cell_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/viewport_cell_m11.h"
 
 struct M11GameView;
 

@@ -7,9 +7,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_square_schedule.h"
-#include "tk1_viewport_3d.h"
-#include "viewport_cell_m11.h"
+#include "tk1/view/tk1_square_schedule.h"
+#include "tk1/view/tk1_viewport_3d.h"
+#include "gameview/viewport_cell_m11.h"
 
 struct M11GameView;
 

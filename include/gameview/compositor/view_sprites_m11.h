@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "view_blits_m11.h"
+#include "gameview/compositor/view_blits_m11.h"
 
 struct M11GameView;
 

@@ -6,9 +6,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_viewport_3d.h"
-#include "view_schedule_m11.h"
-#include "viewport_cell_m11.h"
+#include "tk1/view/tk1_viewport_3d.h"
+#include "gameview/compositor/view_schedule_m11.h"
+#include "gameview/viewport_cell_m11.h"
 
 struct M11GameView;
 

@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "viewport_cell_m11.h"
+#include "gameview/viewport_cell_m11.h"
 
 struct M11GameView;
 

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_boot_startup.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
 
 struct M11GameView;
 struct M11LaunchRequest;

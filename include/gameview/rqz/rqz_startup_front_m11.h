@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_startup_sequence.h"
+#include "rqz/startup/rqz_v1_startup_sequence.h"
 
 struct M11GameView;
 struct RqzV1StartupAssetSession;

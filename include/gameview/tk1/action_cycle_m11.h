@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_action_plans.h"
+#include "tk1/rules/tk1_action_plans.h"
 
 struct M11GameView;
 struct Tk1DungeonThings;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_entrance.h"
+#include "tk1/startup/tk1_entrance.h"
 
 struct M11GameView;
 struct M11ViewportCell;

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_entrance.h"
+#include "tk1/startup/tk1_entrance.h"
 
 struct M11GameView;
 

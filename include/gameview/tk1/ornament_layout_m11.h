@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "asset_loader_m11.h"
+#include "shared/formats/asset_loader_m11.h"
 
 struct M11GameView;
 

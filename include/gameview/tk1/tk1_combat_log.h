@@ -6,8 +6,8 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "game_view_m11.h"
-#include "qol_runtime_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/qol_runtime_m11.h"
 
 enum : int32_t {
     TK1_COMBAT_LOG_CAPACITY = 512,

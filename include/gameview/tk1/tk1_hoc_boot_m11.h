@@ -3,7 +3,7 @@
 // boot-probe receipt. One process-wide record that belongs to the view that
 // built it last; another view finds none. Main thread only.
 #pragma once
-#include "tk1_hoc_proof_chain.h"
+#include "tk1/startup/tk1_hoc_proof_chain.h"
 
 struct M11GameView;
 

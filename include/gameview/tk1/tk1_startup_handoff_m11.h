@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game_view_m11.h"
-#include "tk1_startup_receipts.h"
+#include "gameview/game_view_m11.h"
+#include "tk1/startup/tk1_startup_receipts.h"
 
 int m11_apply_tk1_startup_runtime_start_receipt(M11GameView *view,
                                                 const Tk1V1RuntimeStartReceipt *receipt);

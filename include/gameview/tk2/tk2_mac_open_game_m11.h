@@ -9,8 +9,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_original_save_probe.h"
-#include "tk2_v1_runtime.h"
+#include "tk2/saves/tk2_v1_original_save_probe.h"
+#include "tk2/runtime/tk2_v1_runtime.h"
 
 struct M11GameView;
 

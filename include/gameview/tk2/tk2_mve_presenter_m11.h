@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_mve.h"
-#include "tk2_v1_mve_audio.h"
+#include "tk2/intro/tk2_v1_mve.h"
+#include "tk2/intro/tk2_v1_mve_audio.h"
 
 typedef int (*M11Tk2MveFrameCallback)(void *user, const uint8_t *pixels, const uint8_t *palette, uint32_t index,
                                       uint64_t start_time);

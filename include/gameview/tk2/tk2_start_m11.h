@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
 
 struct M11GameView;
 struct M11LaunchRequest;

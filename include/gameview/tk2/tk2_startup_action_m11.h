@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
 
 struct M11GameView;
 

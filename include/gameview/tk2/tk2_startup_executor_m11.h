@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_startup_action_m11.h"
-#include "tk2_v1_boot_startup_bridge.h"
+#include "gameview/tk2/tk2_startup_action_m11.h"
+#include "tk2/startup/tk2_v1_boot_startup_bridge.h"
 
 struct M11GameView;
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_input_queue.h"
-#include "tk2_v1_mac_input.h"
+#include "tk1/world/tk1_input_queue.h"
+#include "tk2/startup/tk2_v1_mac_input.h"
 
 // The result of queueing the key's queue code when the key was in the
 // table and has one; 0 otherwise (and for a missing input or queue).

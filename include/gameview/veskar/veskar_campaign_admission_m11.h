@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_campaign_media.h"
-#include "veskar_v1_runtime_chain.h"
+#include "shared/media/veskar_campaign_media.h"
+#include "veskar/trace/veskar_v1_runtime_chain.h"
 
 struct M11GameView;
 

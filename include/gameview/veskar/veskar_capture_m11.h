@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_track02_trace.h"
+#include "veskar/veskar_track02_trace.h"
 
 struct M11GameView;
 

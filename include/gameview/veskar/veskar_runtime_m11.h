@@ -4,11 +4,11 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_campaign_admission_m11.h"
-#include "veskar_campaign_media.h"
-#include "veskar_v1_loader_output_admission.h"
-#include "veskar_v1_startup_media_capture.h"
-#include "veskar_v1_startup_receipts.h"
+#include "gameview/veskar/veskar_campaign_admission_m11.h"
+#include "shared/media/veskar_campaign_media.h"
+#include "veskar/trace/veskar_v1_loader_output_admission.h"
+#include "veskar/startup/veskar_v1_startup_media_capture.h"
+#include "veskar/startup/veskar_v1_startup_receipts.h"
 
 struct M11GameView;
 struct M11LaunchRequest;

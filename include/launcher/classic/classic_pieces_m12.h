@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "classic_text_m12.h"
+#include "launcher/classic/classic_text_m12.h"
 
 struct M12StartupMenu;
 struct M12LauncherEntry;

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "classic_primitives_m12.h"
+#include "launcher/render/classic_primitives_m12.h"
 
 struct M12StartupMenu;
 

@@ -14,8 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "asset_status_m12.h"
-#include "platform_thread.h"
+#include "shared/media/asset_status_m12.h"
+#include "platform/platform_thread.h"
 
 struct M12StartupMenu;
 

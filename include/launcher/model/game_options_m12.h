@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "asset_status_m12.h"
+#include "shared/media/asset_status_m12.h"
 
 struct M12StartupMenu;
 struct M12GameOptions;

@@ -13,7 +13,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_hoc_capture.h"
+#include "tk1/startup/tk1_hoc_capture.h"
 
 struct M12AssetVersionStatus;
 

@@ -8,9 +8,9 @@
 #pragma once
 #include <cstdint>
 
-#include "launcher_settings_m12.h"
-#include "startup_menu_m12.h"
-#include "veskar_campaign_m12.h"
+#include "launcher/model/launcher_settings_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/model/veskar_campaign_m12.h"
 
 struct M12LaunchIntent {
     const char *game_id;

@@ -18,7 +18,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform_thread.h"
+#include "platform/platform_thread.h"
 
 struct M12StartupMenu;
 

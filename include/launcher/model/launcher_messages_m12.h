@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "asset_status_m12.h"
+#include "shared/media/asset_status_m12.h"
 
 struct M12StartupMenu;
 

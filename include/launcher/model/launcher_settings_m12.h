@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "launcher_runtime_options_m11.h"
+#include "gameview/launcher_runtime_options_m11.h"
 
 struct M12StartupMenu;
 struct M12StartupMenuInitOptions;

@@ -13,16 +13,16 @@
 #pragma once
 #include <cstdint>
 
-#include "asset_status_m12.h"
-#include "config_m12.h"
-#include "card_art_m12.h"
-#include "extras_m12.h"
-#include "launch_gate_m12.h"
-#include "save_browser_m12.h"
-#include "screenshot_gallery_m12.h"
-#include "veskar_campaign_m12.h"
-#include "startup_menu_locale_m12.h"
-#include "presentation_modes_m11.h"
+#include "shared/media/asset_status_m12.h"
+#include "shared/settings/config_m12.h"
+#include "launcher/model/card_art_m12.h"
+#include "launcher/model/extras_m12.h"
+#include "launcher/model/launch_gate_m12.h"
+#include "launcher/model/save_browser_m12.h"
+#include "launcher/model/screenshot_gallery_m12.h"
+#include "launcher/model/veskar_campaign_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "shared/video/presentation_modes_m11.h"
 
 enum : int32_t {
     M12_LAUNCHER_ENTRY_COUNT = 9,

@@ -14,10 +14,10 @@
 #pragma once
 #include <cstdint>
 
-#include "asset_status_m12.h"
-#include "config_m12.h"
-#include "platform_thread.h"
-#include "startup_menu_m12.h"
+#include "shared/media/asset_status_m12.h"
+#include "shared/settings/config_m12.h"
+#include "platform/platform_thread.h"
+#include "launcher/model/startup_menu_m12.h"
 
 // One start-up scan on its worker thread. Allocated zero-filled by
 // M12_StartupMenu_BeginDeferredScan and freed by whoever joins the worker.

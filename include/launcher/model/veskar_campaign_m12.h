@@ -9,8 +9,8 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_campaign_media.h"
-#include "veskar_track02_trace.h"
+#include "shared/media/veskar_campaign_media.h"
+#include "veskar/veskar_track02_trace.h"
 
 struct M12StartupMenu;
 struct M12LaunchIntent;

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "modern_toolkit_m12.h"
+#include "launcher/render/modern_toolkit_m12.h"
 
 struct M12StartupMenu;
 

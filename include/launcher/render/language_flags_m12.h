@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "modern_toolkit_m12.h"
+#include "launcher/render/modern_toolkit_m12.h"
 
 // The flag of a launcher language code ("EN" ... "ID", compared whole and
 // case-sensitively) with its top-left corner at (x, y). Any other code,

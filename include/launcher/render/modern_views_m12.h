@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "asset_status_m12.h"
-#include "modern_toolkit_m12.h"
+#include "shared/media/asset_status_m12.h"
+#include "launcher/render/modern_toolkit_m12.h"
 
 struct M12StartupMenu;
 

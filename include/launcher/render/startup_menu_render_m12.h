@@ -6,9 +6,9 @@
 #pragma once
 #include <cstdint>
 
-#include "asset_status_m12.h"
-#include "extras_m12.h"
-#include "startup_menu_m12.h"
+#include "shared/media/asset_status_m12.h"
+#include "launcher/model/extras_m12.h"
+#include "launcher/model/startup_menu_m12.h"
 
 // ------------------------------------------------------------ modern picture
 

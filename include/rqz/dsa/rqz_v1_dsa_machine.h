@@ -11,8 +11,8 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_dsa_program.h"
-#include "rqz_v1_dsa_state.h"
+#include "rqz/dsa/rqz_v1_dsa_program.h"
+#include "rqz/dsa/rqz_v1_dsa_state.h"
 
 enum : int {
     RQZ_DSA_STACK = 100,

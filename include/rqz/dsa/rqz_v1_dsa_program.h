@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_dsa_state.h"
+#include "rqz/dsa/rqz_v1_dsa_state.h"
 
 struct RqzV1DsaProgramSummary {
     int32_t verified;

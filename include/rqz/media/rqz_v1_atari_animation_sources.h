@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_atari_st_graphics_loader.h"
-#include "rqz_v1_atari_animation.h"
+#include "shared/formats/rqz_atari_st_graphics_loader.h"
+#include "rqz/media/rqz_v1_atari_animation.h"
 
 enum : int { RQZ_ANIMATION_SOUND_BYTES = 4096 };
 

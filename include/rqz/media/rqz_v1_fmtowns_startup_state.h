@@ -8,9 +8,9 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_character.h"
-#include "rqz_v1_dungeon.h"
-#include "tk1_v1_event_queue.h"
+#include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "tk1/world/tk1_v1_event_queue.h"
 
 struct RqzV1FmtownsGame;
 struct RqzV1Runtime;

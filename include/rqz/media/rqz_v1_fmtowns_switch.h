@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_graphics_files.h"
+#include "shared/formats/rqz_v1_graphics_files.h"
 
 enum : uint32_t {
     RQZ_V1_FMTOWNS_SWITCH_BUTTONS = 6,  // A, B, C, D (page 0), D again, E (page 1)

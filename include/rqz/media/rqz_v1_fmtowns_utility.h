@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_character.h"
-#include "rqz_v1_fmtowns_portrait.h"
+#include "rqz/runtime/rqz_v1_character.h"
+#include "shared/formats/rqz_v1_fmtowns_portrait.h"
 
 enum : int32_t {
     RQZ_V1_FMTOWNS_PORTRAIT_CATALOG_ENTRIES = 24,

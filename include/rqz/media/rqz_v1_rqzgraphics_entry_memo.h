@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_rqzgraphics.h"
+#include "rqz/media/rqz_v1_rqzgraphics.h"
 
 // Three layers of two entries in each of the 16 rooms.
 #define RQZGRAPHICS_ENTRY_MEMO_SLOTS 96

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_rqzgraphics.h"
+#include "rqz/media/rqz_v1_rqzgraphics.h"
 
 enum : uint32_t {
     RQZGRAPHICS_ROUTE_NONE = 0,

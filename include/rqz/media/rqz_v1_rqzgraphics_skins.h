@@ -5,10 +5,10 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_custom_background_compositor.h"
-#include "rqz_v1_rqzgraphics.h"
-#include "rqz_v1_rqzgraphics_entry_memo.h"
-#include "rqz_v1_rqzgraphics_plan.h"
+#include "rqz/view/rqz_v1_custom_background_compositor.h"
+#include "rqz/media/rqz_v1_rqzgraphics.h"
+#include "rqz/media/rqz_v1_rqzgraphics_entry_memo.h"
+#include "rqz/media/rqz_v1_rqzgraphics_plan.h"
 
 // The first usable skin's values. 0; -3 entry 1 missing, too small, odd or
 // without a usable skin; -5 more values than `capacity`; -6 entry 1 does

@@ -4,10 +4,10 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_runtime.h"
-#include "tk1_combat.h"
-#include "tk1_magic.h"
-#include "tk1_weapon_info.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "tk1/rules/tk1_combat.h"
+#include "tk1/rules/tk1_magic.h"
+#include "tk1/rules/tk1_weapon_info.h"
 
 // The weapon-table row of a weapon thing (type 5) of the runtime's
 // dungeon; 1 when found, else 0 with the row cleared (class -1).

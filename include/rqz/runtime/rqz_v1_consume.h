@@ -3,7 +3,7 @@
 // 0 with nothing changed.
 #pragma once
 
-#include "rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 // A water flask (potion type 15).
 int rqz_v1_runtime_consume_water_potion_from_leader_hand_pc34(RqzV1Runtime *runtime, int champion);

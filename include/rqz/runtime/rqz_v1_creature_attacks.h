@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_runtime.h"
-#include "tk1_combat.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "tk1/rules/tk1_combat.h"
 
 // Attack ticks of creature types 0-26 (255 beyond) and the sound an attack
 // plays (-1 silent).

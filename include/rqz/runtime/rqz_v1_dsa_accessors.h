@@ -10,8 +10,8 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_dsa_machine.h"
-#include "rqz_v1_runtime.h"
+#include "rqz/dsa/rqz_v1_dsa_machine.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 struct RqzV1DsaCode {
     int level, x, y, cell;

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 // Adding copies the first creature's timer (type 33 or 38) as the type of
 // creature `creature_offset`; without one nothing changes (1). Removing

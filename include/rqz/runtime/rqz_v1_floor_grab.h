@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 // View cells 0 and 1 lie on the party's square, 2 and 3 on the square in
 // front. 1 with the thing now in the leader's hand; 0 with nothing changed

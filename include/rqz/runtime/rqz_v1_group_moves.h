@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 // 1 when moved (0 also for the same square); the floor sensors run on both
 // squares.

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 // The group events of the timeline's dispatch (types 29, 30, 31, 37).
 void rqz_v1_runtime_apply_group_event(RqzV1Runtime *runtime, const RqzV1DispatchRecord *record);

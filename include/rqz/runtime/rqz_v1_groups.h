@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 // ---- Group records ----
 

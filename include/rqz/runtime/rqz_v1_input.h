@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_movement.h"
+#include "rqz/runtime/rqz_v1_movement.h"
 
 struct RqzV1BootProfile;
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_runtime.h"
-#include "tk1_mirror.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "tk1/rules/tk1_mirror.h"
 
 // Appends the candidate to the party (or a new one) and installs it: 0, or
 // -1 refused with nothing changed (letters outside 'A'-'P' or not capital,

@@ -7,8 +7,8 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_runtime.h"
-#include "tk1_input_queue.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "tk1/world/tk1_input_queue.h"
 
 struct RqzV1InputDispatch {
     int32_t command, queue_turned, queue_moved, queue_deferred, queue_taken, queue_counter;

@@ -10,8 +10,8 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_objects.h"
-#include "rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_objects.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 // The word heading the square's chain; null when the square has no things.
 uint8_t *rqz_v1_runtime_square_first_thing_ptr(RqzV1Dungeon *dungeon, int map, int x, int y);

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 // Scroll 0, chest 1, potion 2 + type, weapon 23 + subtype, armour 69 +
 // subtype, junk 127 + subtype; -1 outside the tables.

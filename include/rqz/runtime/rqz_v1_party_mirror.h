@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_champion.h"
+#include "tk1/world/tk1_champion.h"
 
 struct RqzV1Runtime;
 

@@ -6,9 +6,9 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_runtime.h"
-#include "tk1_projectile.h"
-#include "tk1_sensor_eval.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/rules/tk1_sensor_eval.h"
 
 // The square a chain of active teleporters carries a projectile to, with
 // its direction and cell after every rotation (a negative cell stays

@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 // The runner's identity and counters before and after a run.
 struct RqzV1DsaRunnerOutcome {

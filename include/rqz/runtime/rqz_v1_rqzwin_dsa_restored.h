@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_rqzwin_dsa_runs.h"
+#include "rqz/runtime/rqz_v1_rqzwin_dsa_runs.h"
 
 // The runtime's script chain: the timer pool, the live timeline and the
 // last saved-timer run agree.

@@ -11,10 +11,10 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_dsa_machine.h"
-#include "rqz_v1_monster.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_squares.h"
+#include "rqz/dsa/rqz_v1_dsa_machine.h"
+#include "rqz/runtime/rqz_v1_monster.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_squares.h"
 
 enum : int {
     RQZ_DSA_RUN_PARAMETERS = 26,

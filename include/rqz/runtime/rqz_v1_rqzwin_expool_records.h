@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 enum : uint32_t {
     RQZWIN_KIND_MESSAGE_PARAMETERS = 0x01000000u,

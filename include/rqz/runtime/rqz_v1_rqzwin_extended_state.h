@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_rqzwin_save.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
 
 // The whole body in order (checks, ownership, game block 2, champions,
 // summaries, item16 groups, timeline). The party's pose must lie on its map

@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_rqzwin_save.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
 
 enum : int {
     RQZ_RQZWIN_ITEM16_GROUPS = 64,

@@ -10,17 +10,17 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_audio_runtime.h"
-#include "rqz_v1_character.h"
-#include "rqz_v1_dsa_state.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_rqzwin_dsa_records.h"
-#include "rqz_v1_rqzwin_state.h"
-#include "rqz_v1_rqzwin_timers.h"
-#include "rqz_v1_skin_cache.h"
-#include "tk1_input_queue.h"
-#include "tk1_projectile.h"
-#include "tk1_v1_event_queue.h"
+#include "shared/audio/rqz_v1_audio_runtime.h"
+#include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/dsa/rqz_v1_dsa_state.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_rqzwin_dsa_records.h"
+#include "rqz/runtime/rqz_v1_rqzwin_state.h"
+#include "rqz/runtime/rqz_v1_rqzwin_timers.h"
+#include "rqz/runtime/rqz_v1_skin_cache.h"
+#include "tk1/world/tk1_input_queue.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/world/tk1_v1_event_queue.h"
 
 enum : int {
     RQZ_RUNTIME_PATH_SIZE = 512,

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_projectile.h"
+#include "tk1/world/tk1_projectile.h"
 
 struct RqzV1Runtime;
 

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
 
 // Relative positions and squares.
 int rqz_v1_dungeon_f0150_get_relative_location_pc34(int direction, int forward, int right, int x, int y, int *out_x,

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 struct RqzV1StealOutcome {
     int32_t stolen_mask;  // bit i: slot i given to the thief

@@ -12,9 +12,9 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_runtime.h"
-#include "tk1_combat.h"
-#include "tk1_v1_event_queue.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "tk1/rules/tk1_combat.h"
+#include "tk1/world/tk1_v1_event_queue.h"
 
 // 1 when it ticked; 0 without a runtime or while paused, party_dead or
 // game_won is set.

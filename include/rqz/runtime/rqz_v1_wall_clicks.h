@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 // Walks of at most 127 links over a wall square's chain.
 // 1 when another sensor of `cell` follows `sensor` before the first thing

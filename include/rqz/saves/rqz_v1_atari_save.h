@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_character.h"
+#include "rqz/runtime/rqz_v1_character.h"
 
 struct RqzV1Dungeon;
 struct RqzV1Runtime;

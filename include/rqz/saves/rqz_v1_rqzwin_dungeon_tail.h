@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_rqzwin_save.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
 
 enum : int {
     RQZWIN_TAIL_HEADER_SIZE = 44,

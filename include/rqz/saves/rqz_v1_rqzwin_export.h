@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_rqzwin_save.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
 
 struct RqzV1Runtime;
 

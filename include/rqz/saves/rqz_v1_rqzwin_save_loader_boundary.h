@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_rqzwin_save.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
 
 enum : int {
     RQZ_SAVE_KIND_NONE = 0,

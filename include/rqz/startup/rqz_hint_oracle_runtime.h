@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_hint_oracle_files.h"
-#include "rqz_v1_atari_save.h"
+#include "rqz/media/rqz_hint_oracle_files.h"
+#include "rqz/saves/rqz_v1_atari_save.h"
 
 enum : int32_t {
     RQZ_HINT_ORACLE_ROWS = 7,

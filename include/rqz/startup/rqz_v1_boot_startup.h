@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_startup_handoff.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_startup_handoff.h"
 
 enum : int32_t {
     RQZ_BOOT_STATE_ZEROED = 0,

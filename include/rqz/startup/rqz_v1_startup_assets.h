@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_boot_startup.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
 
 enum : int32_t {
     RQZ_STARTUP_SURFACES = 10,

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_startup_raster.h"
+#include "rqz/startup/rqz_v1_startup_raster.h"
 
 enum : int32_t {
     RQZ_PLAYBACK_IDLE = 0,

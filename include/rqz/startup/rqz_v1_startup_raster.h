@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_startup_assets.h"
-#include "rqz_v1_startup_sequence.h"
+#include "rqz/startup/rqz_v1_startup_assets.h"
+#include "rqz/startup/rqz_v1_startup_sequence.h"
 
 enum : int32_t {
     RQZ_STARTUP_FRAME_WIDTH = 320,

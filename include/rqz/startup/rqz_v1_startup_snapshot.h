@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_startup_playback.h"
+#include "rqz/startup/rqz_v1_startup_playback.h"
 
 struct RqzV1StartupSnapshot {
     RqzV1StartupState state;

@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_startup_assets.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/startup/rqz_v1_startup_assets.h"
 
 enum : int32_t {
     RQZ_VISUAL_TITLE_SAMPLES = 4,

@@ -11,8 +11,8 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_viewport_drawers.h"
-#include "rqz_v1_viewport_teleports.h"
+#include "rqz/view/rqz_v1_viewport_drawers.h"
+#include "rqz/view/rqz_v1_viewport_teleports.h"
 
 struct RqzV1BootProfile;
 struct RqzV1StartupAssetSession;

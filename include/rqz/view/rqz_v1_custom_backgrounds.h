@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_viewport.h"
+#include "rqz/view/rqz_v1_viewport.h"
 
 enum : int32_t {
     RQZ_CB_VIEW_WORDS = 136 * 28,  // the packed 224 x 136 view in 32-bit words

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_rqzwin_layouts.h"
+#include "rqz/view/rqz_v1_rqzwin_layouts.h"
 
 struct RqzV1PlanarBitmap {
     const uint8_t *pixels;  // not owned; bytes_per_row x height

@@ -10,9 +10,9 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_custom_background_compositor.h"
-#include "rqz_v1_viewport_drawers.h"
-#include "tk1_viewport_3d.h"
+#include "rqz/view/rqz_v1_custom_background_compositor.h"
+#include "rqz/view/rqz_v1_viewport_drawers.h"
+#include "tk1/view/tk1_viewport_3d.h"
 
 struct RqzV1Dungeon;
 struct Tk1ProjectileList;

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_viewport_3d.h"
+#include "tk1/view/tk1_viewport_3d.h"
 
 struct RqzV1Viewport;
 

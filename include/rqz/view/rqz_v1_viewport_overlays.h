@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_viewport_drawers.h"
+#include "rqz/view/rqz_v1_viewport_drawers.h"
 
 struct RqzV1Dungeon;
 struct RqzV1Runtime;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_v1_viewport_drawers.h"
+#include "rqz/view/rqz_v1_viewport_drawers.h"
 
 struct RqzV1Dungeon;
 

@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform_audio.h"
+#include "platform/platform_audio.h"
 
 struct Tk1IigsDocMixer;
 struct ZorvaSound;

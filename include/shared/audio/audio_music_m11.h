@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "audio_m11.h"
+#include "shared/audio/audio_m11.h"
 
 // Title music.
 int M11_Audio_SetTitleMusicEnabled(M11AudioState *state, int on);

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "audio_m11.h"
+#include "shared/audio/audio_m11.h"
 
 uint32_t m11_payload_identity(const void *bytes, size_t length);
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "audio_m11.h"
+#include "shared/audio/audio_m11.h"
 
 struct ZorvaSound;
 

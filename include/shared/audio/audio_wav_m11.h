@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "audio_m11.h"
+#include "shared/audio/audio_m11.h"
 
 inline constexpr int64_t M11_WAV_MIN_FILE = 44;
 inline constexpr int64_t M11_WAV_MAX_FILE = 64ll << 20;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform_audio.h"
+#include "platform/platform_audio.h"
 
 inline constexpr int GLIMMERAK_AUDIO_DEVICE_NAME_MAX = 127;
 

@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "asset_loader_m11.h"
+#include "shared/formats/asset_loader_m11.h"
 
 void M11_AssetLoader_Blit(const M11Picture *picture, uint8_t *fb, int32_t fb_width, int32_t fb_height, int32_t x,
                           int32_t y, int32_t transparent);

@@ -18,8 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_atari_st_graphics_loader.h"
-#include "tk1_graphics_dat.h"
+#include "shared/formats/rqz_atari_st_graphics_loader.h"
+#include "shared/formats/tk1_graphics_dat.h"
 
 enum : int32_t {
     M11_ASSET_MAX_PICTURES = 1024,

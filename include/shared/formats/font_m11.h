@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_graphics_dat.h"
+#include "shared/formats/tk1_graphics_dat.h"
 
 enum : int32_t {
     M11_FONT_WIDTH = 1024,

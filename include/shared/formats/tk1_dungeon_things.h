@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_header.h"
 
 enum : uint16_t {
     TK1_THING_END_OF_LIST = 0xFFFE,

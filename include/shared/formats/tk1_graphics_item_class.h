@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_graphics_dat.h"
+#include "shared/formats/tk1_graphics_dat.h"
 
 enum : uint32_t {
     TK1_GRAPHICS_ITEM_PICTURE = 0,

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_iigs_installation.h"  // TK1_IIGS_GRAPHICS_FILE_SIZE
+#include "shared/formats/tk1_iigs_installation.h"  // TK1_IIGS_GRAPHICS_FILE_SIZE
 
 enum : uint32_t {
     TK1_IIGS_SOUND_COUNT = 34,

@@ -12,8 +12,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_iigs_dungeon.h"
-#include "tk1_iigs_metadata.h"
+#include "shared/formats/tk1_iigs_dungeon.h"
+#include "shared/formats/tk1_iigs_metadata.h"
 
 enum : uint32_t {
     TK1_IIGS_GRAPHICS_FILE_SIZE = 398713,

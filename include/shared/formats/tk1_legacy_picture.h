@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_legacy_graphics.h"
+#include "shared/formats/tk1_legacy_graphics.h"
 
 enum : uint32_t {
     TK1_LEGACY_GRAPHICS_HEADER_SIZE = 2302,

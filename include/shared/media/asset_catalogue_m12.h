@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "asset_status_m12.h"  // M12AssetVersion, M12_GAME_COUNT, architecture codes
+#include "shared/media/asset_status_m12.h"  // M12AssetVersion, M12_GAME_COUNT, architecture codes
 
 // One title: its game id and its rows, in table order (a title's first
 // matched edition is always its matched row with the lowest index).

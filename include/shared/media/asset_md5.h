@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "deps_md5.h"
+#include "deps/deps_md5.h"
 
 // A running digest. Pair md5_init with md5_final, or with md5_discard when
 // the digest is abandoned.

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "asset_md5.h"
+#include "shared/media/asset_md5.h"
 
 // An incremental digest for callers that hash memory they already hold.
 typedef AssetMd5Context M12Md5Context;

@@ -26,8 +26,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "glimmerak_veskar_media.h"
-#include "veskar_campaign_media.h"
+#include "shared/media/admission/glimmerak_veskar_media.h"
+#include "shared/media/veskar_campaign_media.h"
 
 // The titles by their index in the catalogue and in every per-title table
 // of the scan result.

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_track02_media.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 enum : int32_t {
     VESKAR_CAMPAIGN_STATUS_NOTHING = 0,  // nothing usable at the path

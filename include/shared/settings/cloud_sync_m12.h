@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "config_m12.h"
+#include "shared/settings/config_m12.h"
 
 enum : int {
     M12_SYNC_MAX_ENTRIES = 256,

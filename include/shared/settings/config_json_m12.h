@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "config_m12.h"
+#include "shared/settings/config_m12.h"
 
 #define M12_CONFIG_EXPORT_FILE_NAME "glimmerak-settings-export.json"
 #define M12_CONFIG_SAVE_EXPORT_FILE_NAME "glimmerak-save-export-manifest.json"

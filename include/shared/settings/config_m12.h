@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "parse_int_m12.h"
+#include "shared/core/parse_int_m12.h"
 
 enum : int {
     M12_CONFIG_GAME_SLOTS = 5,  // launcher title slots: tk1, rqz, tk2, zorva, veskar

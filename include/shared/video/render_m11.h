@@ -158,5 +158,5 @@ void m11_render_palette_color(uint8_t value, uint8_t *rgb_out);
 // texture (destroyed at once when the retired list is full).
 void m11_render_retire_texture(PLAT_Texture *texture);
 
-#include "present_geometry_m11.h"
-#include "present_m11.h"
+#include "shared/video/present_geometry_m11.h"
+#include "shared/video/present_m11.h"

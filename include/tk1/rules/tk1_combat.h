@@ -16,8 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_dungeon_things.h"
-#include "tk1_timeline.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_timeline.h"
 
 enum : int {
     TK1_COMBAT_ACTION_SIZE = 48,

@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_weapon_info.h"
+#include "tk1/rules/tk1_weapon_info.h"
 
 struct Tk1CombatSlot {
     int32_t armour_strength;

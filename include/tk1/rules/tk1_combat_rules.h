@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_dungeon_things.h"
-#include "tk1_weapon_info.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_weapon_info.h"
 
 struct Tk1World;
 

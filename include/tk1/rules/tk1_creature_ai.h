@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_combat.h"
-#include "tk1_creature_ai_state.h"
-#include "tk1_timeline.h"
+#include "tk1/rules/tk1_combat.h"
+#include "tk1/world/tk1_creature_ai_state.h"
+#include "tk1/world/tk1_timeline.h"
 
 enum : int {
     TK1_CREATURE_PROFILE_COUNT = 27,

@@ -5,7 +5,7 @@
 // the loudest request of the moment survives.
 #pragma once
 
-#include "tk1_sound_state.h"
+#include "tk1/rules/tk1_sound_state.h"
 
 // The ordinal of a creature type 0-26; 0 for none or another type.
 int TK1_CreatureSound_AttackOrdinalForType(int creature_type);

@@ -10,9 +10,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_champion.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_timeline.h"
+#include "tk1/world/tk1_champion.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_timeline.h"
 
 enum : int {
     TK1_DOOR_OPEN = 0,

@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_timeline.h"
+#include "tk1/world/tk1_timeline.h"
 
 struct Tk1Champion;
 struct Tk1DungeonThings;

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 inline constexpr int32_t kTk1EndgameBossType = 23;
 inline constexpr int32_t kTk1EndgameBossSecondForm = 25;

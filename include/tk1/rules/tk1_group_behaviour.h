@@ -12,9 +12,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_creature_ai_state.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_group_sight.h"
+#include "tk1/world/tk1_creature_ai_state.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_group_sight.h"
 
 // Behaviour states.
 enum : int {

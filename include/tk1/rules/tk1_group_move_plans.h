@@ -13,7 +13,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_dungeon_things.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 // Steal-from slot table: the champion slots a thief tries, walked from a
 // random start with the counter taken mod 8. Slot 13 stands for the whole

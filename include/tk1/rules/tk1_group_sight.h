@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_creature_info.h"
+#include "tk1/rules/tk1_creature_info.h"
 
 // Facts of one square next to a group (fourteen 32-bit words).
 struct Tk1V1GroupSquareFacts {

@@ -11,11 +11,11 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_champion.h"
-#include "tk1_combat.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_projectile.h"
-#include "tk1_timeline.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/rules/tk1_combat.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/world/tk1_timeline.h"
 
 // Creature attribute bits the impact rules read.
 inline constexpr int32_t kTk1ImpactAttrNonMaterial = 0x0040;

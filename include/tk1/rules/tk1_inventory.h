@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_consumables.h"
+#include "tk1/rules/tk1_consumables.h"
 
 struct Tk1DungeonThings;
 struct Tk1V1ChestContents;

@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_dungeon_things.h"
-#include "tk1_projectile.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_projectile.h"
 
 inline constexpr int kTk1JunkWeightCount = 53;
 extern const uint8_t TK1_JUNK_WEIGHT_F0140_PC34[kTk1JunkWeightCount];

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_timeline.h"
+#include "tk1/world/tk1_timeline.h"
 
 struct Tk1Champion;
 

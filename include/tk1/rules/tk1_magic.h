@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_combat.h"
-#include "tk1_timeline.h"
+#include "tk1/rules/tk1_combat.h"
+#include "tk1/world/tk1_timeline.h"
 
 enum : int {
     TK1_SPELL_TABLE_COUNT = 25,

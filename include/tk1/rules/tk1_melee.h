@@ -12,10 +12,10 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_combat.h"
-#include "tk1_creature_ai_state.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_timeline.h"
+#include "tk1/rules/tk1_combat.h"
+#include "tk1/world/tk1_creature_ai_state.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_timeline.h"
 
 // The smaller of two values.
 int32_t F0024_MAIN_GetMinimumValue(int32_t a, int32_t b);

@@ -13,10 +13,10 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_dungeon_things.h"
-#include "tk1_group_sight.h"
-#include "tk1_projectile.h"
-#include "tk1_timeline.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_group_sight.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/world/tk1_timeline.h"
 
 enum : int32_t {
     TK1_KILL_WOUNDED = 3,        // the creature was hurt

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_champion.h"
+#include "tk1/world/tk1_champion.h"
 
 struct Tk1DungeonThings;
 

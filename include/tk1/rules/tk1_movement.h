@@ -11,8 +11,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_champion.h"
-#include "tk1_dungeon_things.h"
+#include "tk1/world/tk1_champion.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 // Relative moves: 0 forward, 1 right, 2 back, 3 left; 4 turn right, 5 turn
 // left (party moves only).

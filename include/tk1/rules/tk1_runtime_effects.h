@@ -8,10 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_projectile.h"
-#include "tk1_timeline.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/world/tk1_timeline.h"
 
 // 16 words, 64 bytes.
 struct Tk1GeneratorContext {

@@ -11,8 +11,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_champion.h"
-#include "tk1_dungeon_things.h"
+#include "tk1/world/tk1_champion.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 enum : int {
     TK1_SENSOR_ENUMERATION_CAPACITY = 8,

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_tick_records.h"
+#include "tk1/world/tk1_tick_records.h"
 
 inline constexpr int TK1_SOUND_COUNT = 35;
 inline constexpr int TK1_MUSIC_MAP_COUNT = 14;

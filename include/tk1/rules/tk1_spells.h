@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_magic.h"
-#include "tk1_skills.h"
+#include "tk1/rules/tk1_magic.h"
+#include "tk1/rules/tk1_skills.h"
 
 enum : int32_t {
     TK1_SPELL_CHAMPIONS = 4,

@@ -13,9 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_champion.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_sensor_eval.h"
+#include "tk1/world/tk1_champion.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_sensor_eval.h"
 
 enum : int {
     TK1_SENSOR_EFFECT_CAPACITY = 8,

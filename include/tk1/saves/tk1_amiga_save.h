@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tk1_original_save_classify.h"
+#include "tk1/saves/tk1_original_save_classify.h"
 
 struct Tk1World;
 struct Tk1Party;

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_original_save_classify.h"
+#include "tk1/saves/tk1_original_save_classify.h"
 
 enum : int {
     TK1_PC34_CORPUS_VERDICT_SIZE = 96,

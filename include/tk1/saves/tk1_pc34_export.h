@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_timeline.h"
+#include "tk1/world/tk1_timeline.h"
 
 struct Tk1World;
 struct Tk1DungeonHeader;

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gk_fnv.h"
-#include "tk1_original_save_classify.h"
-#include "tk1_pc34_save_format.h"
-#include "tk1_timeline.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/saves/tk1_original_save_classify.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
+#include "tk1/world/tk1_timeline.h"
 
 struct Tk1World;
 struct Tk1DungeonThings;

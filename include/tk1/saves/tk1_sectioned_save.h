@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_combat.h"
+#include "tk1/rules/tk1_combat.h"
 
 struct Tk1Party;
 struct Tk1SensorEffectList;

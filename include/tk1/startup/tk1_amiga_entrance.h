@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_amiga_title.h"
+#include "tk1/startup/tk1_amiga_title.h"
 
 // A palette as the Amiga screens hand it over: 16 words 0x0RGB.
 struct Tk1V1AmigaPaletteRecord {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_amiga_graphics.h"
+#include "shared/formats/tk1_amiga_graphics.h"
 
 enum : uint32_t {
     TK1_AMIGA_TITLE_ZOOM_STEPS = 18,

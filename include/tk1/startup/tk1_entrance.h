@@ -11,8 +11,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_feature_plans.h"
-#include "tk1_item_aspects.h"
+#include "tk1/view/tk1_feature_plans.h"
+#include "tk1/view/tk1_item_aspects.h"
 
 enum : int32_t {
     TK1_V1_MAX_MIRROR_SLOTS_PC34 = 24,

@@ -12,8 +12,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_entrance.h"
-#include "tk1_resurrection.h"
+#include "tk1/startup/tk1_entrance.h"
+#include "tk1/startup/tk1_resurrection.h"
 
 enum : int32_t {
     TK1_HOC_PANEL_OPENED = 1,   // the panel of a selected candidate opened

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_hoc_proof_chain.h"
+#include "tk1/startup/tk1_hoc_proof_chain.h"
 
 struct Tk1V1HocCaptureImport {
     int32_t valid;

@@ -13,8 +13,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_hoc_boot_receipts.h"
-#include "tk1_startup_handoff.h"
+#include "tk1/startup/tk1_hoc_boot_receipts.h"
+#include "tk1/startup/tk1_startup_handoff.h"
 
 enum : int32_t {
     TK1_HOC_STEP_ENTRANCE = 1,       // the entrance drawn

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "entrance_compat.h"
-#include "tk1_intro_media_receipt.h"
+#include "tk1/startup/entrance_compat.h"
+#include "tk1/startup/tk1_intro_media_receipt.h"
 
 // Edition variants of the intro timing receipt.
 enum : int32_t {

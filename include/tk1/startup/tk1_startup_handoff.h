@@ -10,9 +10,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_entrance.h"
-#include "tk1_intro_media.h"
-#include "tk1_startup_receipts.h"
+#include "tk1/startup/tk1_entrance.h"
+#include "tk1/startup/tk1_intro_media.h"
+#include "tk1/startup/tk1_startup_receipts.h"
 
 enum : int32_t {
     TK1_V1_STAGE_SWSH_LOGO = 1,

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_entrance.h"
+#include "tk1/startup/tk1_entrance.h"
 
 // How the game was launched: route 1 the launcher's selected entry, 2 the
 // launcher's start-up sequence, 3 a direct start.

@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_live_action_effects.h"
+#include "tk1/view/tk1_live_action_effects.h"
 
 enum : int32_t {
     TK1_ACTION_SPELL_MAX_COMMANDS = 12,

@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_action_tables.h"
+#include "tk1/rules/tk1_action_tables.h"
 
 enum : int32_t {
     TK1_V1_TABLE_CHECK_MAX_FIELDS = 631,  // the largest table (624) and its 7 framing fields

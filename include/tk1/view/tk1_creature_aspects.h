@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // The creature type count is the dungeon accessors' own.
-#include "tk1_dungeon_access.h"
+#include "tk1/world/tk1_dungeon_access.h"
 
 enum : int32_t {
     TK1_CREATURE_GRAPHIC_BASE = 584,

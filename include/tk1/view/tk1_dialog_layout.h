@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_screen_zones.h"
+#include "tk1/view/tk1_screen_zones.h"
 
 // A piece of the dialog-box graphic copied over itself to shape the choice
 // buttons of a dialog type.

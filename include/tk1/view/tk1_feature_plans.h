@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_header.h"
 
 // Copies width x height pixels from (src_x, src_y) of the graphic to
 // (dst_x, dst_y) of the view. A piece of width 0 is absent.

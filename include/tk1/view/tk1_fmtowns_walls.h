@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_viewport_3d.h"
+#include "tk1/view/tk1_viewport_3d.h"
 
 struct Tk1V1FmtownsWallRoute {
     int32_t layout_asset;

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_dungeon_things.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 enum : int32_t {
     TK1_INSCRIPTION_MAX_GLYPHS = 127,

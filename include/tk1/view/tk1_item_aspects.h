@@ -11,7 +11,7 @@
 #include <cstdint>
 
 // The object info count is the dungeon accessors' own.
-#include "tk1_dungeon_access.h"
+#include "tk1/world/tk1_dungeon_access.h"
 
 enum : int32_t {
     TK1_OBJECT_ASPECT_COUNT = 85,

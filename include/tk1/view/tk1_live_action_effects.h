@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_screen_zones.h"
+#include "tk1/view/tk1_screen_zones.h"
 
 enum : int32_t { TK1_LIVE_ACTION_EFFECT_SLOTS = 16 };
 

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "v1_song.h"
+#include "shared/formats/v1_song.h"
 
 struct Tk1V1SongRecord {
     int32_t bound;

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_object_world.h"
+#include "tk1/rules/tk1_object_world.h"
 
 struct Tk1DungeonHeader;
 struct Tk1DungeonThings;

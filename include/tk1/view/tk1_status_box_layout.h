@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_screen_zones.h"
+#include "tk1/view/tk1_screen_zones.h"
 
 enum : int32_t {
     TK1_STATUS_BOX_COUNT = 4,

@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_champion_panel.h"
+#include "tk1/view/tk1_champion_panel.h"
 
 struct M11AssetLoader;
 struct M11Font;

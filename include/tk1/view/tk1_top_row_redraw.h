@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_top_row.h"
+#include "tk1/view/tk1_top_row.h"
 
 struct Tk1Party;
 

@@ -15,7 +15,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_viewport_3d.h"
+#include "tk1/view/tk1_viewport_3d.h"
 
 struct Tk1Viewport3DBitmap {
     const uint8_t *pixels;  // width x height, row after row

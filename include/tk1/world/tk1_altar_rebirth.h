@@ -5,7 +5,7 @@
 // the general event dispatch leaves kind 20 alone.
 #pragma once
 
-#include "tk1_world.h"
+#include "tk1/world/tk1_world.h"
 
 // Runs every due kind-20 event, the latest first. Each is taken out of the
 // timeline (projectiles' stored event indexes after it move down one) and

@@ -12,12 +12,12 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_combat.h"
-#include "tk1_melee.h"
-#include "tk1_melee_aftermath.h"
-#include "tk1_projectile.h"
-#include "tk1_tick_records.h"
-#include "tk1_weapon_info.h"
+#include "tk1/rules/tk1_combat.h"
+#include "tk1/rules/tk1_melee.h"
+#include "tk1/rules/tk1_melee_aftermath.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/world/tk1_tick_records.h"
+#include "tk1/rules/tk1_weapon_info.h"
 
 struct Tk1World;
 

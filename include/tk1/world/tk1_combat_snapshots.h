@@ -14,10 +14,10 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_combat.h"
-#include "tk1_creature_ai.h"
-#include "tk1_creature_info.h"
-#include "tk1_weapon_info.h"
+#include "tk1/rules/tk1_combat.h"
+#include "tk1/rules/tk1_creature_ai.h"
+#include "tk1/rules/tk1_creature_info.h"
+#include "tk1/rules/tk1_weapon_info.h"
 
 struct Tk1World;
 struct Tk1Champion;

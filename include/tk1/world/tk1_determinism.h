@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_tick_records.h"
+#include "tk1/world/tk1_tick_records.h"
 
 struct Tk1World;
 

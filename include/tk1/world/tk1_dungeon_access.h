@@ -9,10 +9,10 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_creature_ai_state.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_weapon_info.h"
+#include "tk1/world/tk1_creature_ai_state.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_weapon_info.h"
 
 enum : int {
     TK1_CREATURE_TYPE_COUNT = 27,

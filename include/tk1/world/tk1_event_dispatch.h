@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_tick_records.h"
-#include "tk1_timeline.h"
+#include "tk1/world/tk1_tick_records.h"
+#include "tk1/world/tk1_timeline.h"
 
 struct Tk1World;
 

@@ -6,12 +6,12 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_combat.h"
-#include "tk1_creature_info.h"
-#include "tk1_lifecycle.h"
-#include "tk1_tick_records.h"
-#include "tk1_timeline.h"
-#include "tk1_world.h"
+#include "tk1/rules/tk1_combat.h"
+#include "tk1/rules/tk1_creature_info.h"
+#include "tk1/rules/tk1_lifecycle.h"
+#include "tk1/world/tk1_tick_records.h"
+#include "tk1/world/tk1_timeline.h"
+#include "tk1/world/tk1_world.h"
 
 // Adds `amount` experience in skill 0-19 to champion 0-3, scaled by the map
 // difficulty. 1 when a level was gained and applied, 0 when not (also when

@@ -12,11 +12,11 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_dungeon_things.h"
-#include "tk1_projectile.h"
-#include "tk1_tick_records.h"
-#include "tk1_timeline.h"
-#include "tk1_weapon_info.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/world/tk1_tick_records.h"
+#include "tk1/world/tk1_timeline.h"
+#include "tk1/rules/tk1_weapon_info.h"
 
 struct Tk1World;
 struct Tk1Champion;

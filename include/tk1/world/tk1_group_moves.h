@@ -13,11 +13,11 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_dungeon_things.h"
-#include "tk1_runtime_effects.h"
-#include "tk1_thing_moves.h"
-#include "tk1_tick_records.h"
-#include "tk1_world.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_runtime_effects.h"
+#include "tk1/world/tk1_thing_moves.h"
+#include "tk1/world/tk1_tick_records.h"
+#include "tk1/world/tk1_world.h"
 
 // Where an unlinked thing was: the square's first-thing table index, the
 // thing, the thing before it (0xFFFF when it was first) and after it; with

@@ -12,11 +12,11 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_projectile.h"
-#include "tk1_tick_records.h"
-#include "tk1_timeline.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/world/tk1_tick_records.h"
+#include "tk1/world/tk1_timeline.h"
 
 struct Tk1World;
 

@@ -12,11 +12,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_creature_ai_state.h"
-#include "tk1_creature_info.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_group_sight.h"
-#include "tk1_timeline.h"
+#include "tk1/world/tk1_creature_ai_state.h"
+#include "tk1/rules/tk1_creature_info.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_group_sight.h"
+#include "tk1/world/tk1_timeline.h"
 
 struct Tk1World;
 struct Tk1SavedActiveGroup;

@@ -10,9 +10,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_creature_ai_state.h"
-#include "tk1_group_sight.h"
-#include "tk1_needs.h"
+#include "tk1/world/tk1_creature_ai_state.h"
+#include "tk1/rules/tk1_group_sight.h"
+#include "tk1/rules/tk1_needs.h"
 
 struct Tk1World;
 

@@ -17,12 +17,12 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_champion.h"
-#include "tk1_current_map.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_input_queue.h"
-#include "tk1_movement.h"
-#include "tk1_world_sensors.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/rules/tk1_current_map.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_input_queue.h"
+#include "tk1/rules/tk1_movement.h"
+#include "tk1/rules/tk1_world_sensors.h"
 
 struct Tk1V1MovementPipeline {
     Tk1V1InputCommandQueue input_queue;

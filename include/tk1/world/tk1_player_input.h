@@ -4,7 +4,7 @@
 // a spell, or the resting flag.
 #pragma once
 
-#include "tk1_tick_records.h"
+#include "tk1/world/tk1_tick_records.h"
 
 struct Tk1World;
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_timeline.h"
+#include "tk1/world/tk1_timeline.h"
 
 inline constexpr int32_t kTk1ProjectileCapacity = 60;
 inline constexpr int32_t kTk1ExplosionCapacity = 32;

@@ -7,10 +7,10 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_group_sight.h"
-#include "tk1_impact_plans.h"
-#include "tk1_projectile.h"
-#include "tk1_timeline.h"
+#include "tk1/rules/tk1_group_sight.h"
+#include "tk1/rules/tk1_impact_plans.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/world/tk1_timeline.h"
 
 struct Tk1World;
 struct Tk1DungeonThings;

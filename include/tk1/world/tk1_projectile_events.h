@@ -10,9 +10,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_dungeon_things.h"
-#include "tk1_projectile.h"
-#include "tk1_tick_records.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/world/tk1_tick_records.h"
 
 struct Tk1World;
 

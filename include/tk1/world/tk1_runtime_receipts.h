@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_world.h"
+#include "tk1/world/tk1_world.h"
 
 // Receipt types.
 enum : uint32_t {

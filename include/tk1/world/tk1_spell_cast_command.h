@@ -7,10 +7,10 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_magic.h"
-#include "tk1_spells.h"
-#include "tk1_tick_records.h"
-#include "tk1_world.h"
+#include "tk1/rules/tk1_magic.h"
+#include "tk1/rules/tk1_spells.h"
+#include "tk1/world/tk1_tick_records.h"
+#include "tk1/world/tk1_world.h"
 
 enum : int32_t {
     TK1_ZO_KATH_RA_JUNK_TYPE = 51,

@@ -12,10 +12,10 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_projectile.h"
-#include "tk1_tick_records.h"
-#include "tk1_timeline.h"
-#include "tk1_world.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/world/tk1_tick_records.h"
+#include "tk1/world/tk1_timeline.h"
+#include "tk1/world/tk1_world.h"
 
 struct Tk1SensorEvaluation;
 

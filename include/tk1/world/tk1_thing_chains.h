@@ -11,9 +11,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_world.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_world.h"
 
 // The unpacked record's next thing, 0xFFFF on failure.
 uint16_t orch_next_thing_compat(const Tk1DungeonThings *things, uint16_t thing);

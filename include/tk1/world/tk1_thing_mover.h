@@ -8,10 +8,10 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_thing_moves.h"
-#include "tk1_tick_records.h"
-#include "tk1_timeline.h"
-#include "tk1_world.h"
+#include "tk1/world/tk1_thing_moves.h"
+#include "tk1/world/tk1_tick_records.h"
+#include "tk1/world/tk1_timeline.h"
+#include "tk1/world/tk1_world.h"
 
 // Seven words: the thing, the source square (-1 for a placement) and the
 // destination square.

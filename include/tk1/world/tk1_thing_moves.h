@@ -11,9 +11,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_group_behaviour.h"
-#include "tk1_tick_records.h"
-#include "tk1_world.h"
+#include "tk1/rules/tk1_group_behaviour.h"
+#include "tk1/world/tk1_tick_records.h"
+#include "tk1/world/tk1_world.h"
 
 // What a move did, 26 words.
 struct Tk1ThingMoveReceipt {

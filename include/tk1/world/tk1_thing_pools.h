@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_projectile.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_projectile.h"
 
 struct Tk1V1ThingPoolReservation {
     Tk1DungeonThings *things;

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "tk1_tick_records.h"
+#include "tk1/world/tk1_tick_records.h"
 
 struct Tk1World;
 

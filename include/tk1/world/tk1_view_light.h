@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_world.h"
+#include "tk1/world/tk1_world.h"
 
 struct Tk1ViewLight {
     int32_t total;             // light amount of the sources and the spells

@@ -11,17 +11,17 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_champion.h"
-#include "tk1_combat.h"
-#include "tk1_creature_ai_state.h"
-#include "tk1_group_state.h"
-#include "tk1_lifecycle.h"
-#include "tk1_magic.h"
-#include "tk1_needs.h"
-#include "tk1_projectile.h"
-#include "tk1_savegame_services.h"
-#include "tk1_timeline.h"
-#include "tk1_world_sensors.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/rules/tk1_combat.h"
+#include "tk1/world/tk1_creature_ai_state.h"
+#include "tk1/world/tk1_group_state.h"
+#include "tk1/rules/tk1_lifecycle.h"
+#include "tk1/rules/tk1_magic.h"
+#include "tk1/rules/tk1_needs.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/saves/tk1_savegame_services.h"
+#include "tk1/world/tk1_timeline.h"
+#include "tk1/rules/tk1_world_sensors.h"
 
 struct Tk1DungeonHeader;
 struct Tk1DungeonThings;

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_world.h"
+#include "tk1/world/tk1_world.h"
 
 enum : int {
     TK1_WORLD_LAYOUT_STANDARD = 0,

@@ -18,8 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_savegame_services.h"
-#include "tk1_timeline.h"
+#include "tk1/saves/tk1_savegame_services.h"
+#include "tk1/world/tk1_timeline.h"
 
 struct Tk1World;
 

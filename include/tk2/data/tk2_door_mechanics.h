@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_image_metadata.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_image_metadata.h"
 
 inline constexpr int TK2_DOOR_OPEN = 0, TK2_DOOR_CLOSED = 4, TK2_DOOR_DESTROYED = 5;
 inline constexpr uint16_t TK2_DOOR_SEE_THROUGH = 0x0001, TK2_DOOR_PROJECTILES_PASS = 0x0002,

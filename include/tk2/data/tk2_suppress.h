@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "tk2_suppress_reader.h"
+#include "tk2/data/tk2_suppress_reader.h"
 
 inline constexpr size_t TK2_SUPPRESS_GAMESTATE = 56, TK2_SUPPRESS_GLOBAL_FLAGS = 8,
                         TK2_SUPPRESS_GLOBAL_BYTES = 64, TK2_SUPPRESS_GLOBAL_WORDS = 128,

@@ -13,10 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_ai_source_owner.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_record_pool.h"
+#include "tk2/runtime/tk2_v1_ai_source_owner.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_record_pool.h"
 
 struct Tk2ArrangedDungeon {
     Tk2RecordPoolSet pools;

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_dungeon.h"
 
 struct Tk2MapCorpusEntry {
     int32_t index = 0, descriptor_offset = 0, square_offset = 0, width = 0, height = 0;

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_dungeon.h"
 
 struct Tk2TileQueryResult {
     int32_t valid = 0, map = 0, x = 0, y = 0;

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_dungeon.h"
 
 inline constexpr int TK2_ORNAMENT_LIST_CAPACITY = 16;
 

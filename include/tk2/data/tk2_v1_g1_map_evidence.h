@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_dungeon_census.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_dungeon_census.h"
 
 // The known G1 dungeon's totals.
 inline constexpr int TK2_G1_MARKED_SQUARES = 883, TK2_G1_FILE_ROOTS = 676,

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_select.h"
-#include "tk2_v1_sound_queue.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_select.h"
+#include "tk2/sound/tk2_v1_sound_queue.h"
 
 struct Tk2GameLoadSample {
     uint16_t raw_entry;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_glob_var.h"
+#include "tk2/runtime/tk2_v1_glob_var.h"
 
 struct Tk2GameRecord {
     uint64_t dungeon_value;

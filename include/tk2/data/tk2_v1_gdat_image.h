@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat.h"
 
 extern int32_t g_tk2_last_image_decode_failure_stage;
 int32_t tk2_v1_asset_last_image_decode_failure_stage();

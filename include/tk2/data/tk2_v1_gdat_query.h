@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat.h"
 
 struct Tk2GdatWordReceipt {
     uint8_t found, from_record, category, index, sub;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat.h"
 
 struct Tk2GdatSelectionReceipt {
     uint8_t found;

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat.h"
 
 struct Tk2ImageMetadata {
     uint16_t width, height;  // 1-1,023

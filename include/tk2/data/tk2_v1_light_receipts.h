@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_gdat.h"
 
 struct Tk2LightSquareReceipt {
     uint32_t ok, map;

@@ -9,10 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_g1_map_evidence.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_g1_map_evidence.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
 
 // Chain walks: at most `bound` records (32 below 1).
 int tk2_v1_dungeon_find_thing_of_type(const Tk2Dungeon *d, int link, int database, int bound);

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_dungeon.h"
 
 // The record sizes by database; the same table the dungeon reader uses.
 extern const int (&s_table_recordsizes)[TK2_DUNGEON_DATABASES];

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_suppress_reader.h"
+#include "tk2/data/tk2_suppress_reader.h"
 
 inline constexpr int TK2_SAVE_TIMER_BYTES = 12;
 inline constexpr int TK2_SAVE_TIMER_CAPACITY = 120;

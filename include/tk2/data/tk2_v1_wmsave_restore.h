@@ -12,14 +12,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_suppress_reader.h"
-#include "tk2_v1_ai_source_owner.h"
-#include "tk2_v1_caii.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_game_load_sound.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_timer.h"
-#include "tk2_v1_wmsave_parse.h"
+#include "tk2/data/tk2_suppress_reader.h"
+#include "tk2/runtime/tk2_v1_ai_source_owner.h"
+#include "tk2/rules/tk2_v1_caii.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_game_load_sound.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/rules/tk2_v1_timer.h"
+#include "tk2/saves/tk2_v1_wmsave_parse.h"
 
 // ---------------------------------------------------------------- map owner
 

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform_audio.h"
-#include "tk2_v1_mve.h"
+#include "platform/platform_audio.h"
+#include "tk2/intro/tk2_v1_mve.h"
 
 struct Tk2MveAudioSdlOwner {
     PLAT_AudioStream *stream;  // none when there is no device

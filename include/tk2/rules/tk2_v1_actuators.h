@@ -13,10 +13,10 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_glob_var.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_source_timer.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/runtime/tk2_v1_glob_var.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
 
 inline constexpr int TK2_ACTION_SET = 0, TK2_ACTION_CLEAR = 1, TK2_ACTION_TOGGLE = 2, TK2_ACTION_HOLD = 3;
 

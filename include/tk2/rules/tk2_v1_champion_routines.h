@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_party.h"
-#include "tk2_v1_timer.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
+#include "tk2/rules/tk2_v1_timer.h"
 
 struct Tk2StaminaOps {
     Tk2Champion *(*champion)(void *user, int index);  // null: no such champion

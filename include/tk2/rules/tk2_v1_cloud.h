@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_timer.h"
+#include "tk2/rules/tk2_v1_timer.h"
 
 // Per type 0-7: bit 0 adds a random part, bit 1 hurts doors, bit 2 the
 // party, bit 3 creatures. Types above 7 deal no lingering damage.

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat.h"
 
 inline constexpr int TK2_DROP_SLOTS = 11;
 inline constexpr int TK2_DROP_FIRST_SUB = 10;

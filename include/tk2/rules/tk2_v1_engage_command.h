@@ -6,9 +6,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_champion_routines.h"
-#include "tk2_v1_light.h"
-#include "tk2_v1_party.h"
+#include "tk2/rules/tk2_v1_champion_routines.h"
+#include "tk2/rules/tk2_v1_light.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
 
 // The melee operations of commands 4 and 8, with one context.
 struct Tk2EngageMeleeOps {

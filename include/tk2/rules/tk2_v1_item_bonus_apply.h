@@ -10,10 +10,10 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_item_weight.h"
-#include "tk2_v1_party.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/rules/tk2_v1_item_weight.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
 
 struct Tk2BonusApplyReceipt {
     int32_t done, failed;

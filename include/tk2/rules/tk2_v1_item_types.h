@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_dungeon.h"
 
 // Distinctive type bases by database; bit 15 marks a base taken alone.
 extern const uint16_t tk2_table1d3278[16];

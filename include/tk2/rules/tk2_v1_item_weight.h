@@ -9,9 +9,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_source_timer.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
 
 struct Tk2ItemBonusContext {
     const Tk2Dungeon *dungeon;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_dungeon.h"
 
 struct Tk2MoveResult {
     int32_t ok, failed;

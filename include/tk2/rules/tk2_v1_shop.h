@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat.h"
 
 // 15, 3 or 0 by the item's database; 0 for 0xFFFF.
 int tk2_v1_get_max_charge(uint16_t link);

@@ -10,8 +10,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_source_timer.h"
-#include "tk2_v1_timer.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
+#include "tk2/rules/tk2_v1_timer.h"
 
 inline constexpr int TK2_TIMER_TYPE_SLOTS = 96;
 inline constexpr int TK2_TIMER_SQUARE_CLASSES = 7;

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_eventqueue.h"
+#include "tk2/rules/tk2_v1_eventqueue.h"
 
 // The values the predicates read; the comment gives the byte position of
 // each field in the original's record.

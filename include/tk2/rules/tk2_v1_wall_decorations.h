@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_gdat.h"
 
 struct Tk2DecorationQuery {
     int32_t found;        // 1 found, 0 none, -1 failed

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_dungeon_edits.h"
-#include "tk2_v1_graphic_index.h"
+#include "tk2/data/tk2_v1_dungeon_edits.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
 
 struct Tk2Viewport;
 struct Tk2Runtime;

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_champion_routines.h"
-#include "tk2_v1_party.h"
+#include "tk2/rules/tk2_v1_champion_routines.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
 
 struct Tk2Runtime;
 

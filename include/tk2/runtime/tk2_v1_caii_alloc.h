@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_caii.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_source_timer.h"
+#include "tk2/rules/tk2_v1_caii.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
 
 // The first creature record (database 4) on the square; -1 for none or a
 // square outside the map.

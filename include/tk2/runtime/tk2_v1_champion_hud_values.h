@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_suppress.h"
+#include "tk2/data/tk2_suppress.h"
 
 struct Tk2GdatKey {
     uint8_t category, klass, entry, fourth;

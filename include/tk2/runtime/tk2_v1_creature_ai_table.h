@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat.h"
 
 // One AI definition row as the game stores it. Bytes read by the creature
 // routines: 0-1 flags word (bit 0 static), 2 armour, 4-5 base hit points,

@@ -14,10 +14,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_caii.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_gdat.h"
+#include "tk2/rules/tk2_v1_caii.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_gdat.h"
 
 struct Tk2AnimResult {
     int32_t valid;

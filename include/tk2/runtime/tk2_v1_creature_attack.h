@@ -6,9 +6,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_combat.h"
-#include "tk2_v1_creature_ai_table.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/rules/tk2_v1_combat.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
 
 struct Tk2ChampionBlowResult {
     Tk2ChampionMeleeResult melee;

@@ -5,9 +5,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_eventqueue.h"
-#include "tk2_v1_party.h"
-#include "tk2_v1_ui_tree.h"
+#include "tk2/rules/tk2_v1_eventqueue.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
+#include "tk2/rules/tk2_v1_ui_tree.h"
 
 #define TK2_HUD_ACTION_ICONS 10
 #define TK2_HUD_PANEL_LAYOUT 76

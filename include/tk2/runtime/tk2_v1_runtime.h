@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_original_save_probe.h"
+#include "tk2/saves/tk2_v1_original_save_probe.h"
 
 // The graphics set and scene palette state of the current scene.
 struct Tk2V1GraphicsSetSceneReceipt {

@@ -5,11 +5,11 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_candidate_doors.h"
-#include "tk2_v1_candidate_mechanisms.h"
-#include "tk2_v1_candidate_timers.h"
-#include "tk2_v1_game_load_candidate.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/world/tk2_v1_candidate_doors.h"
+#include "tk2/world/tk2_v1_candidate_mechanisms.h"
+#include "tk2/world/tk2_v1_candidate_timers.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
 
 struct Tk2CandidateHandoffReport {
     int32_t adopted, committed;

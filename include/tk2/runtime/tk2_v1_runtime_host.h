@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_party_step.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_wield_attack.h"
+#include "tk2/runtime/party/tk2_v1_party_step.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/runtime/tk2_v1_wield_attack.h"
 
 // Each reads the file and discards it: always -1.
 int tk2_v1_runtime_load_save_slot(const char *root, int slot);

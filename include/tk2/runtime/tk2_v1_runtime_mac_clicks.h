@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_runtime_record.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 struct Tk2ClickRoute {
     int32_t found, valid, index, kind;

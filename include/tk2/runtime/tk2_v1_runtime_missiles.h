@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_missile_plan.h"
-#include "tk2_v1_missile_snapshot.h"
+#include "tk2/view/tk2_v1_missile_plan.h"
+#include "tk2/view/tk2_v1_missile_snapshot.h"
 
 struct Tk2Dungeon;
 struct Tk2GdatLoader;

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_wall_ornaments.h"
+#include "tk2/view/tk2_v1_wall_ornaments.h"
 
 struct Tk2Viewport;
 struct Tk2BootProfile;

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 struct Tk2BootProfile;
 

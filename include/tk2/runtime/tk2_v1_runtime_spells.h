@@ -7,8 +7,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_spell.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/runtime/tk2_v1_spell.h"
 
 // Mana of rune r of row n at n * 6 + r; the power rune's multiplier in
 // eighths; the magical-map runes' mana.

@@ -8,9 +8,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_delivery_plan.h"
-#include "tk2_v1_view_objects.h"
-#include "tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_delivery_plan.h"
+#include "tk2/view/tk2_v1_view_objects.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 struct Tk2Dungeon;
 struct Tk2RecordPoolSet;

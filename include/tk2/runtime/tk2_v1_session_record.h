@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_party.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
 
 inline constexpr int TK2_SESSION_CHAMPION_BLOCK = 261;
 inline constexpr int TK2_SESSION_TIMERS = 32;

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_source_timer.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
 
 inline constexpr int TK2_SPELL_COUNT = 34;
 inline constexpr int TK2_SPELL_CUSTOM_MAX = 255;

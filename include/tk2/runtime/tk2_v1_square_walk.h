@@ -8,9 +8,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_caii.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_source_timer.h"
+#include "tk2/rules/tk2_v1_caii.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
 
 // The square's first record link; 0xFFFE for a square without a chain or a
 // failed lookup, -1 without a dungeon.

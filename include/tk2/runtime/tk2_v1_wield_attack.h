@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_party.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
 
 struct Tk2ProjectileImpactInput {
     int32_t link;      // low 16 bits used

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_session_record.h"
+#include "tk2/runtime/tk2_v1_session_record.h"
 
 // 1 when every bound holds and the first `count` champion blocks are
 // present; 0 otherwise (also for null).

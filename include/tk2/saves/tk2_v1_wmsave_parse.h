@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_suppress_reader.h"
-#include "tk2_v1_timer.h"
+#include "tk2/data/tk2_suppress_reader.h"
+#include "tk2/rules/tk2_v1_timer.h"
 
 struct Tk2SaveDungeonReceipt {
     int32_t valid;

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform_audio.h"
-#include "tk2_v1_gdat.h"
+#include "platform/platform_audio.h"
+#include "tk2/data/tk2_v1_gdat.h"
 
 inline constexpr int TK2_SOUND_VOICES = 16;
 inline constexpr int TK2_SOUND_RATE = 6000;

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_sound.h"
+#include "tk2/sound/tk2_v1_sound.h"
 
 inline constexpr int TK2_SOUND_ENTRIES = 64;
 inline constexpr int TK2_SOUND_IMMEDIATE = 20;

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "asset_zip.h"
-#include "tk2_v1_boot_profile.h"
+#include "shared/media/containers/asset_zip.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
 
 // 0 when the profile ends with a graphics and a dungeon path of a known
 // pair, -1 otherwise, -2 when the progress callback stopped an extraction

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_boot_profile.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
 
 // 1 with a valid summary; 0 with a cleared one.
 int tk2_v1_boot_parse_fmtowns_p3(const uint8_t *bytes, size_t size, Tk2P3Summary *out);

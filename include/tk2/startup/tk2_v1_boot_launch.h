@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_dungeon_census.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_dungeon_census.h"
 
 // The graphics owner of a launch: GRAPHICS.DAT's bytes and their loader.
 struct Tk2GraphicsCache;  // the viewport's image caches, tk2_v1_asset_fetch.h

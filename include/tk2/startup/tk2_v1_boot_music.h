@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_boot_profile.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
 
 // 1 with the track; 0 with track -1 (no table, no entry, or an edition
 // without one). The FM Towns table is looked up by the map's level byte and

@@ -8,11 +8,11 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_dungeon_census.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_gdat_select.h"
-#include "tk2_v1_party.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_dungeon_census.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/data/tk2_v1_gdat_select.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
 
 struct Tk2NewGameTransaction;  // tk2_v1_champion_selection.h
 

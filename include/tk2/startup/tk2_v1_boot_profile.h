@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_fmtowns_anim.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_music.h"
-#include "tk2_v1_quicktime.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/intro/tk2_v1_fmtowns_anim.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/sound/tk2_v1_music.h"
+#include "tk2/startup/tk2_v1_quicktime.h"
 
 // Edition kinds: 0 PC English, 1 PC French, 2 PC German/English jewel case,
 // 3 FM Towns Japanese, 4 Macintosh English, 5 Macintosh French (never found

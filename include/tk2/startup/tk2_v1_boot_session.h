@@ -25,8 +25,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_boot_new_game.h"
-#include "tk2_v1_boot_profile.h"
+#include "tk2/startup/tk2_v1_boot_new_game.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
 
 struct Tk2NewGameWorld;
 struct Tk2GameLoadCandidate;

@@ -24,8 +24,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_startup_menu.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_startup_menu.h"
 
 inline constexpr int TK2_START_VIEW_COMMANDS = 32;
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_quicktime.h"
+#include "tk2/startup/tk2_v1_quicktime.h"
 
 enum : uint32_t { TK2_MAC_MOVIE_WIDTH = 320, TK2_MAC_MOVIE_HEIGHT = 200 };
 

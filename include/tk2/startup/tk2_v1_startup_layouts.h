@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_boot_startup_bridge.h"
+#include "tk2/startup/tk2_v1_boot_startup_bridge.h"
 
 struct Tk2StartMenuHudReceipt {
     int32_t valid;

@@ -19,8 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_session_record.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/runtime/tk2_v1_session_record.h"
 
 inline constexpr int TK2_START_FOLDER_SIZE = 1024;
 inline constexpr int TK2_START_PHASE_SIZE = 32;

@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_startup_layouts.h"
+#include "tk2/startup/tk2_v1_startup_layouts.h"
 
 struct Tk2BootProfile;
 

@@ -10,8 +10,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_touchclick_zones.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/ui/tk2_v1_touchclick_zones.h"
 
 struct Tk2BootProfile;
 

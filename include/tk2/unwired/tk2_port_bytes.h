@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_unwired_receipt.h"
+#include "tk2/unwired/tk2_unwired_receipt.h"
 
 struct Tk2PortAdvanceReceipt {
     uint32_t ok;

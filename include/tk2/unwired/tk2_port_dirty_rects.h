@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_port_rects.h"
-#include "tk2_unwired_receipt.h"
+#include "tk2/unwired/tk2_port_rects.h"
+#include "tk2/unwired/tk2_unwired_receipt.h"
 
 inline constexpr int TK2_PORT_DIRTY_LIMIT = 5;
 inline constexpr uint16_t TK2_PORT_NO_TABLE_INDEX = 0xFFFF;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_unwired_receipt.h"
+#include "tk2/unwired/tk2_unwired_receipt.h"
 
 void tk2_v1_wmproject_random_init(uint32_t *state);  // state = 0
 // The next drawn value (the new state >> 8); 0 without a state.

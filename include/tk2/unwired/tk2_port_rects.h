@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_unwired_receipt.h"
+#include "tk2/unwired/tk2_unwired_receipt.h"
 
 struct Tk2PortRect {
     int16_t x, y, width, height;

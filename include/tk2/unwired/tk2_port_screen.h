@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_port_rects.h"
-#include "tk2_unwired_receipt.h"
+#include "tk2/unwired/tk2_port_rects.h"
+#include "tk2/unwired/tk2_unwired_receipt.h"
 
 // Palette colours are palette indices: each conversion stores the value
 // unchanged (0 without an output).

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_unwired_receipt.h"
+#include "tk2/unwired/tk2_unwired_receipt.h"
 
 inline constexpr int TK2_PORT_TEXT_LIMIT = 127;
 

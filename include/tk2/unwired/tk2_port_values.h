@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_unwired_receipt.h"
+#include "tk2/unwired/tk2_unwired_receipt.h"
 
 // low when value < low, else value when value < high, else high.
 int32_t tk2_v1_wmproject_between_value(int32_t low, int32_t value, int32_t high);

@@ -4,15 +4,15 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_unwired_candidate_timers.h"
-#include "tk2_unwired_champion_timers.h"
-#include "tk2_unwired_clouds_missiles.h"
-#include "tk2_unwired_new_creature.h"
-#include "tk2_unwired_resurrection.h"
-#include "tk2_unwired_square_timers.h"
-#include "tk2_v1_candidate_doors.h"
-#include "tk2_v1_candidate_mechanisms.h"
-#include "tk2_v1_candidate_timers.h"
+#include "tk2/unwired/tk2_unwired_candidate_timers.h"
+#include "tk2/unwired/tk2_unwired_champion_timers.h"
+#include "tk2/unwired/tk2_unwired_clouds_missiles.h"
+#include "tk2/unwired/tk2_unwired_new_creature.h"
+#include "tk2/unwired/tk2_unwired_resurrection.h"
+#include "tk2/unwired/tk2_unwired_square_timers.h"
+#include "tk2/world/tk2_v1_candidate_doors.h"
+#include "tk2/world/tk2_v1_candidate_mechanisms.h"
+#include "tk2/world/tk2_v1_candidate_timers.h"
 
 struct Tk2CandidateDueTimerResult {
     int32_t processed, changed;

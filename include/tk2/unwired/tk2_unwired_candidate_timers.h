@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "tk2_v1_game_load_candidate.h"
-#include "tk2_v1_timer.h"
-#include "tk2_v1_weather.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
+#include "tk2/rules/tk2_v1_timer.h"
+#include "tk2/rules/tk2_v1_weather.h"
 
 // Which processor a timer type goes to.
 enum Tk2CandidateTimerProcessor : uint8_t {

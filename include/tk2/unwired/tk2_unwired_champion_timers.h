@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_unwired_candidate_timers.h"
+#include "tk2/unwired/tk2_unwired_candidate_timers.h"
 
 #define TK2_CANDIDATE_CHAMPION_RESET_TIMER_TYPE 12
 #define TK2_CANDIDATE_ITEM_BONUS_TIMER_TYPE 14

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_game_load_candidate.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
 
 struct Tk2AiDefinition;
 

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_unwired_creature_sight.h"
+#include "tk2/unwired/tk2_unwired_creature_sight.h"
 
 // Four entries; an entry whose key is 0 is free.
 struct Tk2XactCache {

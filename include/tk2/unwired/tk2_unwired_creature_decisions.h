@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_unwired_creature_sight.h"
+#include "tk2/unwired/tk2_unwired_creature_sight.h"
 
 // What a decision reads of the creature and its world. Every callback gets
 // `user`; the sight context has its own.

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_unwired_creature_sight.h"
+#include "tk2/unwired/tk2_unwired_creature_sight.h"
 
 // The creature's world as the helpers act on it; `user` is the caller's.
 struct Tk2CreatureHelperOps {

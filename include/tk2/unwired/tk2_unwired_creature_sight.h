@@ -17,7 +17,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_unwired_receipt.h"
+#include "tk2/unwired/tk2_unwired_receipt.h"
 
 inline constexpr int TK2_CREATURE_CHAIN_BOUND = 256;
 // Recursive searches through containers and possessions stop at this depth,

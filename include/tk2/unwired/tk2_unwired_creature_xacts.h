@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_unwired_creature_classifiers.h"
-#include "tk2_unwired_creature_decisions.h"
+#include "tk2/unwired/tk2_unwired_creature_classifiers.h"
+#include "tk2/unwired/tk2_unwired_creature_decisions.h"
 
 inline constexpr int TK2_XACT_FINISHED = -2;
 inline constexpr int TK2_XACT_IMPOSSIBLE = -3;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_port_rects.h"
+#include "tk2/unwired/tk2_port_rects.h"
 
 inline constexpr int TK2_V1_PLAN_INPUTS = 48;
 inline constexpr int TK2_V1_PLAN_VALUES = 64;

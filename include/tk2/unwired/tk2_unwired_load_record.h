@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_wmsave_restore.h"
+#include "tk2/data/tk2_v1_wmsave_restore.h"
 
 // Like the initialisation, for a save whose restore stops where a full
 // database must give up a record: 1 only when it stopped there, the record

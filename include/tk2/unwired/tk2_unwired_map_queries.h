@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_squares.h"
+#include "tk2/rules/tk2_v1_squares.h"
 
 struct Tk2Dungeon;
 

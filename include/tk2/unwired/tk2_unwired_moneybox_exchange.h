@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_champion_routines.h"
+#include "tk2/rules/tk2_v1_champion_routines.h"
 
 inline constexpr int TK2_MONEYBOX_EXCHANGE_MAX_DENOMINATIONS = 10;
 

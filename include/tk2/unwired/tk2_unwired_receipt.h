@@ -10,7 +10,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 // A stored check value never reads 0 or 1: those mean "no check taken" to
 // the callers that compare receipts, so a digest that lands on either is

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_wmsave_restore.h"
+#include "tk2/data/tk2_v1_wmsave_restore.h"
 
 struct Tk2SaveLoadAdmission {
     int32_t admitted;

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_unwired_candidate_timers.h"
+#include "tk2/unwired/tk2_unwired_candidate_timers.h"
 
 #define TK2_CANDIDATE_DESTROY_DOOR_TIMER_TYPE 2
 #define TK2_CANDIDATE_SOUND_TIMER_TYPE 21

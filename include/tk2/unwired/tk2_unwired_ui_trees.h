@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_ui_tree.h"
+#include "tk2/rules/tk2_v1_ui_tree.h"
 
 #define TK2_UI_RING_SLOTS 11
 #define TK2_UI_WALK_MAX_DEPTH 32

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_new_game_world.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
 
 struct Tk2WorldTickGeneratorResult {
     int32_t processed, actuate_queued, actuate_queued_again, requeued, stopped;

@@ -4,7 +4,7 @@
 // these addresses.
 #pragma once
 
-#include "tk2_v1_graphic_index.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
 
 // 1 with the address (outputs may be null); 0 for an index with none,
 // including every index of 0 or more.

@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_graphic_index.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
 
 struct Tk2BootProfile;
 struct Tk2Graphics;

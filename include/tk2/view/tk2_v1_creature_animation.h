@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_creature_material.h"
+#include "tk2/view/tk2_v1_creature_material.h"
 
 struct Tk2AiDefinition;
 struct Tk2CaiiSlot;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_asset_fetch.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
 
 // A creature frame chosen from the creature's animation tables: its
 // sequence and frame, the view and that view's image sub, and a check value

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_view_cells.h"
+#include "tk2/view/tk2_v1_view_cells.h"
 
 // The graphics owner's choice of image for a static object.
 struct Tk2StaticObjectSelector {

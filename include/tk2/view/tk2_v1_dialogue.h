@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_image_metadata.h"
+#include "tk2/data/tk2_v1_image_metadata.h"
 
 struct Tk2BootProfile;
 struct Tk2Graphics;

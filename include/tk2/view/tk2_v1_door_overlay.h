@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_doors.h"
+#include "tk2/view/tk2_v1_doors.h"
 
 struct Tk2BootProfile;
 struct Tk2GdatLoader;

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 // Extra pass-miss bits of the driver.
 inline constexpr uint32_t TK2_PASS_SCENE = 0x1;

@@ -7,8 +7,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_hud_chrome.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/view/tk2_v1_hud_chrome.h"
 
 struct Tk2Viewport;
 struct Tk2BootProfile;

@@ -7,9 +7,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_hud_chrome.h"
-#include "tk2_v1_viewport.h"  // Tk2HudPartyState, kept whole with a plan
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/view/tk2_v1_hud_chrome.h"
+#include "tk2/view/tk2_v1_viewport.h"  // Tk2HudPartyState, kept whole with a plan
 
 struct Tk2BootProfile;
 struct Tk2GdatLoader;

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_dialogue.h"
-#include "tk2_v1_graphic_index.h"
+#include "tk2/view/tk2_v1_dialogue.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
 
 struct Tk2HudPlan;
 struct Tk2BootProfile;

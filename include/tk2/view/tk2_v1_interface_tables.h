@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_gdat_query.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
 
 struct Tk2BootProfile;
 struct Tk2Rect14Entry;

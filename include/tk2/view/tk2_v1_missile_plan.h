@@ -5,9 +5,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_missile_snapshot.h"
-#include "tk2_v1_view_cells.h"
-#include "tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_missile_snapshot.h"
+#include "tk2/view/tk2_v1_view_cells.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 inline constexpr int TK2_LIVE_MISSILES = 60;
 inline constexpr int TK2_LIVE_MISSILE_COMMANDS = 480;

@@ -9,11 +9,11 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_g1_map_evidence.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_viewport.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_g1_map_evidence.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 // The record database as the viewport reads it: per pool its file records
 // and the extension records after them, each `record_size` bytes.

@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_boot_profile.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
 
 struct Tk2RuntimeCapture {
     int32_t valid;

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_viewport.h"  // Tk2MapLightReceipt, what the viewport keeps
+#include "tk2/view/tk2_v1_viewport.h"  // Tk2MapLightReceipt, what the viewport keeps
 
 struct Tk2BootProfile;
 struct Tk2GdatLoader;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_session_record.h"
+#include "tk2/runtime/tk2_v1_session_record.h"
 
 // FNV-1a over the serialised session: 0 when the record does not validate
 // or cannot be serialised, 1 for a hash of 0 or 1. The runtime asks every

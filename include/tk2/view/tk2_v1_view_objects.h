@@ -9,8 +9,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_view_cells.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/view/tk2_v1_view_cells.h"
 
 struct Tk2Viewport;
 struct Tk2CreatureChipList;

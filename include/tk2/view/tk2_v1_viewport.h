@@ -14,10 +14,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_hud_state.h"
-#include "tk2_v1_view_cells.h"
-#include "tk2_v1_view_objects.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/view/tk2_v1_hud_state.h"
+#include "tk2/view/tk2_v1_view_cells.h"
+#include "tk2/view/tk2_v1_view_objects.h"
 
 inline constexpr int TK2_VIEWPORT_WIDTH = 320;
 inline constexpr int TK2_VIEWPORT_HEIGHT = 200;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_weather_gdat.h"
+#include "tk2/view/tk2_v1_weather_gdat.h"
 
 struct Tk2BootProfile;
 

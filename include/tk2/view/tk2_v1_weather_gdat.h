@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_weather_state.h"
+#include "tk2/runtime/tk2_v1_weather_state.h"
 
 struct Tk2GdatLoader;
 

@@ -6,10 +6,10 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_champion_routines.h"
-#include "tk2_v1_game_load_candidate.h"
-#include "tk2_v1_sound_queue.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/rules/tk2_v1_champion_routines.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
+#include "tk2/sound/tk2_v1_sound_queue.h"
 
 struct Tk2CandidateDoorStepResult {
     int32_t ok, done;

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_game_load_candidate.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
 
 #define TK2_DOOR_STEP_TIMER_TYPE 1
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_game_load_candidate.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
 
 // The period multiplier of a tick generator's actuator kind: 30 gives 1,
 // 51-55 give 8, 16, 32, 64 and 128, any other kind 0.

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_eventqueue.h"
-#include "tk2_v1_party.h"
+#include "tk2/rules/tk2_v1_eventqueue.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
 
 struct Tk2NewGameWorld;
 

@@ -8,19 +8,19 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_ai_source_owner.h"
-#include "tk2_v1_caii.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_dungeon_edits.h"
-#include "tk2_v1_game_load_sound.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_squares.h"
-#include "tk2_v1_timer.h"
-#include "tk2_v1_eventqueue.h"
-#include "tk2_v1_game_ui_owner.h"
-#include "tk2_v1_weather.h"
-#include "tk2_v1_wmsave_restore.h"
+#include "tk2/runtime/tk2_v1_ai_source_owner.h"
+#include "tk2/rules/tk2_v1_caii.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_dungeon_edits.h"
+#include "tk2/data/tk2_v1_game_load_sound.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/rules/tk2_v1_squares.h"
+#include "tk2/rules/tk2_v1_timer.h"
+#include "tk2/rules/tk2_v1_eventqueue.h"
+#include "tk2/runtime/tk2_v1_game_ui_owner.h"
+#include "tk2/rules/tk2_v1_weather.h"
+#include "tk2/data/tk2_v1_wmsave_restore.h"
 
 // The 32-bit value whose bytes in memory read C, L, S, G.
 #define TK2_GAME_LOAD_CANDIDATE_MAGIC 0x47534C43u

@@ -10,8 +10,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_game_load_candidate.h"
-#include "tk2_v1_map_load.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
+#include "tk2/rules/tk2_v1_map_load.h"
 
 // The music track of each map 0-65 of a game started from the dungeon file
 // (255: none).

@@ -12,19 +12,19 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_ai_source_owner.h"
-#include "tk2_v1_boot_new_game.h"
-#include "tk2_v1_caii.h"
-#include "tk2_v1_champion_selection.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_dungeon_census.h"
-#include "tk2_v1_game_ui_owner.h"
-#include "tk2_v1_game_load_sound.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_map_queries.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_timer.h"
-#include "tk2_v1_weather.h"
+#include "tk2/runtime/tk2_v1_ai_source_owner.h"
+#include "tk2/startup/tk2_v1_boot_new_game.h"
+#include "tk2/rules/tk2_v1_caii.h"
+#include "tk2/world/tk2_v1_champion_selection.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_dungeon_census.h"
+#include "tk2/runtime/tk2_v1_game_ui_owner.h"
+#include "tk2/data/tk2_v1_game_load_sound.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_map_queries.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/rules/tk2_v1_timer.h"
+#include "tk2/rules/tk2_v1_weather.h"
 
 // The 32-bit value whose bytes in memory read O, W, L, G.
 #define TK2_NEW_GAME_WORLD_MAGIC 0x474C574Fu

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tk2_v1_new_game_world.h"
-#include "tk2_v1_wmsave_restore.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
+#include "tk2/data/tk2_v1_wmsave_restore.h"
 
 // One present creature on a square, in map, column, row and chain order.
 struct Tk2SaveCreatureEntry {

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_track02_spawn.h"
+#include "veskar/veskar_track02_spawn.h"
 
 struct VeskarV1Track02Door {
     uint16_t next_thing;

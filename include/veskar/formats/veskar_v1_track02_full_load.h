@@ -6,9 +6,9 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_v1_track02_dungeon.h"
-#include "veskar_v1_track02_items.h"
-#include "veskar_v1_world_record.h"
+#include "veskar/formats/veskar_v1_track02_dungeon.h"
+#include "veskar/formats/veskar_v1_track02_items.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 enum : int { VESKAR_DUNGEON_OCCURRENCES_MAX = 2048 };
 

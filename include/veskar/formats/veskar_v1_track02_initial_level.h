@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_track02_ipl.h"
-#include "veskar_v1_world_record.h"
+#include "veskar/formats/veskar_v1_track02_ipl.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 enum : int32_t {
     VESKAR_LEVEL_CANDIDATES_MAX = 32,

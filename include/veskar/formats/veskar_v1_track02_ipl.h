@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_campaign_media.h"
+#include "shared/media/veskar_campaign_media.h"
 
 // 1 found; 0 not; -1 missing input or a length that is not a non-zero
 // whole number of 2,352-byte sectors; -2 a variant without raw sectors.

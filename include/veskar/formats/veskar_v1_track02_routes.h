@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_startup_media.h"
-#include "veskar_v1_world_record.h"
+#include "veskar/formats/veskar_v1_startup_media.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 struct VeskarV1Track02DungeonSeeds {
     uint32_t seeds[7];

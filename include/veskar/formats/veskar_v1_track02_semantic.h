@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_track02_initial_level.h"
-#include "veskar_v1_track02_routes.h"
+#include "veskar/formats/veskar_v1_track02_initial_level.h"
+#include "veskar/formats/veskar_v1_track02_routes.h"
 
 enum : int32_t {
     VESKAR_SEMANTIC_ROLE_NONE = 0,

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_track02_words.h"
+#include "veskar/formats/veskar_v1_track02_words.h"
 
 enum : int {
     VESKAR_CHAMPION_BYTES = 256,

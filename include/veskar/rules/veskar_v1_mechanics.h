@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_v1_world_record.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 enum : int {
     VESKAR_MOVE_MOVED = 0,

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_v1_startup_receipts.h"
+#include "veskar/startup/veskar_v1_startup_receipts.h"
 
 struct VeskarV1World;
 struct VeskarV1BootProfile;

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_startup_media_capture.h"
-#include "veskar_v1_world_record.h"
+#include "veskar/startup/veskar_v1_startup_media_capture.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 enum : uint32_t {
     VESKAR_ROUTE_FLAG_OBJECTS = 0x1,  // the object-table route receipt was captured

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_boot_profile.h"
-#include "veskar_v1_continue.h"
-#include "veskar_v1_startup_receipts.h"
+#include "veskar/startup/veskar_v1_boot_profile.h"
+#include "veskar/saves/veskar_v1_continue.h"
+#include "veskar/startup/veskar_v1_startup_receipts.h"
 
 // 1 continued (host and state receipts filled from the plan's texts), 0
 // with the message and the failure receipts; the world is then unchanged.

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_initial_level_handoff.h"
-#include "veskar_v1_irq2_preflight.h"
+#include "veskar/trace/veskar_v1_initial_level_handoff.h"
+#include "veskar/trace/veskar_v1_irq2_preflight.h"
 
 struct VskAsset;
 struct VeskarV1SaveResume;

@@ -7,10 +7,10 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_v1_startup_layout.h"
-#include "veskar_v1_startup_media_capture.h"
-#include "veskar_v1_startup_receipts.h"
-#include "veskar_v1_startup_render.h"
+#include "veskar/startup/veskar_v1_startup_layout.h"
+#include "veskar/startup/veskar_v1_startup_media_capture.h"
+#include "veskar/startup/veskar_v1_startup_receipts.h"
+#include "veskar/startup/veskar_v1_startup_render.h"
 
 struct VeskarV1BootProfile;
 struct VeskarV1World;

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_v1_boot_startup_bridge.h"
+#include "veskar/startup/veskar_v1_boot_startup_bridge.h"
 
 struct VeskarV1BootStartupRenderRouteReceipt {
     int32_t plan_present;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_boot_startup_full_start.h"
+#include "veskar/startup/veskar_v1_boot_startup_full_start.h"
 
 struct VeskarV1HostRenderReceipt {
     int32_t valid;

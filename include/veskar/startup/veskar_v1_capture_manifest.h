@@ -11,9 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_campaign_media.h"
-#include "veskar_v1_boot_profile.h"
-#include "veskar_v1_startup_media_capture.h"
+#include "shared/media/veskar_campaign_media.h"
+#include "veskar/startup/veskar_v1_boot_profile.h"
+#include "veskar/startup/veskar_v1_startup_media_capture.h"
 
 struct VeskarV1Launch;
 

@@ -6,12 +6,12 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_campaign_media.h"
-#include "veskar_v1_boot_profile.h"
-#include "veskar_v1_save_resume.h"
-#include "veskar_v1_startup_flow.h"
-#include "veskar_v1_startup_media_capture.h"
-#include "veskar_v1_startup_receipts.h"
+#include "shared/media/veskar_campaign_media.h"
+#include "veskar/startup/veskar_v1_boot_profile.h"
+#include "veskar/saves/veskar_v1_save_resume.h"
+#include "veskar/startup/veskar_v1_startup_flow.h"
+#include "veskar/startup/veskar_v1_startup_media_capture.h"
+#include "veskar/startup/veskar_v1_startup_receipts.h"
 
 struct VeskarVp;
 struct VskAsset;

@@ -8,11 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_boot_profile.h"
-#include "veskar_v1_startup_flow.h"
-#include "veskar_v1_startup_media_capture.h"
-#include "veskar_v1_startup_receipts.h"
-#include "veskar_v1_world_record.h"
+#include "veskar/startup/veskar_v1_boot_profile.h"
+#include "veskar/startup/veskar_v1_startup_flow.h"
+#include "veskar/startup/veskar_v1_startup_media_capture.h"
+#include "veskar/startup/veskar_v1_startup_receipts.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 // ------------------------------------------------------------ loaders
 // These write into the world they are given, also when they fail part-way:

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_startup_flow.h"
+#include "veskar/startup/veskar_v1_startup_flow.h"
 
 struct VeskarV1BootProfile;
 struct VeskarV1Track02Proof;

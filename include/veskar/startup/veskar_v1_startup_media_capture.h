@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_startup_media.h"
-#include "veskar_v1_world_record.h"
+#include "veskar/formats/veskar_v1_startup_media.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 struct VeskarV1RuntimeMediaIdentity {
     int32_t ok;

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_startup_layout.h"
+#include "veskar/startup/veskar_v1_startup_layout.h"
 
 struct VeskarV1StartupApplyReceipt {
     int32_t applied;

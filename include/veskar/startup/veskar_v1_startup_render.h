@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_startup_layout.h"
+#include "veskar/startup/veskar_v1_startup_layout.h"
 
 enum : int { VESKAR_PLAN_TEXTS = 24, VESKAR_PLAN_SHAPES = 32, VESKAR_TEXT_ROW_BYTES = 80 };
 

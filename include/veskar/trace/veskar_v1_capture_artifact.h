@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_track02_trace.h"
+#include "veskar/veskar_track02_trace.h"
 
 struct VeskarV1Track02CaptureTargetPlan;
 

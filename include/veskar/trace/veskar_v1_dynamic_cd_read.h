@@ -18,7 +18,7 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_v1_stage2_handoff.h"
+#include "veskar/trace/veskar_v1_stage2_handoff.h"
 
 struct VeskarV1DynamicCdReadCapture {
     uint32_t ok;

@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_dynamic_cd_read.h"
-#include "veskar_v1_initial_level_handoff.h"
+#include "veskar/trace/veskar_v1_dynamic_cd_read.h"
+#include "veskar/trace/veskar_v1_initial_level_handoff.h"
 
 // The first step the game takes with the record, in a main-RAM loader
 // trace: the block transfer (TII) that copies the post-envelope out of the

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_loader_intake.h"
-#include "veskar_v1_track02_initial_level.h"
+#include "veskar/trace/veskar_v1_loader_intake.h"
+#include "veskar/formats/veskar_v1_track02_initial_level.h"
 
 struct VeskarV1CaptureManifest;
 

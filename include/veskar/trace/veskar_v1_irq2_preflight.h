@@ -16,7 +16,7 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_v1_stage2_handoff.h"
+#include "veskar/trace/veskar_v1_stage2_handoff.h"
 
 enum : int32_t {
     VESKAR_IRQ2_PREFLIGHT_SYSTEM_CARD_MISSING = 1,

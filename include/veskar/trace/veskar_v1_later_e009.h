@@ -9,8 +9,8 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_v1_dynamic_cd_read.h"
-#include "veskar_v1_startup_media_capture.h"
+#include "veskar/trace/veskar_v1_dynamic_cd_read.h"
+#include "veskar/startup/veskar_v1_startup_media_capture.h"
 
 struct VeskarV1LaterE009Sector {
     uint32_t ok;

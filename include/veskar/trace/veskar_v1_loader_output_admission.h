@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_track02_trace.h"
-#include "veskar_v1_initial_level_handoff.h"
+#include "veskar/veskar_track02_trace.h"
+#include "veskar/trace/veskar_v1_initial_level_handoff.h"
 
 struct VeskarV1LoaderOutputAdmission {
     uint32_t flags[4];

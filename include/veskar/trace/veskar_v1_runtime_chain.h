@@ -19,11 +19,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_dynamic_cd_read.h"
-#include "veskar_v1_loader_intake.h"
-#include "veskar_v1_startup_media_capture.h"
-#include "veskar_v1_track02.h"
-#include "veskar_v1_track02_route_receipts.h"
+#include "veskar/trace/veskar_v1_dynamic_cd_read.h"
+#include "veskar/trace/veskar_v1_loader_intake.h"
+#include "veskar/startup/veskar_v1_startup_media_capture.h"
+#include "veskar/formats/veskar_v1_track02.h"
+#include "veskar/formats/veskar_v1_track02_route_receipts.h"
 
 enum : uint32_t {
     VESKAR_CHAIN_VARIANT = 2,

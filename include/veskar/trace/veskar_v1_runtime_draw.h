@@ -10,10 +10,10 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_v1_runtime_chain.h"
-#include "veskar_v1_runtime_publish.h"
-#include "veskar_v1_runtime_render_assets.h"
-#include "veskar_v1_world_record.h"
+#include "veskar/trace/veskar_v1_runtime_chain.h"
+#include "veskar/trace/veskar_v1_runtime_publish.h"
+#include "veskar/trace/veskar_v1_runtime_render_assets.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 // The Soul Room bank the game view would consume before the transition.
 struct VeskarV1SoulRoomConsumption {

@@ -18,8 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_runtime_chain.h"
-#include "veskar_v1_track02_ipl.h"
+#include "veskar/trace/veskar_v1_runtime_chain.h"
+#include "veskar/formats/veskar_v1_track02_ipl.h"
 
 // ------------------------------------------------------------ key readers
 // 1 when the text holds "<key>=<value>" in decimal or as 0x and eight

@@ -12,8 +12,8 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_v1_runtime_chain.h"
-#include "veskar_v1_runtime_render_assets.h"
+#include "veskar/trace/veskar_v1_runtime_chain.h"
+#include "veskar/trace/veskar_v1_runtime_render_assets.h"
 
 inline constexpr char VESKAR_HOST_DUNGEON_ROUTE[] = "veskar-v1-original-host-route-track02-dungeon";
 

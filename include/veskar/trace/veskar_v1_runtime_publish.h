@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_v1_runtime_evidence.h"
-#include "veskar_v1_world_record.h"
+#include "veskar/trace/veskar_v1_runtime_evidence.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 struct VeskarV1Track02ObjectPublishReceipt {
     uint32_t bound[3];

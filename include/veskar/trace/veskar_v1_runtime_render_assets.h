@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_v1_runtime_publish.h"
-#include "veskar_v1_startup_media.h"
+#include "veskar/trace/veskar_v1_runtime_publish.h"
+#include "veskar/formats/veskar_v1_startup_media.h"
 
 // The seven entry and consumer words are the consumer semantics' level and
 // object entry values (its anchor pair), its anchor word and its four

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_vp.h"
+#include "veskar/view/veskar_vp.h"
 
 enum : uint32_t {
     VESKAR_CAPTURE_VRAM_BYTES = 65536,

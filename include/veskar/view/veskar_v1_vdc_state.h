@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_vp.h"
+#include "veskar/view/veskar_vp.h"
 
 struct VeskarV1VdcState {
     uint16_t bxr, byr, mwr, hsr, hdr, vsr, vdr, vcr, cr;

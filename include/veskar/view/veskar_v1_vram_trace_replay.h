@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_vp.h"
+#include "veskar/view/veskar_vp.h"
 
 // Loads the background map's distinct (tile, palette group) pairs from VRAM
 // as 4-bit tiles and fills the map's atlas index. The number of distinct

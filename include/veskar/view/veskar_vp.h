@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_track02_media.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 struct VeskarV1World;
 

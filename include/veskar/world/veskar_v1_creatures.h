@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_v1_world_record.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 // The id of the last creature published for the group of kind-1 standing on
 // (x, y), or -1: a bad argument, a full list, an unverified level, no such

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_v1_world_record.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 // 0 when an entrance (the first code-1 square, row by row) was found, -4
 // when the level has no floor, -1 for an absent argument or a block of 15

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_world_record.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 void veskar_v1_world_runtime_media_clear(VeskarV1World *world);
 // 1 when the surface of kind 1-4 was bound.

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_dungeon_progression.h"
-#include "veskar_v1_world_record.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 int veskar_v1_world_bind_track02_item_name_source(VeskarV1World *world, const VeskarV1Track02ItemNameSource *source,
                                                   int edition);

@@ -8,12 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_track02_spawn.h"
-#include "veskar_v1_campaign_mask.h"
-#include "veskar_v1_champions.h"
-#include "veskar_v1_dungeon_progression.h"
-#include "veskar_v1_track02_words.h"
-#include "veskar_v1_track19.h"
+#include "veskar/veskar_track02_spawn.h"
+#include "veskar/formats/veskar_v1_campaign_mask.h"
+#include "veskar/party/veskar_v1_champions.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
+#include "veskar/formats/veskar_v1_track02_words.h"
+#include "veskar/formats/veskar_v1_track19.h"
 
 enum : int {
     VESKAR_WORLD_DUNGEONS = 7,

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "veskar_v1_world_record.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 enum : int {
     VESKAR_SNAPSHOT_VERSION = 19,

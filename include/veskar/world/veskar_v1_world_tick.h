@@ -7,8 +7,8 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_v1_track02_actuators.h"
-#include "veskar_v1_world_record.h"
+#include "veskar/formats/veskar_v1_track02_actuators.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 // One tick; 0 (the creature step's answer).
 int veskar_v1_world_tick(VeskarV1World *world);

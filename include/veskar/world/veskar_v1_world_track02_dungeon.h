@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "veskar_v1_track02_dungeon.h"
-#include "veskar_v1_world_record.h"
+#include "veskar/formats/veskar_v1_track02_dungeon.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 // The number of levels loaded (1-8), or -1 for bad input: an absent world
 // or map, a dungeon outside 1-7, a level count outside 1-8, or a level whose

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_level_receipts.h"
+#include "zorva/formats/zorva_level_receipts.h"
 
 struct ZorvaDgnFaceMaterialInput {
     int32_t source_kind;  // 1: the canonical level bytes

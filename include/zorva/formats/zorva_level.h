@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_dgn.h"
+#include "zorva/formats/zorva_dgn.h"
 
 enum : uint32_t {
     ZORVA_LEVEL_SQUARES = 64 * 64,

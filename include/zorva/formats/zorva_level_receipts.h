@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_level.h"
+#include "zorva/formats/zorva_level.h"
 
 struct ZorvaLevelSpatialReceipt {
     int32_t source_ready, object_count, floor_objects, section_objects[3], distinct_squares,

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_level.h"
+#include "zorva/formats/zorva_level.h"
 
 enum : int32_t { ZORVA_MESH_MAX_VERTICES = 4096, ZORVA_MESH_MAX_FACES = 4096 };
 

@@ -17,10 +17,10 @@
 #pragma once
 #include <cstdint>
 
-#include "zorva_item_ibs.h"
-#include "zorva_level.h"
-#include "zorva_level_receipts.h"
-#include "zorva_meshes.h"
+#include "zorva/formats/zorva_item_ibs.h"
+#include "zorva/formats/zorva_level.h"
+#include "zorva/formats/zorva_level_receipts.h"
+#include "zorva/formats/zorva_meshes.h"
 
 enum : int32_t {
     ZORVA_DGN_PLAN_CAPACITY = 48,

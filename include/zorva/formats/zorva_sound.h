@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_audio_assets.h"
+#include "zorva/formats/zorva_audio_assets.h"
 
 inline constexpr int ZORVA_SOUND_SAMPLE_SLOTS = 64;
 inline constexpr int ZORVA_SOUND_VOICES = 8;

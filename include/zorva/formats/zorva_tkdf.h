@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_bpk.h"
+#include "shared/media/containers/zorva_bpk.h"
 
 enum : uint32_t {
     ZORVA_TKDF_MAX_MATERIALS = 256,

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_bpk.h"
+#include "shared/media/containers/zorva_bpk.h"
 
 enum : uint32_t {
     ZORVA_UI_SLOTS = 25,

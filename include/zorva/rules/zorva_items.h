@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "zorva_item_ibs.h"
+#include "zorva/formats/zorva_item_ibs.h"
 
 enum : int32_t {
     ZORVA_ITEMDEF_MAX = 243,

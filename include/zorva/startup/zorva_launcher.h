@@ -7,9 +7,9 @@
 #pragma once
 #include <cstdint>
 
-#include "zorva_bpk.h"
-#include "zorva_engine.h"
-#include "zorva_startup_receipts.h"
+#include "shared/media/containers/zorva_bpk.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/startup/zorva_startup_receipts.h"
 
 struct ZorvaTitle;
 struct ZorvaLightRuntime;

@@ -9,10 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_launcher.h"
-#include "zorva_startup_presentation.h"
-#include "zorva_startup_screens.h"
-#include "zorva_startup_assets.h"
+#include "zorva/startup/zorva_launcher.h"
+#include "zorva/startup/zorva_startup_presentation.h"
+#include "zorva/startup/zorva_startup_screens.h"
+#include "zorva/world/zorva_startup_assets.h"
 
 struct ZorvaV1LauncherStartupSnapshot {
     int32_t title, title_frame, save_select, champion_select;

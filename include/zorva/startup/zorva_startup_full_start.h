@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "zorva_launcher_startup.h"
+#include "zorva/startup/zorva_launcher_startup.h"
 
 struct ZorvaV1LauncherFullStartReceipt {
     int32_t route;  // 0 invalid, 1 blocked-assets, 2 warning-title-ready, 3 menu-ready

@@ -10,9 +10,9 @@
 #pragma once
 #include <cstdint>
 
-#include "zorva_startup_ownership.h"
-#include "zorva_startup_package.h"
-#include "zorva_startup_runtime_handoff.h"
+#include "zorva/startup/zorva_startup_ownership.h"
+#include "zorva/startup/zorva_startup_package.h"
+#include "zorva/startup/zorva_startup_runtime_handoff.h"
 
 enum : int32_t { ZORVA_VIEWPORT_COMMANDS = 48, ZORVA_PRESENTATION_COMMANDS = 80 };
 

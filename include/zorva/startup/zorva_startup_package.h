@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_startup_full_start.h"
+#include "zorva/startup/zorva_startup_full_start.h"
 
 struct ZorvaV1LauncherFullStartConsumerReceipt {
     ZorvaV1LauncherFullStartReceipt full_start;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_startup_receipts.h"
+#include "zorva/startup/zorva_startup_receipts.h"
 
 struct ZorvaChampionPool;
 struct ZorvaV1StartupMenu;

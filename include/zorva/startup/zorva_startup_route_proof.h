@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "zorva_startup_full_start.h"
-#include "zorva_startup_runtime_handoff.h"
+#include "zorva/startup/zorva_startup_full_start.h"
+#include "zorva/startup/zorva_startup_runtime_handoff.h"
 
 struct ZorvaV1LauncherRouteProofReceipt {
     int32_t route;  // 0 invalid, 1 asset-blocked, 2 title-ready, 3 menu-ready, 4 runtime-ready

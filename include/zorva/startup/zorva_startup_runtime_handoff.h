@@ -7,11 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_launcher_startup.h"
-#include "zorva_material_sources.h"
-#include "zorva_render_plan.h"
-#include "zorva_script.h"
-#include "zorva_viewport.h"
+#include "zorva/startup/zorva_launcher_startup.h"
+#include "zorva/world/zorva_material_sources.h"
+#include "zorva/formats/zorva_render_plan.h"
+#include "zorva/rules/zorva_script.h"
+#include "zorva/view/zorva_viewport.h"
 
 // The words of the engine's material plan that the hand-off reads. The
 // engine keeps a plan only over a bound capture placement; without one the

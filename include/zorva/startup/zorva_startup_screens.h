@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_save.h"
-#include "zorva_startup_receipts.h"
+#include "zorva/saves/zorva_save.h"
+#include "zorva/startup/zorva_startup_receipts.h"
 
 struct ZorvaChampionPool;
 

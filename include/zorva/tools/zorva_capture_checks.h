@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_structure3_targets.h"
-#include "zorva_tk_bin_checks.h"
+#include "zorva/tools/zorva_structure3_targets.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 // The value of the first line that begins with key and "=" (lines end at a
 // line feed or a carriage return): 1 with the value in out, 0 when the key

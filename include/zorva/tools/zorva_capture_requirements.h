@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_level_admissions.h"
+#include "zorva/tools/zorva_level_admissions.h"
 
 // A local artifact is read whole only up to this size.
 inline constexpr size_t ZORVA_CAPTURE_ARTIFACT_MAX_BYTES = 64u << 20;

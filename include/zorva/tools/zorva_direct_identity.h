@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_engine.h"
-#include "zorva_face_adjacency.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/world/zorva_face_adjacency.h"
 
 inline constexpr int ZORVA_DIRECT_LEVELS = 16;
 inline constexpr size_t ZORVA_SNDLEV_MAP_MAX_BYTES = 130;  // 16 rows and FF FF

@@ -10,11 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_engine.h"
-#include "zorva_structure1_scenes.h"
-#include "zorva_structure1a_targets.h"
-#include "zorva_structure3_faces.h"
-#include "zorva_structure3_targets.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/world/zorva_structure1_scenes.h"
+#include "zorva/world/zorva_structure1a_targets.h"
+#include "zorva/world/zorva_structure3_faces.h"
+#include "zorva/tools/zorva_structure3_targets.h"
 
 struct ZorvaV1MaterialCaptureTarget {
     uint32_t valid;

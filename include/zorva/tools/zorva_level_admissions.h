@@ -11,8 +11,8 @@
 #pragma once
 #include <cstdint>
 
-#include "zorva_direct_identity.h"
-#include "zorva_trace_records.h"
+#include "zorva/tools/zorva_direct_identity.h"
+#include "zorva/tools/zorva_trace_records.h"
 
 // The host's three start-up values, handed to the engine's Saturn card
 // binding: the card capture's address, the surface of the host's menu

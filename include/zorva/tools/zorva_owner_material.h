@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_engine_targets.h"
+#include "zorva/tools/zorva_engine_targets.h"
 
 inline constexpr size_t ZORVA_OWNER_MATERIAL_HEADER = 160;
 inline constexpr size_t ZORVA_OWNER_CAMPAIGN_HEADER = 32;

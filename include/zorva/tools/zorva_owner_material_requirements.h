@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_capture_requirements.h"
-#include "zorva_owner_material.h"
-#include "zorva_trace_admissions.h"
+#include "zorva/tools/zorva_capture_requirements.h"
+#include "zorva/tools/zorva_owner_material.h"
+#include "zorva/tools/zorva_trace_admissions.h"
 
 struct ZorvaV1OwnerMaterialCaptureRequirement {
     ZorvaV1CaptureRequirementHead head;

@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_bpk_evidence.h"
-#include "zorva_prs3_capture_schema.h"
-#include "zorva_vdp1.h"
+#include "shared/media/containers/zorva_bpk_evidence.h"
+#include "zorva/tools/zorva_prs3_capture_schema.h"
+#include "zorva/formats/zorva_vdp1.h"
 
 // Largest file of each kind; a larger, empty or unreadable one counts as
 // missing.

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_prs3_traces.h"
+#include "zorva/tools/zorva_prs3_traces.h"
 
 // Keys a version does not carry stay 0; a reserved word pads each 64-bit
 // value that would follow an odd number of 32-bit ones. The keys that must

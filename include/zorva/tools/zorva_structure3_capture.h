@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_meshes.h"
-#include "zorva_structure3_targets.h"
+#include "zorva/formats/zorva_meshes.h"
+#include "zorva/tools/zorva_structure3_targets.h"
 
 struct ZorvaLevel;
 

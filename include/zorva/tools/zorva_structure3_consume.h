@@ -12,11 +12,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_engine.h"
-#include "zorva_structure3_capture.h"
-#include "zorva_structure3_targets.h"
-#include "zorva_trace_admissions.h"
-#include "zorva_vdp1.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/tools/zorva_structure3_capture.h"
+#include "zorva/tools/zorva_structure3_targets.h"
+#include "zorva/tools/zorva_trace_admissions.h"
+#include "zorva/formats/zorva_vdp1.h"
 
 enum : uint32_t {
     ZORVA_TK_BIN_VDP1_STATE_WRITE_MIN_SIZE = 0x7D4C0,  // longer than 0x7D4BF bytes

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_vdp1_replay.h"
+#include "zorva/tools/zorva_vdp1_replay.h"
 
 enum : uint32_t {
     ZORVA_TITLE_LAYER_SPRITE = 0,

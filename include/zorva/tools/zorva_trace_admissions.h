@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_engine.h"
-#include "zorva_engine_targets.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/tools/zorva_engine_targets.h"
 
 int zorva_v1_engine_admit_sal_driver_trace(ZorvaEngine *engine, const char *text, size_t length,
                                            ZorvaV1SalTraceAdmission *record);

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_framebuffer.h"
-#include "zorva_saturn_capture.h"
-#include "zorva_vdp1.h"
+#include "zorva/view/zorva_framebuffer.h"
+#include "zorva/tools/zorva_saturn_capture.h"
+#include "zorva/formats/zorva_vdp1.h"
 
 enum : uint32_t {
     ZORVA_CAPTURE_PICTURE_PIXELS = 320 * 224,

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_framebuffer.h"
-#include "zorva_saturn_capture.h"
-#include "zorva_vdp1_replay.h"
+#include "zorva/view/zorva_framebuffer.h"
+#include "zorva/tools/zorva_saturn_capture.h"
+#include "zorva/tools/zorva_vdp1_replay.h"
 
 struct ZorvaViewport;
 

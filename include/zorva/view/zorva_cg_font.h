@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_fonts.h"
+#include "zorva/formats/zorva_fonts.h"
 
 struct ZorvaCamera {
     float x, y, z;

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "zorva_cg_font.h"
+#include "zorva/view/zorva_cg_font.h"
 
 struct ZorvaViewport;
 

@@ -10,11 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_cg_font.h"
-#include "zorva_framebuffer.h"
-#include "zorva_structure2.h"
-#include "zorva_structure3_route.h"
-#include "zorva_vdp2_replay.h"
+#include "zorva/view/zorva_cg_font.h"
+#include "zorva/view/zorva_framebuffer.h"
+#include "zorva/world/zorva_structure2.h"
+#include "zorva/world/zorva_structure3_route.h"
+#include "zorva/tools/zorva_vdp2_replay.h"
 
 struct ZorvaEngine;
 

@@ -2,7 +2,7 @@
 // folder with an optional retail disc beside it, or a disc image found at or
 // in the path), the roster and creature table, and the mechanics record.
 #pragma once
-#include "zorva_engine.h"
+#include "zorva/world/zorva_engine.h"
 
 // 0, or -1 for a null argument or a path without title E's data (the
 // engine is then left cleared). An engine already initialised is shut down

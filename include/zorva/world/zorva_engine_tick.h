@@ -4,7 +4,7 @@
 // changed after the start, and the frame count. With the player's data the
 // gate stays shut: only the mechanics, the pose, the redraw and the count run.
 #pragma once
-#include "zorva_engine.h"
+#include "zorva/world/zorva_engine.h"
 
 // A null or uninitialised engine is left alone.
 void zorva_v1_tick(ZorvaEngine *engine);

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "zorva_structure1_scenes.h"
+#include "zorva/world/zorva_structure1_scenes.h"
 
 struct ZorvaV1FaceAdjacencyReceipt {
     uint32_t ready;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_engine.h"
+#include "zorva/world/zorva_engine.h"
 
 enum : uint32_t {
     ZORVA_FILE_PATH_BYTES = 512,

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_engine.h"
-#include "zorva_render_plan.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/formats/zorva_render_plan.h"
 
 // 0 when level (0-15) is now current, -1 otherwise. A missing or altered
 // file leaves the previous level in place; a failure after that leaves no

@@ -5,9 +5,9 @@
 #pragma once
 #include <cstdint>
 
-#include "zorva_engine.h"
-#include "zorva_face_gates.h"
-#include "zorva_render_plan.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/formats/zorva_face_gates.h"
+#include "zorva/formats/zorva_render_plan.h"
 
 struct ZorvaDgnStaticMaterialSourceReceipt {
     ZorvaSourceReceipt floor, wall;

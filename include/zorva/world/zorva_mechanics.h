@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "zorva_engine.h"
+#include "zorva/world/zorva_engine.h"
 
 enum : int32_t { ZORVA_MECHANICS_RING = 8, ZORVA_MECHANICS_TIMER = 60 };
 

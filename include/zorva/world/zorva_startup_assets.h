@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_bpk.h"
-#include "zorva_capture_checks.h"
+#include "shared/media/containers/zorva_bpk.h"
+#include "zorva/tools/zorva_capture_checks.h"
 
 struct ZorvaEngine;
 

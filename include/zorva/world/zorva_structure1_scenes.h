@@ -5,11 +5,11 @@
 #pragma once
 #include <cstdint>
 
-#include "zorva_capture_checks.h"
-#include "zorva_level_receipts.h"
-#include "zorva_meshes.h"
-#include "zorva_structure2.h"
-#include "zorva_structure3_route.h"
+#include "zorva/tools/zorva_capture_checks.h"
+#include "zorva/formats/zorva_level_receipts.h"
+#include "zorva/formats/zorva_meshes.h"
+#include "zorva/world/zorva_structure2.h"
+#include "zorva/world/zorva_structure3_route.h"
 
 struct ZorvaV1Structure1fSourcePacket {
     uint32_t ready;

@@ -9,8 +9,8 @@
 #pragma once
 #include <cstdint>
 
-#include "zorva_engine.h"
-#include "zorva_structure3_targets.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/tools/zorva_structure3_targets.h"
 
 struct ZorvaV1Structure1aStructure3BuildStatus {
     uint32_t bytes_matched;        // the kept level bytes are the canonical file

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_engine.h"
+#include "zorva/world/zorva_engine.h"
 
 struct ZorvaV1Structure2DescriptorReceipt {
     uint32_t valid;

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_structure2.h"
-#include "zorva_structure3_route.h"
+#include "zorva/world/zorva_structure2.h"
+#include "zorva/world/zorva_structure3_route.h"
 
 struct ZorvaV1VisitReceipt {
     uint32_t complete;

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zorva_engine.h"
-#include "zorva_vdp1.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/formats/zorva_vdp1.h"
 
 enum : uint32_t {
     ZORVA_GATE_DIGEST = 1,  // the receipt's digest-ready word

@@ -1,8 +1,8 @@
-#include "achievement_toast_m11.h"
+#include "gameview/compositor/achievement_toast_m11.h"
 
-#include "game_view_m11.h"
-#include "glimmerak_retroachievements.h"
-#include "indexed_draw_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/settings/glimmerak_retroachievements.h"
+#include "gameview/compositor/indexed_draw_m11.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
-#include "action_spell_areas_m11.h"
+#include "gameview/compositor/action_spell_areas_m11.h"
 
 #include <cstring>
 
-#include "action_cycle_m11.h"
-#include "asset_loader_m11.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "hud_text_m11.h"
-#include "indexed_draw_m11.h"
-#include "party_commands_m11.h"
-#include "platform_core.h"
-#include "status_queries_m11.h"
-#include "tk1_action_spell_presentation.h"
-#include "tk1_fmtowns_startup_receipt.h"
-#include "tk1_fmtowns_tables.h"
-#include "tk1_screen_zones.h"
+#include "gameview/tk1/action_cycle_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/compositor/hud_text_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/party_commands_m11.h"
+#include "platform/platform_core.h"
+#include "gameview/compositor/status_queries_m11.h"
+#include "tk1/view/tk1_action_spell_presentation.h"
+#include "shared/formats/tk1_fmtowns_startup_receipt.h"
+#include "shared/formats/tk1_fmtowns_tables.h"
+#include "tk1/view/tk1_screen_zones.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "action_spell_frame_m11.h"
+#include "gameview/compositor/action_spell_frame_m11.h"
 
 #include <cstring>
 
-#include "action_spell_areas_m11.h"
-#include "asset_loader_m11.h"
-#include "gk_fnv.h"
-#include "hall_frame_m11.h"
-#include "party_commands_m11.h"
-#include "platform_core.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "indexed_draw_m11.h"
+#include "gameview/compositor/action_spell_areas_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "gameview/compositor/tk1/hall_frame_m11.h"
+#include "gameview/party_commands_m11.h"
+#include "platform/platform_core.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "damage_number_m11.h"
+#include "gameview/compositor/damage_number_m11.h"
 
 #include <climits>
 #include <cstring>
 
-#include "asset_loader_m11.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "indexed_draw_m11.h"
-#include "tk1_material_receipts.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "tk1/view/tk1_material_receipts.h"
 
 namespace {
 

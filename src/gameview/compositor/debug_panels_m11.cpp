@@ -1,4 +1,4 @@
-#include "debug_panels_m11.h"
+#include "gameview/compositor/debug_panels_m11.h"
 
 #include <algorithm>
 
@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "indexed_draw_m11.h"
-#include "tk1_item_aspects.h"
-#include "tk1_tick_records.h"
-#include "view_blits_m11.h"
-#include "viewport_cell_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "tk1/world/tk1_tick_records.h"
+#include "gameview/compositor/view_blits_m11.h"
+#include "gameview/viewport_cell_m11.h"
 
 namespace {
 

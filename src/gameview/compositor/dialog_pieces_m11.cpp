@@ -1,14 +1,14 @@
-#include "dialog_pieces_m11.h"
+#include "gameview/compositor/dialog_pieces_m11.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "indexed_draw_m11.h"
-#include "state_queries_m11.h"
-#include "status_queries_m11.h"
-#include "tk1_dialog_layout.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/state_queries_m11.h"
+#include "gameview/compositor/status_queries_m11.h"
+#include "tk1/view/tk1_dialog_layout.h"
 
 namespace {
 

@@ -1,25 +1,25 @@
-#include "dungeon_view_m11.h"
+#include "gameview/compositor/dungeon_view_m11.h"
 
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
-#include "asset_loader_m11.h"
-#include "debug_panels_m11.h"
-#include "dungeon_light_m11.h"
-#include "game_view_m11.h"
-#include "ornament_cache_m11.h"
-#include "tk1_feature_plans.h"
-#include "tk1_v22_inplace.h"
-#include "tk1_v22_shapes.h"
-#include "tk1_v2_camera.h"
-#include "tk1_viewport_3d.h"
-#include "tk1_viewport_3d_draw.h"
-#include "view_background_m11.h"
-#include "view_inscription_m11.h"
-#include "view_schedule_m11.h"
-#include "view_things_m11.h"
-#include "view_walls_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/compositor/debug_panels_m11.h"
+#include "gameview/dungeon_light_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/tk1/ornament_cache_m11.h"
+#include "tk1/view/tk1_feature_plans.h"
+#include "tk1v2/tk1_v22_inplace.h"
+#include "tk1v2/tk1_v22_shapes.h"
+#include "tk1v2/tk1_v2_camera.h"
+#include "tk1/view/tk1_viewport_3d.h"
+#include "tk1/view/tk1_viewport_3d_draw.h"
+#include "gameview/compositor/view_background_m11.h"
+#include "gameview/compositor/tk1/view_inscription_m11.h"
+#include "gameview/compositor/view_schedule_m11.h"
+#include "gameview/compositor/view_things_m11.h"
+#include "gameview/compositor/view_walls_m11.h"
 
 namespace {
 

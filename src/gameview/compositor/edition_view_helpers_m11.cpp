@@ -1,10 +1,10 @@
-#include "edition_view_helpers_m11.h"
+#include "gameview/compositor/edition_view_helpers_m11.h"
 
 #include <cstdint>
 
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "tk1_thing_chains.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "tk1/world/tk1_thing_chains.h"
 
 const uint16_t kM11Tk1AtariStDungeonPalettes[6][16] = {
     {0x000, 0x333, 0x444, 0x310, 0x066, 0x420, 0x040, 0x060, 0x700, 0x750, 0x643, 0x770, 0x222, 0x555,

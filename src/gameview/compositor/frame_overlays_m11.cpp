@@ -3,16 +3,16 @@
 // clear when these run, so their text is the built-in font's.
 #include <cstdio>
 
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "indexed_draw_m11.h"
-#include "message_area_m11.h"
-#include "render_m11.h"
-#include "status_queries_m11.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_mouse_routes.h"
-#include "tk1_screen_zones.h"
-#include "vga_palette_tk1.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/message_area_m11.h"
+#include "shared/video/render_m11.h"
+#include "gameview/compositor/status_queries_m11.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/view/tk1_mouse_routes.h"
+#include "tk1/view/tk1_screen_zones.h"
+#include "shared/video/vga_palette_tk1.h"
 
 void M11_GameView_DrawLeaderHandCursor(M11GameView *view, uint8_t *framebuffer, int width, int height) {
     if (!view || !framebuffer || width < 1 || height < 1 || view->tk1_iigs.source) return;

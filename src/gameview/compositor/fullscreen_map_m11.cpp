@@ -1,11 +1,11 @@
-#include "fullscreen_map_m11.h"
+#include "gameview/compositor/fullscreen_map_m11.h"
 
 #include <cstdio>
 
-#include "game_view_m11.h"
-#include "indexed_draw_m11.h"
-#include "movement_arrows_m11.h"
-#include "tk1_dungeon_header.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/movement_arrows_m11.h"
+#include "shared/formats/tk1_dungeon_header.h"
 
 namespace {
 

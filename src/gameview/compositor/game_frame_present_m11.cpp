@@ -1,16 +1,16 @@
-#include "game_frame_present_m11.h"
+#include "gameview/compositor/game_frame_present_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "config_m12.h"
-#include "filters_m11.h"
-#include "platform_core.h"
-#include "platform_events.h"
-#include "presentation_modes_m11.h"
-#include "render_m11.h"
-#include "screenshot_m11.h"
+#include "shared/settings/config_m12.h"
+#include "shared/video/filters_m11.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
+#include "shared/video/presentation_modes_m11.h"
+#include "shared/video/render_m11.h"
+#include "shared/video/screenshot_m11.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 // view's (dialog_overlays_m11, panel_pointer_m11).
 #include <cstdio>
 
-#include "config_m12.h"
-#include "game_view_m11.h"
-#include "gk_po.h"
-#include "indexed_draw_m11.h"
-#include "panel_pointer_m11.h"
-#include "render_m11.h"
-#include "vga_palette_tk1.h"
+#include "shared/settings/config_m12.h"
+#include "gameview/game_view_m11.h"
+#include "shared/settings/gk_po.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/panel_pointer_m11.h"
+#include "shared/video/render_m11.h"
+#include "shared/video/vga_palette_tk1.h"
 
 namespace {
 

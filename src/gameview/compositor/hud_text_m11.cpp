@@ -1,27 +1,27 @@
-#include "hud_text_m11.h"
+#include "gameview/compositor/hud_text_m11.h"
 
 #include <cstdarg>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
-#include "asset_loader_m11.h"
-#include "builtin_font_m11.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "indexed_draw_m11.h"
-#include "inventory_clicks_m11.h"
-#include "object_icon_m11.h"
-#include "rqz_v1_gameplay_options.h"
-#include "status_queries_m11.h"
-#include "tk1_champion.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_item_aspects.h"
-#include "tk1_screen_zones.h"
-#include "tk1_thing_chains.h"
-#include "viewport_cell_m11.h"
-#include "view_schedule_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/video/builtin_font_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/inventory_clicks_m11.h"
+#include "gameview/compositor/object_icon_m11.h"
+#include "tk1/rules/rqz_v1_gameplay_options.h"
+#include "gameview/compositor/status_queries_m11.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "tk1/view/tk1_screen_zones.h"
+#include "tk1/world/tk1_thing_chains.h"
+#include "gameview/viewport_cell_m11.h"
+#include "gameview/compositor/view_schedule_m11.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "indexed_draw_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
 
 #include <climits>
 #include <cstring>
 
-#include "color_presets_m11.h"
-#include "game_view_m11.h"
+#include "shared/video/color_presets_m11.h"
+#include "gameview/game_view_m11.h"
 
 const M11TextStyle kM11TextStylePlain = {1, 1, 15, 0, 0, 0};
 const M11TextStyle kM11TextStyleShadowed = {1, 1, 15, 1, 1, 0};

@@ -3,16 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "asset_loader_blit_m11.h"
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "gk_po.h"
-#include "hud_text_m11.h"
-#include "indexed_draw_m11.h"
-#include "inventory_panel_m11.h"
-#include "object_icon_m11.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_item_aspects.h"
+#include "shared/formats/asset_loader_blit_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/settings/gk_po.h"
+#include "gameview/compositor/hud_text_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/inventory_panel_m11.h"
+#include "gameview/compositor/object_icon_m11.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/view/tk1_item_aspects.h"
 
 namespace {
 

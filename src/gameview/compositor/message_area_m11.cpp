@@ -1,18 +1,18 @@
-#include "message_area_m11.h"
+#include "gameview/compositor/message_area_m11.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "builtin_font_m11.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "gk_po.h"
-#include "hud_text_m11.h"
-#include "indexed_draw_m11.h"
-#include "platform_core.h"
-#include "render_m11.h"
-#include "tk1_message_log.h"
+#include "shared/video/builtin_font_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "shared/settings/gk_po.h"
+#include "gameview/compositor/hud_text_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "platform/platform_core.h"
+#include "shared/video/render_m11.h"
+#include "tk1/rules/tk1_message_log.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "movement_arrows_m11.h"
+#include "gameview/compositor/movement_arrows_m11.h"
 
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "hud_text_m11.h"
-#include "indexed_draw_m11.h"
-#include "status_queries_m11.h"
-#include "tk1_screen_zones.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/compositor/hud_text_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/status_queries_m11.h"
+#include "tk1/view/tk1_screen_zones.h"
 
 namespace {
 

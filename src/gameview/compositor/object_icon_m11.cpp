@@ -1,8 +1,8 @@
-#include "object_icon_m11.h"
+#include "gameview/compositor/object_icon_m11.h"
 
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "tk1_screen_zones.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "tk1/view/tk1_screen_zones.h"
 
 int m11_draw_tk_object_icon_index(M11GameView *view, uint8_t *target, int32_t width, int32_t height,
                                   int32_t icon, int32_t x, int32_t y, int32_t highlight) {

@@ -1,11 +1,11 @@
-#include "party_hud_source_m11.h"
+#include "gameview/compositor/party_hud_source_m11.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "rqz_v1_boot_bridge.h"
-#include "rqz_v1_party_mirror.h"
+#include "rqz/startup/rqz_v1_boot_bridge.h"
+#include "rqz/runtime/rqz_v1_party_mirror.h"
 
 int m11_rqz_v1_boot_runtime_mirror_receipt(const M11GameView *view, M11RqzV1MirrorReceipt *out) {
     if (out) std::memset(out, 0, sizeof *out);

@@ -1,29 +1,29 @@
-#include "party_panel_m11.h"
+#include "gameview/compositor/party_panel_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "asset_loader_blit_m11.h"
-#include "asset_loader_m11.h"
-#include "damage_number_m11.h"
-#include "fmtowns_top_row_m11.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "hall_frame_m11.h"
-#include "hud_text_m11.h"
-#include "indexed_draw_m11.h"
-#include "object_icon_m11.h"
-#include "status_queries_m11.h"
-#include "tk1_champion.h"
-#include "tk1_champion_panel.h"
-#include "tk1_status_box_layout.h"
-#include "tk1_top_row.h"
-#include "tk1_top_row_redraw.h"
-#include "top_row_m11.h"
-#include "top_row_receipts_m11.h"
-#include "vga_palette_tk1.h"
+#include "shared/formats/asset_loader_blit_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/compositor/damage_number_m11.h"
+#include "gameview/compositor/tk1/fmtowns_top_row_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/compositor/tk1/hall_frame_m11.h"
+#include "gameview/compositor/hud_text_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/object_icon_m11.h"
+#include "gameview/compositor/status_queries_m11.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/view/tk1_champion_panel.h"
+#include "tk1/view/tk1_status_box_layout.h"
+#include "tk1/view/tk1_top_row.h"
+#include "tk1/view/tk1_top_row_redraw.h"
+#include "gameview/compositor/top_row_m11.h"
+#include "gameview/compositor/top_row_receipts_m11.h"
+#include "shared/video/vga_palette_tk1.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "picture_fit_m11.h"
+#include "gameview/compositor/picture_fit_m11.h"
 
 #include <cstring>
 

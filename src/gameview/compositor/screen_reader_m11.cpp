@@ -1,18 +1,18 @@
-#include "screen_reader_m11.h"
+#include "gameview/compositor/screen_reader_m11.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "dialog_layouts_m11.h"
-#include "game_view_m11.h"
-#include "gk_accessibility.h"
-#include "session_timer_m11.h"
-#include "state_queries_m11.h"
-#include "tk1_endgame.h"
-#include "tk1_inventory.h"
-#include "tk1_screen_zones.h"
-#include "v1_zone_queries_m11.h"
+#include "gameview/dialog_layouts_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/video/gk_accessibility.h"
+#include "gameview/session_timer_m11.h"
+#include "gameview/compositor/state_queries_m11.h"
+#include "tk1/rules/tk1_endgame.h"
+#include "tk1/rules/tk1_inventory.h"
+#include "tk1/view/tk1_screen_zones.h"
+#include "gameview/compositor/tk1/v1_zone_queries_m11.h"
 
 namespace {
 

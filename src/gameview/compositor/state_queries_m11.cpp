@@ -1,12 +1,12 @@
-#include "state_queries_m11.h"
+#include "gameview/compositor/state_queries_m11.h"
 
-#include "dialog_overlays_m11.h"
-#include "game_view_m11.h"
-#include "gk_po.h"
-#include "tk1_creature_aspects.h"
-#include "tk1_endgame.h"
-#include "tk1_projectile_aspects.h"
-#include "tk1_screen_zones.h"
+#include "gameview/dialog_overlays_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/settings/gk_po.h"
+#include "tk1/view/tk1_creature_aspects.h"
+#include "tk1/rules/tk1_endgame.h"
+#include "tk1/view/tk1_projectile_aspects.h"
+#include "tk1/view/tk1_screen_zones.h"
 
 int32_t M11_GameView_GetAnimTick(const M11GameView *view) { return view ? (int32_t)view->animation_tick : 0; }
 int32_t M11_GameView_GetDamageFlashTimer(const M11GameView *view) { return view ? view->damage_flash_timer : 0; }

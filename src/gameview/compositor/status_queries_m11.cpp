@@ -1,17 +1,17 @@
-#include "status_queries_m11.h"
+#include "gameview/compositor/status_queries_m11.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "frame_compositor_m11.h"
-#include "rqz_runtime_queries_m11.h"
-#include "rqz_v1_objects.h"
-#include "tk1_champion_panel.h"
-#include "tk1_chest.h"
-#include "tk1_dungeon_access.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/compositor/rqz/rqz_runtime_queries_m11.h"
+#include "rqz/runtime/rqz_v1_objects.h"
+#include "tk1/view/tk1_champion_panel.h"
+#include "tk1/rules/tk1_chest.h"
+#include "tk1/world/tk1_dungeon_access.h"
 
 namespace {
 

@@ -1,22 +1,22 @@
-#include "top_row_m11.h"
+#include "gameview/compositor/top_row_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_loader_m11.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "gk_fnv.h"
-#include "hud_text_m11.h"
-#include "indexed_draw_m11.h"
-#include "object_icon_m11.h"
-#include "tk1_champion.h"
-#include "tk1_champion_panel.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_fmtowns_hud.h"
-#include "tk1_material_receipts.h"
-#include "tk1_status_box_layout.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "gameview/compositor/hud_text_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/object_icon_m11.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/view/tk1_champion_panel.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/view/tk1_fmtowns_hud.h"
+#include "tk1/view/tk1_material_receipts.h"
+#include "tk1/view/tk1_status_box_layout.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "top_row_receipts_m11.h"
+#include "gameview/compositor/top_row_receipts_m11.h"
 
 #include <cstring>
 
-#include "asset_loader_m11.h"
-#include "dungeon_light_m11.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "gk_fnv.h"
-#include "indexed_draw_m11.h"
-#include "tk1_champion.h"
-#include "tk1_material_receipts.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/dungeon_light_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/view/tk1_material_receipts.h"
 
 const uint8_t kM11Tk1StatusBarPalettePc[48] = {
     0,   0,   0,   109, 109, 109, 146, 146, 146, 109, 36,  0,   0,   219, 219, 146, 73,  0,

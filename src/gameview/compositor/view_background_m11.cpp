@@ -1,12 +1,12 @@
-#include "view_background_m11.h"
+#include "gameview/compositor/view_background_m11.h"
 
 #include <cstring>
 
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "ornament_layout_m11.h"
-#include "tk1_viewport_3d_draw.h"
-#include "view_walls_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/tk1/ornament_layout_m11.h"
+#include "tk1/view/tk1_viewport_3d_draw.h"
+#include "gameview/compositor/view_walls_m11.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "view_blits_m11.h"
+#include "gameview/compositor/view_blits_m11.h"
 
-#include "asset_loader_blit_m11.h"
-#include "game_view_m11.h"
-#include "gk_fnv.h"
-#include "tk1_thing_digest.h"
-#include "view_walls_m11.h"
+#include "shared/formats/asset_loader_blit_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/rules/tk1_thing_digest.h"
+#include "gameview/compositor/view_walls_m11.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "view_creatures_m11.h"
+#include "gameview/compositor/view_creatures_m11.h"
 
 #include <cstring>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "tk1_creature_aspects.h"
-#include "view_blits_m11.h"
-#include "view_things_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "tk1/view/tk1_creature_aspects.h"
+#include "gameview/compositor/view_blits_m11.h"
+#include "gameview/compositor/view_things_m11.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "view_explosions_m11.h"
+#include "gameview/compositor/view_explosions_m11.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "asset_loader_blit_m11.h"
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "tk1_material_receipts.h"
-#include "tk1_projectile.h"
-#include "tk1_projectile_aspects.h"
-#include "tk1_viewport_3d.h"
+#include "shared/formats/asset_loader_blit_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "tk1/view/tk1_material_receipts.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/view/tk1_projectile_aspects.h"
+#include "tk1/view/tk1_viewport_3d.h"
 
 namespace {
 

@@ -1,23 +1,23 @@
-#include "view_media009_m11.h"
+#include "gameview/compositor/view_media009_m11.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "media009_metadata_m11.h"
-#include "ornament_cache_m11.h"
-#include "ornament_layout_m11.h"
-#include "render_m11.h"
-#include "tk1_coord_tables.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_feature_plans.h"
-#include "tk1_item_aspects.h"
-#include "tk1_random.h"
-#include "tk1_viewport_3d_draw.h"
-#include "view_walls_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/media009_metadata_m11.h"
+#include "gameview/tk1/ornament_cache_m11.h"
+#include "gameview/tk1/ornament_layout_m11.h"
+#include "shared/video/render_m11.h"
+#include "tk1/view/tk1_coord_tables.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/view/tk1_feature_plans.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/view/tk1_viewport_3d_draw.h"
+#include "gameview/compositor/view_walls_m11.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "view_probes_m11.h"
+#include "gameview/compositor/view_probes_m11.h"
 
-#include "tk1_creature_aspects.h"
-#include "tk1_entrance.h"
-#include "tk1_feature_plans.h"
-#include "tk1_item_aspects.h"
-#include "view_creatures_m11.h"
-#include "view_projectiles_m11.h"
-#include "view_sprites_m11.h"
-#include "view_wall_ornaments_m11.h"
+#include "tk1/view/tk1_creature_aspects.h"
+#include "tk1/startup/tk1_entrance.h"
+#include "tk1/view/tk1_feature_plans.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "gameview/compositor/view_creatures_m11.h"
+#include "gameview/compositor/view_projectiles_m11.h"
+#include "gameview/compositor/view_sprites_m11.h"
+#include "gameview/compositor/tk1/view_wall_ornaments_m11.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "view_projectiles_m11.h"
+#include "gameview/compositor/view_projectiles_m11.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "game_view_m11.h"
-#include "tk1_projectile_aspects.h"
-#include "tk1_viewport_3d.h"
-#include "view_sprites_m11.h"
-#include "view_media009_m11.h"
-#include "view_things_m11.h"
-#include "view_walls_m11.h"
+#include "gameview/game_view_m11.h"
+#include "tk1/view/tk1_projectile_aspects.h"
+#include "tk1/view/tk1_viewport_3d.h"
+#include "gameview/compositor/view_sprites_m11.h"
+#include "gameview/compositor/view_media009_m11.h"
+#include "gameview/compositor/view_things_m11.h"
+#include "gameview/compositor/view_walls_m11.h"
 
 namespace {
 

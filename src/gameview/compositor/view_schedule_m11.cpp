@@ -1,19 +1,19 @@
-#include "view_schedule_m11.h"
+#include "gameview/compositor/view_schedule_m11.h"
 
 #include <cstddef>
 
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "tk1_item_aspects.h"
-#include "tk1_screen_zones.h"
-#include "front_mirror_decision_m11.h"
-#include "view_doors_m11.h"
-#include "view_explosions_m11.h"
-#include "view_media009_m11.h"
-#include "view_ornaments_m11.h"
-#include "view_projectiles_m11.h"
-#include "view_things_m11.h"
-#include "view_walls_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "tk1/view/tk1_screen_zones.h"
+#include "gameview/tk1/front_mirror_decision_m11.h"
+#include "gameview/compositor/tk1/view_doors_m11.h"
+#include "gameview/compositor/view_explosions_m11.h"
+#include "gameview/compositor/view_media009_m11.h"
+#include "gameview/compositor/tk1/view_ornaments_m11.h"
+#include "gameview/compositor/view_projectiles_m11.h"
+#include "gameview/compositor/view_things_m11.h"
+#include "gameview/compositor/view_walls_m11.h"
 
 namespace {
 

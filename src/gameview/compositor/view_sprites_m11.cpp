@@ -1,19 +1,19 @@
-#include "view_sprites_m11.h"
+#include "gameview/compositor/view_sprites_m11.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "asset_loader_blit_m11.h"
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "rqz_object_graphics_m11.h"
-#include "status_queries_m11.h"
-#include "tk1_item_aspects.h"
-#include "tk1_projectile_aspects.h"
-#include "tk1_viewport_3d.h"
-#include "view_blits_m11.h"
-#include "view_projectiles_m11.h"
-#include "view_walls_m11.h"
+#include "shared/formats/asset_loader_blit_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/video/rqz_object_graphics_m11.h"
+#include "gameview/compositor/status_queries_m11.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "tk1/view/tk1_projectile_aspects.h"
+#include "tk1/view/tk1_viewport_3d.h"
+#include "gameview/compositor/view_blits_m11.h"
+#include "gameview/compositor/view_projectiles_m11.h"
+#include "gameview/compositor/view_walls_m11.h"
 
 namespace {
 

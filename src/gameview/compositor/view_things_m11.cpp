@@ -1,19 +1,19 @@
-#include "view_things_m11.h"
+#include "gameview/compositor/view_things_m11.h"
 
 #include <cstring>
 
-#include "game_view_m11.h"
-#include "gk_fnv.h"
-#include "indexed_draw_m11.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_item_aspects.h"
-#include "view_creatures_m11.h"
-#include "view_media009_m11.h"
-#include "view_projectiles_m11.h"
-#include "view_sprites_m11.h"
-#include "view_walls_m11.h"
-#include "viewport_clicks_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "gameview/compositor/view_creatures_m11.h"
+#include "gameview/compositor/view_media009_m11.h"
+#include "gameview/compositor/view_projectiles_m11.h"
+#include "gameview/compositor/view_sprites_m11.h"
+#include "gameview/compositor/view_walls_m11.h"
+#include "gameview/tk1/viewport_clicks_m11.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "view_walls_m11.h"
+#include "gameview/compositor/view_walls_m11.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_loader_blit_m11.h"
-#include "game_view_m11.h"
-#include "tk1_fmtowns_walls.h"
-#include "tk1_item_aspects.h"
-#include "tk1_screen_zones.h"
-#include "tk1_viewport_3d.h"
-#include "tk1_viewport_3d_draw.h"
+#include "shared/formats/asset_loader_blit_m11.h"
+#include "gameview/game_view_m11.h"
+#include "tk1/view/tk1_fmtowns_walls.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "tk1/view/tk1_screen_zones.h"
+#include "tk1/view/tk1_viewport_3d.h"
+#include "tk1/view/tk1_viewport_3d_draw.h"
 
 namespace {
 

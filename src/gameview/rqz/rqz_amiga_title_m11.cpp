@@ -1,21 +1,21 @@
-#include "rqz_amiga_title_m11.h"
+#include "gameview/rqz/rqz_amiga_title_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "rqz_amiga_admission_m12.h"
-#include "rqz_amiga_title_frame_m11.h"
-#include "rqz_bridge_m11.h"
-#include "rqz_pointer_m11.h"
-#include "rqz_v1_amiga_programs.h"
-#include "rqz_v1_amiga_title.h"
-#include "rqz_v1_boot_startup.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "shared/media/admission/rqz_amiga_admission_m12.h"
+#include "gameview/compositor/rqz/rqz_amiga_title_frame_m11.h"
+#include "gameview/rqz/rqz_bridge_m11.h"
+#include "gameview/rqz/rqz_pointer_m11.h"
+#include "rqz/startup/rqz_v1_amiga_programs.h"
+#include "rqz/media/rqz_v1_amiga_title.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "rqz_artpack_m11.h"
+#include "gameview/rqz/rqz_artpack_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "fsp_paths.h"
-#include "presentation_modes_m11.h"
-#include "rqz_v22_famg.h"
-#include "rqz_v22_manifest.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/video/presentation_modes_m11.h"
+#include "tk1v2/rqz_v22_famg.h"
+#include "tk1v2/rqz_v22_manifest.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "rqz_atari_st_title_m11.h"
+#include "gameview/rqz/rqz_atari_st_title_m11.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "audio_players_m11.h"
-#include "game_view_m11.h"
-#include "rqz_bridge_m11.h"
-#include "rqz_start_m11.h"
-#include "rqz_startup_m11.h"
-#include "rqz_v1_atari_animation.h"
-#include "rqz_v1_atari_animation_sources.h"
-#include "rqz_v1_startup_sequence.h"
+#include "shared/audio/audio_players_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/rqz/rqz_bridge_m11.h"
+#include "gameview/rqz/rqz_start_m11.h"
+#include "gameview/compositor/rqz/rqz_startup_m11.h"
+#include "rqz/media/rqz_v1_atari_animation.h"
+#include "rqz/media/rqz_v1_atari_animation_sources.h"
+#include "rqz/startup/rqz_v1_startup_sequence.h"
 
 namespace {
 

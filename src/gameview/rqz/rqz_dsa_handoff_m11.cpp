@@ -1,17 +1,17 @@
-#include "rqz_dsa_handoff_m11.h"
+#include "gameview/rqz/rqz_dsa_handoff_m11.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "asset_md5.h"
-#include "game_view_m11.h"
-#include "rqz_v1_atari_save_file.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_rqzwin_dsa_restored.h"
-#include "rqz_v1_rqzwin_save.h"
-#include "rqz_v1_rqzwin_timers.h"
-#include "rqz_v1_squares.h"
+#include "shared/media/asset_md5.h"
+#include "gameview/game_view_m11.h"
+#include "rqz/saves/rqz_v1_atari_save_file.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_rqzwin_dsa_restored.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
+#include "rqz/runtime/rqz_v1_rqzwin_timers.h"
+#include "rqz/runtime/rqz_v1_squares.h"
 
 namespace {
 

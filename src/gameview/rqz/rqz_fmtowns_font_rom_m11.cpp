@@ -1,11 +1,11 @@
-#include "rqz_fmtowns_font_rom_m11.h"
+#include "gameview/rqz/rqz_fmtowns_font_rom_m11.h"
 
 #include <cstdlib>
 
-#include "asset_vpath.h"
-#include "fmtowns_bios_host.h"
-#include "game_view_m11.h"
-#include "platform_core.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/formats/fmtowns_bios_host.h"
+#include "gameview/game_view_m11.h"
+#include "platform/platform_core.h"
 
 int m11_rqz_bind_fmtowns_font_rom(M11GameView *view) {
     if (!view) return 0;

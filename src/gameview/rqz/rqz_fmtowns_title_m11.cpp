@@ -1,21 +1,21 @@
-#include "rqz_fmtowns_title_m11.h"
+#include "gameview/rqz/rqz_fmtowns_title_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_vpath.h"
-#include "audio_players_m11.h"
-#include "fmtowns_cd_audio_m11.h"
-#include "fsp_paths.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "music_switches_m11.h"
-#include "rqz_bridge_m11.h"
-#include "rqz_live_frame_m11.h"
-#include "rqz_startup_front_m11.h"
-#include "rqz_v1_fmtowns_startup_state.h"
-#include "rqz_v1_rqzwin_save.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/audio/audio_players_m11.h"
+#include "gameview/fmtowns_cd_audio_m11.h"
+#include "shared/core/fsp_paths.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/music_switches_m11.h"
+#include "gameview/rqz/rqz_bridge_m11.h"
+#include "gameview/compositor/rqz/rqz_live_frame_m11.h"
+#include "gameview/rqz/rqz_startup_front_m11.h"
+#include "rqz/media/rqz_v1_fmtowns_startup_state.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "rqz_frame_checks_m11.h"
+#include "gameview/rqz/rqz_frame_checks_m11.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "game_view_m11.h"
-#include "rqz_start_m11.h"
-#include "rqz_startup_front_m11.h"
-#include "rqz_v1_startup_playback.h"
-#include "rqz_v1_startup_snapshot.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/rqz/rqz_start_m11.h"
+#include "gameview/rqz/rqz_startup_front_m11.h"
+#include "rqz/startup/rqz_v1_startup_playback.h"
+#include "rqz/startup/rqz_v1_startup_snapshot.h"
 
 namespace {
 

@@ -1,28 +1,28 @@
-#include "rqz_hall_m11.h"
+#include "gameview/rqz/rqz_hall_m11.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "game_view_m11.h"
-#include "gk_bytes.h"
-#include "hall_mirror_m11.h"
-#include "pointer_dispatch_m11.h"
-#include "rqz_atari_st_view_m11.h"
-#include "rqz_atari_view_plan.h"
-#include "rqz_bridge_m11.h"
-#include "rqz_v1_boot_frame.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_character.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_mirrors.h"
-#include "rqz_v1_party_install.h"
-#include "status_queries_m11.h"
-#include "tk1_mirror.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
-#include "viewport_clicks_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_bytes.h"
+#include "gameview/tk1/hall_mirror_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_view_m11.h"
+#include "rqz/view/rqz_atari_view_plan.h"
+#include "gameview/rqz/rqz_bridge_m11.h"
+#include "rqz/view/rqz_v1_boot_frame.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_mirrors.h"
+#include "rqz/runtime/rqz_v1_party_install.h"
+#include "gameview/compositor/status_queries_m11.h"
+#include "tk1/rules/tk1_mirror.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_construction.h"
+#include "gameview/tk1/viewport_clicks_m11.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_vpath.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "title_bridges_m11.h"
+#include "shared/media/asset_vpath.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/title_bridges_m11.h"
 
 namespace {
 

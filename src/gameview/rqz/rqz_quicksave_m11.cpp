@@ -1,17 +1,17 @@
-#include "rqz_quicksave_m11.h"
+#include "gameview/rqz/rqz_quicksave_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "config_m12.h"
-#include "fsp_paths.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "quicksave_m11.h"
-#include "rqz_bridge_m11.h"
-#include "rqz_v1_save_dispatch.h"
-#include "rqz_v1_variants.h"
-#include "tk1_own_save.h"
+#include "shared/settings/config_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/quicksave_m11.h"
+#include "gameview/rqz/rqz_bridge_m11.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "rqz/saves/rqz_v1_variants.h"
+#include "tk1/saves/tk1_own_save.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rqz_startup_front_m11.h"
+#include "gameview/rqz/rqz_startup_front_m11.h"
 
 #include <sys/stat.h>
 
@@ -9,23 +9,23 @@
 #include <memory>
 #include <new>
 
-#include "fsp_paths.h"
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "music_switches_m11.h"
-#include "pointer_dispatch_m11.h"
-#include "rqz_atari_st_runtime_viewport_m11.h"
-#include "rqz_fmtowns_startup_m11.h"
-#include "rqz_frame_checks_m11.h"
-#include "rqz_startup_m11.h"
-#include "rqz_v1_save.h"
-#include "rqz_v1_save_dispatch.h"
-#include "rqz_v1_startup_assets.h"
-#include "rqz_v1_startup_playback.h"
-#include "rqz_v1_startup_raster.h"
-#include "rqz_v1_startup_sequence.h"
-#include "rqz_v1_startup_snapshot.h"
+#include "shared/core/fsp_paths.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/music_switches_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_runtime_viewport_m11.h"
+#include "gameview/compositor/rqz/rqz_fmtowns_startup_m11.h"
+#include "gameview/rqz/rqz_frame_checks_m11.h"
+#include "gameview/compositor/rqz/rqz_startup_m11.h"
+#include "rqz/saves/rqz_v1_save.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "rqz/startup/rqz_v1_startup_assets.h"
+#include "rqz/startup/rqz_v1_startup_playback.h"
+#include "rqz/startup/rqz_v1_startup_raster.h"
+#include "rqz/startup/rqz_v1_startup_sequence.h"
+#include "rqz/startup/rqz_v1_startup_snapshot.h"
 
 struct M11RqzStartupFront {
     RqzV1StartupAssetSession session;

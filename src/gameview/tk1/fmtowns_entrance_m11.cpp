@@ -1,10 +1,10 @@
-#include "fmtowns_entrance_m11.h"
+#include "gameview/tk1/fmtowns_entrance_m11.h"
 
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "tk1_fmtowns_pic_library.h"
-#include "tk1_fmtowns_startup_receipt.h"
-#include "tk1_fmtowns_walls.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/formats/tk1_fmtowns_pic_library.h"
+#include "shared/formats/tk1_fmtowns_startup_receipt.h"
+#include "tk1/view/tk1_fmtowns_walls.h"
 
 namespace {
 

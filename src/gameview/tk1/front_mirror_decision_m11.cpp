@@ -1,9 +1,9 @@
-#include "front_mirror_decision_m11.h"
+#include "gameview/tk1/front_mirror_decision_m11.h"
 
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "tk1_item_aspects.h"
-#include "viewport_cell_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "gameview/viewport_cell_m11.h"
 
 namespace {
 

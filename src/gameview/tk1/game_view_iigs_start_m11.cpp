@@ -7,18 +7,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "game_view_clocks_m11.h"
-#include "game_view_start_m11.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_iigs_doc_mixer.h"
-#include "tk1_iigs_graphics.h"
-#include "tk1_mirror.h"
-#include "tk1_startup_handoff_m11.h"
-#include "tk1_world_construction.h"
-#include "tk1_world_snapshot.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "gameview/game_view_clocks_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "shared/formats/tk1_iigs_doc_mixer.h"
+#include "shared/formats/tk1_iigs_graphics.h"
+#include "tk1/rules/tk1_mirror.h"
+#include "gameview/tk1/tk1_startup_handoff_m11.h"
+#include "tk1/world/tk1_world_construction.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
 

@@ -6,22 +6,22 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "asset_catalogue_m12.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "fsp_paths.h"
-#include "game_view_start_m11.h"
-#include "game_view_status_m11.h"
-#include "presentation_modes_m11.h"
-#include "quicksave_m11.h"
-#include "tk1_amiga_graphics.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_mirror.h"
-#include "tk1_startup_handoff_m11.h"
-#include "tk1_startup_receipts.h"
-#include "tk1_world_construction.h"
-#include "tk1_world_snapshot.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/fsp_paths.h"
+#include "gameview/game_view_start_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "shared/video/presentation_modes_m11.h"
+#include "gameview/quicksave_m11.h"
+#include "shared/formats/tk1_amiga_graphics.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_mirror.h"
+#include "gameview/tk1/tk1_startup_handoff_m11.h"
+#include "tk1/startup/tk1_startup_receipts.h"
+#include "tk1/world/tk1_world_construction.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
 

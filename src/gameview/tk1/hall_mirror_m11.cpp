@@ -1,27 +1,27 @@
-#include "hall_mirror_m11.h"
+#include "gameview/tk1/hall_mirror_m11.h"
 
 #include <cstring>
 
 #include <cstdio>
 
-#include "asset_loader_m11.h"
-#include "front_cell_m11.h"
-#include "front_mirror_decision_m11.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "gk_fnv.h"
-#include "leader_hand_m11.h"
-#include "rqz_hall_m11.h"
-#include "spell_panel_m11.h"
-#include "tk1_champion.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_entrance.h"
-#include "tk1_hoc_candidate_receipts.h"
-#include "tk1_mirror.h"
-#include "tk1_resurrection.h"
-#include "tk1_screen_zones.h"
-#include "view_blits_m11.h"
-#include "viewport_cell_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/tk1/front_cell_m11.h"
+#include "gameview/tk1/front_mirror_decision_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "gameview/tk1/leader_hand_m11.h"
+#include "gameview/rqz/rqz_hall_m11.h"
+#include "gameview/tk1/spell_panel_m11.h"
+#include "tk1/world/tk1_champion.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/startup/tk1_entrance.h"
+#include "tk1/startup/tk1_hoc_candidate_receipts.h"
+#include "tk1/rules/tk1_mirror.h"
+#include "tk1/startup/tk1_resurrection.h"
+#include "tk1/view/tk1_screen_zones.h"
+#include "gameview/compositor/view_blits_m11.h"
+#include "gameview/viewport_cell_m11.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "iigs_equipment_m11.h"
+#include "gameview/tk1/iigs_equipment_m11.h"
 
-#include "game_view_m11.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_dungeon_things.h"
+#include "gameview/game_view_m11.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace {
 

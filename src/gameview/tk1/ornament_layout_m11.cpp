@@ -1,11 +1,11 @@
-#include "ornament_layout_m11.h"
+#include "gameview/tk1/ornament_layout_m11.h"
 
 #include <cstring>
 
-#include "game_view_m11.h"
-#include "gk_bytes.h"
-#include "tk1_coord_tables.h"
-#include "tk1_graphics_dat.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_bytes.h"
+#include "tk1/view/tk1_coord_tables.h"
+#include "shared/formats/tk1_graphics_dat.h"
 
 const uint8_t m11_tk1_media009_door_ornament_coordinate_set[12] = {0, 1, 1, 1, 0, 2, 3, 1, 2, 2, 1, 1};
 

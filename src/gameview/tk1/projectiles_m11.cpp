@@ -1,16 +1,16 @@
-#include "projectiles_m11.h"
+#include "gameview/tk1/projectiles_m11.h"
 
-#include "game_view_m11.h"
-#include "leader_hand_m11.h"
-#include "pipeline_tick_m11.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_launch_plans.h"
-#include "tk1_projectile.h"
-#include "tk1_projectile_aspects.h"
-#include "tk1_projectile_events.h"
-#include "tk1_timeline.h"
-#include "tk1_weapon_info.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/tk1/leader_hand_m11.h"
+#include "gameview/pipeline_tick_m11.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "tk1/rules/tk1_launch_plans.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/view/tk1_projectile_aspects.h"
+#include "tk1/world/tk1_projectile_events.h"
+#include "tk1/world/tk1_timeline.h"
+#include "tk1/rules/tk1_weapon_info.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_automap.h"
+#include "gameview/tk1/tk1_automap.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,10 +6,10 @@
 #include <memory>
 #include <new>
 
-#include "asset_file_io.h"
-#include "fsp_paths.h"
-#include "gk_bytes.h"
-#include "platform_core.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_bytes.h"
+#include "platform/platform_core.h"
 
 namespace {
 

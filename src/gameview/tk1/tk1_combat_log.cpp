@@ -1,4 +1,4 @@
-#include "tk1_combat_log.h"
+#include "gameview/tk1/tk1_combat_log.h"
 
 #include <cstdio>
 #include <cstring>

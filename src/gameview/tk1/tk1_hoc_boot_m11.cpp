@@ -1,12 +1,12 @@
-#include "tk1_hoc_boot_m11.h"
+#include "gameview/tk1/tk1_hoc_boot_m11.h"
 
 #include <memory>
 #include <new>
 
-#include "game_view_m11.h"
-#include "leader_hand_m11.h"
-#include "tk1_startup_handoff.h"
-#include "tk1_thing_chains.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/tk1/leader_hand_m11.h"
+#include "tk1/startup/tk1_startup_handoff.h"
+#include "tk1/world/tk1_thing_chains.h"
 
 namespace {
 

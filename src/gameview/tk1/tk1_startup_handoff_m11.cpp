@@ -1,29 +1,29 @@
-#include "tk1_startup_handoff_m11.h"
+#include "gameview/tk1/tk1_startup_handoff_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "audio_music_m11.h"
-#include "audio_sfx_m11.h"
-#include "fmtowns_package.h"
-#include "game_view_status_m11.h"
-#include "gk_bytes.h"
-#include "hmx_dungeon.h"
-#include "soundtrack_m11.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_graphics_dat.h"
-#include "tk1_iigs_graphics.h"
-#include "tk1_legacy_graphics.h"
-#include "tk1_movement.h"
-#include "tk1_sensor_eval.h"
-#include "tk1_v1_gfx.h"
-#include "tk1_world_sensors.h"
-#include "tk1_world_snapshot.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/audio/audio_music_m11.h"
+#include "shared/audio/audio_sfx_m11.h"
+#include "shared/media/containers/fmtowns_package.h"
+#include "gameview/game_view_status_m11.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/hmx_dungeon.h"
+#include "shared/audio/soundtrack_m11.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "shared/formats/tk1_graphics_dat.h"
+#include "shared/formats/tk1_iigs_graphics.h"
+#include "shared/formats/tk1_legacy_graphics.h"
+#include "tk1/rules/tk1_movement.h"
+#include "tk1/rules/tk1_sensor_eval.h"
+#include "shared/formats/tk1_v1_gfx.h"
+#include "tk1/rules/tk1_world_sensors.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
 

@@ -1,22 +1,22 @@
-#include "use_items_m11.h"
+#include "gameview/tk1/use_items_m11.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "action_cycle_m11.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "leader_hand_m11.h"
-#include "ornament_cache_m11.h"
-#include "party_death_m11.h"
-#include "spell_panel_m11.h"
-#include "tick_emissions_m11.h"
-#include "tk1_consumables.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_inventory.h"
-#include "tk1_timeline.h"
-#include "view_walls_m11.h"
+#include "gameview/tk1/action_cycle_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/tk1/leader_hand_m11.h"
+#include "gameview/tk1/ornament_cache_m11.h"
+#include "gameview/tk1/party_death_m11.h"
+#include "gameview/tk1/spell_panel_m11.h"
+#include "gameview/tick_emissions_m11.h"
+#include "tk1/rules/tk1_consumables.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_inventory.h"
+#include "tk1/world/tk1_timeline.h"
+#include "gameview/compositor/view_walls_m11.h"
 
 namespace {
 

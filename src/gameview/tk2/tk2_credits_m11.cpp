@@ -1,10 +1,10 @@
-#include "tk2_credits_m11.h"
+#include "gameview/tk2/tk2_credits_m11.h"
 
-#include "game_view_m11.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_interface_tables.h"
-#include "tk2_v1_plan_hash.h"
+#include "gameview/game_view_m11.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/view/tk2_v1_interface_tables.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "tk2_inventory_keys_m11.h"
+#include "gameview/tk2/tk2_inventory_keys_m11.h"
 
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "tk2_new_game_m11.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_runtime_bridge.h"
-#include "tk2_v1_runtime_host.h"
-#include "tk2_v1_runtime_party_panel.h"
-#include "tk2_v1_runtime_record.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/tk2/tk2_new_game_m11.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/view/tk2_v1_runtime_bridge.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_panel.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

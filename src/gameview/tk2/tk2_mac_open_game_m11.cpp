@@ -1,13 +1,13 @@
-#include "tk2_mac_open_game_m11.h"
+#include "gameview/tk2/tk2_mac_open_game_m11.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "dialog_overlays_m11.h"
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "title_bridges_m11.h"
+#include "gameview/dialog_overlays_m11.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/title_bridges_m11.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_mve_presenter_m11.h"
+#include "gameview/tk2/tk2_mve_presenter_m11.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,22 +1,22 @@
-#include "tk2_pointer_routes_m11.h"
+#include "gameview/tk2_pointer_routes_m11.h"
 
 #include <cstring>
 
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "pointer_dispatch_m11.h"
-#include "title_bridges_m11.h"
-#include "tk2_new_game_m11.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_mac_inventory_slots.h"
-#include "tk2_v1_pointer_router.h"
-#include "tk2_v1_runtime_host.h"
-#include "tk2_v1_runtime_mac_clicks.h"
-#include "tk2_v1_runtime_moneybox_click.h"
-#include "tk2_v1_runtime_moneybox_panel.h"
-#include "tk2_v1_runtime_party_ops.h"
-#include "tk2_v1_runtime_party_panel.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
+#include "gameview/title_bridges_m11.h"
+#include "gameview/tk2/tk2_new_game_m11.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/ui/tk2_v1_mac_inventory_slots.h"
+#include "tk2/ui/tk2_v1_pointer_router.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
+#include "tk2/runtime/tk2_v1_runtime_mac_clicks.h"
+#include "tk2/runtime/tk2_v1_runtime_moneybox_click.h"
+#include "tk2/runtime/tk2_v1_runtime_moneybox_panel.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_panel.h"
 
 namespace {
 

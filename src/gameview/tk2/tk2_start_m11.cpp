@@ -1,26 +1,26 @@
-#include "tk2_start_m11.h"
+#include "gameview/tk2/tk2_start_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "audio_m11.h"
-#include "audio_music_m11.h"
-#include "audio_players_m11.h"
-#include "fsp_paths.h"
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
-#include "game_view_status_m11.h"
-#include "tk2_v1_boot_music.h"
-#include "tk2_v1_music.h"
-#include "tk2_v1_runtime_host.h"
-#include "tk2_v1_sound.h"
-#include "tk2_new_game_m11.h"
-#include "tk2_start_menu_m11.h"
-#include "tk2_runtime_view_m11.h"
-#include "tk2_startup_screens_m11.h"
-#include "tk2_title_animation_m11.h"
-#include "tk2_v1_runtime_record.h"
+#include "shared/audio/audio_m11.h"
+#include "shared/audio/audio_music_m11.h"
+#include "shared/audio/audio_players_m11.h"
+#include "shared/core/fsp_paths.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "tk2/startup/tk2_v1_boot_music.h"
+#include "tk2/sound/tk2_v1_music.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
+#include "tk2/sound/tk2_v1_sound.h"
+#include "gameview/tk2/tk2_new_game_m11.h"
+#include "gameview/tk2/tk2_start_menu_m11.h"
+#include "gameview/compositor/tk2/tk2_runtime_view_m11.h"
+#include "gameview/compositor/tk2/tk2_startup_screens_m11.h"
+#include "gameview/tk2/tk2_title_animation_m11.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

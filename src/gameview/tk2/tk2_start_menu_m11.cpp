@@ -1,26 +1,26 @@
-#include "tk2_start_menu_m11.h"
+#include "gameview/tk2/tk2_start_menu_m11.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "tk2_new_game_m11.h"
-#include "tk2_start_m11.h"
-#include "tk2_startup_action_m11.h"
-#include "tk2_startup_executor_m11.h"
-#include "tk2_startup_screens_m11.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_boot_startup_bridge.h"
-#include "tk2_v1_interface_tables.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_save_slots.h"
-#include "tk2_v1_startup_layouts.h"
-#include "tk2_v1_startup_menu.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/tk2/tk2_new_game_m11.h"
+#include "gameview/tk2/tk2_start_m11.h"
+#include "gameview/tk2/tk2_startup_action_m11.h"
+#include "gameview/tk2/tk2_startup_executor_m11.h"
+#include "gameview/compositor/tk2/tk2_startup_screens_m11.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/startup/tk2_v1_boot_startup_bridge.h"
+#include "tk2/view/tk2_v1_interface_tables.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/saves/tk2_v1_save_slots.h"
+#include "tk2/startup/tk2_v1_startup_layouts.h"
+#include "tk2/startup/tk2_v1_startup_menu.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tk2_startup_action_m11.h"
+#include "gameview/tk2/tk2_startup_action_m11.h"
 
 #include <cstring>
 
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "tk2_new_game_m11.h"
-#include "tk2_start_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/tk2/tk2_new_game_m11.h"
+#include "gameview/tk2/tk2_start_m11.h"
 
 namespace {
 

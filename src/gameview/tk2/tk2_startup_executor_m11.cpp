@@ -1,13 +1,13 @@
-#include "tk2_startup_executor_m11.h"
+#include "gameview/tk2/tk2_startup_executor_m11.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "game_view_m11.h"
-#include "tk2_start_m11.h"
-#include "tk2_v1_startup_menu.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/tk2/tk2_start_m11.h"
+#include "tk2/startup/tk2_v1_startup_menu.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "tk2_title_animation_m11.h"
+#include "gameview/tk2/tk2_title_animation_m11.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "audio_players_m11.h"
-#include "game_view_m11.h"
-#include "tk2_v1_boot_profile.h"
+#include "shared/audio/audio_players_m11.h"
+#include "gameview/game_view_m11.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "veskar_campaign_admission_m11.h"
+#include "gameview/veskar/veskar_campaign_admission_m11.h"
 
 #include <cstring>
 
-#include "game_view_m11.h"
-#include "veskar_campaign_media.h"
-#include "veskar_runtime_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/media/veskar_campaign_media.h"
+#include "gameview/veskar/veskar_runtime_m11.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "veskar_capture_m11.h"
+#include "gameview/veskar/veskar_capture_m11.h"
 
 #include <cstring>
 
-#include "game_view_m11.h"
-#include "gk_fnv.h"
-#include "veskar_runtime_m11.h"
-#include "veskar_v1_boot_profile.h"
-#include "veskar_v1_loader_output_admission.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "gameview/veskar/veskar_runtime_m11.h"
+#include "veskar/startup/veskar_v1_boot_profile.h"
+#include "veskar/trace/veskar_v1_loader_output_admission.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "veskar_dungeon_m11.h"
+#include "gameview/veskar/veskar_dungeon_m11.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "veskar_runtime_m11.h"
-#include "veskar_v1_runtime_input.h"
-#include "veskar_v1_world_record.h"
-#include "veskar_v1_world_snapshot.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/veskar/veskar_runtime_m11.h"
+#include "veskar/runtime/veskar_v1_runtime_input.h"
+#include "veskar/world/veskar_v1_world_record.h"
+#include "veskar/world/veskar_v1_world_snapshot.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "veskar_host_m11.h"
+#include "gameview/veskar/veskar_host_m11.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "veskar_track01_m11.h"
+#include "gameview/veskar/veskar_track01_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_vpath.h"
-#include "audio_music_m11.h"
-#include "deps_sha256.h"
-#include "game_view_m11.h"
-#include "gk_ascii.h"
-#include "glimmerak_veskar_media.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/audio/audio_music_m11.h"
+#include "deps/deps_sha256.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/media/admission/glimmerak_veskar_media.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "veskar_track19_m11.h"
+#include "gameview/veskar/veskar_track19_m11.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "fsp_paths.h"
-#include "game_view_m11.h"
-#include "gk_ascii.h"
-#include "veskar_runtime_m11.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_track19.h"
-#include "veskar_v1_world_names.h"
-#include "veskar_v1_world_record.h"
+#include "shared/core/fsp_paths.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_ascii.h"
+#include "gameview/veskar/veskar_runtime_m11.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/formats/veskar_v1_track19.h"
+#include "veskar/world/veskar_v1_world_names.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 namespace {
 

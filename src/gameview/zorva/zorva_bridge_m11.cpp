@@ -1,4 +1,4 @@
-#include "zorva_bridge_m11.h"
+#include "gameview/zorva/zorva_bridge_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,23 +6,23 @@
 #include <memory>
 #include <new>
 
-#include "audio_sfx_m11.h"
-#include "fsp_paths.h"
-#include "gk_bytes.h"
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
-#include "game_view_status_m11.h"
-#include "gk_fnv.h"
-#include "zorva_champions.h"
-#include "zorva_engine_tick.h"
-#include "zorva_inactive.h"
-#include "zorva_launcher.h"
-#include "zorva_light.h"
-#include "zorva_mechanics.h"
-#include "zorva_media_m12.h"
-#include "zorva_startup_m11.h"
-#include "zorva_title.h"
+#include "shared/audio/audio_sfx_m11.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_bytes.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "zorva/rules/zorva_champions.h"
+#include "zorva/world/zorva_engine_tick.h"
+#include "zorva/rules/zorva_inactive.h"
+#include "zorva/startup/zorva_launcher.h"
+#include "zorva/rules/zorva_light.h"
+#include "zorva/world/zorva_mechanics.h"
+#include "shared/media/admission/zorva_media_m12.h"
+#include "gameview/zorva/zorva_startup_m11.h"
+#include "zorva/startup/zorva_title.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zorva_startup_m11.h"
+#include "gameview/zorva/zorva_startup_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,22 +7,22 @@
 #include <new>
 #include <type_traits>
 
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "zorva_bridge_m11.h"
-#include "zorva_engine.h"
-#include "zorva_game.h"
-#include "zorva_retail_menu.h"
-#include "zorva_startup_assets.h"
-#include "zorva_launcher.h"
-#include "zorva_launcher_startup.h"
-#include "zorva_render_plan.h"
-#include "zorva_startup_host_caller.h"
-#include "zorva_startup_presentation.h"
-#include "zorva_startup_package.h"
-#include "zorva_title.h"
-#include "zorva_viewport.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/zorva/zorva_bridge_m11.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/rules/zorva_game.h"
+#include "zorva/startup/zorva_retail_menu.h"
+#include "zorva/world/zorva_startup_assets.h"
+#include "zorva/startup/zorva_launcher.h"
+#include "zorva/startup/zorva_launcher_startup.h"
+#include "zorva/formats/zorva_render_plan.h"
+#include "zorva/startup/zorva_startup_host_caller.h"
+#include "zorva/startup/zorva_startup_presentation.h"
+#include "zorva/startup/zorva_startup_package.h"
+#include "zorva/startup/zorva_title.h"
+#include "zorva/view/zorva_viewport.h"
 
 // Everything one host caller refresh writes: several hundred kilobytes
 // with the viewport's picture, so it lives on the heap, made once per view.

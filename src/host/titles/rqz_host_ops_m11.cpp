@@ -3,9 +3,9 @@
 // own kind.
 #include <cstring>
 
-#include "host_title_ops_m11.h"
-#include "rqz_v1_boot_startup.h"
-#include "touch_gestures_m11.h"
+#include "host/host_title_ops_m11.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "gameview/touch_gestures_m11.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // the motion-latency trace.
 #include <cstring>
 
-#include "host_title_ops_m11.h"
-#include "input_maps_m11.h"
-#include "touch_gestures_m11.h"
-#include "tk1_input_queue.h"
+#include "host/host_title_ops_m11.h"
+#include "gameview/input_maps_m11.h"
+#include "gameview/touch_gestures_m11.h"
+#include "tk1/world/tk1_input_queue.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // Macintosh edition's keys, and the save and load outcomes it prints itself.
 #include <cstdio>
 
-#include "host_title_ops_m11.h"
-#include "touch_gestures_m11.h"
+#include "host/host_title_ops_m11.h"
+#include "gameview/touch_gestures_m11.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Title D in the host's loops: its 55 ms tick, its tick counter, its keys
 // and mouse (the right button is the console pad's button II in the
 // dungeon), and held motion only in the dungeon.
-#include "debug_trace_m11.h"
-#include "host_title_ops_m11.h"
-#include "input_maps_m11.h"
-#include "platform_events.h"
-#include "touch_gestures_m11.h"
+#include "host/debug_trace_m11.h"
+#include "host/host_title_ops_m11.h"
+#include "gameview/input_maps_m11.h"
+#include "platform/platform_events.h"
+#include "gameview/touch_gestures_m11.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Title E in the host's loops: its frame counter, its keys, the keyboard
 // pointer and the movement pad, and held motion while a level runs.
-#include "host_title_ops_m11.h"
-#include "input_maps_m11.h"
-#include "touch_gestures_m11.h"
-#include "zorva_bridge_m11.h"
+#include "host/host_title_ops_m11.h"
+#include "gameview/input_maps_m11.h"
+#include "gameview/touch_gestures_m11.h"
+#include "gameview/zorva/zorva_bridge_m11.h"
 
 namespace {
 

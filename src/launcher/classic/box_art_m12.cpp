@@ -1,12 +1,12 @@
 #include <cstring>
 
-#include "asset_status_m12.h"
-#include "card_art_m12.h"
-#include "card_preview_m12.h"
-#include "classic_pieces_m12.h"
-#include "launch_gate_m12.h"
-#include "startup_menu_locale_m12.h"
-#include "startup_menu_m12.h"
+#include "shared/media/asset_status_m12.h"
+#include "launcher/model/card_art_m12.h"
+#include "launcher/classic/card_preview_m12.h"
+#include "launcher/classic/classic_pieces_m12.h"
+#include "launcher/model/launch_gate_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "launcher/model/startup_menu_m12.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "classic_pieces_m12.h"
+#include "launcher/classic/classic_pieces_m12.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "card_preview_m12.h"
+#include "launcher/classic/card_preview_m12.h"
 
 #include <cstring>
 
-#include "card_art_m12.h"
-#include "classic_text_m12.h"
-#include "startup_menu_m12.h"
+#include "launcher/model/card_art_m12.h"
+#include "launcher/classic/classic_text_m12.h"
+#include "launcher/model/startup_menu_m12.h"
 
 namespace {
 

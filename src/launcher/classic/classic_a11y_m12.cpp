@@ -1,14 +1,14 @@
-#include "classic_a11y_m12.h"
+#include "launcher/classic/classic_a11y_m12.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "extras_m12.h"
-#include "gk_accessibility.h"
-#include "glimmerak_retroachievements.h"
-#include "launch_gate_m12.h"
-#include "launcher_settings_m12.h"
-#include "startup_menu_m12.h"
+#include "launcher/model/extras_m12.h"
+#include "shared/video/gk_accessibility.h"
+#include "shared/settings/glimmerak_retroachievements.h"
+#include "launcher/model/launch_gate_m12.h"
+#include "launcher/model/launcher_settings_m12.h"
+#include "launcher/model/startup_menu_m12.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "card_art_m12.h"
-#include "card_preview_m12.h"
-#include "classic_pieces_m12.h"
-#include "classic_views_m12.h"
-#include "extras_m12.h"
-#include "game_options_m12.h"
-#include "launcher_messages_m12.h"
-#include "modern_toolkit_m12.h"
-#include "save_browser_m12.h"
-#include "startup_menu_m12.h"
+#include "launcher/model/card_art_m12.h"
+#include "launcher/classic/card_preview_m12.h"
+#include "launcher/classic/classic_pieces_m12.h"
+#include "launcher/classic/classic_views_m12.h"
+#include "launcher/model/extras_m12.h"
+#include "launcher/model/game_options_m12.h"
+#include "launcher/model/launcher_messages_m12.h"
+#include "launcher/render/modern_toolkit_m12.h"
+#include "launcher/model/save_browser_m12.h"
+#include "launcher/model/startup_menu_m12.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "asset_status_m12.h"
-#include "card_preview_m12.h"
-#include "classic_a11y_m12.h"
-#include "classic_pieces_m12.h"
-#include "classic_views_m12.h"
-#include "extras_m12.h"
-#include "language_flags_m12.h"
-#include "launch_gate_m12.h"
-#include "launcher_messages_m12.h"
-#include "modern_toolkit_m12.h"
-#include "startup_menu_locale_m12.h"
-#include "startup_menu_m12.h"
-#include "startup_menu_render_m12.h"
+#include "shared/media/asset_status_m12.h"
+#include "launcher/classic/card_preview_m12.h"
+#include "launcher/classic/classic_a11y_m12.h"
+#include "launcher/classic/classic_pieces_m12.h"
+#include "launcher/classic/classic_views_m12.h"
+#include "launcher/model/extras_m12.h"
+#include "launcher/render/language_flags_m12.h"
+#include "launcher/model/launch_gate_m12.h"
+#include "launcher/model/launcher_messages_m12.h"
+#include "launcher/render/modern_toolkit_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/render/startup_menu_render_m12.h"
 
 char g_m12_extras_subtitle_buf[256] = "";
 int32_t g_m12_extras_subtitle_active = 0;

@@ -1,14 +1,14 @@
-#include "classic_pieces_m12.h"
+#include "launcher/classic/classic_pieces_m12.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_status_m12.h"
-#include "language_flags_m12.h"
-#include "launcher_settings_m12.h"
-#include "startup_menu_locale_m12.h"
-#include "startup_menu_m12.h"
-#include "startup_scan_m12.h"
+#include "shared/media/asset_status_m12.h"
+#include "launcher/render/language_flags_m12.h"
+#include "launcher/model/launcher_settings_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/model/startup_scan_m12.h"
 
 namespace {
 

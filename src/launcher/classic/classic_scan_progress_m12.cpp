@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "asset_status_m12.h"
-#include "classic_text_m12.h"
-#include "startup_menu_locale_m12.h"
-#include "startup_menu_render_m12.h"
-#include "ttf_renderer_m11.h"
+#include "shared/media/asset_status_m12.h"
+#include "launcher/classic/classic_text_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "launcher/render/startup_menu_render_m12.h"
+#include "shared/video/ttf_renderer_m11.h"
 
 int m12_draw_scan_progress_localized(const M12ScanProgress *progress, int32_t language, uint8_t *p, int W, int H,
                                      int clear) {

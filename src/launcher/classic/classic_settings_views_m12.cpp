@@ -1,13 +1,13 @@
 #include <cstdio>
 
-#include "asset_status_m12.h"
-#include "card_preview_m12.h"
-#include "classic_pieces_m12.h"
-#include "classic_views_m12.h"
-#include "language_flags_m12.h"
-#include "launch_gate_m12.h"
-#include "launcher_settings_m12.h"
-#include "startup_menu_m12.h"
+#include "shared/media/asset_status_m12.h"
+#include "launcher/classic/card_preview_m12.h"
+#include "launcher/classic/classic_pieces_m12.h"
+#include "launcher/classic/classic_views_m12.h"
+#include "launcher/render/language_flags_m12.h"
+#include "launcher/model/launch_gate_m12.h"
+#include "launcher/model/launcher_settings_m12.h"
+#include "launcher/model/startup_menu_m12.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "classic_text_m12.h"
+#include "launcher/classic/classic_text_m12.h"
 
 #include <cstddef>
 
-#include "modern_toolkit_m12.h"
-#include "startup_menu_m12.h"
+#include "launcher/render/modern_toolkit_m12.h"
+#include "launcher/model/startup_menu_m12.h"
 
 int32_t g_m12_active_font_scale = 1;
 

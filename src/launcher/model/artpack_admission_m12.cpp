@@ -1,10 +1,10 @@
-#include "artpack_admission_m12.h"
+#include "launcher/model/artpack_admission_m12.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "gk_ascii.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_ascii.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "card_art_m12.h"
+#include "launcher/model/card_art_m12.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "fsp_paths.h"
+#include "shared/core/fsp_paths.h"
 
 namespace {
 

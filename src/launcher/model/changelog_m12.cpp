@@ -1,6 +1,6 @@
 // The release notes the launcher's changelog view pages through, newest
 // release first: a header line per release, its items, an empty line.
-#include "extras_m12.h"
+#include "launcher/model/extras_m12.h"
 
 const char *const g_changelogLines[M12_CHANGELOG_LINE_COUNT] = {
     "GLIMMERAK CHANGELOG",

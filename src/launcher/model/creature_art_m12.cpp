@@ -4,8 +4,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "extras_m12.h"
-#include "platform_core.h"
+#include "launcher/model/extras_m12.h"
+#include "platform/platform_core.h"
 
 const char *const g_creature_giant_scorpion_pixels[M12_CREATURE_ART_HEIGHT] = {
     "................................................................",

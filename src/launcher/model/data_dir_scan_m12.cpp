@@ -1,4 +1,4 @@
-#include "data_dir_scan_m12.h"
+#include "launcher/model/data_dir_scan_m12.h"
 
 #include <unistd.h>
 
@@ -9,14 +9,14 @@
 #include <memory>
 #include <new>
 
-#include "extras_m12.h"
-#include "fsp_paths.h"
-#include "launcher_messages_m12.h"
-#include "launcher_settings_m12.h"
-#include "quick_resume_m12.h"
-#include "startup_menu_locale_m12.h"
-#include "startup_menu_m12.h"
-#include "startup_scan_m12.h"
+#include "launcher/model/extras_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "launcher/model/launcher_messages_m12.h"
+#include "launcher/model/launcher_settings_m12.h"
+#include "launcher/model/quick_resume_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/model/startup_scan_m12.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "extras_m12.h"
+#include "launcher/model/extras_m12.h"
 
 #include <cstdio>
 
-#include "glimmerak_version.h"
+#include "shared/core/glimmerak_version.h"
 
 namespace {
 

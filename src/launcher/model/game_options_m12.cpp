@@ -1,26 +1,26 @@
-#include "game_options_m12.h"
+#include "launcher/model/game_options_m12.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "fsp_paths.h"
-#include "gk_ascii.h"
-#include "launch_gate_m12.h"
-#include "launch_intent_m12.h"
-#include "pc34_export_m12.h"
-#include "quick_resume_m12.h"
-#include "save_browser_m12.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_ascii.h"
+#include "launcher/model/launch_gate_m12.h"
+#include "launcher/model/launch_intent_m12.h"
+#include "launcher/model/pc34_export_m12.h"
+#include "launcher/model/quick_resume_m12.h"
+#include "launcher/model/save_browser_m12.h"
 
-#include "data_dir_scan_m12.h"
-#include "launcher_messages_m12.h"
-#include "platform_thread.h"
-#include "startup_menu_locale_m12.h"
-#include "startup_menu_m12.h"
-#include "startup_scan_m12.h"
-#include "veskar_campaign_m12.h"
+#include "launcher/model/data_dir_scan_m12.h"
+#include "launcher/model/launcher_messages_m12.h"
+#include "platform/platform_thread.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/model/startup_scan_m12.h"
+#include "launcher/model/veskar_campaign_m12.h"
 
 namespace {
 

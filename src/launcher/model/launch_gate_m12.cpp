@@ -1,13 +1,13 @@
-#include "launch_gate_m12.h"
+#include "launcher/model/launch_gate_m12.h"
 
 #include <cstring>
 
-#include "asset_status_m12.h"
-#include "rqz_v22_famg.h"
-#include "rqz_v22_manifest.h"
-#include "startup_menu_m12.h"
-#include "startup_scan_m12.h"
-#include "tk1_v22_receipt.h"
+#include "shared/media/asset_status_m12.h"
+#include "tk1v2/rqz_v22_famg.h"
+#include "tk1v2/rqz_v22_manifest.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/model/startup_scan_m12.h"
+#include "tk1v2/tk1_v22_receipt.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "launch_intent_m12.h"
+#include "launcher/model/launch_intent_m12.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "game_options_m12.h"
-#include "gk_l10n.h"
-#include "launch_gate_m12.h"
-#include "startup_menu_locale_m12.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "launcher/model/game_options_m12.h"
+#include "shared/core/gk_l10n.h"
+#include "launcher/model/launch_gate_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
 
 namespace {
 

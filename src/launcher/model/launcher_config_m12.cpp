@@ -3,16 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cloud_sync_m12.h"
-#include "color_presets_m11.h"
-#include "config_m12.h"
-#include "fsp_paths.h"
-#include "launcher_messages_m12.h"
-#include "launcher_settings_m12.h"
-#include "post_filters_m11.h"
-#include "soundtrack_m11.h"
-#include "startup_menu_m12.h"
-#include "startup_scan_m12.h"
+#include "shared/settings/cloud_sync_m12.h"
+#include "shared/video/color_presets_m11.h"
+#include "shared/settings/config_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "launcher/model/launcher_messages_m12.h"
+#include "launcher/model/launcher_settings_m12.h"
+#include "shared/video/post_filters_m11.h"
+#include "shared/audio/soundtrack_m11.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/model/startup_scan_m12.h"
 
 namespace {
 

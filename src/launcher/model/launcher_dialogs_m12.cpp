@@ -1,22 +1,22 @@
-#include "launcher_dialogs_m12.h"
+#include "launcher/model/launcher_dialogs_m12.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "artpack_admission_m12.h"
-#include "config_json_m12.h"
-#include "config_m12.h"
-#include "data_dir_scan_m12.h"
-#include "fsp_paths.h"
-#include "launcher_messages_m12.h"
-#include "launcher_settings_m12.h"
-#include "platform_core.h"
-#include "platform_dialog.h"
-#include "pc34_export_m12.h"
-#include "quick_resume_m12.h"
-#include "startup_menu_locale_m12.h"
-#include "startup_menu_m12.h"
+#include "launcher/model/artpack_admission_m12.h"
+#include "shared/settings/config_json_m12.h"
+#include "shared/settings/config_m12.h"
+#include "launcher/model/data_dir_scan_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "launcher/model/launcher_messages_m12.h"
+#include "launcher/model/launcher_settings_m12.h"
+#include "platform/platform_core.h"
+#include "platform/platform_dialog.h"
+#include "launcher/model/pc34_export_m12.h"
+#include "launcher/model/quick_resume_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "launcher/model/startup_menu_m12.h"
 
 namespace {
 

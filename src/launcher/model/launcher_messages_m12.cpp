@@ -1,16 +1,16 @@
-#include "launcher_messages_m12.h"
+#include "launcher/model/launcher_messages_m12.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_external_archive.h"
-#include "asset_scan_diag.h"
-#include "config_m12.h"
-#include "fsp_paths.h"
-#include "launcher_settings_m12.h"
-#include "platform_core.h"
-#include "startup_menu_m12.h"
-#include "startup_scan_m12.h"
+#include "shared/media/containers/asset_external_archive.h"
+#include "shared/media/asset_scan_diag.h"
+#include "shared/settings/config_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "launcher/model/launcher_settings_m12.h"
+#include "platform/platform_core.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/model/startup_scan_m12.h"
 
 namespace {
 

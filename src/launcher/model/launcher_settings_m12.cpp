@@ -2,18 +2,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config_m12.h"
-#include "fsp_paths.h"
-#include "data_dir_scan_m12.h"
-#include "game_options_m12.h"
-#include "glimmerak_retroachievements.h"
-#include "launcher_dialogs_m12.h"
-#include "launcher_settings_m12.h"
-#include "platform_audio.h"
-#include "platform_core.h"
-#include "quick_resume_m12.h"
-#include "soundtrack_m11.h"
-#include "startup_menu_m12.h"
+#include "shared/settings/config_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "launcher/model/data_dir_scan_m12.h"
+#include "launcher/model/game_options_m12.h"
+#include "shared/settings/glimmerak_retroachievements.h"
+#include "launcher/model/launcher_dialogs_m12.h"
+#include "launcher/model/launcher_settings_m12.h"
+#include "platform/platform_audio.h"
+#include "platform/platform_core.h"
+#include "launcher/model/quick_resume_m12.h"
+#include "shared/audio/soundtrack_m11.h"
+#include "launcher/model/startup_menu_m12.h"
 
 const M12SettingsRowName kSettingsRows[52] = {
     {"ROW_LANGUAGE", "Language"},

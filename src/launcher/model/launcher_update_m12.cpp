@@ -1,10 +1,10 @@
 // The per-frame launcher update: the one place where the launcher takes
 // over what other threads produced (dialog answers, the start-up scan's
 // partial and final results, a folder scan's result). Main thread only.
-#include "data_dir_scan_m12.h"
-#include "launcher_dialogs_m12.h"
-#include "startup_menu_m12.h"
-#include "startup_scan_m12.h"
+#include "launcher/model/data_dir_scan_m12.h"
+#include "launcher/model/launcher_dialogs_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/model/startup_scan_m12.h"
 
 namespace {
 

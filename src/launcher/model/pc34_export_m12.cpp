@@ -1,4 +1,4 @@
-#include "pc34_export_m12.h"
+#include "launcher/model/pc34_export_m12.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -11,20 +11,20 @@
 #include <initializer_list>
 #include <memory>
 
-#include "asset_file_io.h"
-#include "asset_status_m12.h"
-#include "asset_vpath.h"
-#include "gk_fnv.h"
-#include "quicksave_m11.h"
-#include "save_browser_m12.h"
-#include "startup_menu_m12.h"
-#include "tk1_own_save.h"
-#include "tk1_pc34_export.h"
-#include "tk1_pc34_corpus_walk.h"
-#include "tk1_pc34_handoff.h"
-#include "tk1_pc34_import.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_status_m12.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/gk_fnv.h"
+#include "gameview/quicksave_m11.h"
+#include "launcher/model/save_browser_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "tk1/saves/tk1_own_save.h"
+#include "tk1/saves/tk1_pc34_export.h"
+#include "tk1/saves/tk1_pc34_corpus_walk.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
+#include "tk1/saves/tk1_pc34_import.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_construction.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "quick_resume_m12.h"
+#include "launcher/model/quick_resume_m12.h"
 
 #include <sys/stat.h>
 
@@ -7,16 +7,16 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "asset_file_io.h"
-#include "config_m12.h"
-#include "gk_ascii.h"
-#include "gk_bytes.h"
-#include "quicksave_m11.h"
-#include "save_browser_m12.h"
-#include "startup_menu_m12.h"
-#include "tk1_amiga_save.h"
-#include "tk1_own_save.h"
-#include "tk1_pc34_handoff.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/settings/config_m12.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
+#include "gameview/quicksave_m11.h"
+#include "launcher/model/save_browser_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "tk1/saves/tk1_amiga_save.h"
+#include "tk1/saves/tk1_own_save.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "save_browser_m12.h"
+#include "launcher/model/save_browser_m12.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -10,27 +10,27 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "asset_file_io.h"
-#include "config_json_m12.h"
-#include "config_m12.h"
-#include "data_dir_scan_m12.h"
-#include "fsp_paths.h"
-#include "gk_ascii.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "launcher_messages_m12.h"
-#include "quicksave_m11.h"
-#include "rqz_v1_character.h"
-#include "rqz_v1_save_dispatch.h"
-#include "rqz_v1_tk1_champion_blocks.h"
-#include "startup_menu_locale_m12.h"
-#include "startup_menu_m12.h"
-#include "tk1_amiga_save.h"
-#include "tk1_champion.h"
-#include "tk1_own_save.h"
-#include "tk1_pc34_handoff.h"
-#include "veskar_v1_pce_bram.h"
-#include "zorva_save.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/settings/config_json_m12.h"
+#include "shared/settings/config_m12.h"
+#include "launcher/model/data_dir_scan_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "launcher/model/launcher_messages_m12.h"
+#include "gameview/quicksave_m11.h"
+#include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "rqz/saves/rqz_v1_tk1_champion_blocks.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "tk1/saves/tk1_amiga_save.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/saves/tk1_own_save.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
+#include "veskar/saves/veskar_v1_pce_bram.h"
+#include "zorva/saves/zorva_save.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screenshot_gallery_m12.h"
+#include "launcher/model/screenshot_gallery_m12.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "gk_ascii.h"
-#include "gk_bytes.h"
-#include "platform_core.h"
-#include "screenshot_m11.h"
-#include "startup_menu_m12.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
+#include "platform/platform_core.h"
+#include "shared/video/screenshot_m11.h"
+#include "launcher/model/startup_menu_m12.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "screenshot_picture_m12.h"
+#include "launcher/model/screenshot_picture_m12.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "asset_file_io.h"
-#include "deps_inflate.h"
-#include "gk_bytes.h"
+#include "shared/core/asset_file_io.h"
+#include "deps/deps_inflate.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

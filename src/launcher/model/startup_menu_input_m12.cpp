@@ -5,15 +5,15 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "config_m12.h"
-#include "data_dir_scan_m12.h"
-#include "game_options_m12.h"
-#include "launcher_dialogs_m12.h"
-#include "launcher_messages_m12.h"
-#include "launcher_settings_m12.h"
-#include "quick_resume_m12.h"
-#include "startup_menu_m12.h"
-#include "startup_scan_m12.h"
+#include "shared/settings/config_m12.h"
+#include "launcher/model/data_dir_scan_m12.h"
+#include "launcher/model/game_options_m12.h"
+#include "launcher/model/launcher_dialogs_m12.h"
+#include "launcher/model/launcher_messages_m12.h"
+#include "launcher/model/launcher_settings_m12.h"
+#include "launcher/model/quick_resume_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/model/startup_scan_m12.h"
 
 namespace {
 

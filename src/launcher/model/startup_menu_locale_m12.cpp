@@ -1,16 +1,16 @@
-#include "startup_menu_locale_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "fsp_paths.h"
-#include "fsp_user_file.h"
-#include "gk_ascii.h"
-#include "gk_l10n.h"
-#include "platform_core.h"
-#include "startup_menu_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/fsp_user_file.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_l10n.h"
+#include "platform/platform_core.h"
+#include "launcher/model/startup_menu_m12.h"
 
 M12RuntimeCatalog *g_runtimeCatalogs[M12_RUNTIME_CATALOG_COUNT];
 

@@ -1,18 +1,18 @@
-#include "startup_menu_m12.h"
+#include "launcher/model/startup_menu_m12.h"
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
-#include "config_m12.h"
-#include "fsp_paths.h"
-#include "gk_l10n.h"
-#include "data_dir_scan_m12.h"
-#include "launcher_dialogs_m12.h"
-#include "launcher_settings_m12.h"
-#include "platform_core.h"
-#include "quick_resume_m12.h"
-#include "startup_scan_m12.h"
+#include "shared/settings/config_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_l10n.h"
+#include "launcher/model/data_dir_scan_m12.h"
+#include "launcher/model/launcher_dialogs_m12.h"
+#include "launcher/model/launcher_settings_m12.h"
+#include "platform/platform_core.h"
+#include "launcher/model/quick_resume_m12.h"
+#include "launcher/model/startup_scan_m12.h"
 
 int32_t g_nav_level = 0;
 

@@ -1,4 +1,4 @@
-#include "startup_scan_m12.h"
+#include "launcher/model/startup_scan_m12.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,15 +6,15 @@
 #include <memory>
 #include <new>
 
-#include "data_dir_scan_m12.h"
-#include "extras_m12.h"
-#include "fsp_paths.h"
-#include "game_options_m12.h"
-#include "launcher_messages_m12.h"
-#include "launcher_settings_m12.h"
-#include "platform_core.h"
-#include "quick_resume_m12.h"
-#include "startup_menu_locale_m12.h"
+#include "launcher/model/data_dir_scan_m12.h"
+#include "launcher/model/extras_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "launcher/model/game_options_m12.h"
+#include "launcher/model/launcher_messages_m12.h"
+#include "launcher/model/launcher_settings_m12.h"
+#include "platform/platform_core.h"
+#include "launcher/model/quick_resume_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
 
 namespace {
 

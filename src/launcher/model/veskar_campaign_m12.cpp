@@ -1,12 +1,12 @@
-#include "veskar_campaign_m12.h"
+#include "launcher/model/veskar_campaign_m12.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "asset_status_m12.h"
-#include "launch_intent_m12.h"
-#include "startup_menu_m12.h"
-#include "veskar_v1_capture_artifact.h"
+#include "shared/media/asset_status_m12.h"
+#include "launcher/model/launch_intent_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "veskar/trace/veskar_v1_capture_artifact.h"
 
 namespace {
 

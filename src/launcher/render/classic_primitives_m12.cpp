@@ -1,4 +1,4 @@
-#include "classic_primitives_m12.h"
+#include "launcher/render/classic_primitives_m12.h"
 
 #include <cstddef>
 

@@ -1,14 +1,14 @@
-#include "game_cards_m12.h"
+#include "launcher/render/game_cards_m12.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_status_m12.h"
-#include "gk_l10n.h"
-#include "language_flags_m12.h"
-#include "launch_gate_m12.h"
-#include "startup_menu_locale_m12.h"
-#include "startup_menu_m12.h"
+#include "shared/media/asset_status_m12.h"
+#include "shared/core/gk_l10n.h"
+#include "launcher/render/language_flags_m12.h"
+#include "launcher/model/launch_gate_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "launcher/model/startup_menu_m12.h"
 
 const M12GeneratedCardArt g_generatedCardArt[5] = {
     {"tk1", M12_CARD_ART_WIDTH, M12_CARD_ART_HEIGHT, g_tk1_card_art_rgb},

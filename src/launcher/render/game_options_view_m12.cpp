@@ -1,11 +1,11 @@
 #include <cstring>
 
-#include "game_cards_m12.h"
-#include "launch_gate_m12.h"
-#include "launcher_settings_m12.h"
-#include "modern_views_m12.h"
-#include "startup_menu_locale_m12.h"
-#include "startup_menu_m12.h"
+#include "launcher/render/game_cards_m12.h"
+#include "launcher/model/launch_gate_m12.h"
+#include "launcher/model/launcher_settings_m12.h"
+#include "launcher/render/modern_views_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "launcher/model/startup_menu_m12.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "language_flags_m12.h"
+#include "launcher/render/language_flags_m12.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "classic_primitives_m12.h"
+#include "launcher/render/classic_primitives_m12.h"
 
 namespace {
 

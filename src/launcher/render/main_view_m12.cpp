@@ -1,13 +1,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "extras_m12.h"
-#include "game_cards_m12.h"
-#include "modern_views_m12.h"
-#include "startup_menu_locale_m12.h"
-#include "startup_menu_m12.h"
-#include "startup_menu_render_m12.h"
-#include "vga_palette_tk1.h"
+#include "launcher/model/extras_m12.h"
+#include "launcher/render/game_cards_m12.h"
+#include "launcher/render/modern_views_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/render/startup_menu_render_m12.h"
+#include "shared/video/vga_palette_tk1.h"
 
 namespace {
 

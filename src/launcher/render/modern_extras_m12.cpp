@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "extras_m12.h"
-#include "modern_views_m12.h"
-#include "save_browser_m12.h"
-#include "screenshot_gallery_m12.h"
-#include "screenshot_picture_m12.h"
-#include "startup_menu_locale_m12.h"
-#include "startup_menu_m12.h"
+#include "launcher/model/extras_m12.h"
+#include "launcher/render/modern_views_m12.h"
+#include "launcher/model/save_browser_m12.h"
+#include "launcher/model/screenshot_gallery_m12.h"
+#include "launcher/model/screenshot_picture_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "launcher/model/startup_menu_m12.h"
 
 namespace {
 

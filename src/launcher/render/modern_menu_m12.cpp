@@ -2,20 +2,20 @@
 #include <cstring>
 #include <new>
 
-#include "color_presets_m11.h"
-#include "gk_pages.h"
-#include "extras_m12.h"
-#include "game_cards_m12.h"
-#include "game_options_m12.h"
-#include "gk_l10n.h"
-#include "language_flags_m12.h"
-#include "launcher_messages_m12.h"
-#include "launcher_settings_m12.h"
-#include "modern_toolkit_m12.h"
-#include "modern_views_m12.h"
-#include "startup_menu_locale_m12.h"
-#include "startup_menu_m12.h"
-#include "startup_menu_render_m12.h"
+#include "shared/video/color_presets_m11.h"
+#include "shared/core/gk_pages.h"
+#include "launcher/model/extras_m12.h"
+#include "launcher/render/game_cards_m12.h"
+#include "launcher/model/game_options_m12.h"
+#include "shared/core/gk_l10n.h"
+#include "launcher/render/language_flags_m12.h"
+#include "launcher/model/launcher_messages_m12.h"
+#include "launcher/model/launcher_settings_m12.h"
+#include "launcher/render/modern_toolkit_m12.h"
+#include "launcher/render/modern_views_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/render/startup_menu_render_m12.h"
 
 // The museum's sections, read from the launcher's museum texts: section
 // title, subtitle, three pages of a heading and four lines.

@@ -1,11 +1,11 @@
 #include <cstdlib>
 
-#include "extras_m12.h"
-#include "launcher_settings_m12.h"
-#include "modern_toolkit_m12.h"
-#include "modern_views_m12.h"
-#include "startup_menu_m12.h"
-#include "startup_menu_render_m12.h"
+#include "launcher/model/extras_m12.h"
+#include "launcher/model/launcher_settings_m12.h"
+#include "launcher/render/modern_toolkit_m12.h"
+#include "launcher/render/modern_views_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/render/startup_menu_render_m12.h"
 
 namespace {
 

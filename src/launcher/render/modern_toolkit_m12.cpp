@@ -1,4 +1,4 @@
-#include "modern_toolkit_m12.h"
+#include "launcher/render/modern_toolkit_m12.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "color_presets_m11.h"
-#include "glimmerak_font_cache.h"
-#include "platform_ttf.h"
-#include "startup_menu_locale_m12.h"
-#include "ttf_renderer_m11.h"
+#include "shared/video/color_presets_m11.h"
+#include "shared/video/glimmerak_font_cache.h"
+#include "platform/platform_ttf.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "shared/video/ttf_renderer_m11.h"
 
 // The ASCII glyphs, 5 x 7 dots. Lower-case letters use the capitals; every
 // other ASCII character draws as the space.

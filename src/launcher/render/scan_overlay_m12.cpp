@@ -1,11 +1,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "color_presets_m11.h"
-#include "modern_views_m12.h"
-#include "startup_menu_locale_m12.h"
-#include "startup_menu_render_m12.h"
-#include "ttf_renderer_m11.h"
+#include "shared/video/color_presets_m11.h"
+#include "launcher/render/modern_views_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "launcher/render/startup_menu_render_m12.h"
+#include "shared/video/ttf_renderer_m11.h"
 
 namespace {
 

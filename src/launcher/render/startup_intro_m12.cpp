@@ -1,4 +1,4 @@
-#include "startup_intro_m12.h"
+#include "launcher/render/startup_intro_m12.h"
 
 #include <cmath>
 #include <cstdio>

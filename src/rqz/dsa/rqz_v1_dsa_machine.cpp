@@ -1,4 +1,4 @@
-#include "rqz_v1_dsa_machine.h"
+#include "rqz/dsa/rqz_v1_dsa_machine.h"
 
 #include <climits>
 #include <cstddef>

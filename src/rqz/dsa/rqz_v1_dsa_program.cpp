@@ -1,4 +1,4 @@
-#include "rqz_v1_dsa_program.h"
+#include "rqz/dsa/rqz_v1_dsa_program.h"
 
 #include <cstring>
 #include <initializer_list>

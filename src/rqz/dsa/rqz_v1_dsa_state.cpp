@@ -1,10 +1,10 @@
-#include "rqz_v1_dsa_state.h"
+#include "rqz/dsa/rqz_v1_dsa_state.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "rqz_v1_rqzwin_save.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
 
 namespace {
 

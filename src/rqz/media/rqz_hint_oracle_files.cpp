@@ -1,17 +1,17 @@
 // Title B's hint oracle files: the hint text file with its packed pages and
 // the hint graphics file with its pictures and palette.
-#include "rqz_hint_oracle_files.h"
+#include "rqz/media/rqz_hint_oracle_files.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_find_md5.h"
-#include "asset_vpath.h"
-#include "fsp_paths.h"
-#include "gk_ascii.h"
-#include "gk_bytes.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "rqz_v1_amiga_title.h"
+#include "rqz/media/rqz_v1_amiga_title.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

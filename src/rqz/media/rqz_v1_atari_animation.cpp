@@ -1,4 +1,4 @@
-#include "rqz_v1_atari_animation.h"
+#include "rqz/media/rqz_v1_atari_animation.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,9 +7,9 @@
 #include <new>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "rqz_atari_st_graphics_loader.h"
-#include "tk1_img3.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/rqz_atari_st_graphics_loader.h"
+#include "shared/formats/tk1_img3.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "rqz_v1_atari_disk_images.h"
+#include "rqz/media/rqz_v1_atari_disk_images.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_atari_st.h"
-#include "gk_bytes.h"
+#include "shared/media/containers/asset_atari_st.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

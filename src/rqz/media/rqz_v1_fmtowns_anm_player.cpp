@@ -1,10 +1,10 @@
-#include "rqz_v1_fmtowns_anm_player.h"
+#include "rqz/media/rqz_v1_fmtowns_anm_player.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "rqz_v1_fmtowns_anm.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/formats/rqz_v1_fmtowns_anm.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rqz_v1_fmtowns_cd.h"
+#include "rqz/media/rqz_v1_fmtowns_cd.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -11,8 +11,8 @@
 #include <memory>
 #include <new>
 
-#include "fmtowns_disc.h"
-#include "gk_ascii.h"
+#include "shared/media/containers/fmtowns_disc.h"
+#include "shared/core/gk_ascii.h"
 
 namespace {
 

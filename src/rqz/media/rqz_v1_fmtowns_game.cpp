@@ -1,16 +1,16 @@
-#include "rqz_v1_fmtowns_game.h"
+#include "rqz/media/rqz_v1_fmtowns_game.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "asset_vpath.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "rqz_v1_boot_startup.h"
-#include "tk1_pc34_save_format.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "rqz_v1_fmtowns_startup_state.h"
+#include "rqz/media/rqz_v1_fmtowns_startup_state.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "asset_vpath.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "rqz_v1_fmtowns_game.h"
-#include "rqz_v1_party_install.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_squares.h"
-#include "tk1_pc34_save_format.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/media/rqz_v1_fmtowns_game.h"
+#include "rqz/runtime/rqz_v1_party_install.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
 
 namespace {
 

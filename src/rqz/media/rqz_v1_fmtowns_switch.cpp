@@ -1,10 +1,10 @@
-#include "rqz_v1_fmtowns_switch.h"
+#include "rqz/media/rqz_v1_fmtowns_switch.h"
 
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "fmtowns_bios_host.h"
-#include "gk_fnv.h"
-#include "rqz_v1_fmtowns_utility.h"
-#include "rqz_v1_graphics_files.h"
+#include "shared/formats/fmtowns_bios_host.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/media/rqz_v1_fmtowns_utility.h"
+#include "shared/formats/rqz_v1_graphics_files.h"
 
 namespace {
 

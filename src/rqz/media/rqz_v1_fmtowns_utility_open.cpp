@@ -2,12 +2,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_file_io.h"
-#include "gk_fnv.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_fmtowns_utility.h"
-#include "rqz_v1_graphics_files.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/media/rqz_v1_fmtowns_utility.h"
+#include "shared/formats/rqz_v1_graphics_files.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "rqz_v1_fmtowns_utility.h"
+#include "rqz/media/rqz_v1_fmtowns_utility.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "gk_fnv.h"
-#include "rqz_v1_fmtowns_utility.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/media/rqz_v1_fmtowns_utility.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "fsp_paths.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/fsp_paths.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "rqz_v1_fmtowns_utility.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/media/rqz_v1_fmtowns_utility.h"
 
 namespace {
 

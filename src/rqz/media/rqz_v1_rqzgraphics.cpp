@@ -1,4 +1,4 @@
-#include "rqz_v1_rqzgraphics.h"
+#include "rqz/media/rqz_v1_rqzgraphics.h"
 
 #include <atomic>
 #include <cstdio>
@@ -7,12 +7,12 @@
 #include <memory>
 #include <new>
 
-#include "asset_find_md5.h"
-#include "asset_vpath.h"
-#include "fsp_paths.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk1_v1_gfx.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/formats/tk1_v1_gfx.h"
 
 namespace {
 

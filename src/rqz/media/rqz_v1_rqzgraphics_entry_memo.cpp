@@ -1,4 +1,4 @@
-#include "rqz_v1_rqzgraphics_entry_memo.h"
+#include "rqz/media/rqz_v1_rqzgraphics_entry_memo.h"
 
 #include <cstring>
 #include <new>

@@ -1,11 +1,11 @@
-#include "rqz_v1_rqzgraphics_plan.h"
+#include "rqz/media/rqz_v1_rqzgraphics_plan.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

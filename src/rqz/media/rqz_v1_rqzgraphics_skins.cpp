@@ -1,11 +1,11 @@
-#include "rqz_v1_rqzgraphics_skins.h"
+#include "rqz/media/rqz_v1_rqzgraphics_skins.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_bytes.h"
-#include "rqz_v1_rqzgraphics_entry_memo.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/media/rqz_v1_rqzgraphics_entry_memo.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "rqz_v1_startup_real_receipt.h"
+#include "rqz/media/rqz_v1_startup_real_receipt.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

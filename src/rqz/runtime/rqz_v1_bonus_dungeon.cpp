@@ -1,4 +1,4 @@
-#include "rqz_v1_bonus_dungeon.h"
+#include "rqz/runtime/rqz_v1_bonus_dungeon.h"
 
 #include <sys/stat.h>
 
@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
-#include "rqz_v1_rqzwin_expool_records.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_squares.h"
-#include "tk1_early_plans.h"
-#include "tk1_melee.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_md5.h"
+#include "rqz/runtime/rqz_v1_rqzwin_expool_records.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "tk1/rules/tk1_early_plans.h"
+#include "tk1/rules/tk1_melee.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
-#include "rqz_v1_champion_actions.h"
+#include "rqz/runtime/rqz_v1_champion_actions.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "gk_bytes.h"
-#include "rqz_v1_character.h"
-#include "rqz_v1_creature_attacks.h"
-#include "rqz_v1_group_moves.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_objects.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
-#include "tk1_action_tables.h"
-#include "tk1_projectile.h"
-#include "tk1_random.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/runtime/rqz_v1_creature_attacks.h"
+#include "rqz/runtime/rqz_v1_group_moves.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_objects.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "tk1/rules/tk1_action_tables.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "rqz_v1_character.h"
+#include "rqz/runtime/rqz_v1_character.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "gk_bytes.h"
-#include "rqz_v1_runtime.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rqz_v1_click_zones.h"
+#include "rqz/runtime/rqz_v1_click_zones.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "rqz_v1_consume.h"
+#include "rqz/runtime/rqz_v1_consume.h"
 
 #include <algorithm>
 
-#include "rqz_v1_bonus_dungeon.h"
-#include "rqz_v1_objects.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
-#include "tk1_dungeon_access.h"
+#include "rqz/runtime/rqz_v1_bonus_dungeon.h"
+#include "rqz/runtime/rqz_v1_objects.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "tk1/world/tk1_dungeon_access.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
-#include "rqz_v1_creature_attacks.h"
+#include "rqz/runtime/rqz_v1_creature_attacks.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "gk_bytes.h"
-#include "rqz_v1_champion_actions.h"
-#include "rqz_v1_group_reactions.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_monster.h"
-#include "rqz_v1_rqzwin_dsa_runs.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_thief.h"
-#include "rqz_v1_tick.h"
-#include "tk1_creature_ai.h"
-#include "tk1_creature_aspects.h"
-#include "tk1_projectile.h"
-#include "tk1_random.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_champion_actions.h"
+#include "rqz/runtime/rqz_v1_group_reactions.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_monster.h"
+#include "rqz/runtime/rqz_v1_rqzwin_dsa_runs.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_thief.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "tk1/rules/tk1_creature_ai.h"
+#include "tk1/view/tk1_creature_aspects.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
-#include "rqz_v1_dsa_accessors.h"
+#include "rqz/runtime/rqz_v1_dsa_accessors.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "rqz_v1_bonus_dungeon.h"
-#include "rqz_v1_dsa_creature_edits.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_movement.h"
-#include "rqz_v1_rqzwin_expool_records.h"
-#include "rqz_v1_rqzwin_timers.h"
-#include "rqz_v1_skin_cache.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
-#include "tk1_dungeon_texts.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_bonus_dungeon.h"
+#include "rqz/runtime/rqz_v1_dsa_creature_edits.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_movement.h"
+#include "rqz/runtime/rqz_v1_rqzwin_expool_records.h"
+#include "rqz/runtime/rqz_v1_rqzwin_timers.h"
+#include "rqz/runtime/rqz_v1_skin_cache.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "shared/formats/tk1_dungeon_texts.h"
 
 namespace {
 

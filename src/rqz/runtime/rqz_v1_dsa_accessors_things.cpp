@@ -4,17 +4,17 @@
 // talents the appended pool keeps.
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "rqz_v1_champion_actions.h"
-#include "rqz_v1_dsa_accessors.h"
-#include "rqz_v1_dsa_creature_edits.h"
-#include "rqz_v1_group_moves.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_object_squares.h"
-#include "rqz_v1_rqzwin_expool_records.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
-#include "tk1_projectile.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_champion_actions.h"
+#include "rqz/runtime/rqz_v1_dsa_accessors.h"
+#include "rqz/runtime/rqz_v1_dsa_creature_edits.h"
+#include "rqz/runtime/rqz_v1_group_moves.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_object_squares.h"
+#include "rqz/runtime/rqz_v1_rqzwin_expool_records.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "tk1/world/tk1_projectile.h"
 
 namespace {
 

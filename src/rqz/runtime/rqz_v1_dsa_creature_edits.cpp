@@ -1,14 +1,14 @@
-#include "rqz_v1_dsa_creature_edits.h"
+#include "rqz/runtime/rqz_v1_dsa_creature_edits.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "rqz_v1_dsa_accessors.h"
-#include "rqz_v1_group_moves.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_rqzwin_timers.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_dsa_accessors.h"
+#include "rqz/runtime/rqz_v1_group_moves.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_rqzwin_timers.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
 
 namespace {
 

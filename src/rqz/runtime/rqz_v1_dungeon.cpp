@@ -1,13 +1,13 @@
-#include "rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "asset_vpath.h"
-#include "gk_bytes.h"
-#include "hmx_dungeon.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/hmx_dungeon.h"
 
 const uint8_t rqz_thing_data_byte_count[16] = {4, 6, 4, 8, 16, 4, 4, 4, 4, 8, 4, 0, 0, 0, 8, 4};
 

@@ -1,22 +1,22 @@
-#include "rqz_v1_group_moves.h"
+#include "rqz/runtime/rqz_v1_group_moves.h"
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_movement.h"
-#include "rqz_v1_object_squares.h"
-#include "rqz_v1_projectile_events.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
-#include "tk1_combat_snapshots.h"
-#include "tk1_creature_ai.h"
-#include "tk1_group_behaviour.h"
-#include "tk1_random.h"
-#include "tk1_thing_digest.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_movement.h"
+#include "rqz/runtime/rqz_v1_object_squares.h"
+#include "rqz/runtime/rqz_v1_projectile_events.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "tk1/world/tk1_combat_snapshots.h"
+#include "tk1/rules/tk1_creature_ai.h"
+#include "tk1/rules/tk1_group_behaviour.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/rules/tk1_thing_digest.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "rqz_v1_group_reactions.h"
+#include "rqz/runtime/rqz_v1_group_reactions.h"
 
 #include <cstdlib>
 
-#include "gk_bytes.h"
-#include "rqz_v1_group_moves.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
-#include "tk1_combat_snapshots.h"
-#include "tk1_creature_ai.h"
-#include "tk1_group_sight.h"
-#include "tk1_random.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_group_moves.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "tk1/world/tk1_combat_snapshots.h"
+#include "tk1/rules/tk1_creature_ai.h"
+#include "tk1/rules/tk1_group_sight.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

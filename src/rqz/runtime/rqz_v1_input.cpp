@@ -1,12 +1,12 @@
-#include "rqz_v1_input.h"
+#include "rqz/runtime/rqz_v1_input.h"
 
 #include <cstring>
 
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
-#include "tk1_input_queue.h"
-#include "tk1_mouse_routes.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "tk1/world/tk1_input_queue.h"
+#include "tk1/view/tk1_mouse_routes.h"
 
 namespace {
 

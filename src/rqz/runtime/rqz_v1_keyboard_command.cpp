@@ -1,4 +1,4 @@
-#include "rqz_v1_keyboard_command.h"
+#include "rqz/runtime/rqz_v1_keyboard_command.h"
 
 namespace {
 

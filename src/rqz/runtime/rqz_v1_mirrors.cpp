@@ -1,13 +1,13 @@
-#include "rqz_v1_mirrors.h"
+#include "rqz/runtime/rqz_v1_mirrors.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
-#include "gk_bytes.h"
-#include "rqz_v1_bonus_dungeon.h"
-#include "rqz_v1_character.h"
-#include "rqz_v1_squares.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_bonus_dungeon.h"
+#include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/runtime/rqz_v1_squares.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "rqz_v1_monster.h"
+#include "rqz/runtime/rqz_v1_monster.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk1_random.h"
+#include "shared/core/gk_bytes.h"
+#include "tk1/world/tk1_random.h"
 
 void rqz_v1_monsterdesc_parse(const uint8_t *source, RqzV1MonsterDesc *destination,
                               int creature_type) {

@@ -1,15 +1,15 @@
-#include "rqz_v1_movement.h"
+#include "rqz/runtime/rqz_v1_movement.h"
 
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_objects.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
-#include "tk1_dungeon_texts.h"
-#include "tk1_dungeon_things.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_objects.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "shared/formats/tk1_dungeon_texts.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace {
 

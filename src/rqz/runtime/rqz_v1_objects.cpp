@@ -1,17 +1,17 @@
-#include "rqz_v1_objects.h"
+#include "rqz/runtime/rqz_v1_objects.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "rqz_v1_rqzwin_expool_records.h"
-#include "rqz_v1_squares.h"
-#include "tk1_combat_rules.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_dungeon_texts.h"
-#include "tk1_dungeon_things.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/runtime/rqz_v1_rqzwin_expool_records.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "tk1/rules/tk1_combat_rules.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "shared/formats/tk1_dungeon_texts.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "rqz_v1_party_install.h"
+#include "rqz/runtime/rqz_v1_party_install.h"
 
 #include <cstring>
 
-#include "rqz_v1_character.h"
-#include "rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
-#include "rqz_v1_projectile_events.h"
+#include "rqz/runtime/rqz_v1_projectile_events.h"
 
 #include <algorithm>
 
-#include "gk_bytes.h"
-#include "rqz_v1_champion_actions.h"
-#include "rqz_v1_group_moves.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_movement.h"
-#include "rqz_v1_object_squares.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
-#include "tk1_combat.h"
-#include "tk1_creature_ai.h"
-#include "tk1_random.h"
-#include "tk1_sensor_eval.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_champion_actions.h"
+#include "rqz/runtime/rqz_v1_group_moves.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_movement.h"
+#include "rqz/runtime/rqz_v1_object_squares.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "tk1/rules/tk1_combat.h"
+#include "tk1/rules/tk1_creature_ai.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/rules/tk1_sensor_eval.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "rqz_v1_rqzgraphics_admission.h"
+#include "rqz/runtime/rqz_v1_rqzgraphics_admission.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "rqz_v1_rqzgraphics_plan.h"
-#include "rqz_v1_rqzwin_graphics_signature_gate.h"
-#include "rqz_v1_runtime.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/media/rqz_v1_rqzgraphics_plan.h"
+#include "rqz/startup/rqz_v1_rqzwin_graphics_signature_gate.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 int rqz_v1_runtime_admit_rqzwin_rqzgraphics_plan(const RqzV1Runtime *rt, const RqzV1RqzgraphicsRuntimePlan *plan,
                                                  RqzV1RqzwinGraphicsSignature *out) {

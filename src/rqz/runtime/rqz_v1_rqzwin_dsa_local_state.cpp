@@ -1,10 +1,10 @@
-#include "rqz_v1_rqzwin_dsa_local_state.h"
+#include "rqz/runtime/rqz_v1_rqzwin_dsa_local_state.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "rqz_v1_rqzwin_expool_records.h"
-#include "rqz_v1_squares.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_rqzwin_expool_records.h"
+#include "rqz/runtime/rqz_v1_squares.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "rqz_v1_rqzwin_dsa_restored.h"
+#include "rqz/runtime/rqz_v1_rqzwin_dsa_restored.h"
 
 #include <cstdlib>
 #include <initializer_list>
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "rqz_v1_dsa_accessors.h"
-#include "rqz_v1_dsa_program.h"
-#include "rqz_v1_rqzwin_save.h"
-#include "rqz_v1_rqzwin_timers.h"
-#include "tk1_v1_event_queue.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/runtime/rqz_v1_dsa_accessors.h"
+#include "rqz/dsa/rqz_v1_dsa_program.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
+#include "rqz/runtime/rqz_v1_rqzwin_timers.h"
+#include "tk1/world/tk1_v1_event_queue.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "rqz_v1_rqzwin_dsa_runs.h"
+#include "rqz/runtime/rqz_v1_rqzwin_dsa_runs.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "rqz_v1_dsa_accessors.h"
-#include "rqz_v1_dsa_program.h"
-#include "rqz_v1_rqzwin_dsa_local_state.h"
-#include "rqz_v1_rqzwin_expool_records.h"
-#include "rqz_v1_rqzwin_save.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_dsa_accessors.h"
+#include "rqz/dsa/rqz_v1_dsa_program.h"
+#include "rqz/runtime/rqz_v1_rqzwin_dsa_local_state.h"
+#include "rqz/runtime/rqz_v1_rqzwin_expool_records.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "rqz_v1_rqzwin_expool_records.h"
+#include "rqz/runtime/rqz_v1_rqzwin_expool_records.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_bytes.h"
-#include "rqz_v1_skin_cache.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_skin_cache.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "rqz_v1_rqzwin_extended_state.h"
+#include "rqz/runtime/rqz_v1_rqzwin_extended_state.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_rqzwin_dsa_runs.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_rqzwin_dsa_runs.h"
 
 namespace {
 

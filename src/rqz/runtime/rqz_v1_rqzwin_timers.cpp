@@ -1,17 +1,17 @@
-#include "rqz_v1_rqzwin_timers.h"
+#include "rqz/runtime/rqz_v1_rqzwin_timers.h"
 
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "rqz_v1_champion_actions.h"
-#include "rqz_v1_rqzwin_dsa_runs.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
-#include "tk1_combat.h"
-#include "tk1_creature_ai.h"
-#include "tk1_dungeon_texts.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_champion_actions.h"
+#include "rqz/runtime/rqz_v1_rqzwin_dsa_runs.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "tk1/rules/tk1_combat.h"
+#include "tk1/rules/tk1_creature_ai.h"
+#include "shared/formats/tk1_dungeon_texts.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
-#include "rqz_v1_objects.h"
+#include "rqz/runtime/rqz_v1_objects.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_md5.h"
-#include "gk_bytes.h"
-#include "rqz_v1_rqzwin_extended_state.h"
-#include "rqz_v1_save.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_variants.h"
+#include "shared/media/asset_md5.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_rqzwin_extended_state.h"
+#include "rqz/saves/rqz_v1_save.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/saves/rqz_v1_variants.h"
 
 int rqz_v1_runtime_init(RqzV1Runtime *runtime, const char *data_dir) {
     if (!runtime) return 0;

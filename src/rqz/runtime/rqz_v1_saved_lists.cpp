@@ -1,9 +1,9 @@
-#include "rqz_v1_saved_lists.h"
+#include "rqz/runtime/rqz_v1_saved_lists.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "rqz_v1_runtime.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 int rqz_v1_runtime_validate_projectile_list(const Tk1ProjectileList *list) {
     if (!list || list->count < 0 || list->count > kTk1ProjectileCapacity) return 0;

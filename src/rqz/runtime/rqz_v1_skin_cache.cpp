@@ -1,4 +1,4 @@
-#include "rqz_v1_skin_cache.h"
+#include "rqz/runtime/rqz_v1_skin_cache.h"
 
 #include <cstring>
 

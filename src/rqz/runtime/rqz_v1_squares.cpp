@@ -1,9 +1,9 @@
-#include "rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_squares.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

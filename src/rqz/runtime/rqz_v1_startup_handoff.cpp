@@ -1,12 +1,12 @@
-#include "rqz_v1_startup_handoff.h"
+#include "rqz/runtime/rqz_v1_startup_handoff.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "rqz_v1_bonus_dungeon.h"
-#include "rqz_v1_party_import.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_save_dispatch.h"
+#include "rqz/runtime/rqz_v1_bonus_dungeon.h"
+#include "rqz/saves/rqz_v1_party_import.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rqz_v1_startup_pieces.h"
+#include "rqz/runtime/rqz_v1_startup_pieces.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,15 +1,15 @@
-#include "rqz_v1_thief.h"
+#include "rqz/runtime/rqz_v1_thief.h"
 
 #include <algorithm>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
-#include "tk1_group_behaviour.h"
-#include "tk1_random.h"
-#include "tk1_thing_digest.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "tk1/rules/tk1_group_behaviour.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/rules/tk1_thing_digest.h"
 
 int rqz_v1_runtime_apply_revorer_steal_timeline_record(RqzV1Runtime *runtime, uint16_t group,
                                                        int map, int x, int y, int creature,

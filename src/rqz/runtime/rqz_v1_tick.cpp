@@ -1,24 +1,24 @@
-#include "rqz_v1_tick.h"
+#include "rqz/runtime/rqz_v1_tick.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "rqz_v1_creature_attacks.h"
-#include "rqz_v1_group_moves.h"
-#include "rqz_v1_group_reactions.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_movement.h"
-#include "rqz_v1_objects.h"
-#include "rqz_v1_projectile_events.h"
-#include "rqz_v1_rqzwin_dsa_runs.h"
-#include "rqz_v1_rqzwin_extended_state.h"
-#include "rqz_v1_squares.h"
-#include "tk1_creature_ai.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_random.h"
-#include "tk1_runtime_effects.h"
-#include "tk1_sensor_eval.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_creature_attacks.h"
+#include "rqz/runtime/rqz_v1_group_moves.h"
+#include "rqz/runtime/rqz_v1_group_reactions.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_movement.h"
+#include "rqz/runtime/rqz_v1_objects.h"
+#include "rqz/runtime/rqz_v1_projectile_events.h"
+#include "rqz/runtime/rqz_v1_rqzwin_dsa_runs.h"
+#include "rqz/runtime/rqz_v1_rqzwin_extended_state.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "tk1/rules/tk1_creature_ai.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/rules/tk1_runtime_effects.h"
+#include "tk1/rules/tk1_sensor_eval.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "rqz_v1_wall_clicks.h"
+#include "rqz/runtime/rqz_v1_wall_clicks.h"
 
-#include "gk_bytes.h"
-#include "rqz_v1_movement.h"
-#include "rqz_v1_object_squares.h"
-#include "rqz_v1_group_moves.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_movement.h"
+#include "rqz/runtime/rqz_v1_object_squares.h"
+#include "rqz/runtime/rqz_v1_group_moves.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
 
 namespace {
 

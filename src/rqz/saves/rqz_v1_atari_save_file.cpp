@@ -1,4 +1,4 @@
-#include "rqz_v1_atari_save_file.h"
+#include "rqz/saves/rqz_v1_atari_save_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,11 +7,11 @@
 #include <strings.h>
 #include <vector>
 
-#include "asset_vpath.h"
-#include "rqz_v1_atari_save.h"
-#include "rqz_v1_rqzwin_save.h"
-#include "rqz_v1_runtime.h"
-#include "tk1_own_save.h"
+#include "shared/media/asset_vpath.h"
+#include "rqz/saves/rqz_v1_atari_save.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "tk1/saves/tk1_own_save.h"
 
 namespace {
 

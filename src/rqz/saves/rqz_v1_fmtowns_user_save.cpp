@@ -1,21 +1,21 @@
-#include "rqz_v1_fmtowns_user_save.h"
+#include "rqz/saves/rqz_v1_fmtowns_user_save.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "asset_file_io.h"
-#include "fsp_paths.h"
-#include "gk_ascii.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_fmtowns_game.h"
-#include "rqz_v1_fmtowns_startup_state.h"
-#include "rqz_v1_fmtowns_utility.h"
-#include "tk1_pc34_save_format.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/media/rqz_v1_fmtowns_game.h"
+#include "rqz/media/rqz_v1_fmtowns_startup_state.h"
+#include "rqz/media/rqz_v1_fmtowns_utility.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
 
 namespace {
 

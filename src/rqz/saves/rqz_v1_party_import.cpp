@@ -1,16 +1,16 @@
-#include "rqz_v1_party_import.h"
+#include "rqz/saves/rqz_v1_party_import.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "asset_catalogue_m12.h"
-#include "asset_find_md5.h"
-#include "platform_core.h"
-#include "rqz_v1_character.h"
-#include "rqz_v1_party_install.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_util_flow.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_find_md5.h"
+#include "platform/platform_core.h"
+#include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/runtime/rqz_v1_party_install.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/utilities/rqz_v1_util_flow.h"
 
 namespace {
 

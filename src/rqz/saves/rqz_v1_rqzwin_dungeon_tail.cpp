@@ -1,4 +1,4 @@
-#include "rqz_v1_rqzwin_dungeon_tail.h"
+#include "rqz/saves/rqz_v1_rqzwin_dungeon_tail.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <new>
 
-#include "asset_file_io.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 struct RqzV1RqzwinTailCandidate {
     RqzV1Dungeon dungeon;

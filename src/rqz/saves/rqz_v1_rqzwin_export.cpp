@@ -1,16 +1,16 @@
-#include "rqz_v1_rqzwin_export.h"
+#include "rqz/saves/rqz_v1_rqzwin_export.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_bytes.h"
-#include "rqz_v1_atari_save_file.h"
-#include "rqz_v1_rqzwin_extended_state.h"
-#include "rqz_v1_rqzwin_save.h"
-#include "rqz_v1_runtime.h"
-#include "tk1_own_save.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/saves/rqz_v1_atari_save_file.h"
+#include "rqz/runtime/rqz_v1_rqzwin_extended_state.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "tk1/saves/tk1_own_save.h"
 
 namespace {
 

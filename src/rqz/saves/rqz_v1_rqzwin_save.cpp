@@ -1,12 +1,12 @@
-#include "rqz_v1_rqzwin_save.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
 
 #include <cstdlib>
 #include <initializer_list>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk1_thing_digest.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/rules/tk1_thing_digest.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rqz_v1_rqzwin_save_loader_boundary.h"
+#include "rqz/saves/rqz_v1_rqzwin_save_loader_boundary.h"
 
 #include <sys/stat.h>
 
@@ -8,9 +8,9 @@
 #include <memory>
 #include <new>
 
-#include "asset_file_io.h"
-#include "gk_ascii.h"
-#include "gk_bytes.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

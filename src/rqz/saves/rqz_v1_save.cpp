@@ -1,4 +1,4 @@
-#include "rqz_v1_save.h"
+#include "rqz/saves/rqz_v1_save.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,10 +6,10 @@
 #include <ctime>
 #include <unistd.h>
 
-#include "asset_file_io.h"
-#include "fsp_paths.h"
-#include "gk_bytes.h"
-#include "tk1_own_save.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_bytes.h"
+#include "tk1/saves/tk1_own_save.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rqz_v1_save_dispatch.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -8,18 +8,18 @@
 #include <new>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "rqz_v1_atari_save.h"
-#include "rqz_v1_atari_save_file.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_audio_runtime.h"
-#include "rqz_v1_character.h"
-#include "rqz_v1_rqzwin_extended_state.h"
-#include "rqz_v1_rqzwin_save.h"
-#include "rqz_v1_rqzwin_save_loader_boundary.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_save.h"
-#include "rqz_v1_saved_lists.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/saves/rqz_v1_atari_save.h"
+#include "rqz/saves/rqz_v1_atari_save_file.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "shared/audio/rqz_v1_audio_runtime.h"
+#include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/runtime/rqz_v1_rqzwin_extended_state.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
+#include "rqz/saves/rqz_v1_rqzwin_save_loader_boundary.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/saves/rqz_v1_save.h"
+#include "rqz/runtime/rqz_v1_saved_lists.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rqz_v1_tk1_champion_blocks.h"
+#include "rqz/saves/rqz_v1_tk1_champion_blocks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "asset_file_io.h"
-#include "gk_bytes.h"
-#include "rqz_v1_character.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_character.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "rqz_v1_variants.h"
+#include "rqz/saves/rqz_v1_variants.h"
 
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
-#include "asset_catalogue_m12.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
 
 const RqzV1VariantRow g_rqz_variants[RQZ_VARIANT_COUNT] = {
     {0, "Unknown", "", "", 0},

@@ -1,14 +1,14 @@
 // Title B's hint oracle: its session, its Atari-style screens and its panel.
-#include "rqz_hint_oracle_runtime.h"
+#include "rqz/startup/rqz_hint_oracle_runtime.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "fsp_paths.h"
-#include "gk_bytes.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

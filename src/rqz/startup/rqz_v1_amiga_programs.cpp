@@ -1,11 +1,11 @@
-#include "rqz_v1_amiga_programs.h"
+#include "rqz/startup/rqz_v1_amiga_programs.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
-#include "fsp_paths.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_md5.h"
+#include "shared/core/fsp_paths.h"
 
 namespace {
 

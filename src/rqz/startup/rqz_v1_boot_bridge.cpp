@@ -1,21 +1,21 @@
-#include "rqz_v1_boot_bridge.h"
+#include "rqz/startup/rqz_v1_boot_bridge.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_vpath.h"
-#include "gk_fnv.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_champion_actions.h"
-#include "rqz_v1_atari_save_file.h"
-#include "rqz_v1_floor_grab.h"
-#include "rqz_v1_objects.h"
-#include "rqz_v1_rqzwin_extended_state.h"
-#include "rqz_v1_rqzwin_save.h"
-#include "rqz_v1_save_dispatch.h"
-#include "rqz_v1_tick.h"
-#include "rqz_v1_wall_clicks.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_champion_actions.h"
+#include "rqz/saves/rqz_v1_atari_save_file.h"
+#include "rqz/runtime/rqz_v1_floor_grab.h"
+#include "rqz/runtime/rqz_v1_objects.h"
+#include "rqz/runtime/rqz_v1_rqzwin_extended_state.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "rqz/runtime/rqz_v1_wall_clicks.h"
 
 namespace {
 

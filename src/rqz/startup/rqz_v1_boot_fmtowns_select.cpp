@@ -10,13 +10,13 @@
 #include <strings.h>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_iso.h"
-#include "asset_vpath.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_variants.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/containers/asset_iso.h"
+#include "shared/media/asset_vpath.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/saves/rqz_v1_variants.h"
 
 namespace {
 

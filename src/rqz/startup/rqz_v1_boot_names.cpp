@@ -1,13 +1,13 @@
-#include "rqz_v1_boot_names.h"
+#include "rqz/startup/rqz_v1_boot_names.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "asset_vpath.h"
-#include "rqz_atari_st_graphics_loader.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_objects.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/formats/rqz_atari_st_graphics_loader.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_objects.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rqz_v1_boot_startup.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -8,16 +8,16 @@
 #include <new>
 #include <string>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "fsp_paths.h"
-#include "gk_ascii.h"
-#include "gk_fnv.h"
-#include "rqz_v1_boot_names.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_save_dispatch.h"
-#include "rqz_v1_variants.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/startup/rqz_v1_boot_names.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "rqz/saves/rqz_v1_variants.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "rqz_v1_rqzwin_graphics_signature_gate.h"
+#include "rqz/startup/rqz_v1_rqzwin_graphics_signature_gate.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

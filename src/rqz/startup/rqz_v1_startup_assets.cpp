@@ -1,4 +1,4 @@
-#include "rqz_v1_startup_assets.h"
+#include "rqz/startup/rqz_v1_startup_assets.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,14 +6,14 @@
 #include <new>
 #include <vector>
 
-#include "asset_vpath.h"
-#include "deps_sha256.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "rqz_atari_st_graphics_loader.h"
-#include "rqz_v1_graphics_files.h"
-#include "tk1_graphics_dat.h"
-#include "tk1_legacy_picture.h"
+#include "shared/media/asset_vpath.h"
+#include "deps/deps_sha256.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/formats/rqz_atari_st_graphics_loader.h"
+#include "shared/formats/rqz_v1_graphics_files.h"
+#include "shared/formats/tk1_graphics_dat.h"
+#include "shared/formats/tk1_legacy_picture.h"
 
 namespace {
 

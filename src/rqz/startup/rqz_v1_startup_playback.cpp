@@ -1,9 +1,9 @@
-#include "rqz_v1_startup_playback.h"
+#include "rqz/startup/rqz_v1_startup_playback.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "rqz_v1_startup_raster.h"
+#include "rqz/startup/rqz_v1_startup_raster.h"
 
-#include "rqz_v1_startup_playback.h"
+#include "rqz/startup/rqz_v1_startup_playback.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "rqz_v1_startup_sequence.h"
+#include "rqz/startup/rqz_v1_startup_sequence.h"
 
 #include <cstring>
 #include <initializer_list>

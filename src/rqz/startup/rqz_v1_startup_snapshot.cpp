@@ -1,12 +1,12 @@
-#include "rqz_v1_startup_snapshot.h"
+#include "rqz/startup/rqz_v1_startup_snapshot.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "rqz_v1_boot_bridge.h"
-#include "rqz_v1_bonus_dungeon.h"
-#include "rqz_v1_startup_real_receipt.h"
-#include "rqz_v1_startup_visual_capture.h"
+#include "rqz/startup/rqz_v1_boot_bridge.h"
+#include "rqz/runtime/rqz_v1_bonus_dungeon.h"
+#include "rqz/media/rqz_v1_startup_real_receipt.h"
+#include "rqz/startup/rqz_v1_startup_visual_capture.h"
 
 namespace {
 

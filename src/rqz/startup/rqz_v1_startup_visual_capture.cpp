@@ -1,4 +1,4 @@
-#include "rqz_v1_startup_visual_capture.h"
+#include "rqz/startup/rqz_v1_startup_visual_capture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,10 +8,10 @@
 #include <memory>
 #include <system_error>
 
-#include "gk_fnv.h"
-#include "rqz_v1_startup_playback.h"
-#include "rqz_v1_startup_real_receipt.h"
-#include "rqz_v1_startup_sequence.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/startup/rqz_v1_startup_playback.h"
+#include "rqz/media/rqz_v1_startup_real_receipt.h"
+#include "rqz/startup/rqz_v1_startup_sequence.h"
 
 namespace {
 

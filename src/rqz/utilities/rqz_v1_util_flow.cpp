@@ -1,12 +1,12 @@
-#include "rqz_v1_util_flow.h"
+#include "rqz/utilities/rqz_v1_util_flow.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "rqz_v1_party_install.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_tk1_champion_blocks.h"
+#include "rqz/runtime/rqz_v1_party_install.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/saves/rqz_v1_tk1_champion_blocks.h"
 
 namespace {
 

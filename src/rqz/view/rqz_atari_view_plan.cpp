@@ -1,4 +1,4 @@
-#include "rqz_atari_view_plan.h"
+#include "rqz/view/rqz_atari_view_plan.h"
 
 #include <cstring>
 

@@ -1,18 +1,18 @@
-#include "rqz_v1_boot_frame.h"
+#include "rqz/view/rqz_v1_boot_frame.h"
 
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_bonus_dungeon.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_inscription_receipts.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_startup_assets.h"
-#include "rqz_v1_startup_playback.h"
-#include "rqz_v1_viewport.h"
-#include "rqz_v1_viewport_overlays.h"
-#include "tk1_projectile_aspects.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_bonus_dungeon.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/view/rqz_v1_inscription_receipts.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/startup/rqz_v1_startup_assets.h"
+#include "rqz/startup/rqz_v1_startup_playback.h"
+#include "rqz/view/rqz_v1_viewport.h"
+#include "rqz/view/rqz_v1_viewport_overlays.h"
+#include "tk1/view/tk1_projectile_aspects.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rqz_v1_custom_background_compositor.h"
+#include "rqz/view/rqz_v1_custom_background_compositor.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rqz_v1_custom_backgrounds.h"
+#include "rqz/view/rqz_v1_custom_backgrounds.h"
 
 #include <bit>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include <memory>
 #include <new>
 
-#include "gk_bytes.h"
-#include "rqz_v1_rqzgraphics_skins.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/media/rqz_v1_rqzgraphics_skins.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "rqz_v1_first_frame_material.h"
+#include "rqz/view/rqz_v1_first_frame_material.h"
 
 #include <cstddef>
 #include <initializer_list>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

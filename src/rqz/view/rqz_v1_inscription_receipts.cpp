@@ -1,14 +1,14 @@
-#include "rqz_v1_inscription_receipts.h"
+#include "rqz/view/rqz_v1_inscription_receipts.h"
 
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_inscriptions.h"
-#include "rqz_v1_squares.h"
-#include "tk1_dungeon_texts.h"
-#include "tk1_dungeon_things.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/view/rqz_v1_inscriptions.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "shared/formats/tk1_dungeon_texts.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "rqz_v1_inscriptions.h"
+#include "rqz/view/rqz_v1_inscriptions.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rqz_v1_live_frame_material.h"
+#include "rqz/view/rqz_v1_live_frame_material.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <strings.h>
 
-#include "gk_fnv.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_rqzgraphics.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/media/rqz_v1_rqzgraphics.h"
 
 namespace {
 

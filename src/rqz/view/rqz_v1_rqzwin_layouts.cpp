@@ -1,15 +1,15 @@
-#include "rqz_v1_rqzwin_layouts.h"
+#include "rqz/view/rqz_v1_rqzwin_layouts.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "deps_md5.h"
-#include "gk_bytes.h"
-#include "asset_vpath.h"
-#include "gk_fnv.h"
-#include "rqz_atari_st_graphics_loader.h"
+#include "deps/deps_md5.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/formats/rqz_atari_st_graphics_loader.h"
 
 namespace {
 

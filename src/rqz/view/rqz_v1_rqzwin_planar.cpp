@@ -1,9 +1,9 @@
-#include "rqz_v1_rqzwin_planar.h"
+#include "rqz/view/rqz_v1_rqzwin_planar.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

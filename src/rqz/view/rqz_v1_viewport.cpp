@@ -1,24 +1,24 @@
-#include "rqz_v1_viewport.h"
+#include "rqz/view/rqz_v1_viewport.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "rqz_object_graphics_m11.h"
-#include "rqz_v1_custom_backgrounds.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_rqzgraphics_entry_memo.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
-#include "rqz_v1_viewport_doors.h"
-#include "rqz_v1_viewport_overlays.h"
-#include "rqz_v1_viewport_teleports.h"
-#include "tk1_projectile.h"
-#include "tk1_projectile_aspects.h"
-#include "tk1_viewport_3d_draw.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/video/rqz_object_graphics_m11.h"
+#include "rqz/view/rqz_v1_custom_backgrounds.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/media/rqz_v1_rqzgraphics_entry_memo.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "rqz/view/rqz_v1_viewport_doors.h"
+#include "rqz/view/rqz_v1_viewport_overlays.h"
+#include "rqz/view/rqz_v1_viewport_teleports.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/view/tk1_projectile_aspects.h"
+#include "tk1/view/tk1_viewport_3d_draw.h"
 
 namespace {
 

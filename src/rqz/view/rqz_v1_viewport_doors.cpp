@@ -1,9 +1,9 @@
-#include "rqz_v1_viewport_doors.h"
+#include "rqz/view/rqz_v1_viewport_doors.h"
 
-#include "gk_bytes.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_viewport.h"
-#include "tk1_feature_plans.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/view/rqz_v1_viewport.h"
+#include "tk1/view/tk1_feature_plans.h"
 
 namespace {
 

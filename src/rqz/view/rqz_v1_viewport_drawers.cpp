@@ -1,8 +1,8 @@
-#include "rqz_v1_viewport_drawers.h"
+#include "rqz/view/rqz_v1_viewport_drawers.h"
 
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_early_plans.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_early_plans.h"
 
 void rqz_v1_viewport_runtime_draw_counts_reset(RqzV1ViewportDrawCounts *counts) {
     if (counts) *counts = RqzV1ViewportDrawCounts{};

@@ -1,13 +1,13 @@
-#include "rqz_v1_viewport_overlays.h"
+#include "rqz/view/rqz_v1_viewport_overlays.h"
 
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_objects.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_squares.h"
-#include "tk1_projectile.h"
-#include "tk1_projectile_aspects.h"
-#include "tk1_weapon_info.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_objects.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/view/tk1_projectile_aspects.h"
+#include "tk1/rules/tk1_weapon_info.h"
 
 namespace {
 

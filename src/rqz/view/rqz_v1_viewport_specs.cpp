@@ -1,4 +1,4 @@
-#include "rqz_v1_viewport_specs.h"
+#include "rqz/view/rqz_v1_viewport_specs.h"
 
 #include <cstddef>
 

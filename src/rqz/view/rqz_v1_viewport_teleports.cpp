@@ -1,15 +1,15 @@
-#include "rqz_v1_viewport_teleports.h"
+#include "rqz/view/rqz_v1_viewport_teleports.h"
 
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_viewport_doors.h"
-#include "rqz_v1_viewport_overlays.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/view/rqz_v1_viewport_doors.h"
+#include "rqz/view/rqz_v1_viewport_overlays.h"
 
 int rqz_v1_f0219_post_teleport_projectile_impact_material_handoff_pc34(const RqzV1Dungeon *d, int32_t map, int32_t x,
                                                                         int32_t y, uint16_t thing,

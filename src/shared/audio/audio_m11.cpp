@@ -1,21 +1,21 @@
-#include "audio_m11.h"
+#include "shared/audio/audio_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_find_md5.h"
-#include "asset_vpath.h"
-#include "audio_music_m11.h"
-#include "audio_players_m11.h"
-#include "audio_sfx_m11.h"
-#include "audio_wav_m11.h"
-#include "fsp_paths.h"
-#include "gk_ascii.h"
-#include "glimmerak_audio_device.h"
-#include "platform_core.h"
-#include "tk1_iigs_doc_mixer.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/audio/audio_music_m11.h"
+#include "shared/audio/audio_players_m11.h"
+#include "shared/audio/audio_sfx_m11.h"
+#include "shared/audio/audio_wav_m11.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/audio/glimmerak_audio_device.h"
+#include "platform/platform_core.h"
+#include "shared/formats/tk1_iigs_doc_mixer.h"
 
 namespace {
 

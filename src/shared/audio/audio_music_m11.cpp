@@ -1,4 +1,4 @@
-#include "audio_music_m11.h"
+#include "shared/audio/audio_music_m11.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "audio_sfx_m11.h"
-#include "audio_wav_m11.h"
-#include "platform_core.h"
-#include "v1_song.h"
+#include "shared/audio/audio_sfx_m11.h"
+#include "shared/audio/audio_wav_m11.h"
+#include "platform/platform_core.h"
+#include "shared/formats/v1_song.h"
 
 namespace {
 

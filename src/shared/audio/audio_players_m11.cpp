@@ -1,14 +1,14 @@
-#include "audio_players_m11.h"
+#include "shared/audio/audio_players_m11.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "audio_sfx_m11.h"
-#include "gk_fnv.h"
-#include "rqz_v1_audio_runtime.h"
-#include "tk1_iigs_doc_mixer.h"
-#include "tk1_legacy_graphics.h"
+#include "shared/audio/audio_sfx_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/audio/rqz_v1_audio_runtime.h"
+#include "shared/formats/tk1_iigs_doc_mixer.h"
+#include "shared/formats/tk1_legacy_graphics.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "audio_sfx_m11.h"
+#include "shared/audio/audio_sfx_m11.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "platform_core.h"
-#include "v1_graphics_snd3.h"
-#include "v1_sound_event_map.h"
+#include "platform/platform_core.h"
+#include "shared/formats/v1_graphics_snd3.h"
+#include "shared/formats/v1_sound_event_map.h"
 
 namespace {
 

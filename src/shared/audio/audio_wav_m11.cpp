@@ -1,14 +1,14 @@
-#include "audio_wav_m11.h"
+#include "shared/audio/audio_wav_m11.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "audio_sfx_m11.h"
-#include "fsp_user_file.h"
-#include "gk_bytes.h"
-#include "v1_sound_event_map.h"
+#include "shared/audio/audio_sfx_m11.h"
+#include "shared/core/fsp_user_file.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/v1_sound_event_map.h"
 
 namespace {
 

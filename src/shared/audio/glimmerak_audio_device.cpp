@@ -1,9 +1,9 @@
-#include "glimmerak_audio_device.h"
+#include "shared/audio/glimmerak_audio_device.h"
 
 #include <cstring>
 
-#include "platform_core.h"
-#include "platform_events.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "rqz_v1_audio_runtime.h"
+#include "shared/audio/rqz_v1_audio_runtime.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_vpath.h"
-#include "gk_bytes.h"
-#include "rqz_atari_st_graphics_loader.h"
-#include "rqz_v1_graphics_files.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/rqz_atari_st_graphics_loader.h"
+#include "shared/formats/rqz_v1_graphics_files.h"
 
 namespace {
 

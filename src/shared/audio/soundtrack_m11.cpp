@@ -1,12 +1,12 @@
-#include "soundtrack_m11.h"
+#include "shared/audio/soundtrack_m11.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "fsp_paths.h"
-#include "platform_core.h"
+#include "shared/core/fsp_paths.h"
+#include "platform/platform_core.h"
 
 namespace {
 

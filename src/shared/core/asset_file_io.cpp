@@ -1,4 +1,4 @@
-#include "asset_file_io.h"
+#include "shared/core/asset_file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fsp_paths.h"
+#include "shared/core/fsp_paths.h"
 
 FILE *asset_open_regular_file(const char *path) {
     if (!path || !path[0]) {

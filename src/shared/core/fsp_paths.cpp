@@ -1,7 +1,7 @@
 // Path layer. No state (but the listed-status table, set at start-up) and
 // no allocation beyond realpath(), so the media scan's worker thread can use
 // it while the main thread does too.
-#include "fsp_paths.h"
+#include "shared/core/fsp_paths.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_ascii.h"
-#include "platform_core.h"
+#include "shared/core/gk_ascii.h"
+#include "platform/platform_core.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "fsp_user_file.h"
+#include "shared/core/fsp_user_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 #include <bit>
 #include <cstring>

@@ -1,11 +1,11 @@
 // Built-in interface strings and the system language.
-#include "gk_l10n.h"
+#include "shared/core/gk_l10n.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_ascii.h"
+#include "shared/core/gk_ascii.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "gk_pages.h"
+#include "shared/core/gk_pages.h"
 
 #include <cstdlib>
 
-#include "platform_core.h"
+#include "platform/platform_core.h"
 
 int gk_populate_pages(void *block, size_t size) { return PLAT_TakePages(block, size); }
 

@@ -1,4 +1,4 @@
-#include "parse_int_m12.h"
+#include "shared/core/parse_int_m12.h"
 
 #include <cerrno>
 #include <climits>

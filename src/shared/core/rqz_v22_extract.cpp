@@ -1,4 +1,4 @@
-#include "rqz_v22_extract.h"
+#include "shared/core/rqz_v22_extract.h"
 
 #include <cstring>
 

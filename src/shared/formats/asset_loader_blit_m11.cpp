@@ -1,4 +1,4 @@
-#include "asset_loader_blit_m11.h"
+#include "shared/formats/asset_loader_blit_m11.h"
 
 #include <algorithm>
 #include <cstring>

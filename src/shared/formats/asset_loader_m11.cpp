@@ -1,22 +1,22 @@
-#include "asset_loader_m11.h"
+#include "shared/formats/asset_loader_m11.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "gk_bytes.h"
-#include "rqz_v1_graphics_files.h"
-#include "tk1_amiga_graphics.h"
-#include "tk1_fmtowns_pic_library.h"
-#include "tk1_graphics_item_class.h"
-#include "tk1_iigs_graphics.h"
-#include "tk1_img3.h"
-#include "tk1_legacy_graphics.h"
-#include "tk1_legacy_picture.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/rqz_v1_graphics_files.h"
+#include "shared/formats/tk1_amiga_graphics.h"
+#include "shared/formats/tk1_fmtowns_pic_library.h"
+#include "shared/formats/tk1_graphics_item_class.h"
+#include "shared/formats/tk1_iigs_graphics.h"
+#include "shared/formats/tk1_img3.h"
+#include "shared/formats/tk1_legacy_graphics.h"
+#include "shared/formats/tk1_legacy_picture.h"
 
 namespace {
 

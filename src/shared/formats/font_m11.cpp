@@ -1,4 +1,4 @@
-#include "font_m11.h"
+#include "shared/formats/font_m11.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,7 +1,7 @@
-#include "glimmerak_hmx_container.h"
+#include "shared/formats/glimmerak_hmx_container.h"
 
 #include <cstring>
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "glimmerak_hmx_decode.h"
+#include "shared/formats/glimmerak_hmx_decode.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "glimmerak_hmx_container.h"
-#include "glimmerak_hmx_hunk_data_zero_run.h"
-#include "gk_bytes.h"
+#include "shared/formats/glimmerak_hmx_container.h"
+#include "shared/formats/glimmerak_hmx_hunk_data_zero_run.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "glimmerak_hmx_hunk_data_zero_run.h"
+#include "shared/formats/glimmerak_hmx_hunk_data_zero_run.h"
 
 #include <cstring>
 

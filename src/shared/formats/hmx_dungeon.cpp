@@ -1,4 +1,4 @@
-#include "hmx_dungeon.h"
+#include "shared/formats/hmx_dungeon.h"
 
 namespace {
 

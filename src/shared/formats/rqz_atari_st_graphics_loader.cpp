@@ -1,4 +1,4 @@
-#include "rqz_atari_st_graphics_loader.h"
+#include "shared/formats/rqz_atari_st_graphics_loader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "asset_vpath.h"
-#include "gk_bytes.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

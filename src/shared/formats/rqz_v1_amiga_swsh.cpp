@@ -1,12 +1,12 @@
-#include "rqz_v1_amiga_swsh.h"
+#include "shared/formats/rqz_v1_amiga_swsh.h"
 
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "gk_fnv.h"
-#include "glimmerak_hmx_container.h"
-#include "glimmerak_hmx_decode.h"
-#include "gk_bytes.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/formats/glimmerak_hmx_container.h"
+#include "shared/formats/glimmerak_hmx_decode.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

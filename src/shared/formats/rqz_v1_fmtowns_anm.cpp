@@ -1,7 +1,7 @@
-#include "rqz_v1_fmtowns_anm.h"
+#include "shared/formats/rqz_v1_fmtowns_anm.h"
 
-#include "gk_bytes.h"
-#include "tk1_img1.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/tk1_img1.h"
 
 int rqz_v1_fmtowns_anm_decode_f8288(const uint8_t *data, size_t size, uint16_t width, uint16_t height,
                                     uint8_t *canvas, size_t canvas_size) {

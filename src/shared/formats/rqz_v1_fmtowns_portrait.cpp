@@ -1,9 +1,9 @@
-#include "rqz_v1_fmtowns_portrait.h"
+#include "shared/formats/rqz_v1_fmtowns_portrait.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

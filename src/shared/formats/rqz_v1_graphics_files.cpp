@@ -1,12 +1,12 @@
-#include "rqz_v1_graphics_files.h"
+#include "shared/formats/rqz_v1_graphics_files.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "deps_md5.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk1_legacy_picture.h"
+#include "deps/deps_md5.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/formats/tk1_legacy_picture.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "tk1_amiga_graphics.h"
+#include "shared/formats/tk1_amiga_graphics.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "deps_md5.h"
-#include "gk_bytes.h"
-#include "tk1_legacy_graphics.h"
-#include "tk1_legacy_picture.h"
-#include "tk1_v1_gfx.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "deps/deps_md5.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/tk1_legacy_graphics.h"
+#include "shared/formats/tk1_legacy_picture.h"
+#include "shared/formats/tk1_v1_gfx.h"
 
 // One row per title A Amiga graphics file of the catalogue; its digest is
 // the catalogue's, so that a file made for a test can stand in for one.

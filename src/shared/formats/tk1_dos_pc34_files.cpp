@@ -1,8 +1,8 @@
-#include "tk1_dos_pc34_files.h"
+#include "shared/formats/tk1_dos_pc34_files.h"
 
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
+#include "shared/media/asset_catalogue_m12.h"
 
 namespace {
 

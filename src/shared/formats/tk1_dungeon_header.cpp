@@ -1,4 +1,4 @@
-#include "tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_header.h"
 
 #include <sys/types.h>
 
@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "deps_md5.h"
-#include "fsp_paths.h"
-#include "gk_bytes.h"
-#include "hmx_dungeon.h"
-#include "tk1_dungeon_things.h"
+#include "shared/core/asset_file_io.h"
+#include "deps/deps_md5.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/hmx_dungeon.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "tk1_dungeon_texts.h"
+#include "shared/formats/tk1_dungeon_texts.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "tk1_dungeon_things.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_dungeon_things.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 #include <sys/types.h>
 
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "gk_bytes.h"
-#include "tk1_fmtowns_dungeon.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/tk1_fmtowns_dungeon.h"
 
 namespace {
 

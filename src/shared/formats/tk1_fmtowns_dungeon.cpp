@@ -1,9 +1,9 @@
-#include "tk1_fmtowns_dungeon.h"
+#include "shared/formats/tk1_fmtowns_dungeon.h"
 
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "deps_md5.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "deps/deps_md5.h"
 
 namespace {
 

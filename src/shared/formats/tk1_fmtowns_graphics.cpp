@@ -1,9 +1,9 @@
-#include "tk1_fmtowns_graphics.h"
+#include "shared/formats/tk1_fmtowns_graphics.h"
 
 #include <cstring>
 
-#include "deps_md5.h"
-#include "tk1_legacy_graphics.h"
+#include "deps/deps_md5.h"
+#include "shared/formats/tk1_legacy_graphics.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "tk1_fmtowns_menu.h"
+#include "shared/formats/tk1_fmtowns_menu.h"
 
 #include <climits>
 #include <cstring>
 
-#include "tk1_fmtowns_tables.h"
+#include "shared/formats/tk1_fmtowns_tables.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_fmtowns_pic_library.h"
+#include "shared/formats/tk1_fmtowns_pic_library.h"
 
 #include <sys/types.h>
 
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "gk_bytes.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

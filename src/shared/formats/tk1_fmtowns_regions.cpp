@@ -1,4 +1,4 @@
-#include "tk1_fmtowns_regions.h"
+#include "shared/formats/tk1_fmtowns_regions.h"
 
 #include <cstring>
 

@@ -1,15 +1,15 @@
-#include "tk1_fmtowns_startup_receipt.h"
+#include "shared/formats/tk1_fmtowns_startup_receipt.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_file_io.h"
-#include "asset_md5.h"
-#include "fsp_paths.h"
-#include "tk1_fmtowns_tables.h"
-#include "gk_bytes.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_md5.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/formats/tk1_fmtowns_tables.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_fmtowns_tables.h"
+#include "shared/formats/tk1_fmtowns_tables.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "tk1_graphics_item_class.h"
+#include "shared/formats/tk1_graphics_item_class.h"
 
 namespace {
 

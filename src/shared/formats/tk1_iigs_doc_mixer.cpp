@@ -1,13 +1,13 @@
-#include "tk1_iigs_doc_mixer.h"
+#include "shared/formats/tk1_iigs_doc_mixer.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
-#include "gk_bytes.h"
-#include "tk1_iigs_graphics.h"
-#include "tk1_iigs_metadata.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_md5.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/tk1_iigs_graphics.h"
+#include "shared/formats/tk1_iigs_metadata.h"
 
 namespace {
 

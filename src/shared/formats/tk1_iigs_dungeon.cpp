@@ -1,11 +1,11 @@
-#include "tk1_iigs_dungeon.h"
+#include "shared/formats/tk1_iigs_dungeon.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "hmx_dungeon.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/hmx_dungeon.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tk1_iigs_graphics.h"
+#include "shared/formats/tk1_iigs_graphics.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk1_legacy_graphics.h"
-#include "tk1_legacy_picture.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/tk1_legacy_graphics.h"
+#include "shared/formats/tk1_legacy_picture.h"
 
 namespace {
 

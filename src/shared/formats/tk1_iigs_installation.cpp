@@ -1,15 +1,15 @@
-#include "tk1_iigs_installation.h"
+#include "shared/formats/tk1_iigs_installation.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "asset_catalogue_m12.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "tk1_iigs_graphics.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/formats/tk1_iigs_graphics.h"
 
 namespace {
 

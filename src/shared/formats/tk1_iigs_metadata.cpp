@@ -1,10 +1,10 @@
-#include "tk1_iigs_metadata.h"
+#include "shared/formats/tk1_iigs_metadata.h"
 
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
-#include "gk_bytes.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_md5.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_img1.h"
+#include "shared/formats/tk1_img1.h"
 
 namespace {
 

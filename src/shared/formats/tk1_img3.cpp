@@ -1,4 +1,4 @@
-#include "tk1_img3.h"
+#include "shared/formats/tk1_img3.h"
 
 const uint8_t *G2159_puc_Bitmap_Source = nullptr;
 uint8_t *G2160_puc_Bitmap_Destination = nullptr;

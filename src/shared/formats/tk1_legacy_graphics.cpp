@@ -1,9 +1,9 @@
-#include "tk1_legacy_graphics.h"
+#include "shared/formats/tk1_legacy_graphics.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "rqz_atari_st_graphics_loader.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/rqz_atari_st_graphics_loader.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "tk1_legacy_picture.h"
+#include "shared/formats/tk1_legacy_picture.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tk1_v1_gfx.h"
+#include "shared/formats/tk1_v1_gfx.h"
 
 #include <sys/types.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_file_io.h"
+#include "shared/core/asset_file_io.h"
 
 static_assert(sizeof(Tk1V1LzwState) == 16424, "callers reserve the decoder state by this size");
 

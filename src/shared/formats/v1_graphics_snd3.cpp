@@ -1,11 +1,11 @@
-#include "v1_graphics_snd3.h"
+#include "shared/formats/v1_graphics_snd3.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_vpath.h"
-#include "gk_bytes.h"
-#include "v1_song.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/v1_song.h"
 
 namespace {
 

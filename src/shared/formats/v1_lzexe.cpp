@@ -1,8 +1,8 @@
-#include "v1_lzexe.h"
+#include "shared/formats/v1_lzexe.h"
 
 #include <cstdlib>
 #include <cstring>
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "v1_song.h"
+#include "shared/formats/v1_song.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_vpath.h"
-#include "gk_bytes.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "v1_sound_event_map.h"
+#include "shared/formats/v1_sound_event_map.h"
 
-#include "v1_graphics_snd3.h"
+#include "shared/formats/v1_graphics_snd3.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "asset_catalogue_m12.h"
+#include "shared/media/asset_catalogue_m12.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "asset_find_md5.h"
-#include "asset_amiga_adf.h"
-#include "asset_atari_st.h"
-#include "asset_prodos.h"
-#include "asset_zip_disk.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/containers/asset_amiga_adf.h"
+#include "shared/media/containers/asset_atari_st.h"
+#include "shared/media/containers/asset_prodos.h"
+#include "shared/media/containers/asset_zip_disk.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,21 +25,21 @@
 #include <utility>
 #include <vector>
 
-#include "asset_7z.h"
-#include "asset_catalogue_m12.h"
-#include "asset_container_kind.h"
-#include "asset_external_archive.h"
-#include "asset_file_io.h"
-#include "asset_gzip.h"
-#include "asset_iso.h"
-#include "asset_lha.h"
-#include "asset_md5.h"
-#include "asset_scan_cache.h"
-#include "asset_scan_diag.h"
-#include "asset_tar.h"
-#include "asset_work_pool.h"
-#include "asset_zip.h"
-#include "gk_ascii.h"
+#include "shared/media/containers/asset_7z.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/containers/asset_external_archive.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/containers/asset_gzip.h"
+#include "shared/media/containers/asset_iso.h"
+#include "shared/media/containers/asset_lha.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_scan_cache.h"
+#include "shared/media/asset_scan_diag.h"
+#include "shared/media/containers/asset_tar.h"
+#include "shared/media/asset_work_pool.h"
+#include "shared/media/containers/asset_zip.h"
+#include "shared/core/gk_ascii.h"
 
 static int scan_container_kind_by_md5(const char *path, int kind, const char *md5, char *out, size_t out_size);
 static int scan_container_kind_by_md5_list(const char *path, int kind, const char *const *md5s, int count,

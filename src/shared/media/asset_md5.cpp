@@ -1,6 +1,6 @@
-#include "asset_md5.h"
+#include "shared/media/asset_md5.h"
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 #include <sys/stat.h>
 
@@ -11,11 +11,11 @@
 #include <memory>
 #include <new>
 
-#include "asset_file_io.h"
-#include "asset_find_md5.h"
-#include "asset_scan_cache.h"
-#include "asset_scan_diag.h"
-#include "asset_vpath.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_scan_cache.h"
+#include "shared/media/asset_scan_diag.h"
+#include "shared/media/asset_vpath.h"
 
 // Files are hashed a mebibyte per read: small reads cost a system call each
 // and, through a stream's own buffer, a copy of every byte.

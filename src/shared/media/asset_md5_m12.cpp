@@ -1,10 +1,10 @@
-#include "asset_md5_m12.h"
+#include "shared/media/asset_md5_m12.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_scan_cache.h"
-#include "asset_vpath.h"
+#include "shared/media/asset_scan_cache.h"
+#include "shared/media/asset_vpath.h"
 
 int m12_md5_init(M12Md5Context *ctx) { return md5_init(ctx); }
 

@@ -1,4 +1,4 @@
-#include "asset_scan_cache.h"
+#include "shared/media/asset_scan_cache.h"
 
 #include <sys/stat.h>
 
@@ -14,11 +14,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "asset_file_io.h"
-#include "asset_scan_diag.h"
-#include "fsp_paths.h"
-#include "fsp_user_file.h"
-#include "platform_core.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_scan_diag.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/fsp_user_file.h"
+#include "platform/platform_core.h"
 
 static AssetScanCache s_scan_cache_storage;
 // The cache file's text as last read or written, while the entries are that

@@ -1,4 +1,4 @@
-#include "asset_scan_diag.h"
+#include "shared/media/asset_scan_diag.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "asset_container_kind.h"
-#include "asset_find_md5.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/asset_find_md5.h"
 
 int g_accessDeniedDirectoryCount = 0;
 char g_accessDeniedDirectoryPaths[ASSET_SCAN_DIAG_SLOTS][ASSET_SCAN_DIAG_PATH_BYTES];

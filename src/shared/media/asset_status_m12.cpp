@@ -1,4 +1,4 @@
-#include "asset_status_m12.h"
+#include "shared/media/asset_status_m12.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,27 +6,27 @@
 #include <memory>
 #include <new>
 
-#include "admission_text_m12.h"
-#include "asset_catalogue_m12.h"
-#include "asset_container_kind.h"
-#include "asset_external_archive.h"
-#include "asset_file_io.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_scan_cache.h"
-#include "asset_scan_diag.h"
-#include "fsp_paths.h"
-#include "gk_ascii.h"
-#include "rqz_amiga_admission_m12.h"
-#include "tk1_dungeon_owner_m12.h"
-#include "tk1_iigs_admission_m12.h"
-#include "tk1_package_admission_m12.h"
-#include "tk1_selection_m12.h"
-#include "tk2_admission_m12.h"
-#include "veskar_direct_m12.h"
-#include "veskar_track02_media.h"
-#include "zip_candidates_m12.h"
-#include "zorva_media_m12.h"
+#include "shared/media/admission/admission_text_m12.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/containers/asset_external_archive.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_scan_cache.h"
+#include "shared/media/asset_scan_diag.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/media/admission/rqz_amiga_admission_m12.h"
+#include "shared/media/admission/tk1_dungeon_owner_m12.h"
+#include "shared/media/admission/tk1_iigs_admission_m12.h"
+#include "shared/media/admission/tk1_package_admission_m12.h"
+#include "shared/media/admission/tk1_selection_m12.h"
+#include "shared/media/admission/tk2_admission_m12.h"
+#include "shared/media/admission/veskar_direct_m12.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "shared/media/admission/zip_candidates_m12.h"
+#include "shared/media/admission/zorva_media_m12.h"
 
 namespace {
 

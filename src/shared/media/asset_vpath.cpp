@@ -1,26 +1,26 @@
-#include "asset_vpath.h"
+#include "shared/media/asset_vpath.h"
 
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_7z.h"
-#include "asset_amiga_adf.h"
-#include "asset_atari_st.h"
-#include "asset_container_kind.h"
-#include "asset_disk_image.h"
-#include "asset_external_archive.h"
-#include "asset_file_io.h"
-#include "asset_find_md5.h"
-#include "asset_gzip.h"
-#include "asset_iso.h"
-#include "asset_lha.h"
-#include "asset_scan_diag.h"
-#include "asset_tar.h"
-#include "asset_zip.h"
-#include "asset_zip_disk.h"
-#include "gk_ascii.h"
+#include "shared/media/containers/asset_7z.h"
+#include "shared/media/containers/asset_amiga_adf.h"
+#include "shared/media/containers/asset_atari_st.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/containers/asset_disk_image.h"
+#include "shared/media/containers/asset_external_archive.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/containers/asset_gzip.h"
+#include "shared/media/containers/asset_iso.h"
+#include "shared/media/containers/asset_lha.h"
+#include "shared/media/asset_scan_diag.h"
+#include "shared/media/containers/asset_tar.h"
+#include "shared/media/containers/asset_zip.h"
+#include "shared/media/containers/asset_zip_disk.h"
+#include "shared/core/gk_ascii.h"
 
 static const char k_slice_marker[] = "::slice@";
 static const size_t k_slice_marker_len = sizeof k_slice_marker - 1;

@@ -1,11 +1,11 @@
-#include "asset_work_pool.h"
+#include "shared/media/asset_work_pool.h"
 
 #include <algorithm>
 #include <memory>
 #include <new>
 
-#include "platform_core.h"
-#include "platform_thread.h"
+#include "platform/platform_core.h"
+#include "platform/platform_thread.h"
 
 namespace {
 

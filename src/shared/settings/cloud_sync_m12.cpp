@@ -1,4 +1,4 @@
-#include "cloud_sync_m12.h"
+#include "shared/settings/cloud_sync_m12.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,10 +9,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "asset_file_io.h"
-#include "config_json_m12.h"
-#include "fsp_paths.h"
-#include "platform_core.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/settings/config_json_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "platform/platform_core.h"
 
 namespace {
 

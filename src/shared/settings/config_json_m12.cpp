@@ -1,14 +1,14 @@
-#include "config_json_m12.h"
+#include "shared/settings/config_json_m12.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "fsp_paths.h"
-#include "parse_int_m12.h"
-#include "settings_file_m12.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/parse_int_m12.h"
+#include "shared/settings/settings_file_m12.h"
 
 namespace {
 

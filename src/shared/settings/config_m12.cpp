@@ -1,17 +1,17 @@
-#include "config_m12.h"
+#include "shared/settings/config_m12.h"
 
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "fsp_paths.h"
-#include "fsp_user_file.h"
-#include "gk_ascii.h"
-#include "gk_l10n.h"
-#include "platform_core.h"
-#include "settings_file_m12.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/fsp_user_file.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_l10n.h"
+#include "platform/platform_core.h"
+#include "shared/settings/settings_file_m12.h"
 
 namespace {
 

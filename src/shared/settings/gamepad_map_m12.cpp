@@ -1,4 +1,4 @@
-#include "gamepad_map_m12.h"
+#include "shared/settings/gamepad_map_m12.h"
 
 #include <climits>
 #include <cstdio>
@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "fsp_paths.h"
-#include "fsp_user_file.h"
-#include "platform_core.h"
-#include "platform_gamepad.h"
-#include "settings_file_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/fsp_user_file.h"
+#include "platform/platform_core.h"
+#include "platform/platform_gamepad.h"
+#include "shared/settings/settings_file_m12.h"
 
 namespace {
 

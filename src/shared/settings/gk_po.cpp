@@ -1,10 +1,10 @@
-#include "gk_po.h"
+#include "shared/settings/gk_po.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "fsp_user_file.h"
+#include "shared/core/fsp_user_file.h"
 
 GkPoCatalogStore *g_po_store = nullptr;
 int32_t g_active_domain = -1;

@@ -1,8 +1,8 @@
-#include "glimmerak_cp932.h"
+#include "shared/settings/glimmerak_cp932.h"
 
 #include <cstdint>
 
-#include "cp932_table.h"
+#include "shared/settings/cp932_table.h"
 
 namespace {
 

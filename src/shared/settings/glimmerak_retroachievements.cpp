@@ -1,9 +1,9 @@
-#include "glimmerak_retroachievements.h"
+#include "shared/settings/glimmerak_retroachievements.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "config_m12.h"
+#include "shared/settings/config_m12.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "key_bindings_m11.h"
+#include "shared/settings/key_bindings_m11.h"
 
 #include <sys/stat.h>
 
@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "fsp_paths.h"
-#include "fsp_user_file.h"
-#include "platform_core.h"
-#include "platform_events.h"
-#include "settings_file_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/fsp_user_file.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
+#include "shared/settings/settings_file_m12.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "po_domains_m11.h"
+#include "shared/settings/po_domains_m11.h"
 
 #include <cstdio>
 
-#include "gk_po.h"
-#include "platform_core.h"
+#include "shared/settings/gk_po.h"
+#include "platform/platform_core.h"
 
 namespace {
 

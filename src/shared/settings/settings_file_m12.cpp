@@ -1,12 +1,12 @@
-#include "settings_file_m12.h"
+#include "shared/settings/settings_file_m12.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "fsp_paths.h"
-#include "fsp_user_file.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/fsp_user_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "touch_layout_m12.h"
+#include "shared/settings/touch_layout_m12.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "fsp_paths.h"
-#include "fsp_user_file.h"
-#include "gamepad_map_m12.h"
-#include "parse_int_m12.h"
-#include "settings_file_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/fsp_user_file.h"
+#include "shared/settings/gamepad_map_m12.h"
+#include "shared/core/parse_int_m12.h"
+#include "shared/settings/settings_file_m12.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "color_presets_m11.h"
+#include "shared/video/color_presets_m11.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,7 +12,7 @@
 #include <immintrin.h>
 #endif
 
-#include "render_m11.h"
+#include "shared/video/render_m11.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "filters_m11.h"
+#include "shared/video/filters_m11.h"
 
 #include <climits>
 #include <cmath>
 #include <cstring>
 
-#include "vga_palette_tk1.h"
+#include "shared/video/vga_palette_tk1.h"
 
 namespace {
 

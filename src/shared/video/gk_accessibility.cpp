@@ -1,4 +1,4 @@
-#include "gk_accessibility.h"
+#include "shared/video/gk_accessibility.h"
 
 #include <sys/stat.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "asset_file_io.h"
-#include "fsp_paths.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/fsp_paths.h"
 
 namespace {
 

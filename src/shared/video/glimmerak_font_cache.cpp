@@ -1,10 +1,10 @@
-#include "glimmerak_font_cache.h"
+#include "shared/video/glimmerak_font_cache.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "fsp_paths.h"
-#include "platform_core.h"
+#include "shared/core/fsp_paths.h"
+#include "platform/platform_core.h"
 
 const GlimmerakLangFont kLangFontTable[GLIMMERAK_FONT_TABLE_ROWS] = {
     {0, "en", "NotoSans-Regular.ttf", "Latin"},

@@ -1,12 +1,12 @@
-#include "post_filters_m11.h"
+#include "shared/video/post_filters_m11.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "color_presets_m11.h"
-#include "filters_m11.h"
-#include "platform_video.h"
-#include "render_m11.h"
+#include "shared/video/color_presets_m11.h"
+#include "shared/video/filters_m11.h"
+#include "platform/platform_video.h"
+#include "shared/video/render_m11.h"
 
 namespace {
 

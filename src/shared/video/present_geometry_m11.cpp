@@ -1,11 +1,11 @@
-#include "present_geometry_m11.h"
+#include "shared/video/present_geometry_m11.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "platform_core.h"
-#include "platform_video.h"
-#include "render_m11.h"
+#include "platform/platform_core.h"
+#include "platform/platform_video.h"
+#include "shared/video/render_m11.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "present_m11.h"
+#include "shared/video/present_m11.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "gk_pages.h"
-#include "platform_core.h"
-#include "platform_video.h"
-#include "render_filters_m11.h"
-#include "render_m11.h"
-#include "vga_palette_tk1.h"
+#include "shared/core/gk_pages.h"
+#include "platform/platform_core.h"
+#include "platform/platform_video.h"
+#include "shared/video/render_filters_m11.h"
+#include "shared/video/render_m11.h"
+#include "shared/video/vga_palette_tk1.h"
 
 namespace {
 

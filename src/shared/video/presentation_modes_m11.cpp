@@ -1,10 +1,10 @@
-#include "presentation_modes_m11.h"
+#include "shared/video/presentation_modes_m11.h"
 
 #include <cstring>
 
-#include "config_m12.h"
-#include "filters_m11.h"
-#include "render_m11.h"
+#include "shared/settings/config_m12.h"
+#include "shared/video/filters_m11.h"
+#include "shared/video/render_m11.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "render_filters_m11.h"
+#include "shared/video/render_filters_m11.h"
 
 #include <cmath>
 
-#include "filters_m11.h"
-#include "post_filters_m11.h"
-#include "render_m11.h"
+#include "shared/video/filters_m11.h"
+#include "shared/video/post_filters_m11.h"
+#include "shared/video/render_m11.h"
 
 void m11_render_indexed_prefilters(uint8_t *indexed, int width, int height) {
     const M11RenderState *s = m11_render_state_record();

@@ -1,14 +1,14 @@
-#include "render_m11.h"
+#include "shared/video/render_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "glimmerak_version.h"
-#include "platform_core.h"
-#include "platform_events.h"
-#include "platform_video.h"
-#include "vga_palette_tk1.h"
+#include "shared/core/glimmerak_version.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
+#include "platform/platform_video.h"
+#include "shared/video/vga_palette_tk1.h"
 
 namespace {
 

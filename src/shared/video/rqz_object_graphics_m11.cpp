@@ -1,4 +1,4 @@
-#include "rqz_object_graphics_m11.h"
+#include "shared/video/rqz_object_graphics_m11.h"
 
 namespace {
 

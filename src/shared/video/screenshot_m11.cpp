@@ -1,4 +1,4 @@
-#include "screenshot_m11.h"
+#include "shared/video/screenshot_m11.h"
 
 #include <sys/stat.h>
 
@@ -8,10 +8,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "fsp_paths.h"
-#include "gk_bytes.h"
-#include "platform_core.h"
-#include "render_m11.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_bytes.h"
+#include "platform/platform_core.h"
+#include "shared/video/render_m11.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_frame_gate_m11.h"
+#include "shared/video/tk2_frame_gate_m11.h"
 
 namespace {
 

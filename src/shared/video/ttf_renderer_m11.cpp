@@ -1,12 +1,12 @@
-#include "ttf_renderer_m11.h"
+#include "shared/video/ttf_renderer_m11.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "gk_l10n.h"
-#include "glimmerak_font_cache.h"
-#include "platform_core.h"
-#include "platform_ttf.h"
+#include "shared/core/gk_l10n.h"
+#include "shared/video/glimmerak_font_cache.h"
+#include "platform/platform_core.h"
+#include "platform/platform_ttf.h"
 
 namespace {
 

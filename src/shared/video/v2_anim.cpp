@@ -1,4 +1,4 @@
-#include "v2_anim.h"
+#include "shared/video/v2_anim.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "rqz_v1_gameplay_options.h"
+#include "tk1/rules/rqz_v1_gameplay_options.h"
 
-#include "tk1_champion.h"
+#include "tk1/world/tk1_champion.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tk1_action_plans.h"
+#include "tk1/rules/tk1_action_plans.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "tk1_action_tables.h"
-#include "tk1_skills.h"
+#include "tk1/rules/tk1_action_tables.h"
+#include "tk1/rules/tk1_skills.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_action_tables.h"
+#include "tk1/rules/tk1_action_tables.h"
 
 #include <cstring>
 

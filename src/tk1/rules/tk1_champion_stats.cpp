@@ -1,4 +1,4 @@
-#include "tk1_champion_stats.h"
+#include "tk1/rules/tk1_champion_stats.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "tk1_chest.h"
+#include "tk1/rules/tk1_chest.h"
 
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_thing_digest.h"
-#include "gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_thing_digest.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tk1_combat.h"
+#include "tk1/rules/tk1_combat.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "tk1_random.h"
+#include "tk1/world/tk1_random.h"
 
 const int32_t kTk1CombatWoundDefenceFactor[6] = {5, 5, 4, 6, 3, 1};
 const uint16_t kTk1CombatWoundMask[4] = {0x0002, 0x0010, 0x0004, 0x0020};

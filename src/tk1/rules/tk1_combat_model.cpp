@@ -1,11 +1,11 @@
-#include "tk1_combat_model.h"
+#include "tk1/rules/tk1_combat_model.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "tk1_combat_rules.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_random.h"
+#include "tk1/rules/tk1_combat_rules.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

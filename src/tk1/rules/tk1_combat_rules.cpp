@@ -1,9 +1,9 @@
-#include "tk1_combat_rules.h"
+#include "tk1/rules/tk1_combat_rules.h"
 
-#include "tk1_combat_snapshots.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_timeline.h"
-#include "tk1_world.h"
+#include "tk1/world/tk1_combat_snapshots.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/world/tk1_timeline.h"
+#include "tk1/world/tk1_world.h"
 
 const int32_t g_woundDefenseFactor[6] = {5, 5, 4, 6, 3, 1};
 const uint16_t woundProbabilityIndexToMask[4] = {32, 16, 8, 4};

@@ -1,9 +1,9 @@
-#include "tk1_consumables.h"
+#include "tk1/rules/tk1_consumables.h"
 
 #include <cstring>
 
-#include "gk_ascii.h"
-#include "tk1_sound_state.h"
+#include "shared/core/gk_ascii.h"
+#include "tk1/rules/tk1_sound_state.h"
 
 namespace {
 

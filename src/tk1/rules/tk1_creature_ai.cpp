@@ -1,10 +1,10 @@
-#include "tk1_creature_ai.h"
+#include "tk1/rules/tk1_creature_ai.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "tk1_random.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "tk1_current_map.h"
+#include "tk1/rules/tk1_current_map.h"
 
 #include <cstring>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk1_champion.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_thing_digest.h"
-#include "gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_thing_digest.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tk1_doors.h"
+#include "tk1/rules/tk1_doors.h"
 
 #include <cstring>
 
-#include "tk1_movement.h"
+#include "tk1/rules/tk1_movement.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "tk1_early_plans.h"
+#include "tk1/rules/tk1_early_plans.h"
 
 #include <cstring>
 
-#include "tk1_champion.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_random.h"
-#include "gk_bytes.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_random.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

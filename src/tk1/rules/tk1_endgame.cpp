@@ -1,10 +1,10 @@
-#include "tk1_endgame.h"
+#include "tk1/rules/tk1_endgame.h"
 
 #include <cstring>
 
-#include "tk1_movement.h"
-#include "tk1_random.h"
-#include "tk1_thing_pools.h"
+#include "tk1/rules/tk1_movement.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/world/tk1_thing_pools.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tk1_group_behaviour.h"
+#include "tk1/rules/tk1_group_behaviour.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "tk1_dungeon_access.h"
-#include "tk1_group_move_plans.h"
-#include "tk1_random.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/rules/tk1_group_move_plans.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

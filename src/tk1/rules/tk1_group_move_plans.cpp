@@ -1,8 +1,8 @@
-#include "tk1_group_move_plans.h"
+#include "tk1/rules/tk1_group_move_plans.h"
 
 #include <cstring>
 
-#include "tk1_dungeon_access.h"
+#include "tk1/world/tk1_dungeon_access.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tk1_group_sight.h"
+#include "tk1/rules/tk1_group_sight.h"
 
 #include <cstring>
 
-#include "tk1_dungeon_access.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_random.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

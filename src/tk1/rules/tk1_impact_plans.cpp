@@ -1,12 +1,12 @@
-#include "tk1_impact_plans.h"
+#include "tk1/rules/tk1_impact_plans.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_lifecycle.h"
-#include "tk1_thing_pools.h"
+#include "shared/core/gk_bytes.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/rules/tk1_lifecycle.h"
+#include "tk1/world/tk1_thing_pools.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tk1_inventory.h"
+#include "tk1/rules/tk1_inventory.h"
 
 #include <cstring>
 
-#include "tk1_chest.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_dungeon_things.h"
+#include "tk1/rules/tk1_chest.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "tk1_launch_plans.h"
+#include "tk1/rules/tk1_launch_plans.h"
 
-#include "gk_bytes.h"
-#include "tk1_combat_rules.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_weapon_info.h"
+#include "shared/core/gk_bytes.h"
+#include "tk1/rules/tk1_combat_rules.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/rules/tk1_weapon_info.h"
 
 const uint8_t TK1_JUNK_WEIGHT_F0140_PC34[kTk1JunkWeightCount] = {
     1, 3, 2, 2, 4, 15, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1,  1, 1, 1, 1, 1, 1, 81, 2,

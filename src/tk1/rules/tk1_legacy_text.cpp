@@ -1,4 +1,4 @@
-#include "tk1_legacy_text.h"
+#include "tk1/rules/tk1_legacy_text.h"
 
 #include <cstring>
 #include <limits>

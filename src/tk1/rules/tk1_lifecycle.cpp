@@ -1,10 +1,10 @@
-#include "tk1_lifecycle.h"
+#include "tk1/rules/tk1_lifecycle.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "tk1_champion.h"
-#include "tk1_random.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

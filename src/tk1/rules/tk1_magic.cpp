@@ -1,12 +1,12 @@
-#include "tk1_magic.h"
+#include "tk1/rules/tk1_magic.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "tk1_action_tables.h"
-#include "tk1_random.h"
-#include "tk1_spells.h"
+#include "tk1/rules/tk1_action_tables.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/rules/tk1_spells.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "tk1_melee.h"
+#include "tk1/rules/tk1_melee.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "tk1_action_plans.h"
-#include "tk1_action_tables.h"
-#include "tk1_combat_model.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_group_sight.h"
-#include "tk1_needs.h"
-#include "tk1_random.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/rules/tk1_action_plans.h"
+#include "tk1/rules/tk1_action_tables.h"
+#include "tk1/rules/tk1_combat_model.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/rules/tk1_group_sight.h"
+#include "tk1/rules/tk1_needs.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

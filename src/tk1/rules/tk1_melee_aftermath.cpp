@@ -1,9 +1,9 @@
-#include "tk1_melee_aftermath.h"
+#include "tk1/rules/tk1_melee_aftermath.h"
 
 #include <cstring>
 
-#include "tk1_combat.h"
-#include "tk1_group_behaviour.h"
+#include "tk1/rules/tk1_combat.h"
+#include "tk1/rules/tk1_group_behaviour.h"
 
 namespace {
 

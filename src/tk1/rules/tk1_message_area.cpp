@@ -1,4 +1,4 @@
-#include "tk1_message_area.h"
+#include "tk1/rules/tk1_message_area.h"
 
 #include <cstddef>
 #include <cstdint>

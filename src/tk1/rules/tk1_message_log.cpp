@@ -1,4 +1,4 @@
-#include "tk1_message_log.h"
+#include "tk1/rules/tk1_message_log.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
-#include "tk1_mirror.h"
+#include "tk1/rules/tk1_mirror.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "rqz_v1_gameplay_options.h"
-#include "tk1_champion_stats.h"
-#include "tk1_dungeon_texts.h"
-#include "tk1_dungeon_things.h"
+#include "tk1/rules/rqz_v1_gameplay_options.h"
+#include "tk1/rules/tk1_champion_stats.h"
+#include "shared/formats/tk1_dungeon_texts.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace {
 

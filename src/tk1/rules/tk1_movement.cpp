@@ -1,9 +1,9 @@
-#include "tk1_movement.h"
+#include "tk1/rules/tk1_movement.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "tk1_group_sight.h"
+#include "tk1/rules/tk1_group_sight.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "tk1_needs.h"
+#include "tk1/rules/tk1_needs.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "tk1_lifecycle.h"
+#include "tk1/rules/tk1_lifecycle.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_object_world.h"
+#include "tk1/rules/tk1_object_world.h"
 
 #include <cstdlib>
 #include <cstring>

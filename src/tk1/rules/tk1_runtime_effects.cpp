@@ -1,10 +1,10 @@
-#include "tk1_runtime_effects.h"
+#include "tk1/rules/tk1_runtime_effects.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk1_current_map.h"
-#include "tk1_random.h"
+#include "shared/core/gk_bytes.h"
+#include "tk1/rules/tk1_current_map.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_scroll_text.h"
+#include "tk1/rules/tk1_scroll_text.h"
 
 #include <cstddef>
 #include <cstring>

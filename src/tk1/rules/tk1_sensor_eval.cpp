@@ -1,9 +1,9 @@
-#include "tk1_sensor_eval.h"
+#include "tk1/rules/tk1_sensor_eval.h"
 
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "tk1_dungeon_access.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "tk1/world/tk1_dungeon_access.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "tk1_skills.h"
+#include "tk1/rules/tk1_skills.h"
 
 #include <cstring>
 
-#include "tk1_champion.h"
-#include "tk1_dungeon_things.h"
+#include "tk1/world/tk1_champion.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace {
 

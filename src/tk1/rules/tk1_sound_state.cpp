@@ -1,4 +1,4 @@
-#include "tk1_sound_state.h"
+#include "tk1/rules/tk1_sound_state.h"
 
 #include <cstdlib>
 

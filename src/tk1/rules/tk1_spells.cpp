@@ -1,11 +1,11 @@
-#include "tk1_spells.h"
+#include "tk1/rules/tk1_spells.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "tk1_action_tables.h"
-#include "tk1_current_map.h"
-#include "tk1_skills.h"
+#include "tk1/rules/tk1_action_tables.h"
+#include "tk1/rules/tk1_current_map.h"
+#include "tk1/rules/tk1_skills.h"
 
 const Tk1SpellEntry tk1_spells[TK1_SPELL_TABLE_COUNT] = {
     {0x666F00, 2, 15, 0x7843}, {0x667073, 1, 18, 0x4863}, {0x686D77, 3, 17, 0xB433},

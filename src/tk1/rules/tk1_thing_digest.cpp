@@ -1,8 +1,8 @@
-#include "tk1_thing_digest.h"
+#include "tk1/rules/tk1_thing_digest.h"
 
-#include "gk_fnv.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_dungeon_things.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 const uint8_t *tk1_thing_stored_record(const Tk1DungeonThings *things, uint16_t thing, int *size) {
     if (size) *size = 0;

@@ -1,4 +1,4 @@
-#include "tk1_weapon_info.h"
+#include "tk1/rules/tk1_weapon_info.h"
 
 namespace {
 

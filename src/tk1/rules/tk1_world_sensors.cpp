@@ -1,9 +1,9 @@
-#include "tk1_world_sensors.h"
+#include "tk1/rules/tk1_world_sensors.h"
 
 #include <cstring>
 
-#include "tk1_dungeon_access.h"
-#include "gk_bytes.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,25 +1,25 @@
 // Title A's original Amiga saves, checked whole and then read by the PC 3.4
 // hand-off in the PC layout.
-#include "tk1_amiga_save.h"
+#include "tk1/saves/tk1_amiga_save.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_ascii.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk1_champion.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_group_state.h"
-#include "tk1_pc34_handoff.h"
-#include "tk1_pc34_save_format.h"
-#include "tk1_savegame_services.h"
-#include "tk1_timeline.h"
-#include "tk1_v1_event_queue.h"
-#include "tk1_world.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/world/tk1_champion.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_group_state.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
+#include "tk1/saves/tk1_savegame_services.h"
+#include "tk1/world/tk1_timeline.h"
+#include "tk1/world/tk1_v1_event_queue.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

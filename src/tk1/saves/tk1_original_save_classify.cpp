@@ -1,4 +1,4 @@
-#include "tk1_original_save_classify.h"
+#include "tk1/saves/tk1_original_save_classify.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "asset_file_io.h"
-#include "fsp_paths.h"
-#include "gk_bytes.h"
-#include "tk1_pc34_save_format.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_bytes.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
 
 namespace {
 

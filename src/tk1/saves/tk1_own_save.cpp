@@ -1,4 +1,4 @@
-#include "tk1_own_save.h"
+#include "tk1/saves/tk1_own_save.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,16 +10,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "deps_inflate.h"
-#include "fsp_paths.h"
-#include "gk_bytes.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_original_save_classify.h"
-#include "tk1_pc34_handoff.h"
-#include "tk1_savegame_services.h"
-#include "tk1_world.h"
-#include "tk1_world_snapshot.h"
+#include "shared/core/asset_file_io.h"
+#include "deps/deps_inflate.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "tk1/saves/tk1_original_save_classify.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
+#include "tk1/saves/tk1_savegame_services.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
-#include "tk1_pc34_corpus_walk.h"
+#include "tk1/saves/tk1_pc34_corpus_walk.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "asset_file_io.h"
-#include "gk_fnv.h"
-#include "tk1_pc34_export.h"
-#include "tk1_pc34_handoff.h"
-#include "tk1_pc34_import.h"
-#include "tk1_pc34_roundtrip.h"
-#include "tk1_pc34_save_format.h"
-#include "tk1_v1_event_queue.h"
-#include "tk1_world.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/saves/tk1_pc34_export.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
+#include "tk1/saves/tk1_pc34_import.h"
+#include "tk1/saves/tk1_pc34_roundtrip.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
+#include "tk1/world/tk1_v1_event_queue.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

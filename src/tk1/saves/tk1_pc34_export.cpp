@@ -1,7 +1,7 @@
 // A world written as an original PC 3.4 save. The loader of the same
 // format (tk1_pc34_handoff.cpp, tk1_pc34_timeline.cpp) reads every byte
 // written here back into the world word it came from.
-#include "tk1_pc34_export.h"
+#include "tk1/saves/tk1_pc34_export.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,26 +9,26 @@
 #include <memory>
 #include <vector>
 
-#include "asset_file_io.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk1_champion.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_group_state.h"
-#include "tk1_inventory.h"
-#include "tk1_original_save_classify.h"
-#include "tk1_own_save.h"
-#include "tk1_pc34_handoff.h"
-#include "tk1_pc34_import.h"
-#include "tk1_pc34_save_format.h"
-#include "tk1_projectile.h"
-#include "tk1_savegame_services.h"
-#include "tk1_sectioned_save.h"
-#include "tk1_thing_pools.h"
-#include "tk1_v1_event_queue.h"
-#include "tk1_world.h"
-#include "tk1_world_snapshot.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/world/tk1_champion.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_group_state.h"
+#include "tk1/rules/tk1_inventory.h"
+#include "tk1/saves/tk1_original_save_classify.h"
+#include "tk1/saves/tk1_own_save.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
+#include "tk1/saves/tk1_pc34_import.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/saves/tk1_savegame_services.h"
+#include "tk1/saves/tk1_sectioned_save.h"
+#include "tk1/world/tk1_thing_pools.h"
+#include "tk1/world/tk1_v1_event_queue.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
 

@@ -1,26 +1,26 @@
 // A PC 3.4 save parsed part by part into the hand-off record, and the saved
 // game built on a scratch world that replaces the caller's only whole.
-#include "tk1_pc34_handoff.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk1_champion.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_group_state.h"
-#include "tk1_inventory.h"
-#include "tk1_lifecycle.h"
-#include "tk1_pc34_export.h"
-#include "tk1_pc34_save_format.h"
-#include "tk1_savegame_services.h"
-#include "tk1_thing_pools.h"
-#include "tk1_v1_event_queue.h"
-#include "tk1_world.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/world/tk1_champion.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_group_state.h"
+#include "tk1/rules/tk1_inventory.h"
+#include "tk1/rules/tk1_lifecycle.h"
+#include "tk1/saves/tk1_pc34_export.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
+#include "tk1/saves/tk1_savegame_services.h"
+#include "tk1/world/tk1_thing_pools.h"
+#include "tk1/world/tk1_v1_event_queue.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

@@ -1,27 +1,27 @@
 // The manifest, the lightweight import, the provenance side file and the
 // materialisation and adoption of PC 3.4 saves.
-#include "tk1_pc34_import.h"
+#include "tk1/saves/tk1_pc34_import.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
-#include "asset_file_io.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk1_champion.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_pc34_export.h"
-#include "tk1_projectile.h"
-#include "tk1_pc34_handoff.h"
-#include "tk1_pc34_save_format.h"
-#include "tk1_sectioned_save.h"
-#include "tk1_timeline.h"
-#include "tk1_v1_event_queue.h"
-#include "tk1_thing_chains.h"
-#include "tk1_world.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/world/tk1_champion.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/saves/tk1_pc34_export.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
+#include "tk1/saves/tk1_sectioned_save.h"
+#include "tk1/world/tk1_timeline.h"
+#include "tk1/world/tk1_v1_event_queue.h"
+#include "tk1/world/tk1_thing_chains.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

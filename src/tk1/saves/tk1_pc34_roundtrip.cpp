@@ -1,4 +1,4 @@
-#include "tk1_pc34_roundtrip.h"
+#include "tk1/saves/tk1_pc34_roundtrip.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,17 +7,17 @@
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_original_save_classify.h"
-#include "tk1_champion.h"
-#include "tk1_pc34_export.h"
-#include "tk1_pc34_handoff.h"
-#include "tk1_pc34_import.h"
-#include "tk1_pc34_save_format.h"
-#include "tk1_v1_event_queue.h"
-#include "tk1_world.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/saves/tk1_original_save_classify.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/saves/tk1_pc34_export.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
+#include "tk1/saves/tk1_pc34_import.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
+#include "tk1/world/tk1_v1_event_queue.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

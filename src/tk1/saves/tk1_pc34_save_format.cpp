@@ -1,9 +1,9 @@
-#include "tk1_pc34_save_format.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The saved events of a PC 3.4 save as world timeline events.
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_pc34_handoff.h"
-#include "tk1_thing_pools.h"
-#include "tk1_world.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
+#include "tk1/world/tk1_thing_pools.h"
+#include "tk1/world/tk1_world.h"
 
 void tk1_pc34_handoff_clear(Tk1OriginalPc34Handoff *h) {
     if (!h) return;

@@ -1,4 +1,4 @@
-#include "tk1_save_menu.h"
+#include "tk1/saves/tk1_save_menu.h"
 
 #include <cstdio>
 

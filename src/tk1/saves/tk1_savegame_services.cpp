@@ -1,9 +1,9 @@
-#include "tk1_savegame_services.h"
+#include "tk1/saves/tk1_savegame_services.h"
 
 #include <cstring>
 
-#include "deps_inflate.h"
-#include "gk_bytes.h"
+#include "deps/deps_inflate.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

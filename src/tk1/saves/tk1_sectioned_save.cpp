@@ -1,20 +1,20 @@
 // The sectioned save container: fixed table, header, CRC and the seven
 // sections through their modules' serialisers.
-#include "tk1_sectioned_save.h"
+#include "tk1/saves/tk1_sectioned_save.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "asset_file_io.h"
-#include "gk_bytes.h"
-#include "tk1_champion.h"
-#include "tk1_magic.h"
-#include "tk1_own_save.h"
-#include "tk1_savegame_services.h"
-#include "tk1_timeline.h"
-#include "tk1_world_sensors.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_bytes.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/rules/tk1_magic.h"
+#include "tk1/saves/tk1_own_save.h"
+#include "tk1/saves/tk1_savegame_services.h"
+#include "tk1/world/tk1_timeline.h"
+#include "tk1/rules/tk1_world_sensors.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "entrance_compat.h"
+#include "tk1/startup/entrance_compat.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,15 +1,15 @@
-#include "swsh_compat.h"
+#include "tk1/startup/swsh_compat.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk1_thing_digest.h"
-#include "v1_lzexe.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_md5.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/rules/tk1_thing_digest.h"
+#include "shared/formats/v1_lzexe.h"
 
 namespace {
 

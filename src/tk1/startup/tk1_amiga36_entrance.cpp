@@ -1,14 +1,14 @@
-#include "tk1_amiga36_entrance.h"
+#include "tk1/startup/tk1_amiga36_entrance.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "tk1_amiga_title.h"
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
-#include "glimmerak_hmx_container.h"
-#include "glimmerak_hmx_hunk_data_zero_run.h"
-#include "gk_bytes.h"
+#include "tk1/startup/tk1_amiga_title.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_md5.h"
+#include "shared/formats/glimmerak_hmx_container.h"
+#include "shared/formats/glimmerak_hmx_hunk_data_zero_run.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_amiga_entrance.h"
+#include "tk1/startup/tk1_amiga_entrance.h"
 
 #include <cstring>
 #include <vector>

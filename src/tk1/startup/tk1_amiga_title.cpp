@@ -1,14 +1,14 @@
-#include "tk1_amiga_title.h"
+#include "tk1/startup/tk1_amiga_title.h"
 
 #include <cstring>
 
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
-#include "deps_md5.h"
-#include "rqz_v1_graphics_files.h"
-#include "swsh_compat.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_md5.h"
+#include "deps/deps_md5.h"
+#include "shared/formats/rqz_v1_graphics_files.h"
+#include "tk1/startup/swsh_compat.h"
 
 const uint16_t tk1_v1_amiga_startup_palette[16] = {0x000, 0x666, 0x888, 0x840, 0xCA8, 0xC00, 0x080, 0x0A0,
                                                    0x864, 0xF00, 0xA86, 0x642, 0x444, 0xAAA, 0x620, 0xFFF};

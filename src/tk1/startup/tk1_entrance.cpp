@@ -1,6 +1,6 @@
-#include "tk1_entrance.h"
+#include "tk1/startup/tk1_entrance.h"
 
-#include "tk1_screen_zones.h"
+#include "tk1/view/tk1_screen_zones.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_hoc_boot_receipts.h"
+#include "tk1/startup/tk1_hoc_boot_receipts.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <memory>
 #include <new>
 
-#include "asset_catalogue_m12.h"
-#include "gk_fnv.h"
-#include "tk1_hoc_proof_chain.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/startup/tk1_hoc_proof_chain.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "tk1_hoc_candidate_receipts.h"
+#include "tk1/startup/tk1_hoc_candidate_receipts.h"
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_hoc_capture.h"
+#include "tk1/startup/tk1_hoc_capture.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "tk1_hoc_proof_chain.h"
+#include "tk1/startup/tk1_hoc_proof_chain.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,10 +6,10 @@
 #include <memory>
 #include <new>
 
-#include "gk_fnv.h"
-#include "tk1_hoc_candidate_receipts.h"
-#include "tk1_intro_media_receipt.h"
-#include "tk1_pc34_corpus_walk.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/startup/tk1_hoc_candidate_receipts.h"
+#include "tk1/startup/tk1_intro_media_receipt.h"
+#include "tk1/saves/tk1_pc34_corpus_walk.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_intro_media.h"
+#include "tk1/startup/tk1_intro_media.h"
 
 int tk1_v1_startup_entrance_render_audio_command_pc34(const Tk1V1FullGraphicsMediaReceipt *media, int32_t step,
                                                       int32_t kind, int32_t vblanks, int32_t second,

@@ -1,13 +1,13 @@
-#include "tk1_intro_media_receipt.h"
+#include "tk1/startup/tk1_intro_media_receipt.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "entrance_compat.h"
-#include "gk_fnv.h"
-#include "swsh_compat.h"
-#include "tk1_projectile_aspects.h"
-#include "tk1_title_sequence.h"
+#include "tk1/startup/entrance_compat.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/startup/swsh_compat.h"
+#include "tk1/view/tk1_projectile_aspects.h"
+#include "tk1/startup/tk1_title_sequence.h"
 
 namespace {
 

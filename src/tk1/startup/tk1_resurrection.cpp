@@ -1,4 +1,4 @@
-#include "tk1_resurrection.h"
+#include "tk1/startup/tk1_resurrection.h"
 
 #include <cstring>
 

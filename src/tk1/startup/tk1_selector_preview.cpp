@@ -1,13 +1,13 @@
-#include "tk1_selector_preview.h"
+#include "tk1/startup/tk1_selector_preview.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "tk1_img3.h"
-#include "v1_lzexe.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/formats/tk1_img3.h"
+#include "shared/formats/v1_lzexe.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_startup_receipts.h"
+#include "tk1/startup/tk1_startup_receipts.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,17 +1,17 @@
-#include "tk1_title_sequence.h"
+#include "tk1/startup/tk1_title_sequence.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "asset_vpath.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "rqz_v1_fmtowns_anm.h"
-#include "tk1_img1.h"
-#include "tk1_thing_digest.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/formats/rqz_v1_fmtowns_anm.h"
+#include "shared/formats/tk1_img1.h"
+#include "tk1/rules/tk1_thing_digest.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tk1_action_spell_presentation.h"
+#include "tk1/view/tk1_action_spell_presentation.h"
 
 #include <initializer_list>
 
-#include "gk_bytes.h"
-#include "tk1_screen_zones.h"
-#include "tk1_top_row.h"
+#include "shared/core/gk_bytes.h"
+#include "tk1/view/tk1_screen_zones.h"
+#include "tk1/view/tk1_top_row.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "tk1_champion_panel.h"
+#include "tk1/view/tk1_champion_panel.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_loader_m11.h"
-#include "gk_fnv.h"
-#include "tk1_thing_digest.h"
-#include "vga_palette_tk1.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/rules/tk1_thing_digest.h"
+#include "shared/video/vga_palette_tk1.h"
 
 const uint8_t TK1_ChampionColor[4] = {7, 11, 8, 14};
 

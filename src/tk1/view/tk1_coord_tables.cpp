@@ -1,4 +1,4 @@
-#include "tk1_coord_tables.h"
+#include "tk1/view/tk1_coord_tables.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "tk1_creature_aspects.h"
+#include "tk1/view/tk1_creature_aspects.h"
 
 #include <cstring>
 
-#include "tk1_viewport_3d.h"
+#include "tk1/view/tk1_viewport_3d.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_dialog_layout.h"
+#include "tk1/view/tk1_dialog_layout.h"
 
 #include <cstdint>
 

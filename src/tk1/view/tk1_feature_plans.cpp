@@ -1,13 +1,13 @@
-#include "tk1_feature_plans.h"
+#include "tk1/view/tk1_feature_plans.h"
 
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "tk1_coord_tables.h"
-#include "tk1_item_aspects.h"
-#include "tk1_projectile_aspects.h"
-#include "tk1_screen_zones.h"
-#include "tk1_thing_digest.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/view/tk1_coord_tables.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "tk1/view/tk1_projectile_aspects.h"
+#include "tk1/view/tk1_screen_zones.h"
+#include "tk1/rules/tk1_thing_digest.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_field_effects.h"
+#include "tk1/view/tk1_field_effects.h"
 
 #include <cstring>
 

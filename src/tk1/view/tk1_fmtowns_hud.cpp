@@ -1,4 +1,4 @@
-#include "tk1_fmtowns_hud.h"
+#include "tk1/view/tk1_fmtowns_hud.h"
 
 #include <cstring>
 

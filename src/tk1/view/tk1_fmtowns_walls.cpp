@@ -1,10 +1,10 @@
-#include "tk1_fmtowns_walls.h"
+#include "tk1/view/tk1_fmtowns_walls.h"
 
 #include <cstring>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk1_thing_digest.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/rules/tk1_thing_digest.h"
 
 namespace {
 

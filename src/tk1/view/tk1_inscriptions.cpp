@@ -1,9 +1,9 @@
-#include "tk1_inscriptions.h"
+#include "tk1/view/tk1_inscriptions.h"
 
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "tk1_thing_digest.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/rules/tk1_thing_digest.h"
 
 static_assert(sizeof(Tk1V1InscriptionReceipt) == 420, "the receipt is 420 bytes");
 

@@ -1,12 +1,12 @@
-#include "tk1_item_aspects.h"
+#include "tk1/view/tk1_item_aspects.h"
 
 #include <array>
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_fnv.h"
-#include "tk1_thing_digest.h"
-#include "tk1_viewport_3d.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/rules/tk1_thing_digest.h"
+#include "tk1/view/tk1_viewport_3d.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tk1_material_receipts.h"
+#include "tk1/view/tk1_material_receipts.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_fnv.h"
-#include "tk1_thing_digest.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/rules/tk1_thing_digest.h"
 
 const uint8_t kTk1V1F0662InvisibilityPaletteChangesPc34[16] = {0, 1, 2, 0,  4,  0,  6,  7,
                                                                8, 9, 0, 11, 12, 13, 14, 15};

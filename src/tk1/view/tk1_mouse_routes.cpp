@@ -1,12 +1,12 @@
-#include "tk1_mouse_routes.h"
+#include "tk1/view/tk1_mouse_routes.h"
 
 #include <climits>
 #include <cstring>
 
-#include "tk1_inventory.h"
-#include "tk1_screen_zones.h"
-#include "tk1_status_box_layout.h"
-#include "tk1_touch_click.h"
+#include "tk1/rules/tk1_inventory.h"
+#include "tk1/view/tk1_screen_zones.h"
+#include "tk1/view/tk1_status_box_layout.h"
+#include "tk1/view/tk1_touch_click.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "tk1_music.h"
+#include "tk1/view/tk1_music.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_md5.h"
+#include "shared/media/asset_md5.h"
 
 const int32_t kMapToTrackPc34[kTk1V1MusicMapCount] = {2, 14, 9, 6, 11, 6, 5, 12, 15, 16, 17, 10, 19, 3};
 

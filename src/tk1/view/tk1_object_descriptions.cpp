@@ -1,10 +1,10 @@
-#include "tk1_object_descriptions.h"
+#include "tk1/view/tk1_object_descriptions.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "tk1_dungeon_things.h"
-#include "tk1_material_receipts.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/view/tk1_material_receipts.h"
 
 namespace {
 

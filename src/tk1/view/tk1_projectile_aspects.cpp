@@ -1,9 +1,9 @@
-#include "tk1_projectile_aspects.h"
+#include "tk1/view/tk1_projectile_aspects.h"
 
 #include <cstring>
 
-#include "tk1_item_aspects.h"
-#include "tk1_viewport_3d.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "tk1/view/tk1_viewport_3d.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "tk1_runtime_materialization.h"
+#include "tk1/view/tk1_runtime_materialization.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_item_aspects.h"
-#include "tk1_projectile_aspects.h"
-#include "tk1_thing_pools.h"
-#include "tk1_viewport_3d.h"
-#include "tk1_world.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "tk1/view/tk1_projectile_aspects.h"
+#include "tk1/world/tk1_thing_pools.h"
+#include "tk1/view/tk1_viewport_3d.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

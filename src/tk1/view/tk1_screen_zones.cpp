@@ -1,4 +1,4 @@
-#include "tk1_screen_zones.h"
+#include "tk1/view/tk1_screen_zones.h"
 
 namespace {
 

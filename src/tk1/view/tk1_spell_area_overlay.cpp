@@ -1,4 +1,4 @@
-#include "tk1_spell_area_overlay.h"
+#include "tk1/view/tk1_spell_area_overlay.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tk1_square_schedule.h"
+#include "tk1/view/tk1_square_schedule.h"
 
 #include <cstring>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

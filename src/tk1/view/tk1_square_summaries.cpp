@@ -3,11 +3,11 @@
 // would draw there.
 #include <cstring>
 
-#include "tk1_dungeon_access.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_projectile_aspects.h"
-#include "tk1_world.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/view/tk1_projectile_aspects.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "tk1_status_box_layout.h"
+#include "tk1/view/tk1_status_box_layout.h"
 
-#include "tk1_champion_panel.h"
+#include "tk1/view/tk1_champion_panel.h"
 
 namespace {
 

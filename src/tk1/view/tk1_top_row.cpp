@@ -1,14 +1,14 @@
-#include "tk1_top_row.h"
+#include "tk1/view/tk1_top_row.h"
 
 #include <cstring>
 
-#include "asset_loader_m11.h"
-#include "font_m11.h"
-#include "gk_fnv.h"
-#include "tk1_champion.h"
-#include "tk1_screen_zones.h"
-#include "tk1_status_box_layout.h"
-#include "tk1_thing_digest.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/formats/font_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/view/tk1_screen_zones.h"
+#include "tk1/view/tk1_status_box_layout.h"
+#include "tk1/rules/tk1_thing_digest.h"
 
 namespace {
 

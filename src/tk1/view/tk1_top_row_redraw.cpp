@@ -1,9 +1,9 @@
-#include "tk1_top_row_redraw.h"
+#include "tk1/view/tk1_top_row_redraw.h"
 
 #include <cstring>
 
-#include "tk1_champion.h"
-#include "tk1_status_box_layout.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/view/tk1_status_box_layout.h"
 
 namespace {
 

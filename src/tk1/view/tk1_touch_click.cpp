@@ -1,4 +1,4 @@
-#include "tk1_touch_click.h"
+#include "tk1/view/tk1_touch_click.h"
 
 #include <cstddef>
 

@@ -1,9 +1,9 @@
-#include "tk1_viewport_3d.h"
+#include "tk1/view/tk1_viewport_3d.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "vga_palette_tk1.h"
+#include "shared/video/vga_palette_tk1.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tk1_viewport_3d_draw.h"
+#include "tk1/view/tk1_viewport_3d_draw.h"
 
 #include <cstring>
 
-#include "tk1_coord_tables.h"
-#include "tk1_feature_plans.h"
-#include "tk1_item_aspects.h"
+#include "tk1/view/tk1_coord_tables.h"
+#include "tk1/view/tk1_feature_plans.h"
+#include "tk1/view/tk1_item_aspects.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "tk1_altar_rebirth.h"
+#include "tk1/world/tk1_altar_rebirth.h"
 
-#include "gk_bytes.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_projectile.h"
-#include "tk1_resurrection.h"
-#include "tk1_thing_chains.h"
-#include "tk1_timeline.h"
+#include "shared/core/gk_bytes.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/startup/tk1_resurrection.h"
+#include "tk1/world/tk1_thing_chains.h"
+#include "tk1/world/tk1_timeline.h"
 
 namespace {
 

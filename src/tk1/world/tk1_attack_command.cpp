@@ -1,25 +1,25 @@
-#include "tk1_attack_command.h"
+#include "tk1/world/tk1_attack_command.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "tk1_action_plans.h"
-#include "tk1_combat_snapshots.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_experience_awards.h"
-#include "tk1_explosion_events.h"
-#include "tk1_game_view_ops.h"
-#include "tk1_group_behaviour.h"
-#include "tk1_group_sight.h"
-#include "tk1_group_vision.h"
-#include "tk1_projectile_bookkeeping.h"
-#include "tk1_random.h"
-#include "tk1_thing_chains.h"
-#include "tk1_thing_mover.h"
-#include "tk1_thing_moves.h"
-#include "tk1_timeline.h"
-#include "tk1_world.h"
+#include "tk1/rules/tk1_action_plans.h"
+#include "tk1/world/tk1_combat_snapshots.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_experience_awards.h"
+#include "tk1/world/tk1_explosion_events.h"
+#include "tk1/world/tk1_game_view_ops.h"
+#include "tk1/rules/tk1_group_behaviour.h"
+#include "tk1/rules/tk1_group_sight.h"
+#include "tk1/world/tk1_group_vision.h"
+#include "tk1/world/tk1_projectile_bookkeeping.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/world/tk1_thing_chains.h"
+#include "tk1/world/tk1_thing_mover.h"
+#include "tk1/world/tk1_thing_moves.h"
+#include "tk1/world/tk1_timeline.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tk1_champion.h"
+#include "tk1/world/tk1_champion.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "rqz_v1_gameplay_options.h"
-#include "tk1_champion_stats.h"
-#include "tk1_dungeon_header.h"
+#include "shared/core/gk_bytes.h"
+#include "tk1/rules/rqz_v1_gameplay_options.h"
+#include "tk1/rules/tk1_champion_stats.h"
+#include "shared/formats/tk1_dungeon_header.h"
 
 namespace {
 

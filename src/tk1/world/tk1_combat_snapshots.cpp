@@ -1,18 +1,18 @@
-#include "tk1_combat_snapshots.h"
+#include "tk1/world/tk1_combat_snapshots.h"
 
-#include "tk1_view_light.h"
+#include "tk1/world/tk1_view_light.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
-#include "tk1_combat_rules.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_melee.h"
-#include "tk1_movement.h"
-#include "tk1_random.h"
-#include "tk1_skills.h"
-#include "tk1_world.h"
+#include "tk1/rules/tk1_combat_rules.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/rules/tk1_melee.h"
+#include "tk1/rules/tk1_movement.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/rules/tk1_skills.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // table, whose header and the dungeon accessors' both name the type count.
 #include <cstring>
 
-#include "tk1_combat_snapshots.h"
-#include "tk1_creature_aspects.h"
-#include "tk1_world.h"
-#include "gk_bytes.h"
+#include "tk1/world/tk1_combat_snapshots.h"
+#include "tk1/view/tk1_creature_aspects.h"
+#include "tk1/world/tk1_world.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "tk1_determinism.h"
+#include "tk1/world/tk1_determinism.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "tk1_tick.h"
-#include "tk1_world.h"
-#include "tk1_world_snapshot.h"
+#include "tk1/world/tk1_tick.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
 

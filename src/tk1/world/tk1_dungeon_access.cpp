@@ -1,4 +1,4 @@
-#include "tk1_dungeon_access.h"
+#include "tk1/world/tk1_dungeon_access.h"
 
 #include <cstring>
 

@@ -1,16 +1,16 @@
-#include "tk1_explosion_events.h"
+#include "tk1/world/tk1_explosion_events.h"
 
 #include <cstring>
 
-#include "tk1_combat_snapshots.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_group_reactions.h"
-#include "tk1_impact_plans.h"
-#include "tk1_melee.h"
-#include "tk1_random.h"
-#include "tk1_thing_chains.h"
-#include "tk1_thing_pools.h"
-#include "tk1_world.h"
+#include "tk1/world/tk1_combat_snapshots.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "tk1/world/tk1_group_reactions.h"
+#include "tk1/rules/tk1_impact_plans.h"
+#include "tk1/rules/tk1_melee.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/world/tk1_thing_chains.h"
+#include "tk1/world/tk1_thing_pools.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

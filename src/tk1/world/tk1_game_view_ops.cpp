@@ -1,4 +1,4 @@
-#include "tk1_game_view_ops.h"
+#include "tk1/world/tk1_game_view_ops.h"
 
 namespace {
 Tk1GameViewWorldOps g_ops{};

@@ -1,24 +1,24 @@
-#include "tk1_group_moves.h"
+#include "tk1/world/tk1_group_moves.h"
 
-#include "tk1_group_reactions.h"
+#include "tk1/world/tk1_group_reactions.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "tk1_combat_snapshots.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_game_view_ops.h"
-#include "tk1_group_move_plans.h"
-#include "tk1_group_reactions.h"
-#include "tk1_group_state.h"
-#include "tk1_melee_aftermath.h"
-#include "tk1_projectile_events.h"
-#include "tk1_random.h"
-#include "tk1_attack_command.h"
-#include "tk1_thing_chains.h"
-#include "tk1_thing_mover.h"
-#include "tk1_v1_event_queue.h"
+#include "tk1/world/tk1_combat_snapshots.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "tk1/world/tk1_game_view_ops.h"
+#include "tk1/rules/tk1_group_move_plans.h"
+#include "tk1/world/tk1_group_reactions.h"
+#include "tk1/world/tk1_group_state.h"
+#include "tk1/rules/tk1_melee_aftermath.h"
+#include "tk1/world/tk1_projectile_events.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/world/tk1_attack_command.h"
+#include "tk1/world/tk1_thing_chains.h"
+#include "tk1/world/tk1_thing_mover.h"
+#include "tk1/world/tk1_v1_event_queue.h"
 
 namespace {
 

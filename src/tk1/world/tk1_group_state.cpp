@@ -1,17 +1,17 @@
-#include "tk1_group_state.h"
+#include "tk1/world/tk1_group_state.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_fnv.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_movement.h"
-#include "tk1_random.h"
-#include "tk1_savegame_services.h"
-#include "tk1_thing_digest.h"
-#include "tk1_world.h"
-#include "gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/rules/tk1_movement.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/saves/tk1_savegame_services.h"
+#include "tk1/rules/tk1_thing_digest.h"
+#include "tk1/world/tk1_world.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "tk1_group_vision.h"
+#include "tk1/world/tk1_group_vision.h"
 
-#include "gk_fnv.h"
-#include "tk1_view_light.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/world/tk1_view_light.h"
 
 #include <cstring>
 
-#include "tk1_dungeon_access.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_movement.h"
-#include "tk1_random.h"
-#include "tk1_thing_digest.h"
-#include "tk1_world.h"
-#include "gk_bytes.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_movement.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/rules/tk1_thing_digest.h"
+#include "tk1/world/tk1_world.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

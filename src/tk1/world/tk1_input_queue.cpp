@@ -1,4 +1,4 @@
-#include "tk1_input_queue.h"
+#include "tk1/world/tk1_input_queue.h"
 
 #include <cstring>
 

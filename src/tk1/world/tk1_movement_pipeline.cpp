@@ -1,11 +1,11 @@
-#include "tk1_movement_pipeline.h"
+#include "tk1/world/tk1_movement_pipeline.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "tk1_dungeon_access.h"
-#include "tk1_lifecycle.h"
-#include "tk1_needs.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/rules/tk1_lifecycle.h"
+#include "tk1/rules/tk1_needs.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "tk1_projectile.h"
+#include "tk1/world/tk1_projectile.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "rqz_v1_gameplay_options.h"
-#include "tk1_combat.h"
-#include "tk1_creature_ai.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_magic.h"
-#include "tk1_random.h"
+#include "shared/core/gk_bytes.h"
+#include "tk1/rules/rqz_v1_gameplay_options.h"
+#include "tk1/rules/tk1_combat.h"
+#include "tk1/rules/tk1_creature_ai.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_magic.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

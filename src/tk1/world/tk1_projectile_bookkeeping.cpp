@@ -1,15 +1,15 @@
-#include "tk1_projectile_bookkeeping.h"
+#include "tk1/world/tk1_projectile_bookkeeping.h"
 
 #include <cstring>
 
-#include "tk1_combat_snapshots.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_explosion_events.h"
-#include "tk1_movement.h"
-#include "tk1_thing_pools.h"
-#include "tk1_world.h"
-#include "gk_bytes.h"
+#include "tk1/world/tk1_combat_snapshots.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_explosion_events.h"
+#include "tk1/rules/tk1_movement.h"
+#include "tk1/world/tk1_thing_pools.h"
+#include "tk1/world/tk1_world.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_random.h"
+#include "tk1/world/tk1_random.h"
 
 int F0730_COMBAT_RngInit_Compat(uint32_t *state, uint32_t seed) {
     if (!state) return 0;

@@ -1,4 +1,4 @@
-#include "tk1_runtime_receipts.h"
+#include "tk1/world/tk1_runtime_receipts.h"
 
 void TK1_RuntimeEventReceiptPublish_Compat(Tk1World *world, const Tk1RuntimeEventReceipt *receipt) {
     if (!world || !receipt) return;

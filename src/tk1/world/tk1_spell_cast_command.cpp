@@ -1,14 +1,14 @@
-#include "tk1_spell_cast_command.h"
+#include "tk1/world/tk1_spell_cast_command.h"
 
 #include <cstring>
 
-#include "tk1_combat_snapshots.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_experience_awards.h"
-#include "tk1_random.h"
-#include "tk1_skills.h"
-#include "tk1_thing_chains.h"
+#include "tk1/world/tk1_combat_snapshots.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_experience_awards.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/rules/tk1_skills.h"
+#include "tk1/world/tk1_thing_chains.h"
 
 namespace {
 

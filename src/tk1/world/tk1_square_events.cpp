@@ -1,17 +1,17 @@
-#include "tk1_square_events.h"
+#include "tk1/world/tk1_square_events.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_experience_awards.h"
-#include "tk1_projectile_bookkeeping.h"
-#include "tk1_random.h"
-#include "tk1_sensor_eval.h"
-#include "tk1_thing_chains.h"
-#include "tk1_thing_mover.h"
-#include "tk1_thing_pools.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_experience_awards.h"
+#include "tk1/world/tk1_projectile_bookkeeping.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/rules/tk1_sensor_eval.h"
+#include "tk1/world/tk1_thing_chains.h"
+#include "tk1/world/tk1_thing_mover.h"
+#include "tk1/world/tk1_thing_pools.h"
 
 namespace {
 

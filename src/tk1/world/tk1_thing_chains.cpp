@@ -1,6 +1,6 @@
-#include "tk1_thing_chains.h"
+#include "tk1/world/tk1_thing_chains.h"
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
-#include "tk1_thing_mover.h"
+#include "tk1/world/tk1_thing_mover.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk1_combat_snapshots.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_early_plans.h"
-#include "tk1_game_view_ops.h"
-#include "tk1_group_behaviour.h"
-#include "tk1_group_moves.h"
-#include "tk1_group_move_plans.h"
-#include "tk1_group_state.h"
-#include "tk1_projectile_bookkeeping.h"
-#include "tk1_runtime_effects.h"
-#include "tk1_square_events.h"
-#include "tk1_thing_chains.h"
+#include "shared/core/gk_bytes.h"
+#include "tk1/world/tk1_combat_snapshots.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_early_plans.h"
+#include "tk1/world/tk1_game_view_ops.h"
+#include "tk1/rules/tk1_group_behaviour.h"
+#include "tk1/world/tk1_group_moves.h"
+#include "tk1/rules/tk1_group_move_plans.h"
+#include "tk1/world/tk1_group_state.h"
+#include "tk1/world/tk1_projectile_bookkeeping.h"
+#include "tk1/rules/tk1_runtime_effects.h"
+#include "tk1/world/tk1_square_events.h"
+#include "tk1/world/tk1_thing_chains.h"
 
 namespace {
 

@@ -1,20 +1,20 @@
-#include "tk1_thing_moves.h"
+#include "tk1/world/tk1_thing_moves.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_combat_snapshots.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_game_view_ops.h"
-#include "tk1_group_move_plans.h"
-#include "tk1_impact_plans.h"
-#include "tk1_melee_aftermath.h"
-#include "tk1_random.h"
-#include "tk1_sensor_eval.h"
-#include "tk1_thing_chains.h"
-#include "tk1_thing_mover.h"
-#include "tk1_world_sensors.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "tk1/world/tk1_combat_snapshots.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_game_view_ops.h"
+#include "tk1/rules/tk1_group_move_plans.h"
+#include "tk1/rules/tk1_impact_plans.h"
+#include "tk1/rules/tk1_melee_aftermath.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/rules/tk1_sensor_eval.h"
+#include "tk1/world/tk1_thing_chains.h"
+#include "tk1/world/tk1_thing_mover.h"
+#include "tk1/rules/tk1_world_sensors.h"
 
 namespace {
 

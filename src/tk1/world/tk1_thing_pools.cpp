@@ -1,13 +1,13 @@
-#include "tk1_thing_pools.h"
+#include "tk1/world/tk1_thing_pools.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_launch_plans.h"
-#include "tk1_random.h"
-#include "tk1_weapon_info.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/rules/tk1_launch_plans.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/rules/tk1_weapon_info.h"
 
 namespace {
 

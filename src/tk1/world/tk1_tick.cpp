@@ -1,24 +1,24 @@
-#include "tk1_tick.h"
+#include "tk1/world/tk1_tick.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "tk1_combat.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_event_dispatch.h"
-#include "tk1_game_view_ops.h"
-#include "tk1_group_behaviour.h"
-#include "tk1_group_state.h"
-#include "tk1_impact_plans.h"
-#include "tk1_player_input.h"
-#include "tk1_random.h"
-#include "tk1_runtime_receipts.h"
-#include "tk1_thing_chains.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
-#include "tk1_world_snapshot.h"
+#include "tk1/rules/tk1_combat.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_event_dispatch.h"
+#include "tk1/world/tk1_game_view_ops.h"
+#include "tk1/rules/tk1_group_behaviour.h"
+#include "tk1/world/tk1_group_state.h"
+#include "tk1/rules/tk1_impact_plans.h"
+#include "tk1/world/tk1_player_input.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/world/tk1_runtime_receipts.h"
+#include "tk1/world/tk1_thing_chains.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_construction.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tk1_tick_records.h"
+#include "tk1/world/tk1_tick_records.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "tk1_tick_stream_driver.h"
+#include "tk1/world/tk1_tick_stream_driver.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "tk1_tick.h"
-#include "tk1_world.h"
+#include "tk1/world/tk1_tick.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

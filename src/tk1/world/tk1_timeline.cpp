@@ -1,8 +1,8 @@
-#include "tk1_timeline.h"
+#include "tk1/world/tk1_timeline.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

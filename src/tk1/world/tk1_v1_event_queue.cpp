@@ -1,8 +1,8 @@
-#include "tk1_v1_event_queue.h"
+#include "tk1/world/tk1_v1_event_queue.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_vblank_timing.h"
+#include "tk1/world/tk1_vblank_timing.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "tk1_view_light.h"
+#include "tk1/world/tk1_view_light.h"
 
 #include <cstring>
 
-#include "tk1_current_map.h"
-#include "tk1_dungeon_header.h"
+#include "tk1/rules/tk1_current_map.h"
+#include "shared/formats/tk1_dungeon_header.h"
 
 namespace {
 

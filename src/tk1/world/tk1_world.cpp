@@ -1,10 +1,10 @@
-#include "tk1_world.h"
+#include "tk1/world/tk1_world.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 Tk1World *F0880_WORLD_AllocDefault_Compat() {
     return static_cast<Tk1World *>(std::calloc(1, sizeof(Tk1World)));

@@ -1,19 +1,19 @@
-#include "tk1_world_construction.h"
+#include "tk1/world/tk1_world_construction.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "deps_inflate.h"
-#include "gk_bytes.h"
-#include "tk1_creature_ai.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_group_state.h"
-#include "tk1_group_vision.h"
-#include "tk1_movement.h"
-#include "tk1_thing_chains.h"
-#include "tk1_thing_mover.h"
+#include "deps/deps_inflate.h"
+#include "shared/core/gk_bytes.h"
+#include "tk1/rules/tk1_creature_ai.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_group_state.h"
+#include "tk1/world/tk1_group_vision.h"
+#include "tk1/rules/tk1_movement.h"
+#include "tk1/world/tk1_thing_chains.h"
+#include "tk1/world/tk1_thing_mover.h"
 
 namespace {
 

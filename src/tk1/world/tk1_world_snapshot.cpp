@@ -1,19 +1,19 @@
-#include "tk1_world_snapshot.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_creature_ai.h"
-#include "tk1_explosion_events.h"
-#include "tk1_thing_chains.h"
-#include "tk1_thing_pools.h"
-#include "tk1_world.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_creature_ai.h"
+#include "tk1/world/tk1_explosion_events.h"
+#include "tk1/world/tk1_thing_chains.h"
+#include "tk1/world/tk1_thing_pools.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tk2_door_mechanics.h"
+#include "tk2/data/tk2_door_mechanics.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_fnv.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_gdat_query.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
 
 const Tk2DoorTypeInfo tk2_door_type_info[4] = {
     {TK2_DOOR_SEE_THROUGH | TK2_DOOR_PROJECTILES_PASS, 110},

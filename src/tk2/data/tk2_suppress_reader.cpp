@@ -1,4 +1,4 @@
-#include "tk2_suppress_reader.h"
+#include "tk2/data/tk2_suppress_reader.h"
 
 #include <cstring>
 

@@ -1,15 +1,15 @@
-#include "tk2_v1_arrange_dungeon.h"
+#include "tk2/data/tk2_v1_arrange_dungeon.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_bytes.h"
-#include "tk2_v1_drops.h"
-#include "tk2_v1_g1_map_evidence.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_squares.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/rules/tk2_v1_drops.h"
+#include "tk2/data/tk2_v1_g1_map_evidence.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/rules/tk2_v1_squares.h"
 
 namespace {
 

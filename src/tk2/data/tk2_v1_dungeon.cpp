@@ -1,10 +1,10 @@
-#include "tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_dungeon.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_v1_g1_map_evidence.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/data/tk2_v1_g1_map_evidence.h"
 
 const int s_tk2_db_record_size[TK2_DUNGEON_DATABASES] = {4, 6, 4, 8, 16, 4, 4, 4,
                                                          4, 8, 4, 0, 0, 0, 8, 4};

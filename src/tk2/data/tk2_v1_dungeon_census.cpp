@@ -1,10 +1,10 @@
-#include "tk2_v1_dungeon_census.h"
+#include "tk2/data/tk2_v1_dungeon_census.h"
 
 #include <cstring>
 #include <new>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tk2_v1_dungeon_edits.h"
+#include "tk2/data/tk2_v1_dungeon_edits.h"
 
 #include <cstring>
 #include <initializer_list>
 #include <new>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

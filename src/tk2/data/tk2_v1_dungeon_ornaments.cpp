@@ -1,8 +1,8 @@
-#include "tk2_v1_dungeon_ornaments.h"
+#include "tk2/data/tk2_v1_dungeon_ornaments.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

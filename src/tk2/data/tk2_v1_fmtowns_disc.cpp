@@ -1,9 +1,9 @@
-#include "tk2_v1_fmtowns_disc.h"
+#include "tk2/data/tk2_v1_fmtowns_disc.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "tk2_v1_g1_map_evidence.h"
+#include "tk2/data/tk2_v1_g1_map_evidence.h"
 
 #include <cstring>
 #include <new>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

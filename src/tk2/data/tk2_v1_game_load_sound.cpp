@@ -1,13 +1,13 @@
 // The game-load sound owner: built once from the graphics data, copied into
 // every candidate, and the only keeper of a sound queue's state between
 // offers.
-#include "tk2_v1_game_load_sound.h"
+#include "tk2/data/tk2_v1_game_load_sound.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

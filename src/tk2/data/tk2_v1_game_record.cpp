@@ -1,4 +1,4 @@
-#include "tk2_v1_game_record.h"
+#include "tk2/data/tk2_v1_game_record.h"
 
 #include <cstring>
 

@@ -1,14 +1,14 @@
 // Title C's graphics data loader: header and entry tables, the typed index
 // of entry 0, lookups by key and by entry number, the cursor and receipts.
-#include "tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

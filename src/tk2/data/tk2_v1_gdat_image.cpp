@@ -1,14 +1,14 @@
 // Title C's image loads and decoders.
-#include "tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_v1_image_metadata.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/data/tk2_v1_image_metadata.h"
 
 int32_t g_tk2_last_image_decode_failure_stage = 0;
 

@@ -1,11 +1,11 @@
 // Title C's typed graphics-data queries and palettes.
-#include "tk2_v1_gdat_query.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
 
 #include <cstring>
 #include <string>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Title C's dynamic entry selections, sound entries and compaction receipt.
-#include "tk2_v1_gdat_select.h"
+#include "tk2/data/tk2_v1_gdat_select.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "tk2_v1_image_metadata.h"
+#include "tk2/data/tk2_v1_image_metadata.h"
 
 #include <cstring>
 
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_gdat_query.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
 
 namespace {
 

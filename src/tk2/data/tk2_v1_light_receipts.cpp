@@ -1,9 +1,9 @@
-#include "tk2_v1_light_receipts.h"
+#include "tk2/data/tk2_v1_light_receipts.h"
 
 #include <cstring>
 
-#include "tk2_v1_dungeon_ornaments.h"
-#include "tk2_v1_gdat_query.h"
+#include "tk2/data/tk2_v1_dungeon_ornaments.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_map_queries.h"
+#include "tk2/data/tk2_v1_map_queries.h"
 
 #include <cstdint>
 
@@ -6,10 +6,10 @@
 #include <initializer_list>
 #include <memory>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_image_metadata.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_image_metadata.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "tk2_v1_record_pool.h"
+#include "tk2/data/tk2_v1_record_pool.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_v1_drops.h"
-#include "tk2_v1_dungeon_census.h"
-#include "tk2_v1_g1_map_evidence.h"
-#include "tk2_v1_move_record.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/rules/tk2_v1_drops.h"
+#include "tk2/data/tk2_v1_dungeon_census.h"
+#include "tk2/data/tk2_v1_g1_map_evidence.h"
+#include "tk2/rules/tk2_v1_move_record.h"
 
 const int (&s_table_recordsizes)[TK2_DUNGEON_DATABASES] = s_tk2_db_record_size;
 

@@ -1,9 +1,9 @@
-#include "tk2_v1_save_masks.h"
+#include "tk2/data/tk2_v1_save_masks.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 // clang-format off
 const uint8_t g_record_sizes[16] = {4, 6, 4, 8, 16, 4, 4, 4, 4, 8, 4, 0, 0, 0, 8, 4};

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <memory>
 
-#include "gk_bytes.h"
-#include "tk2_v1_party.h"
-#include "tk2_v1_save_masks.h"
-#include "tk2_v1_wmsave_restore.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
+#include "tk2/data/tk2_v1_save_masks.h"
+#include "tk2/data/tk2_v1_wmsave_restore.h"
 
 namespace {
 

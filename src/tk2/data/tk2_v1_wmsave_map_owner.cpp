@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_v1_save_masks.h"
-#include "tk2_v1_squares.h"
-#include "tk2_v1_wmsave_restore.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/data/tk2_v1_save_masks.h"
+#include "tk2/rules/tk2_v1_squares.h"
+#include "tk2/data/tk2_v1_wmsave_restore.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_v1_item_bonus_apply.h"
-#include "tk2_v1_item_weight.h"
-#include "tk2_v1_party.h"
-#include "tk2_v1_save_masks.h"
-#include "tk2_v1_timer_dispatch.h"
-#include "tk2_v1_wmsave_restore.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/rules/tk2_v1_item_bonus_apply.h"
+#include "tk2/rules/tk2_v1_item_weight.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
+#include "tk2/data/tk2_v1_save_masks.h"
+#include "tk2/rules/tk2_v1_timer_dispatch.h"
+#include "tk2/data/tk2_v1_wmsave_restore.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_v1_save_masks.h"
-#include "tk2_v1_wmsave_restore.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/data/tk2_v1_save_masks.h"
+#include "tk2/data/tk2_v1_wmsave_restore.h"
 
 namespace {
 

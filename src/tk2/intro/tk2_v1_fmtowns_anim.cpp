@@ -1,9 +1,9 @@
-#include "tk2_v1_fmtowns_anim.h"
+#include "tk2/intro/tk2_v1_fmtowns_anim.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_v1_dungeon_census.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/data/tk2_v1_dungeon_census.h"
 
 namespace {
 

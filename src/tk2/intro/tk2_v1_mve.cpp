@@ -1,9 +1,9 @@
-#include "tk2_v1_mve.h"
+#include "tk2/intro/tk2_v1_mve.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tk2_v1_mve_audio.h"
+#include "tk2/intro/tk2_v1_mve_audio.h"
 
 #include <cstring>
 
-#include "glimmerak_audio_device.h"
+#include "shared/audio/glimmerak_audio_device.h"
 
 namespace {
 

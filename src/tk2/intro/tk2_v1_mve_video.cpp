@@ -1,8 +1,8 @@
 // The movie's video frames and PCM blocks, and the owner that walks both.
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_v1_mve.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/intro/tk2_v1_mve.h"
 
 namespace {
 

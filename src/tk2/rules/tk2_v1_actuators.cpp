@@ -1,10 +1,10 @@
-#include "tk2_v1_actuators.h"
+#include "tk2/rules/tk2_v1_actuators.h"
 
 #include <cstdlib>
 #include <vector>
 
-#include "tk2_v1_random.h"
-#include "tk2_v1_square_walk.h"
+#include "tk2/rules/tk2_v1_random.h"
+#include "tk2/runtime/tk2_v1_square_walk.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tk2_v1_cloud.h"
+#include "tk2/rules/tk2_v1_cloud.h"
 
 #include <algorithm>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 const uint8_t tk2_cloud_type_table[8] = {0, 15, 4, 15, 15, 15, 13, 15};
 

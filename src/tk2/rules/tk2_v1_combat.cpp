@@ -1,10 +1,10 @@
-#include "tk2_v1_combat.h"
+#include "tk2/rules/tk2_v1_combat.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "tk2_v1_random.h"
-#include "tk2_v1_wmproject.h"
+#include "tk2/rules/tk2_v1_random.h"
+#include "tk2/rules/tk2_v1_wmproject.h"
 
 int tk2_v1_calc_player_attack_damage_receipt(const Tk2ChampionMeleeInput *in,
                                              Tk2ChampionMeleeResult *out) {

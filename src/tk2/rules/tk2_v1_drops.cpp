@@ -1,8 +1,8 @@
-#include "tk2_v1_drops.h"
+#include "tk2/rules/tk2_v1_drops.h"
 
 #include <cstring>
 
-#include "tk2_v1_random.h"
+#include "tk2/rules/tk2_v1_random.h"
 
 void tk2_v1_drops_rng_init(uint32_t *seed) { tk2_v1_random_init(seed); }
 

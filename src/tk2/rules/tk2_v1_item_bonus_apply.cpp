@@ -1,8 +1,8 @@
-#include "tk2_v1_item_bonus_apply.h"
+#include "tk2/rules/tk2_v1_item_bonus_apply.h"
 
 #include <cstring>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tk2_v1_item_types.h"
+#include "tk2/rules/tk2_v1_item_types.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 const uint16_t tk2_table1d3278[16] = {0x81FF, 0x81FF, 0x81FF, 0x81FF, 432, 0,
                                       128,    0x81FC, 384,    480,    256, 0x81FF,

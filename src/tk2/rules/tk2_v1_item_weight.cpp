@@ -1,11 +1,11 @@
-#include "tk2_v1_item_weight.h"
+#include "tk2/rules/tk2_v1_item_weight.h"
 
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_item_types.h"
-#include "tk2_v1_shop.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/rules/tk2_v1_item_types.h"
+#include "tk2/rules/tk2_v1_shop.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_light.h"
+#include "tk2/rules/tk2_v1_light.h"
 
 int tk2_v1_proceed_light(int kind, int power, const Tk2LightSpellContext *ctx, void *caller) {
     if (!ctx || !ctx->magical_light || !ctx->light_table || ctx->table_length < 0) return 0;

@@ -1,4 +1,4 @@
-#include "tk2_v1_light_walk.h"
+#include "tk2/rules/tk2_v1_light_walk.h"
 
 const int tk2_v1_light_attenuation[6] = {99, 75, 50, 25, 1, 0};
 const int tk2_v1_light_source_falloff[6] = {0, 10, 22, 45, 70, 90};

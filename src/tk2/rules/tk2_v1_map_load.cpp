@@ -1,4 +1,4 @@
-#include "tk2_v1_map_load.h"
+#include "tk2/rules/tk2_v1_map_load.h"
 
 static void put_key(Tk2DynLoadEntry *e, uint32_t key) {
     e->key[0] = (uint8_t)(key >> 24);

@@ -1,11 +1,11 @@
-#include "tk2_v1_move_record.h"
+#include "tk2/rules/tk2_v1_move_record.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_v1_dungeon_edits.h"
-#include "tk2_v1_item_types.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/data/tk2_v1_dungeon_edits.h"
+#include "tk2/rules/tk2_v1_item_types.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_random.h"
+#include "tk2/rules/tk2_v1_random.h"
 
 uint32_t *tk2_v1_random_init(uint32_t *seed) {
     if (seed) *seed = 0;

@@ -1,10 +1,10 @@
-#include "tk2_v1_rects.h"
+#include "tk2/rules/tk2_v1_rects.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tk2_v1_shop.h"
+#include "tk2/rules/tk2_v1_shop.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_item_types.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/rules/tk2_v1_item_types.h"
 
 namespace {
 

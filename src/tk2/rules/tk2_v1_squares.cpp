@@ -1,9 +1,9 @@
-#include "tk2_v1_squares.h"
+#include "tk2/rules/tk2_v1_squares.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

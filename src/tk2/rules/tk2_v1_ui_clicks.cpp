@@ -1,4 +1,4 @@
-#include "tk2_v1_ui_clicks.h"
+#include "tk2/rules/tk2_v1_ui_clicks.h"
 
 void tk2_v1_click_magical_map_rune(int rune, const Tk2RuneClickTable *t, void *user) {
     if (!t || rune < 0 || rune > 3 || !t->costs || !t->mask) return;

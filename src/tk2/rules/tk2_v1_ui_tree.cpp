@@ -1,8 +1,8 @@
-#include "tk2_v1_ui_tree.h"
+#include "tk2/rules/tk2_v1_ui_tree.h"
 
 #include <cstring>
 
-#include "tk2_v1_dungeon_census.h"
+#include "tk2/data/tk2_v1_dungeon_census.h"
 
 static uint32_t nonzero_check(const void *bytes, size_t size) {
     const uint32_t h = tk2_v1_fnv1a32(static_cast<const uint8_t *>(bytes), size);

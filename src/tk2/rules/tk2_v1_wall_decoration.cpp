@@ -1,8 +1,8 @@
-#include "tk2_v1_wall_decoration.h"
+#include "tk2/rules/tk2_v1_wall_decoration.h"
 
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_record_pool.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/data/tk2_v1_record_pool.h"
 
 namespace {
 

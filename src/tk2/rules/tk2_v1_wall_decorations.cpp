@@ -1,10 +1,10 @@
-#include "tk2_v1_wall_decorations.h"
+#include "tk2/rules/tk2_v1_wall_decorations.h"
 
 #include <initializer_list>
 
-#include "gk_fnv.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_map_queries.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/data/tk2_v1_map_queries.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tk2_v1_weather.h"
+#include "tk2/rules/tk2_v1_weather.h"
 
 #include <cstring>
 
-#include "tk2_v1_drops.h"
+#include "tk2/rules/tk2_v1_drops.h"
 
 // Row r, step s at r * 32 + s; step 0 of a row is never reached by a step.
 const int8_t tk2_v1_update_weather_pattern[4 * 32] = {

@@ -1,8 +1,8 @@
-#include "tk2_v1_wmproject.h"
+#include "tk2/rules/tk2_v1_wmproject.h"
 
 #include <cstring>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_runtime_frame_queries.h"
+#include "tk2/runtime/tk2_runtime_frame_queries.h"
 
 namespace {
 

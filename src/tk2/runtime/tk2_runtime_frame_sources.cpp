@@ -1,19 +1,19 @@
-#include "tk2_runtime_frame_sources.h"
+#include "tk2/runtime/tk2_runtime_frame_sources.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_fnv.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_doors.h"
-#include "tk2_v1_floor_ceiling.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_item_types.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_runtime_party_ops.h"
-#include "tk2_v1_runtime_record.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/view/tk2_v1_doors.h"
+#include "tk2/view/tk2_v1_floor_ceiling.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/rules/tk2_v1_item_types.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

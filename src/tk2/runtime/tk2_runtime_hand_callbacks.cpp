@@ -1,17 +1,17 @@
-#include "tk2_runtime_hand_callbacks.h"
+#include "tk2/runtime/tk2_runtime_hand_callbacks.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
-#include "tk2_runtime_creature_alloc.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_creature_positions.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_random.h"
-#include "tk2_v1_runtime_record.h"
+#include "tk2/runtime/creatures/tk2_runtime_creature_alloc.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/runtime/creatures/tk2_v1_creature_positions.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/rules/tk2_v1_random.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

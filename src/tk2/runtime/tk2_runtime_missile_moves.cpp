@@ -1,12 +1,12 @@
-#include "tk2_runtime_missile_moves.h"
+#include "tk2/runtime/tk2_runtime_missile_moves.h"
 
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_dungeon_edits.h"
-#include "tk2_v1_move_record.h"
-#include "tk2_v1_random.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_squares.h"
-#include "tk2_v1_wield_attack.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/data/tk2_v1_dungeon_edits.h"
+#include "tk2/rules/tk2_v1_move_record.h"
+#include "tk2/rules/tk2_v1_random.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/rules/tk2_v1_squares.h"
+#include "tk2/runtime/tk2_v1_wield_attack.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tk2_runtime_resurrection.h"
+#include "tk2/runtime/tk2_runtime_resurrection.h"
 
 #include <cstddef>
 
-#include "tk2_v1_runtime_record.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

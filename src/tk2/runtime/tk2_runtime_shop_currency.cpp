@@ -1,10 +1,10 @@
-#include "tk2_runtime_shop_currency.h"
+#include "tk2/runtime/tk2_runtime_shop_currency.h"
 
 #include <initializer_list>
 
-#include "gk_fnv.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_gdat_query.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
 
 namespace {
 constexpr int k_coin_category = 21;

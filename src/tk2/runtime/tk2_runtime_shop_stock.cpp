@@ -6,16 +6,16 @@
 #include <new>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_runtime_shop_currency.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_item_types.h"
-#include "tk2_v1_party.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_shop.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/runtime/tk2_runtime_shop_currency.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/rules/tk2_v1_item_types.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/rules/tk2_v1_shop.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "tk2_v1_ai_source_owner.h"
+#include "tk2/runtime/tk2_v1_ai_source_owner.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

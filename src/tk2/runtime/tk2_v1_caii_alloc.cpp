@@ -1,12 +1,12 @@
-#include "tk2_v1_caii_alloc.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
-#include "tk2_v1_combat.h"
-#include "tk2_v1_dungeon_edits.h"
-#include "tk2_v1_random.h"
+#include "tk2/rules/tk2_v1_combat.h"
+#include "tk2/data/tk2_v1_dungeon_edits.h"
+#include "tk2/rules/tk2_v1_random.h"
 
 namespace {
 

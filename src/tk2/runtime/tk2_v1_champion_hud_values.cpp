@@ -1,8 +1,8 @@
-#include "tk2_v1_champion_hud_values.h"
+#include "tk2/runtime/tk2_v1_champion_hud_values.h"
 
 #include <cstddef>
 
-#include "tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
 
 namespace {
 

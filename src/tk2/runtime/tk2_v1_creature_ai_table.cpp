@@ -1,9 +1,9 @@
-#include "tk2_v1_creature_ai_table.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_v1_drops.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/rules/tk2_v1_drops.h"
 
 namespace {
 

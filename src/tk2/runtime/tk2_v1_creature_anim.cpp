@@ -1,9 +1,9 @@
-#include "tk2_v1_creature_anim.h"
+#include "tk2/runtime/tk2_v1_creature_anim.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_v1_random.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/rules/tk2_v1_random.h"
 
 namespace {
 

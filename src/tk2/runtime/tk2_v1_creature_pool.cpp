@@ -1,9 +1,9 @@
-#include "tk2_v1_creature_pool.h"
+#include "tk2/runtime/tk2_v1_creature_pool.h"
 
 #include <cstring>
 
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_drops.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/rules/tk2_v1_drops.h"
 
 namespace {
 Tk2CreatureInstance g_creature_pool[TK2_CREATURE_POOL];

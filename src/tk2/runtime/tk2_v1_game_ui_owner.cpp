@@ -1,9 +1,9 @@
-#include "tk2_v1_game_ui_owner.h"
+#include "tk2/runtime/tk2_v1_game_ui_owner.h"
 
 #include <cstring>
 #include <memory>
 
-#include "tk2_v1_dungeon_census.h"
+#include "tk2/data/tk2_v1_dungeon_census.h"
 
 // Action icons: (flag, 0, id, 0) rows read as tree roots.
 const Tk2UiTreeNode tk2_v1_table_1d3ed5[TK2_HUD_ACTION_ICONS] = {

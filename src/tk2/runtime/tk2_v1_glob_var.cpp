@@ -1,8 +1,8 @@
-#include "tk2_v1_glob_var.h"
+#include "tk2/runtime/tk2_v1_glob_var.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

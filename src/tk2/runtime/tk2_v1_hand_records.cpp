@@ -1,7 +1,7 @@
-#include "tk2_v1_hand_records.h"
+#include "tk2/runtime/tk2_v1_hand_records.h"
 
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_runtime_record.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "tk2_v1_i18n.h"
+#include "tk2/runtime/tk2_v1_i18n.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
 
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_i18n_builtin.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/runtime/tk2_v1_i18n_builtin.h"
 
 namespace {
 

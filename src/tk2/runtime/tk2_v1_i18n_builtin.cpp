@@ -2,7 +2,7 @@
 // no English graphics data is at hand. Keys as in the graphics data:
 // category, index, entry number. Level-up lines begin with the byte 0x01
 // where the champion's name goes.
-#include "tk2_v1_i18n_builtin.h"
+#include "tk2/runtime/tk2_v1_i18n_builtin.h"
 
 const Tk2BuiltinText g_builtin_english_text[TK2_BUILTIN_ENGLISH_ROWS] = {
     {1, 0, 0, "GAME PAUSED"},

@@ -1,11 +1,11 @@
-#include "tk2_v1_inventory_panel.h"
+#include "tk2/runtime/tk2_v1_inventory_panel.h"
 
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "tk2_v1_champion_hud_values.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_image.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/runtime/tk2_v1_champion_hud_values.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_item_missile.h"
+#include "tk2/runtime/tk2_v1_item_missile.h"
 
 static const char k_provenance[] = "title C runtime item and missile helpers";
 

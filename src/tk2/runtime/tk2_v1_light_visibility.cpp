@@ -1,10 +1,10 @@
-#include "tk2_v1_light_visibility.h"
+#include "tk2/runtime/tk2_v1_light_visibility.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

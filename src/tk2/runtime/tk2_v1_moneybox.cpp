@@ -1,10 +1,10 @@
-#include "tk2_v1_moneybox.h"
+#include "tk2/runtime/tk2_v1_moneybox.h"
 
 #include <cstring>
 
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_item_types.h"
-#include "tk2_v1_record_pool.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/rules/tk2_v1_item_types.h"
+#include "tk2/data/tk2_v1_record_pool.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "tk2_v1_runtime.h"
+#include "tk2/runtime/tk2_v1_runtime.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_bytes.h"
-#include "tk2_runtime_creature_think.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_weather.h"
-#include "tk2_v1_weather_binding.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/runtime/creatures/tk2_runtime_creature_think.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/rules/tk2_v1_weather.h"
+#include "tk2/view/tk2_v1_weather_binding.h"
 
 // The tick and champion counts and the last frame's records are the live
 // record's; the scene receipt is answered as by a runtime that never drew a

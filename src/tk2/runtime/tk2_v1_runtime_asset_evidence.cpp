@@ -1,14 +1,14 @@
-#include "tk2_v1_runtime_asset_evidence.h"
+#include "tk2/runtime/tk2_v1_runtime_asset_evidence.h"
 
 #include <initializer_list>
 
-#include "gk_fnv.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_map_queries.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_runtime_render.h"
-#include "tk2_v1_viewport.h"
-#include "tk2_v1_wall_plan.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/data/tk2_v1_map_queries.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/runtime/tk2_v1_runtime_render.h"
+#include "tk2/view/tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_wall_plan.h"
 
 Tk2GraphicIndex g_tk2_viewport_evidence_keys[TK2_ASSET_EVIDENCE_KEYS];
 int32_t g_tk2_viewport_evidence_key_count;

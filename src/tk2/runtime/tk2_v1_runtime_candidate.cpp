@@ -1,12 +1,12 @@
-#include "tk2_v1_runtime_candidate.h"
+#include "tk2/runtime/tk2_v1_runtime_candidate.h"
 
 #include <cstring>
 #include <new>
 
-#include "tk2_unwired_candidate_timers.h"
-#include "tk2_unwired_candidate_due_timer.h"
-#include "tk2_v1_new_game_world.h"
-#include "tk2_v1_runtime_record.h"
+#include "tk2/unwired/tk2_unwired_candidate_timers.h"
+#include "tk2/unwired/tk2_unwired_candidate_due_timer.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

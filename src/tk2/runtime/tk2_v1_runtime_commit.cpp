@@ -8,19 +8,19 @@
 #include <utility>
 #include <vector>
 
-#include "tk2_runtime_creature_think.h"
-#include "tk2_v1_dungeon_census.h"
-#include "tk2_v1_game_load_candidate.h"
-#include "tk2_v1_map_queries.h"
-#include "tk2_v1_music.h"
-#include "tk2_v1_new_game_world.h"
-#include "tk2_v1_party_step.h"
-#include "tk2_v1_runtime_party_ops.h"
-#include "tk2_v1_runtime_commit.h"
-#include "tk2_v1_runtime_mechanisms.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_trigger.h"
-#include "tk2_v1_wmsave_restore.h"
+#include "tk2/runtime/creatures/tk2_runtime_creature_think.h"
+#include "tk2/data/tk2_v1_dungeon_census.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
+#include "tk2/data/tk2_v1_map_queries.h"
+#include "tk2/sound/tk2_v1_music.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
+#include "tk2/runtime/party/tk2_v1_party_step.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
+#include "tk2/runtime/tk2_v1_runtime_commit.h"
+#include "tk2/runtime/timers/tk2_v1_runtime_mechanisms.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/runtime/timers/tk2_v1_trigger.h"
+#include "tk2/data/tk2_v1_wmsave_restore.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_runtime_host.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_v1_original_save_probe.h"
-#include "tk2_v1_runtime.h"
-#include "tk2_v1_save_corpus.h"
-#include "tk2_v1_save_slots.h"
-#include "tk2_v1_session.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/saves/tk2_v1_original_save_probe.h"
+#include "tk2/runtime/tk2_v1_runtime.h"
+#include "tk2/saves/tk2_v1_save_corpus.h"
+#include "tk2/saves/tk2_v1_save_slots.h"
+#include "tk2/saves/tk2_v1_session.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "tk2_v1_runtime_mac_clicks.h"
+#include "tk2/runtime/tk2_v1_runtime_mac_clicks.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_fnv.h"
-#include "tk2_runtime_missile_moves.h"
-#include "tk2_v1_actuators.h"
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_move_record.h"
-#include "tk2_v1_runtime_party_ops.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/runtime/tk2_runtime_missile_moves.h"
+#include "tk2/rules/tk2_v1_actuators.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/rules/tk2_v1_move_record.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
 
 int32_t g_tk2_mac_wall_requested_target = -1;
 

@@ -1,12 +1,12 @@
-#include "tk2_v1_runtime_missiles.h"
+#include "tk2/runtime/tk2_v1_runtime_missiles.h"
 
 #include <cstring>
 #include <memory>
 
-#include "gk_fnv.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_runtime_record.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

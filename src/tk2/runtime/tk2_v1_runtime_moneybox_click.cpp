@@ -1,16 +1,16 @@
-#include "tk2_v1_runtime_moneybox_click.h"
+#include "tk2/runtime/tk2_v1_runtime_moneybox_click.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_champion_routines.h"
-#include "tk2_v1_item_weight.h"
-#include "tk2_v1_moneybox.h"
-#include "tk2_v1_runtime_moneybox_panel.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_ui_clicks.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/rules/tk2_v1_champion_routines.h"
+#include "tk2/rules/tk2_v1_item_weight.h"
+#include "tk2/runtime/tk2_v1_moneybox.h"
+#include "tk2/runtime/tk2_v1_runtime_moneybox_panel.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/rules/tk2_v1_ui_clicks.h"
 
 namespace {
 

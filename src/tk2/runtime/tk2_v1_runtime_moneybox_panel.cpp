@@ -1,12 +1,12 @@
-#include "tk2_v1_runtime_moneybox_panel.h"
+#include "tk2/runtime/tk2_v1_runtime_moneybox_panel.h"
 
 #include <cstring>
 
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_item_types.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_runtime_record.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/rules/tk2_v1_item_types.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
-#include "tk2_v1_runtime_ornament_plan.h"
+#include "tk2/runtime/tk2_v1_runtime_ornament_plan.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "tk2_runtime_shop_currency.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_image_metadata.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_item_types.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_shop.h"
-#include "tk2_v1_view_cells.h"
-#include "tk2_v1_viewport.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/runtime/tk2_runtime_shop_currency.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/data/tk2_v1_image_metadata.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/rules/tk2_v1_item_types.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/rules/tk2_v1_shop.h"
+#include "tk2/view/tk2_v1_view_cells.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

@@ -1,23 +1,23 @@
-#include "tk2_v1_runtime_record.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_runtime_dynamic_light.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_caii.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_creature_pool.h"
-#include "tk2_v1_dungeon_ornaments.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_map_materials.h"
-#include "tk2_v1_party_step.h"
-#include "tk2_v1_runtime_asset_evidence.h"
-#include "tk2_v1_runtime_candidate.h"
-#include "tk2_v1_sound.h"
-#include "tk2_v1_trigger.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/runtime/light/tk2_runtime_dynamic_light.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/rules/tk2_v1_caii.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/runtime/tk2_v1_creature_pool.h"
+#include "tk2/data/tk2_v1_dungeon_ornaments.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/view/tk2_v1_map_materials.h"
+#include "tk2/runtime/party/tk2_v1_party_step.h"
+#include "tk2/runtime/tk2_v1_runtime_asset_evidence.h"
+#include "tk2/runtime/tk2_v1_runtime_candidate.h"
+#include "tk2/sound/tk2_v1_sound.h"
+#include "tk2/runtime/timers/tk2_v1_trigger.h"
 
 Tk2Runtime g_tk2_runtime;
 Tk2V1FrameOwnership g_tk2_frame_ownership;

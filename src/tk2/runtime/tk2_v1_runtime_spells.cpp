@@ -1,4 +1,4 @@
-#include "tk2_v1_runtime_spells.h"
+#include "tk2/runtime/tk2_v1_runtime_spells.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,12 +6,12 @@
 #include <new>
 #include <utility>
 
-#include "tk2_v1_champion_routines.h"
-#include "tk2_v1_item_types.h"
-#include "tk2_v1_light.h"
-#include "tk2_v1_runtime_party_timers.h"
-#include "tk2_v1_session.h"
-#include "tk2_v1_ui_clicks.h"
+#include "tk2/rules/tk2_v1_champion_routines.h"
+#include "tk2/rules/tk2_v1_item_types.h"
+#include "tk2/rules/tk2_v1_light.h"
+#include "tk2/runtime/timers/tk2_v1_runtime_party_timers.h"
+#include "tk2/saves/tk2_v1_session.h"
+#include "tk2/rules/tk2_v1_ui_clicks.h"
 
 const uint8_t tk2_runtime_rune_mana_power[24] = {1, 2, 3, 4, 5, 6, 2, 3, 4, 5, 6, 7,
                                                  4, 5, 6, 7, 7, 9, 2, 2, 3, 4, 6, 7};

@@ -1,14 +1,14 @@
-#include "tk2_v1_runtime_static_objects.h"
+#include "tk2/runtime/tk2_v1_runtime_static_objects.h"
 
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_map_queries.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_viewport.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/data/tk2_v1_map_queries.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

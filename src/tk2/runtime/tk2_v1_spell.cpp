@@ -1,9 +1,9 @@
-#include "tk2_v1_spell.h"
+#include "tk2/runtime/tk2_v1_spell.h"
 
 #include <cstring>
 #include <memory>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

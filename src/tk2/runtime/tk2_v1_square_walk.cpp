@@ -1,8 +1,8 @@
-#include "tk2_v1_square_walk.h"
+#include "tk2/runtime/tk2_v1_square_walk.h"
 
 #include <cstring>
 
-#include "tk2_v1_caii_alloc.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "tk2_v1_weather_state.h"
+#include "tk2/runtime/tk2_v1_weather_state.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 const uint8_t tk2_v1_weather_intensity[4] = {0, 40, 30, 80};
 

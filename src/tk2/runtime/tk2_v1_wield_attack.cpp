@@ -1,18 +1,18 @@
-#include "tk2_v1_wield_attack.h"
+#include "tk2/runtime/tk2_v1_wield_attack.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
-#include "tk2_v1_combat.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_creature_attack.h"
-#include "tk2_v1_drops.h"
-#include "tk2_v1_formation.h"
-#include "tk2_v1_item_types.h"
-#include "tk2_v1_move_record.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_runtime_record.h"
+#include "tk2/rules/tk2_v1_combat.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/runtime/tk2_v1_creature_attack.h"
+#include "tk2/rules/tk2_v1_drops.h"
+#include "tk2/runtime/party/tk2_v1_formation.h"
+#include "tk2/rules/tk2_v1_item_types.h"
+#include "tk2/rules/tk2_v1_move_record.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 int tk2_v1_TK2_move_075f_06bd_projectile_get_impact_attack(const Tk2ProjectileImpactInput *p,
                                                           Tk2ProjectileImpact *r) {

@@ -1,10 +1,10 @@
-#include "tk2_v1_original_save_probe.h"
+#include "tk2/saves/tk2_v1_original_save_probe.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "tk2_v1_save_corpus.h"
+#include "tk2/saves/tk2_v1_save_corpus.h"
 
 void tk2_v1_original_save_state_probe_from_corpus(const Tk2SaveStateProbe *full,
                                                   Tk2V1OriginalSaveStateProbe *out) {

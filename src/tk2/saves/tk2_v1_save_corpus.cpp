@@ -1,4 +1,4 @@
-#include "tk2_v1_save_corpus.h"
+#include "tk2/saves/tk2_v1_save_corpus.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,11 +10,11 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "asset_vpath.h"
-#include "gk_fnv.h"
-#include "tk2_v1_save_slots.h"
-#include "tk2_v1_session.h"
-#include "tk2_v1_wmsave_parse.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/saves/tk2_v1_save_slots.h"
+#include "tk2/saves/tk2_v1_session.h"
+#include "tk2/saves/tk2_v1_wmsave_parse.h"
 
 namespace {
 

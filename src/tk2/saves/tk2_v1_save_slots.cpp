@@ -1,14 +1,14 @@
-#include "tk2_v1_save_slots.h"
+#include "tk2/saves/tk2_v1_save_slots.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "asset_file_io.h"
-#include "asset_vpath.h"
-#include "gk_ascii.h"
-#include "gk_bytes.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

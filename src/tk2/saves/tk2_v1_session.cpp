@@ -1,14 +1,14 @@
-#include "tk2_v1_session.h"
+#include "tk2/saves/tk2_v1_session.h"
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_suppress.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_save_masks.h"
-#include "tk2_v1_save_slots.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/data/tk2_suppress.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_save_masks.h"
+#include "tk2/saves/tk2_v1_save_slots.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "tk2_v1_wmsave_parse.h"
+#include "tk2/saves/tk2_v1_wmsave_parse.h"
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_v1_save_masks.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/data/tk2_v1_save_masks.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // stereo), and a sequencer destination.
 #include <cstring>
 
-#include "deps_midi.h"
-#include "fsp_paths.h"
-#include "glimmerak_audio_device.h"
-#include "platform_audio.h"
-#include "tk2_v1_music.h"
+#include "deps/deps_midi.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/audio/glimmerak_audio_device.h"
+#include "platform/platform_audio.h"
+#include "tk2/sound/tk2_v1_music.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "tk2_v1_music.h"
+#include "tk2/sound/tk2_v1_music.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_mac_resource.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_sound.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/containers/tk2_mac_resource.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/sound/tk2_v1_sound.h"
 
 namespace {
 

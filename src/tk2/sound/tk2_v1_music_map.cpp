@@ -1,4 +1,4 @@
-#include "tk2_v1_music_map.h"
+#include "tk2/sound/tk2_v1_music_map.h"
 
 #include <cstring>
 

@@ -1,16 +1,16 @@
-#include "tk2_v1_sound.h"
+#include "tk2/sound/tk2_v1_sound.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "audio_players_m11.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "glimmerak_audio_device.h"
-#include "platform_core.h"
-#include "tk2_v1_fmtowns_anim.h"
-#include "tk2_v1_gdat_select.h"
+#include "shared/audio/audio_players_m11.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/audio/glimmerak_audio_device.h"
+#include "platform/platform_core.h"
+#include "tk2/intro/tk2_v1_fmtowns_anim.h"
+#include "tk2/data/tk2_v1_gdat_select.h"
 
 namespace {
 

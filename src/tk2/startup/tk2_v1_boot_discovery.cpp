@@ -1,4 +1,4 @@
-#include "tk2_v1_boot_discovery.h"
+#include "tk2/startup/tk2_v1_boot_discovery.h"
 
 #include <sys/stat.h>
 
@@ -8,22 +8,22 @@
 #include <memory>
 #include <new>
 
-#include "asset_catalogue_m12.h"
-#include "asset_container_kind.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_scan_cache.h"
-#include "asset_vpath.h"
-#include "deps_sha256.h"
-#include "fmtowns_disc.h"
-#include "fsp_paths.h"
-#include "gk_ascii.h"
-#include "gk_fnv.h"
-#include "tk2_admission_m12.h"
-#include "tk2_mac_media.h"
-#include "tk2_v1_boot_fmtowns.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_mve.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_scan_cache.h"
+#include "shared/media/asset_vpath.h"
+#include "deps/deps_sha256.h"
+#include "shared/media/containers/fmtowns_disc.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/admission/tk2_admission_m12.h"
+#include "shared/media/containers/tk2_mac_media.h"
+#include "tk2/startup/tk2_v1_boot_fmtowns.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/intro/tk2_v1_mve.h"
 
 namespace {
 

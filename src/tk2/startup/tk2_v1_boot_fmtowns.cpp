@@ -1,23 +1,23 @@
-#include "tk2_v1_boot_fmtowns.h"
+#include "tk2/startup/tk2_v1_boot_fmtowns.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "asset_amiga_adf.h"
-#include "asset_catalogue_m12.h"
-#include "asset_container_kind.h"
-#include "asset_zip.h"
-#include "fmtowns_disc.h"
-#include "fmtowns_package.h"
-#include "fsp_paths.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_amiga_lzx.h"
-#include "tk2_mac_media.h"
-#include "tk2_v1_boot_discovery.h"
-#include "tk2_v1_fmtowns_disc.h"
+#include "shared/media/containers/asset_amiga_adf.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/containers/asset_zip.h"
+#include "shared/media/containers/fmtowns_disc.h"
+#include "shared/media/containers/fmtowns_package.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/containers/tk2_amiga_lzx.h"
+#include "shared/media/containers/tk2_mac_media.h"
+#include "tk2/startup/tk2_v1_boot_discovery.h"
+#include "tk2/data/tk2_v1_fmtowns_disc.h"
 
 namespace {
 

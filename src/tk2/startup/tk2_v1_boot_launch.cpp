@@ -1,4 +1,4 @@
-#include "tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -8,18 +8,18 @@
 #include <memory>
 #include <new>
 
-#include "asset_catalogue_m12.h"
-#include "fsp_paths.h"
-#include "tk2_v1_asset_fetch.h"
-#include "gk_ascii.h"
-#include "gk_bytes.h"
-#include "tk2_v1_boot_discovery.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_runtime_host.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_save_corpus.h"
-#include "tk2_v1_sound.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/startup/tk2_v1_boot_discovery.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/saves/tk2_v1_save_corpus.h"
+#include "tk2/sound/tk2_v1_sound.h"
 
 namespace {
 

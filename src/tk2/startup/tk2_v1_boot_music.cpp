@@ -1,10 +1,10 @@
-#include "tk2_v1_boot_music.h"
+#include "tk2/startup/tk2_v1_boot_music.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "tk2_v1_fmtowns_disc.h"
-#include "tk2_v1_music_map.h"
+#include "tk2/data/tk2_v1_fmtowns_disc.h"
+#include "tk2/sound/tk2_v1_music_map.h"
 
 int tk2_v1_boot_songlist_track_for_map(const Tk2BootProfile *p, int map, int *track) {
     if (track) *track = -1;

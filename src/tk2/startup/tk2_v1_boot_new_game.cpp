@@ -1,9 +1,9 @@
-#include "tk2_v1_boot_new_game.h"
+#include "tk2/startup/tk2_v1_boot_new_game.h"
 
-#include "gk_fnv.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_dialogue.h"
-#include "tk2_v1_dungeon.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/view/tk2_v1_dialogue.h"
+#include "tk2/data/tk2_v1_dungeon.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -6,20 +6,20 @@
 #include <memory>
 #include <new>
 
-#include "gk_fnv.h"
-#include "tk2_runtime_missile_moves.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_new_game.h"
-#include "tk2_v1_champion_selection.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_image_metadata.h"
-#include "tk2_v1_item_types.h"
-#include "tk2_v1_party.h"
-#include "tk2_v1_random.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_runtime_spells.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/runtime/tk2_runtime_missile_moves.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_new_game.h"
+#include "tk2/world/tk2_v1_champion_selection.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/data/tk2_v1_image_metadata.h"
+#include "tk2/rules/tk2_v1_item_types.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
+#include "tk2/rules/tk2_v1_random.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/runtime/tk2_v1_runtime_spells.h"
 
 namespace {
 

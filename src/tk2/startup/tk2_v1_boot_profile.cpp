@@ -1,16 +1,16 @@
-#include "tk2_v1_boot_profile.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_zip.h"
-#include "tk2_amiga_lzx.h"
-#include "tk2_v1_boot_discovery.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_session.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_sound.h"
+#include "shared/media/containers/asset_zip.h"
+#include "shared/media/containers/tk2_amiga_lzx.h"
+#include "tk2/startup/tk2_v1_boot_discovery.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_session.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/sound/tk2_v1_sound.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // by their own modules; here they are made in the start-up's order, put in
 // the profile only when everything succeeded, and refused once the runtime
 // has taken the game.
-#include "tk2_v1_boot_session.h"
+#include "tk2/startup/tk2_v1_boot_session.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -11,18 +11,18 @@
 #include <new>
 #include <type_traits>
 
-#include "gk_bytes.h"
-#include "tk2_runtime_frame_sources.h"
-#include "tk2_v1_boot_discovery.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_game_load_candidate.h"
-#include "tk2_v1_g1_map_evidence.h"
-#include "tk2_v1_new_game_world.h"
-#include "tk2_v1_runtime_commit.h"
-#include "tk2_v1_save_creatures.h"
-#include "tk2_v1_save_slots.h"
-#include "tk2_v1_wmsave_parse.h"
-#include "tk2_v1_wmsave_restore.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/runtime/tk2_runtime_frame_sources.h"
+#include "tk2/startup/tk2_v1_boot_discovery.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
+#include "tk2/data/tk2_v1_g1_map_evidence.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
+#include "tk2/runtime/tk2_v1_runtime_commit.h"
+#include "tk2/world/tk2_v1_save_creatures.h"
+#include "tk2/saves/tk2_v1_save_slots.h"
+#include "tk2/saves/tk2_v1_wmsave_parse.h"
+#include "tk2/data/tk2_v1_wmsave_restore.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_boot_startup_bridge.h"
+#include "tk2/startup/tk2_v1_boot_startup_bridge.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -6,15 +6,15 @@
 #include <cstring>
 #include <memory>
 
-#include "gk_bytes.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_hud_probe.h"
-#include "tk2_v1_interface_tables.h"
-#include "tk2_v1_music.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_startup_layouts.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/view/tk2_v1_hud_probe.h"
+#include "tk2/view/tk2_v1_interface_tables.h"
+#include "tk2/sound/tk2_v1_music.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/startup/tk2_v1_startup_layouts.h"
 
 // What the start screen reads of the graphics alone. Every receipt of the
 // start menu's chain builds the view model again, several times a drawn

@@ -1,4 +1,4 @@
-#include "tk2_v1_mac_input.h"
+#include "tk2/startup/tk2_v1_mac_input.h"
 
 namespace {
 

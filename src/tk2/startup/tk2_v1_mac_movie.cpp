@@ -1,10 +1,10 @@
-#include "tk2_v1_mac_movie.h"
+#include "tk2/startup/tk2_v1_mac_movie.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "tk2_v1_quicktime.h"
+#include "tk2/startup/tk2_v1_quicktime.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

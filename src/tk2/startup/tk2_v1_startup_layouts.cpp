@@ -1,18 +1,18 @@
-#include "tk2_v1_startup_layouts.h"
+#include "tk2/startup/tk2_v1_startup_layouts.h"
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_hud_plan.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_interface_tables.h"
-#include "tk2_v1_plan_hash.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/view/tk2_v1_hud_plan.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/view/tk2_v1_interface_tables.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
 
 namespace {
 

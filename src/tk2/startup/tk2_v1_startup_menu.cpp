@@ -1,10 +1,10 @@
-#include "tk2_v1_startup_menu.h"
+#include "tk2/startup/tk2_v1_startup_menu.h"
 
 #include <cstring>
 #include <memory>
 
-#include "tk2_v1_save_corpus.h"
-#include "tk2_v1_session.h"
+#include "tk2/saves/tk2_v1_save_corpus.h"
+#include "tk2/saves/tk2_v1_session.h"
 
 namespace {
 

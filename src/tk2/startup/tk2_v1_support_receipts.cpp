@@ -1,27 +1,27 @@
-#include "tk2_v1_support_receipts.h"
+#include "tk2/startup/tk2_v1_support_receipts.h"
 
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_hud_probe.h"
-#include "tk2_v1_interface_action_table.h"
-#include "tk2_v1_interface_tables.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_runtime.h"
-#include "tk2_v1_runtime_bridge.h"
-#include "tk2_v1_runtime_party_ops.h"
-#include "tk2_v1_save_corpus.h"
-#include "tk2_v1_scene_plan.h"
-#include "tk2_v1_view_objects.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/view/tk2_v1_hud_probe.h"
+#include "tk2/view/tk2_v1_interface_action_table.h"
+#include "tk2/view/tk2_v1_interface_tables.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/runtime/tk2_v1_runtime.h"
+#include "tk2/view/tk2_v1_runtime_bridge.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
+#include "tk2/saves/tk2_v1_save_corpus.h"
+#include "tk2/view/tk2_v1_scene_plan.h"
+#include "tk2/view/tk2_v1_view_objects.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tk2_v1_mac_inventory_slots.h"
+#include "tk2/ui/tk2_v1_mac_inventory_slots.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_mac_resource.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/media/containers/tk2_mac_resource.h"
 
 namespace {
 

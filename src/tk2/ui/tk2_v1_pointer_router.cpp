@@ -1,13 +1,13 @@
-#include "tk2_v1_pointer_router.h"
+#include "tk2/ui/tk2_v1_pointer_router.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_v1_boot_discovery.h"
-#include "tk2_v1_boot_profile.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/startup/tk2_v1_boot_discovery.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
 
 const uint16_t tk2_v1_fmtowns_event_rects[TK2_FMTOWNS_EVENT_RECT_PAIRS][2] = {
     {80, 7},   {1, 40},   {2, 41},   {3, 42},   {4, 43},   {5, 44},   {6, 45},

@@ -1,4 +1,4 @@
-#include "tk2_v1_touchclick_zones.h"
+#include "tk2/ui/tk2_v1_touchclick_zones.h"
 
 #include <cstdint>
 #include <cstdio>

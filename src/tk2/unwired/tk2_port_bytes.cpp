@@ -1,6 +1,6 @@
-#include "tk2_port_bytes.h"
+#include "tk2/unwired/tk2_port_bytes.h"
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 int tk2_v1_wmproject_ptr_advance(uint32_t position, int32_t delta, uint32_t limit,
                                  uint32_t *out_position, Tk2PortAdvanceReceipt *receipt) {

@@ -1,4 +1,4 @@
-#include "tk2_port_dialogue.h"
+#include "tk2/unwired/tk2_port_dialogue.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "tk2_port_dirty_rects.h"
+#include "tk2/unwired/tk2_port_dirty_rects.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 Tk2PortRect tk2_port_rect_from_entry(uint64_t entry) {
     return {(int16_t)(uint16_t)entry, (int16_t)(uint16_t)(entry >> 16),

@@ -1,7 +1,7 @@
-#include "tk2_port_random.h"
+#include "tk2/unwired/tk2_port_random.h"
 
-#include "tk2_port_values.h"
-#include "tk2_v1_random.h"
+#include "tk2/unwired/tk2_port_values.h"
+#include "tk2/rules/tk2_v1_random.h"
 
 void tk2_v1_wmproject_random_init(uint32_t *state) {
     if (state) *state = 0;

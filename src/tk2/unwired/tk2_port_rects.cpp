@@ -1,8 +1,8 @@
-#include "tk2_port_rects.h"
+#include "tk2/unwired/tk2_port_rects.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 int tk2_v1_wmproject_pt_in_rect(const Tk2PortRect *rect, int16_t x, int16_t y,
                                 Tk2PortPointReceipt *receipt) {

@@ -1,9 +1,9 @@
-#include "tk2_port_screen.h"
+#include "tk2/unwired/tk2_port_screen.h"
 
 #include <cstring>
 #include <cstdint>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tk2_port_text.h"
+#include "tk2/unwired/tk2_port_text.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_port_values.h"
+#include "tk2/unwired/tk2_port_values.h"
 
 namespace {
 constexpr int8_t kPortVectorDx[4] = {0, 1, 0, -1};

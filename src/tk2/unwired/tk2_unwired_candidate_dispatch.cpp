@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "tk2_unwired_candidate_due_timer.h"
+#include "tk2/unwired/tk2_unwired_candidate_due_timer.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "tk2_unwired_candidate_timers.h"
+#include "tk2/unwired/tk2_unwired_candidate_timers.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_unwired_candidate_due_timer.h"
-#include "tk2_unwired_receipt.h"
-#include "tk2_v1_new_game_world.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/unwired/tk2_unwired_candidate_due_timer.h"
+#include "tk2/unwired/tk2_unwired_receipt.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
 
 Tk2CandidateTimerProcessor tk2_candidate_timer_processor(int type) {
     switch (type) {

@@ -1,8 +1,8 @@
-#include "tk2_unwired_champion_timers.h"
+#include "tk2/unwired/tk2_unwired_champion_timers.h"
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_v1_item_bonus_apply.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/rules/tk2_v1_item_bonus_apply.h"
 
 #include <cstring>
 

@@ -1,17 +1,17 @@
-#include "tk2_unwired_clouds_missiles.h"
+#include "tk2/unwired/tk2_unwired_clouds_missiles.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_door_mechanics.h"
-#include "tk2_unwired_candidate_timers.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_candidate_doors.h"
-#include "tk2_v1_cloud.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_drops.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_squares.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/data/tk2_door_mechanics.h"
+#include "tk2/unwired/tk2_unwired_candidate_timers.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/world/tk2_v1_candidate_doors.h"
+#include "tk2/rules/tk2_v1_cloud.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/rules/tk2_v1_drops.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/rules/tk2_v1_squares.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tk2_unwired_creature_classifiers.h"
+#include "tk2/unwired/tk2_unwired_creature_classifiers.h"
 
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

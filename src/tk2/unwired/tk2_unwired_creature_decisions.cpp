@@ -1,10 +1,10 @@
-#include "tk2_unwired_creature_decisions.h"
+#include "tk2/unwired/tk2_unwired_creature_decisions.h"
 
 #include <cstdlib>
 
-#include "gk_bytes.h"
-#include "tk2_port_random.h"
-#include "tk2_unwired_map_queries.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/unwired/tk2_port_random.h"
+#include "tk2/unwired/tk2_unwired_map_queries.h"
 
 namespace {
 

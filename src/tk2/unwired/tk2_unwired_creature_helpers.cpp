@@ -1,8 +1,8 @@
-#include "tk2_unwired_creature_helpers.h"
+#include "tk2/unwired/tk2_unwired_creature_helpers.h"
 
 #include <cstdlib>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "tk2_unwired_creature_sight.h"
+#include "tk2/unwired/tk2_unwired_creature_sight.h"
 
 #include <cstdlib>
 
-#include "gk_bytes.h"
-#include "tk2_port_random.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/unwired/tk2_port_random.h"
 
 namespace {
 

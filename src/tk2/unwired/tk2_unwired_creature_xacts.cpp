@@ -1,11 +1,11 @@
-#include "tk2_unwired_creature_xacts.h"
+#include "tk2/unwired/tk2_unwired_creature_xacts.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Title C's interface drawing plans and picture fills (see the header).
-#include "tk2_unwired_hud_plans.h"
+#include "tk2/unwired/tk2_unwired_hud_plans.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_fnv.h"
-#include "tk2_unwired_receipt.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/unwired/tk2_unwired_receipt.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tk2_unwired_items.h"
+#include "tk2/unwired/tk2_unwired_items.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_unwired_receipt.h"
-#include "tk2_v1_plans.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/unwired/tk2_unwired_receipt.h"
+#include "tk2/rules/tk2_v1_plans.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Saved-game load record tools no live path calls: the initialisation that
 // stops where the recycler must act, the door search, and a deep copy of a
 // whole record.
-#include "tk2_unwired_load_record.h"
+#include "tk2/unwired/tk2_unwired_load_record.h"
 
 #include <cstdlib>
 #include <cstring>

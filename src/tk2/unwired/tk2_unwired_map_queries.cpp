@@ -1,9 +1,9 @@
-#include "tk2_unwired_map_queries.h"
+#include "tk2/unwired/tk2_unwired_map_queries.h"
 
 #include <cstring>
 
-#include "tk2_unwired_receipt.h"
-#include "tk2_v1_dungeon.h"
+#include "tk2/unwired/tk2_unwired_receipt.h"
+#include "tk2/data/tk2_v1_dungeon.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The model of title C's original memory-pool allocator (see the header).
-#include "tk2_unwired_memory_pools.h"
+#include "tk2/unwired/tk2_unwired_memory_pools.h"
 
 #include <cstring>
 

@@ -1,18 +1,18 @@
-#include "tk2_unwired_new_creature.h"
+#include "tk2/unwired/tk2_unwired_new_creature.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "gk_bytes.h"
-#include "tk2_unwired_candidate_timers.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_creature_anim.h"
-#include "tk2_v1_creature_delete.h"
-#include "tk2_v1_drops.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_source_timer.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/unwired/tk2_unwired_candidate_timers.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/runtime/tk2_v1_creature_anim.h"
+#include "tk2/runtime/creatures/tk2_v1_creature_delete.h"
+#include "tk2/rules/tk2_v1_drops.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Title C's picture-cache bookkeeping and memento heap (see the header).
 // Every index a caller hands in, and every index read back out of a record
 // the caller may have built by hand, is checked against its table before use.
-#include "tk2_unwired_picture_cache.h"
+#include "tk2/unwired/tk2_unwired_picture_cache.h"
 
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "tk2_unwired_receipt.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/unwired/tk2_unwired_receipt.h"
 
 namespace {
 

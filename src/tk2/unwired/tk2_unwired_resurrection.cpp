@@ -1,11 +1,11 @@
-#include "tk2_unwired_resurrection.h"
+#include "tk2/unwired/tk2_unwired_resurrection.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_unwired_candidate_timers.h"
-#include "tk2_v1_candidate_doors.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/unwired/tk2_unwired_candidate_timers.h"
+#include "tk2/world/tk2_v1_candidate_doors.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Saved-game load record tools no live path calls: readiness, creature slot
 // diagnostics, think timers, recycler commits and flying missiles.
-#include "tk2_unwired_save_creatures.h"
+#include "tk2/unwired/tk2_unwired_save_creatures.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk2_v1_save_creatures.h"
-#include "tk2_v1_save_masks.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/world/tk2_v1_save_creatures.h"
+#include "tk2/data/tk2_v1_save_masks.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tk2_unwired_square_timers.h"
+#include "tk2/unwired/tk2_unwired_square_timers.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_v1_candidate_doors.h"
-#include "tk2_v1_gdat_query.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/world/tk2_v1_candidate_doors.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tk2_unwired_ui_trees.h"
+#include "tk2/unwired/tk2_unwired_ui_trees.h"
 
 #include <cstring>
 
-#include "tk2_unwired_receipt.h"
+#include "tk2/unwired/tk2_unwired_receipt.h"
 
 void tk2_v1_wmproject_ui_runtime_state_init(Tk2UiInterfaceState *state) {
     if (!state) return;

@@ -1,12 +1,12 @@
-#include "tk2_unwired_world_timers.h"
+#include "tk2/unwired/tk2_unwired_world_timers.h"
 
 #include <cstring>
 #include <utility>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk2_door_mechanics.h"
-#include "tk2_v1_candidate_timers.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/data/tk2_door_mechanics.h"
+#include "tk2/world/tk2_v1_candidate_timers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_asset_address.h"
+#include "tk2/view/tk2_v1_asset_address.h"
 
 #include <cstdint>
 

@@ -1,16 +1,16 @@
-#include "tk2_v1_asset_fetch.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "tk2_v1_asset_address.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_image_metadata.h"
-#include "tk2_v1_weather_gdat.h"
+#include "tk2/view/tk2_v1_asset_address.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_image_metadata.h"
+#include "tk2/view/tk2_v1_weather_gdat.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "tk2_v1_creature_animation.h"
+#include "tk2/view/tk2_v1_creature_animation.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_v1_caii.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_creature_positions.h"
-#include "tk2_v1_wmproject.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/rules/tk2_v1_caii.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/runtime/creatures/tk2_v1_creature_positions.h"
+#include "tk2/rules/tk2_v1_wmproject.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "tk2_v1_creature_material.h"
+#include "tk2/view/tk2_v1_creature_material.h"
 
 #include <cstring>
 
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_creature_animation.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_image_metadata.h"
-#include "tk2_v1_plan_hash.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/view/tk2_v1_creature_animation.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/data/tk2_v1_image_metadata.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
 
 int tk2_v1_boot_dynamic_creature_material_receipt(void *profile, int type, uint16_t selector_a,
                                                   uint16_t selector_b, int32_t state,

@@ -1,10 +1,10 @@
-#include "tk2_v1_delivery_plan.h"
+#include "tk2/view/tk2_v1_delivery_plan.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_fnv.h"
-#include "tk2_v1_plan_hash.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
 
 namespace {
 

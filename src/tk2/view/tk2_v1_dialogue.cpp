@@ -1,16 +1,16 @@
-#include "tk2_v1_dialogue.h"
+#include "tk2/view/tk2_v1_dialogue.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_fnv.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_runtime_host.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
 
 namespace {
 

@@ -1,20 +1,20 @@
-#include "tk2_v1_door_overlay.h"
+#include "tk2/view/tk2_v1_door_overlay.h"
 
 #include <cstring>
 #include <initializer_list>
 #include <new>
 
-#include "gk_bytes.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_doors.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_image_metadata.h"
-#include "tk2_v1_interface_action_table.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_plan_hash.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/view/tk2_v1_doors.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/data/tk2_v1_image_metadata.h"
+#include "tk2/view/tk2_v1_interface_action_table.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
 
 namespace {
 

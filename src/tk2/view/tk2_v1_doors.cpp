@@ -1,15 +1,15 @@
-#include "tk2_v1_doors.h"
+#include "tk2/view/tk2_v1_doors.h"
 
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
-#include "tk2_v1_door_overlay.h"
-#include "tk2_v1_floor_ceiling.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_door_overlay.h"
+#include "tk2/view/tk2_v1_floor_ceiling.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "tk2_v1_floor_ceiling.h"
+#include "tk2/view/tk2_v1_floor_ceiling.h"
 
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_scene_plan.h"
-#include "tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/view/tk2_v1_scene_plan.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
-#include "tk2_v1_frame_render.h"
+#include "tk2/view/tk2_v1_frame_render.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_v1_doors.h"
-#include "tk2_v1_floor_ceiling.h"
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_hud_passes.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_scene_plan.h"
-#include "tk2_v1_wall_ornaments.h"
-#include "tk2_v1_walls.h"
-#include "tk2_v1_weather_gdat.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/view/tk2_v1_doors.h"
+#include "tk2/view/tk2_v1_floor_ceiling.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/view/tk2_v1_hud_passes.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/view/tk2_v1_scene_plan.h"
+#include "tk2/view/tk2_v1_wall_ornaments.h"
+#include "tk2/view/tk2_v1_walls.h"
+#include "tk2/view/tk2_v1_weather_gdat.h"
 
 const int8_t tk2_v1_moneybox_scatter_offsets[32][2] = {
     {-2, 10}, {-8, 3},  {7, -3},  {-6, 10},  {8, -7},  {-8, 11}, {2, -2},  {8, -11},

@@ -1,8 +1,8 @@
-#include "tk2_v1_graphic_index.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
 
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_random.h"
-#include "tk2_v1_view_cells.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/rules/tk2_v1_random.h"
+#include "tk2/view/tk2_v1_view_cells.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tk2_v1_hud_chrome.h"
+#include "tk2/view/tk2_v1_hud_chrome.h"
 
 #include <cstring>
 
-#include "tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

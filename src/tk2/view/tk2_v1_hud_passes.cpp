@@ -1,24 +1,24 @@
-#include "tk2_v1_hud_passes.h"
+#include "tk2/view/tk2_v1_hud_passes.h"
 
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_fnv.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_dialogue.h"
-#include "tk2_v1_floor_ceiling.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_hud_plan.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_image_metadata.h"
-#include "tk2_v1_interface_tables.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_scene_plan.h"
-#include "tk2_v1_viewport.h"
-#include "tk2_v1_wall_ornaments.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/view/tk2_v1_dialogue.h"
+#include "tk2/view/tk2_v1_floor_ceiling.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/view/tk2_v1_hud_plan.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_image_metadata.h"
+#include "tk2/view/tk2_v1_interface_tables.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/view/tk2_v1_scene_plan.h"
+#include "tk2/view/tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_wall_ornaments.h"
 
 namespace {
 

@@ -1,20 +1,20 @@
-#include "tk2_v1_hud_plan.h"
+#include "tk2/view/tk2_v1_hud_plan.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_bytes.h"
-#include "tk2_v1_asset_address.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_image_metadata.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_viewport.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/view/tk2_v1_asset_address.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/data/tk2_v1_image_metadata.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

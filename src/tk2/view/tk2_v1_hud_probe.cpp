@@ -1,14 +1,14 @@
-#include "tk2_v1_hud_probe.h"
+#include "tk2/view/tk2_v1_hud_probe.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_bytes.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_plan_hash.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
 
 namespace {
 

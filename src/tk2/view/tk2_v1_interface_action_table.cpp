@@ -1,11 +1,11 @@
-#include "tk2_v1_interface_action_table.h"
+#include "tk2/view/tk2_v1_interface_action_table.h"
 
 #include <cstring>
 
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_plan_hash.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "tk2_v1_interface_rects.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_rects.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/rules/tk2_v1_rects.h"
 
 namespace {
 

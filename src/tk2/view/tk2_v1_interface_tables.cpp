@@ -1,13 +1,13 @@
-#include "tk2_v1_interface_tables.h"
+#include "tk2/view/tk2_v1_interface_tables.h"
 
 #include <cstring>
 
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_view_cells.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/view/tk2_v1_view_cells.h"
 
 static_assert(sizeof(Tk2Rect14Entry) == 14, "rect14 records are read in place");
 

@@ -1,17 +1,17 @@
-#include "tk2_v1_map_materials.h"
+#include "tk2/view/tk2_v1_map_materials.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_creature_animation.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_map_queries.h"
-#include "tk2_v1_plan_hash.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/view/tk2_v1_creature_animation.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/data/tk2_v1_map_queries.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_missile_plan.h"
+#include "tk2/view/tk2_v1_missile_plan.h"
 
 #include <cstring>
 

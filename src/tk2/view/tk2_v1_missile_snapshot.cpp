@@ -1,12 +1,12 @@
-#include "tk2_v1_missile_snapshot.h"
+#include "tk2/view/tk2_v1_missile_snapshot.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_v1_map_queries.h"
-#include "tk2_v1_view_cells.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/data/tk2_v1_map_queries.h"
+#include "tk2/view/tk2_v1_view_cells.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <cstring>
 
-#include "tk2_v1_floor_ceiling.h"
-#include "tk2_v1_map_queries.h"
-#include "tk2_v1_missile_plan.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_view_objects.h"
-#include "tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_floor_ceiling.h"
+#include "tk2/data/tk2_v1_map_queries.h"
+#include "tk2/view/tk2_v1_missile_plan.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/view/tk2_v1_view_objects.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

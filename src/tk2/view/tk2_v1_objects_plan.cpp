@@ -1,10 +1,10 @@
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_view_cells.h"
-#include "tk2_v1_view_objects.h"
-#include "tk2_v1_viewport.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/view/tk2_v1_view_cells.h"
+#include "tk2/view/tk2_v1_view_objects.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tk2_v1_plan_hash.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
 
-#include "gk_fnv.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_image.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
 
 uint32_t tk2_v1_plan_fnv(const uint8_t *bytes, size_t n, uint32_t h) {
     if (!bytes) return h;

@@ -1,16 +1,16 @@
-#include "tk2_v1_runtime_bridge.h"
+#include "tk2/view/tk2_v1_runtime_bridge.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_hud_probe.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_runtime_commit.h"
-#include "tk2_v1_runtime_host.h"
-#include "tk2_v1_runtime_party_ops.h"
-#include "tk2_v1_runtime_record.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/view/tk2_v1_hud_probe.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/runtime/tk2_v1_runtime_commit.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
-#include "tk2_v1_scene_plan.h"
+#include "tk2/view/tk2_v1_scene_plan.h"
 
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_interface_action_table.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_plan_hash.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/view/tk2_v1_interface_action_table.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
 
 namespace {
 

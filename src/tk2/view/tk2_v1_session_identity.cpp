@@ -1,9 +1,9 @@
-#include "tk2_v1_session_identity.h"
+#include "tk2/view/tk2_v1_session_identity.h"
 
 #include <cstdlib>
 
-#include "gk_fnv.h"
-#include "tk2_v1_session.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/saves/tk2_v1_session.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tk2_v1_view_cells.h"
+#include "tk2/view/tk2_v1_view_cells.h"
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_v1_creature_positions.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/runtime/creatures/tk2_v1_creature_positions.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_interface_tables.h"
-#include "tk2_v1_scene_plan.h"
-#include "tk2_v1_wall_plan.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/view/tk2_v1_interface_tables.h"
+#include "tk2/view/tk2_v1_scene_plan.h"
+#include "tk2/view/tk2_v1_wall_plan.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "tk2_v1_viewport_composition.h"
+#include "tk2/view/tk2_v1_viewport_composition.h"
 
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "tk2_v1_door_overlay.h"
-#include "tk2_v1_session_identity.h"
-#include "tk2_v1_session_record.h"
-#include "tk2_v1_viewport.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/view/tk2_v1_door_overlay.h"
+#include "tk2/view/tk2_v1_session_identity.h"
+#include "tk2/runtime/tk2_v1_session_record.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "tk2_v1_wall_ornaments.h"
+#include "tk2/view/tk2_v1_wall_ornaments.h"
 
 #include <cstring>
 #include <initializer_list>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk2_v1_floor_ceiling.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_image_metadata.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_viewport.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/view/tk2_v1_floor_ceiling.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/data/tk2_v1_image_metadata.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

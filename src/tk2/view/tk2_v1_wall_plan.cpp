@@ -1,17 +1,17 @@
-#include "tk2_v1_wall_plan.h"
+#include "tk2/view/tk2_v1_wall_plan.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_image_metadata.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_plan_hash.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/data/tk2_v1_image_metadata.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
 
 namespace {
 

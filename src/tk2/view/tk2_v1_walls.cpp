@@ -1,10 +1,10 @@
-#include "tk2_v1_walls.h"
+#include "tk2/view/tk2_v1_walls.h"
 
 #include <cstring>
 
-#include "tk2_v1_floor_ceiling.h"
-#include "tk2_v1_viewport.h"
-#include "tk2_v1_wall_plan.h"
+#include "tk2/view/tk2_v1_floor_ceiling.h"
+#include "tk2/view/tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_wall_plan.h"
 
 namespace {
 

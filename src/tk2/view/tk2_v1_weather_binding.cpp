@@ -1,12 +1,12 @@
-#include "tk2_v1_weather_binding.h"
+#include "tk2/view/tk2_v1_weather_binding.h"
 
 #include <cstring>
 #include <memory>
 
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_plan_hash.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
 
 int tk2_v1_boot_weather_gdat_receipt(const Tk2BootProfile *profile, int graphics_set,
                                      Tk2WeatherSetReceipt *out) {

@@ -1,17 +1,17 @@
-#include "tk2_v1_weather_gdat.h"
+#include "tk2/view/tk2_v1_weather_gdat.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_v1_floor_ceiling.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_image_metadata.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_plan_hash.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/view/tk2_v1_floor_ceiling.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/data/tk2_v1_image_metadata.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "tk2_v1_floor_ceiling.h"
-#include "tk2_v1_view_objects.h"
-#include "tk2_v1_viewport.h"
-#include "tk2_v1_weather_gdat.h"
+#include "tk2/view/tk2_v1_floor_ceiling.h"
+#include "tk2/view/tk2_v1_view_objects.h"
+#include "tk2/view/tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_weather_gdat.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
-#include "tk2_v1_candidate_doors.h"
+#include "tk2/world/tk2_v1_candidate_doors.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_door_mechanics.h"
-#include "tk2_v1_candidate_mechanisms.h"
-#include "tk2_v1_candidate_shared.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_champion_routines.h"
-#include "tk2_v1_drops.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_item_types.h"
-#include "tk2_v1_sound_queue.h"
-#include "tk2_v1_squares.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/data/tk2_door_mechanics.h"
+#include "tk2/world/tk2_v1_candidate_mechanisms.h"
+#include "tk2/world/tk2_v1_candidate_shared.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/rules/tk2_v1_champion_routines.h"
+#include "tk2/rules/tk2_v1_drops.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/rules/tk2_v1_item_types.h"
+#include "tk2/sound/tk2_v1_sound_queue.h"
+#include "tk2/rules/tk2_v1_squares.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <memory>
 #include <new>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_suppress_reader.h"
-#include "tk2_v1_game_load_candidate.h"
-#include "tk2_v1_local_dyn.h"
-#include "tk2_v1_new_game_world.h"
-#include "tk2_v1_save_masks.h"
-#include "tk2_v1_wmsave_restore.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/data/tk2_suppress_reader.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
+#include "tk2/world/tk2_v1_local_dyn.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
+#include "tk2/data/tk2_v1_save_masks.h"
+#include "tk2/data/tk2_v1_wmsave_restore.h"
 
 namespace {
 

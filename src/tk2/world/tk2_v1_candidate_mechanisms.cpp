@@ -1,16 +1,16 @@
 // The candidate keeps every record twice, in the dungeon image and in the
 // record pool: the mechanisms read the image's record and write both, so
 // that the two copies stay alike.
-#include "tk2_v1_candidate_mechanisms.h"
+#include "tk2/world/tk2_v1_candidate_mechanisms.h"
 
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_door_mechanics.h"
-#include "tk2_v1_candidate_shared.h"
-#include "tk2_v1_candidate_timers.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/data/tk2_door_mechanics.h"
+#include "tk2/world/tk2_v1_candidate_shared.h"
+#include "tk2/world/tk2_v1_candidate_timers.h"
 
 namespace {
 

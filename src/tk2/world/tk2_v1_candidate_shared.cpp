@@ -1,10 +1,10 @@
-#include "tk2_v1_candidate_shared.h"
+#include "tk2/world/tk2_v1_candidate_shared.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_v1_candidate_timers.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/world/tk2_v1_candidate_timers.h"
 
 namespace tk2_candidate_internal {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tk2_v1_game_load_candidate.h"
-#include "tk2_v1_sound_queue.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
+#include "tk2/sound/tk2_v1_sound_queue.h"
 
 namespace tk2_candidate_internal {
 

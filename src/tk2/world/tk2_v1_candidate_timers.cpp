@@ -1,10 +1,10 @@
-#include "tk2_v1_candidate_timers.h"
+#include "tk2/world/tk2_v1_candidate_timers.h"
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_v1_candidate_shared.h"
-#include "tk2_v1_new_game_world.h"
-#include "tk2_v1_square_walk.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/world/tk2_v1_candidate_shared.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
+#include "tk2/runtime/tk2_v1_square_walk.h"
 
 using tk2_candidate_internal::QueueSnapshot;
 

@@ -1,14 +1,14 @@
-#include "tk2_v1_champion_selection.h"
+#include "tk2/world/tk2_v1_champion_selection.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_fnv.h"
-#include "tk2_v1_boot_new_game.h"
-#include "tk2_v1_drops.h"
-#include "tk2_v1_item_bonus_apply.h"
-#include "tk2_v1_new_game_world.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/startup/tk2_v1_boot_new_game.h"
+#include "tk2/rules/tk2_v1_drops.h"
+#include "tk2/rules/tk2_v1_item_bonus_apply.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
 
 namespace {
 

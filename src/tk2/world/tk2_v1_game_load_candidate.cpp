@@ -1,19 +1,19 @@
 // The game-load candidate's own operations. The record pool and the dungeon
 // image each hold the records' chains; every move here edits both so that a
 // square's chain reads the same in either.
-#include "tk2_v1_game_load_candidate.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_candidate_shared.h"
-#include "tk2_v1_creature_positions.h"
-#include "tk2_v1_sound_queue.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/world/tk2_v1_candidate_shared.h"
+#include "tk2/runtime/creatures/tk2_v1_creature_positions.h"
+#include "tk2/sound/tk2_v1_sound_queue.h"
 
 namespace {
 

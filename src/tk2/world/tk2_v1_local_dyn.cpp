@@ -1,11 +1,11 @@
-#include "tk2_v1_local_dyn.h"
+#include "tk2/world/tk2_v1_local_dyn.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "gk_fnv.h"
-#include "tk2_v1_dungeon_census.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/data/tk2_v1_dungeon_census.h"
 
 const uint8_t tk2_v1_music_map[66] = {
     2,   17,  14,  27,  4,   12,  12,  18,  15,  13,  12,  12,  16,  6,   21,  14,  17,

@@ -6,11 +6,11 @@
 #include <memory>
 #include <new>
 
-#include "gk_fnv.h"
-#include "tk2_v1_arrange_dungeon.h"
-#include "tk2_v1_drops.h"
-#include "tk2_v1_g1_map_evidence.h"
-#include "tk2_v1_new_game_world.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/data/tk2_v1_arrange_dungeon.h"
+#include "tk2/rules/tk2_v1_drops.h"
+#include "tk2/data/tk2_v1_g1_map_evidence.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
 
 namespace {
 

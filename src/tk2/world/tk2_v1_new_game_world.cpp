@@ -1,13 +1,13 @@
-#include "tk2_v1_new_game_world.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "gk_fnv.h"
-#include "tk2_v1_drops.h"
-#include "tk2_v1_eventqueue.h"
-#include "tk2_v1_party.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/rules/tk2_v1_drops.h"
+#include "tk2/rules/tk2_v1_eventqueue.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
 
 namespace {
 

@@ -2,17 +2,17 @@
 // load clears every creature's slot byte, gives the still creatures their
 // idle frame and wakes the moving ones exactly as a new game does, through
 // the new-game world's own steps run on a scratch world made of copies.
-#include "tk2_v1_save_creatures.h"
+#include "tk2/world/tk2_v1_save_creatures.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_v1_creature_anim.h"
-#include "tk2_v1_drops.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/runtime/tk2_v1_creature_anim.h"
+#include "tk2/rules/tk2_v1_drops.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "gk_fnv.h"
-#include "tk2_v1_new_game_world.h"
-#include "tk2_v1_squares.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
+#include "tk2/rules/tk2_v1_squares.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
-#include "tk2_v1_dungeon_ornaments.h"
+#include "tk2/data/tk2_v1_dungeon_ornaments.h"
 
 static const int k_step_x[4] = {0, 1, 0, -1};
 static const int k_step_y[4] = {-1, 0, 1, 0};

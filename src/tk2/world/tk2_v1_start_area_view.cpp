@@ -3,11 +3,11 @@
 // them, and the turns and steps the party may take inside the hall.
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "tk2_v1_g1_map_evidence.h"
-#include "tk2_v1_new_game_world.h"
-#include "tk2_v1_scene_plan.h"
-#include "tk2_v1_view_cells.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/data/tk2_v1_g1_map_evidence.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
+#include "tk2/view/tk2_v1_scene_plan.h"
+#include "tk2/view/tk2_v1_view_cells.h"
 
 namespace {
 

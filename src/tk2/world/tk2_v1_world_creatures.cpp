@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_v1_creature_anim.h"
-#include "tk2_v1_new_game_world.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/runtime/tk2_v1_creature_anim.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "veskar_v1_level_blocks.h"
+#include "veskar/formats/veskar_v1_level_blocks.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

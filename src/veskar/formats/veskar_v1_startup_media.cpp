@@ -1,13 +1,13 @@
-#include "veskar_v1_startup_media.h"
+#include "veskar/formats/veskar_v1_startup_media.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_track02.h"
-#include "veskar_v1_track02_words.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/formats/veskar_v1_track02.h"
+#include "veskar/formats/veskar_v1_track02_words.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "veskar_v1_track02.h"
+#include "veskar/formats/veskar_v1_track02.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "asset_file_io.h"
-#include "gk_ascii.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_track02_initial_level.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/formats/veskar_v1_track02_initial_level.h"
 
 namespace {
 

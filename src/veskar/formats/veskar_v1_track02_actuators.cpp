@@ -1,10 +1,10 @@
 // Title D's door, teleporter and actuator records and the rules the world
 // asks of them. Bit fields follow the original's packing.
-#include "veskar_v1_track02_actuators.h"
+#include "veskar/formats/veskar_v1_track02_actuators.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 int veskar_v1_track02_door_decode(const uint8_t *r, VeskarV1Track02Door *out) {
     if (!r || !out) return -1;

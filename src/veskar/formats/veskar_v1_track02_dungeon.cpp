@@ -1,11 +1,11 @@
 // Title D's dungeon maps and thing data read from the Track 02 user-data
 // stream. Every range is checked against the stream before it is read.
-#include "veskar_v1_track02_dungeon.h"
+#include "veskar/formats/veskar_v1_track02_dungeon.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "veskar_v1_track02_items.h"
+#include "shared/core/gk_bytes.h"
+#include "veskar/formats/veskar_v1_track02_items.h"
 
 namespace {
 

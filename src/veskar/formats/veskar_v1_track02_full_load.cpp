@@ -2,19 +2,19 @@
 // text, then a walk over every square's chain of things, each thing bound
 // as a source object and, by type, placed as a door, teleporter, actuator,
 // monster group or item.
-#include "veskar_v1_track02_full_load.h"
+#include "veskar/formats/veskar_v1_track02_full_load.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_bytes.h"
-#include "veskar_v1_campaign_mask.h"
-#include "veskar_v1_track02_actuators.h"
-#include "veskar_v1_track02_words.h"
-#include "veskar_v1_world_names.h"
-#include "veskar_v1_world_tick.h"
-#include "veskar_v1_world_track02_dungeon.h"
+#include "shared/core/gk_bytes.h"
+#include "veskar/formats/veskar_v1_campaign_mask.h"
+#include "veskar/formats/veskar_v1_track02_actuators.h"
+#include "veskar/formats/veskar_v1_track02_words.h"
+#include "veskar/world/veskar_v1_world_names.h"
+#include "veskar/world/veskar_v1_world_tick.h"
+#include "veskar/world/veskar_v1_world_track02_dungeon.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // Title D's initial level block: found, bound to the first descriptor
 // table, placed by the IPL loader and read with its object table.
-#include "veskar_v1_track02_initial_level.h"
+#include "veskar/formats/veskar_v1_track02_initial_level.h"
 
 #include <cstring>
 #include <memory>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_level_load.h"
-#include "veskar_v1_track02.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/world/veskar_v1_level_load.h"
+#include "veskar/formats/veskar_v1_track02.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Title D's boot program found on a raw Track 02, and the disc's object
 // tables.
-#include "veskar_v1_track02_ipl.h"
+#include "veskar/formats/veskar_v1_track02_ipl.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "veskar_track02_media.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "veskar_v1_track02_items.h"
+#include "veskar/formats/veskar_v1_track02_items.h"
 
 #include <initializer_list>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

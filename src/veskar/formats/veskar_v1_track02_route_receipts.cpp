@@ -1,14 +1,14 @@
 // Title D's route receipts over every bank, and their comparison between
 // the two raw discs.
-#include "veskar_v1_track02_route_receipts.h"
+#include "veskar/formats/veskar_v1_track02_route_receipts.h"
 
 #include <cstring>
 #include <memory>
 
-#include "gk_fnv.h"
-#include "veskar_v1_track02.h"
-#include "veskar_v1_track02_ipl.h"
-#include "veskar_v1_track02_semantic.h"
+#include "shared/core/gk_fnv.h"
+#include "veskar/formats/veskar_v1_track02.h"
+#include "veskar/formats/veskar_v1_track02_ipl.h"
+#include "veskar/formats/veskar_v1_track02_semantic.h"
 
 namespace {
 

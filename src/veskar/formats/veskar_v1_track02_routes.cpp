@@ -1,10 +1,10 @@
-#include "veskar_v1_track02_routes.h"
+#include "veskar/formats/veskar_v1_track02_routes.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "veskar_v1_runtime_media.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "veskar/world/veskar_v1_runtime_media.h"
 
 namespace {
 

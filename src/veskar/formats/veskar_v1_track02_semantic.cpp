@@ -1,13 +1,13 @@
 // Title D's window roles and the start-up semantic hand-off.
-#include "veskar_v1_track02_semantic.h"
+#include "veskar/formats/veskar_v1_track02_semantic.h"
 
 #include <cstring>
 #include <memory>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "veskar_v1_level_load.h"
-#include "veskar_v1_track02.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "veskar/world/veskar_v1_level_load.h"
+#include "veskar/formats/veskar_v1_track02.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "veskar_v1_track02_words.h"
+#include "veskar/formats/veskar_v1_track02_words.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "veskar_track02_media.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "veskar_v1_track19.h"
+#include "veskar/formats/veskar_v1_track19.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_file_io.h"
-#include "asset_md5_m12.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_md5_m12.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "veskar_v1_champions.h"
+#include "veskar/party/veskar_v1_champions.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "veskar_track02_media.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace {
 

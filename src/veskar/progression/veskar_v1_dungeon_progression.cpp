@@ -1,10 +1,10 @@
-#include "veskar_v1_dungeon_progression.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Title D's dungeon rules over the world record.
-#include "veskar_v1_mechanics.h"
+#include "veskar/rules/veskar_v1_mechanics.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "veskar_v1_champions.h"
-#include "veskar_v1_creatures.h"
-#include "veskar_v1_track02_items.h"
-#include "veskar_v1_world_names.h"
-#include "veskar_v1_world_tick.h"
+#include "shared/core/gk_bytes.h"
+#include "veskar/party/veskar_v1_champions.h"
+#include "veskar/world/veskar_v1_creatures.h"
+#include "veskar/formats/veskar_v1_track02_items.h"
+#include "veskar/world/veskar_v1_world_names.h"
+#include "veskar/world/veskar_v1_world_tick.h"
 
 namespace {
 

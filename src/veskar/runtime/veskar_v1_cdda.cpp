@@ -1,14 +1,14 @@
-#include "veskar_v1_cdda.h"
+#include "veskar/runtime/veskar_v1_cdda.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
-#include "asset_file_io.h"
-#include "gk_ascii.h"
-#include "gk_bytes.h"
-#include "platform_audio.h"
-#include "veskar_track02_media.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
+#include "platform/platform_audio.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace {
 

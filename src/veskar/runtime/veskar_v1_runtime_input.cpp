@@ -1,14 +1,14 @@
-#include "veskar_v1_runtime_input.h"
+#include "veskar/runtime/veskar_v1_runtime_input.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "glimmerak_cp932.h"
-#include "veskar_v1_boot_startup_bridge.h"
-#include "veskar_v1_mechanics.h"
-#include "veskar_v1_world_names.h"
-#include "veskar_v1_world_record.h"
-#include "veskar_v1_world_tick.h"
+#include "shared/settings/glimmerak_cp932.h"
+#include "veskar/startup/veskar_v1_boot_startup_bridge.h"
+#include "veskar/rules/veskar_v1_mechanics.h"
+#include "veskar/world/veskar_v1_world_names.h"
+#include "veskar/world/veskar_v1_world_record.h"
+#include "veskar/world/veskar_v1_world_tick.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "veskar_v1_continue.h"
+#include "veskar/saves/veskar_v1_continue.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "veskar_v1_pce_bram.h"
-#include "veskar_v1_save_resume.h"
-#include "veskar_v1_startup_flow.h"
-#include "veskar_v1_startup_receipts.h"
-#include "veskar_v1_world_record.h"
+#include "veskar/saves/veskar_v1_pce_bram.h"
+#include "veskar/saves/veskar_v1_save_resume.h"
+#include "veskar/startup/veskar_v1_startup_flow.h"
+#include "veskar/startup/veskar_v1_startup_receipts.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 namespace {
 

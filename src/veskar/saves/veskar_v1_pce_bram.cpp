@@ -1,11 +1,11 @@
-#include "veskar_v1_pce_bram.h"
+#include "veskar/saves/veskar_v1_pce_bram.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "veskar_v1_save_resume.h"
+#include "veskar/saves/veskar_v1_save_resume.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -7,13 +7,13 @@
 
 #include <unistd.h>
 
-#include "asset_file_io.h"
-#include "fsp_paths.h"
-#include "gk_fnv.h"
-#include "veskar_v1_pce_bram.h"
-#include "veskar_v1_srm.h"
-#include "veskar_v1_world_names.h"
-#include "veskar_v1_world_record.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_fnv.h"
+#include "veskar/saves/veskar_v1_pce_bram.h"
+#include "veskar/saves/veskar_v1_srm.h"
+#include "veskar/world/veskar_v1_world_names.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 namespace {
 

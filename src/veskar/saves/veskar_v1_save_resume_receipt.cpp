@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "veskar_v1_save_resume.h"
-#include "veskar_v1_startup_receipts.h"
+#include "veskar/saves/veskar_v1_save_resume.h"
+#include "veskar/startup/veskar_v1_startup_receipts.h"
 
 int veskar_v1_startup_save_resume_state_receipt(const VeskarV1SaveResume *resume, int evaluated,
                                                 VeskarV1StartupStateReceipt *state) {

@@ -1,4 +1,4 @@
-#include "veskar_v1_srm.h"
+#include "veskar/saves/veskar_v1_srm.h"
 
 #include <sys/stat.h>
 
@@ -7,11 +7,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "asset_file_io.h"
-#include "deps_inflate.h"
-#include "fsp_paths.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "shared/core/asset_file_io.h"
+#include "deps/deps_inflate.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

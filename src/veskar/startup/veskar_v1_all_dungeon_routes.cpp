@@ -1,15 +1,15 @@
 // Title D's all-dungeon route capture.
-#include "veskar_v1_all_dungeon_routes.h"
+#include "veskar/startup/veskar_v1_all_dungeon_routes.h"
 
 #include <cstring>
 #include <memory>
 
-#include "asset_md5.h"
-#include "gk_fnv.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_runtime_entry.h"
-#include "veskar_v1_runtime_media.h"
-#include "veskar_v1_track02_route_receipts.h"
+#include "shared/media/asset_md5.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/startup/veskar_v1_runtime_entry.h"
+#include "veskar/world/veskar_v1_runtime_media.h"
+#include "veskar/formats/veskar_v1_track02_route_receipts.h"
 
 namespace {
 

@@ -2,21 +2,21 @@
 // the one the caller verified), its edition, the save root and the region
 // texts. The scan tries five routes in order; whatever route finds a file,
 // its MD5 decides.
-#include "veskar_v1_boot_profile.h"
+#include "veskar/startup/veskar_v1_boot_profile.h"
 
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
-#include "asset_find_md5.h"
-#include "asset_md5_m12.h"
-#include "fsp_paths.h"
-#include "glimmerak_veskar_media.h"
-#include "gk_bytes.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_save_resume.h"
-#include "veskar_v1_track02.h"
-#include "veskar_vp.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/media/admission/glimmerak_veskar_media.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/saves/veskar_v1_save_resume.h"
+#include "veskar/formats/veskar_v1_track02.h"
+#include "veskar/view/veskar_vp.h"
 
 const char *const g_veskar_track02_candidates[] = {"track02.bin",
                                                    "track02.iso",

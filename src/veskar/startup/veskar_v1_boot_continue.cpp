@@ -1,17 +1,17 @@
 // Continue from the boot profile: the Backup RAM continue on a scratch
 // world, then the verified Track 02 reload of its dungeon, committed as a
 // whole.
-#include "veskar_v1_boot_continue.h"
+#include "veskar/startup/veskar_v1_boot_continue.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "asset_vpath.h"
-#include "veskar_v1_dungeon_progression.h"
-#include "veskar_v1_runtime_entry.h"
-#include "veskar_v1_world_record.h"
+#include "shared/media/asset_vpath.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
+#include "veskar/startup/veskar_v1_runtime_entry.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The start-up bridge: the view model of one start-up screen, the key and
 // click to action rules that read only the layout rows, and the host
 // application of the receipts.
-#include "veskar_v1_boot_startup_bridge.h"
+#include "veskar/startup/veskar_v1_boot_startup_bridge.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "veskar_v1_boot_profile.h"
-#include "veskar_v1_dungeon_progression.h"
-#include "veskar_v1_world_record.h"
-#include "veskar_vp.h"
+#include "veskar/startup/veskar_v1_boot_profile.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
+#include "veskar/world/veskar_v1_world_record.h"
+#include "veskar/view/veskar_vp.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The render route, host view, Track 02 route graphics and full-start
 // receipts of a start-up screen, all derived from the bridge's view model.
-#include "veskar_v1_boot_startup_full_start.h"
+#include "veskar/startup/veskar_v1_boot_startup_full_start.h"
 
 #include <cstdio>
 #include <cstring>

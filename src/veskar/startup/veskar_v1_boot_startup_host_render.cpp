@@ -1,6 +1,6 @@
 // Host render, menu hand-off and UI-caller receipts of title D's start-up
 // screens, read off a full-start receipt.
-#include "veskar_v1_boot_startup_host_render.h"
+#include "veskar/startup/veskar_v1_boot_startup_host_render.h"
 
 #include <cstring>
 #include <memory>

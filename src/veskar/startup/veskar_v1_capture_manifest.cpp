@@ -4,7 +4,7 @@
 // initial level and the manifest to that hand-off, a runtime trace and a
 // preflight text go to the IRQ2 capture checks. A refusal leaves the launch
 // and its profile as they were.
-#include "veskar_v1_capture_manifest.h"
+#include "veskar/startup/veskar_v1_capture_manifest.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,19 +12,19 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include "asset_file_io.h"
-#include "asset_md5_m12.h"
-#include "asset_vpath.h"
-#include "veskar_direct_m12.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_initial_level_handoff.h"
-#include "veskar_v1_irq2_preflight.h"
-#include "veskar_v1_later_e009.h"
-#include "veskar_v1_launch.h"
-#include "veskar_v1_runtime_entry.h"
-#include "veskar_v1_stage2_handoff.h"
-#include "veskar_v1_track02.h"
-#include "veskar_vp.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_md5_m12.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/media/admission/veskar_direct_m12.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_initial_level_handoff.h"
+#include "veskar/trace/veskar_v1_irq2_preflight.h"
+#include "veskar/trace/veskar_v1_later_e009.h"
+#include "veskar/startup/veskar_v1_launch.h"
+#include "veskar/startup/veskar_v1_runtime_entry.h"
+#include "veskar/trace/veskar_v1_stage2_handoff.h"
+#include "veskar/formats/veskar_v1_track02.h"
+#include "veskar/view/veskar_vp.h"
 
 namespace {
 

@@ -1,23 +1,23 @@
 // Title D's launch record: allocation and preparation of the four records a
 // start needs, the party and campaign seeding from Track 02, the host
 // receipts of a ready or failed start, and the hand-over to the game view.
-#include "veskar_v1_launch.h"
+#include "veskar/startup/veskar_v1_launch.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "asset_vpath.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_campaign_mask.h"
-#include "veskar_v1_champions.h"
-#include "veskar_v1_dungeon_progression.h"
-#include "veskar_v1_track02.h"
-#include "veskar_v1_track02_words.h"
-#include "veskar_v1_world_names.h"
-#include "veskar_v1_world_record.h"
-#include "veskar_vp.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/formats/veskar_v1_campaign_mask.h"
+#include "veskar/party/veskar_v1_champions.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
+#include "veskar/formats/veskar_v1_track02.h"
+#include "veskar/formats/veskar_v1_track02_words.h"
+#include "veskar/world/veskar_v1_world_names.h"
+#include "veskar/world/veskar_v1_world_record.h"
+#include "veskar/view/veskar_vp.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "veskar_v1_runtime_entry.h"
+#include "veskar/startup/veskar_v1_runtime_entry.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -8,20 +8,20 @@
 #include <memory>
 #include <new>
 
-#include "gk_fnv.h"
-#include "veskar_track02_media.h"
-#include "veskar_track02_spawn.h"
-#include "veskar_v1_stage2_handoff.h"
-#include "veskar_v1_startup_media.h"
-#include "veskar_v1_track02.h"
-#include "veskar_v1_track02_initial_level.h"
-#include "veskar_v1_track02_full_load.h"
-#include "veskar_v1_track02_semantic.h"
-#include "veskar_v1_track02_words.h"
-#include "veskar_v1_level_load.h"
-#include "veskar_v1_runtime_media.h"
-#include "veskar_v1_world_names.h"
-#include "veskar_v1_world_track02_dungeon.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/veskar_track02_spawn.h"
+#include "veskar/trace/veskar_v1_stage2_handoff.h"
+#include "veskar/formats/veskar_v1_startup_media.h"
+#include "veskar/formats/veskar_v1_track02.h"
+#include "veskar/formats/veskar_v1_track02_initial_level.h"
+#include "veskar/formats/veskar_v1_track02_full_load.h"
+#include "veskar/formats/veskar_v1_track02_semantic.h"
+#include "veskar/formats/veskar_v1_track02_words.h"
+#include "veskar/world/veskar_v1_level_load.h"
+#include "veskar/world/veskar_v1_runtime_media.h"
+#include "veskar/world/veskar_v1_world_names.h"
+#include "veskar/world/veskar_v1_world_track02_dungeon.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "veskar_v1_startup_flow.h"
+#include "veskar/startup/veskar_v1_startup_flow.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "veskar_track02_media.h"
-#include "veskar_v1_champions.h"
-#include "veskar_v1_dungeon_progression.h"
-#include "veskar_v1_world_record.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/party/veskar_v1_champions.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 const int g_vkr_mirror_to_track02_roster_index[VESKAR_MIRRORS] = {4, 1, 5, 2, 6, 3, 7};
 

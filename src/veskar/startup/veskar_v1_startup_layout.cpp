@@ -1,12 +1,12 @@
-#include "veskar_v1_startup_layout.h"
+#include "veskar/startup/veskar_v1_startup_layout.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "veskar_v1_continue.h"
-#include "veskar_v1_dungeon_progression.h"
-#include "veskar_v1_world_names.h"
-#include "veskar_v1_world_record.h"
+#include "veskar/saves/veskar_v1_continue.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
+#include "veskar/world/veskar_v1_world_names.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 namespace {
 

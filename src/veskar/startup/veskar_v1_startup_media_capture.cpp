@@ -1,14 +1,14 @@
-#include "veskar_v1_startup_media_capture.h"
+#include "veskar/startup/veskar_v1_startup_media_capture.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_fnv.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_runtime_media.h"
-#include "veskar_v1_track02.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/world/veskar_v1_runtime_media.h"
+#include "veskar/formats/veskar_v1_track02.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "veskar_v1_startup_receipts.h"
+#include "veskar/startup/veskar_v1_startup_receipts.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "veskar_v1_boot_continue.h"
-#include "veskar_v1_continue.h"
-#include "veskar_v1_dungeon_progression.h"
-#include "veskar_v1_runtime_entry.h"
-#include "veskar_v1_world_names.h"
-#include "veskar_v1_world_record.h"
+#include "veskar/startup/veskar_v1_boot_continue.h"
+#include "veskar/saves/veskar_v1_continue.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
+#include "veskar/startup/veskar_v1_runtime_entry.h"
+#include "veskar/world/veskar_v1_world_names.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "veskar_v1_startup_render.h"
+#include "veskar/startup/veskar_v1_startup_render.h"
 
 #include <cstdio>
 #include <cstring>

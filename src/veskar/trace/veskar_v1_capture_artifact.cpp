@@ -1,16 +1,16 @@
 // Title D's capture artifact bundle, read back.
-#include "veskar_v1_capture_artifact.h"
+#include "veskar/trace/veskar_v1_capture_artifact.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
-#include "asset_md5_m12.h"
-#include "veskar_campaign_media.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_dynamic_cd_read.h"
-#include "veskar_v1_mednafen_trace.h"
+#include "shared/media/asset_md5_m12.h"
+#include "shared/media/veskar_campaign_media.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_dynamic_cd_read.h"
+#include "veskar/trace/veskar_v1_mednafen_trace.h"
 
 namespace {
 

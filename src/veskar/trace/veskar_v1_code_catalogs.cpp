@@ -1,11 +1,11 @@
 // Title D's data track scanned for the HuC6280 instruction patterns of its
 // hardware and system card use.
-#include "veskar_v1_code_catalogs.h"
+#include "veskar/trace/veskar_v1_code_catalogs.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "veskar_v1_track02_ipl.h"
+#include "shared/core/gk_bytes.h"
+#include "veskar/formats/veskar_v1_track02_ipl.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Title D's dynamic CD read capture and game-owned FIFO payload.
-#include "veskar_v1_dynamic_cd_read.h"
+#include "veskar/trace/veskar_v1_dynamic_cd_read.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_irq2_preflight.h"
-#include "veskar_v1_trace_grammar.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_irq2_preflight.h"
+#include "veskar/trace/veskar_v1_trace_grammar.h"
 
 namespace {
 

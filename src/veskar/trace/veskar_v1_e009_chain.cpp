@@ -1,18 +1,18 @@
 // The game's $E009 chain after the loader, bound from its traces to the US
 // raw Track 02 image.
-#include "veskar_v1_e009_chain.h"
+#include "veskar/trace/veskar_v1_e009_chain.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_stage2_code.h"
-#include "veskar_v1_trace_grammar.h"
-#include "veskar_v1_vdc_state.h"
-#include "veskar_v1_vram_trace_replay.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_stage2_code.h"
+#include "veskar/trace/veskar_v1_trace_grammar.h"
+#include "veskar/view/veskar_v1_vdc_state.h"
+#include "veskar/view/veskar_v1_vram_trace_replay.h"
 
 namespace {
 

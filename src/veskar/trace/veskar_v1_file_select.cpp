@@ -1,18 +1,18 @@
 // The file-select screen's texts, RAM copy search and frame composition.
-#include "veskar_v1_file_select.h"
+#include "veskar/trace/veskar_v1_file_select.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include <cstdio>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_vdc_state.h"
-#include "veskar_v1_trace_grammar.h"
-#include "veskar_v1_track02.h"
-#include "veskar_v1_vram_trace_replay.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/view/veskar_v1_vdc_state.h"
+#include "veskar/trace/veskar_v1_trace_grammar.h"
+#include "veskar/formats/veskar_v1_track02.h"
+#include "veskar/view/veskar_v1_vram_trace_replay.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "veskar_v1_file_select.h"
+#include "veskar/trace/veskar_v1_file_select.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_file_select.h"
-#include "veskar_v1_trace_grammar.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_file_select.h"
+#include "veskar/trace/veskar_v1_trace_grammar.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // loader trace, from the block transfer that copies it to the bytes its code
 // reads from the CD; and game-owned FIFO payload bytes correlated with the
 // record's envelope and post-envelope.
-#include "veskar_v1_initial_level_chain.h"
+#include "veskar/trace/veskar_v1_initial_level_chain.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "veskar_v1_trace_grammar.h"
-#include "veskar_v1_track02_initial_level.h"
+#include "shared/core/gk_fnv.h"
+#include "veskar/trace/veskar_v1_trace_grammar.h"
+#include "veskar/formats/veskar_v1_track02_initial_level.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // Title D's initial-level hand-off from a coalesced loader trace, the raw
 // Track 02 image and a capture manifest.
-#include "veskar_v1_initial_level_handoff.h"
+#include "veskar/trace/veskar_v1_initial_level_handoff.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "gk_fnv.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_capture_manifest.h"
-#include "veskar_v1_irq2_preflight.h"
-#include "veskar_v1_stage2_handoff.h"
-#include "veskar_v1_trace_grammar.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/startup/veskar_v1_capture_manifest.h"
+#include "veskar/trace/veskar_v1_irq2_preflight.h"
+#include "veskar/trace/veskar_v1_stage2_handoff.h"
+#include "veskar/trace/veskar_v1_trace_grammar.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Title D's IRQ2 preflight texts, controller-wait and live-branch captures,
 // and their checks against the system card and the raw Track 02.
-#include "veskar_v1_irq2_preflight.h"
+#include "veskar/trace/veskar_v1_irq2_preflight.h"
 
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 
-#include "asset_catalogue_m12.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_trace_grammar.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_trace_grammar.h"
 
 namespace {
 

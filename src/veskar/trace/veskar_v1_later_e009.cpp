@@ -1,15 +1,15 @@
 // Title D's later system-card read bound from plain and CD traces, and the
 // final bind of a dynamic CD read capture to the start-up media receipt.
-#include "veskar_v1_later_e009.h"
+#include "veskar/trace/veskar_v1_later_e009.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_stage2_handoff.h"
-#include "veskar_v1_trace_grammar.h"
-#include "veskar_v1_track02_ipl.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_stage2_handoff.h"
+#include "veskar/trace/veskar_v1_trace_grammar.h"
+#include "veskar/formats/veskar_v1_track02_ipl.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Title D's initial-level record through the loader intake gates.
-#include "veskar_v1_loader_intake.h"
+#include "veskar/trace/veskar_v1_loader_intake.h"
 
 #include <cstring>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Title D's loader output record, admitted when its three witnesses agree.
-#include "veskar_v1_loader_output_admission.h"
+#include "veskar/trace/veskar_v1_loader_output_admission.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 int veskar_v1_track02_loader_output_record_admit(const VeskarV1InitialLevelHandoff *h,
                                                  const VeskarV1Track02HandoffArtifact *artifact,

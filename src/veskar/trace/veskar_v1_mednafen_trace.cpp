@@ -1,6 +1,6 @@
 // Title D's instrumented consumer trace, its event log and the artifact
 // bundle stamped from it.
-#include "veskar_v1_mednafen_trace.h"
+#include "veskar/trace/veskar_v1_mednafen_trace.h"
 
 #include <cinttypes>
 #include <cstring>
@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "asset_md5_m12.h"
-#include "veskar_campaign_media.h"
+#include "shared/media/asset_md5_m12.h"
+#include "shared/media/veskar_campaign_media.h"
 
 namespace {
 

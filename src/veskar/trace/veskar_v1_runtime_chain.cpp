@@ -1,14 +1,14 @@
 // Title D's runtime evidence chain: campaign admission, FIFO admission,
 // session, bounded route, anchor, route evidence, gap, semantics and the
 // non-start-up container index.
-#include "veskar_v1_runtime_chain.h"
+#include "veskar/trace/veskar_v1_runtime_chain.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_fnv.h"
-#include "veskar_track02_media.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "veskar_v1_runtime_draw.h"
+#include "veskar/trace/veskar_v1_runtime_draw.h"
 
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "veskar_v1_runtime_media.h"
+#include "shared/core/gk_fnv.h"
+#include "veskar/world/veskar_v1_runtime_media.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 // Title D's consumer-trace evidence: the binding gap from the image, the
 // consumer trace facts and their provenance, the consumer traces and the
 // text steps up to the object gameplay semantics.
-#include "veskar_v1_runtime_evidence.h"
+#include "veskar/trace/veskar_v1_runtime_evidence.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "veskar_v1_runtime_publish.h"
-#include "veskar_v1_startup_media.h"
-#include "veskar_v1_trace_grammar.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "veskar/trace/veskar_v1_runtime_publish.h"
+#include "veskar/formats/veskar_v1_startup_media.h"
+#include "veskar/trace/veskar_v1_trace_grammar.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "veskar_v1_runtime_host_route.h"
+#include "veskar/trace/veskar_v1_runtime_host_route.h"
 
 #include <cstring>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Title D's proven objects and level transitions put into the world.
-#include "veskar_v1_runtime_publish.h"
+#include "veskar/trace/veskar_v1_runtime_publish.h"
 
 #include <cstring>
 #include <memory>
 
-#include "gk_bytes.h"
-#include "veskar_v1_runtime_media.h"
-#include "veskar_v1_world_snapshot.h"
+#include "shared/core/gk_bytes.h"
+#include "veskar/world/veskar_v1_runtime_media.h"
+#include "veskar/world/veskar_v1_world_snapshot.h"
 
 namespace {
 

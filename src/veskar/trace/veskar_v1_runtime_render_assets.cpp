@@ -1,11 +1,11 @@
 // Title D's render-asset proofs and bitmap palette steps.
-#include "veskar_v1_runtime_render_assets.h"
+#include "veskar/trace/veskar_v1_runtime_render_assets.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Title D's stage-two loader code proved against the catalogue's reference
 // programs, and the command semantics of its dispatcher.
-#include "veskar_v1_stage2_code.h"
+#include "veskar/trace/veskar_v1_stage2_code.h"
 
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "gk_bytes.h"
-#include "veskar_v1_stage2_handoff.h"
-#include "veskar_v1_track02_ipl.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/gk_bytes.h"
+#include "veskar/trace/veskar_v1_stage2_handoff.h"
+#include "veskar/formats/veskar_v1_track02_ipl.h"
 
 namespace {
 

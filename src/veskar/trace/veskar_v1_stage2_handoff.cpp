@@ -1,12 +1,12 @@
 // Title D's stage-two and stage-three hand-off proven from a raw Track 02.
-#include "veskar_v1_stage2_handoff.h"
+#include "veskar/trace/veskar_v1_stage2_handoff.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_track02_ipl.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/formats/veskar_v1_track02_ipl.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Title D's stage-three manifest compared, mapped onto the raw image and
 // condensed into a sector span.
-#include "veskar_v1_stage3_manifest_tools.h"
+#include "veskar/trace/veskar_v1_stage3_manifest_tools.h"
 
 #include <cstring>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Title D's loader trace text: lines, the strict matcher, READ(6) lines, the
 // Track 02 byte of a traced CD position and the loading of trace files.
-#include "veskar_v1_trace_grammar.h"
+#include "veskar/trace/veskar_v1_trace_grammar.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "veskar_track02_media.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "veskar_v1_capture_bundle.h"
+#include "veskar/view/veskar_v1_capture_bundle.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "fsp_paths.h"
-#include "fsp_user_file.h"
-#include "veskar_v1_vdc_io_trace.h"
-#include "veskar_v1_vdc_state.h"
-#include "veskar_v1_vktr.h"
-#include "veskar_v1_vram_trace_replay.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/fsp_user_file.h"
+#include "veskar/view/veskar_v1_vdc_io_trace.h"
+#include "veskar/view/veskar_v1_vdc_state.h"
+#include "veskar/view/veskar_v1_vktr.h"
+#include "veskar/view/veskar_v1_vram_trace_replay.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "veskar_v1_vdc_io_trace.h"
+#include "veskar/view/veskar_v1_vdc_io_trace.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "fsp_user_file.h"
-#include "gk_bytes.h"
+#include "shared/core/fsp_user_file.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "veskar_v1_vdc_state.h"
+#include "veskar/view/veskar_v1_vdc_state.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "fsp_user_file.h"
-#include "gk_fnv.h"
-#include "veskar_v1_trace_grammar.h"
+#include "shared/core/fsp_user_file.h"
+#include "shared/core/gk_fnv.h"
+#include "veskar/trace/veskar_v1_trace_grammar.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // Title D's frame: the render step, the capture-replay viewport, the asset
 // record and the tile set. Without a bound capture the render step leaves
 // the host frame to the game view.
-#include "veskar_vp.h"
+#include "veskar/view/veskar_vp.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "asset_vpath.h"
-#include "gk_bytes.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_vram_trace_replay.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/view/veskar_v1_vram_trace_replay.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "veskar_v1_vktr.h"
+#include "veskar/view/veskar_v1_vktr.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "fsp_user_file.h"
-#include "gk_bytes.h"
+#include "shared/core/fsp_user_file.h"
+#include "shared/core/gk_bytes.h"
 
 int veskar_v1_vktr_read(const char *path, uint8_t *vram, uint8_t *vce) {
     if (!path || !path[0] || !vram || !vce) return -1;

@@ -1,9 +1,9 @@
-#include "veskar_v1_vram_trace_replay.h"
+#include "veskar/view/veskar_v1_vram_trace_replay.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "veskar_v22_manifest.h"
+#include "veskar/view/veskar_v22_manifest.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "fsp_paths.h"
-#include "fsp_user_file.h"
-#include "rqz_v22_extract.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/fsp_user_file.h"
+#include "shared/core/rqz_v22_extract.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "veskar_v2_presentation.h"
+#include "veskar/view/veskar_v2_presentation.h"
 
 #include <cstring>
 
-#include "config_m12.h"
-#include "veskar_v22_manifest.h"
-#include "veskar_v2_upscale.h"
+#include "shared/settings/config_m12.h"
+#include "veskar/view/veskar_v22_manifest.h"
+#include "veskar/view/veskar_v2_upscale.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "veskar_v2_upscale.h"
+#include "veskar/view/veskar_v2_upscale.h"
 
-#include "filters_m11.h"
+#include "shared/video/filters_m11.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Title D's creature list over the world record.
-#include "veskar_v1_creatures.h"
+#include "veskar/world/veskar_v1_creatures.h"
 
-#include "veskar_v1_champions.h"
-#include "veskar_v1_track02_actuators.h"
+#include "veskar/party/veskar_v1_champions.h"
+#include "veskar/formats/veskar_v1_track02_actuators.h"
 
 namespace {
 

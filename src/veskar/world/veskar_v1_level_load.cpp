@@ -1,10 +1,10 @@
 // Title D's level data blocks turned into level states.
-#include "veskar_v1_level_load.h"
+#include "veskar/world/veskar_v1_level_load.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 int veskar_v1_level_load(VeskarV1LevelState *state, const uint8_t *block, uint64_t length, int dungeon, int level) {
     if (!state || !block || length < 16) return -1;

@@ -1,11 +1,11 @@
-#include "veskar_v1_runtime_media.h"
+#include "veskar/world/veskar_v1_runtime_media.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_level_blocks.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/formats/veskar_v1_level_blocks.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "veskar_v1_world.h"
+#include "veskar/world/veskar_v1_world.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_file_io.h"
-#include "asset_md5_m12.h"
-#include "veskar_track02_media.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_md5_m12.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace {
 

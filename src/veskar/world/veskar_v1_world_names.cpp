@@ -1,12 +1,12 @@
-#include "veskar_v1_world_names.h"
+#include "veskar/world/veskar_v1_world_names.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "asset_catalogue_m12.h"
-#include "gk_fnv.h"
-#include "glimmerak_cp932.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/settings/glimmerak_cp932.h"
 
 namespace {
 

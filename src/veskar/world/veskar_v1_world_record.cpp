@@ -1,10 +1,10 @@
-#include "veskar_v1_world_record.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_bytes.h"
-#include "veskar_v1_track02_items.h"
+#include "shared/core/gk_bytes.h"
+#include "veskar/formats/veskar_v1_track02_items.h"
 
 int32_t g_next_timer_id = 1;
 

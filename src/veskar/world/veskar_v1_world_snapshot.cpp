@@ -1,11 +1,11 @@
-#include "veskar_v1_world_snapshot.h"
+#include "veskar/world/veskar_v1_world_snapshot.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

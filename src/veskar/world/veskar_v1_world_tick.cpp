@@ -1,13 +1,13 @@
 // Title D's world tick and the Track 02 actuator events it works through.
 // The queue, the square and thing overrides and the transition fields all
 // live in the world record; nothing here allocates.
-#include "veskar_v1_world_tick.h"
+#include "veskar/world/veskar_v1_world_tick.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "veskar_v1_creatures.h"
-#include "veskar_v1_dungeon_progression.h"
+#include "shared/core/gk_bytes.h"
+#include "veskar/world/veskar_v1_creatures.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Track 02 records bound into title D's world tables.
 #include <cstring>
 
-#include "veskar_v1_world_track02_dungeon.h"
+#include "veskar/world/veskar_v1_world_track02_dungeon.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Track 02 dungeon maps into the world: the dungeon's old entries leave
 // every table, and each level is rebuilt from its header bytes and squares.
-#include "veskar_v1_world_track02_dungeon.h"
+#include "veskar/world/veskar_v1_world_track02_dungeon.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "veskar_v1_level_load.h"
+#include "shared/core/gk_bytes.h"
+#include "veskar/world/veskar_v1_level_load.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "zorva_audio_assets.h"
+#include "zorva/formats/zorva_audio_assets.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "gk_ascii.h"
-#include "gk_bytes.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Structure 1 of a title E level file: every offset read from the file is
 // checked with 64-bit sums, so no field can lead a reader past the bytes.
-#include "zorva_dgn.h"
+#include "zorva/formats/zorva_dgn.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

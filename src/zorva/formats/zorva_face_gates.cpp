@@ -1,5 +1,5 @@
 // The face material validation and the two route gates.
-#include "zorva_face_gates.h"
+#include "zorva/formats/zorva_face_gates.h"
 
 #include <cstring>
 #include <vector>

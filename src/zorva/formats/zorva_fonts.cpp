@@ -1,9 +1,9 @@
-#include "zorva_fonts.h"
+#include "zorva/formats/zorva_fonts.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

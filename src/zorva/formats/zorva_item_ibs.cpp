@@ -1,13 +1,13 @@
 // ITEM.IBS's verified parse: the fixed sections are at fixed offsets of a
 // file of fixed size, and every image offset is checked before its bytes
 // are copied.
-#include "zorva_item_ibs.h"
+#include "zorva/formats/zorva_item_ibs.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "zorva_prs3.h"
-#include "zorva_vdp1.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/formats/zorva_vdp1.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Loading a title E level into its record. Every offset read from the file
 // is checked with 64-bit sums before the bytes behind it are read.
-#include "zorva_level.h"
+#include "zorva/formats/zorva_level.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,10 +10,10 @@
 #include <new>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "zorva_prs3.h"
-#include "zorva_vdp1.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/formats/zorva_vdp1.h"
 
 namespace {
 

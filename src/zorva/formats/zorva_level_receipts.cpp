@@ -1,14 +1,14 @@
 // Summaries over a loaded level's placed objects. The selector members
 // share one walker driven by a table of members.
-#include "zorva_level_receipts.h"
+#include "zorva/formats/zorva_level_receipts.h"
 
 #include <bitset>
 #include <cstring>
 #include <utility>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "zorva_prs3.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 // Structure-3 meshes: extraction, the mesh record, the level's geometry
 // check and the wall objects' attachment.
-#include "zorva_meshes.h"
+#include "zorva/formats/zorva_meshes.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "zorva_level_receipts.h"
-#include "zorva_prs3.h"
-#include "zorva_ui.h"
-#include "zorva_vdp1.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "zorva/formats/zorva_level_receipts.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/formats/zorva_ui.h"
+#include "zorva/formats/zorva_vdp1.h"
 
 namespace {
 

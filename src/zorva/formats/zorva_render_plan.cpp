@@ -1,5 +1,5 @@
 // The level view render plan and the receipts around it.
-#include "zorva_render_plan.h"
+#include "zorva/formats/zorva_render_plan.h"
 
 #include <bitset>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "zorva_rlowfix.h"
+#include "zorva/formats/zorva_rlowfix.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Level map pictures: every section is checked to lie inside the file, in
 // order, and every tile and colour word before anything is drawn.
-#include "zorva_smap.h"
+#include "zorva/formats/zorva_smap.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

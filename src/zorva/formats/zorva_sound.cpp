@@ -1,12 +1,12 @@
-#include "zorva_sound.h"
+#include "zorva/formats/zorva_sound.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "zorva_iso.h"
-#include "zorva_prs3.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/media/containers/zorva_iso.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

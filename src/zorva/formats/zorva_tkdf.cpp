@@ -1,10 +1,10 @@
-#include "zorva_tkdf.h"
+#include "zorva/formats/zorva_tkdf.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "zorva_ui.h"
+#include "zorva/formats/zorva_ui.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "zorva_prs3.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

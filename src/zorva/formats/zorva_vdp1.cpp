@@ -1,13 +1,13 @@
 // The level readers' shared helpers beside the VDP1 texture commands.
-#include "zorva_vdp1.h"
+#include "zorva/formats/zorva_vdp1.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "zorva_prs3.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 uint32_t fnv1a32(const uint8_t *key) {
     if (!key) return 0;

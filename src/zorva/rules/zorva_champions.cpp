@@ -1,15 +1,15 @@
 // The champion roster, the party, encumbrance, the pool blob, the champion
 // panel rectangles and the formation.
-#include "zorva_champions.h"
+#include "zorva/rules/zorva_champions.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_bytes.h"
-#include "zorva_items.h"
-#include "zorva_rlowfix.h"
+#include "shared/core/gk_bytes.h"
+#include "zorva/rules/zorva_items.h"
+#include "zorva/formats/zorva_rlowfix.h"
 
 namespace {
 

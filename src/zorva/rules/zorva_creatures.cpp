@@ -1,13 +1,13 @@
 // Creature types, placed creatures, actor bindings and the creature rules.
-#include "zorva_creatures.h"
+#include "zorva/rules/zorva_creatures.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "zorva_inactive.h"
-#include "zorva_movement.h"
-#include "zorva_prs3.h"
+#include "shared/core/asset_file_io.h"
+#include "zorva/rules/zorva_inactive.h"
+#include "zorva/rules/zorva_movement.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 const char *const g_mns_names[ZORVA_CREATURE_TYPES] = {
     "ANTMAN.MNS",   "MUMMY.MNS",    "GHOST.MNS",    "VEXIRK.MNS",   "REVORER.MNS",  "GOLEM.MNS",

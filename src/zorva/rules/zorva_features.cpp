@@ -1,12 +1,12 @@
 // Square types, the feature registries, square events, switches, triggers,
 // spawners, fountains and thrown items.
-#include "zorva_features.h"
+#include "zorva/rules/zorva_features.h"
 
 #include <cstring>
 
-#include "zorva_champions.h"
-#include "zorva_inactive.h"
-#include "zorva_items.h"
+#include "zorva/rules/zorva_champions.h"
+#include "zorva/rules/zorva_inactive.h"
+#include "zorva/rules/zorva_items.h"
 
 ZorvaDoor g_doors[ZORVA_MAX_DOORS];
 int32_t g_door_count;

@@ -1,15 +1,15 @@
 // The game record, the start entry and its resolution, events, game over,
 // the HUD tables, hunger, the automap, the damage display and dialogue.
-#include "zorva_game.h"
+#include "zorva/rules/zorva_game.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_find_md5.h"
-#include "gk_bytes.h"
-#include "zorva_champions.h"
-#include "zorva_level.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/core/gk_bytes.h"
+#include "zorva/rules/zorva_champions.h"
+#include "zorva/formats/zorva_level.h"
 
 namespace {
 

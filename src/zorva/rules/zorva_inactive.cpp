@@ -1,6 +1,6 @@
 // The inactive rule modules: every operation answers its fixed value and
 // changes nothing, as the original's do.
-#include "zorva_inactive.h"
+#include "zorva/rules/zorva_inactive.h"
 
 void zorva_v1_status_init(ZorvaStatus *) {}
 void zorva_v1_status_apply(ZorvaStatus *, int, int, int) {}

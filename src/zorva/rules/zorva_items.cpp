@@ -1,9 +1,9 @@
 // Item definitions, the floor, gold, and the uncalled item modules.
-#include "zorva_items.h"
+#include "zorva/rules/zorva_items.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 ZorvaItemDef g_ibs_defs[ZORVA_ITEMDEF_MAX];
 int32_t g_ibs_count;

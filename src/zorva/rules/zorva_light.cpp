@@ -1,11 +1,11 @@
-#include "zorva_light.h"
+#include "zorva/rules/zorva_light.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "deps_inflate.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "deps/deps_inflate.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Facings, square values, the message queue and the unused movement engine.
-#include "zorva_movement.h"
+#include "zorva/rules/zorva_movement.h"
 
 #include <cstring>
 

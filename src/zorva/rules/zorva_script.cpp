@@ -1,10 +1,10 @@
-#include "zorva_script.h"
+#include "zorva/rules/zorva_script.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "zorva_prs3.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "zorva_shop.h"
+#include "zorva/rules/zorva_shop.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 // Item 158 is listed twice with two prices, as the original table has it;
 // the price lookup takes the first.

@@ -1,4 +1,4 @@
-#include "zorva_save.h"
+#include "zorva/saves/zorva_save.h"
 
 #include <sys/stat.h>
 
@@ -10,13 +10,13 @@
 #include <memory>
 #include <new>
 
-#include "asset_file_io.h"
-#include "deps_inflate.h"
-#include "fsp_paths.h"
-#include "gk_bytes.h"
-#include "zorva_champions.h"
-#include "zorva_light.h"
-#include "zorva_world.h"
+#include "shared/core/asset_file_io.h"
+#include "deps/deps_inflate.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_bytes.h"
+#include "zorva/rules/zorva_champions.h"
+#include "zorva/rules/zorva_light.h"
+#include "zorva/world/zorva_world.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zorva_launcher.h"
+#include "zorva/startup/zorva_launcher.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -7,21 +7,21 @@
 #include <memory>
 #include <new>
 
-#include "asset_md5.h"
-#include "zorva_champions.h"
-#include "zorva_engine_init.h"
-#include "zorva_file_access.h"
-#include "zorva_level_load.h"
-#include "zorva_light.h"
-#include "zorva_material_sources.h"
-#include "zorva_mechanics.h"
-#include "zorva_save.h"
-#include "zorva_script.h"
-#include "zorva_sound.h"
-#include "zorva_startup_assets.h"
-#include "zorva_startup_screens.h"
-#include "zorva_title.h"
-#include "zorva_world.h"
+#include "shared/media/asset_md5.h"
+#include "zorva/rules/zorva_champions.h"
+#include "zorva/world/zorva_engine_init.h"
+#include "zorva/world/zorva_file_access.h"
+#include "zorva/world/zorva_level_load.h"
+#include "zorva/rules/zorva_light.h"
+#include "zorva/world/zorva_material_sources.h"
+#include "zorva/world/zorva_mechanics.h"
+#include "zorva/saves/zorva_save.h"
+#include "zorva/rules/zorva_script.h"
+#include "zorva/formats/zorva_sound.h"
+#include "zorva/world/zorva_startup_assets.h"
+#include "zorva/startup/zorva_startup_screens.h"
+#include "zorva/startup/zorva_title.h"
+#include "zorva/world/zorva_world.h"
 
 namespace {
 

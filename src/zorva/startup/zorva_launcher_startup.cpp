@@ -1,12 +1,12 @@
-#include "zorva_launcher_startup.h"
+#include "zorva/startup/zorva_launcher_startup.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "zorva_engine.h"
-#include "zorva_material_sources.h"
-#include "zorva_ui.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/world/zorva_material_sources.h"
+#include "zorva/formats/zorva_ui.h"
 
 namespace {
 

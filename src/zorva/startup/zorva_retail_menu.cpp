@@ -1,11 +1,11 @@
-#include "zorva_retail_menu.h"
+#include "zorva/startup/zorva_retail_menu.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "zorva_framebuffer.h"
-#include "zorva_prs3.h"
-#include "zorva_title.h"
+#include "shared/core/gk_bytes.h"
+#include "zorva/view/zorva_framebuffer.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/startup/zorva_title.h"
 
 namespace {
 

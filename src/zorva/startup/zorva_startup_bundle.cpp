@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "zorva_startup_package.h"
-#include "zorva_title.h"
+#include "zorva/startup/zorva_startup_package.h"
+#include "zorva/startup/zorva_title.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "zorva_startup_host_caller.h"
+#include "zorva/startup/zorva_startup_host_caller.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "zorva_startup_full_start.h"
+#include "zorva/startup/zorva_startup_full_start.h"
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "zorva_engine.h"
+#include "zorva/world/zorva_engine.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <new>
 
-#include "zorva_champions.h"
-#include "zorva_startup_screens.h"
+#include "zorva/rules/zorva_champions.h"
+#include "zorva/startup/zorva_startup_screens.h"
 
 namespace {
 

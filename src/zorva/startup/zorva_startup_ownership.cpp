@@ -1,8 +1,8 @@
-#include "zorva_startup_ownership.h"
+#include "zorva/startup/zorva_startup_ownership.h"
 
 #include <cstring>
 
-#include "zorva_title.h"
+#include "zorva/startup/zorva_title.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "zorva_startup_package.h"
+#include "zorva/startup/zorva_startup_package.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "zorva_title.h"
+#include "zorva/startup/zorva_title.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "zorva_startup_presentation.h"
+#include "zorva/startup/zorva_startup_presentation.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "zorva_champions.h"
-#include "zorva_startup_screens.h"
-#include "zorva_title.h"
-#include "zorva_ui.h"
+#include "zorva/rules/zorva_champions.h"
+#include "zorva/startup/zorva_startup_screens.h"
+#include "zorva/startup/zorva_title.h"
+#include "zorva/formats/zorva_ui.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <cstring>
 
-#include "zorva_engine.h"
-#include "zorva_startup_host_caller.h"
-#include "zorva_title.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/startup/zorva_startup_host_caller.h"
+#include "zorva/startup/zorva_title.h"
 
 namespace {
 

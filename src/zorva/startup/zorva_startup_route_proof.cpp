@@ -1,9 +1,9 @@
-#include "zorva_startup_route_proof.h"
+#include "zorva/startup/zorva_startup_route_proof.h"
 
 #include <cstring>
 
-#include "zorva_engine.h"
-#include "zorva_startup_ownership.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/startup/zorva_startup_ownership.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "zorva_startup_runtime_handoff.h"
+#include "zorva/startup/zorva_startup_runtime_handoff.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_fnv.h"
-#include "zorva_engine.h"
-#include "zorva_game.h"
-#include "zorva_launcher.h"
-#include "zorva_level_load.h"
-#include "zorva_startup_assets.h"
+#include "shared/core/gk_fnv.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/rules/zorva_game.h"
+#include "zorva/startup/zorva_launcher.h"
+#include "zorva/world/zorva_level_load.h"
+#include "zorva/world/zorva_startup_assets.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "zorva_title.h"
+#include "zorva/startup/zorva_title.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "gk_bytes.h"
-#include "zorva_engine.h"
-#include "zorva_file_access.h"
-#include "zorva_framebuffer.h"
-#include "zorva_prs3.h"
-#include "zorva_ui.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/gk_bytes.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/world/zorva_file_access.h"
+#include "zorva/view/zorva_framebuffer.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/formats/zorva_ui.h"
 
 namespace {
 

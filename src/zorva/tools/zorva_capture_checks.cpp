@@ -1,9 +1,9 @@
-#include "zorva_capture_checks.h"
+#include "zorva/tools/zorva_capture_checks.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_file_io.h"
+#include "shared/core/asset_file_io.h"
 
 int zorva_v1_slev_trace_value(const char *text, size_t length, const char *key, char *out,
                               size_t capacity) {

@@ -1,11 +1,11 @@
-#include "zorva_capture_file.h"
+#include "zorva/tools/zorva_capture_file.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "asset_file_io.h"
+#include "shared/core/asset_file_io.h"
 
 int zorva_v1_capture_path_fits(const char *path, int temp_form) {
     if (!path || !path[0]) return 0;

@@ -1,4 +1,4 @@
-#include "zorva_capture_requirements.h"
+#include "zorva/tools/zorva_capture_requirements.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,11 +6,11 @@
 #include <initializer_list>
 #include <memory>
 
-#include "asset_file_io.h"
-#include "gk_bytes.h"
-#include "zorva_face_adjacency.h"
-#include "zorva_owner_material.h"
-#include "zorva_tk_bin_checks.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_bytes.h"
+#include "zorva/world/zorva_face_adjacency.h"
+#include "zorva/tools/zorva_owner_material.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 int zorva_v1_launcher_sha256_text_valid(const char *s) {
     if (!s) return 0;

@@ -1,4 +1,4 @@
-#include "zorva_direct_identity.h"
+#include "zorva/tools/zorva_direct_identity.h"
 
 #include <sys/stat.h>
 
@@ -7,14 +7,14 @@
 #include <cstring>
 #include <memory>
 
-#include "asset_file_io.h"
-#include "asset_find_md5.h"
-#include "deps_md5.h"
-#include "zorva_dgn.h"
-#include "zorva_file_access.h"
-#include "zorva_prs3.h"
-#include "zorva_structure3_targets.h"
-#include "zorva_tk_bin_checks.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_find_md5.h"
+#include "deps/deps_md5.h"
+#include "zorva/formats/zorva_dgn.h"
+#include "zorva/world/zorva_file_access.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/tools/zorva_structure3_targets.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 namespace {
 

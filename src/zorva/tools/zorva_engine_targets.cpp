@@ -1,4 +1,4 @@
-#include "zorva_engine_targets.h"
+#include "zorva/tools/zorva_engine_targets.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -6,11 +6,11 @@
 #include <initializer_list>
 #include <memory>
 
-#include "zorva_capture_file.h"
-#include "zorva_face_adjacency.h"
-#include "zorva_script.h"
-#include "zorva_sound.h"
-#include "zorva_tk_bin_checks.h"
+#include "zorva/tools/zorva_capture_file.h"
+#include "zorva/world/zorva_face_adjacency.h"
+#include "zorva/rules/zorva_script.h"
+#include "zorva/formats/zorva_sound.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 namespace {
 

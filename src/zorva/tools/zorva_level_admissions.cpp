@@ -1,14 +1,14 @@
-#include "zorva_level_admissions.h"
+#include "zorva/tools/zorva_level_admissions.h"
 
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 
-#include "zorva_engine_targets.h"
-#include "zorva_face_adjacency.h"
-#include "zorva_launcher_startup.h"
-#include "zorva_structure3_targets.h"
-#include "zorva_tk_bin_checks.h"
+#include "zorva/tools/zorva_engine_targets.h"
+#include "zorva/world/zorva_face_adjacency.h"
+#include "zorva/startup/zorva_launcher_startup.h"
+#include "zorva/tools/zorva_structure3_targets.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 namespace {
 

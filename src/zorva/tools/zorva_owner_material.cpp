@@ -1,9 +1,9 @@
-#include "zorva_owner_material.h"
+#include "zorva/tools/zorva_owner_material.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "zorva_tk_bin_checks.h"
+#include "shared/core/gk_bytes.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 uint64_t capture_be64(const uint8_t *p) { return ((uint64_t)gk_be32(p) << 32) | gk_be32(p + 4); }
 

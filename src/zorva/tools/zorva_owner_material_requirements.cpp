@@ -1,8 +1,8 @@
-#include "zorva_owner_material_requirements.h"
+#include "zorva/tools/zorva_owner_material_requirements.h"
 
 #include <cstring>
 
-#include "zorva_tk_bin_checks.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 namespace {
 

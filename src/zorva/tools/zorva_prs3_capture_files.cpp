@@ -1,4 +1,4 @@
-#include "zorva_prs3_capture_files.h"
+#include "zorva/tools/zorva_prs3_capture_files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_file_io.h"
-#include "asset_md5.h"
-#include "zorva_tk_bin_checks.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_md5.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "zorva_prs3_traces.h"
+#include "zorva/tools/zorva_prs3_traces.h"
 
 #include <cstddef>
 #include <cstring>
 #include <iterator>
 
-#include "zorva_bpk.h"
-#include "zorva_tk_bin_checks.h"
+#include "shared/media/containers/zorva_bpk.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Runtime capture frames, the VDP2 register receipt and the VDP1 command
 // lists of a captured frame.
-#include "zorva_saturn_capture.h"
+#include "zorva/tools/zorva_saturn_capture.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "zorva_structure3_capture.h"
+#include "zorva/tools/zorva_structure3_capture.h"
 
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "zorva_level.h"
-#include "zorva_prs3.h"
-#include "zorva_prs3_capture_files.h"
-#include "zorva_prs3_traces.h"
-#include "zorva_tk_bin_checks.h"
+#include "zorva/formats/zorva_level.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/tools/zorva_prs3_capture_files.h"
+#include "zorva/tools/zorva_prs3_traces.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 namespace {
 

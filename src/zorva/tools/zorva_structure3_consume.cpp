@@ -1,20 +1,20 @@
-#include "zorva_structure3_consume.h"
+#include "zorva/tools/zorva_structure3_consume.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 
-#include "gk_bytes.h"
-#include "zorva_file_access.h"
-#include "zorva_launcher.h"
-#include "zorva_level.h"
-#include "zorva_level_load.h"
-#include "zorva_meshes.h"
-#include "zorva_prs3.h"
-#include "zorva_structure1_scenes.h"
-#include "zorva_structure3_route.h"
-#include "zorva_tk_bin_checks.h"
+#include "shared/core/gk_bytes.h"
+#include "zorva/world/zorva_file_access.h"
+#include "zorva/startup/zorva_launcher.h"
+#include "zorva/formats/zorva_level.h"
+#include "zorva/world/zorva_level_load.h"
+#include "zorva/formats/zorva_meshes.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/world/zorva_structure1_scenes.h"
+#include "zorva/world/zorva_structure3_route.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 namespace {
 

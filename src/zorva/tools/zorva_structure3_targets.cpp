@@ -1,17 +1,17 @@
-#include "zorva_structure3_targets.h"
+#include "zorva/tools/zorva_structure3_targets.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "zorva_capture_file.h"
-#include "zorva_level.h"
-#include "zorva_prs3.h"
-#include "zorva_tk_bin_checks.h"
-#include "zorva_vdp1.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "zorva/tools/zorva_capture_file.h"
+#include "zorva/formats/zorva_level.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
+#include "zorva/formats/zorva_vdp1.h"
 
 namespace {
 

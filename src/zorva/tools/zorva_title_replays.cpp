@@ -1,13 +1,13 @@
 // Replays of title E's captured start-up screens and the VDP2 priority
 // stack.
-#include "zorva_title_replays.h"
+#include "zorva/tools/zorva_title_replays.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_bytes.h"
-#include "zorva_vdp2_replay.h"
+#include "shared/core/gk_bytes.h"
+#include "zorva/tools/zorva_vdp2_replay.h"
 
 namespace {
 

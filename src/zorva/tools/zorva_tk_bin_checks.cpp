@@ -1,10 +1,10 @@
-#include "zorva_tk_bin_checks.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "zorva_bpk.h"
-#include "zorva_prs3.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/media/containers/zorva_bpk.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

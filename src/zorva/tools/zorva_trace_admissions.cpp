@@ -1,13 +1,13 @@
-#include "zorva_trace_admissions.h"
+#include "zorva/tools/zorva_trace_admissions.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "zorva_capture_checks.h"
-#include "zorva_structure2.h"
-#include "zorva_tk_bin_checks.h"
+#include "zorva/tools/zorva_capture_checks.h"
+#include "zorva/world/zorva_structure2.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 namespace {
 

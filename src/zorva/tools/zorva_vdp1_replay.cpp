@@ -1,12 +1,12 @@
 // The VDP1 capture replays.
-#include "zorva_vdp1_replay.h"
+#include "zorva/tools/zorva_vdp1_replay.h"
 
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

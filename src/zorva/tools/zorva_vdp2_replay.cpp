@@ -1,14 +1,14 @@
 // The VDP2 capture composites and the viewport replays.
-#include "zorva_vdp2_replay.h"
+#include "zorva/tools/zorva_vdp2_replay.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_bytes.h"
-#include "zorva_prs3.h"
-#include "zorva_ui.h"
-#include "zorva_viewport.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/formats/zorva_ui.h"
+#include "zorva/view/zorva_viewport.h"
 
 namespace {
 

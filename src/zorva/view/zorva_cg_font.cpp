@@ -1,4 +1,4 @@
-#include "zorva_cg_font.h"
+#include "zorva/view/zorva_cg_font.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "zorva_framebuffer.h"
+#include "zorva/view/zorva_framebuffer.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "zorva_raster.h"
+#include "zorva/view/zorva_raster.h"
 
 #include <cstring>
 

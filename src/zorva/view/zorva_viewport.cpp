@@ -1,16 +1,16 @@
-#include "zorva_viewport.h"
+#include "zorva/view/zorva_viewport.h"
 
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_fnv.h"
-#include "zorva_face_adjacency.h"
-#include "zorva_level_load.h"
-#include "zorva_raster.h"
-#include "zorva_structure1_scenes.h"
-#include "zorva_structure3_faces.h"
+#include "shared/core/gk_fnv.h"
+#include "zorva/world/zorva_face_adjacency.h"
+#include "zorva/world/zorva_level_load.h"
+#include "zorva/view/zorva_raster.h"
+#include "zorva/world/zorva_structure1_scenes.h"
+#include "zorva/world/zorva_structure3_faces.h"
 
 namespace {
 

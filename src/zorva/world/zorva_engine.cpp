@@ -1,4 +1,4 @@
-#include "zorva_engine.h"
+#include "zorva/world/zorva_engine.h"
 
 int zorva_pointer_area_holds(const ZorvaEngine *engine, int32_t x, int32_t y) {
     if (!engine || !engine->interface_running || engine->interface_modal) return 0;

@@ -1,4 +1,4 @@
-#include "zorva_engine_init.h"
+#include "zorva/world/zorva_engine_init.h"
 
 #include <sys/stat.h>
 
@@ -6,16 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "zorva_file_access.h"
-#include "zorva_mechanics.h"
-#include "zorva_prs3.h"
-#include "zorva_script.h"
-#include "zorva_sound.h"
-#include "zorva_structure2.h"
-#include "zorva_structure3_route.h"
-#include "zorva_viewport.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "zorva/world/zorva_file_access.h"
+#include "zorva/world/zorva_mechanics.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/rules/zorva_script.h"
+#include "zorva/formats/zorva_sound.h"
+#include "zorva/world/zorva_structure2.h"
+#include "zorva/world/zorva_structure3_route.h"
+#include "zorva/view/zorva_viewport.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "zorva_engine.h"
-#include "zorva_inactive.h"
-#include "zorva_level.h"
-#include "zorva_mechanics.h"
-#include "zorva_script.h"
-#include "zorva_sound.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/rules/zorva_inactive.h"
+#include "zorva/formats/zorva_level.h"
+#include "zorva/world/zorva_mechanics.h"
+#include "zorva/rules/zorva_script.h"
+#include "zorva/formats/zorva_sound.h"
 
 void zorva_engine_script_handler(const ZorvaScriptAction *a, void *user) {
     ZorvaEngine *e = static_cast<ZorvaEngine *>(user);

@@ -1,14 +1,14 @@
-#include "zorva_engine_tick.h"
+#include "zorva/world/zorva_engine_tick.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "zorva_cg_font.h"
-#include "zorva_level_load.h"
-#include "zorva_light.h"
-#include "zorva_mechanics.h"
-#include "zorva_script.h"
-#include "zorva_viewport.h"
+#include "zorva/view/zorva_cg_font.h"
+#include "zorva/world/zorva_level_load.h"
+#include "zorva/rules/zorva_light.h"
+#include "zorva/world/zorva_mechanics.h"
+#include "zorva/rules/zorva_script.h"
+#include "zorva/view/zorva_viewport.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "zorva_face_adjacency.h"
+#include "zorva/world/zorva_face_adjacency.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "zorva_structure3_faces.h"
-#include "zorva_tk_bin_checks.h"
+#include "shared/core/gk_bytes.h"
+#include "zorva/world/zorva_structure3_faces.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
-#include "zorva_dgn.h"
-#include "zorva_level_load.h"
-#include "zorva_prs3.h"
+#include "zorva/formats/zorva_dgn.h"
+#include "zorva/world/zorva_level_load.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 int zorva_v1_engine_build_structure1f2_face_adjacency_transform_receipt(
     const ZorvaEngine *e, int entry, ZorvaV1FaceAdjacencyReceipt *out) {

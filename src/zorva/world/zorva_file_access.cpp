@@ -1,4 +1,4 @@
-#include "zorva_file_access.h"
+#include "zorva/world/zorva_file_access.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "asset_file_io.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "asset_zip.h"
-#include "gk_ascii.h"
-#include "gk_bytes.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/media/containers/asset_zip.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zorva_level_load.h"
+#include "zorva/world/zorva_level_load.h"
 
 #include <sys/stat.h>
 
@@ -6,23 +6,23 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "zorva_engine_init.h"
-#include "zorva_face_adjacency.h"
-#include "zorva_features.h"
-#include "zorva_file_access.h"
-#include "zorva_tk_bin_checks.h"
-#include "zorva_items.h"
-#include "zorva_level.h"
-#include "zorva_material_sources.h"
-#include "zorva_light.h"
-#include "zorva_mechanics.h"
-#include "zorva_prs3.h"
-#include "zorva_script.h"
-#include "zorva_sound.h"
-#include "zorva_structure2.h"
-#include "zorva_structure3_route.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "zorva/world/zorva_engine_init.h"
+#include "zorva/world/zorva_face_adjacency.h"
+#include "zorva/rules/zorva_features.h"
+#include "zorva/world/zorva_file_access.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
+#include "zorva/rules/zorva_items.h"
+#include "zorva/formats/zorva_level.h"
+#include "zorva/world/zorva_material_sources.h"
+#include "zorva/rules/zorva_light.h"
+#include "zorva/world/zorva_mechanics.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/rules/zorva_script.h"
+#include "zorva/formats/zorva_sound.h"
+#include "zorva/world/zorva_structure2.h"
+#include "zorva/world/zorva_structure3_route.h"
 
 namespace {
 

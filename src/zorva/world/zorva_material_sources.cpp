@@ -1,14 +1,14 @@
-#include "zorva_material_sources.h"
+#include "zorva/world/zorva_material_sources.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "zorva_file_access.h"
-#include "zorva_level_load.h"
-#include "zorva_meshes.h"
-#include "zorva_structure3_route.h"
+#include "zorva/world/zorva_file_access.h"
+#include "zorva/world/zorva_level_load.h"
+#include "zorva/formats/zorva_meshes.h"
+#include "zorva/world/zorva_structure3_route.h"
 
 int zorva_v1_dgn_static_material_source_receipt(const ZorvaEngine *e,
                                                 ZorvaDgnStaticMaterialSourceReceipt *out) {

@@ -1,18 +1,18 @@
-#include "zorva_mechanics.h"
+#include "zorva/world/zorva_mechanics.h"
 
 #include <cstring>
 
-#include "gk_fnv.h"
-#include "zorva_features.h"
-#include "zorva_game.h"
-#include "zorva_inactive.h"
-#include "zorva_items.h"
-#include "zorva_level.h"
-#include "zorva_meshes.h"
-#include "zorva_movement.h"
-#include "zorva_prs3.h"
-#include "zorva_script.h"
-#include "zorva_sound.h"
+#include "shared/core/gk_fnv.h"
+#include "zorva/rules/zorva_features.h"
+#include "zorva/rules/zorva_game.h"
+#include "zorva/rules/zorva_inactive.h"
+#include "zorva/rules/zorva_items.h"
+#include "zorva/formats/zorva_level.h"
+#include "zorva/formats/zorva_meshes.h"
+#include "zorva/rules/zorva_movement.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/rules/zorva_script.h"
+#include "zorva/formats/zorva_sound.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "zorva_startup_assets.h"
+#include "zorva/world/zorva_startup_assets.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "zorva_capture_file.h"
-#include "zorva_engine.h"
-#include "zorva_file_access.h"
-#include "zorva_prs3.h"
-#include "zorva_script.h"
-#include "zorva_sound.h"
+#include "shared/core/gk_bytes.h"
+#include "zorva/tools/zorva_capture_file.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/world/zorva_file_access.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/rules/zorva_script.h"
+#include "zorva/formats/zorva_sound.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "zorva_structure1_scenes.h"
+#include "zorva/world/zorva_structure1_scenes.h"
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
-#include "zorva_level_receipts.h"
-#include "zorva_prs3.h"
+#include "zorva/formats/zorva_level_receipts.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "zorva_structure1a_targets.h"
+#include "zorva/world/zorva_structure1a_targets.h"
 
 #include <cstring>
 
-#include "zorva_level_load.h"
-#include "zorva_structure3_route.h"
+#include "zorva/world/zorva_level_load.h"
+#include "zorva/world/zorva_structure3_route.h"
 
 int zorva_v1_engine_build_structure1a_structure3_capture_target(
     ZorvaEngine *e, int candidate, int entry_index, int face_ordinal,

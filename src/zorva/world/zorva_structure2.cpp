@@ -1,13 +1,13 @@
-#include "zorva_structure2.h"
+#include "zorva/world/zorva_structure2.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "zorva_capture_file.h"
-#include "zorva_level_load.h"
-#include "zorva_prs3.h"
+#include "shared/core/gk_bytes.h"
+#include "zorva/tools/zorva_capture_file.h"
+#include "zorva/world/zorva_level_load.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "zorva_structure3_faces.h"
+#include "zorva/world/zorva_structure3_faces.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "zorva_dgn.h"
-#include "zorva_prs3.h"
+#include "shared/core/gk_bytes.h"
+#include "zorva/formats/zorva_dgn.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "zorva_structure3_route.h"
+#include "zorva/world/zorva_structure3_route.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "zorva_level_load.h"
+#include "zorva/world/zorva_level_load.h"
 
 namespace {
 

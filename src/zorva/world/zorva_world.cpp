@@ -1,11 +1,11 @@
-#include "zorva_world.h"
+#include "zorva/world/zorva_world.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The achievement toast in the 8-bit picture: where it lands for the
 // frame's size, its framed badge and the palette indices of its colours.
-#include "achievement_toast_m11.h"
+#include "gameview/compositor/achievement_toast_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "game_view_m11.h"
-#include "glimmerak_retroachievements.h"
-#include "owned_game_view.h"
+#include "gameview/game_view_m11.h"
+#include "shared/settings/glimmerak_retroachievements.h"
+#include "support/owned_game_view.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <memory>
 #include <vector>
 
-#include "action_spell_areas_m11.h"
-#include "asset_loader_m11.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "hud_text_m11.h"
-#include "indexed_draw_m11.h"
-#include "test_support.h"
-#include "tk1_champion.h"
-#include "tk1_fmtowns_tables.h"
+#include "gameview/compositor/action_spell_areas_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/hud_text_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "support/test_support.h"
+#include "tk1/world/tk1_champion.h"
+#include "shared/formats/tk1_fmtowns_tables.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "action_spell_frame_m11.h"
-#include "asset_loader_m11.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "hall_frame_m11.h"
-#include "party_commands_m11.h"
-#include "indexed_draw_m11.h"
+#include "gameview/compositor/action_spell_frame_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/tk1/hall_frame_m11.h"
+#include "gameview/party_commands_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The debug HUD's panels: focus colour and word of the square ahead, the
 // things text, the map panel, the lane and depth chips with their labels,
 // the feedback colour, the interface frame and the view's debug overlays.
-#include "debug_panels_m11.h"
+#include "gameview/compositor/debug_panels_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "fixture_game_view.h"
-#include "game_view_m11.h"
-#include "hand_game_view.h"
-#include "indexed_draw_m11.h"
-#include "test_support.h"
-#include "viewport_cell_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_m11.h"
+#include "support/hand_game_view.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "support/test_support.h"
+#include "gameview/viewport_cell_m11.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "dialog_pieces_m11.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "indexed_draw_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/compositor/dialog_pieces_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
 
 namespace {
 

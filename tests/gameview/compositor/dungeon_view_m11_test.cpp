@@ -2,7 +2,7 @@
 // squares, the scheduler receipt of a frame, its failure path (a black view),
 // light level, turn pan and placement, and whole-view goldens checked
 // against the test's own painter.
-#include "dungeon_view_m11.h"
+#include "gameview/compositor/dungeon_view_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +12,26 @@
 #include <string>
 #include <vector>
 
-#include "builtin_font_m11.h"
-#include "dungeon_light_m11.h"
-#include "fixture_game_view.h"
-#include "frame_compositor_m11.h"
-#include "render_m11.h"
-#include "game_view_m11.h"
-#include "gk_po.h"
-#include "golden.h"
-#include "graphics_dat_builder.h"
-#include "ornament_layout_item.h"
-#include "synthetic_graphics.h"
-#include "tk1_item_aspects.h"
-#include "tk1_projectile.h"
-#include "tk1_feature_plans.h"
-#include "view_ornaments_m11.h"
-#include "view_painter.h"
-#include "view_scene.h"
-#include "view_creatures_m11.h"
-#include "view_inscription_m11.h"
-#include "view_schedule_m11.h"
+#include "shared/video/builtin_font_m11.h"
+#include "gameview/dungeon_light_m11.h"
+#include "support/fixture_game_view.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "shared/video/render_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/settings/gk_po.h"
+#include "support/golden.h"
+#include "support/graphics_dat_builder.h"
+#include "support/ornament_layout_item.h"
+#include "support/synthetic_graphics.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/view/tk1_feature_plans.h"
+#include "gameview/compositor/tk1/view_ornaments_m11.h"
+#include "support/view_painter.h"
+#include "support/view_scene.h"
+#include "gameview/compositor/view_creatures_m11.h"
+#include "gameview/compositor/tk1/view_inscription_m11.h"
+#include "gameview/compositor/view_schedule_m11.h"
 
 // Every operator new of this program is counted, so a test can show that a
 // warmed-up frame allocates nothing.

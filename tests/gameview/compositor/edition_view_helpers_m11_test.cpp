@@ -1,16 +1,16 @@
 // The Apple IIGS relative wall test on a small dungeon, and the Atari ST
 // dungeon palette by light level.
-#include "edition_view_helpers_m11.h"
+#include "gameview/compositor/edition_view_helpers_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "dungeon_builder.h"
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "loaded_dungeon.h"
-#include "owned_game_view.h"
+#include "support/dungeon_builder.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/loaded_dungeon.h"
+#include "support/owned_game_view.h"
 
 namespace {
 

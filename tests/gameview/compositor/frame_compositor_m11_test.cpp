@@ -1,7 +1,7 @@
 // The frame compositor: palettes by title and light, the frame-wide text
 // state, the idle view, the per-title dispatch, title B's view block under
 // its HUD, and the session timer's reminder banner and forced pause.
-#include "frame_compositor_m11.h"
+#include "gameview/compositor/frame_compositor_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "dialog_overlays_m11.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "graphics_dat_builder.h"
-#include "indexed_draw_m11.h"
-#include "render_m11.h"
-#include "session_timer_m11.h"
-#include "tk1_viewport_3d.h"
-#include "tk2_runtime_frame_m11.h"
-#include "tk2_runtime_view_m11.h"
-#include "veskar_frame_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/dialog_overlays_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "support/graphics_dat_builder.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "shared/video/render_m11.h"
+#include "gameview/session_timer_m11.h"
+#include "tk1/view/tk1_viewport_3d.h"
+#include "gameview/compositor/tk2/tk2_runtime_frame_m11.h"
+#include "gameview/compositor/tk2/tk2_runtime_view_m11.h"
+#include "gameview/compositor/veskar/veskar_frame_m11.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "indexed_draw_m11.h"
-#include "message_area_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/message_area_m11.h"
 
 namespace {
 

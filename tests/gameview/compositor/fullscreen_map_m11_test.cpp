@@ -3,23 +3,23 @@
 // ones black, the party's marker and arrow, the texts), when it draws
 // nothing, and a golden of the synthetic dungeon's first level drawn
 // through the frame as the player opens it.
-#include "fullscreen_map_m11.h"
+#include "gameview/compositor/fullscreen_map_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "fixture_game_view.h"
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "golden.h"
-#include "indexed_draw_m11.h"
-#include "png_image.h"
-#include "synthetic_dungeon.h"
-#include "test_support.h"
-#include "tk1_frame_m11.h"
-#include "view_scene.h"
+#include "support/fixture_game_view.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/golden.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "support/png_image.h"
+#include "support/synthetic_dungeon.h"
+#include "support/test_support.h"
+#include "gameview/compositor/tk1/tk1_frame_m11.h"
+#include "support/view_scene.h"
 
 namespace {
 

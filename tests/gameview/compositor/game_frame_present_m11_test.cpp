@@ -1,6 +1,6 @@
 // Game frame presentation: the size each presentation mode presents at,
 // title C's movie frames, the host cursor and the player's screenshot key.
-#include "game_frame_present_m11.h"
+#include "gameview/compositor/game_frame_present_m11.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "game_view_m11.h"
-#include "render_m11.h"
-#include "screenshot_m11.h"
-#include "test_support.h"
+#include "gameview/game_view_m11.h"
+#include "shared/video/render_m11.h"
+#include "shared/video/screenshot_m11.h"
+#include "support/test_support.h"
 
 namespace {
 

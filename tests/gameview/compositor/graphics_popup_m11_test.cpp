@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "config_m12.h"
-#include "game_view_m11.h"
-#include "indexed_draw_m11.h"
-#include "render_m11.h"
-#include "vga_palette_tk1.h"
+#include "shared/settings/config_m12.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "shared/video/render_m11.h"
+#include "shared/video/vga_palette_tk1.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include <cstring>
 #include <vector>
 
-#include "action_spell_areas_m11.h"
-#include "fixture_game_view.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "golden.h"
-#include "indexed_draw_m11.h"
-#include "message_area_m11.h"
-#include "movement_arrows_m11.h"
-#include "png_image.h"
-#include "tk1_message_area.h"
-#include "view_scene.h"
+#include "gameview/compositor/action_spell_areas_m11.h"
+#include "support/fixture_game_view.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/golden.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/message_area_m11.h"
+#include "gameview/compositor/movement_arrows_m11.h"
+#include "support/png_image.h"
+#include "tk1/rules/tk1_message_area.h"
+#include "support/view_scene.h"
 
 namespace {
 

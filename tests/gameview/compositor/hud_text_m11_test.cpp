@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "hud_text_m11.h"
-#include "indexed_draw_m11.h"
-#include "loaded_dungeon.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_gameplay_options.h"
-#include "test_support.h"
-#include "viewport_cell_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/hud_text_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "support/loaded_dungeon.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "tk1/rules/rqz_v1_gameplay_options.h"
+#include "support/test_support.h"
+#include "gameview/viewport_cell_m11.h"
 
 namespace {
 

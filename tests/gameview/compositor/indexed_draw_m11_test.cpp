@@ -1,7 +1,7 @@
 // The game view's drawing primitives: clipped rectangles and outlines, and
 // text in the built-in font (cells, scale, shadow, UTF-8 stepping), the
 // title A rule and high contrast.
-#include "indexed_draw_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "builtin_font_m11.h"
-#include "color_presets_m11.h"
-#include "game_view_m11.h"
+#include "shared/video/builtin_font_m11.h"
+#include "shared/video/color_presets_m11.h"
+#include "gameview/game_view_m11.h"
 
 namespace {
 

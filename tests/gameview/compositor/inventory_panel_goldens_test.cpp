@@ -7,13 +7,13 @@
 #include <cstring>
 #include <vector>
 
-#include "fixture_game_view.h"
-#include "game_view_m11.h"
-#include "golden.h"
-#include "indexed_draw_m11.h"
-#include "inventory_panel_m11.h"
-#include "png_image.h"
-#include "tk1_resurrection.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_m11.h"
+#include "support/golden.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/inventory_panel_m11.h"
+#include "support/png_image.h"
+#include "tk1/startup/tk1_resurrection.h"
 
 namespace {
 

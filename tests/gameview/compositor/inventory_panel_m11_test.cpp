@@ -1,7 +1,7 @@
 // Title A's inventory view: its admission, slot boxes and icons, header
 // texts, the open chest, the food and water and statistics sub-panels, the
 // hall's rename panel, and the debug HUD's card.
-#include "inventory_panel_m11.h"
+#include "gameview/compositor/inventory_panel_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include <memory>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "dungeon_builder.h"
-#include "font_m11.h"
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "indexed_draw_m11.h"
-#include "loaded_dungeon.h"
-#include "tk1_resurrection.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "support/dungeon_builder.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "support/loaded_dungeon.h"
+#include "tk1/startup/tk1_resurrection.h"
 
 namespace {
 

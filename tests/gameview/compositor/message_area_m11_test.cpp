@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "indexed_draw_m11.h"
-#include "message_area_m11.h"
-#include "test_support.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/message_area_m11.h"
+#include "support/test_support.h"
 
 namespace {
 

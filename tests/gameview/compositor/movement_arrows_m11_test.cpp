@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "indexed_draw_m11.h"
-#include "movement_arrows_m11.h"
-#include "view_queries_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/movement_arrows_m11.h"
+#include "gameview/view_queries_m11.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "object_icon_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/object_icon_m11.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game_view_m11.h"
-#include "party_hud_source_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/party_hud_source_m11.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "party_panel_m11.h"
+#include "gameview/compositor/party_panel_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "font_m11.h"
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "fixture_game_view.h"
-#include "golden.h"
-#include "indexed_draw_m11.h"
-#include "tk1_status_box_layout.h"
-#include "tk1_top_row.h"
-#include "png_image.h"
-#include "test_support.h"
-#include "view_scene.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/fixture_game_view.h"
+#include "support/golden.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "tk1/view/tk1_status_box_layout.h"
+#include "tk1/view/tk1_top_row.h"
+#include "support/png_image.h"
+#include "support/test_support.h"
+#include "support/view_scene.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The title A frame's description for screen readers: the screen state
 // with its precedence, the elements of each state, and nothing at all
 // while the accessibility manifest is off.
-#include "screen_reader_m11.h"
+#include "gameview/compositor/screen_reader_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "game_view_m11.h"
-#include "gk_accessibility.h"
-#include "session_timer_m11.h"
-#include "test_support.h"
+#include "gameview/game_view_m11.h"
+#include "shared/video/gk_accessibility.h"
+#include "gameview/session_timer_m11.h"
+#include "support/test_support.h"
 
 namespace {
 

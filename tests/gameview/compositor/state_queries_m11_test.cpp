@@ -1,7 +1,7 @@
 // The game view's presentation queries: slot names, the creature idle
 // frame, the damage notification, the translation and the answers without
 // a record.
-#include "state_queries_m11.h"
+#include "gameview/compositor/state_queries_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "game_view_m11.h"
-#include "post_filters_m11.h"
-#include "tk1_endgame.h"
-#include "zorva_engine.h"
+#include "gameview/game_view_m11.h"
+#include "shared/video/post_filters_m11.h"
+#include "tk1/rules/tk1_endgame.h"
+#include "zorva/world/zorva_engine.h"
 
 namespace {
 

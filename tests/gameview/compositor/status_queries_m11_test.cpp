@@ -4,10 +4,10 @@
 #include <cstring>
 #include <memory>
 
-#include "dungeon_builder.h"
-#include "game_view_m11.h"
-#include "loaded_dungeon.h"
-#include "status_queries_m11.h"
+#include "support/dungeon_builder.h"
+#include "gameview/game_view_m11.h"
+#include "support/loaded_dungeon.h"
+#include "gameview/compositor/status_queries_m11.h"
 
 namespace {
 

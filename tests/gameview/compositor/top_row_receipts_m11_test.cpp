@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "gk_fnv.h"
-#include "top_row_receipts_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "gameview/compositor/top_row_receipts_m11.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The dungeon view's zone and palette-mapped blits.
-#include "view_blits_m11.h"
+#include "gameview/compositor/view_blits_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "asset_loader_blit_m11.h"
-#include "game_view_m11.h"
-#include "gk_fnv.h"
-#include "view_scene.h"
+#include "shared/formats/asset_loader_blit_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "support/view_scene.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Creature colour maps by depth, the creature sprite fitted into its zone,
 // the sprite hung from its anchor, and the pictures derived for the far
 // depths.
-#include "view_creatures_m11.h"
+#include "gameview/compositor/view_creatures_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <cstring>
 #include <vector>
 
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "owned_game_view.h"
-#include "tk1_creature_aspects.h"
-#include "view_blits_m11.h"
-#include "view_scene.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/owned_game_view.h"
+#include "tk1/view/tk1_creature_aspects.h"
+#include "gameview/compositor/view_blits_m11.h"
+#include "support/view_scene.h"
 
 namespace {
 

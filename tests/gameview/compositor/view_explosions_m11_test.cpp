@@ -1,18 +1,18 @@
 // Explosions in the dungeon view: which types a square shows, the party's
 // own square drawn in its fixed box, and every explosion cut at the view's
 // edges.
-#include "view_explosions_m11.h"
+#include "gameview/compositor/view_explosions_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "dungeon_view_m11.h"
-#include "game_view_m11.h"
-#include "tk1_material_receipts.h"
-#include "tk1_projectile.h"
-#include "view_scene.h"
+#include "gameview/compositor/dungeon_view_m11.h"
+#include "gameview/game_view_m11.h"
+#include "tk1/view/tk1_material_receipts.h"
+#include "tk1/world/tk1_projectile.h"
+#include "support/view_scene.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "game_view_m11.h"
-#include "golden.h"
-#include "media009_graphics.h"
-#include "png_image.h"
-#include "tk1_coord_tables.h"
-#include "view_background_m11.h"
-#include "view_media009_m11.h"
-#include "view_painter.h"
-#include "view_scene.h"
-#include "view_walls_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/golden.h"
+#include "support/media009_graphics.h"
+#include "support/png_image.h"
+#include "tk1/view/tk1_coord_tables.h"
+#include "gameview/compositor/view_background_m11.h"
+#include "gameview/compositor/view_media009_m11.h"
+#include "support/view_painter.h"
+#include "support/view_scene.h"
+#include "gameview/compositor/view_walls_m11.h"
 
 namespace {
 

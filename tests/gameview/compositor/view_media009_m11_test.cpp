@@ -2,20 +2,20 @@
 // their states, ornaments and random flips, door frames, stairs, the Amiga
 // run-time palette, and the objects, floor ornaments and background drawn
 // through the tables of graphics item 558.
-#include "view_media009_m11.h"
+#include "gameview/compositor/view_media009_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "game_view_m11.h"
-#include "tk1_coord_tables.h"
-#include "tk1_random.h"
-#include "tk1_viewport_3d.h"
-#include "media009_graphics.h"
-#include "view_background_m11.h"
-#include "view_scene.h"
+#include "gameview/game_view_m11.h"
+#include "tk1/view/tk1_coord_tables.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/view/tk1_viewport_3d.h"
+#include "support/media009_graphics.h"
+#include "gameview/compositor/view_background_m11.h"
+#include "support/view_scene.h"
 
 namespace {
 

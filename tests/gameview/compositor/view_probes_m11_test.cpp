@@ -1,19 +1,19 @@
 // The single-element draw probes: each draws through the view's drawer and
 // leaves that drawer's receipt; the mirror probe knows only its ten
 // (depth, side) pairs.
-#include "view_probes_m11.h"
+#include "gameview/compositor/view_probes_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "tk1_creature_aspects.h"
-#include "tk1_feature_plans.h"
-#include "tk1_item_aspects.h"
-#include "view_creatures_m11.h"
-#include "view_projectiles_m11.h"
-#include "view_scene.h"
-#include "view_sprites_m11.h"
+#include "tk1/view/tk1_creature_aspects.h"
+#include "tk1/view/tk1_feature_plans.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "gameview/compositor/view_creatures_m11.h"
+#include "gameview/compositor/view_projectiles_m11.h"
+#include "support/view_scene.h"
+#include "gameview/compositor/view_sprites_m11.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // projectiles drawn only from their own pictures, and a live projectile of
 // the world shown by the running view, and thrown objects listed with the
 // picture of what they carry.
-#include "view_projectiles_m11.h"
+#include "gameview/compositor/view_projectiles_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_view_m11.h"
-#include "game_view_m11.h"
-#include "projectiles_m11.h"
-#include "tk1_item_aspects.h"
-#include "tk1_projectile.h"
-#include "view_scene.h"
+#include "gameview/compositor/dungeon_view_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/tk1/projectiles_m11.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "tk1/world/tk1_projectile.h"
+#include "support/view_scene.h"
 
 namespace {
 

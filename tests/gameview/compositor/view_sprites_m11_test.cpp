@@ -1,17 +1,17 @@
 // Floor items, thrown objects and the composed centre door in title A's
 // view, as every edition draws them.
-#include "view_sprites_m11.h"
+#include "gameview/compositor/view_sprites_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "game_view_m11.h"
-#include "media009_graphics.h"
-#include "tk1_item_aspects.h"
-#include "tk1_projectile_aspects.h"
-#include "view_scene.h"
+#include "gameview/game_view_m11.h"
+#include "support/media009_graphics.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "tk1/view/tk1_projectile_aspects.h"
+#include "support/view_scene.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the thing steps, floor items drawn through the view with their piles,
 // click targets and receipt, creatures of the running view, and the rule
 // that no thing (item, creature or projectile) is written outside the view.
-#include "view_things_m11.h"
+#include "gameview/compositor/view_things_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_view_m11.h"
-#include "game_view_m11.h"
-#include "asset_loader_m11.h"
-#include "tk1_creature_aspects.h"
-#include "tk1_item_aspects.h"
-#include "tk1_projectile.h"
-#include "view_blits_m11.h"
-#include "view_creatures_m11.h"
-#include "view_scene.h"
-#include "view_schedule_m11.h"
-#include "view_sprites_m11.h"
-#include "viewport_clicks_m11.h"
+#include "gameview/compositor/dungeon_view_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "tk1/view/tk1_creature_aspects.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "tk1/world/tk1_projectile.h"
+#include "gameview/compositor/view_blits_m11.h"
+#include "gameview/compositor/view_creatures_m11.h"
+#include "support/view_scene.h"
+#include "gameview/compositor/view_schedule_m11.h"
+#include "gameview/compositor/view_sprites_m11.h"
+#include "gameview/tk1/viewport_clicks_m11.h"
 
 namespace {
 

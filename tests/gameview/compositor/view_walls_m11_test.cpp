@@ -2,20 +2,20 @@
 // view's frame: goldens of whole views (checked against the test's own
 // painter too), the wall-set mapping, the Atari ST mirrored wall cache, the
 // thieves'-eye picture and the view-wall indexes.
-#include "view_walls_m11.h"
+#include "gameview/compositor/view_walls_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game_view_m11.h"
-#include "golden.h"
-#include "png_image.h"
-#include "test_support.h"
-#include "view_background_m11.h"
-#include "view_painter.h"
-#include "view_scene.h"
+#include "gameview/game_view_m11.h"
+#include "support/golden.h"
+#include "support/png_image.h"
+#include "support/test_support.h"
+#include "gameview/compositor/view_background_m11.h"
+#include "support/view_painter.h"
+#include "support/view_scene.h"
 
 namespace {
 

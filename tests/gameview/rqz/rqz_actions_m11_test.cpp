@@ -1,26 +1,26 @@
 // Title B's non-melee champion actions carried out by its runtime, through
 // the game view's action entry, on a running game of the synthetic Atari
 // ST edition with two champions (ALDA leading, BERT).
-#include "rqz_actions_m11.h"
+#include "gameview/rqz/rqz_actions_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "gk_bytes.h"
-#include "non_melee_actions_m11.h"
-#include "party_commands_m11.h"
-#include "rqz_atari_edition.h"
-#include "rqz_bridge_m11.h"
-#include "rqz_running_game.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_squares.h"
-#include "tk1_spells.h"
-#include "tk1_weapon_info.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "shared/core/gk_bytes.h"
+#include "gameview/tk1/non_melee_actions_m11.h"
+#include "gameview/party_commands_m11.h"
+#include "support/rqz_atari_edition.h"
+#include "gameview/rqz/rqz_bridge_m11.h"
+#include "support/rqz_running_game.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "tk1/rules/tk1_spells.h"
+#include "tk1/rules/tk1_weapon_info.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // language choice handing over to the entrance, the English 3.1 edition's
 // direct start, the digests that guard every program, and the entrance
 // and its credits drawn from the edition's graphics.
-#include "rqz_amiga_title_m11.h"
+#include "gameview/rqz/rqz_amiga_title_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +16,16 @@
 #include <utility>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "catalogue_digests.h"
-#include "game_view_m11.h"
-#include "rqz_amiga_title_frame_m11.h"
-#include "rqz_amiga_title_writer.h"
-#include "rqz_atari_edition.h"
-#include "rqz_pointer_m11.h"
-#include "rqz_startup_clocks_m11.h"
-#include "rqz_v1_amiga_programs.h"
-#include "test_support.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "support/catalogue_digests.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/rqz/rqz_amiga_title_frame_m11.h"
+#include "support/rqz_amiga_title_writer.h"
+#include "support/rqz_atari_edition.h"
+#include "gameview/rqz/rqz_pointer_m11.h"
+#include "gameview/rqz/rqz_startup_clocks_m11.h"
+#include "rqz/startup/rqz_v1_amiga_programs.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Title B's art pack unpacked into the per-user cache: the manifest and the
 // slots' pictures land in "artpack-cache/rqz/<pack MD5>", and a pack whose
 // manifest names a way out of that folder is refused and not used.
-#include "rqz_artpack_m11.h"
+#include "gameview/rqz/rqz_artpack_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "fsp_paths.h"
-#include "presentation_modes_m11.h"
-#include "rqz_v22_manifest.h"
-#include "test_support.h"
-#include "zip_builder.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/video/presentation_modes_m11.h"
+#include "tk1v2/rqz_v22_manifest.h"
+#include "support/test_support.h"
+#include "support/zip_builder.h"
 
 namespace {
 

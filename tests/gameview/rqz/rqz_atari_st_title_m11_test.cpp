@@ -2,7 +2,7 @@
 // sounds reach the audio host when their V-blank comes, in order, and the
 // start-up hands over to the runtime once, when the animation has waited
 // its V-blanks (or at once on a boot probe's Return).
-#include "rqz_atari_st_title_m11.h"
+#include "gameview/rqz/rqz_atari_st_title_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,15 @@
 #include <memory>
 #include <string>
 
-#include "audio_fixtures.h"
-#include "audio_players_m11.h"
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "rqz_atari_edition.h"
-#include "rqz_startup_clocks_m11.h"
-#include "rqz_v1_atari_animation.h"
-#include "startup_keyboard_m11.h"
-#include "test_support.h"
+#include "support/audio_fixtures.h"
+#include "shared/audio/audio_players_m11.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/rqz_atari_edition.h"
+#include "gameview/rqz/rqz_startup_clocks_m11.h"
+#include "rqz/media/rqz_v1_atari_animation.h"
+#include "gameview/startup_keyboard_m11.h"
+#include "support/test_support.h"
 
 namespace {
 

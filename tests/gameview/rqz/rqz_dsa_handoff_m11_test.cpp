@@ -4,7 +4,7 @@
 // view's viewport check holds only while that record describes the game.
 // (The save's own timers are no script timers, so no restored timer runs
 // here; the runtime's tests run them.)
-#include "rqz_dsa_handoff_m11.h"
+#include "gameview/rqz/rqz_dsa_handoff_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +13,18 @@
 #include <memory>
 #include <string>
 
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
-#include "rqz_atari_edition.h"
-#include "rqz_runtime_queries_m11.h"
-#include "rqz_start_m11.h"
-#include "rqz_synthetic_saves.h"
-#include "rqz_v1_rqzwin_dsa_restored.h"
-#include "rqz_v1_rqzwin_dsa_runs.h"
-#include "rqz_v1_rqzwin_save.h"
-#include "rqz_v1_tick.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/rqz_atari_edition.h"
+#include "gameview/compositor/rqz/rqz_runtime_queries_m11.h"
+#include "gameview/rqz/rqz_start_m11.h"
+#include "support/rqz_synthetic_saves.h"
+#include "rqz/runtime/rqz_v1_rqzwin_dsa_restored.h"
+#include "rqz/runtime/rqz_v1_rqzwin_dsa_runs.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // names is installed in the shim, whose glyphs then come from it; a file
 // of any other size keeps nothing; a new image replaces the kept one; the
 // view's shutdown leaves the shim without it.
-#include "rqz_fmtowns_font_rom_m11.h"
+#include "gameview/rqz/rqz_fmtowns_font_rom_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "fixture_game_view.h"
-#include "fmtowns_bios_host.h"
-#include "game_view_m11.h"
-#include "test_support.h"
+#include "support/fixture_game_view.h"
+#include "shared/formats/fmtowns_bios_host.h"
+#include "gameview/game_view_m11.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // it, the game entered from them, the music of the party's square, and the
 // failures that must leave the screens as they were; and the Japanese
 // edition's running HUD with its own pictures.
-#include "rqz_fmtowns_title_m11.h"
+#include "gameview/rqz/rqz_fmtowns_title_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -15,26 +15,26 @@
 #include <string>
 #include <vector>
 
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
-#include "game_view_status_m11.h"
-#include "gk_fnv.h"
-#include "music_switches_m11.h"
-#include "party_commands_m11.h"
-#include "rqz_bridge_m11.h"
-#include "rqz_fmtowns_edition.h"
-#include "rqz_fmtowns_ja_copy.h"
-#include "rqz_startup_clocks_m11.h"
-#include "rqz_startup_front_m11.h"
-#include "rqz_v1_startup_sequence.h"
-#include "rqz_v1_character.h"
-#include "rqz_v1_fmtowns_switch.h"
-#include "rqz_v1_party_install.h"
-#include "rqz_v1_runtime.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
-#include "tk1_status_box_layout.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "gameview/music_switches_m11.h"
+#include "gameview/party_commands_m11.h"
+#include "gameview/rqz/rqz_bridge_m11.h"
+#include "support/rqz_fmtowns_edition.h"
+#include "support/rqz_fmtowns_ja_copy.h"
+#include "gameview/rqz/rqz_startup_clocks_m11.h"
+#include "gameview/rqz/rqz_startup_front_m11.h"
+#include "rqz/startup/rqz_v1_startup_sequence.h"
+#include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/media/rqz_v1_fmtowns_switch.h"
+#include "rqz/runtime/rqz_v1_party_install.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
+#include "tk1/view/tk1_status_box_layout.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // through the title and after it, the special palette of each screen, a
 // presented frame that matches its source at every stage and the
 // differences that make it no match, and the record of a match.
-#include "rqz_frame_checks_m11.h"
+#include "gameview/rqz/rqz_frame_checks_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "game_view_m11.h"
-#include "owned_game_view.h"
-#include "pointer_dispatch_m11.h"
-#include "rqz_atari_edition.h"
-#include "rqz_startup_front_m11.h"
-#include "rqz_v1_startup_assets.h"
-#include "test_support.h"
+#include "gameview/game_view_m11.h"
+#include "support/owned_game_view.h"
+#include "gameview/pointer_dispatch_m11.h"
+#include "support/rqz_atari_edition.h"
+#include "gameview/rqz/rqz_startup_front_m11.h"
+#include "rqz/startup/rqz_v1_startup_assets.h"
+#include "support/test_support.h"
 
 namespace {
 

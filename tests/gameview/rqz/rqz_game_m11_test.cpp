@@ -8,19 +8,19 @@
 #include <memory>
 #include <string>
 
-#include "boot_receipt_m11.h"
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
-#include "rqz_atari_edition.h"
-#include "rqz_atari_st_runtime_m11.h"
-#include "rqz_runtime_queries_m11.h"
-#include "rqz_start_m11.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_inscriptions.h"
-#include "test_catalogue_file.h"
-#include "rqzwin_layout_items.h"
-#include "test_support.h"
+#include "gameview/boot_receipt_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/rqz_atari_edition.h"
+#include "gameview/compositor/rqz/rqz_atari_st_runtime_m11.h"
+#include "gameview/compositor/rqz/rqz_runtime_queries_m11.h"
+#include "gameview/rqz/rqz_start_m11.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/view/rqz_v1_inscriptions.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/rqzwin_layout_items.h"
+#include "support/test_support.h"
 
 namespace {
 

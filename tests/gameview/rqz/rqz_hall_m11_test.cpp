@@ -3,7 +3,7 @@
 // the hall's west wall offers its champion through the shared candidate
 // panel, and resurrecting, reincarnating or cancelling keeps the runtime's
 // party (the one the game plays) in step with the view's.
-#include "rqz_hall_m11.h"
+#include "gameview/rqz/rqz_hall_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,18 @@
 #include <string>
 #include <utility>
 
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "hall_mirror_m11.h"
-#include "pointer_dispatch_m11.h"
-#include "rqz_atari_edition.h"
-#include "rqz_atari_st_view_m11.h"
-#include "rqz_bridge_m11.h"
-#include "rqz_running_game.h"
-#include "rqz_v1_boot_frame.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_dungeon.h"
-#include "viewport_clicks_m11.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/tk1/hall_mirror_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
+#include "support/rqz_atari_edition.h"
+#include "gameview/compositor/rqz/rqz_atari_st_view_m11.h"
+#include "gameview/rqz/rqz_bridge_m11.h"
+#include "support/rqz_running_game.h"
+#include "rqz/view/rqz_v1_boot_frame.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "gameview/tk1/viewport_clicks_m11.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "catalogue_digests.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "golden.h"
-#include "owned_game_view.h"
-#include "pointer_dispatch_m11.h"
-#include "rqz_atari_save_writer.h"
-#include "rqz_hint_writer.h"
-#include "rqz_synthetic_saves.h"
-#include "test_support.h"
+#include "support/catalogue_digests.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "support/golden.h"
+#include "support/owned_game_view.h"
+#include "gameview/pointer_dispatch_m11.h"
+#include "support/rqz_atari_save_writer.h"
+#include "support/rqz_hint_writer.h"
+#include "support/rqz_synthetic_saves.h"
+#include "support/test_support.h"
 
 namespace {
 

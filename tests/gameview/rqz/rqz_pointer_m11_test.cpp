@@ -4,7 +4,7 @@
 // formation icons, the champion boxes, the movement arrows, the mouth and
 // eye, and the inventory's and the open chest's slots where the edition's layout
 // draws them.
-#include "rqz_pointer_m11.h"
+#include "gameview/rqz/rqz_pointer_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -17,27 +17,27 @@
 #include <string>
 #include <vector>
 
-#include "fixture_game_view.h"
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "inventory_clicks_m11.h"
-#include "party_commands_m11.h"
-#include "pointer_dispatch_m11.h"
-#include "golden.h"
-#include "png_image.h"
-#include "rqz_atari_st_runtime_hud_m11.h"
-#include "rqz_atari_edition.h"
-#include "rqz_bridge_m11.h"
-#include "rqz_running_game.h"
-#include "rqz_runtime_queries_m11.h"
-#include "rqz_v1_object_squares.h"
-#include "rqz_v1_objects.h"
-#include "rqz_v1_rqzwin_layouts.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_startup_pieces.h"
-#include "status_queries_m11.h"
-#include "tk1_inventory.h"
-#include "tk1_mouse_routes.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/inventory_clicks_m11.h"
+#include "gameview/party_commands_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
+#include "support/golden.h"
+#include "support/png_image.h"
+#include "gameview/compositor/rqz/rqz_atari_st_runtime_hud_m11.h"
+#include "support/rqz_atari_edition.h"
+#include "gameview/rqz/rqz_bridge_m11.h"
+#include "support/rqz_running_game.h"
+#include "gameview/compositor/rqz/rqz_runtime_queries_m11.h"
+#include "rqz/runtime/rqz_v1_object_squares.h"
+#include "rqz/runtime/rqz_v1_objects.h"
+#include "rqz/view/rqz_v1_rqzwin_layouts.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_startup_pieces.h"
+#include "gameview/compositor/status_queries_m11.h"
+#include "tk1/rules/tk1_inventory.h"
+#include "tk1/view/tk1_mouse_routes.h"
 
 namespace {
 

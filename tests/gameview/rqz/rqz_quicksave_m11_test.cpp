@@ -2,7 +2,7 @@
 // Atari ST edition: F9 brings back the whole world F5 wrote (the dungeon's
 // changes too, not only the party), and a refused load or save leaves the
 // game and the file as they were.
-#include "rqz_quicksave_m11.h"
+#include "gameview/rqz/rqz_quicksave_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "game_view_m11.h"
-#include "quicksave_m11.h"
-#include "rqz_running_game.h"
-#include "rqz_v1_boot_bridge.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_save_dispatch.h"
-#include "test_support.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/quicksave_m11.h"
+#include "support/rqz_running_game.h"
+#include "rqz/startup/rqz_v1_boot_bridge.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Title B's start through the launch request, with a start-up layer of the
 // test's own in place of the title's: the edition variant the layer is
 // asked for, the hand-off check of each edition, and the ready line.
-#include "rqz_start_m11.h"
+#include "gameview/rqz/rqz_start_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,13 @@
 #include <memory>
 #include <string>
 
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
-#include "rqz_startup_pictures.h"
-#include "rqz_v1_startup_sequence.h"
-#include "rqz_v2_runtime.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/rqz_startup_pictures.h"
+#include "rqz/startup/rqz_v1_startup_sequence.h"
+#include "tk1v2/rqz_v2_runtime.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The start-up clocks of titles B and C on the idle tick: title B's Atari
 // ST V-blanks, its Amiga entrance steps and its FM Towns title frames, and
 // title C's title frames at its edition's period.
-#include "rqz_startup_clocks_m11.h"
+#include "gameview/rqz/rqz_startup_clocks_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "game_view_m11.h"
-#include "tk2_title_animation_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/tk2/tk2_title_animation_m11.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // dispatcher, the QUIT button's way back to the launcher, the swoosh
 // sounding once, RESUME and the bonus dungeon with the runtime behind them,
 // and a start whose pictures do not open going straight into the game.
-#include "rqz_startup_front_m11.h"
+#include "gameview/rqz/rqz_startup_front_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +18,21 @@
 #include <string>
 #include <vector>
 
-#include "fixture_game_view.h"
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "gk_fnv.h"
-#include "music_switches_m11.h"
-#include "owned_game_view.h"
-#include "pointer_dispatch_m11.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_startup_snapshot.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_startup_raster.h"
-#include "rqz_v1_save_dispatch.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "gameview/music_switches_m11.h"
+#include "support/owned_game_view.h"
+#include "gameview/pointer_dispatch_m11.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/startup/rqz_v1_startup_snapshot.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/startup/rqz_v1_startup_raster.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

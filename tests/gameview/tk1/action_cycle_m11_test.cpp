@@ -1,21 +1,21 @@
 // A champion's action through the host: begin, completion with its stamina
 // and re-enable schedule, the refill after a shot, poison removal and the
 // action names.
-#include "action_cycle_m11.h"
+#include "gameview/tk1/action_cycle_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "fixture_game_view.h"
-#include "hand_game_view.h"
-#include "party_commands_m11.h"
-#include "rqz_bridge_m11.h"
-#include "rqz_running_game.h"
-#include "rqz_v1_boot_startup.h"
-#include "tk1_champion.h"
-#include "tk1_timeline.h"
+#include "support/fixture_game_view.h"
+#include "support/hand_game_view.h"
+#include "gameview/party_commands_m11.h"
+#include "gameview/rqz/rqz_bridge_m11.h"
+#include "support/rqz_running_game.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/world/tk1_timeline.h"
 
 namespace {
 

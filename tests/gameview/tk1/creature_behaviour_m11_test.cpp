@@ -1,7 +1,7 @@
 // The host's creature tick and a group's attack on the party, on a view
 // assembled over the standard fixture (party at (1,1) of map 0; the map 0
 // group of creature type 9 stands on (4,2)).
-#include "creature_behaviour_m11.h"
+#include "gameview/tk1/creature_behaviour_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "fixture_game_view.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "hand_game_view.h"
-#include "leader_hand_m11.h"
-#include "party_death_m11.h"
-#include "pipeline_tick_m11.h"
-#include "tick_emissions_m11.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_group_sight.h"
-#include "tk1_projectile_aspects.h"
-#include "tk1_timeline.h"
-#include "world_services_m11.h"
+#include "support/dungeon_builder.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "support/hand_game_view.h"
+#include "gameview/tk1/leader_hand_m11.h"
+#include "gameview/tk1/party_death_m11.h"
+#include "gameview/pipeline_tick_m11.h"
+#include "gameview/tick_emissions_m11.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "tk1/rules/tk1_group_sight.h"
+#include "tk1/view/tk1_projectile_aspects.h"
+#include "tk1/world/tk1_timeline.h"
+#include "gameview/world_services_m11.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
 // Climbing down, the fluxcage and the fuse on a title A view assembled over
 // the standard fixture (party at (1,1) of map 0 facing east; the door at
 // (3,1); the map 0 group on (4,2)), with ending texts on square (0, 0).
-#include "endgame_actions_m11.h"
+#include "gameview/tk1/endgame_actions_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "dungeon_builder.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "hand_game_view.h"
-#include "non_melee_actions_m11.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_projectile.h"
-#include "tk1_timeline.h"
-#include "world_services_m11.h"
+#include "support/dungeon_builder.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "support/hand_game_view.h"
+#include "gameview/tk1/non_melee_actions_m11.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/world/tk1_timeline.h"
+#include "gameview/world_services_m11.h"
 
 namespace {
 

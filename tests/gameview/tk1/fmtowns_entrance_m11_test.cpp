@@ -7,14 +7,14 @@
 #include <cstring>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "catalogue_digests.h"
-#include "fmtowns_edition.h"
-#include "fmtowns_entrance_m11.h"
-#include "game_view_start_m11.h"
-#include "owned_game_view.h"
-#include "test_support.h"
-#include "tk1_fmtowns_pic_library.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "support/catalogue_digests.h"
+#include "support/fmtowns_edition.h"
+#include "gameview/tk1/fmtowns_entrance_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/owned_game_view.h"
+#include "support/test_support.h"
+#include "shared/formats/tk1_fmtowns_pic_library.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "front_cell_m11.h"
+#include "gameview/tk1/front_cell_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "dungeon_builder.h"
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "hand_game_view.h"
-#include "test_support.h"
-#include "tk1_dungeon_header.h"
+#include "support/dungeon_builder.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "support/hand_game_view.h"
+#include "support/test_support.h"
+#include "shared/formats/tk1_dungeon_header.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "catalogue_digests.h"
-#include "fixture_game_view.h"
-#include "game_view_start_m11.h"
-#include "iigs_first_world_m11.h"
-#include "iigs_installation_builder.h"
-#include "owned_game_view.h"
-#include "synthetic_graphics.h"
-#include "test_support.h"
+#include "support/catalogue_digests.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_start_m11.h"
+#include "gameview/compositor/tk1/iigs_first_world_m11.h"
+#include "support/iigs_installation_builder.h"
+#include "support/owned_game_view.h"
+#include "support/synthetic_graphics.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -10,17 +10,17 @@
 #include <memory>
 #include <string>
 
-#include "catalogue_digests.h"
-#include "cd_image_fixture.h"
-#include "dungeon_builder.h"
-#include "fmtowns_launcher_builder.h"
-#include "game_view_start_m11.h"
-#include "graphics_test_files.h"
-#include "owned_game_view.h"
-#include "synthetic_graphics.h"
-#include "test_support.h"
-#include "tk1_startup_handoff_m11.h"
-#include "zip_builder.h"
+#include "support/catalogue_digests.h"
+#include "support/cd_image_fixture.h"
+#include "support/dungeon_builder.h"
+#include "support/fmtowns_launcher_builder.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/graphics_test_files.h"
+#include "support/owned_game_view.h"
+#include "support/synthetic_graphics.h"
+#include "support/test_support.h"
+#include "gameview/tk1/tk1_startup_handoff_m11.h"
+#include "support/zip_builder.h"
 
 namespace {
 

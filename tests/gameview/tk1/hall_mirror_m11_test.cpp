@@ -1,4 +1,4 @@
-#include "hall_mirror_m11.h"
+#include "gameview/tk1/hall_mirror_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "dungeon_builder.h"
-#include "fixture_game_view.h"
-#include "game_view_m11.h"
-#include "pointer_dispatch_m11.h"
-#include "synthetic_edition.h"
-#include "tk1_champion.h"
-#include "tk1_dungeon_things.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "support/dungeon_builder.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
+#include "support/synthetic_edition.h"
+#include "tk1/world/tk1_champion.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "iigs_equipment_m11.h"
+#include "gameview/tk1/iigs_equipment_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "game_view_m11.h"
-#include "hand_game_view.h"
-#include "tk1_dungeon_access.h"
+#include "support/dungeon_builder.h"
+#include "gameview/game_view_m11.h"
+#include "support/hand_game_view.h"
+#include "tk1/world/tk1_dungeon_access.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The leader hand's keyboard pick-up and drop on the fixture view (the mirror
 // champion leads from slot 0, the party stands on (1,1) of map 0), and the
 // square chain operations in both storage forms.
-#include "leader_hand_m11.h"
+#include "gameview/tk1/leader_hand_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "fixture_game_view.h"
-#include "synthetic_graphics.h"
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_thing_chains.h"
-#include "tk1_world.h"
-#include "viewport_clicks_m11.h"
+#include "support/dungeon_builder.h"
+#include "support/fixture_game_view.h"
+#include "support/synthetic_graphics.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_thing_chains.h"
+#include "tk1/world/tk1_world.h"
+#include "gameview/tk1/viewport_clicks_m11.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 // Non-melee champion actions on a title A view assembled over the standard
 // fixture (party at (1,1) facing east; ALDA in slot 0 faces north, a wall).
-#include "non_melee_actions_m11.h"
+#include "gameview/tk1/non_melee_actions_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "dungeon_builder.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "hand_game_view.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_projectile.h"
-#include "tk1_timeline.h"
-#include "tk1_weapon_info.h"
+#include "support/dungeon_builder.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "support/hand_game_view.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/world/tk1_timeline.h"
+#include "tk1/rules/tk1_weapon_info.h"
 
 namespace {
 

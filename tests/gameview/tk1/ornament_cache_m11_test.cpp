@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "fixture_game_view.h"
-#include "game_view_m11.h"
-#include "hand_game_view.h"
-#include "tk1_world_sensors.h"
-#include "loaded_dungeon.h"
-#include "ornament_cache_m11.h"
-#include "pc34_save_builder.h"
-#include "quicksave_m11.h"
-#include "test_support.h"
-#include "tk1_coord_tables.h"
-#include "tk1_feature_plans.h"
-#include "tk1_own_save.h"
-#include "tk1_pc34_export.h"
+#include "support/dungeon_builder.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_m11.h"
+#include "support/hand_game_view.h"
+#include "tk1/rules/tk1_world_sensors.h"
+#include "support/loaded_dungeon.h"
+#include "gameview/tk1/ornament_cache_m11.h"
+#include "support/pc34_save_builder.h"
+#include "gameview/quicksave_m11.h"
+#include "support/test_support.h"
+#include "tk1/view/tk1_coord_tables.h"
+#include "tk1/view/tk1_feature_plans.h"
+#include "tk1/saves/tk1_own_save.h"
+#include "tk1/saves/tk1_pc34_export.h"
 
 namespace {
 

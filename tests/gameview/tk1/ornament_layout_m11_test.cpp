@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "game_view_m11.h"
-#include "graphics_dat_builder.h"
-#include "ornament_layout_m11.h"
-#include "ornament_layout_item.h"
-#include "tk1_item_aspects.h"
+#include "gameview/game_view_m11.h"
+#include "support/graphics_dat_builder.h"
+#include "gameview/tk1/ornament_layout_m11.h"
+#include "support/ornament_layout_item.h"
+#include "tk1/view/tk1_item_aspects.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The host's party and creature-group death checks on a title A view
 // assembled over the standard fixture (party at (1,1) of map 0; the map 1
 // group of two carries a weapon and stands on (2,2)).
-#include "party_death_m11.h"
+#include "gameview/tk1/party_death_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "hand_game_view.h"
-#include "leader_hand_m11.h"
-#include "tick_emissions_m11.h"
-#include "tk1_creature_ai_state.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_thing_chains.h"
-#include "world_services_m11.h"
+#include "support/dungeon_builder.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "support/hand_game_view.h"
+#include "gameview/tk1/leader_hand_m11.h"
+#include "gameview/tick_emissions_m11.h"
+#include "tk1/world/tk1_creature_ai_state.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_thing_chains.h"
+#include "gameview/world_services_m11.h"
 
 namespace {
 

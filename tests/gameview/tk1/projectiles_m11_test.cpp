@@ -1,7 +1,7 @@
 // The host's part in projectile and explosion moves, on the launched fixture
 // view: the world's timeline moves every entry; the host only hands it the
 // live entries no event names.
-#include "projectiles_m11.h"
+#include "gameview/tk1/projectiles_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include <memory>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "fixture_game_view.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "pipeline_tick_m11.h"
-#include "tk1_projectile.h"
-#include "tk1_timeline.h"
+#include "support/dungeon_builder.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/pipeline_tick_m11.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/world/tk1_timeline.h"
 
 namespace {
 

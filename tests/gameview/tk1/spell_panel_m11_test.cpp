@@ -1,7 +1,7 @@
 // The spell panel of title A on the fixture view (the mirror champion
 // HALDOR leads from slot 0): mana paid per rune, the rune line, casting and
 // its failure feedback, and the caster's symbol line.
-#include "spell_panel_m11.h"
+#include "gameview/tk1/spell_panel_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include <initializer_list>
 #include <string>
 
-#include "fixture_game_view.h"
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "hand_game_view.h"
-#include "leader_hand_m11.h"
-#include "tk1_random.h"
-#include "tk1_spells.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "support/hand_game_view.h"
+#include "gameview/tk1/leader_hand_m11.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/rules/tk1_spells.h"
 
 namespace {
 

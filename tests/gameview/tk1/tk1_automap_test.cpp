@@ -1,8 +1,8 @@
 // The automap and the minimap over a small built dungeon: the minimap's
 // cell size, placement, colours and blinking marker, and the exported BMP's
 // layout, colours and safe writing.
-#include "byte_builders.h"
-#include "tk1_automap.h"
+#include "support/byte_builders.h"
+#include "gameview/tk1/tk1_automap.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The combat log: the ring's overwrite and cut rules, the message formats,
 // and what the overlay draws (band, line positions, colours, built-in font
 // or the game's own).
-#include "tk1_combat_log.h"
+#include "gameview/tk1/tk1_combat_log.h"
 
 #include <gtest/gtest.h>
 

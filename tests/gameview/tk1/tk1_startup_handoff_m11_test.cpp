@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "dungeon_builder.h"
-#include "graphics_test_files.h"
-#include "fixture_game_view.h"
-#include "game_view_start_m11.h"
-#include "byte_builders.h"
-#include "synthetic_edition.h"
-#include "synthetic_graphics.h"
-#include "test_support.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_startup_handoff_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "support/dungeon_builder.h"
+#include "support/graphics_test_files.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/byte_builders.h"
+#include "support/synthetic_edition.h"
+#include "support/synthetic_graphics.h"
+#include "support/test_support.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "gameview/tk1/tk1_startup_handoff_m11.h"
 
 namespace {
 

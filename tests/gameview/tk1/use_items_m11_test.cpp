@@ -1,18 +1,18 @@
 // Using items from a hand on a view assembled over the standard fixture with
 // a few consumables added: potions (one an empty flask), a waterskin and a
 // dragon steak.
-#include "use_items_m11.h"
+#include "gameview/tk1/use_items_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "dungeon_builder.h"
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
-#include "hand_game_view.h"
-#include "ornament_cache_m11.h"
-#include "tk1_dungeon_things.h"
+#include "support/dungeon_builder.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "support/hand_game_view.h"
+#include "gameview/tk1/ornament_cache_m11.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace {
 

@@ -3,24 +3,24 @@
 // front cell given as the sampler would give it and the map's wall ornament
 // list as the ornament cache would hold it) and the wall's sensors (buttons,
 // keyholes, alcoves, exchangers, generators and the champion mirror).
-#include "viewport_click_effects_m11.h"
+#include "gameview/tk1/viewport_click_effects_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "dungeon_builder.h"
-#include "fixture_game_view.h"
-#include "game_view_m11.h"
-#include "hand_game_view.h"
-#include "hall_mirror_m11.h"
-#include "leader_hand_m11.h"
-#include "tk1_dungeon_access.h"
-#include "viewport_clicks_m11.h"
-#include "tk1_coord_tables.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "viewport_cell_m11.h"
+#include "support/dungeon_builder.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_m11.h"
+#include "support/hand_game_view.h"
+#include "gameview/tk1/hall_mirror_m11.h"
+#include "gameview/tk1/leader_hand_m11.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "gameview/tk1/viewport_clicks_m11.h"
+#include "tk1/view/tk1_coord_tables.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "gameview/viewport_cell_m11.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "viewport_clicks_m11.h"
+#include "gameview/tk1/viewport_clicks_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "dungeon_builder.h"
-#include "tk1_dungeon_things.h"
-#include "game_view_m11.h"
-#include "hand_game_view.h"
-#include "leader_hand_m11.h"
-#include "pointer_dispatch_m11.h"
-#include "viewport_cell_m11.h"
-#include "viewport_click_effects_m11.h"
+#include "support/dungeon_builder.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "gameview/game_view_m11.h"
+#include "support/hand_game_view.h"
+#include "gameview/tk1/leader_hand_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
+#include "gameview/viewport_cell_m11.h"
+#include "gameview/tk1/viewport_click_effects_m11.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "game_view_m11.h"
-#include "tk2_credits_m11.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/tk2/tk2_credits_m11.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
 
 namespace {
 

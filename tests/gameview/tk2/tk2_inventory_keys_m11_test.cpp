@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "game_view_input_m11.h"
-#include "game_view_start_m11.h"
-#include "game_view_status_m11.h"
-#include "owned_game_view.h"
-#include "pointer_dispatch_m11.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "tk2_inventory_keys_m11.h"
-#include "tk2_new_game_m11.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_runtime_host.h"
-#include "tk2_v1_runtime_party_panel.h"
-#include "tk2_v1_runtime_party_ops.h"
-#include "tk2_v1_runtime_record.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "support/owned_game_view.h"
+#include "gameview/pointer_dispatch_m11.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "gameview/tk2/tk2_inventory_keys_m11.h"
+#include "gameview/tk2/tk2_new_game_m11.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_panel.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

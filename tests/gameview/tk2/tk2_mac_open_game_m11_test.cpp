@@ -1,7 +1,7 @@
 // Title C's Macintosh open-game pages over a save folder and a runtime of
 // the test's own: two saves to a page, "NEXT" and "CANCEL", the import of
 // the chosen save, and the keys and presses that choose.
-#include "tk2_mac_open_game_m11.h"
+#include "gameview/tk2/tk2_mac_open_game_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "dialog_overlays_m11.h"
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "owned_game_view.h"
-#include "panel_pointer_m11.h"
-#include "pointer_dispatch_m11.h"
+#include "gameview/dialog_overlays_m11.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/owned_game_view.h"
+#include "gameview/panel_pointer_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform_audio.h"
-#include "tk2_mve_presenter_m11.h"
-#include "tk2_mve_writer.h"
+#include "platform/platform_audio.h"
+#include "gameview/tk2/tk2_mve_presenter_m11.h"
+#include "support/tk2_mve_writer.h"
 
 using gktest::MveBytes;
 using gktest::MveFrameVideo;

@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "game_view_start_m11.h"
-#include "owned_game_view.h"
-#include "quicksave_m11.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "tk2_synthetic_edition.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/owned_game_view.h"
+#include "gameview/quicksave_m11.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/tk2_synthetic_edition.h"
 
 namespace {
 

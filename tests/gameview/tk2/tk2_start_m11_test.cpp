@@ -6,22 +6,22 @@
 
 #include <string>
 
-#include "game_view_clocks_m11.h"
-#include "game_view_start_m11.h"
-#include "owned_game_view.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "tk2_boot_media.h"
-#include "tk2_new_game_m11.h"
-#include "tk2_resumable_save.h"
-#include "tk2_start_m11.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_music.h"
-#include "tk2_v1_sound.h"
-#include "mac_fork_writers.h"
-#include "platform_audio.h"
+#include "gameview/game_view_clocks_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/owned_game_view.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/tk2_boot_media.h"
+#include "gameview/tk2/tk2_new_game_m11.h"
+#include "support/tk2_resumable_save.h"
+#include "gameview/tk2/tk2_start_m11.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/sound/tk2_v1_music.h"
+#include "tk2/sound/tk2_v1_sound.h"
+#include "support/mac_fork_writers.h"
+#include "platform/platform_audio.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "game_view_m11.h"
-#include "tk2_startup_action_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/tk2/tk2_startup_action_m11.h"
 
 namespace {
 

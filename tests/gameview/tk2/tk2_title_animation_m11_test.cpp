@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "audio_players_m11.h"
-#include "game_view_m11.h"
-#include "tk2_anim_stream_writer.h"
-#include "tk2_title_animation_m11.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_sound.h"
+#include "shared/audio/audio_players_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/tk2_anim_stream_writer.h"
+#include "gameview/tk2/tk2_title_animation_m11.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/sound/tk2_v1_sound.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Title C's Macintosh keys queued for the shared menus.
-#include "tk2_v1_mac_input_queue.h"
+#include "gameview/tk2/tk2_v1_mac_input_queue.h"
 
 #include <gtest/gtest.h>
 

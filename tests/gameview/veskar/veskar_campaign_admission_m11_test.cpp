@@ -1,7 +1,7 @@
 // The game view's capture campaign admission on a launch of the synthetic
 // US BIN/CUE: the view's start-up media receipt carries the engine's
 // admission, and the current check repeats it.
-#include "veskar_campaign_admission_m11.h"
+#include "gameview/veskar/veskar_campaign_admission_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_runtime_m11.h"
-#include "veskar_track02_media.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "gameview/veskar/veskar_runtime_m11.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace {
 

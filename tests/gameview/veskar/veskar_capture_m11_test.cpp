@@ -2,7 +2,7 @@
 // the synthetic captured run's manifest: the record the view builds from
 // the launcher's corpus and its own manifest-bound hand-off, and the
 // binding that admits the loader output through it.
-#include "veskar_capture_m11.h"
+#include "gameview/veskar/veskar_capture_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,16 @@
 #include <memory>
 #include <string>
 
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_capture_run.h"
-#include "veskar_disc_builder.h"
-#include "veskar_loader_capture.h"
-#include "veskar_runtime_m11.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_boot_profile.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_capture_run.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_loader_capture.h"
+#include "gameview/veskar/veskar_runtime_m11.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/startup/veskar_v1_boot_profile.h"
 
 namespace {
 

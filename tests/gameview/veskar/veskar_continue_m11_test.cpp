@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_bram_builder.h"
-#include "veskar_disc_builder.h"
-#include "veskar_runtime_m11.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_world_record.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_bram_builder.h"
+#include "support/veskar_disc_builder.h"
+#include "gameview/veskar/veskar_runtime_m11.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 namespace {
 

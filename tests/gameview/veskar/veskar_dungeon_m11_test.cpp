@@ -2,7 +2,7 @@
 // clicks on the control grid run through the runtime and show its outcome,
 // the idle tick advances the world, the picture is the cleared frame with
 // the grid, and saves are refused in the dungeon.
-#include "veskar_dungeon_m11.h"
+#include "gameview/veskar/veskar_dungeon_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
-#include "golden.h"
-#include "pointer_dispatch_m11.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "title_pointer_routes_m11.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_dungeons.h"
-#include "veskar_disc_words.h"
-#include "veskar_runtime_m11.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_boot_startup_full_start.h"
-#include "veskar_v1_world_record.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/golden.h"
+#include "gameview/pointer_dispatch_m11.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "gameview/title_pointer_routes_m11.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_dungeons.h"
+#include "support/veskar_disc_words.h"
+#include "gameview/veskar/veskar_runtime_m11.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/startup/veskar_v1_boot_startup_full_start.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Title D's host callbacks: the status line and its Track 02 forcefield
 // rule, the readout and the log.
-#include "veskar_host_m11.h"
+#include "gameview/veskar/veskar_host_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "game_view_m11.h"
-#include "game_view_status_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
 
 namespace {
 

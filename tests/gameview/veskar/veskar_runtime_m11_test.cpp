@@ -2,7 +2,7 @@
 // takes the launch's runtime and its start-up receipts, shutdown and a
 // second start give it back, and a start the media cannot carry ends with
 // its status and an unstarted view.
-#include "veskar_runtime_m11.h"
+#include "gameview/veskar/veskar_runtime_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +14,23 @@
 #include <string>
 #include <vector>
 
-#include "game_view_m11.h"
-#include "game_view_input_m11.h"
-#include "game_view_start_m11.h"
-#include "golden.h"
-#include "veskar_startup_screen_m11.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "title_pointer_routes_m11.h"
-#include "veskar_bram_builder.h"
-#include "veskar_v1_boot_startup_full_start.h"
-#include "veskar_disc_builder.h"
-#include "veskar_v1_world_record.h"
-#include "asset_status_m12.h"
-#include "fsp_paths.h"
-#include "veskar_track02_media.h"
-#include "veskar_track19_m11.h"
-#include "veskar_v1_capture_manifest.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/golden.h"
+#include "gameview/compositor/veskar/veskar_startup_screen_m11.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "gameview/title_pointer_routes_m11.h"
+#include "support/veskar_bram_builder.h"
+#include "veskar/startup/veskar_v1_boot_startup_full_start.h"
+#include "support/veskar_disc_builder.h"
+#include "veskar/world/veskar_v1_world_record.h"
+#include "shared/media/asset_status_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "gameview/veskar/veskar_track19_m11.h"
+#include "veskar/startup/veskar_v1_capture_manifest.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Title D's Track 01 hand-off from an archived disc: the CUE sheet and file
 // checks every route shares, the 7z route through a real 7z archive, and
 // the life cycle that plays it only on the title screen.
-#include "veskar_track01_m11.h"
+#include "gameview/veskar/veskar_track01_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "cd_image_fixture.h"
-#include "deps_sha256.h"
-#include "game_view_m11.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_archives.h"
-#include "veskar_disc_builder.h"
-#include "zip_builder.h"
+#include "support/cd_image_fixture.h"
+#include "deps/deps_sha256.h"
+#include "gameview/game_view_m11.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_archives.h"
+#include "support/veskar_disc_builder.h"
+#include "support/zip_builder.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Title E's start through the launch request: what a failed boot tells the
 // player about the media, and the resume that needs a running engine.
-#include "zorva_bridge_m11.h"
+#include "gameview/zorva/zorva_bridge_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
-#include "test_support.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -11,22 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "game_view_clocks_m11.h"
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
-#include "iso9660_writer.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zip_builder.h"
-#include "zorva_bridge_m11.h"
-#include "zorva_champions.h"
-#include "zorva_disc_files.h"
-#include "zorva_edition.h"
-#include "zorva_launcher.h"
-#include "zorva_mechanics.h"
-#include "zorva_save.h"
-#include "zorva_world.h"
+#include "gameview/game_view_clocks_m11.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/iso9660_writer.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zip_builder.h"
+#include "gameview/zorva/zorva_bridge_m11.h"
+#include "zorva/rules/zorva_champions.h"
+#include "support/zorva_disc_files.h"
+#include "support/zorva_edition.h"
+#include "zorva/startup/zorva_launcher.h"
+#include "zorva/world/zorva_mechanics.h"
+#include "zorva/saves/zorva_save.h"
+#include "zorva/world/zorva_world.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // of the legacy views.
 #include <gtest/gtest.h>
 
-#include "card_art_m12.h"
-#include "card_preview_m12.h"
-#include "classic_fixture.h"
-#include "classic_pieces_m12.h"
+#include "launcher/model/card_art_m12.h"
+#include "launcher/classic/card_preview_m12.h"
+#include "launcher/classic/classic_fixture.h"
+#include "launcher/classic/classic_pieces_m12.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "classic_text_m12.h"
-#include "launcher_collection.h"
-#include "startup_menu_m12.h"
-#include "test_support.h"
+#include "launcher/classic/classic_text_m12.h"
+#include "support/launcher_collection.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "support/test_support.h"
 
 namespace classic_test {
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "classic_fixture.h"
-#include "classic_pieces_m12.h"
+#include "launcher/classic/classic_fixture.h"
+#include "launcher/classic/classic_pieces_m12.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "classic_a11y_m12.h"
-#include "classic_fixture.h"
-#include "gk_accessibility.h"
-#include "launcher_settings_m12.h"
-#include "startup_menu_render_m12.h"
+#include "launcher/classic/classic_a11y_m12.h"
+#include "launcher/classic/classic_fixture.h"
+#include "shared/video/gk_accessibility.h"
+#include "launcher/model/launcher_settings_m12.h"
+#include "launcher/render/startup_menu_render_m12.h"
 
 namespace {
 

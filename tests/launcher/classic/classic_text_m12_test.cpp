@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "classic_text_m12.h"
-#include "modern_toolkit_m12.h"
-#include "startup_menu_m12.h"
+#include "launcher/classic/classic_text_m12.h"
+#include "launcher/render/modern_toolkit_m12.h"
+#include "launcher/model/startup_menu_m12.h"
 
 namespace {
 

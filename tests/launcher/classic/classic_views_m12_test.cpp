@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "classic_fixture.h"
-#include "classic_views_m12.h"
-#include "extras_m12.h"
-#include "golden.h"
-#include "startup_menu_render_m12.h"
+#include "launcher/classic/classic_fixture.h"
+#include "launcher/classic/classic_views_m12.h"
+#include "launcher/model/extras_m12.h"
+#include "support/golden.h"
+#include "launcher/render/startup_menu_render_m12.h"
 
 namespace {
 

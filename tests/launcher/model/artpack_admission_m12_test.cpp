@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "artpack_admission_m12.h"
-#include "fsp_paths.h"
-#include "test_support.h"
+#include "launcher/model/artpack_admission_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "support/test_support.h"
 
 namespace {
 

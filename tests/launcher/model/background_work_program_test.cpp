@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "fsp_paths.h"
-#include "launcher_collection.h"
-#include "play_probe.h"
-#include "png_image.h"
-#include "test_support.h"
+#include "shared/core/fsp_paths.h"
+#include "support/launcher_collection.h"
+#include "support/play_probe.h"
+#include "support/png_image.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Card art slots: the built-in card of each title and the player's own card
 // image found in the data folder's "cards" folder.
-#include "card_art_m12.h"
+#include "launcher/model/card_art_m12.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "fsp_paths.h"
-#include "test_support.h"
+#include "shared/core/fsp_paths.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -11,17 +11,17 @@
 #include <memory>
 #include <string>
 
-#include "config_json_m12.h"
-#include "config_m12.h"
-#include "data_dir_scan_m12.h"
-#include "fsp_paths.h"
-#include "game_options_m12.h"
-#include "launcher_collection.h"
-#include "launcher_messages_m12.h"
-#include "platform_thread.h"
-#include "save_browser_m12.h"
-#include "startup_menu_m12.h"
-#include "test_support.h"
+#include "shared/settings/config_json_m12.h"
+#include "shared/settings/config_m12.h"
+#include "launcher/model/data_dir_scan_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "launcher/model/game_options_m12.h"
+#include "support/launcher_collection.h"
+#include "launcher/model/launcher_messages_m12.h"
+#include "platform/platform_thread.h"
+#include "launcher/model/save_browser_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "extras_m12.h"
-#include "launcher_model_fixture.h"
-#include "startup_menu_m12.h"
+#include "launcher/model/extras_m12.h"
+#include "support/launcher_model_fixture.h"
+#include "launcher/model/startup_menu_m12.h"
 
 namespace {
 

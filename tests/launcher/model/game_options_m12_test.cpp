@@ -8,14 +8,14 @@
 #include <cstring>
 #include <string>
 
-#include "asset_catalogue_m12.h"
-#include "data_dir_scan_m12.h"
-#include "game_options_m12.h"
-#include "launch_gate_m12.h"
-#include "launcher_model_fixture.h"
-#include "save_browser_m12.h"
-#include "startup_menu_m12.h"
-#include "test_support.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "launcher/model/data_dir_scan_m12.h"
+#include "launcher/model/game_options_m12.h"
+#include "launcher/model/launch_gate_m12.h"
+#include "support/launcher_model_fixture.h"
+#include "launcher/model/save_browser_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "play_probe.h"
-#include "png_image.h"
-#include "synthetic_edition.h"
-#include "test_support.h"
+#include "support/play_probe.h"
+#include "support/png_image.h"
+#include "support/synthetic_edition.h"
+#include "support/test_support.h"
 
 namespace {
 

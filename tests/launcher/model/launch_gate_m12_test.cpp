@@ -15,9 +15,9 @@
 #include <new>
 #include <string>
 
-#include "launch_gate_m12.h"
-#include "launcher_model_fixture.h"
-#include "startup_menu_m12.h"
+#include "launcher/model/launch_gate_m12.h"
+#include "support/launcher_model_fixture.h"
+#include "launcher/model/startup_menu_m12.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "catalogue_digests.h"
-#include "launch_intent_m12.h"
-#include "launcher_model_fixture.h"
-#include "test_support.h"
-#include "veskar_campaign_m12.h"
+#include "support/catalogue_digests.h"
+#include "launcher/model/launch_intent_m12.h"
+#include "support/launcher_model_fixture.h"
+#include "support/test_support.h"
+#include "launcher/model/veskar_campaign_m12.h"
 
 namespace {
 

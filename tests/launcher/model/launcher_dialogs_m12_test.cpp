@@ -11,14 +11,14 @@
 #include <memory>
 #include <string>
 
-#include "config_m12.h"
-#include "fsp_paths.h"
-#include "launcher_collection.h"
-#include "launcher_dialogs_m12.h"
-#include "platform_dialog.h"
-#include "platform_thread.h"
-#include "startup_menu_m12.h"
-#include "test_support.h"
+#include "shared/settings/config_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "support/launcher_collection.h"
+#include "launcher/model/launcher_dialogs_m12.h"
+#include "platform/platform_dialog.h"
+#include "platform/platform_thread.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "support/test_support.h"
 
 namespace {
 

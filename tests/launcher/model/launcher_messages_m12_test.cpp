@@ -1,7 +1,7 @@
 // The message view and the launcher's popups: where a message returns to,
 // the rescan request of the access message, the missing-data texts, the
 // archive-tool and no-data messages and the data-folder line.
-#include "launcher_messages_m12.h"
+#include "launcher/model/launcher_messages_m12.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "asset_external_archive.h"
-#include "asset_scan_diag.h"
-#include "fsp_paths.h"
-#include "startup_menu_m12.h"
-#include "startup_scan_m12.h"
-#include "test_support.h"
+#include "shared/media/containers/asset_external_archive.h"
+#include "shared/media/asset_scan_diag.h"
+#include "shared/core/fsp_paths.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/model/startup_scan_m12.h"
+#include "support/test_support.h"
 
 namespace {
 

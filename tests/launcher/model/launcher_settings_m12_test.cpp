@@ -1,7 +1,7 @@
 // The settings rows: tab lists, labels, value texts and the step of each
 // row, every step written to the settings file at once; then the way a
 // settings file is applied to the launcher and saved back.
-#include "launcher_settings_m12.h"
+#include "launcher/model/launcher_settings_m12.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "config_m12.h"
-#include "fsp_paths.h"
-#include "platform_audio.h"
-#include "platform_core.h"
-#include "startup_menu_m12.h"
-#include "test_support.h"
+#include "shared/settings/config_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "platform/platform_audio.h"
+#include "platform/platform_core.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -14,21 +14,21 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "fixture_game_view.h"
-#include "game_view_m11.h"
-#include "game_options_m12.h"
-#include "launcher_dialogs_m12.h"
-#include "launcher_model_fixture.h"
-#include "pc34_export_m12.h"
-#include "pc34_save_builder.h"
-#include "quicksave_m11.h"
-#include "save_browser_m12.h"
-#include "startup_menu_m12.h"
-#include "test_support.h"
-#include "tk1_original_save_classify.h"
-#include "tk1_own_save.h"
-#include "tk1_pc34_handoff.h"
+#include "support/dungeon_builder.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_m11.h"
+#include "launcher/model/game_options_m12.h"
+#include "launcher/model/launcher_dialogs_m12.h"
+#include "support/launcher_model_fixture.h"
+#include "launcher/model/pc34_export_m12.h"
+#include "support/pc34_save_builder.h"
+#include "gameview/quicksave_m11.h"
+#include "launcher/model/save_browser_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "support/test_support.h"
+#include "tk1/saves/tk1_original_save_classify.h"
+#include "tk1/saves/tk1_own_save.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "dungeon_builder.h"
-#include "launcher_model_fixture.h"
-#include "pc34_save_builder.h"
-#include "quick_resume_m12.h"
-#include "startup_menu_m12.h"
-#include "test_support.h"
+#include "support/dungeon_builder.h"
+#include "support/launcher_model_fixture.h"
+#include "support/pc34_save_builder.h"
+#include "launcher/model/quick_resume_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -16,17 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "build_paths.h"
-#include "dungeon_builder.h"
-#include "fsp_paths.h"
-#include "launcher_model_fixture.h"
-#include "pc34_save_builder.h"
-#include "rqz_synthetic_saves.h"
-#include "save_browser_m12.h"
-#include "startup_menu_m12.h"
-#include "test_support.h"
-#include "veskar_bram_builder.h"
-#include "zorva_save_fixture.h"
+#include "support/build_paths.h"
+#include "support/dungeon_builder.h"
+#include "shared/core/fsp_paths.h"
+#include "support/launcher_model_fixture.h"
+#include "support/pc34_save_builder.h"
+#include "support/rqz_synthetic_saves.h"
+#include "launcher/model/save_browser_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "support/test_support.h"
+#include "support/veskar_bram_builder.h"
+#include "support/zorva_save_fixture.h"
 
 namespace {
 

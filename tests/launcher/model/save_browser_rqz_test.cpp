@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "rqz_atari_edition.h"
-#include "rqz_atari_save_writer.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_save_dispatch.h"
-#include "rqz_synthetic_saves.h"
-#include "save_browser_m12.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_atari_save_writer.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "support/rqz_synthetic_saves.h"
+#include "launcher/model/save_browser_m12.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "png_image.h"
-#include "screenshot_gallery_m12.h"
-#include "screenshot_m11.h"
-#include "screenshot_picture_m12.h"
-#include "startup_menu_m12.h"
-#include "test_support.h"
+#include "support/png_image.h"
+#include "launcher/model/screenshot_gallery_m12.h"
+#include "shared/video/screenshot_m11.h"
+#include "launcher/model/screenshot_picture_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "support/test_support.h"
 
 namespace {
 

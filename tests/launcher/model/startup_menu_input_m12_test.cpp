@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "config_m12.h"
-#include "gk_l10n.h"
-#include "launcher_settings_m12.h"
-#include "platform_core.h"
-#include "startup_menu_m12.h"
-#include "test_support.h"
+#include "shared/settings/config_m12.h"
+#include "shared/core/gk_l10n.h"
+#include "launcher/model/launcher_settings_m12.h"
+#include "platform/platform_core.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Launcher text translation: the title and task names, the launcher's own
 // catalogues (reading, search by GLIMMERAK_LOCALE_DIR, the language map),
 // and the formatting of translated texts with placeholders.
-#include "startup_menu_locale_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "gk_l10n.h"
-#include "startup_menu_m12.h"
-#include "test_support.h"
+#include "shared/core/gk_l10n.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "support/test_support.h"
 
 namespace {
 

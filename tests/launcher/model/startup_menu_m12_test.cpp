@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "config_m12.h"
-#include "fsp_paths.h"
-#include "platform_core.h"
-#include "platform_thread.h"
-#include "startup_menu_m12.h"
-#include "test_support.h"
+#include "shared/settings/config_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "platform/platform_core.h"
+#include "platform/platform_thread.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "support/test_support.h"
 
 namespace {
 

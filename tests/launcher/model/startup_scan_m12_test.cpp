@@ -14,16 +14,16 @@
 #include <regex>
 #include <string>
 
-#include "asset_find_md5.h"
-#include "config_m12.h"
-#include "fsp_paths.h"
-#include "game_options_m12.h"
-#include "launch_gate_m12.h"
-#include "launcher_collection.h"
-#include "platform_thread.h"
-#include "startup_menu_m12.h"
-#include "startup_scan_m12.h"
-#include "test_support.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/settings/config_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "launcher/model/game_options_m12.h"
+#include "launcher/model/launch_gate_m12.h"
+#include "support/launcher_collection.h"
+#include "platform/platform_thread.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/model/startup_scan_m12.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The launcher's rescan of title D's campaign media on the synthetic disc:
 // what it keeps of the bindings and the plan, and which intents it outdates.
-#include "veskar_campaign_m12.h"
+#include "launcher/model/veskar_campaign_m12.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <cstring>
 #include <string>
 
-#include "launch_intent_m12.h"
-#include "launcher_model_fixture.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_loader_capture.h"
+#include "launcher/model/launch_intent_m12.h"
+#include "support/launcher_model_fixture.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_loader_capture.h"
 
 namespace vk = gktest::veskar;
 using gktest::md5_of;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "game_cards_m12.h"
-#include "startup_menu_m12.h"
-#include "test_support.h"
+#include "launcher/render/game_cards_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "classic_primitives_m12.h"
-#include "language_flags_m12.h"
+#include "launcher/render/classic_primitives_m12.h"
+#include "launcher/render/language_flags_m12.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "color_presets_m11.h"
-#include "game_cards_m12.h"
-#include "launcher_settings_m12.h"
-#include "modern_toolkit_m12.h"
-#include "modern_views_m12.h"
-#include "startup_menu_m12.h"
-#include "startup_menu_render_m12.h"
-#include "test_support.h"
+#include "shared/video/color_presets_m11.h"
+#include "launcher/render/game_cards_m12.h"
+#include "launcher/model/launcher_settings_m12.h"
+#include "launcher/render/modern_toolkit_m12.h"
+#include "launcher/render/modern_views_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/render/startup_menu_render_m12.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "launcher_settings_m12.h"
-#include "modern_toolkit_m12.h"
-#include "startup_menu_m12.h"
-#include "startup_menu_render_m12.h"
-#include "test_support.h"
+#include "launcher/model/launcher_settings_m12.h"
+#include "launcher/render/modern_toolkit_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "launcher/render/startup_menu_render_m12.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the built-in text with its glyph tables, UTF-8 decoding, fitting a text
 // into a width, TrueType fitting, and the glyph coverage of every language
 // name and catalogue text.
-#include "build_paths.h"
+#include "support/build_paths.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "asset_md5.h"
-#include "color_presets_m11.h"
-#include "glimmerak_font_cache.h"
-#include "modern_toolkit_m12.h"
-#include "startup_menu_locale_m12.h"
-#include "startup_menu_m12.h"
-#include "ttf_renderer_m11.h"
+#include "shared/media/asset_md5.h"
+#include "shared/video/color_presets_m11.h"
+#include "shared/video/glimmerak_font_cache.h"
+#include "launcher/render/modern_toolkit_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "launcher/model/startup_menu_m12.h"
+#include "shared/video/ttf_renderer_m11.h"
 
 namespace {
 

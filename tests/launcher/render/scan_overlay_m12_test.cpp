@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "color_presets_m11.h"
-#include "startup_menu_render_m12.h"
+#include "shared/video/color_presets_m11.h"
+#include "launcher/render/startup_menu_render_m12.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The intro backdrop loader and the intro frame: which files load, the
 // dimmed left part of the backdrop, the grain without one, the fade of the
 // particles and texts.
-#include "startup_intro_m12.h"
+#include "launcher/render/startup_intro_m12.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "rqz_dsa_assembler.h"
-#include "rqz_dsa_fixture.h"
-#include "rqz_dsa_recording_host.h"
-#include "rqz_v1_dsa_machine.h"
+#include "support/rqz_dsa_assembler.h"
+#include "support/rqz_dsa_fixture.h"
+#include "support/rqz_dsa_recording_host.h"
+#include "rqz/dsa/rqz_v1_dsa_machine.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "rqz_dsa_assembler.h"
-#include "rqz_dsa_fixture.h"
-#include "rqz_v1_dsa_program.h"
+#include "support/rqz_dsa_assembler.h"
+#include "support/rqz_dsa_fixture.h"
+#include "rqz/dsa/rqz_v1_dsa_program.h"
 
 namespace {
 

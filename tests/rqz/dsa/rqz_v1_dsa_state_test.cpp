@@ -8,14 +8,14 @@
 #include <memory>
 #include <vector>
 
-#include "byte_builders.h"
-#include "rqz_dsa_assembler.h"
-#include "rqz_dsa_fixture.h"
-#include "rqz_synthetic_saves.h"
-#include "rqz_v1_dsa_program.h"
-#include "rqz_v1_dsa_state.h"
-#include "rqz_v1_rqzwin_extended_state.h"
-#include "rqz_v1_runtime.h"
+#include "support/byte_builders.h"
+#include "support/rqz_dsa_assembler.h"
+#include "support/rqz_dsa_fixture.h"
+#include "support/rqz_synthetic_saves.h"
+#include "rqz/dsa/rqz_v1_dsa_program.h"
+#include "rqz/dsa/rqz_v1_dsa_state.h"
+#include "rqz/runtime/rqz_v1_rqzwin_extended_state.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 namespace {
 

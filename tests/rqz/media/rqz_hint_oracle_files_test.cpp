@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "catalogue_digests.h"
-#include "gk_bytes.h"
-#include "rqz_hint_oracle_files.h"
-#include "rqz_hint_writer.h"
-#include "test_support.h"
+#include "support/catalogue_digests.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/media/rqz_hint_oracle_files.h"
+#include "support/rqz_hint_writer.h"
+#include "support/test_support.h"
 
 namespace {
 

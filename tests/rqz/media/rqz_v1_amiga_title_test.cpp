@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "png_image.h"
-#include "rqz_amiga_title_writer.h"
-#include "rqz_v1_amiga_title.h"
+#include "support/golden.h"
+#include "support/png_image.h"
+#include "support/rqz_amiga_title_writer.h"
+#include "rqz/media/rqz_v1_amiga_title.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "png_image.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_atari_animation_sources.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "support/golden.h"
+#include "support/png_image.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/media/rqz_v1_atari_animation_sources.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "rqz_atari_edition.h"
-#include "rqz_atari_st_graphics_loader.h"
-#include "rqz_v1_atari_animation.h"
-#include "test_support.h"
+#include "support/rqz_atari_edition.h"
+#include "shared/formats/rqz_atari_st_graphics_loader.h"
+#include "rqz/media/rqz_v1_atari_animation.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "disk_image_builders.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_atari_disk_images.h"
-#include "test_support.h"
+#include "support/byte_builders.h"
+#include "support/disk_image_builders.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/media/rqz_v1_atari_disk_images.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "cd_image_fixture.h"
-#include "fmtowns_disc.h"
-#include "iso9660_writer.h"
-#include "rqz_fmtowns_edition.h"
-#include "rqz_v1_fmtowns_cd.h"
+#include "support/cd_image_fixture.h"
+#include "shared/media/containers/fmtowns_disc.h"
+#include "support/iso9660_writer.h"
+#include "support/rqz_fmtowns_edition.h"
+#include "rqz/media/rqz_v1_fmtowns_cd.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "rqz_fmtowns_edition.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_fmtowns_game.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
+#include "support/rqz_fmtowns_edition.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/media/rqz_v1_fmtowns_game.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
 
 namespace {
 

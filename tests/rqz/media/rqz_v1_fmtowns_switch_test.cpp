@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "rqz_fmtowns_edition.h"
-#include "rqz_v1_fmtowns_switch.h"
+#include "support/rqz_fmtowns_edition.h"
+#include "rqz/media/rqz_v1_fmtowns_switch.h"
 
 namespace {
 

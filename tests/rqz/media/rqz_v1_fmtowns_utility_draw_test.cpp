@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "fmtowns_bios_host.h"
-#include "golden.h"
-#include "rqz_fmtowns_utility_program.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_fmtowns_utility.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
+#include "shared/formats/fmtowns_bios_host.h"
+#include "support/golden.h"
+#include "support/rqz_fmtowns_utility_program.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/media/rqz_v1_fmtowns_utility.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
 
 namespace {
 

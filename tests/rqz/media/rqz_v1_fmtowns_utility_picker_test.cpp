@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "rqz_v1_fmtowns_utility.h"
+#include "rqz/media/rqz_v1_fmtowns_utility.h"
 
 namespace {
 

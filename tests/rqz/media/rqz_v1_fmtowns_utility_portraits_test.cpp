@@ -1,7 +1,7 @@
 // Title B FM Towns champion editor: portrait catalogues of a folder, the
 // selector that notices changed files, loading a portrait into a champion,
 // writing portraits back, and the editor menu's hit boxes.
-#include "rqz_v1_fmtowns_utility.h"
+#include "rqz/media/rqz_v1_fmtowns_utility.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "asset_file_io.h"
-#include "fsp_paths.h"
-#include "test_support.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/fsp_paths.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "rqz_v1_fmtowns_utility.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/media/rqz_v1_fmtowns_utility.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "rqz_v1_rqzgraphics.h"
-#include "rqz_v1_rqzgraphics_entry_memo.h"
-#include "rqzgraphics_file_builder.h"
+#include "rqz/media/rqz_v1_rqzgraphics.h"
+#include "rqz/media/rqz_v1_rqzgraphics_entry_memo.h"
+#include "support/rqzgraphics_file_builder.h"
 
 namespace {
 

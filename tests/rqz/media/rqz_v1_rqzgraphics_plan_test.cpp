@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_rqzgraphics.h"
-#include "rqz_v1_rqzgraphics_plan.h"
-#include "rqz_v1_rqzgraphics_skins.h"
-#include "rqzgraphics_file_builder.h"
-#include "test_support.h"
+#include "shared/core/gk_fnv.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/media/rqz_v1_rqzgraphics.h"
+#include "rqz/media/rqz_v1_rqzgraphics_plan.h"
+#include "rqz/media/rqz_v1_rqzgraphics_skins.h"
+#include "support/rqzgraphics_file_builder.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "golden.h"
-#include "rqz_v1_custom_background_compositor.h"
-#include "rqz_v1_rqzgraphics.h"
-#include "rqz_v1_rqzgraphics_plan.h"
-#include "rqz_v1_rqzgraphics_skins.h"
-#include "rqzgraphics_file_builder.h"
-#include "rqzgraphics_skin_builder.h"
+#include "support/golden.h"
+#include "rqz/view/rqz_v1_custom_background_compositor.h"
+#include "rqz/media/rqz_v1_rqzgraphics.h"
+#include "rqz/media/rqz_v1_rqzgraphics_plan.h"
+#include "rqz/media/rqz_v1_rqzgraphics_skins.h"
+#include "support/rqzgraphics_file_builder.h"
+#include "support/rqzgraphics_skin_builder.h"
 
 namespace {
 

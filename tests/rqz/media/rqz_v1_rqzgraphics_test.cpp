@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics_dat_builder.h"
-#include "rqz_v1_rqzgraphics.h"
-#include "test_support.h"
+#include "support/graphics_dat_builder.h"
+#include "rqz/media/rqz_v1_rqzgraphics.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "rqz_atari_edition.h"
-#include "rqz_v1_startup_real_receipt.h"
-#include "test_support.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/media/rqz_v1_startup_real_receipt.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "asset_md5.h"
-#include "dungeon_builder.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_bonus_dungeon.h"
-#include "rqz_v1_runtime.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "shared/media/asset_md5.h"
+#include "support/dungeon_builder.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/runtime/rqz_v1_bonus_dungeon.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "dungeon_builder.h"
-#include "rqz_v1_runtime.h"
-#include "test_support.h"
+#include "support/byte_builders.h"
+#include "support/dungeon_builder.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "dungeon_builder.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_dungeon.h"
-#include "test_support.h"
+#include "support/dungeon_builder.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "support/test_support.h"
 
 namespace {
 

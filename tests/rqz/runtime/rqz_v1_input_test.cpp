@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "replay.h"
-#include "rqz_atari_edition.h"
-#include "rqz_runtime_digest.h"
-#include "rqz_v1_save_dispatch.h"
-#include "rqz_v1_click_zones.h"
-#include "rqz_v1_input.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_tick.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "support/replay.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_runtime_digest.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "rqz/runtime/rqz_v1_click_zones.h"
+#include "rqz/runtime/rqz_v1_input.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Title B's keyboard commands to tokens, and the Ctrl gate of the disk menu.
-#include "rqz_v1_keyboard_command.h"
+#include "rqz/runtime/rqz_v1_keyboard_command.h"
 
 #include <gtest/gtest.h>
 

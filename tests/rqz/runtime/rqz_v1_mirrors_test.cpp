@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "rqz_atari_edition.h"
-#include "rqz_v1_mirrors.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_squares.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/runtime/rqz_v1_mirrors.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

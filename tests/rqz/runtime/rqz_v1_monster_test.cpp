@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "rqz_v1_monster.h"
-#include "tk1_random.h"
+#include "rqz/runtime/rqz_v1_monster.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

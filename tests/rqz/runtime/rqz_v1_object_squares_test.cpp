@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_group_moves.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_object_squares.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
-#include "tk1_group_behaviour.h"
-#include "tk1_random.h"
-#include "tk1_thing_digest.h"
-#include "tk1_v1_event_queue.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/runtime/rqz_v1_group_moves.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_object_squares.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
+#include "tk1/rules/tk1_group_behaviour.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/rules/tk1_thing_digest.h"
+#include "tk1/world/tk1_v1_event_queue.h"
 
 namespace {
 

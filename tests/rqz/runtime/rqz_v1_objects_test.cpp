@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk1_dungeon_access.h"
-#include "rqz_atari_edition.h"
-#include "rqz_atari_st_graphics_loader.h"
-#include "rqz_v1_objects.h"
-#include "rqz_v1_rqzwin_save.h"
-#include "rqz_v1_runtime.h"
-#include "rqzwin_save_writer.h"
-#include "rqz_v1_squares.h"
+#include "support/dungeon_builder.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "support/rqz_atari_edition.h"
+#include "shared/formats/rqz_atari_st_graphics_loader.h"
+#include "rqz/runtime/rqz_v1_objects.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "support/rqzwin_save_writer.h"
+#include "rqz/runtime/rqz_v1_squares.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "rqz_v1_character.h"
-#include "rqz_v1_party_mirror.h"
-#include "rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/runtime/rqz_v1_party_mirror.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 namespace {
 

@@ -9,19 +9,19 @@
 #include <utility>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_champion_actions.h"
-#include "rqz_v1_group_moves.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_movement.h"
-#include "rqz_v1_projectile_events.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
-#include "tk1_creature_ai.h"
+#include "shared/core/gk_bytes.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/runtime/rqz_v1_champion_actions.h"
+#include "rqz/runtime/rqz_v1_group_moves.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_movement.h"
+#include "rqz/runtime/rqz_v1_projectile_events.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
+#include "tk1/rules/tk1_creature_ai.h"
 
 namespace {
 

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "gk_bytes.h"
-#include "rqz_dsa_assembler.h"
-#include "rqz_dsa_fixture.h"
-#include "rqz_synthetic_saves.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_rqzwin_dsa_local_state.h"
-#include "rqz_v1_rqzwin_expool_records.h"
-#include "rqz_v1_rqzwin_extended_state.h"
-#include "rqz_v1_squares.h"
-#include "rqzwin_save_writer.h"
+#include "support/dungeon_builder.h"
+#include "shared/core/gk_bytes.h"
+#include "support/rqz_dsa_assembler.h"
+#include "support/rqz_dsa_fixture.h"
+#include "support/rqz_synthetic_saves.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_rqzwin_dsa_local_state.h"
+#include "rqz/runtime/rqz_v1_rqzwin_expool_records.h"
+#include "rqz/runtime/rqz_v1_rqzwin_extended_state.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "support/rqzwin_save_writer.h"
 
 namespace {
 

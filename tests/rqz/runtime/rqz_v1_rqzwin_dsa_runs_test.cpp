@@ -12,21 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "gk_bytes.h"
-#include "rqz_dsa_assembler.h"
-#include "rqz_dsa_fixture.h"
-#include "rqz_v1_dsa_accessors.h"
-#include "rqz_v1_dsa_creature_edits.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_rqzwin_dsa_restored.h"
-#include "rqz_v1_rqzwin_dsa_runs.h"
-#include "rqz_v1_rqzwin_expool_records.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_creature_attacks.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_tick.h"
-#include "rqzwin_save_writer.h"
+#include "support/dungeon_builder.h"
+#include "shared/core/gk_bytes.h"
+#include "support/rqz_dsa_assembler.h"
+#include "support/rqz_dsa_fixture.h"
+#include "rqz/runtime/rqz_v1_dsa_accessors.h"
+#include "rqz/runtime/rqz_v1_dsa_creature_edits.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_rqzwin_dsa_restored.h"
+#include "rqz/runtime/rqz_v1_rqzwin_dsa_runs.h"
+#include "rqz/runtime/rqz_v1_rqzwin_expool_records.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_creature_attacks.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "support/rqzwin_save_writer.h"
 
 namespace {
 

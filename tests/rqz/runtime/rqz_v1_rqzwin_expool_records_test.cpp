@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_bonus_dungeon.h"
-#include "rqz_v1_rqzwin_expool_records.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_skin_cache.h"
-#include "rqzwin_save_writer.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "support/byte_builders.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/runtime/rqz_v1_bonus_dungeon.h"
+#include "rqz/runtime/rqz_v1_rqzwin_expool_records.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_skin_cache.h"
+#include "support/rqzwin_save_writer.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -11,22 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "asset_vpath.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_bonus_dungeon.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_rqzwin_dungeon_tail.h"
-#include "rqz_v1_rqzwin_expool_records.h"
-#include "rqz_v1_rqzwin_extended_state.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
-#include "rqz_synthetic_saves.h"
-#include "rqzwin_save_writer.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
-#include "tk1_creature_ai.h"
+#include "shared/media/asset_vpath.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/runtime/rqz_v1_bonus_dungeon.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/saves/rqz_v1_rqzwin_dungeon_tail.h"
+#include "rqz/runtime/rqz_v1_rqzwin_expool_records.h"
+#include "rqz/runtime/rqz_v1_rqzwin_extended_state.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "support/rqz_synthetic_saves.h"
+#include "support/rqzwin_save_writer.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
+#include "tk1/rules/tk1_creature_ai.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "rqz_atari_edition.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_save.h"
-#include "rqz_v1_variants.h"
-#include "asset_catalogue_m12.h"
-#include "synthetic_edition.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/saves/rqz_v1_save.h"
+#include "rqz/saves/rqz_v1_variants.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "support/synthetic_edition.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "rqz_v1_skin_cache.h"
+#include "rqz/runtime/rqz_v1_skin_cache.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <set>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_squares.h"
+#include "support/dungeon_builder.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/runtime/rqz_v1_squares.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <memory>
 #include <string>
 
-#include "rqz_atari_edition.h"
-#include "rqz_atari_save_writer.h"
-#include "rqz_v1_bonus_dungeon.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_save_dispatch.h"
-#include "rqz_v1_startup_handoff.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_atari_save_writer.h"
+#include "rqz/runtime/rqz_v1_bonus_dungeon.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "rqz/runtime/rqz_v1_startup_handoff.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

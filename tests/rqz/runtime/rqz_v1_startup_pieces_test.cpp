@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "rqz_v1_startup_pieces.h"
+#include "rqz/runtime/rqz_v1_startup_pieces.h"
 
 namespace {
 

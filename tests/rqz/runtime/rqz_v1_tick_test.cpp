@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_audio_runtime.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_input.h"
-#include "rqz_v1_movement.h"
-#include "rqz_v1_object_squares.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "shared/core/gk_bytes.h"
+#include "support/rqz_atari_edition.h"
+#include "shared/audio/rqz_v1_audio_runtime.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_input.h"
+#include "rqz/runtime/rqz_v1_movement.h"
+#include "rqz/runtime/rqz_v1_object_squares.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
-#include "allocation_hooks.h"
+#include "support/allocation_hooks.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_group_moves.h"
-#include "rqz_v1_groups.h"
-#include "rqz_v1_object_squares.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_wall_clicks.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
-#include "tk1_v1_event_queue.h"
+#include "shared/core/gk_bytes.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/runtime/rqz_v1_group_moves.h"
+#include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_object_squares.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_wall_clicks.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
+#include "tk1/world/tk1_v1_event_queue.h"
 
 namespace {
 

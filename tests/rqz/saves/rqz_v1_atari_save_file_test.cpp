@@ -12,15 +12,15 @@
 #include <set>
 #include <string>
 
-#include "rqz_atari_edition.h"
-#include "rqz_atari_save_writer.h"
-#include "rqz_synthetic_saves.h"
-#include "rqz_v1_atari_save.h"
-#include "rqz_v1_atari_save_file.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_runtime.h"
-#include "test_support.h"
-#include "tk1_own_save.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_atari_save_writer.h"
+#include "support/rqz_synthetic_saves.h"
+#include "rqz/saves/rqz_v1_atari_save.h"
+#include "rqz/saves/rqz_v1_atari_save_file.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "support/test_support.h"
+#include "tk1/saves/tk1_own_save.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "rqz_atari_save_writer.h"
-#include "rqz_atari_edition.h"
-#include "rqz_synthetic_saves.h"
-#include "rqz_v1_atari_save.h"
-#include "rqz_v1_character.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_party_install.h"
-#include "rqz_v1_runtime.h"
+#include "support/rqz_atari_save_writer.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_synthetic_saves.h"
+#include "rqz/saves/rqz_v1_atari_save.h"
+#include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_party_install.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 namespace {
 

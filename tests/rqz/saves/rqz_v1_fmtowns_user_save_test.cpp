@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "asset_file_io.h"
-#include "rqz_fmtowns_edition.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_fmtowns_game.h"
-#include "rqz_v1_fmtowns_startup_state.h"
-#include "rqz_v1_fmtowns_user_save.h"
-#include "rqz_v1_fmtowns_utility.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "tk1_pc34_save_format.h"
+#include "shared/core/asset_file_io.h"
+#include "support/rqz_fmtowns_edition.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/media/rqz_v1_fmtowns_game.h"
+#include "rqz/media/rqz_v1_fmtowns_startup_state.h"
+#include "rqz/saves/rqz_v1_fmtowns_user_save.h"
+#include "rqz/media/rqz_v1_fmtowns_utility.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
 
 namespace {
 

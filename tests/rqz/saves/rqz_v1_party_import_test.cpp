@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "rqz_atari_edition.h"
-#include "rqz_v1_party_import.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_startup_handoff.h"
-#include "rqz_v1_util_flow.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/saves/rqz_v1_party_import.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_startup_handoff.h"
+#include "rqz/utilities/rqz_v1_util_flow.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

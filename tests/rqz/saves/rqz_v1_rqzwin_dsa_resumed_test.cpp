@@ -12,22 +12,22 @@
 #include <string>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "rqz_atari_edition.h"
-#include "rqz_dsa_assembler.h"
-#include "rqz_dsa_fixture.h"
-#include "rqz_synthetic_saves.h"
-#include "rqz_v1_dsa_accessors.h"
-#include "rqz_v1_rqzwin_dsa_runs.h"
-#include "rqz_v1_rqzwin_expool_records.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_save.h"
-#include "rqz_v1_save_dispatch.h"
-#include "rqz_v1_squares.h"
-#include "replay.h"
-#include "rqz_v1_tick.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "shared/core/gk_bytes.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_dsa_assembler.h"
+#include "support/rqz_dsa_fixture.h"
+#include "support/rqz_synthetic_saves.h"
+#include "rqz/runtime/rqz_v1_dsa_accessors.h"
+#include "rqz/runtime/rqz_v1_rqzwin_dsa_runs.h"
+#include "rqz/runtime/rqz_v1_rqzwin_expool_records.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/saves/rqz_v1_save.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "support/replay.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <memory>
 #include <vector>
 
-#include "asset_vpath.h"
-#include "byte_builders.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_rqzwin_dungeon_tail.h"
-#include "rqz_synthetic_saves.h"
-#include "rqzwin_save_writer.h"
-#include "test_support.h"
+#include "shared/media/asset_vpath.h"
+#include "support/byte_builders.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/saves/rqz_v1_rqzwin_dungeon_tail.h"
+#include "support/rqz_synthetic_saves.h"
+#include "support/rqzwin_save_writer.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "rqz_atari_edition.h"
-#include "rqz_synthetic_saves.h"
-#include "rqz_v1_atari_save_file.h"
-#include "rqz_v1_party_install.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_rqzwin_extended_state.h"
-#include "rqz_v1_rqzwin_export.h"
-#include "rqz_v1_save_dispatch.h"
-#include "rqzwin_save_writer.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
-#include "tk1_own_save.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_synthetic_saves.h"
+#include "rqz/saves/rqz_v1_atari_save_file.h"
+#include "rqz/runtime/rqz_v1_party_install.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_rqzwin_extended_state.h"
+#include "rqz/saves/rqz_v1_rqzwin_export.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "support/rqzwin_save_writer.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
+#include "tk1/saves/tk1_own_save.h"
 
 namespace {
 

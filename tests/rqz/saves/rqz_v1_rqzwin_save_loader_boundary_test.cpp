@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "asset_vpath.h"
-#include "byte_builders.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_rqzwin_save_loader_boundary.h"
-#include "rqzwin_save_writer.h"
-#include "test_support.h"
+#include "shared/media/asset_vpath.h"
+#include "support/byte_builders.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/saves/rqz_v1_rqzwin_save_loader_boundary.h"
+#include "support/rqzwin_save_writer.h"
+#include "support/test_support.h"
 
 namespace {
 

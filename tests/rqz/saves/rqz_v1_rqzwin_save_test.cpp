@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "rqz_v1_rqzwin_save.h"
-#include "rqzwin_save_writer.h"
+#include "support/byte_builders.h"
+#include "rqz/saves/rqz_v1_rqzwin_save.h"
+#include "support/rqzwin_save_writer.h"
 
 namespace {
 

@@ -13,20 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "rqz_atari_edition.h"
-#include "rqz_atari_save_writer.h"
-#include "rqz_synthetic_saves.h"
-#include "rqz_v1_atari_save_file.h"
-#include "rqz_v1_floor_grab.h"
-#include "rqz_v1_input.h"
-#include "rqz_v1_party_install.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_save.h"
-#include "rqz_v1_save_dispatch.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_tick.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_atari_save_writer.h"
+#include "support/rqz_synthetic_saves.h"
+#include "rqz/saves/rqz_v1_atari_save_file.h"
+#include "rqz/runtime/rqz_v1_floor_grab.h"
+#include "rqz/runtime/rqz_v1_input.h"
+#include "rqz/runtime/rqz_v1_party_install.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/saves/rqz_v1_save.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "rqz_v1_save.h"
-#include "test_support.h"
-#include "tk1_own_save.h"
+#include "shared/core/gk_bytes.h"
+#include "rqz/saves/rqz_v1_save.h"
+#include "support/test_support.h"
+#include "tk1/saves/tk1_own_save.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "rqz_v1_character.h"
-#include "rqz_v1_tk1_champion_blocks.h"
-#include "test_support.h"
+#include "support/byte_builders.h"
+#include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/saves/rqz_v1_tk1_champion_blocks.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "catalogue_digests.h"
-#include "rqz_hint_oracle_runtime.h"
-#include "rqz_hint_writer.h"
-#include "test_support.h"
+#include "support/catalogue_digests.h"
+#include "rqz/startup/rqz_hint_oracle_runtime.h"
+#include "support/rqz_hint_writer.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "rqz_atari_edition.h"
-#include "rqz_synthetic_saves.h"
-#include "rqz_v1_boot_bridge.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_objects.h"
-#include "rqz_v1_squares.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_synthetic_saves.h"
+#include "rqz/startup/rqz_v1_boot_bridge.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_objects.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

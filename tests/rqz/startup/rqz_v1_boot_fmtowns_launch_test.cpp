@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "rqz_atari_edition.h"
-#include "rqz_fmtowns_edition.h"
-#include "rqz_fmtowns_ja_copy.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_runtime.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
-#include "zip_builder.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_fmtowns_edition.h"
+#include "support/rqz_fmtowns_ja_copy.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
+#include "support/zip_builder.h"
 
 namespace {
 

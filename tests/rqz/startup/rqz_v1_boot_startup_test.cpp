@@ -10,17 +10,17 @@
 #include <memory>
 #include <string>
 
-#include "asset_md5.h"
-#include "rqz_atari_edition.h"
-#include "rqz_fmtowns_edition.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_party_mirror.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_save_dispatch.h"
-#include "rqz_v1_squares.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
-#include "zip_builder.h"
+#include "shared/media/asset_md5.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_fmtowns_edition.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_party_mirror.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
+#include "support/zip_builder.h"
 
 namespace {
 

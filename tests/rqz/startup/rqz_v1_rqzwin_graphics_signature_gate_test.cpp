@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "rqz_v1_rqzgraphics_admission.h"
-#include "rqz_v1_rqzgraphics_plan.h"
-#include "rqz_v1_rqzwin_graphics_signature_gate.h"
-#include "rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_rqzgraphics_admission.h"
+#include "rqz/media/rqz_v1_rqzgraphics_plan.h"
+#include "rqz/startup/rqz_v1_rqzwin_graphics_signature_gate.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "deps_sha256.h"
-#include "rqz_atari_edition.h"
-#include "rqz_graphics_builders.h"
-#include "rqz_startup_pictures.h"
-#include "rqz_v1_startup_assets.h"
-#include "test_support.h"
+#include "deps/deps_sha256.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_graphics_builders.h"
+#include "support/rqz_startup_pictures.h"
+#include "rqz/startup/rqz_v1_startup_assets.h"
+#include "support/test_support.h"
 
 namespace {
 

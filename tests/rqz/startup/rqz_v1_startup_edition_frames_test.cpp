@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_startup_playback.h"
-#include "test_support.h"
+#include "support/golden.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/startup/rqz_v1_startup_playback.h"
+#include "support/test_support.h"
 
 namespace {
 

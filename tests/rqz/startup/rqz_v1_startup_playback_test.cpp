@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "rqz_startup_pictures.h"
-#include "rqz_v1_startup_playback.h"
-#include "rqz_v1_startup_real_receipt.h"
-#include "rqz_v1_startup_visual_capture.h"
-#include "test_support.h"
+#include "shared/core/gk_fnv.h"
+#include "support/rqz_startup_pictures.h"
+#include "rqz/startup/rqz_v1_startup_playback.h"
+#include "rqz/media/rqz_v1_startup_real_receipt.h"
+#include "rqz/startup/rqz_v1_startup_visual_capture.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "rqz_startup_pictures.h"
-#include "rqz_v1_startup_raster.h"
-#include "test_support.h"
+#include "support/rqz_startup_pictures.h"
+#include "rqz/startup/rqz_v1_startup_raster.h"
+#include "support/test_support.h"
 
 namespace {
 

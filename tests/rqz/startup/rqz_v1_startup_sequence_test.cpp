@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "rqz_v1_startup_sequence.h"
+#include "rqz/startup/rqz_v1_startup_sequence.h"
 
 namespace {
 

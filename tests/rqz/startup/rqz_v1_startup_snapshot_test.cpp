@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "rqz_startup_pictures.h"
-#include "rqz_v1_startup_snapshot.h"
+#include "support/rqz_startup_pictures.h"
+#include "rqz/startup/rqz_v1_startup_snapshot.h"
 
 namespace {
 

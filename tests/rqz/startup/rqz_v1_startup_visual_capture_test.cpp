@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "rqz_atari_edition.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_startup_real_receipt.h"
-#include "rqz_v1_startup_visual_capture.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/media/rqz_v1_startup_real_receipt.h"
+#include "rqz/startup/rqz_v1_startup_visual_capture.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "rqz_atari_edition.h"
-#include "rqz_v1_character.h"
-#include "rqz_v1_party_install.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_util_flow.h"
-#include "test_support.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/runtime/rqz_v1_party_install.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/utilities/rqz_v1_util_flow.h"
+#include "support/test_support.h"
 
 namespace {
 

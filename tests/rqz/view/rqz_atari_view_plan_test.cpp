@@ -1,7 +1,7 @@
 // Title B's Atari ST view planning: cell orders and pass events, the
 // square schedule, flying-thing selectors, projectile and explosion plans,
 // the box fill, the visible span and the click bounds.
-#include "rqz_atari_view_plan.h"
+#include "rqz/view/rqz_atari_view_plan.h"
 
 #include <gtest/gtest.h>
 

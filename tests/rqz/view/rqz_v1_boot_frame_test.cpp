@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "gk_bytes.h"
-#include "rqz_atari_edition.h"
-#include "rqz_running_game.h"
-#include "rqz_v1_boot_frame.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_movement.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_squares.h"
-#include "rqz_v1_startup_assets.h"
-#include "rqz_v1_tick.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "support/dungeon_builder.h"
+#include "shared/core/gk_bytes.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_running_game.h"
+#include "rqz/view/rqz_v1_boot_frame.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_movement.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/startup/rqz_v1_startup_assets.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "rqz_v1_custom_background_compositor.h"
-#include "rqz_v1_custom_backgrounds.h"
-#include "rqz_v1_rqzgraphics.h"
-#include "rqz_v1_rqzgraphics_plan.h"
-#include "rqz_v1_rqzgraphics_skins.h"
-#include "rqz_v1_viewport.h"
-#include "rqzgraphics_file_builder.h"
-#include "rqzgraphics_skin_builder.h"
+#include "rqz/view/rqz_v1_custom_background_compositor.h"
+#include "rqz/view/rqz_v1_custom_backgrounds.h"
+#include "rqz/media/rqz_v1_rqzgraphics.h"
+#include "rqz/media/rqz_v1_rqzgraphics_plan.h"
+#include "rqz/media/rqz_v1_rqzgraphics_skins.h"
+#include "rqz/view/rqz_v1_viewport.h"
+#include "support/rqzgraphics_file_builder.h"
+#include "support/rqzgraphics_skin_builder.h"
 
 namespace {
 

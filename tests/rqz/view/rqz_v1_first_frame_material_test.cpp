@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "rqz_v1_first_frame_material.h"
+#include "rqz/view/rqz_v1_first_frame_material.h"
 
 namespace {
 

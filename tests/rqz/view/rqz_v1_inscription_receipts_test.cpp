@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "dungeon_builder.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_inscription_receipts.h"
-#include "rqz_v1_runtime.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "support/dungeon_builder.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/view/rqz_v1_inscription_receipts.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

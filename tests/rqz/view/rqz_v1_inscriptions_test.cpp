@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "rqz_v1_inscriptions.h"
+#include "rqz/view/rqz_v1_inscriptions.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "gk_fnv.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_live_frame_material.h"
-#include "rqz_v1_rqzgraphics.h"
-#include "rqzgraphics_file_builder.h"
+#include "support/dungeon_builder.h"
+#include "shared/core/gk_fnv.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/view/rqz_v1_live_frame_material.h"
+#include "rqz/media/rqz_v1_rqzgraphics.h"
+#include "support/rqzgraphics_file_builder.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_rqzwin_layouts.h"
-#include "rqzwin_layout_items.h"
-#include "test_support.h"
+#include "shared/core/gk_fnv.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/view/rqz_v1_rqzwin_layouts.h"
+#include "support/rqzwin_layout_items.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "rqz_v1_rqzwin_planar.h"
+#include "rqz/view/rqz_v1_rqzwin_planar.h"
 
 namespace {
 

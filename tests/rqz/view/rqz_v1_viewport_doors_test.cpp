@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "rqz_v1_viewport_doors.h"
+#include "rqz/view/rqz_v1_viewport_doors.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Title B's viewport records: the wall-ornament ordinal of a wall square,
 // from the sensor on it or from the map's random wall ornaments.
-#include "rqz_v1_viewport_drawers.h"
+#include "rqz/view/rqz_v1_viewport_drawers.h"
 
 #include <gtest/gtest.h>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
-#include "tk1_early_plans.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
+#include "tk1/rules/tk1_early_plans.h"
 
 namespace {
 

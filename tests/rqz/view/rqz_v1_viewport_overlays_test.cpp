@@ -5,14 +5,14 @@
 
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "rqz_object_graphics_m11.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_viewport.h"
-#include "rqz_v1_viewport_overlays.h"
-#include "tk1_projectile.h"
-#include "tk1_viewport_3d.h"
+#include "support/dungeon_builder.h"
+#include "shared/video/rqz_object_graphics_m11.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/view/rqz_v1_viewport.h"
+#include "rqz/view/rqz_v1_viewport_overlays.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/view/tk1_viewport_3d.h"
 
 namespace {
 

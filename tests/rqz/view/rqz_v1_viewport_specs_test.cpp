@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "rqz_v1_viewport_specs.h"
-#include "tk1_viewport_3d.h"
+#include "rqz/view/rqz_v1_viewport_specs.h"
+#include "tk1/view/tk1_viewport_3d.h"
 
 namespace {
 

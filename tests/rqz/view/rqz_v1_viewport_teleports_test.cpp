@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_viewport.h"
-#include "rqz_v1_viewport_teleports.h"
-#include "tk1_projectile.h"
+#include "support/dungeon_builder.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/view/rqz_v1_viewport.h"
+#include "rqz/view/rqz_v1_viewport_teleports.h"
+#include "tk1/world/tk1_projectile.h"
 
 namespace {
 

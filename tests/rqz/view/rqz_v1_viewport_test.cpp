@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "gk_fnv.h"
-#include "golden.h"
-#include "png_image.h"
-#include "rqz_atari_edition.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_runtime.h"
-#include "rqz_v1_viewport.h"
-#include "rqz_v1_viewport_doors.h"
-#include "tk1_viewport_3d.h"
+#include "support/dungeon_builder.h"
+#include "shared/core/gk_fnv.h"
+#include "support/golden.h"
+#include "support/png_image.h"
+#include "support/rqz_atari_edition.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
+#include "rqz/view/rqz_v1_viewport.h"
+#include "rqz/view/rqz_v1_viewport_doors.h"
+#include "tk1/view/tk1_viewport_3d.h"
 
 namespace {
 

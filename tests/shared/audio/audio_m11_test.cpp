@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "audio_fixtures.h"
-#include "audio_m11.h"
-#include "audio_music_m11.h"
-#include "audio_sfx_m11.h"
-#include "glimmerak_audio_device.h"
-#include "platform_audio.h"
-#include "platform_core.h"
-#include "synthetic_edition.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
-#include "v1_graphics_snd3.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "support/audio_fixtures.h"
+#include "shared/audio/audio_m11.h"
+#include "shared/audio/audio_music_m11.h"
+#include "shared/audio/audio_sfx_m11.h"
+#include "shared/audio/glimmerak_audio_device.h"
+#include "platform/platform_audio.h"
+#include "platform/platform_core.h"
+#include "support/synthetic_edition.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
+#include "shared/formats/v1_graphics_snd3.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "audio_fixtures.h"
-#include "audio_m11.h"
-#include "audio_music_m11.h"
-#include "audio_sfx_m11.h"
-#include "platform_audio.h"
-#include "platform_core.h"
-#include "test_support.h"
+#include "support/audio_fixtures.h"
+#include "shared/audio/audio_m11.h"
+#include "shared/audio/audio_music_m11.h"
+#include "shared/audio/audio_sfx_m11.h"
+#include "platform/platform_audio.h"
+#include "platform/platform_core.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "audio_fixtures.h"
-#include "audio_m11.h"
-#include "audio_players_m11.h"
-#include "audio_sfx_m11.h"
-#include "platform_audio.h"
-#include "swsh_compat.h"
-#include "tk1_iigs_doc_mixer.h"
+#include "support/audio_fixtures.h"
+#include "shared/audio/audio_m11.h"
+#include "shared/audio/audio_players_m11.h"
+#include "shared/audio/audio_sfx_m11.h"
+#include "platform/platform_audio.h"
+#include "tk1/startup/swsh_compat.h"
+#include "shared/formats/tk1_iigs_doc_mixer.h"
 
 namespace {
 

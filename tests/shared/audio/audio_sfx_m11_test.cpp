@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "audio_fixtures.h"
-#include "audio_m11.h"
-#include "audio_sfx_m11.h"
-#include "platform_audio.h"
-#include "platform_core.h"
-#include "test_support.h"
-#include "v1_graphics_snd3.h"
-#include "zorva_disc_builder.h"
-#include "zorva_sound.h"
+#include "support/audio_fixtures.h"
+#include "shared/audio/audio_m11.h"
+#include "shared/audio/audio_sfx_m11.h"
+#include "platform/platform_audio.h"
+#include "platform/platform_core.h"
+#include "support/test_support.h"
+#include "shared/formats/v1_graphics_snd3.h"
+#include "support/zorva_disc_builder.h"
+#include "zorva/formats/zorva_sound.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "audio_fixtures.h"
-#include "audio_m11.h"
-#include "audio_music_m11.h"
-#include "audio_sfx_m11.h"
-#include "audio_wav_m11.h"
-#include "test_support.h"
+#include "support/audio_fixtures.h"
+#include "shared/audio/audio_m11.h"
+#include "shared/audio/audio_music_m11.h"
+#include "shared/audio/audio_sfx_m11.h"
+#include "shared/audio/audio_wav_m11.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "audio_fixtures.h"
-#include "rqz_v1_audio_runtime.h"
-#include "test_support.h"
+#include "support/audio_fixtures.h"
+#include "shared/audio/rqz_v1_audio_runtime.h"
+#include "support/test_support.h"
 
 namespace {
 

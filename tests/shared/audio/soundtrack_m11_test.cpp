@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "fsp_paths.h"
-#include "soundtrack_m11.h"
-#include "test_support.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/audio/soundtrack_m11.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "asset_file_io.h"
+#include "shared/core/asset_file_io.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "fsp_paths.h"
+#include "shared/core/fsp_paths.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // huge file in the place of a settings or gamepad file never hangs the
 // program or fills its memory; it is named once, left as it is, and the
 // defaults are used. The helper's own results are checked directly.
-#include "fsp_user_file.h"
+#include "shared/core/fsp_user_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gk_l10n.h"
+#include "shared/core/gk_l10n.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Populated blocks: usable like any malloc block, and where the system takes
 // the pages in one go, writing the whole block no longer faults page by page.
-#include "gk_pages.h"
+#include "shared/core/gk_pages.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "parse_int_m12.h"
+#include "shared/core/parse_int_m12.h"
 
 namespace {
 

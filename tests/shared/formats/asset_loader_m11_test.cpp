@@ -1,4 +1,4 @@
-#include "asset_loader_m11.h"
+#include "shared/formats/asset_loader_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "asset_loader_test_files.h"
-#include "asset_md5.h"
-#include "graphics_test_files.h"
-#include "rqz_graphics_builders.h"
-#include "test_support.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "support/asset_loader_test_files.h"
+#include "shared/media/asset_md5.h"
+#include "support/graphics_test_files.h"
+#include "support/rqz_graphics_builders.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "fmtowns_bios_host.h"
+#include "shared/formats/fmtowns_bios_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "font_m11.h"
+#include "shared/formats/font_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "asset_loader_test_files.h"
+#include "support/asset_loader_test_files.h"
 
 namespace {
 

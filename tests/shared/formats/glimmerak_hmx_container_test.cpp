@@ -1,11 +1,11 @@
-#include "glimmerak_hmx_container.h"
+#include "shared/formats/glimmerak_hmx_container.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "glimmerak_hmx_decode.h"
-#include "hmx_builder.h"
+#include "shared/formats/glimmerak_hmx_decode.h"
+#include "support/hmx_builder.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "glimmerak_hmx_decode.h"
+#include "shared/formats/glimmerak_hmx_decode.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
 
-#include "glimmerak_hmx_container.h"
-#include "hmx_builder.h"
+#include "shared/formats/glimmerak_hmx_container.h"
+#include "support/hmx_builder.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "glimmerak_hmx_hunk_data_zero_run.h"
+#include "shared/formats/glimmerak_hmx_hunk_data_zero_run.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "hmx_builder.h"
+#include "support/hmx_builder.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "hmx_dungeon.h"
+#include "shared/formats/hmx_dungeon.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "dungeon_builder.h"
+#include "support/dungeon_builder.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "audio_fixtures.h"
-#include "graphics_dat_builder.h"
-#include "rqz_atari_st_graphics_loader.h"
-#include "synthetic_graphics.h"
-#include "test_support.h"
+#include "support/audio_fixtures.h"
+#include "support/graphics_dat_builder.h"
+#include "shared/formats/rqz_atari_st_graphics_loader.h"
+#include "support/synthetic_graphics.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rqz_v1_amiga_swsh.h"
+#include "shared/formats/rqz_v1_amiga_swsh.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "catalogue_digests.h"
-#include "hmx_builder.h"
+#include "support/catalogue_digests.h"
+#include "support/hmx_builder.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Title B FM Towns portraits between their four bit planes and indexed
 // pixels, and the portrait files that carry them.
-#include "rqz_v1_fmtowns_portrait.h"
+#include "shared/formats/rqz_v1_fmtowns_portrait.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include <map>
 #include <string>
 
-#include "audio_fixtures.h"
-#include "rqz_graphics_builders.h"
-#include "rqz_v1_graphics_files.h"
+#include "support/audio_fixtures.h"
+#include "support/rqz_graphics_builders.h"
+#include "shared/formats/rqz_v1_graphics_files.h"
 
 TEST(RqzGraphicsFiles, RecognisesFmtownsFilesBySignatureCountAndSize) {
     std::string f(400000, '\0');

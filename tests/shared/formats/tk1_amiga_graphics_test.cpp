@@ -1,15 +1,15 @@
-#include "tk1_amiga_graphics.h"
+#include "shared/formats/tk1_amiga_graphics.h"
 
 #include <gtest/gtest.h>
 
-#include "catalogue_digests.h"
+#include "support/catalogue_digests.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "deps_md5.h"
-#include "graphics_test_files.h"
+#include "deps/deps_md5.h"
+#include "support/graphics_test_files.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tk1_dos_pc34_files.h"
+#include "shared/formats/tk1_dos_pc34_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "catalogue_digests.h"
+#include "support/catalogue_digests.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_header.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "hmx_dungeon.h"
-#include "test_support.h"
-#include "tk1_dungeon_things.h"
+#include "support/dungeon_builder.h"
+#include "shared/formats/hmx_dungeon.h"
+#include "support/test_support.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_dungeon_things.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
-#include "test_support.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_fmtowns_dungeon.h"
+#include "shared/formats/tk1_fmtowns_dungeon.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "deps_md5.h"
-#include "test_catalogue_file.h"
-#include "tk1_dungeon_things.h"
+#include "deps/deps_md5.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace {
 

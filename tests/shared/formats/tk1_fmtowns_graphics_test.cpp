@@ -1,10 +1,10 @@
-#include "tk1_fmtowns_graphics.h"
+#include "shared/formats/tk1_fmtowns_graphics.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "graphics_test_files.h"
+#include "support/graphics_test_files.h"
 
 namespace {
 

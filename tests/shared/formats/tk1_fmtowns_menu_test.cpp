@@ -1,11 +1,11 @@
-#include "tk1_fmtowns_menu.h"
+#include "shared/formats/tk1_fmtowns_menu.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tk1_fmtowns_tables.h"
+#include "shared/formats/tk1_fmtowns_tables.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_fmtowns_pic_library.h"
+#include "shared/formats/tk1_fmtowns_pic_library.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics_test_files.h"
-#include "test_support.h"
+#include "support/graphics_test_files.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_fmtowns_startup_receipt.h"
+#include "shared/formats/tk1_fmtowns_startup_receipt.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "catalogue_digests.h"
-#include "fmtowns_launcher_builder.h"
-#include "test_support.h"
-#include "tk1_fmtowns_tables.h"
+#include "support/catalogue_digests.h"
+#include "support/fmtowns_launcher_builder.h"
+#include "support/test_support.h"
+#include "shared/formats/tk1_fmtowns_tables.h"
 
 namespace {
 

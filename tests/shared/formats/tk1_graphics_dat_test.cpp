@@ -1,4 +1,4 @@
-#include "tk1_graphics_dat.h"
+#include "shared/formats/tk1_graphics_dat.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics_test_files.h"
-#include "test_support.h"
+#include "support/graphics_test_files.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_iigs_doc_mixer.h"
+#include "shared/formats/tk1_iigs_doc_mixer.h"
 
 #include <gtest/gtest.h>
 

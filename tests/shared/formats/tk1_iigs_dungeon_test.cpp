@@ -1,11 +1,11 @@
-#include "tk1_iigs_dungeon.h"
+#include "shared/formats/tk1_iigs_dungeon.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "tk1_dungeon_header.h"
+#include "support/dungeon_builder.h"
+#include "shared/formats/tk1_dungeon_header.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "tk1_iigs_installation.h"
+#include "shared/formats/tk1_iigs_installation.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "catalogue_digests.h"
-#include "iigs_installation_builder.h"
-#include "iigs_installations_fixture.h"
-#include "test_support.h"
+#include "support/catalogue_digests.h"
+#include "support/iigs_installation_builder.h"
+#include "support/iigs_installations_fixture.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "byte_builders.h"
-#include "tk1_iigs_metadata.h"
+#include "support/byte_builders.h"
+#include "shared/formats/tk1_iigs_metadata.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue_digests.h"
-#include "iigs_installation_builder.h"
+#include "support/catalogue_digests.h"
+#include "support/iigs_installation_builder.h"
 
 namespace {
 

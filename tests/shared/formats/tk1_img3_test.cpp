@@ -1,11 +1,11 @@
-#include "tk1_img3.h"
+#include "shared/formats/tk1_img3.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "graphics_test_files.h"
+#include "support/graphics_test_files.h"
 
 namespace {
 

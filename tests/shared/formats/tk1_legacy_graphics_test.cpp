@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "audio_fixtures.h"
-#include "byte_builders.h"
-#include "tk1_legacy_graphics.h"
+#include "support/audio_fixtures.h"
+#include "support/byte_builders.h"
+#include "shared/formats/tk1_legacy_graphics.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_legacy_picture.h"
+#include "shared/formats/tk1_legacy_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics_test_files.h"
+#include "support/graphics_test_files.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_v1_gfx.h"
+#include "shared/formats/tk1_v1_gfx.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "graphics_test_files.h"
-#include "test_support.h"
+#include "support/graphics_test_files.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "v1_lzexe.h"
+#include "shared/formats/v1_lzexe.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lzexe_builder.h"
+#include "support/lzexe_builder.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "audio_fixtures.h"
-#include "test_support.h"
-#include "v1_song.h"
+#include "support/audio_fixtures.h"
+#include "support/test_support.h"
+#include "shared/formats/v1_song.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "v1_graphics_snd3.h"
-#include "v1_sound_event_map.h"
+#include "shared/formats/v1_graphics_snd3.h"
+#include "shared/formats/v1_sound_event_map.h"
 
 TEST(V1SoundEventMap, EveryEventNamesASoundItemOfThePcFile) {
     int count = 0;

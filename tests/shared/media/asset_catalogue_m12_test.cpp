@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
+#include "shared/media/asset_catalogue_m12.h"
 
 namespace {
 

@@ -18,19 +18,19 @@
 #include <thread>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "asset_file_io.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_scan_cache.h"
-#include "asset_scan_diag.h"
-#include "asset_vpath.h"
-#include "asset_work_pool.h"
-#include "byte_builders.h"
-#include "disk_image_builders.h"
-#include "fsp_paths.h"
-#include "platform_thread.h"
-#include "test_support.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_scan_cache.h"
+#include "shared/media/asset_scan_diag.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/media/asset_work_pool.h"
+#include "support/byte_builders.h"
+#include "support/disk_image_builders.h"
+#include "shared/core/fsp_paths.h"
+#include "platform/platform_thread.h"
+#include "support/test_support.h"
 
 namespace {
 

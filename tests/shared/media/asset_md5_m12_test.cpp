@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "asset_md5_m12.h"
-#include "asset_scan_cache.h"
-#include "test_support.h"
+#include "shared/media/asset_md5_m12.h"
+#include "shared/media/asset_scan_cache.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "asset_md5.h"
-#include "asset_scan_cache.h"
-#include "test_support.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_scan_cache.h"
+#include "support/test_support.h"
 
 namespace {
 

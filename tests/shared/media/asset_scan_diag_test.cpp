@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "asset_md5.h"
-#include "asset_scan_diag.h"
-#include "test_support.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_scan_diag.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "asset_md5.h"
-#include "asset_scan_cache.h"
-#include "asset_status_m12.h"
-#include "asset_work_pool.h"
-#include "platform_thread.h"
-#include "test_support.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_scan_cache.h"
+#include "shared/media/asset_status_m12.h"
+#include "shared/media/asset_work_pool.h"
+#include "platform/platform_thread.h"
+#include "support/test_support.h"
 
 namespace {
 

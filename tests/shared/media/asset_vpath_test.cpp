@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "asset_container_kind.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "test_support.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "asset_work_pool.h"
-#include "platform_core.h"
-#include "platform_thread.h"
+#include "shared/media/asset_work_pool.h"
+#include "platform/platform_core.h"
+#include "platform/platform_thread.h"
 
 namespace {
 

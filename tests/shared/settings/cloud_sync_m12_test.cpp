@@ -1,4 +1,4 @@
-#include "cloud_sync_m12.h"
+#include "shared/settings/cloud_sync_m12.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "config_json_m12.h"
+#include "shared/settings/config_json_m12.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "config_m12.h"
-#include "test_support.h"
+#include "shared/settings/config_m12.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "fsp_paths.h"
-#include "gamepad_map_m12.h"
-#include "platform_core.h"
-#include "platform_gamepad.h"
-#include "test_support.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/settings/gamepad_map_m12.h"
+#include "platform/platform_core.h"
+#include "platform/platform_gamepad.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gk_po.h"
+#include "shared/settings/gk_po.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

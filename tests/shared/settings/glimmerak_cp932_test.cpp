@@ -1,4 +1,4 @@
-#include "glimmerak_cp932.h"
+#include "shared/settings/glimmerak_cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cp932_table.h"
+#include "shared/settings/cp932_table.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The RetroAchievements client without a backend: status transitions,
 // the event ring, unlocks while the service is out of reach, the toasts the
 // events make and the panel's draw commands.
-#include "glimmerak_retroachievements.h"
+#include "shared/settings/glimmerak_retroachievements.h"
 
 #include <gtest/gtest.h>
 

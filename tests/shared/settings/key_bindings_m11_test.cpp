@@ -1,6 +1,6 @@
 // Key bindings: the defaults, lookups, and the "keybinds.ini" file written
 // and read back, with damaged lines leaving bindings alone.
-#include "key_bindings_m11.h"
+#include "shared/settings/key_bindings_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "po_domains_m11.h"
+#include "shared/settings/po_domains_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "gk_po.h"
-#include "test_support.h"
+#include "shared/settings/gk_po.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "settings_file_m12.h"
+#include "shared/settings/settings_file_m12.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "fsp_paths.h"
-#include "gamepad_map_m12.h"
-#include "key_bindings_m11.h"
-#include "test_support.h"
-#include "touch_layout_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/settings/gamepad_map_m12.h"
+#include "shared/settings/key_bindings_m11.h"
+#include "support/test_support.h"
+#include "shared/settings/touch_layout_m12.h"
 
 namespace {
 

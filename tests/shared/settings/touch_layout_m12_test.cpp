@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fsp_paths.h"
-#include "touch_layout_m12.h"
-#include "test_support.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/settings/touch_layout_m12.h"
+#include "support/test_support.h"
 
 namespace {
 

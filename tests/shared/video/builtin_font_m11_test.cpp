@@ -1,4 +1,4 @@
-#include "builtin_font_m11.h"
+#include "shared/video/builtin_font_m11.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "color_presets_m11.h"
+#include "shared/video/color_presets_m11.h"
 
 // Expected colours were worked out apart from the code, with the curve and
 // sepia arithmetic modelled in single precision with fused steps.

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "filters_m11.h"
-#include "vga_palette_tk1.h"
+#include "shared/video/filters_m11.h"
+#include "shared/video/vga_palette_tk1.h"
 
 // Expected pictures in these tests were worked out independently of the
 // code (by hand or with a separate model of the arithmetic, single

@@ -1,11 +1,11 @@
-#include "gk_accessibility.h"
+#include "shared/video/gk_accessibility.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

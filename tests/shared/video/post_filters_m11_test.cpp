@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "color_presets_m11.h"
-#include "post_filters_m11.h"
-#include "render_m11.h"
-#include "vga_palette_tk1.h"
+#include "shared/video/color_presets_m11.h"
+#include "shared/video/post_filters_m11.h"
+#include "shared/video/render_m11.h"
+#include "shared/video/vga_palette_tk1.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "present_geometry_m11.h"
+#include "shared/video/present_geometry_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "render_m11.h"
+#include "shared/video/render_m11.h"
 
 namespace {
 

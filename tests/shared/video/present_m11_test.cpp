@@ -1,4 +1,4 @@
-#include "present_m11.h"
+#include "shared/video/present_m11.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform_core.h"
-#include "platform_video.h"
-#include "render_m11.h"
-#include "test_support.h"
-#include "vga_palette_tk1.h"
+#include "platform/platform_core.h"
+#include "platform/platform_video.h"
+#include "shared/video/render_m11.h"
+#include "support/test_support.h"
+#include "shared/video/vga_palette_tk1.h"
 
 namespace {
 

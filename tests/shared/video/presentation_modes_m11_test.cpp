@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "config_m12.h"
-#include "filters_m11.h"
-#include "presentation_modes_m11.h"
+#include "shared/settings/config_m12.h"
+#include "shared/video/filters_m11.h"
+#include "shared/video/presentation_modes_m11.h"
 
 namespace {
 

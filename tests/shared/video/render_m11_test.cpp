@@ -1,4 +1,4 @@
-#include "render_m11.h"
+#include "shared/video/render_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform_core.h"
-#include "platform_events.h"
-#include "platform_video.h"
-#include "test_support.h"
+#include "platform/platform_core.h"
+#include "platform/platform_events.h"
+#include "platform/platform_video.h"
+#include "support/test_support.h"
 
 namespace {
 

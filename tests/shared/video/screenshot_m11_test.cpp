@@ -1,8 +1,8 @@
 // Screenshots as files: the BMP layout byte for byte, the naming of
 // captures, the folder creation, the colours of the framebuffer capture
 // and what a failed capture leaves behind.
-#include "byte_builders.h"
-#include "screenshot_m11.h"
+#include "support/byte_builders.h"
+#include "shared/video/screenshot_m11.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "render_m11.h"
-#include "test_support.h"
-#include "vga_palette_tk1.h"
+#include "shared/video/render_m11.h"
+#include "support/test_support.h"
+#include "shared/video/vga_palette_tk1.h"
 
 namespace {
 

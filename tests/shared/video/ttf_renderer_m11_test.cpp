@@ -1,4 +1,4 @@
-#include "ttf_renderer_m11.h"
+#include "shared/video/ttf_renderer_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "gk_l10n.h"
-#include "glimmerak_font_cache.h"
-#include "test_support.h"
+#include "shared/core/gk_l10n.h"
+#include "shared/video/glimmerak_font_cache.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "v21_viewport.h"
+#include "shared/video/v21_viewport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "vga_palette_tk1.h"
+#include "shared/video/vga_palette_tk1.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "vga_palette_tk1.h"
+#include "shared/video/vga_palette_tk1.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "test_catalogue_file.h"
+#include "support/testbuild/test_catalogue_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string text(reinterpret_cast<const char *>(data), size);

@@ -1,4 +1,4 @@
-#include "test_catalogue_file.h"
+#include "support/testbuild/test_catalogue_file.h"
 
 #include <cstdio>
 #include <cstring>

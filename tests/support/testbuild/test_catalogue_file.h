@@ -102,7 +102,7 @@
 #include <string>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
+#include "shared/media/asset_catalogue_m12.h"
 
 namespace gktest {
 

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "hall_frame_m11.h"
-#include "test_catalogue_file.h"
+#include "gameview/compositor/tk1/hall_frame_m11.h"
+#include "support/testbuild/test_catalogue_file.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "asset_catalogue_m12.h"
-#include "synthetic_edition.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "support/synthetic_edition.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

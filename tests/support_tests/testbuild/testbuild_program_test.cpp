@@ -6,10 +6,10 @@
 
 #include <fstream>
 
-#include "fmtowns_edition.h"
-#include "synthetic_edition.h"
-#include "synthetic_graphics.h"
-#include "test_support.h"
+#include "support/fmtowns_edition.h"
+#include "support/synthetic_edition.h"
+#include "support/synthetic_graphics.h"
+#include "support/test_support.h"
 
 namespace {
 

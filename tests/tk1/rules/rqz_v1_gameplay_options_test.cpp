@@ -1,10 +1,10 @@
-#include "rqz_v1_gameplay_options.h"
+#include "tk1/rules/rqz_v1_gameplay_options.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "tk1_champion.h"
+#include "tk1/world/tk1_champion.h"
 
 namespace {
 

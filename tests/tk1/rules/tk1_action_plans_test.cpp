@@ -1,12 +1,12 @@
-#include "tk1_action_plans.h"
+#include "tk1/rules/tk1_action_plans.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "tk1_action_tables.h"
-#include "tk1_skills.h"
+#include "tk1/rules/tk1_action_tables.h"
+#include "tk1/rules/tk1_skills.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "tk1_chest.h"
+#include "tk1/rules/tk1_chest.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "gk_fnv.h"
-#include "loaded_dungeon.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_thing_digest.h"
+#include "support/dungeon_builder.h"
+#include "shared/core/gk_fnv.h"
+#include "support/loaded_dungeon.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/rules/tk1_thing_digest.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tk1_combat_model.h"
+#include "tk1/rules/tk1_combat_model.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "tk1_random.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tk1_combat_rules.h"
+#include "tk1/rules/tk1_combat_rules.h"
 
 #include <gtest/gtest.h>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
-#include "test_world.h"
-#include "tk1_combat_snapshots.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
+#include "support/test_world.h"
+#include "tk1/world/tk1_combat_snapshots.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_combat.h"
+#include "tk1/rules/tk1_combat.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "tk1_combat_model.h"
-#include "tk1_random.h"
+#include "tk1/rules/tk1_combat_model.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tk1_consumables.h"
+#include "tk1/rules/tk1_consumables.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "tk1_sound_state.h"
+#include "tk1/rules/tk1_sound_state.h"
 
 namespace {
 

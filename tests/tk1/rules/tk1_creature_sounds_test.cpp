@@ -1,4 +1,4 @@
-#include "tk1_creature_sounds.h"
+#include "tk1/rules/tk1_creature_sounds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "tk1_doors.h"
+#include "tk1/rules/tk1_doors.h"
 
 #include <gtest/gtest.h>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
 
 namespace {
 

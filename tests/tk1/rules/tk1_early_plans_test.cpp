@@ -1,14 +1,14 @@
-#include "tk1_early_plans.h"
+#include "tk1/rules/tk1_early_plans.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
-#include "tk1_champion.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_random.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
+#include "tk1/world/tk1_champion.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

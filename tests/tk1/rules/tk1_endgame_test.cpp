@@ -1,6 +1,6 @@
 // The ending of title A: trapping and fusing the boss, the replayed fuse,
 // the end screen's layout and decisions, and the checks of its material.
-#include "tk1_endgame.h"
+#include "tk1/rules/tk1_endgame.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tk1_group_behaviour.h"
+#include "tk1/rules/tk1_group_behaviour.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "tk1_random.h"
+#include "tk1/world/tk1_random.h"
 
 // The tables of square facts name only the facts a case sets; the rest are 0.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -1,4 +1,4 @@
-#include "tk1_group_move_plans.h"
+#include "tk1/rules/tk1_group_move_plans.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "tk1_group_sight.h"
+#include "tk1/rules/tk1_group_sight.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <utility>
 
-#include "tk1_dungeon_access.h"
-#include "tk1_random.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

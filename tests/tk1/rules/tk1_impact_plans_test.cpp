@@ -1,16 +1,16 @@
 // What a stopped projectile leaves behind: sounds and log lines, creature
 // and champion damage, the carried object's landing, and explosion damage
 // spread over the party and a group; the torch drain of the hands.
-#include "tk1_impact_plans.h"
+#include "tk1/rules/tk1_impact_plans.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "dungeon_builder.h"
-#include "gk_bytes.h"
-#include "loaded_dungeon.h"
-#include "tk1_lifecycle.h"
+#include "support/dungeon_builder.h"
+#include "shared/core/gk_bytes.h"
+#include "support/loaded_dungeon.h"
+#include "tk1/rules/tk1_lifecycle.h"
 
 namespace {
 

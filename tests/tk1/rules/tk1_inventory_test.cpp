@@ -1,14 +1,14 @@
-#include "tk1_inventory.h"
+#include "tk1/rules/tk1_inventory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
-#include "tk1_chest.h"
-#include "tk1_dungeon_access.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
+#include "tk1/rules/tk1_chest.h"
+#include "tk1/world/tk1_dungeon_access.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The weight walk over objects and their contents, the throw and shot
 // values, and the projectile requests built for objects, spells and creatures.
-#include "tk1_launch_plans.h"
+#include "tk1/rules/tk1_launch_plans.h"
 
 #include <gtest/gtest.h>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
-#include "tk1_weapon_info.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
+#include "tk1/rules/tk1_weapon_info.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "tk1_legacy_text.h"
+#include "tk1/rules/tk1_legacy_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_lifecycle.h"
+#include "tk1/rules/tk1_lifecycle.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tk1_champion.h"
-#include "tk1_random.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

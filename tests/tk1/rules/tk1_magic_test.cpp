@@ -1,11 +1,11 @@
-#include "tk1_magic.h"
+#include "tk1/rules/tk1_magic.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "tk1_random.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

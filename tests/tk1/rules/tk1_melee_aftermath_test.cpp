@@ -1,4 +1,4 @@
-#include "tk1_melee_aftermath.h"
+#include "tk1/rules/tk1_melee_aftermath.h"
 
 #include <gtest/gtest.h>
 

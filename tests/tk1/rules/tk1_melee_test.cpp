@@ -1,15 +1,15 @@
-#include "tk1_melee.h"
+#include "tk1/rules/tk1_melee.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "test_world.h"
-#include "tk1_action_tables.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_group_sight.h"
-#include "tk1_random.h"
-#include "tk1_world.h"
+#include "support/test_world.h"
+#include "tk1/rules/tk1_action_tables.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/rules/tk1_group_sight.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tk1_message_area.h"
+#include "tk1/rules/tk1_message_area.h"
 
 namespace {
 

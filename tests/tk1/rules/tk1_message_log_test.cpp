@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tk1_message_log.h"
+#include "tk1/rules/tk1_message_log.h"
 
 TEST(Tk1MessageLog, TickPrefix) {
     struct Case {

@@ -1,4 +1,4 @@
-#include "tk1_mirror.h"
+#include "tk1/rules/tk1_mirror.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
-#include "rqz_v1_gameplay_options.h"
-#include "tk1_dungeon_things.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
+#include "tk1/rules/rqz_v1_gameplay_options.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace {
 

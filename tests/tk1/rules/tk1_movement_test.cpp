@@ -1,10 +1,10 @@
-#include "tk1_movement.h"
+#include "tk1/rules/tk1_movement.h"
 
 #include <gtest/gtest.h>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
-#include "tk1_group_sight.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
+#include "tk1/rules/tk1_group_sight.h"
 
 namespace {
 

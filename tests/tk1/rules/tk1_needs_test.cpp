@@ -1,4 +1,4 @@
-#include "tk1_needs.h"
+#include "tk1/rules/tk1_needs.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tk1_object_world.h"
+#include "tk1/rules/tk1_object_world.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Creature generators, light decay and fluxcages.
-#include "tk1_runtime_effects.h"
+#include "tk1/rules/tk1_runtime_effects.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
-#include "tk1_random.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tk1_scroll_text.h"
+#include "tk1/rules/tk1_scroll_text.h"
 
 TEST(Tk1ScrollText, EncodeForTheScrollFont) {
     char out[16];

@@ -1,4 +1,4 @@
-#include "tk1_sensor_eval.h"
+#include "tk1/rules/tk1_sensor_eval.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
-#include "test_catalogue_file.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
+#include "support/testbuild/test_catalogue_file.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "tk1_skills.h"
+#include "tk1/rules/tk1_skills.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "tk1_champion.h"
-#include "tk1_dungeon_things.h"
+#include "support/dungeon_builder.h"
+#include "tk1/world/tk1_champion.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace {
 

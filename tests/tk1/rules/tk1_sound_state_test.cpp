@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tk1_sound_state.h"
+#include "tk1/rules/tk1_sound_state.h"
 
 namespace {
 

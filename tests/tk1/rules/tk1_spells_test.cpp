@@ -1,4 +1,4 @@
-#include "tk1_spells.h"
+#include "tk1/rules/tk1_spells.h"
 
 #include <gtest/gtest.h>
 

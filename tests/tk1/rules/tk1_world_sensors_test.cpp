@@ -1,12 +1,12 @@
-#include "tk1_world_sensors.h"
+#include "tk1/rules/tk1_world_sensors.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
 
 namespace {
 

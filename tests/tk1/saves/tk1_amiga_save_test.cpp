@@ -1,4 +1,4 @@
-#include "tk1_amiga_save.h"
+#include "tk1/saves/tk1_amiga_save.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "pc34_save_builder.h"
-#include "tk1_champion.h"
-#include "tk1_creature_ai_state.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_pc34_handoff.h"
-#include "tk1_timeline.h"
-#include "tk1_v1_event_queue.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
+#include "support/dungeon_builder.h"
+#include "support/pc34_save_builder.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/world/tk1_creature_ai_state.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
+#include "tk1/world/tk1_timeline.h"
+#include "tk1/world/tk1_v1_event_queue.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_construction.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_original_save_classify.h"
+#include "tk1/saves/tk1_original_save_classify.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "fsp_paths.h"
-#include "pc34_save_builder.h"
-#include "test_support.h"
+#include "support/byte_builders.h"
+#include "shared/core/fsp_paths.h"
+#include "support/pc34_save_builder.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_own_save.h"
+#include "tk1/saves/tk1_own_save.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "dungeon_builder.h"
-#include "pc34_save_builder.h"
-#include "test_support.h"
-#include "test_world.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_thing_chains.h"
-#include "tk1_world.h"
-#include "tk1_world_snapshot.h"
+#include "support/byte_builders.h"
+#include "support/dungeon_builder.h"
+#include "support/pc34_save_builder.h"
+#include "support/test_support.h"
+#include "support/test_world.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_thing_chains.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_pc34_corpus_walk.h"
+#include "tk1/saves/tk1_pc34_corpus_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "gk_fnv.h"
-#include "pc34_save_builder.h"
-#include "test_support.h"
-#include "tk1_pc34_export.h"
-#include "tk1_pc34_handoff.h"
-#include "tk1_pc34_import.h"
-#include "tk1_pc34_roundtrip.h"
-#include "tk1_v1_event_queue.h"
-#include "tk1_world.h"
+#include "support/dungeon_builder.h"
+#include "shared/core/gk_fnv.h"
+#include "support/pc34_save_builder.h"
+#include "support/test_support.h"
+#include "tk1/saves/tk1_pc34_export.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
+#include "tk1/saves/tk1_pc34_import.h"
+#include "tk1/saves/tk1_pc34_roundtrip.h"
+#include "tk1/world/tk1_v1_event_queue.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_pc34_export.h"
+#include "tk1/saves/tk1_pc34_export.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -13,26 +13,26 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "owned_world.h"
-#include "pc34_save_builder.h"
-#include "test_support.h"
-#include "tk1_champion.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_original_save_classify.h"
-#include "tk1_own_save.h"
-#include "tk1_pc34_handoff.h"
-#include "tk1_pc34_save_format.h"
-#include "tk1_projectile.h"
-#include "tk1_projectile_bookkeeping.h"
-#include "tk1_tick.h"
-#include "tk1_v1_event_queue.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
-#include "tk1_world_snapshot.h"
+#include "support/dungeon_builder.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "support/owned_world.h"
+#include "support/pc34_save_builder.h"
+#include "support/test_support.h"
+#include "tk1/world/tk1_champion.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/saves/tk1_original_save_classify.h"
+#include "tk1/saves/tk1_own_save.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/world/tk1_projectile_bookkeeping.h"
+#include "tk1/world/tk1_tick.h"
+#include "tk1/world/tk1_v1_event_queue.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_construction.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
 

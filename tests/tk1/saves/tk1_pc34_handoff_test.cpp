@@ -1,4 +1,4 @@
-#include "tk1_pc34_handoff.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "owned_world.h"
-#include "pc34_save_builder.h"
-#include "test_support.h"
-#include "tk1_champion.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_v1_event_queue.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
-#include "tk1_world_snapshot.h"
+#include "support/dungeon_builder.h"
+#include "support/owned_world.h"
+#include "support/pc34_save_builder.h"
+#include "support/test_support.h"
+#include "tk1/world/tk1_champion.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_v1_event_queue.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_construction.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
 

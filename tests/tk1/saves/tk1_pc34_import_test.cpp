@@ -1,4 +1,4 @@
-#include "tk1_pc34_import.h"
+#include "tk1/saves/tk1_pc34_import.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,22 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "owned_world.h"
-#include "pc34_save_builder.h"
-#include "test_support.h"
-#include "tk1_champion.h"
-#include "tk1_pc34_export.h"
-#include "tk1_pc34_handoff.h"
-#include "tk1_pc34_save_format.h"
-#include "tk1_sectioned_save.h"
-#include "tk1_timeline.h"
-#include "tk1_v1_event_queue.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
-#include "tk1_world_snapshot.h"
+#include "support/dungeon_builder.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "support/owned_world.h"
+#include "support/pc34_save_builder.h"
+#include "support/test_support.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/saves/tk1_pc34_export.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
+#include "tk1/saves/tk1_sectioned_save.h"
+#include "tk1/world/tk1_timeline.h"
+#include "tk1/world/tk1_v1_event_queue.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_construction.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
 

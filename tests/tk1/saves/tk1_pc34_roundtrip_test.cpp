@@ -1,4 +1,4 @@
-#include "tk1_pc34_roundtrip.h"
+#include "tk1/saves/tk1_pc34_roundtrip.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "gk_fnv.h"
-#include "owned_world.h"
-#include "pc34_save_builder.h"
-#include "test_support.h"
-#include "tk1_original_save_classify.h"
-#include "tk1_pc34_export.h"
-#include "tk1_pc34_handoff.h"
-#include "tk1_pc34_save_format.h"
+#include "support/dungeon_builder.h"
+#include "shared/core/gk_fnv.h"
+#include "support/owned_world.h"
+#include "support/pc34_save_builder.h"
+#include "support/test_support.h"
+#include "tk1/saves/tk1_original_save_classify.h"
+#include "tk1/saves/tk1_pc34_export.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_pc34_save_format.h"
+#include "tk1/saves/tk1_pc34_save_format.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "pc34_save_builder.h"
+#include "support/byte_builders.h"
+#include "support/pc34_save_builder.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_pc34_handoff.h"
-#include "test_world.h"
+#include "support/dungeon_builder.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/saves/tk1_pc34_handoff.h"
+#include "support/test_world.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_savegame_services.h"
+#include "tk1/saves/tk1_savegame_services.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tk1_sectioned_save.h"
+#include "tk1/saves/tk1_sectioned_save.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "test_support.h"
-#include "test_world.h"
-#include "tk1_champion.h"
-#include "tk1_magic.h"
-#include "tk1_own_save.h"
-#include "tk1_savegame_services.h"
-#include "tk1_timeline.h"
-#include "tk1_world_sensors.h"
+#include "shared/core/gk_bytes.h"
+#include "support/test_support.h"
+#include "support/test_world.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/rules/tk1_magic.h"
+#include "tk1/saves/tk1_own_save.h"
+#include "tk1/saves/tk1_savegame_services.h"
+#include "tk1/world/tk1_timeline.h"
+#include "tk1/rules/tk1_world_sensors.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The entrance screen: door geometry and rattle, the entrance routine's
 // steps and delays, door frame composition, keys, mouse boxes, pointer and
 // touch mapping, automatic entering, fresh input and the resume name.
-#include "entrance_compat.h"
+#include "tk1/startup/entrance_compat.h"
 
 #include <gtest/gtest.h>
 

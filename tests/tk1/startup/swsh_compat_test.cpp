@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "catalogue_digests.h"
-#include "gk_fnv.h"
-#include "startup_program_builders.h"
-#include "swsh_compat.h"
-#include "tk1_thing_digest.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "support/catalogue_digests.h"
+#include "shared/core/gk_fnv.h"
+#include "support/startup_program_builders.h"
+#include "tk1/startup/swsh_compat.h"
+#include "tk1/rules/tk1_thing_digest.h"
 
 namespace {
 

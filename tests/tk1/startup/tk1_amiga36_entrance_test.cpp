@@ -1,6 +1,6 @@
 // The Amiga 3.6 entrance's layout data, the little dungeon behind its doors
 // and its driver's palette fades, over layouts and pictures of our own.
-#include "tk1_amiga36_entrance.h"
+#include "tk1/startup/tk1_amiga36_entrance.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <map>
 #include <vector>
 
-#include "amiga36_entrance_builder.h"
-#include "catalogue_digests.h"
+#include "support/amiga36_entrance_builder.h"
+#include "support/catalogue_digests.h"
 
 namespace {
 

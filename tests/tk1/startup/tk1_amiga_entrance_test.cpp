@@ -1,5 +1,5 @@
 // The Amiga palette fade between start-up screens.
-#include "tk1_amiga_entrance.h"
+#include "tk1/startup/tk1_amiga_entrance.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The Amiga title's zoom steps and the German 2.2 edition's four-file check.
-#include "tk1_amiga_title.h"
+#include "tk1/startup/tk1_amiga_title.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <map>
 #include <vector>
 
-#include "catalogue_digests.h"
-#include "graphics_test_files.h"
-#include "startup_program_builders.h"
-#include "tk1_amiga_entrance.h"
+#include "support/catalogue_digests.h"
+#include "support/graphics_test_files.h"
+#include "support/startup_program_builders.h"
+#include "tk1/startup/tk1_amiga_entrance.h"
 
 namespace {
 

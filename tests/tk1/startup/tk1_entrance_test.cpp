@@ -1,7 +1,7 @@
 // The hall of champions model: door animation, mirror clicks, recruit,
 // rebirth choices, the route receipt the presentation reads, and the
 // champion-row clicks and mirror receipts around it.
-#include "tk1_entrance.h"
+#include "tk1/startup/tk1_entrance.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The boot probe's receipts of a title A start: frame and chain
 // fingerprints, capture facts and their publication, the phase names, and
 // the summary's expectation and log lines with their keys in order.
-#include "tk1_hoc_boot_receipts.h"
+#include "tk1/startup/tk1_hoc_boot_receipts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "gk_fnv.h"
-#include "pc34_save_builder.h"
-#include "test_support.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/gk_fnv.h"
+#include "support/pc34_save_builder.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // agree, with the click box, the rename that reincarnation waits for, the
 // live mirror a cancel needs, the frame's hashes and the presented frame's
 // materials as the deciding cases.
-#include "tk1_hoc_candidate_receipts.h"
+#include "tk1/startup/tk1_hoc_candidate_receipts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

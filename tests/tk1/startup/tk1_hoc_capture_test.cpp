@@ -1,7 +1,7 @@
 // The launcher's side of the hall capture: the import of a published capture
 // against the chain it expects, and the capture package's fields derived
 // from the capture's ownership receipt.
-#include "tk1_hoc_capture.h"
+#include "tk1/startup/tk1_hoc_capture.h"
 
 #include <gtest/gtest.h>
 

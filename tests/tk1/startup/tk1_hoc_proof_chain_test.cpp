@@ -3,7 +3,7 @@
 // fact stops the chain at its stage and every later one, while each stage
 // is still built. With a configured corpus of original saves the resume
 // route, and so complete support, is proven too.
-#include "tk1_hoc_proof_chain.h"
+#include "tk1/startup/tk1_hoc_proof_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "pc34_save_builder.h"
-#include "test_support.h"
+#include "support/pc34_save_builder.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The intro media receipt and the presentation commands the host's intro
 // players follow: what the reference receipt holds, what the timing checks
 // refuse, and the commands of the swoosh, title, entrance and credits.
-#include "tk1_intro_media_receipt.h"
+#include "tk1/startup/tk1_intro_media_receipt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Rebirth and reincarnation arithmetic, the letter-coded mirror values, the
 // candidate panel's routing and receipts, and the rename gate.
-#include "tk1_resurrection.h"
+#include "tk1/startup/tk1_resurrection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The selector's dungeon view taken out of a program of our own (packed by
 // the test support's writer with our own picture), and the door frames
 // composed over it.
-#include "tk1_selector_preview.h"
+#include "tk1/startup/tk1_selector_preview.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "startup_program_builders.h"
-#include "test_support.h"
+#include "support/dungeon_builder.h"
+#include "support/startup_program_builders.h"
+#include "support/test_support.h"
 
 namespace {
 

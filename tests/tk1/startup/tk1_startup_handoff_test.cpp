@@ -1,7 +1,7 @@
 // The launch transaction with operation tables that record every call:
 // its order, the outcome table and its application, the plans, and the
 // hand-off receipt the opened game is judged by.
-#include "tk1_startup_handoff.h"
+#include "tk1/startup/tk1_startup_handoff.h"
 
 #include <gtest/gtest.h>
 

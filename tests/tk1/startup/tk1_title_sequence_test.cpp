@@ -2,7 +2,7 @@
 // over the synthetic 59-record file (our own frames), the run-time
 // animation player, the dissolve erase, the timer deadline, and the title
 // frontend's steps drawn from graphic 1.
-#include "tk1_title_sequence.h"
+#include "tk1/startup/tk1_title_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "catalogue_digests.h"
-#include "gk_fnv.h"
-#include "rqz_v1_fmtowns_anm.h"
-#include "startup_program_builders.h"
-#include "test_support.h"
-#include "tk1_img1.h"
-#include "tk1_thing_digest.h"
+#include "support/catalogue_digests.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/formats/rqz_v1_fmtowns_anm.h"
+#include "support/startup_program_builders.h"
+#include "support/test_support.h"
+#include "shared/formats/tk1_img1.h"
+#include "tk1/rules/tk1_thing_digest.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk1_action_spell_presentation.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/view/tk1_action_spell_presentation.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tk1_champion_panel.h"
+#include "tk1/view/tk1_champion_panel.h"
 
 TEST(Tk1ChampionPanel, SlotBoxGraphic) {
     struct Case {
@@ -26,8 +26,8 @@ TEST(Tk1ChampionPanel, SlotBoxGraphic) {
 #include <string>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "vga_palette_tk1.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/video/vga_palette_tk1.h"
 
 TEST(Tk1ChampionPanel, BarGraphHeightRoundsUp) {
     struct Case {

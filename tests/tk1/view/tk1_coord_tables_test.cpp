@@ -1,7 +1,7 @@
 // Title A's coordinate tables: entries and their bounds, the consistency
 // of the boxes (a box is as high as its picture), the door-panel patterns,
 // the check records and the action names.
-#include "tk1_coord_tables.h"
+#include "tk1/view/tk1_coord_tables.h"
 
 #include <gtest/gtest.h>
 

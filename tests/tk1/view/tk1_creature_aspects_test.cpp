@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tk1_creature_aspects.h"
+#include "tk1/view/tk1_creature_aspects.h"
 
 namespace {
 

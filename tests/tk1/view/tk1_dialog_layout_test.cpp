@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tk1_dialog_layout.h"
+#include "tk1/view/tk1_dialog_layout.h"
 
 namespace {
 

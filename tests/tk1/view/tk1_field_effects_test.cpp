@@ -1,5 +1,5 @@
 // The teleport, pit-fall and explosion effect state, tick by tick.
-#include "tk1_field_effects.h"
+#include "tk1/view/tk1_field_effects.h"
 
 #include <gtest/gtest.h>
 

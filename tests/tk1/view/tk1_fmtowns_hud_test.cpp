@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tk1_fmtowns_hud.h"
+#include "tk1/view/tk1_fmtowns_hud.h"
 
 namespace {
 

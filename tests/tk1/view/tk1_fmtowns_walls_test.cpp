@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "tk1_fmtowns_walls.h"
+#include "tk1/view/tk1_fmtowns_walls.h"
 
 namespace {
 

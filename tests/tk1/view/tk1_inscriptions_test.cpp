@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "tk1_inscriptions.h"
+#include "tk1/view/tk1_inscriptions.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tk1_item_aspects.h"
+#include "tk1/view/tk1_item_aspects.h"
 
 namespace {
 

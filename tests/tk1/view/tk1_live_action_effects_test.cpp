@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "tk1_live_action_effects.h"
+#include "tk1/view/tk1_live_action_effects.h"
 
 namespace {
 

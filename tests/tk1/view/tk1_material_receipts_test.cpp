@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk1_material_receipts.h"
+#include "shared/core/gk_fnv.h"
+#include "tk1/view/tk1_material_receipts.h"
 
 namespace {
 

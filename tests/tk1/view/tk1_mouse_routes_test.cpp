@@ -1,6 +1,6 @@
 // Title A's mouse routes, the action-area resolvers and the object
 // pointer icon.
-#include "tk1_mouse_routes.h"
+#include "tk1/view/tk1_mouse_routes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Title A's music state: the song file's binding, the map tracks, the
 // countdown to play and the pause while the music is off.
-#include "tk1_music.h"
+#include "tk1/view/tk1_music.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "audio_fixtures.h"
-#include "test_support.h"
+#include "support/audio_fixtures.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The eye panel's object descriptions: the wrap, the attribute lines, the
 // junk, potion and weight texts, and a weapon read from a dungeon's things.
-#include "tk1_object_descriptions.h"
+#include "tk1/view/tk1_object_descriptions.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tk1_dungeon_things.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace {
 

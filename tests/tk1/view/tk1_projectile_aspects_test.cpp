@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tk1_projectile_aspects.h"
+#include "tk1/view/tk1_projectile_aspects.h"
 
 namespace {
 

@@ -1,22 +1,22 @@
 // Which of a view square's things are shown, through which zones, and how
 // projectile and explosion pictures are admitted by the graphics catalogue.
-#include "tk1_runtime_materialization.h"
+#include "tk1/view/tk1_runtime_materialization.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
-#include "owned_world.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_item_aspects.h"
-#include "tk1_projectile.h"
-#include "tk1_projectile_aspects.h"
-#include "tk1_projectile_bookkeeping.h"
-#include "tk1_thing_pools.h"
-#include "tk1_viewport_3d.h"
-#include "tk1_world.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
+#include "support/owned_world.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "tk1/world/tk1_projectile.h"
+#include "tk1/view/tk1_projectile_aspects.h"
+#include "tk1/world/tk1_projectile_bookkeeping.h"
+#include "tk1/world/tk1_thing_pools.h"
+#include "tk1/view/tk1_viewport_3d.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Title A's screen zones and graphic numbers: computed rectangles, source
 // zones of icons and portraits, movement arrows and the box accessors.
-#include "tk1_screen_zones.h"
+#include "tk1/view/tk1_screen_zones.h"
 
 #include <gtest/gtest.h>
 

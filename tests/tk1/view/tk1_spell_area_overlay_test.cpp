@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tk1_spell_area_overlay.h"
+#include "tk1/view/tk1_spell_area_overlay.h"
 
 namespace {
 

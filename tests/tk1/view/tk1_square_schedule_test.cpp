@@ -1,4 +1,4 @@
-#include "tk1_square_schedule.h"
+#include "tk1/view/tk1_square_schedule.h"
 
 #include <gtest/gtest.h>
 

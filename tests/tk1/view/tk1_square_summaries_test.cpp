@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "dungeon_builder.h"
-#include "test_world.h"
-#include "tk1_projectile_aspects.h"
+#include "support/dungeon_builder.h"
+#include "support/test_world.h"
+#include "tk1/view/tk1_projectile_aspects.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tk1_status_box_layout.h"
+#include "tk1/view/tk1_status_box_layout.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "tk1_champion.h"
-#include "tk1_top_row_redraw.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/view/tk1_top_row_redraw.h"
 
 namespace {
 

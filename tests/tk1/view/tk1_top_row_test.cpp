@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "font_m11.h"
-#include "tk1_champion.h"
-#include "tk1_top_row.h"
-#include "vga_palette_tk1.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/formats/font_m11.h"
+#include "tk1/world/tk1_champion.h"
+#include "tk1/view/tk1_top_row.h"
+#include "shared/video/vga_palette_tk1.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Title A's touch-click zones: the table's shape, the smallest-area and
 // primary-then-secondary hit tests, the letterbox mappings and the
 // dispatch mappings.
-#include "tk1_touch_click.h"
+#include "tk1/view/tk1_touch_click.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // floor and ceiling, the order of the frame's steps and hooks, door fronts,
 // the thieves'-eye frame, fields, the scaled ornament blit, the door
 // button, the parity flip and the two presents.
-#include "tk1_viewport_3d_draw.h"
+#include "tk1/view/tk1_viewport_3d_draw.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <map>
 #include <vector>
 
-#include "tk1_coord_tables.h"
-#include "tk1_feature_plans.h"
-#include "view_scene.h"
+#include "tk1/view/tk1_coord_tables.h"
+#include "tk1/view/tk1_feature_plans.h"
+#include "support/view_scene.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // positions of view squares, the lookups by square, cell orders, zone
 // points, projectile and explosion zones, lane visibility, the PC palette
 // and the wall host receipts.
-#include "tk1_viewport_3d.h"
+#include "tk1/view/tk1_viewport_3d.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // order in which due events run, what ends a rebirth early, where the
 // champion stands on its return, and the projectiles' stored event slots
 // that must follow the removed events.
-#include "tk1_altar_rebirth.h"
+#include "tk1/world/tk1_altar_rebirth.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "gk_bytes.h"
-#include "test_world.h"
-#include "tk1_thing_chains.h"
+#include "shared/core/gk_bytes.h"
+#include "support/test_world.h"
+#include "tk1/world/tk1_thing_chains.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "tk1_champion.h"
+#include "tk1/world/tk1_champion.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "rqz_v1_gameplay_options.h"
-#include "tk1_dungeon_things.h"
+#include "support/dungeon_builder.h"
+#include "tk1/rules/rqz_v1_gameplay_options.h"
+#include "shared/formats/tk1_dungeon_things.h"
 
 namespace {
 

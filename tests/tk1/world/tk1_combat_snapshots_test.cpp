@@ -1,4 +1,4 @@
-#include "tk1_combat_snapshots.h"
+#include "tk1/world/tk1_combat_snapshots.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "test_world.h"
-#include "tk1_combat_rules.h"
-#include "tk1_random.h"
-#include "tk1_world.h"
+#include "support/test_world.h"
+#include "tk1/rules/tk1_combat_rules.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

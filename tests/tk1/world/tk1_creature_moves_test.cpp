@@ -1,4 +1,4 @@
-#include "tk1_creature_moves.h"
+#include "tk1/world/tk1_creature_moves.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "test_world.h"
-#include "tk1_combat_snapshots.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_lifecycle.h"
-#include "tk1_mirror.h"
-#include "tk1_runtime_receipts.h"
-#include "tk1_thing_mover.h"
-#include "tk1_world.h"
+#include "support/test_world.h"
+#include "tk1/world/tk1_combat_snapshots.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_lifecycle.h"
+#include "tk1/rules/tk1_mirror.h"
+#include "tk1/world/tk1_runtime_receipts.h"
+#include "tk1/world/tk1_thing_mover.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_event_dispatch.h"
+#include "tk1/world/tk1_event_dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,15 @@
 #include <cstring>
 #include <vector>
 
-#include "test_world.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_launch_plans.h"
-#include "tk1_lifecycle.h"
-#include "tk1_square_events.h"
-#include "tk1_thing_chains.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
+#include "support/test_world.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_launch_plans.h"
+#include "tk1/rules/tk1_lifecycle.h"
+#include "tk1/world/tk1_square_events.h"
+#include "tk1/world/tk1_thing_chains.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_construction.h"
 
 namespace {
 

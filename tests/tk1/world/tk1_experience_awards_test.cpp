@@ -1,17 +1,17 @@
 // Skill experience in a running world: when an award is refused, when a
 // level-up is applied (and never while the party rests), the parry award
 // with its identity hash, and the difficulty of the party's map.
-#include "tk1_experience_awards.h"
+#include "tk1/world/tk1_experience_awards.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "test_world.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_thing_digest.h"
+#include "shared/core/gk_fnv.h"
+#include "support/test_world.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/rules/tk1_thing_digest.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "tk1_explosion_events.h"
+#include "tk1/world/tk1_explosion_events.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "test_world.h"
-#include "tk1_combat_snapshots.h"
-#include "tk1_creature_info.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_projectile_bookkeeping.h"
-#include "tk1_random.h"
-#include "tk1_thing_pools.h"
-#include "tk1_world.h"
+#include "support/test_world.h"
+#include "tk1/world/tk1_combat_snapshots.h"
+#include "tk1/rules/tk1_creature_info.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_projectile_bookkeeping.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/world/tk1_thing_pools.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

@@ -1,22 +1,22 @@
-#include "tk1_group_reactions.h"
+#include "tk1/world/tk1_group_reactions.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
-#include "test_world.h"
-#include "tk1_combat_snapshots.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_lifecycle.h"
-#include "tk1_group_moves.h"
-#include "tk1_mirror.h"
-#include "tk1_random.h"
-#include "tk1_thing_chains.h"
-#include "tk1_thing_mover.h"
-#include "tk1_thing_moves.h"
-#include "tk1_world.h"
+#include "support/test_world.h"
+#include "tk1/world/tk1_combat_snapshots.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_lifecycle.h"
+#include "tk1/world/tk1_group_moves.h"
+#include "tk1/rules/tk1_mirror.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/world/tk1_thing_chains.h"
+#include "tk1/world/tk1_thing_mover.h"
+#include "tk1/world/tk1_thing_moves.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_group_state.h"
+#include "tk1/world/tk1_group_state.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
-#include "tk1_random.h"
-#include "tk1_world.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "tk1_group_vision.h"
+#include "tk1/world/tk1_group_vision.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
-#include "test_world.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_random.h"
-#include "tk1_world.h"
+#include "support/test_world.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

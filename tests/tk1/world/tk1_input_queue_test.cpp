@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tk1_input_queue.h"
+#include "tk1/world/tk1_input_queue.h"
 
 namespace {
 

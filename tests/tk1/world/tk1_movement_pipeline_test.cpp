@@ -1,4 +1,4 @@
-#include "tk1_movement_pipeline.h"
+#include "tk1/world/tk1_movement_pipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <new>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
-#include "tk1_dungeon_access.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
+#include "tk1/world/tk1_dungeon_access.h"
 
 // Every operator new of this program is counted, so a test can show that a
 // span of calls allocates nothing.

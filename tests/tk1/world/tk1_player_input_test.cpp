@@ -1,4 +1,4 @@
-#include "tk1_player_input.h"
+#include "tk1/world/tk1_player_input.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "test_world.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_lifecycle.h"
-#include "tk1_magic.h"
-#include "tk1_mirror.h"
-#include "tk1_spell_cast_command.h"
-#include "tk1_world.h"
+#include "support/test_support.h"
+#include "support/test_world.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_lifecycle.h"
+#include "tk1/rules/tk1_magic.h"
+#include "tk1/rules/tk1_mirror.h"
+#include "tk1/world/tk1_spell_cast_command.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

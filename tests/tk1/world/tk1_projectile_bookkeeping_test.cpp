@@ -1,14 +1,14 @@
-#include "tk1_projectile_bookkeeping.h"
+#include "tk1/world/tk1_projectile_bookkeeping.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "test_world.h"
-#include "tk1_creature_ai.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_world.h"
+#include "support/test_world.h"
+#include "tk1/rules/tk1_creature_ai.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

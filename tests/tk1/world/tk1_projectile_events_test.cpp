@@ -1,4 +1,4 @@
-#include "tk1_projectile_events.h"
+#include "tk1/world/tk1_projectile_events.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "test_world.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_combat_snapshots.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_impact_plans.h"
-#include "tk1_world.h"
+#include "shared/core/gk_bytes.h"
+#include "support/test_world.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "tk1/world/tk1_combat_snapshots.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/rules/tk1_impact_plans.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // flight through cells and squares, collisions with doors, groups and the
 // party, the explosion a projectile leaves, explosion frames and the saved
 // forms.
-#include "tk1_projectile.h"
+#include "tk1/world/tk1_projectile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "rqz_v1_gameplay_options.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_random.h"
+#include "tk1/rules/rqz_v1_gameplay_options.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tk1_random.h"
+#include "tk1/world/tk1_random.h"
 
 TEST(Tk1Random, SeedOneGivesTheKnownRawSequence) {
     uint32_t s = 0;

@@ -1,13 +1,13 @@
 // The receipt ring: a reader that fell behind learns how many it missed and
 // resumes at the oldest receipt still held; a reader that is up to date gets
 // nothing and keeps its place.
-#include "tk1_runtime_receipts.h"
+#include "tk1/world/tk1_runtime_receipts.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "test_world.h"
+#include "support/test_world.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 // The world side of a champion's spell: the caster's statistics, the
 // experience award, the flask a potion spell fills, the Zo-Kath-Ra object
 // and where it goes, the lifecycle mirror and the experience amount.
-#include "tk1_spell_cast_command.h"
+#include "tk1/world/tk1_spell_cast_command.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "test_world.h"
-#include "tk1_combat_snapshots.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_random.h"
+#include "support/test_world.h"
+#include "tk1/world/tk1_combat_snapshots.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

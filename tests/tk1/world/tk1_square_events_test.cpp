@@ -1,4 +1,4 @@
-#include "tk1_square_events.h"
+#include "tk1/world/tk1_square_events.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "test_world.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_projectile_bookkeeping.h"
-#include "tk1_world.h"
+#include "support/test_world.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_projectile_bookkeeping.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Thing chains as the world core rewrites them: list indexes, next values in
 // both records, unlinking, the rotation of a wall side's sensors, once-only
 // sensors and the champions' action receipts on the timeline.
-#include "tk1_thing_chains.h"
+#include "tk1/world/tk1_thing_chains.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "gk_bytes.h"
-#include "test_world.h"
+#include "shared/core/gk_bytes.h"
+#include "support/test_world.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "tk1_thing_mover.h"
+#include "tk1/world/tk1_thing_mover.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "test_world.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_world.h"
+#include "support/test_world.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

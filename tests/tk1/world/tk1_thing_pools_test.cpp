@@ -1,7 +1,7 @@
 // Projectile and explosion things in the dungeon: reservations that give the
 // record back byte for byte, the fluxcage and per-cell questions over square
 // chains, impact attacks and the door verdicts.
-#include "tk1_thing_pools.h"
+#include "tk1/world/tk1_thing_pools.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
-#include "tk1_random.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
+#include "tk1/world/tk1_random.h"
 
 namespace {
 

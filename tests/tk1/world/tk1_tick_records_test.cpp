@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tk1_tick_records.h"
+#include "tk1/world/tk1_tick_records.h"
 
 TEST(Tk1TickRecords, TickInputFormIsLittleEndianFieldByField) {
     const Tk1TickInput in{0x04030201u, 0x11, 0x22, 0x33, 0x44, 0x08070605u, 0x0C0B0A09u};

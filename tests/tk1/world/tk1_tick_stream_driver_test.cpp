@@ -1,4 +1,4 @@
-#include "tk1_tick_stream_driver.h"
+#include "tk1/world/tk1_tick_stream_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "test_support.h"
-#include "tk1_determinism.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_tick.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
-#include "tk1_world_snapshot.h"
+#include "support/dungeon_builder.h"
+#include "support/test_support.h"
+#include "tk1/world/tk1_determinism.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "tk1/world/tk1_tick.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_construction.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_tick.h"
+#include "tk1/world/tk1_tick.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +7,16 @@
 #include <memory>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "test_support.h"
-#include "test_world.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_random.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
-#include "tk1_world_snapshot.h"
+#include "support/dungeon_builder.h"
+#include "support/test_support.h"
+#include "support/test_world.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_construction.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
-#include "allocation_hooks.h"
+#include "support/allocation_hooks.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "tk1_timeline.h"
+#include "tk1/world/tk1_timeline.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "tk1_v1_event_queue.h"
+#include "tk1/world/tk1_v1_event_queue.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tk1_vblank_timing.h"
+#include "tk1/world/tk1_vblank_timing.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The light of the dungeon view: a fully lit map, the strongest hand lights
 // counting whole and each further one half as much, the light spells added
 // on top, and the darkness level the total falls into.
-#include "tk1_view_light.h"
+#include "tk1/world/tk1_view_light.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "test_world.h"
+#include "support/test_world.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_world_construction.h"
+#include "tk1/world/tk1_world_construction.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
-#include "test_support.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_world.h"
-#include "tk1_world_snapshot.h"
+#include "support/dungeon_builder.h"
+#include "support/test_support.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
 

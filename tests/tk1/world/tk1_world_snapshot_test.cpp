@@ -1,4 +1,4 @@
-#include "tk1_world_snapshot.h"
+#include "tk1/world/tk1_world_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "gk_fnv.h"
-#include "test_world.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
-#include "tk1_projectile_bookkeeping.h"
-#include "tk1_thing_chains.h"
-#include "tk1_thing_pools.h"
-#include "tk1_world.h"
+#include "support/byte_builders.h"
+#include "shared/core/gk_fnv.h"
+#include "support/test_world.h"
+#include "shared/formats/tk1_dungeon_header.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/world/tk1_projectile_bookkeeping.h"
+#include "tk1/world/tk1_thing_chains.h"
+#include "tk1/world/tk1_thing_pools.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Releasing a world's dungeon: an owned one is freed (the sanitizer build's
 // leak check fails otherwise), a borrowed one is only forgotten.
-#include "tk1_world.h"
+#include "tk1/world/tk1_world.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "dungeon_builder.h"
-#include "loaded_dungeon.h"
+#include "support/dungeon_builder.h"
+#include "support/loaded_dungeon.h"
 
 namespace {
 

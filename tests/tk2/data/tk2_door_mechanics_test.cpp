@@ -1,15 +1,15 @@
 // Title C's door rules as tables of cases, and the door picture receipt on
 // door pictures made like the synthetic edition's.
-#include "tk2_door_mechanics.h"
+#include "tk2/data/tk2_door_mechanics.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_gdat_image.h"
+#include "shared/core/gk_fnv.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_suppress.h"
+#include "tk2/data/tk2_suppress.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // show each rule (teleporter pairs and their merged chain, texts and
 // actuators that mark squares, creatures' home squares and random cells,
 // pits over the deepest map).
-#include "tk2_v1_arrange_dungeon.h"
+#include "tk2/data/tk2_v1_arrange_dungeon.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <set>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_synthetic_edition.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_synthetic_edition.h"
 
 using gktest::Tk2DungeonLayout;
 using gktest::Tk2DungeonWriter;

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_dungeon_census.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/data/tk2_v1_dungeon_census.h"
 
 namespace {
 

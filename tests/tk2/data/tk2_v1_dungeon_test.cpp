@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "byte_builders.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_dungeon.h"
+#include "support/byte_builders.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/data/tk2_v1_dungeon.h"
 
 namespace {
 

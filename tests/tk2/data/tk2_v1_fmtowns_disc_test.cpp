@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "test_support.h"
-#include "tk2_cd_image_writer.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_fmtowns_disc.h"
+#include "support/byte_builders.h"
+#include "support/test_support.h"
+#include "support/tk2_cd_image_writer.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/data/tk2_v1_fmtowns_disc.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // take, shared samples, refusals that leave the destination as it was,
 // version 4 taking every sound, clones, entry queries, and offers to the
 // queue that the owner keeps the state of.
-#include "tk2_v1_game_load_sound.h"
+#include "tk2/data/tk2_v1_game_load_sound.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_graphics_writer.h"
+#include "support/tk2_graphics_writer.h"
 
 using gktest::Tk2GraphicsWriter;
 

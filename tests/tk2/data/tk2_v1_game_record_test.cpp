@@ -1,7 +1,7 @@
 // Title C's game record: a fresh record holds only its host context, its
 // global variables go through the game's variable layout, and the
 // placeholders and null records answer fixed values.
-#include "tk2_v1_game_record.h"
+#include "tk2/data/tk2_v1_game_record.h"
 
 #include <gtest/gtest.h>
 

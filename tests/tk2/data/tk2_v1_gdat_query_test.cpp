@@ -1,4 +1,4 @@
-#include "tk2_v1_gdat_query.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tk2_graphics_writer.h"
+#include "support/tk2_graphics_writer.h"
 
 using gktest::Tk2GraphicsWriter;
 

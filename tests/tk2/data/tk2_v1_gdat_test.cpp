@@ -1,4 +1,4 @@
-#include "tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "tk2_graphics_writer.h"
-#include "tk2_synthetic_edition.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_synthetic_edition.h"
 
 using gktest::Tk2GraphicsWriter;
 

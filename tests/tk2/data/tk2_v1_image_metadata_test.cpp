@@ -1,11 +1,11 @@
-#include "tk2_v1_image_metadata.h"
+#include "tk2/data/tk2_v1_image_metadata.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "tk2_graphics_writer.h"
+#include "support/tk2_graphics_writer.h"
 
 using gktest::Tk2GraphicsWriter;
 

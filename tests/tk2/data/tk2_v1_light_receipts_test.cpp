@@ -2,15 +2,15 @@
 // squares lit by the map style, an open pit's floor actuator seen from each
 // direction, class-1 floors, doors seen from both sides, and the light
 // power an ornament keeps with distance.
-#include "tk2_v1_light_receipts.h"
+#include "tk2/data/tk2_v1_light_receipts.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_loaded_dungeon.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_loaded_dungeon.h"
 
 using gktest::Tk2DungeonLayout;
 using gktest::Tk2DungeonWriter;

@@ -2,7 +2,7 @@
 // lists, the light descriptor, ladders, the creature blit table, the
 // material selectors, and the G1 drawing materials of the synthetic
 // edition's DOS dungeon matched against their decoded pictures.
-#include "tk2_v1_map_queries.h"
+#include "tk2/data/tk2_v1_map_queries.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_dungeon_ornaments.h"
-#include "tk2_v1_gdat_image.h"
+#include "shared/core/gk_fnv.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/data/tk2_v1_dungeon_ornaments.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
 
 using gktest::Tk2DungeonLayout;
 using gktest::Tk2DungeonWriter;

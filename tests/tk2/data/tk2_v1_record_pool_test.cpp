@@ -2,7 +2,7 @@
 // dungeons, addressing past the counts, allocation with the miscellaneous
 // reserve, chains (ends, cell bits, cycles from damaged data), recycling
 // from the world and a dying creature's drops.
-#include "tk2_v1_record_pool.h"
+#include "tk2/data/tk2_v1_record_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <set>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_move_record.h"
+#include "shared/core/gk_bytes.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/rules/tk2_v1_move_record.h"
 
 using gktest::Tk2DungeonLayout;
 using gktest::Tk2DungeonWriter;

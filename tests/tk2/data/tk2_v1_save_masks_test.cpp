@@ -6,9 +6,9 @@
 #include <array>
 #include <vector>
 
-#include "tk2_save_builder.h"
-#include "tk2_suppress_reader.h"
-#include "tk2_v1_save_masks.h"
+#include "support/tk2_save_builder.h"
+#include "tk2/data/tk2_suppress_reader.h"
+#include "tk2/data/tk2_v1_save_masks.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the record stream (bit costs, missile payloads, full databases, squares
 // that get their records back, recycling that keeps chains whole) and the
 // pipeline over saves written from chosen world states.
-#include "tk2_v1_wmsave_restore.h"
+#include "tk2/data/tk2_v1_wmsave_restore.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,15 @@
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_save_builder.h"
-#include "tk2_save_stream_writer.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_save_masks.h"
+#include "shared/core/gk_bytes.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_save_builder.h"
+#include "support/tk2_save_stream_writer.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/data/tk2_v1_save_masks.h"
 
 using gktest::Tk2DungeonLayout;
 using gktest::Tk2DungeonWriter;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tk2_anim_stream_writer.h"
-#include "tk2_v1_fmtowns_anim.h"
+#include "support/tk2_anim_stream_writer.h"
+#include "tk2/intro/tk2_v1_fmtowns_anim.h"
 
 using gktest::AnimCodes;
 using gktest::AnimStreamWriter;

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "byte_builders.h"
-#include "tk2_mve_writer.h"
-#include "tk2_v1_mve.h"
+#include "support/byte_builders.h"
+#include "support/tk2_mve_writer.h"
+#include "tk2/intro/tk2_v1_mve.h"
 
 using gktest::MveBytes;
 using gktest::MveFrameVideo;

@@ -1,4 +1,4 @@
-#include "tk2_v1_champion_routines.h"
+#include "tk2/rules/tk2_v1_champion_routines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "tk2_v1_combat.h"
+#include "tk2/rules/tk2_v1_combat.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "tk2_v1_random.h"
+#include "tk2/rules/tk2_v1_random.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tk2_v1_drops.h"
+#include "tk2/rules/tk2_v1_drops.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_random.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/rules/tk2_v1_random.h"
 
 using gktest::Tk2GraphicsWriter;
 

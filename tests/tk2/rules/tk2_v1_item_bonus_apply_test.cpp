@@ -1,4 +1,4 @@
-#include "tk2_v1_item_bonus_apply.h"
+#include "tk2/rules/tk2_v1_item_bonus_apply.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_loaded_dungeon.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_loaded_dungeon.h"
 
 namespace {
 

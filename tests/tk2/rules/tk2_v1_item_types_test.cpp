@@ -1,4 +1,4 @@
-#include "tk2_v1_item_types.h"
+#include "tk2/rules/tk2_v1_item_types.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_loaded_dungeon.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_loaded_dungeon.h"
 
 TEST(Tk2ItemTypes, DistinctiveTypesAndItemCodes) {
     struct Type {

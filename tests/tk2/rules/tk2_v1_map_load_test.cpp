@@ -1,4 +1,4 @@
-#include "tk2_v1_map_load.h"
+#include "tk2/rules/tk2_v1_map_load.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "tk2_v1_rects.h"
+#include "tk2/rules/tk2_v1_rects.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tk2_v1_shop.h"
+#include "tk2/rules/tk2_v1_shop.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "tk2_graphics_writer.h"
+#include "support/tk2_graphics_writer.h"
 
 TEST(Tk2Shop, ChargesKeepTheirField) {
     uint8_t record[4] = {0, 0, 0, 0xC4};

@@ -1,13 +1,13 @@
-#include "tk2_v1_squares.h"
+#include "tk2/rules/tk2_v1_squares.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_synthetic_edition.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_synthetic_edition.h"
 
 TEST(Tk2Squares, BlockingTiles) {
     struct Case {

@@ -1,4 +1,4 @@
-#include "tk2_v1_timer.h"
+#include "tk2/rules/tk2_v1_timer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "tk2_v1_wall_decorations.h"
+#include "tk2/rules/tk2_v1_wall_decorations.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_loaded_dungeon.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_loaded_dungeon.h"
 
 namespace {
 

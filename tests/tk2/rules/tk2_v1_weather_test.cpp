@@ -1,6 +1,6 @@
-#include "tk2_v1_weather.h"
+#include "tk2/rules/tk2_v1_weather.h"
 
-#include "tk2_v1_random.h"
+#include "tk2/rules/tk2_v1_random.h"
 
 #include <gtest/gtest.h>
 

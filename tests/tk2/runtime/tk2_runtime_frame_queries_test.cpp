@@ -1,5 +1,5 @@
 // The static-object material and wall-button queries over a render context.
-#include "tk2_runtime_frame_queries.h"
+#include "tk2/runtime/tk2_runtime_frame_queries.h"
 
 #include <gtest/gtest.h>
 

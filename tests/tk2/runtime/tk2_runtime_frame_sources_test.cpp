@@ -3,19 +3,19 @@
 // hold the hand-action images and their rects): the champions' hand
 // sources, the wall-button material, and the saved-game hand-off that only
 // a frame at the saved pose confirms.
-#include "tk2_runtime_frame_sources.h"
+#include "tk2/runtime/tk2_runtime_frame_sources.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "tk2_committed_game.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_runtime_party_ops.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_runtime_render.h"
+#include "support/tk2_committed_game.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/runtime/tk2_v1_runtime_render.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "tk2_runtime_missile_moves.h"
+#include "tk2/runtime/tk2_runtime_missile_moves.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_random.h"
-#include "tk2_v1_runtime_record.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/rules/tk2_v1_random.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tk2_runtime_resurrection.h"
+#include "tk2/runtime/tk2_runtime_resurrection.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "tk2_v1_runtime_record.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "tk2_graphics_writer.h"
-#include "tk2_runtime_shop_currency.h"
-#include "tk2_shop_game.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_item_types.h"
-#include "tk2_v1_move_record.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_runtime_record.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/runtime/tk2_runtime_shop_currency.h"
+#include "support/tk2_shop_game.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/rules/tk2_v1_item_types.h"
+#include "tk2/rules/tk2_v1_move_record.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 
@@ -81,8 +81,8 @@ TEST(Tk2ShopCurrency, CoinRow) {
 
 }  // namespace
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_v1_dungeon.h"
+#include "support/tk2_dungeon_writer.h"
+#include "tk2/data/tk2_v1_dungeon.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "tk2_v1_ai_source_owner.h"
+#include "tk2/runtime/tk2_v1_ai_source_owner.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_synthetic_edition.h"
+#include "shared/core/gk_bytes.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_synthetic_edition.h"
 
 using gktest::Tk2GraphicsWriter;
 

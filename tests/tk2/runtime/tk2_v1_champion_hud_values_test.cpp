@@ -1,15 +1,15 @@
 // The status area's small values: hand-action picture keys, equipment
 // slots, skill levels, stat bars, bar colours and the stat bridge.
-#include "tk2_v1_champion_hud_values.h"
+#include "tk2/runtime/tk2_v1_champion_hud_values.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_image.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "tk2_v1_creature_ai_table.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_synthetic_edition.h"
+#include "shared/core/gk_bytes.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_synthetic_edition.h"
 
 using gktest::Tk2GraphicsWriter;
 

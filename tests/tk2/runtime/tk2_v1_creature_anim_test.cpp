@@ -1,16 +1,16 @@
-#include "tk2_v1_creature_anim.h"
+#include "tk2/runtime/tk2_v1_creature_anim.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_random.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/rules/tk2_v1_random.h"
 
 using gktest::Tk2GraphicsWriter;
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_creature_pool.h"
+#include "tk2/runtime/tk2_v1_creature_pool.h"
 
 #include <gtest/gtest.h>
 

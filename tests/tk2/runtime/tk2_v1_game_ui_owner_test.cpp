@@ -1,4 +1,4 @@
-#include "tk2_v1_game_ui_owner.h"
+#include "tk2/runtime/tk2_v1_game_ui_owner.h"
 
 #include <gtest/gtest.h>
 

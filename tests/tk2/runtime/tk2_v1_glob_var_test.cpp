@@ -1,4 +1,4 @@
-#include "tk2_v1_glob_var.h"
+#include "tk2/runtime/tk2_v1_glob_var.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_hand_records.h"
+#include "tk2/runtime/tk2_v1_hand_records.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_v1_runtime_record.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 // Every read stays inside its record, in either byte order: a weapon (4
 // bytes) followed by a creature (16 bytes) in the record blocks, chained.

@@ -1,4 +1,4 @@
-#include "tk2_v1_i18n.h"
+#include "tk2/runtime/tk2_v1_i18n.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_i18n_builtin.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/runtime/tk2_v1_i18n_builtin.h"
 
 using gktest::Tk2GraphicsWriter;
 

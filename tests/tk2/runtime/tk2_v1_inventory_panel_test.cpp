@@ -1,14 +1,14 @@
 // The inventory panel's checked pictures and their blit.
-#include "tk2_v1_inventory_panel.h"
+#include "tk2/runtime/tk2_v1_inventory_panel.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_image.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
 
 namespace {
 

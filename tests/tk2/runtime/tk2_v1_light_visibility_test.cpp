@@ -1,4 +1,4 @@
-#include "tk2_v1_light_visibility.h"
+#include "tk2/runtime/tk2_v1_light_visibility.h"
 
 #include <gtest/gtest.h>
 

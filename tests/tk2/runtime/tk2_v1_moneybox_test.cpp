@@ -1,4 +1,4 @@
-#include "tk2_v1_moneybox.h"
+#include "tk2/runtime/tk2_v1_moneybox.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_v1_item_types.h"
-#include "tk2_v1_record_pool.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "tk2/rules/tk2_v1_item_types.h"
+#include "tk2/data/tk2_v1_record_pool.h"
 
 using gktest::Tk2DungeonLayout;
 

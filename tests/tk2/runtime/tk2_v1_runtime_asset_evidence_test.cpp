@@ -1,7 +1,7 @@
 // The distinct images a title C frame drew: the list's limit and overflow,
 // a wall panel accounted for only while its bytes still hash to what its
 // plan recorded, and the record a real frame leaves.
-#include "tk2_v1_runtime_asset_evidence.h"
+#include "tk2/runtime/tk2_v1_runtime_asset_evidence.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_committed_game.h"
-#include "tk2_scene_graphics.h"
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_map_queries.h"
-#include "tk2_v1_viewport.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_runtime_render.h"
-#include "tk2_v1_wall_plan.h"
+#include "support/tk2_committed_game.h"
+#include "support/tk2_scene_graphics.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/data/tk2_v1_map_queries.h"
+#include "tk2/view/tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/runtime/tk2_v1_runtime_render.h"
+#include "tk2/view/tk2_v1_wall_plan.h"
 
 namespace {
 

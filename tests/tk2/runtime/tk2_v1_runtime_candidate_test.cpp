@@ -1,7 +1,7 @@
 // A new game's candidate handed over whole to the runtime: the hand-over's
 // refusals, and the operations on the adopted candidate answering as the
 // candidate's own do on a twin built from the same world.
-#include "tk2_v1_runtime_candidate.h"
+#include "tk2/runtime/tk2_v1_runtime_candidate.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_new_game_profile.h"
-#include "tk2_v1_runtime_record.h"
+#include "support/tk2_new_game_profile.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

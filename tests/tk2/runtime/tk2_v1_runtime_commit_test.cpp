@@ -1,5 +1,5 @@
 // A title C game committed from a new game and run tick by tick.
-#include "tk2_v1_runtime_commit.h"
+#include "tk2/runtime/tk2_v1_runtime_commit.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "tk2_new_game_profile.h"
-#include "tk2_runtime_world_check.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_game_load_candidate.h"
-#include "tk2_v1_music.h"
-#include "tk2_v1_party_step.h"
-#include "tk2_v1_runtime_host.h"
-#include "tk2_v1_runtime_party_ops.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_trigger.h"
+#include "support/tk2_new_game_profile.h"
+#include "support/tk2_runtime_world_check.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
+#include "tk2/sound/tk2_v1_music.h"
+#include "tk2/runtime/party/tk2_v1_party_step.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/runtime/timers/tk2_v1_trigger.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_runtime_host.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "test_support.h"
-#include "tk2_boot_profile_fixture.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_original_save_probe.h"
-#include "tk2_v1_runtime.h"
-#include "tk2_v1_save_corpus.h"
+#include "shared/core/gk_bytes.h"
+#include "support/test_support.h"
+#include "support/tk2_boot_profile_fixture.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/saves/tk2_v1_original_save_probe.h"
+#include "tk2/runtime/tk2_v1_runtime.h"
+#include "tk2/saves/tk2_v1_save_corpus.h"
 
 using gktest::Tk2BootProfileFixture;
 

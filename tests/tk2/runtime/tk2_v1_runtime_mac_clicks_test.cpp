@@ -1,4 +1,4 @@
-#include "tk2_v1_runtime_mac_clicks.h"
+#include "tk2/runtime/tk2_v1_runtime_mac_clicks.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_v1_actuators.h"
-#include "tk2_scene_graphics.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_graphic_index.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "tk2/rules/tk2_v1_actuators.h"
+#include "support/tk2_scene_graphics.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
 
 namespace {
 

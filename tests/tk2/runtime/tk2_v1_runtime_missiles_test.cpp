@@ -2,16 +2,16 @@
 // committed new game of the synthetic FM Towns edition, whose map 0 holds a
 // missile at (10, 10): the context the viewport reads them in, the move
 // timer that carries one, and the snapshot of the squares in view.
-#include "tk2_v1_runtime_missiles.h"
+#include "tk2/runtime/tk2_v1_runtime_missiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "tk2_committed_game.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_source_timer.h"
+#include "support/tk2_committed_game.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
 
 namespace {
 

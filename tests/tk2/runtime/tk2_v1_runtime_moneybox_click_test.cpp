@@ -1,4 +1,4 @@
-#include "tk2_v1_runtime_moneybox_click.h"
+#include "tk2/runtime/tk2_v1_runtime_moneybox_click.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_moneybox_game.h"
-#include "tk2_runtime_world_check.h"
-#include "tk2_v1_runtime_moneybox_panel.h"
-#include "tk2_v1_runtime_record.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_moneybox_game.h"
+#include "support/tk2_runtime_world_check.h"
+#include "tk2/runtime/tk2_v1_runtime_moneybox_panel.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

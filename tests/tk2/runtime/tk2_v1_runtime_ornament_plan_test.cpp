@@ -2,24 +2,24 @@
 // the synthetic FM Towns edition drawing from a whole frame's graphics of
 // our own with ornament pictures and rects: the decoration a wall side
 // shows, the plan that places it (or why there is none), and the frame.
-#include "tk2_v1_runtime_ornament_plan.h"
+#include "tk2/runtime/tk2_v1_runtime_ornament_plan.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "golden.h"
-#include "tk2_committed_game.h"
-#include "tk2_frame_graphics.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_scene_graphics.h"
-#include "tk2_shop_game.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_runtime_bridge.h"
-#include "tk2_v1_runtime_host.h"
-#include "tk2_v1_runtime_render.h"
-#include "tk2_v1_source_timer.h"
-#include "tk2_v1_wall_decoration.h"
+#include "support/golden.h"
+#include "support/tk2_committed_game.h"
+#include "support/tk2_frame_graphics.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_scene_graphics.h"
+#include "support/tk2_shop_game.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/view/tk2_v1_runtime_bridge.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
+#include "tk2/runtime/tk2_v1_runtime_render.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
+#include "tk2/rules/tk2_v1_wall_decoration.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_runtime_record.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,15 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_boot_profile_fixture.h"
-#include "tk2_scene_graphics.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_dungeon_ornaments.h"
-#include "tk2_v1_sound.h"
-#include "tk2_v1_weather_binding.h"
-#include "tk2_weather_graphics.h"
+#include "support/tk2_boot_profile_fixture.h"
+#include "support/tk2_scene_graphics.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/data/tk2_v1_dungeon_ornaments.h"
+#include "tk2/sound/tk2_v1_sound.h"
+#include "tk2/view/tk2_v1_weather_binding.h"
+#include "support/tk2_weather_graphics.h"
 
 using gktest::Tk2BootProfileFixture;
 

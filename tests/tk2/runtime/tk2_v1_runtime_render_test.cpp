@@ -4,7 +4,7 @@
 // leaves untouched then, where the view lands on the screen, what it keeps
 // from one frame to the next and what it must not change, and the entrance
 // as it looks in each direction.
-#include "tk2_v1_runtime_render.h"
+#include "tk2/runtime/tk2_v1_runtime_render.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +16,24 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "tk2_committed_game.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_moneybox_game.h"
-#include "tk2_scene_graphics.h"
-#include "tk2_suppress.h"
-#include "tk2_v1_actuators.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_boot_new_game.h"
-#include "tk2_v1_frame_render.h"
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_item_types.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_runtime_bridge.h"
-#include "tk2_v1_runtime_moneybox_panel.h"
-#include "tk2_v1_runtime_ornament_plan.h"
-#include "tk2_v1_runtime_host.h"
-#include "tk2_v1_view_objects.h"
+#include "support/golden.h"
+#include "support/tk2_committed_game.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_moneybox_game.h"
+#include "support/tk2_scene_graphics.h"
+#include "tk2/data/tk2_suppress.h"
+#include "tk2/rules/tk2_v1_actuators.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/startup/tk2_v1_boot_new_game.h"
+#include "tk2/view/tk2_v1_frame_render.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/rules/tk2_v1_item_types.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/view/tk2_v1_runtime_bridge.h"
+#include "tk2/runtime/tk2_v1_runtime_moneybox_panel.h"
+#include "tk2/runtime/tk2_v1_runtime_ornament_plan.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
+#include "tk2/view/tk2_v1_view_objects.h"
 
 namespace {
 

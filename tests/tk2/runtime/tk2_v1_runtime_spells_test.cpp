@@ -1,4 +1,4 @@
-#include "tk2_v1_runtime_spells.h"
+#include "tk2/runtime/tk2_v1_runtime_spells.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_committed_game.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_runtime_world_check.h"
-#include "tk2_v1_item_types.h"
+#include "support/tk2_committed_game.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_runtime_world_check.h"
+#include "tk2/rules/tk2_v1_item_types.h"
 
 namespace {
 

@@ -2,23 +2,23 @@
 // a committed new game of the synthetic FM Towns edition drawing from a
 // whole frame's graphics of our own with item pictures: which items a frame admits, how
 // it walks a square's records, and the floor items as a frame shows them.
-#include "tk2_v1_runtime_static_objects.h"
+#include "tk2/runtime/tk2_v1_runtime_static_objects.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "golden.h"
-#include "tk2_committed_game.h"
-#include "tk2_frame_graphics.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_scene_graphics.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_runtime_bridge.h"
-#include "tk2_v1_runtime_host.h"
-#include "tk2_v1_runtime_render.h"
-#include "tk2_v1_session_identity.h"
+#include "support/golden.h"
+#include "support/tk2_committed_game.h"
+#include "support/tk2_frame_graphics.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_scene_graphics.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/view/tk2_v1_runtime_bridge.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
+#include "tk2/runtime/tk2_v1_runtime_render.h"
+#include "tk2/view/tk2_v1_session_identity.h"
 
 namespace {
 

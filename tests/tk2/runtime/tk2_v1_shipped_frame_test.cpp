@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "tk2_committed_game.h"
-#include "tk2_scene_graphics.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_runtime_asset_evidence.h"
-#include "tk2_v1_runtime_bridge.h"
-#include "tk2_v1_runtime_host.h"
-#include "tk2_v1_runtime_render.h"
+#include "support/golden.h"
+#include "support/tk2_committed_game.h"
+#include "support/tk2_scene_graphics.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/runtime/tk2_v1_runtime_asset_evidence.h"
+#include "tk2/view/tk2_v1_runtime_bridge.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
+#include "tk2/runtime/tk2_v1_runtime_render.h"
 
 namespace {
 

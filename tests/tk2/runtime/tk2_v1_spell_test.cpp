@@ -1,4 +1,4 @@
-#include "tk2_v1_spell.h"
+#include "tk2/runtime/tk2_v1_spell.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_square_walk.h"
+#include "tk2/runtime/tk2_v1_square_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <tuple>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_v1_caii_alloc.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
 
 namespace {
 

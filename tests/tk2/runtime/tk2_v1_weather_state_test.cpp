@@ -1,4 +1,4 @@
-#include "tk2_v1_weather_state.h"
+#include "tk2/runtime/tk2_v1_weather_state.h"
 
 #include <gtest/gtest.h>
 

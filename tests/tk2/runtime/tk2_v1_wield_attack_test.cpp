@@ -1,4 +1,4 @@
-#include "tk2_v1_wield_attack.h"
+#include "tk2/runtime/tk2_v1_wield_attack.h"
 
 #include <gtest/gtest.h>
 
@@ -6,17 +6,17 @@
 #include <cstring>
 #include <string>
 
-#include "tk2_committed_game.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_runtime_world_check.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_item_types.h"
-#include "tk2_v1_party_step.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_runtime_party_ops.h"
-#include "tk2_v1_runtime_party_panel.h"
+#include "support/tk2_committed_game.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_runtime_world_check.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/rules/tk2_v1_item_types.h"
+#include "tk2/runtime/party/tk2_v1_party_step.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_panel.h"
 
 namespace {
 

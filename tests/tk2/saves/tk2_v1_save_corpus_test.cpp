@@ -1,4 +1,4 @@
-#include "tk2_v1_save_corpus.h"
+#include "tk2/saves/tk2_v1_save_corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_save_builder.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_session.h"
+#include "support/test_support.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_save_builder.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/saves/tk2_v1_session.h"
 
 using gktest::TempDir;
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_save_slots.h"
+#include "tk2/saves/tk2_v1_save_slots.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <sys/resource.h>
 #include <vector>
 
-#include "test_support.h"
-#include "zip_builder.h"
+#include "support/test_support.h"
+#include "support/zip_builder.h"
 
 using gktest::TempDir;
 

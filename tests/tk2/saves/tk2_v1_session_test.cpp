@@ -1,4 +1,4 @@
-#include "tk2_v1_session.h"
+#include "tk2/saves/tk2_v1_session.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "test_support.h"
-#include "tk2_save_builder.h"
-#include "tk2_v1_boot_profile.h"
+#include "shared/core/gk_bytes.h"
+#include "support/test_support.h"
+#include "support/tk2_save_builder.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
 
 namespace {
 

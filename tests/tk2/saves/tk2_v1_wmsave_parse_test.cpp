@@ -1,4 +1,4 @@
-#include "tk2_v1_wmsave_parse.h"
+#include "tk2/saves/tk2_v1_wmsave_parse.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_save_builder.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_save_masks.h"
+#include "shared/core/gk_bytes.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_save_builder.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/data/tk2_v1_save_masks.h"
 
 using gktest::Tk2SaveBuilder;
 

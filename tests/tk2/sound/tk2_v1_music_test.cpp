@@ -1,4 +1,4 @@
-#include "tk2_v1_music.h"
+#include "tk2/sound/tk2_v1_music.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "fsp_paths.h"
-#include "mac_fork_writers.h"
-#include "test_support.h"
+#include "support/byte_builders.h"
+#include "shared/core/fsp_paths.h"
+#include "support/mac_fork_writers.h"
+#include "support/test_support.h"
 
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>

@@ -1,4 +1,4 @@
-#include "tk2_v1_sound_queue.h"
+#include "tk2/sound/tk2_v1_sound_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_sound.h"
+#include "tk2/sound/tk2_v1_sound.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_mve_audio.h"
+#include "shared/core/gk_fnv.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/intro/tk2_v1_mve_audio.h"
 
 using gktest::Tk2GraphicsWriter;
 

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "audio_m11.h"
-#include "audio_players_m11.h"
-#include "platform_audio.h"
-#include "tk2_anim_stream_writer.h"
-#include "tk2_v1_fmtowns_anim.h"
-#include "tk2_v1_sound.h"
+#include "shared/audio/audio_m11.h"
+#include "shared/audio/audio_players_m11.h"
+#include "platform/platform_audio.h"
+#include "support/tk2_anim_stream_writer.h"
+#include "tk2/intro/tk2_v1_fmtowns_anim.h"
+#include "tk2/sound/tk2_v1_sound.h"
 
 TEST(Tk2TitleSample, PlaysOnlyTheVerifiedStreamsSound) {
     const std::vector<uint8_t> stream = gktest::anim_title_stream();

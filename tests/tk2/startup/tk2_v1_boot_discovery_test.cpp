@@ -9,17 +9,17 @@
 #include <memory>
 #include <string>
 
-#include "amiga_lzx_builder.h"
-#include "cd_image_fixture.h"
-#include "mac_fork_writers.h"
-#include "quicktime_writer.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "tk2_boot_media.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_boot_discovery.h"
-#include "tk2_v1_boot_launch.h"
-#include "zip_builder.h"
+#include "support/amiga_lzx_builder.h"
+#include "support/cd_image_fixture.h"
+#include "support/mac_fork_writers.h"
+#include "support/quicktime_writer.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/tk2_boot_media.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/startup/tk2_v1_boot_discovery.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "support/zip_builder.h"
 
 namespace {
 

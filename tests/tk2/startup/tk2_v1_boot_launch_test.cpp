@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "tk2_boot_media.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_boot_discovery.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_runtime_host.h"
-#include "tk2_v1_runtime_record.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/tk2_boot_media.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/startup/tk2_v1_boot_discovery.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

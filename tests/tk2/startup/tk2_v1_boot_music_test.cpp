@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_boot_discovery.h"
-#include "tk2_v1_boot_music.h"
-#include "tk2_v1_music_map.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/startup/tk2_v1_boot_discovery.h"
+#include "tk2/startup/tk2_v1_boot_music.h"
+#include "tk2/sound/tk2_v1_music_map.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_loaded_dungeon.h"
-#include "tk2_new_game_profile.h"
-#include "tk2_v1_boot_new_game.h"
-#include "tk2_v1_champion_selection.h"
-#include "tk2_v1_dungeon_census.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_new_game_profile.h"
+#include "tk2/startup/tk2_v1_boot_new_game.h"
+#include "tk2/world/tk2_v1_champion_selection.h"
+#include "tk2/data/tk2_v1_dungeon_census.h"
 
 using gktest::NewGameProfile;
 using gktest::tk2_edition_files;

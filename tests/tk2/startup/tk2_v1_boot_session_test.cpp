@@ -1,7 +1,7 @@
 // A title C game prepared on the boot profile, new or resumed from a save
 // file, and committed into the runtime; every failure leaves the profile
 // as it was.
-#include "tk2_v1_boot_session.h"
+#include "tk2/startup/tk2_v1_boot_session.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +12,22 @@
 #include <string>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "test_support.h"
-#include "tk2_new_game_profile.h"
-#include "tk2_resumable_save.h"
-#include "tk2_runtime_frame_sources.h"
-#include "tk2_saved_game.h"
-#include "tk2_v1_game_load_candidate.h"
-#include "tk2_v1_item_weight.h"
-#include "tk2_v1_new_game_world.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_runtime_commit.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_runtime_render.h"
-#include "tk2_v1_save_creatures.h"
-#include "tk2_v1_source_timer.h"
-#include "tk2_v1_wmsave_restore.h"
+#include "shared/core/gk_bytes.h"
+#include "support/test_support.h"
+#include "support/tk2_new_game_profile.h"
+#include "support/tk2_resumable_save.h"
+#include "tk2/runtime/tk2_runtime_frame_sources.h"
+#include "support/tk2_saved_game.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
+#include "tk2/rules/tk2_v1_item_weight.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/tk2_v1_runtime_commit.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/runtime/tk2_v1_runtime_render.h"
+#include "tk2/world/tk2_v1_save_creatures.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
+#include "tk2/data/tk2_v1_wmsave_restore.h"
 
 using gktest::tk2_edition_files;
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_boot_startup_bridge.h"
+#include "tk2/startup/tk2_v1_boot_startup_bridge.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "tk2_start_screen_fixture.h"
-#include "tk2_v1_music.h"
-#include "tk2_v1_sound.h"
+#include "support/test_support.h"
+#include "support/tk2_start_screen_fixture.h"
+#include "tk2/sound/tk2_v1_music.h"
+#include "tk2/sound/tk2_v1_sound.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Title C's Macintosh keyboard table.
-#include "tk2_v1_mac_input.h"
+#include "tk2/startup/tk2_v1_mac_input.h"
 
 #include <gtest/gtest.h>
 

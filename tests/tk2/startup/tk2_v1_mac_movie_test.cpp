@@ -1,7 +1,7 @@
 // Title C's Macintosh movie decoder over movies made by the test support's
 // QuickTime writer with our own Cinepak and Animation encoders: every frame
 // must come back as the encoder's source picture.
-#include "tk2_v1_mac_movie.h"
+#include "tk2/startup/tk2_v1_mac_movie.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "quicktime_writer.h"
+#include "support/byte_builders.h"
+#include "support/quicktime_writer.h"
 
 namespace {
 

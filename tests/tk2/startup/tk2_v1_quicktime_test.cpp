@@ -1,14 +1,14 @@
 // Title C's Macintosh movies joined from their forks and read atom by atom,
 // over movies from the test support's own QuickTime writer.
-#include "tk2_v1_quicktime.h"
+#include "tk2/startup/tk2_v1_quicktime.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "quicktime_writer.h"
+#include "support/byte_builders.h"
+#include "support/quicktime_writer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_startup_layouts.h"
+#include "tk2/startup/tk2_v1_startup_layouts.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_start_screen_fixture.h"
-#include "tk2_v1_plan_hash.h"
+#include "shared/core/gk_bytes.h"
+#include "support/tk2_start_screen_fixture.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_startup_menu.h"
+#include "tk2/startup/tk2_v1_startup_menu.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "tk2_v1_session.h"
+#include "support/test_support.h"
+#include "tk2/saves/tk2_v1_session.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The three support receipts over a committed new game of the synthetic
 // edition, over graphics of a test's own and over a save folder of the
 // test's own.
-#include "tk2_v1_support_receipts.h"
+#include "tk2/startup/tk2_v1_support_receipts.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "tk2_committed_game.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_runtime_bridge.h"
-#include "tk2_v1_runtime_party_ops.h"
-#include "test_support.h"
+#include "support/tk2_committed_game.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/view/tk2_v1_runtime_bridge.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
+#include "support/test_support.h"
 
 namespace {
 

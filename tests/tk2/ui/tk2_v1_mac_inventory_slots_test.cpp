@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tk2_mac_inventory_fork.h"
-#include "tk2_v1_mac_inventory_slots.h"
+#include "support/tk2_mac_inventory_fork.h"
+#include "tk2/ui/tk2_v1_mac_inventory_slots.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tk2_pointer_fixture.h"
-#include "tk2_v1_pointer_router.h"
+#include "support/tk2_pointer_fixture.h"
+#include "tk2/ui/tk2_v1_pointer_router.h"
 
 namespace {
 

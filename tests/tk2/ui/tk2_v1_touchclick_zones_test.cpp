@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "tk2_v1_touchclick_zones.h"
+#include "tk2/ui/tk2_v1_touchclick_zones.h"
 
 namespace {
 

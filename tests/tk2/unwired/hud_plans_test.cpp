@@ -1,6 +1,6 @@
 // Title C's interface drawing plans and picture fills: what each routine
 // plans into its receipt, and what the fills write into a small buffer.
-#include "tk2_unwired_hud_plans.h"
+#include "tk2/unwired/tk2_unwired_hud_plans.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk2_unwired_receipt.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/unwired/tk2_unwired_receipt.h"
 
 namespace {
 

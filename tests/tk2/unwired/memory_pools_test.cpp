@@ -1,6 +1,6 @@
 // The model of title C's original memory-pool allocator: the decisions it
 // reports, and the descriptor steps it performs on hand-built pool lists.
-#include "tk2_unwired_memory_pools.h"
+#include "tk2/unwired/tk2_unwired_memory_pools.h"
 
 #include <gtest/gtest.h>
 

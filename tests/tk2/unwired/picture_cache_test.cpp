@@ -1,6 +1,6 @@
 // Title C's picture-cache bookkeeping: the sorted key table, the memento
 // tables and the 32-block memento heap, on hand-built records.
-#include "tk2_unwired_picture_cache.h"
+#include "tk2/unwired/tk2_unwired_picture_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

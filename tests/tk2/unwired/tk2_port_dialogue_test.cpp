@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "tk2_port_dialogue.h"
-#include "tk2_port_fixture.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_gdat_query.h"
+#include "tk2/unwired/tk2_port_dialogue.h"
+#include "tk2/unwired/tk2_port_fixture.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
 
 namespace {
 

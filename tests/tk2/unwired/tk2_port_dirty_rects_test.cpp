@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk2_port_fixture.h"
-#include "tk2_port_dirty_rects.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/unwired/tk2_port_fixture.h"
+#include "tk2/unwired/tk2_port_dirty_rects.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk2_graphics_writer.h"
+#include "shared/core/gk_fnv.h"
+#include "support/tk2_graphics_writer.h"
 
 namespace tk2port {
 

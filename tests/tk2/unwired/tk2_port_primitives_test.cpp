@@ -3,13 +3,13 @@
 #include <cstring>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk2_port_fixture.h"
-#include "tk2_port_bytes.h"
-#include "tk2_port_random.h"
-#include "tk2_port_rects.h"
-#include "tk2_port_values.h"
-#include "tk2_v1_random.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/unwired/tk2_port_fixture.h"
+#include "tk2/unwired/tk2_port_bytes.h"
+#include "tk2/unwired/tk2_port_random.h"
+#include "tk2/unwired/tk2_port_rects.h"
+#include "tk2/unwired/tk2_port_values.h"
+#include "tk2/rules/tk2_v1_random.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk2_port_fixture.h"
-#include "tk2_port_screen.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/unwired/tk2_port_fixture.h"
+#include "tk2/unwired/tk2_port_screen.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk2_port_fixture.h"
-#include "tk2_port_text.h"
-#include "tk2_v1_gdat.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/unwired/tk2_port_fixture.h"
+#include "tk2/unwired/tk2_port_text.h"
+#include "tk2/data/tk2_v1_gdat.h"
 
 namespace {
 

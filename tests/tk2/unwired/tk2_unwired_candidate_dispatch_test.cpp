@@ -1,7 +1,7 @@
 // The candidate's next-due dispatcher and the runtime's forwarder to it:
 // what is due goes to its type's processor with the same outcome as a
 // direct call; nothing due, or a type without a processor, changes nothing.
-#include "tk2_unwired_candidate_due_timer.h"
+#include "tk2/unwired/tk2_unwired_candidate_due_timer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,15 @@
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_candidate_fixture.h"
-#include "tk2_dungeon_writer.h"
-#include "gk_fnv.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_new_game_profile.h"
-#include "tk2_saved_game.h"
-#include "tk2_v1_runtime_candidate.h"
-#include "tk2_v1_runtime_record.h"
+#include "shared/core/gk_bytes.h"
+#include "support/tk2_candidate_fixture.h"
+#include "support/tk2_dungeon_writer.h"
+#include "shared/core/gk_fnv.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_new_game_profile.h"
+#include "support/tk2_saved_game.h"
+#include "tk2/runtime/tk2_v1_runtime_candidate.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 using gktest::Tk2TestCandidate;
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
-#include "tk2_new_game_profile.h"
-#include "tk2_unwired_candidate_timers.h"
-#include "tk2_v1_runtime_candidate.h"
-#include "tk2_v1_runtime_record.h"
+#include "support/tk2_new_game_profile.h"
+#include "tk2/unwired/tk2_unwired_candidate_timers.h"
+#include "tk2/runtime/tk2_v1_runtime_candidate.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <functional>
 #include <vector>
 
-#include "tk2_candidate_fixture.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_unwired_candidate_due_timer.h"
+#include "support/tk2_candidate_fixture.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/unwired/tk2_unwired_candidate_due_timer.h"
 
 using gktest::Tk2TestCandidate;
 

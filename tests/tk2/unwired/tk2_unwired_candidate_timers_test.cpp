@@ -1,18 +1,18 @@
 // The candidate timer frame and the record-flag, weather and map-switch
 // steps: a processed timer changes exactly its bytes; every refusal leaves
 // the candidate byte-identical with the timer still at the head.
-#include "tk2_unwired_candidate_timers.h"
+#include "tk2/unwired/tk2_unwired_candidate_timers.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_candidate_fixture.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_unwired_candidate_due_timer.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "support/tk2_candidate_fixture.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/unwired/tk2_unwired_candidate_due_timer.h"
 
 using gktest::Tk2TestCandidate;
 

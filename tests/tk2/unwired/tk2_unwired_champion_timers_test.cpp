@@ -2,18 +2,18 @@
 // and power, poison and the timer-word reset. Each processed timer changes
 // its champion words and queues its follow-up; each refusal leaves the
 // candidate byte for byte as it was.
-#include "tk2_unwired_champion_timers.h"
+#include "tk2/unwired/tk2_unwired_champion_timers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_candidate_fixture.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_party.h"
+#include "shared/core/gk_bytes.h"
+#include "support/tk2_candidate_fixture.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
 
 using gktest::Tk2TestCandidate;
 

@@ -1,7 +1,7 @@
 // The cloud and missile timers: clouds fade, turn into their last stage or
 // go, breaking a door on their square; missiles fly a square per step or
 // drop when spent. A failed step leaves every byte with the timer queued.
-#include "tk2_unwired_clouds_missiles.h"
+#include "tk2/unwired/tk2_unwired_clouds_missiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_candidate_fixture.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_unwired_candidate_timers.h"
-#include "tk2_v1_drops.h"
+#include "shared/core/gk_bytes.h"
+#include "support/tk2_candidate_fixture.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/unwired/tk2_unwired_candidate_timers.h"
+#include "tk2/rules/tk2_v1_drops.h"
 
 using gktest::Tk2TestCandidate;
 

@@ -1,4 +1,4 @@
-#include "tk2_unwired_creature_classifiers.h"
+#include "tk2/unwired/tk2_unwired_creature_classifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "tk2_creature_world.h"
+#include "support/tk2_creature_world.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tk2_unwired_creature_helpers.h"
+#include "tk2/unwired/tk2_unwired_creature_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
 
-#include "tk2_creature_world.h"
+#include "support/tk2_creature_world.h"
 
 namespace {
 

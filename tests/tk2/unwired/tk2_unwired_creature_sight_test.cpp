@@ -1,15 +1,15 @@
-#include "tk2_unwired_creature_sight.h"
+#include "tk2/unwired/tk2_unwired_creature_sight.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include "tk2_committed_game.h"
-#include "tk2_creature_world.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_port_random.h"
-#include "tk2_synthetic_edition.h"
+#include "support/tk2_committed_game.h"
+#include "support/tk2_creature_world.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "tk2/unwired/tk2_port_random.h"
+#include "support/tk2_synthetic_edition.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_unwired_creature_xacts.h"
+#include "tk2/unwired/tk2_unwired_creature_xacts.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_loaded_dungeon.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_unwired_xact_world.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_synthetic_edition.h"
+#include "support/tk2_unwired_xact_world.h"
 
 namespace {
 

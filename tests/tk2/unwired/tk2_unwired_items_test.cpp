@@ -1,15 +1,15 @@
-#include "tk2_unwired_items.h"
+#include "tk2/unwired/tk2_unwired_items.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "tk2_loaded_dungeon.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_unwired_tables.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_item_weight.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_synthetic_edition.h"
+#include "support/tk2_unwired_tables.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/rules/tk2_v1_item_weight.h"
 
 namespace {
 

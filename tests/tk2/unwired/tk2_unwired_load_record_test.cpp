@@ -1,7 +1,7 @@
 // Title C's saved-game load record tools without a live caller: a whole
 // record's deep copy, and the initialisation that stops at the recycler's
 // boundary.
-#include "tk2_unwired_load_record.h"
+#include "tk2/unwired/tk2_unwired_load_record.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_resumable_save.h"
-#include "tk2_save_builder.h"
-#include "tk2_v1_save_masks.h"
-#include "tk2_v1_timer.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_resumable_save.h"
+#include "support/tk2_save_builder.h"
+#include "tk2/data/tk2_v1_save_masks.h"
+#include "tk2/rules/tk2_v1_timer.h"
 
 namespace {
 

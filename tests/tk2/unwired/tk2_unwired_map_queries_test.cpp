@@ -1,13 +1,13 @@
-#include "tk2_unwired_map_queries.h"
+#include "tk2/unwired/tk2_unwired_map_queries.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "tk1_early_plans.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_unwired_tables.h"
+#include "tk1/rules/tk1_early_plans.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_synthetic_edition.h"
+#include "support/tk2_unwired_tables.h"
 
 TEST(Tk2UnwiredMapQueries, OrnamentHashIsTitleAsRandomOrnamentIndex) {
     // Positions, bases and seeds across their whole ranges, sums wrapping.

@@ -1,4 +1,4 @@
-#include "tk2_unwired_moneybox_exchange.h"
+#include "tk2/unwired/tk2_unwired_moneybox_exchange.h"
 
 #include <gtest/gtest.h>
 

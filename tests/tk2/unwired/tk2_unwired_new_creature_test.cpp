@@ -1,19 +1,19 @@
 // The new-creature timer: a creature appears with its facing, hit points,
 // slot and think timer, or nothing changes at all; with the creature
 // database full, the census picks a creature elsewhere to make room.
-#include "tk2_unwired_new_creature.h"
+#include "tk2/unwired/tk2_unwired_new_creature.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_candidate_fixture.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_unwired_candidate_timers.h"
-#include "tk2_v1_caii_alloc.h"
+#include "shared/core/gk_bytes.h"
+#include "support/tk2_candidate_fixture.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/unwired/tk2_unwired_candidate_timers.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
 
 using gktest::Tk2TestCandidate;
 

@@ -1,7 +1,7 @@
 // The resurrection timer's three stages and the rebirth altar test: a
 // revived champion's new hit points, the remains taken from a square, and
 // the resurrection cloud that wakes the altar it lands on.
-#include "tk2_unwired_resurrection.h"
+#include "tk2/unwired/tk2_unwired_resurrection.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_candidate_fixture.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_unwired_candidate_timers.h"
+#include "shared/core/gk_bytes.h"
+#include "support/tk2_candidate_fixture.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/unwired/tk2_unwired_candidate_timers.h"
 
 using gktest::Tk2TestCandidate;
 

@@ -2,7 +2,7 @@
 // readiness report, the creature slot census, a creature's think timer,
 // the recycler's commits and the flying missiles it may take. Every tool
 // that refuses leaves the record byte for byte.
-#include "tk2_unwired_save_creatures.h"
+#include "tk2/unwired/tk2_unwired_save_creatures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tk2_resumed_record.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_save_creatures.h"
+#include "support/tk2_resumed_record.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/world/tk2_v1_save_creatures.h"
 
 namespace {
 

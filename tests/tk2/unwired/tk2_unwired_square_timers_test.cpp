@@ -1,14 +1,14 @@
 // The candidate's ornament, pending-sound and destroy-door timers.
-#include "tk2_unwired_square_timers.h"
+#include "tk2/unwired/tk2_unwired_square_timers.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_candidate_fixture.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
+#include "shared/core/gk_bytes.h"
+#include "support/tk2_candidate_fixture.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
 
 using gktest::Tk2TestCandidate;
 

@@ -1,10 +1,10 @@
-#include "tk2_unwired_ui_trees.h"
+#include "tk2/unwired/tk2_unwired_ui_trees.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "tk2_unwired_receipt.h"
+#include "tk2/unwired/tk2_unwired_receipt.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The new-game world's timers through its dispatcher: door steps, actuator
 // chains and tick generators; every refusal leaves the world as it was,
 // the current map and the tiles included.
-#include "tk2_unwired_world_timers.h"
+#include "tk2/unwired/tk2_unwired_world_timers.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "tk2_candidate_fixture.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_prepared_world.h"
+#include "support/tk2_candidate_fixture.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_prepared_world.h"
 
 using gktest::Tk2PreparedWorld;
 

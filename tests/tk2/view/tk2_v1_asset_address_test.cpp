@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "tk2_v1_asset_address.h"
-#include "tk2_v1_graphic_index.h"
+#include "tk2/view/tk2_v1_asset_address.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_asset_address.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_graphic_index.h"
-#include "tk2_v1_weather_gdat.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/view/tk2_v1_asset_address.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/view/tk2_v1_graphic_index.h"
+#include "tk2/view/tk2_v1_weather_gdat.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "tk2_hud_screen.h"
-#include "tk2_v1_dialogue.h"
-#include "tk2_v1_hud_plan.h"
-#include "tk2_v1_scene_plan.h"
+#include "support/golden.h"
+#include "support/tk2_hud_screen.h"
+#include "tk2/view/tk2_v1_dialogue.h"
+#include "tk2/view/tk2_v1_hud_plan.h"
+#include "tk2/view/tk2_v1_scene_plan.h"
 
 namespace {
 

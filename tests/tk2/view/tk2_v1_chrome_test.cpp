@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "tk2_hud_screen.h"
-#include "tk2_v1_hud_plan.h"
-#include "tk2_v1_scene_plan.h"
+#include "support/tk2_hud_screen.h"
+#include "tk2/view/tk2_v1_hud_plan.h"
+#include "tk2/view/tk2_v1_scene_plan.h"
 
 namespace {
 

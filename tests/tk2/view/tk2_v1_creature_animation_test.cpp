@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "byte_builders.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_caii.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_creature_animation.h"
-#include "tk2_v1_gdat.h"
+#include "support/byte_builders.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/rules/tk2_v1_caii.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/view/tk2_v1_creature_animation.h"
+#include "tk2/data/tk2_v1_gdat.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_creature_material.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/view/tk2_v1_creature_material.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "gk_fnv.h"
-#include "tk2_v1_delivery_plan.h"
-#include "tk2_v1_view_cells.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/view/tk2_v1_delivery_plan.h"
+#include "tk2/view/tk2_v1_view_cells.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tk2_hud_graphics.h"
-#include "tk2_v1_dialogue.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_runtime_host.h"
-#include "tk2_v1_runtime_record.h"
+#include "support/tk2_hud_graphics.h"
+#include "tk2/view/tk2_v1_dialogue.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

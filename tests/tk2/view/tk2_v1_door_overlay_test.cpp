@@ -10,15 +10,15 @@
 #include <memory>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "golden.h"
-#include "tk2_door_graphics.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_door_overlay.h"
-#include "tk2_v1_doors.h"
-#include "tk2_v1_image_metadata.h"
-#include "tk2_v1_viewport.h"
+#include "shared/core/gk_fnv.h"
+#include "support/golden.h"
+#include "support/tk2_door_graphics.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/view/tk2_v1_door_overlay.h"
+#include "tk2/view/tk2_v1_doors.h"
+#include "tk2/data/tk2_v1_image_metadata.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

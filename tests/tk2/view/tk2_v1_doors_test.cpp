@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "golden.h"
-#include "tk2_v1_doors.h"
-#include "tk2_v1_walls.h"
-#include "tk2_v1_viewport.h"
+#include "support/golden.h"
+#include "tk2/view/tk2_v1_doors.h"
+#include "tk2/view/tk2_v1_walls.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "tk2_scene_graphics.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_floor_ceiling.h"
-#include "tk2_v1_interface_tables.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_scene_plan.h"
-#include "tk2_v1_viewport.h"
+#include "support/golden.h"
+#include "support/tk2_scene_graphics.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/view/tk2_v1_floor_ceiling.h"
+#include "tk2/view/tk2_v1_interface_tables.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/view/tk2_v1_scene_plan.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_scene_graphics.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_frame_render.h"
-#include "tk2_v1_scene_plan.h"
-#include "tk2_v1_viewport.h"
+#include "support/tk2_scene_graphics.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/view/tk2_v1_frame_render.h"
+#include "tk2/view/tk2_v1_scene_plan.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

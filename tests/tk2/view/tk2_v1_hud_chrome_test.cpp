@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "tk2_v1_hud_chrome.h"
-#include "tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_hud_chrome.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

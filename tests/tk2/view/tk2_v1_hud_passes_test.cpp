@@ -7,16 +7,16 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_hud_screen.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_dialogue.h"
-#include "tk2_v1_hud_passes.h"
-#include "tk2_v1_hud_plan.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_interface_tables.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_scene_plan.h"
-#include "tk2_v1_viewport.h"
+#include "support/tk2_hud_screen.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/view/tk2_v1_dialogue.h"
+#include "tk2/view/tk2_v1_hud_passes.h"
+#include "tk2/view/tk2_v1_hud_plan.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/view/tk2_v1_interface_tables.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/view/tk2_v1_scene_plan.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "tk2_hud_screen.h"
-#include "tk2_v1_hud_plan.h"
+#include "support/tk2_hud_screen.h"
+#include "tk2/view/tk2_v1_hud_plan.h"
 
 namespace {
 

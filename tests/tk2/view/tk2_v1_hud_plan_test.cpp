@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tk2_hud_graphics.h"
-#include "tk2_v1_hud_plan.h"
-#include "tk2_v1_viewport.h"
+#include "support/tk2_hud_graphics.h"
+#include "tk2/view/tk2_v1_hud_plan.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

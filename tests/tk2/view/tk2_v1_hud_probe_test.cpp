@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_hud_probe.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/view/tk2_v1_hud_probe.h"
 
 namespace {
 

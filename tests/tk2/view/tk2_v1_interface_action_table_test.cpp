@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_interface_action_table.h"
-#include "tk2_v1_plan_hash.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/view/tk2_v1_interface_action_table.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
 
 namespace {
 

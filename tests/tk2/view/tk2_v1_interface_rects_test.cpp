@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "byte_builders.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_interface_rects.h"
+#include "support/byte_builders.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "byte_builders.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_interface_tables.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_view_cells.h"
-#include "tk2_v1_viewport.h"
+#include "support/byte_builders.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/view/tk2_v1_interface_tables.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/view/tk2_v1_view_cells.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

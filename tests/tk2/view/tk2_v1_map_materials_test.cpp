@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_g1_map_evidence.h"
-#include "tk2_v1_map_materials.h"
-#include "tk2_v1_map_queries.h"
+#include "support/byte_builders.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/data/tk2_v1_g1_map_evidence.h"
+#include "tk2/view/tk2_v1_map_materials.h"
+#include "tk2/data/tk2_v1_map_queries.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_v1_missile_plan.h"
-#include "tk2_v1_view_cells.h"
-#include "tk2_v1_viewport.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "tk2/view/tk2_v1_missile_plan.h"
+#include "tk2/view/tk2_v1_view_cells.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_missile_snapshot.h"
-#include "tk2_v1_view_cells.h"
+#include "shared/core/gk_bytes.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/view/tk2_v1_missile_snapshot.h"
+#include "tk2/view/tk2_v1_view_cells.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The runtime bridge over a committed new game of the synthetic FM Towns
 // edition: what each operation answers, what it leaves in its record and
 // what it must not change.
-#include "tk2_v1_runtime_bridge.h"
+#include "tk2/view/tk2_v1_runtime_bridge.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_new_game_profile.h"
-#include "tk2_v1_game_load_candidate.h"
-#include "tk2_v1_runtime_commit.h"
-#include "tk2_v1_runtime_host.h"
-#include "tk2_v1_runtime_party_ops.h"
-#include "tk2_v1_runtime_record.h"
+#include "support/tk2_new_game_profile.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
+#include "tk2/runtime/tk2_v1_runtime_commit.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

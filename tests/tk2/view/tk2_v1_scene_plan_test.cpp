@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "tk2_graphics_writer.h"
-#include "tk2_scene_graphics.h"
-#include "tk2_v1_asset_fetch.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_scene_plan.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_scene_graphics.h"
+#include "tk2/view/tk2_v1_asset_fetch.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/view/tk2_v1_scene_plan.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_v1_session.h"
-#include "tk2_v1_session_identity.h"
+#include "tk2/saves/tk2_v1_session.h"
+#include "tk2/view/tk2_v1_session_identity.h"
 
 namespace {
 

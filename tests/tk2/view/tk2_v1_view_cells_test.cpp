@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "tk2_v1_view_cells.h"
+#include "tk2/view/tk2_v1_view_cells.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <memory>
 #include <vector>
 
-#include "golden.h"
-#include "tk2_busy_objects.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_v1_map_queries.h"
-#include "tk2_v1_missile_plan.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_view_cells.h"
-#include "tk2_v1_view_objects.h"
-#include "tk2_v1_viewport.h"
+#include "support/golden.h"
+#include "support/tk2_busy_objects.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "tk2/data/tk2_v1_map_queries.h"
+#include "tk2/view/tk2_v1_missile_plan.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/view/tk2_v1_view_cells.h"
+#include "tk2/view/tk2_v1_view_objects.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk2_v1_door_overlay.h"
-#include "tk2_v1_session.h"
-#include "tk2_v1_session_identity.h"
-#include "tk2_v1_viewport.h"
-#include "tk2_v1_viewport_composition.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/view/tk2_v1_door_overlay.h"
+#include "tk2/saves/tk2_v1_session.h"
+#include "tk2/view/tk2_v1_session_identity.h"
+#include "tk2/view/tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_viewport_composition.h"
 
 namespace {
 

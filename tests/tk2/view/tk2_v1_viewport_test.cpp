@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk2_v1_viewport.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/view/tk2_v1_viewport.h"
 
 namespace {
 

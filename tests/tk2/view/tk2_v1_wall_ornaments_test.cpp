@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "tk2_v1_viewport.h"
-#include "tk2_v1_wall_ornaments.h"
+#include "support/golden.h"
+#include "tk2/view/tk2_v1_viewport.h"
+#include "tk2/view/tk2_v1_wall_ornaments.h"
 
 namespace {
 
@@ -255,8 +255,8 @@ TEST(Tk2WallOrnamentRects, RectNumbers) {
 
 }  // namespace
 
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_gdat.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/data/tk2_v1_gdat.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_weather_binding.h"
-#include "tk2_weather_graphics.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/view/tk2_v1_weather_binding.h"
+#include "support/tk2_weather_graphics.h"
 
 namespace {
 

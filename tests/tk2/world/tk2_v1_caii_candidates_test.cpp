@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "tk2_prepared_world.h"
-#include "tk2_v1_new_game_world.h"
+#include "support/tk2_prepared_world.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
 
 using gktest::Tk2PreparedWorld;
 

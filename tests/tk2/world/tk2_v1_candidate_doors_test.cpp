@@ -2,18 +2,18 @@
 // sound, and a door closing on the party or a creature hurts them, springs
 // back and is due again two ticks later. A failed step leaves the candidate
 // byte-identical with its timer queued.
-#include "tk2_v1_candidate_doors.h"
+#include "tk2/world/tk2_v1_candidate_doors.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_candidate_fixture.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_candidate_mechanisms.h"
+#include "shared/core/gk_bytes.h"
+#include "support/tk2_candidate_fixture.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/world/tk2_v1_candidate_mechanisms.h"
 
 using gktest::Tk2TestCandidate;
 

@@ -5,17 +5,17 @@
 #include <cstring>
 #include <memory>
 
-#include "gk_bytes.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_new_game_profile.h"
-#include "tk2_runtime_world_check.h"
-#include "tk2_saved_game.h"
-#include "tk2_v1_game_load_candidate.h"
-#include "tk2_v1_runtime_commit.h"
-#include "tk2_v1_item_types.h"
-#include "tk2_v1_runtime_party_ops.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_wmsave_restore.h"
+#include "shared/core/gk_bytes.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_new_game_profile.h"
+#include "support/tk2_runtime_world_check.h"
+#include "support/tk2_saved_game.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
+#include "tk2/runtime/tk2_v1_runtime_commit.h"
+#include "tk2/rules/tk2_v1_item_types.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/data/tk2_v1_wmsave_restore.h"
 
 namespace {
 

@@ -2,17 +2,17 @@
 // walls whose actuators are mixed, counters, relays with their delays,
 // finite relays, pits and doors. A timer that is not carried out stays
 // queued and leaves the candidate byte-identical.
-#include "tk2_v1_candidate_mechanisms.h"
+#include "tk2/world/tk2_v1_candidate_mechanisms.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_candidate_fixture.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_v1_candidate_timers.h"
+#include "shared/core/gk_bytes.h"
+#include "support/tk2_candidate_fixture.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/world/tk2_v1_candidate_timers.h"
 
 using gktest::Tk2TestCandidate;
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_new_game_profile.h"
-#include "tk2_prepared_world.h"
-#include "tk2_v1_boot_new_game.h"
-#include "tk2_v1_new_game_world.h"
+#include "support/tk2_new_game_profile.h"
+#include "support/tk2_prepared_world.h"
+#include "tk2/startup/tk2_v1_boot_new_game.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
 
 using gktest::Tk2PreparedWorld;
 

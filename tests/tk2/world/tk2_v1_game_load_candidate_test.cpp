@@ -2,19 +2,19 @@
 // checks, record moves, the census of a square, waking and detaching a
 // creature's think timer, and the move-record timer step, with failures
 // that leave the candidate byte-identical.
-#include "tk2_v1_game_load_candidate.h"
+#include "tk2/world/tk2_v1_game_load_candidate.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "tk2_candidate_fixture.h"
-#include "tk2_new_game_profile.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_candidate_timers.h"
+#include "support/tk2_candidate_fixture.h"
+#include "support/tk2_new_game_profile.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/world/tk2_v1_candidate_timers.h"
 
 using gktest::Tk2TestCandidate;
 

@@ -1,7 +1,7 @@
 // The tables of what a candidate's current map needs from the graphics
 // data: the fixed prelude, the scan of the map's records and their effects,
 // on small dungeons built here.
-#include "tk2_v1_local_dyn.h"
+#include "tk2/world/tk2_v1_local_dyn.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk2_candidate_fixture.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
+#include "shared/core/gk_fnv.h"
+#include "support/tk2_candidate_fixture.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
 
 using gktest::Tk2TestCandidate;
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "tk2_new_game_profile.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_new_game.h"
-#include "tk2_v1_new_game_world.h"
+#include "support/tk2_new_game_profile.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_new_game.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
 
 using gktest::NewGameProfile;
 using gktest::tk2_edition_files;

@@ -1,12 +1,12 @@
-#include "tk2_v1_new_game_world.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
 
 using gktest::Tk2DungeonLayout;
 using gktest::Tk2DungeonWriter;

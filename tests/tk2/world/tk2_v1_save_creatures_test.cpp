@@ -1,16 +1,16 @@
 // A loaded saved game's creature slots: the steps' order, their outcome on
 // the synthetic FM Towns edition's save, and that a step that fails leaves
 // the load record exactly as it found it.
-#include "tk2_v1_save_creatures.h"
+#include "tk2/world/tk2_v1_save_creatures.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "tk2_graphics_writer.h"
-#include "tk2_resumed_record.h"
-#include "tk2_synthetic_edition.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_resumed_record.h"
+#include "support/tk2_synthetic_edition.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_v1_new_game_world.h"
+#include "support/tk2_dungeon_writer.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_prepared_world.h"
-#include "tk2_v1_new_game_world.h"
+#include "shared/core/gk_bytes.h"
+#include "support/tk2_prepared_world.h"
+#include "tk2/world/tk2_v1_new_game_world.h"
 
 using gktest::Tk2PreparedWorld;
 

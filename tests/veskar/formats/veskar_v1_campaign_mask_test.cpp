@@ -1,15 +1,15 @@
 // The campaign-mask source on the synthetic disc's streams, and single
 // changed bytes whose region's hash is forced back, so that only the code
 // pattern can refuse them.
-#include "veskar_v1_campaign_mask.h"
+#include "veskar/formats/veskar_v1_campaign_mask.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "veskar_disc_builder.h"
-#include "veskar_disc_words.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_words.h"
 
 namespace vk = gktest::veskar;
 

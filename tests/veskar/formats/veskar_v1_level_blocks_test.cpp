@@ -1,14 +1,14 @@
 // Level data blocks on the synthetic disc's streams, and the resource
 // decoder on the test tree's encoder and hand-packed codes.
-#include "veskar_v1_level_blocks.h"
+#include "veskar/formats/veskar_v1_level_blocks.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "veskar_disc_builder.h"
-#include "veskar_disc_levels.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_levels.h"
 
 namespace vk = gktest::veskar;
 

@@ -1,7 +1,7 @@
 // Title D's start-up picture and roster decoders on small fixtures: tile
 // planes, colour words, packed names with their partial last word, and the
 // roster search in a raw image of whole sectors.
-#include "veskar_v1_startup_media.h"
+#include "veskar/formats/veskar_v1_startup_media.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace vk = gktest::veskar;
 

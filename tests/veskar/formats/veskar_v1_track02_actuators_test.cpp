@@ -1,6 +1,6 @@
 // Title D's door, teleporter and actuator records, the generator plan, the
 // party-event rule, the built-in spawn tables and the zone formulas.
-#include "veskar_v1_track02_actuators.h"
+#include "veskar/formats/veskar_v1_track02_actuators.h"
 
 #include <gtest/gtest.h>
 

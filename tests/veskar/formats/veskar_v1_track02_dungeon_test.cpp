@@ -1,7 +1,7 @@
 // Title D's dungeon maps and thing data read from a Track 02 user-data
 // stream: the quest-block tables, the header layout, x-major squares, the
 // split of record types over two regions, and every range refusal.
-#include "veskar_v1_track02_dungeon.h"
+#include "veskar/formats/veskar_v1_track02_dungeon.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "veskar_v1_track02_items.h"
+#include "shared/core/gk_bytes.h"
+#include "veskar/formats/veskar_v1_track02_items.h"
 
 namespace {
 

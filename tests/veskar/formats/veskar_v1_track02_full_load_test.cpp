@@ -1,7 +1,7 @@
 // Title D's full dungeon load from the synthetic disc's Track 02 streams:
 // what each dungeon holds against the disc builder's own count, and the
 // ways a damaged stream fails or is held within bounds.
-#include "veskar_v1_track02_full_load.h"
+#include "veskar/formats/veskar_v1_track02_full_load.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "veskar_disc_dungeons.h"
-#include "veskar_v1_world_record.h"
-#include "veskar_v1_world_snapshot.h"
+#include "support/veskar_disc_dungeons.h"
+#include "veskar/world/veskar_v1_world_record.h"
+#include "veskar/world/veskar_v1_world_snapshot.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // projection and the object tables, over the synthetic disc's images (whose
 // boot chain and initial level are our own bytes at the disc's places) and
 // small fixtures.
-#include "veskar_v1_track02_initial_level.h"
+#include "veskar/formats/veskar_v1_track02_initial_level.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_loader.h"
-#include "veskar_track02_media.h"
+#include "shared/core/gk_fnv.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_loader.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace vk = gktest::veskar;
 

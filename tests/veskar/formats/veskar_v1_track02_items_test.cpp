@@ -1,6 +1,6 @@
 // Title D's thing records decoded by type: bit fields as the original packs
 // them, record sizes and refusals.
-#include "veskar_v1_track02_items.h"
+#include "veskar/formats/veskar_v1_track02_items.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The object-table and level route receipts over the synthetic disc's
 // banks, and their Japanese/US comparisons.
-#include "veskar_v1_track02_route_receipts.h"
+#include "veskar/formats/veskar_v1_track02_route_receipts.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace vk = gktest::veskar;
 

@@ -1,7 +1,7 @@
 // Title D's seed tables, route choice and stairs transitions on small
 // catalogues: the catalogue's shape, and a world left as it was whenever a
 // transition is refused.
-#include "veskar_v1_track02_routes.h"
+#include "veskar/formats/veskar_v1_track02_routes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "gk_fnv.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 // Window roles, the seed tables of the banks, the start-up semantic
 // hand-off and the start-up level, over the synthetic disc (whose banks
 // carry seed tables headed by the initial level's tag) and changed copies.
-#include "veskar_v1_track02_semantic.h"
+#include "veskar/formats/veskar_v1_track02_semantic.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_loader.h"
-#include "veskar_track02_media.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_loader.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace vk = gktest::veskar;
 

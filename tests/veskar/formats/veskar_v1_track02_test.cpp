@@ -1,7 +1,7 @@
 // Track 02 sectors, the bank signal, the user-data windows and the
 // descriptor tables, over the synthetic disc's images and small fixtures
 // named by a scoped catalogue.
-#include "veskar_v1_track02.h"
+#include "veskar/formats/veskar_v1_track02.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace vk = gktest::veskar;
 

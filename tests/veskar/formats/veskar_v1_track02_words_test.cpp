@@ -1,6 +1,6 @@
 // Item names, retrieval texts, the 5-bit text and the hero rosters, over the
 // synthetic disc's streams and fixtures cut from them.
-#include "veskar_v1_track02_words.h"
+#include "veskar/formats/veskar_v1_track02_words.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_words.h"
-#include "veskar_track02_media.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_words.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace vk = gktest::veskar;
 using vk::Edition;

@@ -1,7 +1,7 @@
 // Track 19: identification, the region readers and the item-name bank, over
 // the synthetic disc's four Track 19 images and changed copies of them that
 // a scoped catalogue names.
-#include "veskar_v1_track19.h"
+#include "veskar/formats/veskar_v1_track19.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_words.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_words.h"
 
 namespace vk = gktest::veskar;
 using vk::Edition;

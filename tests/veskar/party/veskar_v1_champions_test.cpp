@@ -1,6 +1,6 @@
 // Title D's party on the synthetic disc's rosters: the hero, companions
 // refreshed by name, loads, queries and the packed champion records.
-#include "veskar_v1_champions.h"
+#include "veskar/party/veskar_v1_champions.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_words.h"
-#include "veskar_track02_media.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_words.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace vk = gktest::veskar;
 

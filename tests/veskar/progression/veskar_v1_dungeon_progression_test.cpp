@@ -1,5 +1,5 @@
 // Title D's dungeon progression and chapter marker.
-#include "veskar_v1_dungeon_progression.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // a scripted walk through the synthetic disc's dungeon 1 (doors by plate,
 // a passage by facing, teleporters, items, a monster) and a long random
 // walk that keeps the world within its tables.
-#include "veskar_v1_mechanics.h"
+#include "veskar/rules/veskar_v1_mechanics.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "veskar_disc_dungeons.h"
-#include "veskar_v1_creatures.h"
-#include "veskar_v1_track02_full_load.h"
-#include "veskar_v1_world_snapshot.h"
-#include "veskar_v1_world_tick.h"
-#include "veskar_v1_world_track02_dungeon.h"
+#include "support/veskar_disc_dungeons.h"
+#include "veskar/world/veskar_v1_creatures.h"
+#include "veskar/formats/veskar_v1_track02_full_load.h"
+#include "veskar/world/veskar_v1_world_snapshot.h"
+#include "veskar/world/veskar_v1_world_tick.h"
+#include "veskar/world/veskar_v1_world_track02_dungeon.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Track 01 hand-offs from the synthetic disc's sheets, and the player on the
 // dummy audio driver.
-#include "veskar_v1_cdda.h"
+#include "veskar/runtime/veskar_v1_cdda.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform_audio.h"
-#include "platform_core.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
+#include "platform/platform_audio.h"
+#include "platform/platform_core.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace vk = gktest::veskar;
 

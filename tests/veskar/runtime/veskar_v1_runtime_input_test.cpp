@@ -3,7 +3,7 @@
 // selected by name and dropped again), the champion change over dead
 // companions, the inventory selection's wrap, and item names the status
 // line must not show.
-#include "veskar_v1_runtime_input.h"
+#include "veskar/runtime/veskar_v1_runtime_input.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "veskar_disc_dungeons.h"
-#include "veskar_disc_words.h"
-#include "veskar_v1_mechanics.h"
-#include "veskar_v1_track02_full_load.h"
-#include "veskar_v1_world_record.h"
+#include "support/veskar_disc_dungeons.h"
+#include "support/veskar_disc_words.h"
+#include "veskar/rules/veskar_v1_mechanics.h"
+#include "veskar/formats/veskar_v1_track02_full_load.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Continuing title D from a Backup RAM image: the hero and campaign
 // restored, the world put at the saved dungeon and level, the refused
 // routes, and the receipts the start-up shows.
-#include "veskar_v1_continue.h"
+#include "veskar/saves/veskar_v1_continue.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "veskar_bram_builder.h"
-#include "veskar_v1_dungeon_progression.h"
-#include "veskar_v1_startup_receipts.h"
-#include "veskar_v1_world_record.h"
+#include "support/test_support.h"
+#include "support/veskar_bram_builder.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
+#include "veskar/startup/veskar_v1_startup_receipts.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "veskar_bram_builder.h"
-#include "veskar_v1_pce_bram.h"
+#include "support/test_support.h"
+#include "support/veskar_bram_builder.h"
+#include "veskar/saves/veskar_v1_pce_bram.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "veskar_v1_save_resume.h"
-#include "veskar_v1_startup_receipts.h"
+#include "veskar/saves/veskar_v1_save_resume.h"
+#include "veskar/startup/veskar_v1_startup_receipts.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "asset_file_io.h"
-#include "test_support.h"
-#include "veskar_bram_builder.h"
-#include "veskar_v1_pce_bram.h"
-#include "veskar_v1_save_resume.h"
-#include "veskar_v1_world_record.h"
+#include "shared/core/asset_file_io.h"
+#include "support/test_support.h"
+#include "support/veskar_bram_builder.h"
+#include "veskar/saves/veskar_v1_pce_bram.h"
+#include "veskar/saves/veskar_v1_save_resume.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 namespace {
 

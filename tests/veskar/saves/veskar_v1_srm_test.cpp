@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "deps_inflate.h"
-#include "test_support.h"
-#include "veskar_v1_srm.h"
+#include "deps/deps_inflate.h"
+#include "support/test_support.h"
+#include "veskar/saves/veskar_v1_srm.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The all-dungeon route capture on the synthetic disc: one call covers
 // dungeon 1 only, and refuses bytes that are not what their MD5 names or a
 // media receipt that is not complete.
-#include "veskar_v1_all_dungeon_routes.h"
+#include "veskar/startup/veskar_v1_all_dungeon_routes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace vk = gktest::veskar;
 

@@ -2,7 +2,7 @@
 // fixture: the hero restored and the dungeon reloaded from Track 02, the
 // refusals with their messages, and a world left byte for byte as it was
 // whenever the continue fails.
-#include "veskar_v1_boot_continue.h"
+#include "veskar/startup/veskar_v1_boot_continue.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_bram_builder.h"
-#include "veskar_disc_builder.h"
-#include "veskar_v1_launch.h"
-#include "veskar_v1_world_record.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_bram_builder.h"
+#include "support/veskar_disc_builder.h"
+#include "veskar/startup/veskar_v1_launch.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 namespace {
 

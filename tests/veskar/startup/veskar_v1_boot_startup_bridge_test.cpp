@@ -2,9 +2,9 @@
 // from the game view's snapshot and media receipt, keys and clicks turned
 // into actions, a whole start from the title to the dungeon through a
 // recording host table, and the return after a dungeon.
-#include "veskar_v1_boot_startup_bridge.h"
-#include "veskar_v1_boot_startup_full_start.h"
-#include "veskar_v1_boot_startup_host_render.h"
+#include "veskar/startup/veskar_v1_boot_startup_bridge.h"
+#include "veskar/startup/veskar_v1_boot_startup_full_start.h"
+#include "veskar/startup/veskar_v1_boot_startup_host_render.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_dungeons.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_launch.h"
-#include "veskar_v1_startup_media_capture.h"
-#include "veskar_v1_runtime_entry.h"
-#include "veskar_v1_dungeon_progression.h"
-#include "veskar_v1_world_record.h"
-#include "veskar_vp.h"
+#include "support/golden.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_dungeons.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/startup/veskar_v1_launch.h"
+#include "veskar/startup/veskar_v1_startup_media_capture.h"
+#include "veskar/startup/veskar_v1_runtime_entry.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
+#include "veskar/world/veskar_v1_world_record.h"
+#include "veskar/view/veskar_vp.h"
 
 namespace {
 

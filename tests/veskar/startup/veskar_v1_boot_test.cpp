@@ -1,7 +1,7 @@
 // Title D's boot profile: which route of the scan finds each shape of the
 // synthetic disc, what a name alone may and may not do, a caller-verified
 // path, the save root and the edition identities.
-#include "veskar_v1_boot_profile.h"
+#include "veskar/startup/veskar_v1_boot_profile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "fsp_paths.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_save_resume.h"
-#include "veskar_vp.h"
+#include "shared/core/fsp_paths.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/saves/veskar_v1_save_resume.h"
+#include "veskar/view/veskar_vp.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // disc (refused, the launch unchanged), the runtime trace and preflight
 // applications on the synthetic captured run, and the Track 02 loader
 // receipt.
-#include "veskar_v1_capture_manifest.h"
+#include "veskar/startup/veskar_v1_capture_manifest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +13,17 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "asset_status_m12.h"
-#include "veskar_capture_run.h"
-#include "veskar_direct_m12.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_launch.h"
-#include "veskar_v1_track02.h"
-#include "veskar_v1_track02_ipl.h"
-#include "veskar_vp.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "shared/media/asset_status_m12.h"
+#include "support/veskar_capture_run.h"
+#include "shared/media/admission/veskar_direct_m12.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/startup/veskar_v1_launch.h"
+#include "veskar/formats/veskar_v1_track02.h"
+#include "veskar/formats/veskar_v1_track02_ipl.h"
+#include "veskar/view/veskar_vp.h"
 
 namespace {
 

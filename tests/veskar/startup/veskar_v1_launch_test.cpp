@@ -1,7 +1,7 @@
 // Title D's launch record on the synthetic disc: a ready start with its
 // receipts and seeded world, the failures and what they leave behind, the
 // hand-over of the four allocations, and a start from campaign media.
-#include "veskar_v1_launch.h"
+#include "veskar/startup/veskar_v1_launch.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_world_record.h"
-#include "veskar_vp.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/world/veskar_v1_world_record.h"
+#include "veskar/view/veskar_vp.h"
 
 namespace {
 

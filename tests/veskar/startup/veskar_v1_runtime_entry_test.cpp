@@ -2,7 +2,7 @@
 // each shape of Track 02, the initial level's refusals, and the way from the
 // forcefield into the world with its all-or-nothing commit, its failure
 // classes and its receipts.
-#include "veskar_v1_runtime_entry.h"
+#include "veskar/startup/veskar_v1_runtime_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_capture_run.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_dungeons.h"
-#include "veskar_disc_words.h"
-#include "veskar_startup_media_fixture.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_capture_manifest.h"
-#include "veskar_v1_champions.h"
-#include "veskar_v1_dungeon_progression.h"
-#include "veskar_v1_track02_dungeon.h"
-#include "veskar_vp.h"
+#include "shared/core/gk_fnv.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_capture_run.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_dungeons.h"
+#include "support/veskar_disc_words.h"
+#include "support/veskar_startup_media_fixture.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/startup/veskar_v1_capture_manifest.h"
+#include "veskar/party/veskar_v1_champions.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
+#include "veskar/formats/veskar_v1_track02_dungeon.h"
+#include "veskar/view/veskar_vp.h"
 
 namespace vk = gktest::veskar;
 

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_bram_builder.h"
-#include "veskar_disc_builder.h"
-#include "veskar_v1_dungeon_progression.h"
-#include "veskar_v1_launch.h"
-#include "veskar_v1_save_resume.h"
-#include "veskar_v1_startup_render.h"
-#include "veskar_v1_startup_receipts.h"
-#include "veskar_v1_world_record.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_bram_builder.h"
+#include "support/veskar_disc_builder.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
+#include "veskar/startup/veskar_v1_launch.h"
+#include "veskar/saves/veskar_v1_save_resume.h"
+#include "veskar/startup/veskar_v1_startup_render.h"
+#include "veskar/startup/veskar_v1_startup_receipts.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 namespace vk = gktest::veskar;
 

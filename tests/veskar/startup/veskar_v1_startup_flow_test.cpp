@@ -1,7 +1,7 @@
 // Title D's start-up flow: snapshots rebuilt into flows, mirror selection,
 // plans and their execution, the forcefield on the synthetic US disc, the
 // world entry with its level-load callback and the return after a dungeon.
-#include "veskar_v1_startup_flow.h"
+#include "veskar/startup/veskar_v1_startup_flow.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_words.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_champions.h"
-#include "veskar_v1_dungeon_progression.h"
-#include "veskar_v1_world_record.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_words.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/party/veskar_v1_champions.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 namespace vk = gktest::veskar;
 

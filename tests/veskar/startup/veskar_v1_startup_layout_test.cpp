@@ -1,6 +1,6 @@
 // Title D's start-up rows, their hit test and the actions keys and clicks
 // make, on the source picture's coordinates.
-#include "veskar_v1_startup_layout.h"
+#include "veskar/startup/veskar_v1_startup_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "veskar_v1_continue.h"
-#include "veskar_v1_dungeon_progression.h"
-#include "veskar_v1_world_record.h"
+#include "veskar/saves/veskar_v1_continue.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 namespace {
 

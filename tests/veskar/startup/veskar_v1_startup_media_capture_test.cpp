@@ -1,7 +1,7 @@
 // Title D's start-up media capture: what it keeps of the synthetic disc,
 // that it is repeatable, and the complete-routes test on receipts built
 // around its thresholds.
-#include "veskar_v1_startup_media_capture.h"
+#include "veskar/startup/veskar_v1_startup_media_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +11,16 @@
 #include <memory>
 #include <string>
 
-#include "gk_fnv.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_startup_media.h"
-#include "veskar_disc_words.h"
-#include "veskar_startup_media_fixture.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_runtime_media.h"
-#include "veskar_v1_world_record.h"
-#include "veskar_v1_world_snapshot.h"
+#include "shared/core/gk_fnv.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_startup_media.h"
+#include "support/veskar_disc_words.h"
+#include "support/veskar_startup_media_fixture.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/world/veskar_v1_runtime_media.h"
+#include "veskar/world/veskar_v1_world_record.h"
+#include "veskar/world/veskar_v1_world_snapshot.h"
 
 namespace vk = gktest::veskar;
 

@@ -2,7 +2,7 @@
 // receipts, the return after a dungeon, the labels, and a walk of host keys
 // from the title to the forcefield with the state kept as the game view
 // keeps it.
-#include "veskar_v1_startup_receipts.h"
+#include "veskar/startup/veskar_v1_startup_receipts.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_dungeons.h"
-#include "veskar_disc_words.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_champions.h"
-#include "veskar_v1_dungeon_progression.h"
-#include "veskar_v1_runtime_entry.h"
-#include "veskar_v1_world_record.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_dungeons.h"
+#include "support/veskar_disc_words.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/party/veskar_v1_champions.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
+#include "veskar/startup/veskar_v1_runtime_entry.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 namespace vk = gktest::veskar;
 

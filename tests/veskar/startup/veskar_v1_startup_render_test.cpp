@@ -1,6 +1,6 @@
 // Title D's start-up render plan, its shape executor through recorded
 // callbacks, and the same screens as text rows.
-#include "veskar_v1_startup_render.h"
+#include "veskar/startup/veskar_v1_startup_render.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "veskar_v1_dungeon_progression.h"
-#include "veskar_v1_world_record.h"
+#include "veskar/progression/veskar_v1_dungeon_progression.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "veskar_campaign_media.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_capture_artifact.h"
-#include "veskar_v1_dynamic_cd_read.h"
+#include "shared/media/veskar_campaign_media.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_capture_artifact.h"
+#include "veskar/trace/veskar_v1_dynamic_cd_read.h"
 
 namespace {
 

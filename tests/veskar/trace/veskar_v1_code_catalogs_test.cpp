@@ -2,7 +2,7 @@
 // loader lookup needs and the instruction patterns a case places: each case
 // compares with the same image before the patterns went in, so the counts
 // shown are exactly what was placed.
-#include "veskar_v1_code_catalogs.h"
+#include "veskar/trace/veskar_v1_code_catalogs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_loader.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_loader.h"
 
 namespace vk = gktest::veskar;
 

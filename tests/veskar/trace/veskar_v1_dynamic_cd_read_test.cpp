@@ -1,6 +1,6 @@
 // Title D's dynamic CD read capture and game-owned FIFO payload, on the
 // synthetic captured run (veskar_capture_run.h) of the synthetic disc.
-#include "veskar_v1_dynamic_cd_read.h"
+#include "veskar/trace/veskar_v1_dynamic_cd_read.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <cstring>
 #include <string>
 
-#include "gk_fnv.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_capture_run.h"
-#include "veskar_disc_builder.h"
-#include "veskar_row_catalogue.h"
-#include "veskar_track02_media.h"
+#include "shared/core/gk_fnv.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_capture_run.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_row_catalogue.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace vk = gktest::veskar;
 

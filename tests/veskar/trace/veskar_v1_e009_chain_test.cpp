@@ -1,6 +1,6 @@
 // The game's $E009 chain bound from the synthetic captured run's trace
 // files to the synthetic US BIN, and what each binder refuses.
-#include "veskar_v1_e009_chain.h"
+#include "veskar/trace/veskar_v1_e009_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_loader.h"
-#include "veskar_e009_run.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_trace_grammar.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_loader.h"
+#include "support/veskar_e009_run.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_trace_grammar.h"
 
 namespace vk = gktest::veskar;
 

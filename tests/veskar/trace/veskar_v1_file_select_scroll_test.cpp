@@ -1,7 +1,7 @@
 // The file-select screen's scroll driver on the captured run's code and RAM
 // snapshots and scroll traces (veskar_file_select_scroll_run.h), and on
 // edits of them, one check each.
-#include "veskar_v1_file_select.h"
+#include "veskar/trace/veskar_v1_file_select.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "allocation_hooks.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_capture_run.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_words.h"
-#include "veskar_file_select_scroll_run.h"
-#include "veskar_row_catalogue.h"
-#include "veskar_track02_media.h"
+#include "support/allocation_hooks.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_capture_run.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_words.h"
+#include "support/veskar_file_select_scroll_run.h"
+#include "support/veskar_row_catalogue.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // trace, and the frame the VDC shows from VRAM and the sprite table, on
 // small fixtures of our own and on the captured run's frame 8,580; and the
 // file entries' texts in the synthetic US BIN.
-#include "veskar_v1_file_select.h"
+#include "veskar/trace/veskar_v1_file_select.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "allocation_hooks.h"
-#include "golden.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_capture_run.h"
-#include "veskar_disc_builder.h"
-#include "veskar_row_catalogue.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_trace_grammar.h"
-#include "veskar_v1_vdc_state.h"
+#include "support/allocation_hooks.h"
+#include "support/golden.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_capture_run.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_row_catalogue.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_trace_grammar.h"
+#include "veskar/view/veskar_v1_vdc_state.h"
 
 namespace {
 

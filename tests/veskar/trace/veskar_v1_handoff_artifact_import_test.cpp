@@ -1,7 +1,7 @@
 // The hand-off artifact imported from files of our own making: the
 // synthetic US BIN/CUE as the raw disc media, a five-line instrumented
 // trace and a bundle written for a plan of that disc.
-#include "veskar_v1_capture_artifact.h"
+#include "veskar/trace/veskar_v1_capture_artifact.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <cstring>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_campaign_media.h"
-#include "veskar_disc_builder.h"
-#include "veskar_loader_capture.h"
-#include "veskar_row_catalogue.h"
-#include "veskar_track02_media.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "shared/media/veskar_campaign_media.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_loader_capture.h"
+#include "support/veskar_row_catalogue.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // sector 3,123) and the post-envelope after it to the end of the sector;
 // and the game's copy of the post-envelope in a main-RAM loader trace, on
 // the captured run's manifest-complete hand-off.
-#include "veskar_v1_initial_level_chain.h"
+#include "veskar/trace/veskar_v1_initial_level_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_capture_run.h"
-#include "veskar_disc_builder.h"
-#include "veskar_row_catalogue.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_capture_manifest.h"
+#include "shared/core/gk_fnv.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_capture_run.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_row_catalogue.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/startup/veskar_v1_capture_manifest.h"
 
 namespace vk = gktest::veskar;
 

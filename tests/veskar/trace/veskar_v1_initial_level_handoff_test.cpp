@@ -1,6 +1,6 @@
 // The initial-level hand-off from the synthetic captured run's coalesced
 // loader traces over the synthetic BINs.
-#include "veskar_v1_initial_level_handoff.h"
+#include "veskar/trace/veskar_v1_initial_level_handoff.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_capture_run.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_loader.h"
-#include "veskar_v1_capture_manifest.h"
-#include "veskar_v1_track02.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_capture_run.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_loader.h"
+#include "veskar/startup/veskar_v1_capture_manifest.h"
+#include "veskar/formats/veskar_v1_track02.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // Title D's IRQ2 preflight texts and captures, on the synthetic captured
 // run (veskar_capture_run.h) of the synthetic disc and changed copies of it.
-#include "veskar_v1_irq2_preflight.h"
+#include "veskar/trace/veskar_v1_irq2_preflight.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_capture_run.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_capture_run.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace vk = gktest::veskar;
 

@@ -1,7 +1,7 @@
 // The loader's later system-card read bound from the synthetic captured
 // run's plain and CD traces, and the final bind of its dynamic CD read
 // capture to the synthetic US BIN's start-up media receipt.
-#include "veskar_v1_later_e009.h"
+#include "veskar/trace/veskar_v1_later_e009.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "gk_fnv.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_capture_run.h"
-#include "veskar_disc_builder.h"
-#include "veskar_row_catalogue.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_capture_manifest.h"
-#include "veskar_v1_trace_grammar.h"
+#include "shared/core/gk_fnv.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_capture_run.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_row_catalogue.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/startup/veskar_v1_capture_manifest.h"
+#include "veskar/trace/veskar_v1_trace_grammar.h"
 
 namespace vk = gktest::veskar;
 

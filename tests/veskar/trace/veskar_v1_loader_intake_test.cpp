@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "veskar_v1_loader_intake.h"
+#include "shared/core/gk_fnv.h"
+#include "veskar/trace/veskar_v1_loader_intake.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The loader output record admitted over the synthetic captured run: the
 // US hand-off bound to the run's manifest, with a plan, hand-off artifact
 // and loader capture record built to tell of the same read.
-#include "veskar_v1_loader_output_admission.h"
+#include "veskar/trace/veskar_v1_loader_output_admission.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "gk_bytes.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_capture_run.h"
-#include "veskar_disc_builder.h"
-#include "veskar_loader_capture.h"
+#include "shared/core/gk_bytes.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_capture_run.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_loader_capture.h"
 
 namespace {
 

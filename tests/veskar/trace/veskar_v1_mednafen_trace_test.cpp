@@ -1,7 +1,7 @@
 // The instrumented consumer trace: inspection, conversion to the event log,
 // the stamped artifact bundle and the bundle read back, on files of our own
 // making.
-#include "veskar_v1_mednafen_trace.h"
+#include "veskar/trace/veskar_v1_mednafen_trace.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "test_support.h"
-#include "veskar_campaign_media.h"
-#include "veskar_v1_capture_artifact.h"
+#include "support/test_support.h"
+#include "shared/media/veskar_campaign_media.h"
+#include "veskar/trace/veskar_v1_capture_artifact.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // run: the campaign admission, then the FIFO payload carried through the
 // session, the bounded route, the anchor, the route evidence, the gap and
 // the consumer semantics; and the non-start-up container index.
-#include "veskar_v1_runtime_chain.h"
+#include "veskar/trace/veskar_v1_runtime_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_capture_run.h"
-#include "veskar_disc_builder.h"
-#include "veskar_evidence_run.h"
-#include "veskar_row_catalogue.h"
-#include "veskar_track02_media.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_capture_run.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_evidence_run.h"
+#include "support/veskar_row_catalogue.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace vk = gktest::veskar;
 

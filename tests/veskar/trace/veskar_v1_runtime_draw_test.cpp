@@ -3,7 +3,7 @@
 // draw blocker when that level cannot be shown as proven; the bitmap
 // palette source and vector proven for that stairway, and the Soul Room and
 // level banks consumed with them.
-#include "veskar_v1_runtime_draw.h"
+#include "veskar/trace/veskar_v1_runtime_draw.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_dungeons.h"
-#include "veskar_evidence_run.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_runtime_media.h"
-#include "veskar_v1_startup_media_capture.h"
-#include "veskar_v1_track02_full_load.h"
+#include "shared/core/gk_fnv.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_dungeons.h"
+#include "support/veskar_evidence_run.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/world/veskar_v1_runtime_media.h"
+#include "veskar/startup/veskar_v1_startup_media_capture.h"
+#include "veskar/formats/veskar_v1_track02_full_load.h"
 
 namespace vk = gktest::veskar;
 

@@ -2,7 +2,7 @@
 // texts of its captured run (veskar_evidence_run.h): the binding gap, the
 // consumer traces and every text step up to the object gameplay semantics,
 // with the key readers and the edge cases of the texts.
-#include "veskar_v1_runtime_evidence.h"
+#include "veskar/trace/veskar_v1_runtime_evidence.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_evidence_run.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_trace_grammar.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_evidence_run.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_trace_grammar.h"
 
 namespace vk = gktest::veskar;
 

@@ -1,7 +1,7 @@
 // The render assets admitted for the game view and the road from the
 // admission to a host dungeon consumer: provisional hand-off, host proof,
 // hand-off, consumer.
-#include "veskar_v1_runtime_host_route.h"
+#include "veskar/trace/veskar_v1_runtime_host_route.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "gk_fnv.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
+#include "shared/core/gk_fnv.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
 
 namespace vk = gktest::veskar;
 

@@ -1,6 +1,6 @@
 // Proven objects published into a world loaded with the synthetic disc's
 // dungeon 1, and a level transition carried out on them: all or nothing.
-#include "veskar_v1_runtime_publish.h"
+#include "veskar/trace/veskar_v1_runtime_publish.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_dungeons.h"
-#include "veskar_evidence_run.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_track02_full_load.h"
-#include "veskar_v1_world_snapshot.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_dungeons.h"
+#include "support/veskar_evidence_run.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/formats/veskar_v1_track02_full_load.h"
+#include "veskar/world/veskar_v1_world_snapshot.h"
 
 namespace vk = gktest::veskar;
 

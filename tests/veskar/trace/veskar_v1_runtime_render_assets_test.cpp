@@ -1,6 +1,6 @@
 // The render-asset proof on the synthetic disc's chain: built from the
 // decoded routes or straight from the image, and what each refuses.
-#include "veskar_v1_runtime_render_assets.h"
+#include "veskar/trace/veskar_v1_runtime_render_assets.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,12 +13,12 @@
 #include <memory>
 #include <string>
 
-#include "gk_fnv.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_evidence_run.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_runtime_host_route.h"
+#include "shared/core/gk_fnv.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_evidence_run.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_runtime_host_route.h"
 
 namespace vk = gktest::veskar;
 

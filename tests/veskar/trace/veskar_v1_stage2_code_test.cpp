@@ -1,7 +1,7 @@
 // Stage two's code verifiers on the synthetic disc's raw images, whose
 // stage-two programs the test catalogue names as the reference programs,
 // and on changed copies of them.
-#include "veskar_v1_stage2_code.h"
+#include "veskar/trace/veskar_v1_stage2_code.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_loader.h"
-#include "veskar_row_catalogue.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_code_catalogs.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_loader.h"
+#include "support/veskar_row_catalogue.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/trace/veskar_v1_code_catalogs.h"
 
 namespace vk = gktest::veskar;
 

@@ -1,18 +1,18 @@
 // The stage-two hand-off proven from the synthetic disc's raw images, whose
 // boot chain carries the code fragments, header records and dynamic
 // payload at the disc's places, and from changed copies of them.
-#include "veskar_v1_stage2_handoff.h"
+#include "veskar/trace/veskar_v1_stage2_handoff.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_loader.h"
-#include "veskar_track02_media.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_loader.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace vk = gktest::veskar;
 

@@ -1,17 +1,17 @@
 // The stage-three manifest tools on the synthetic disc's two raw BINs, and
 // on a small image of blank MODE1 sectors under manifests made by hand
 // where the records must lie far apart.
-#include "veskar_v1_stage3_manifest_tools.h"
+#include "veskar/trace/veskar_v1_stage3_manifest_tools.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_loader.h"
-#include "veskar_track02_media.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_loader.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace vk = gktest::veskar;
 

@@ -1,6 +1,6 @@
 // Title D's trace text: the line reader, the strict matcher, READ(6) lines,
 // the Track 02 byte of a traced position and trace files.
-#include "veskar_v1_trace_grammar.h"
+#include "veskar/trace/veskar_v1_trace_grammar.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace vk = gktest::veskar;
 

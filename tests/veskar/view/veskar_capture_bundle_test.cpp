@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "veskar_capture_builder.h"
-#include "veskar_v1_vdc_io_trace.h"
-#include "veskar_v1_vdc_state.h"
-#include "veskar_v1_vram_trace_replay.h"
+#include "support/test_support.h"
+#include "support/veskar_capture_builder.h"
+#include "veskar/view/veskar_v1_vdc_io_trace.h"
+#include "veskar/view/veskar_v1_vdc_state.h"
+#include "veskar/view/veskar_v1_vram_trace_replay.h"
 
 namespace vk = gktest::veskar;
 

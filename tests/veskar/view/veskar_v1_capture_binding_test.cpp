@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
-#include "veskar_capture_builder.h"
-#include "veskar_v1_capture_bundle.h"
-#include "veskar_v1_world_record.h"
-#include "veskar_vp.h"
+#include "shared/core/gk_bytes.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
+#include "support/veskar_capture_builder.h"
+#include "veskar/view/veskar_v1_capture_bundle.h"
+#include "veskar/world/veskar_v1_world_record.h"
+#include "veskar/view/veskar_vp.h"
 
 namespace vk = gktest::veskar;
 

@@ -1,14 +1,14 @@
 // The VDC I/O trace: its two record forms, sequence and boundary rules, and
 // the VRAM proof through the port model against a snapshot.
-#include "veskar_v1_vdc_io_trace.h"
+#include "veskar/view/veskar_v1_vdc_io_trace.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "test_support.h"
+#include "shared/core/gk_bytes.h"
+#include "support/test_support.h"
 
 namespace {
 

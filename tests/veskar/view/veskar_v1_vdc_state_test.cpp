@@ -1,6 +1,6 @@
 // The VDC state text, its derived sizes, and the identity-checked load that
 // takes only the game's 320x200 screen over a 64x64 map.
-#include "veskar_v1_vdc_state.h"
+#include "veskar/view/veskar_v1_vdc_state.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Title D's frame: the palette and tile set, the asset record's limits and
 // lines, the render step without a capture, the centred present, and the
 // replaceable viewport interface.
-#include "veskar_vp.h"
+#include "veskar/view/veskar_vp.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
-#include "veskar_v1_world_record.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The "VKTR" single-file capture: header checks, the VRAM surplus skipped,
 // and short files refused.
-#include "veskar_v1_vktr.h"
+#include "veskar/view/veskar_v1_vktr.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "test_support.h"
+#include "shared/core/gk_bytes.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Replaying a captured screen from a viewport holding small hand-made VRAM,
 // colour and sprite tables: tile decoding, the background map, sprite
 // priority, the colour-list limit and the map preview.
-#include "veskar_v1_vram_trace_replay.h"
+#include "veskar/view/veskar_v1_vram_trace_replay.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

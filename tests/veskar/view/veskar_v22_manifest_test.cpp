@@ -1,14 +1,14 @@
 // Title D's modern shapes manifest: the provenance check, the validator's
 // section rules, availability, the shape-source fall-backs and the shape
 // lookup, each over small manifests written for the case.
-#include "veskar_v22_manifest.h"
+#include "veskar/view/veskar_v22_manifest.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 // the phase gate, the HUD launch mode with its touch zones, and the
 // settings bridge to the upscaler, the filter record and the settings file's
 // record.
-#include "veskar_v2_presentation.h"
+#include "veskar/view/veskar_v2_presentation.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "config_m12.h"
-#include "veskar_v22_manifest.h"
-#include "veskar_v2_upscale.h"
+#include "shared/settings/config_m12.h"
+#include "veskar/view/veskar_v22_manifest.h"
+#include "veskar/view/veskar_v2_upscale.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Title D's V2 upscaler: the stored factor, the resamplers and EPX on small
 // pictures, and the two fixed pipelines' output sizes.
-#include "veskar_v2_upscale.h"
+#include "veskar/view/veskar_v2_upscale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // Title D's creature list: one creature per living member of a Track 02
 // monster group, the admission and capacity refusals, lookups, kill and
 // the unordered removal.
-#include "veskar_v1_creatures.h"
+#include "veskar/world/veskar_v1_creatures.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
-#include "veskar_v1_champions.h"
-#include "veskar_v1_track02_actuators.h"
-#include "veskar_v1_world_track02_dungeon.h"
+#include "veskar/party/veskar_v1_champions.h"
+#include "veskar/formats/veskar_v1_track02_actuators.h"
+#include "veskar/world/veskar_v1_world_track02_dungeon.h"
 
 namespace {
 

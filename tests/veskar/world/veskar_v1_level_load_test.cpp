@@ -1,6 +1,6 @@
 // Title D's level data blocks: size checks, the five-bit square codes, the
 // row-by-row entrance search, the printed lines, and Track 02 square codes.
-#include "veskar_v1_level_load.h"
+#include "veskar/world/veskar_v1_level_load.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The world's runtime media: surfaces of one disc, the identity, the loader
 // record and the level-bank selection with its generation.
-#include "veskar_v1_runtime_media.h"
+#include "veskar/world/veskar_v1_runtime_media.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the seven item-name sources, the Track 19 bank and its mapping of dungeon
 // 4, the retrieval texts, the campaign mask and its completion byte, the
 // dungeon texts and the chapter marker's item names.
-#include "veskar_v1_world_names.h"
+#include "veskar/world/veskar_v1_world_names.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_disc_words.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "support/veskar_disc_words.h"
 
 namespace vk = gktest::veskar;
 using vk::Edition;

@@ -1,7 +1,7 @@
 // Title D's world record on worlds the tests build: object ids, squares and
 // their runtime overrides, dropping and swapping carried items, timers and
 // the dungeon reset.
-#include "veskar_v1_world_record.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Title D's world hash and VSKW snapshot on worlds the tests build: sizes,
 // round trips, what the hash covers, every refusal, and older versions.
-#include "veskar_v1_world_snapshot.h"
+#include "veskar/world/veskar_v1_world_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The readiness check of a title D data folder over the synthetic disc.
-#include "veskar_v1_world.h"
+#include "veskar/world/veskar_v1_world.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
-#include "veskar_track02_media.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace vk = gktest::veskar;
 

@@ -1,15 +1,15 @@
 // Title D's world tick on a small verified level built by hand: queued
 // actuator events against doors, type-6 squares and wall locks, the party
 // events that fill the queue, transitions and the creatures of a level.
-#include "veskar_v1_world_tick.h"
+#include "veskar/world/veskar_v1_world_tick.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
-#include "veskar_v1_creatures.h"
-#include "veskar_v1_world_track02_dungeon.h"
+#include "veskar/world/veskar_v1_creatures.h"
+#include "veskar/world/veskar_v1_world_track02_dungeon.h"
 
 namespace {
 

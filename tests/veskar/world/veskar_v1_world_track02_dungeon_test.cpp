@@ -1,7 +1,7 @@
 // A decoded Track 02 map put into the world: level fields from the header
 // bytes, raw squares and their codes, the column-by-column entrance, and a
 // reload that leaves the other dungeons' entries and ids alone.
-#include "veskar_v1_world_track02_dungeon.h"
+#include "veskar/world/veskar_v1_world_track02_dungeon.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "zorva_audio_assets.h"
-#include "zorva_disc_builder.h"
+#include "zorva/formats/zorva_audio_assets.h"
+#include "support/zorva_disc_builder.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "zorva_dgn.h"
-#include "zorva_disc_builder.h"
-#include "zorva_disc_files.h"
+#include "support/byte_builders.h"
+#include "zorva/formats/zorva_dgn.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_disc_files.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "zorva_disc_files.h"
-#include "zorva_face_gates.h"
+#include "support/zorva_disc_files.h"
+#include "zorva/formats/zorva_face_gates.h"
 
 namespace {
 

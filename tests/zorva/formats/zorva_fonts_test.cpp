@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "byte_builders.h"
-#include "zorva_disc_builder.h"
-#include "zorva_disc_files.h"
-#include "zorva_fonts.h"
-#include "zorva_prs3.h"
+#include "support/byte_builders.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_disc_files.h"
+#include "zorva/formats/zorva_fonts.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "zorva_disc_files.h"
-#include "zorva_item_ibs.h"
-#include "zorva_prs3.h"
+#include "support/byte_builders.h"
+#include "support/zorva_disc_files.h"
+#include "zorva/formats/zorva_item_ibs.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "byte_builders.h"
-#include "zorva_disc_files.h"
-#include "zorva_level_receipts.h"
-#include "zorva_prs3.h"
+#include "support/byte_builders.h"
+#include "support/zorva_disc_files.h"
+#include "zorva/formats/zorva_level_receipts.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

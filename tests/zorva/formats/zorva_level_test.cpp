@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "gk_fnv.h"
-#include "zorva_disc_builder.h"
-#include "zorva_disc_files.h"
-#include "zorva_level.h"
-#include "zorva_vdp1.h"
+#include "support/byte_builders.h"
+#include "shared/core/gk_fnv.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_disc_files.h"
+#include "zorva/formats/zorva_level.h"
+#include "zorva/formats/zorva_vdp1.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "byte_builders.h"
-#include "gk_fnv.h"
-#include "zorva_disc_builder.h"
-#include "zorva_disc_files.h"
-#include "zorva_meshes.h"
-#include "zorva_prs3.h"
+#include "support/byte_builders.h"
+#include "shared/core/gk_fnv.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_disc_files.h"
+#include "zorva/formats/zorva_meshes.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

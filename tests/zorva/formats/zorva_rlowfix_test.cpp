@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "zorva_disc_files.h"
-#include "zorva_prs3.h"
-#include "zorva_rlowfix.h"
+#include "support/byte_builders.h"
+#include "support/zorva_disc_files.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/formats/zorva_rlowfix.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "gk_fnv.h"
-#include "golden.h"
-#include "zorva_disc_files.h"
-#include "zorva_smap.h"
+#include "support/byte_builders.h"
+#include "shared/core/gk_fnv.h"
+#include "support/golden.h"
+#include "support/zorva_disc_files.h"
+#include "zorva/formats/zorva_smap.h"
 
 namespace {
 

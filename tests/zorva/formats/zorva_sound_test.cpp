@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "zorva_disc_builder.h"
-#include "zorva_edition.h"
-#include "zorva_sound.h"
+#include "support/test_support.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_edition.h"
+#include "zorva/formats/zorva_sound.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "zorva_bpk_builder.h"
-#include "zorva_disc_files.h"
-#include "zorva_tkdf.h"
+#include "support/byte_builders.h"
+#include "support/zorva_bpk_builder.h"
+#include "support/zorva_disc_files.h"
+#include "zorva/formats/zorva_tkdf.h"
 
 namespace {
 

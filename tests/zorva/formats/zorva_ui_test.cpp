@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "zorva_bpk.h"
-#include "zorva_disc_builder.h"
-#include "zorva_disc_files.h"
-#include "zorva_ui.h"
+#include "support/golden.h"
+#include "shared/media/containers/zorva_bpk.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_disc_files.h"
+#include "zorva/formats/zorva_ui.h"
 
 namespace {
 

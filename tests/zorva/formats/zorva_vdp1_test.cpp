@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "zorva_vdp1.h"
+#include "zorva/formats/zorva_vdp1.h"
 
 namespace {
 

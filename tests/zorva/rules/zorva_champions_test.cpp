@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "zorva_champions.h"
-#include "zorva_disc_builder.h"
-#include "zorva_disc_files.h"
-#include "zorva_items.h"
+#include "support/byte_builders.h"
+#include "zorva/rules/zorva_champions.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_disc_files.h"
+#include "zorva/rules/zorva_items.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "zorva_creatures.h"
-#include "zorva_disc_files.h"
-#include "zorva_prs3.h"
+#include "zorva/rules/zorva_creatures.h"
+#include "support/zorva_disc_files.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "zorva_champions.h"
-#include "zorva_features.h"
-#include "zorva_inactive.h"
-#include "zorva_items.h"
+#include "zorva/rules/zorva_champions.h"
+#include "zorva/rules/zorva_features.h"
+#include "zorva/rules/zorva_inactive.h"
+#include "zorva/rules/zorva_items.h"
 
 namespace {
 

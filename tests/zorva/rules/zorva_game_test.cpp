@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "zorva_champions.h"
-#include "zorva_disc_builder.h"
-#include "zorva_disc_files.h"
-#include "zorva_game.h"
-#include "zorva_level.h"
+#include "support/byte_builders.h"
+#include "zorva/rules/zorva_champions.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_disc_files.h"
+#include "zorva/rules/zorva_game.h"
+#include "zorva/formats/zorva_level.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "zorva_disc_files.h"
-#include "zorva_items.h"
+#include "support/zorva_disc_files.h"
+#include "zorva/rules/zorva_items.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "byte_builders.h"
-#include "zorva_light.h"
+#include "support/byte_builders.h"
+#include "zorva/rules/zorva_light.h"
 
 namespace {
 

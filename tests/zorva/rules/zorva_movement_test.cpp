@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "zorva_movement.h"
+#include "zorva/rules/zorva_movement.h"
 
 namespace {
 

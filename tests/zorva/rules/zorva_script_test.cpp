@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "zorva_disc_builder.h"
-#include "zorva_script.h"
+#include "support/zorva_disc_builder.h"
+#include "zorva/rules/zorva_script.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "zorva_disc_builder.h"
-#include "zorva_shop.h"
+#include "support/zorva_disc_builder.h"
+#include "zorva/rules/zorva_shop.h"
 
 namespace {
 

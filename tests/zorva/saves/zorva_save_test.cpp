@@ -16,15 +16,15 @@
 #include <thread>
 #include <vector>
 
-#include "byte_builders.h"
-#include "fsp_paths.h"
-#include "quick_resume_m12.h"
-#include "save_browser_m12.h"
-#include "test_support.h"
-#include "zorva_champions.h"
-#include "zorva_light.h"
-#include "zorva_save.h"
-#include "zorva_world.h"
+#include "support/byte_builders.h"
+#include "shared/core/fsp_paths.h"
+#include "launcher/model/quick_resume_m12.h"
+#include "launcher/model/save_browser_m12.h"
+#include "support/test_support.h"
+#include "zorva/rules/zorva_champions.h"
+#include "zorva/rules/zorva_light.h"
+#include "zorva/saves/zorva_save.h"
+#include "zorva/world/zorva_world.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_disc_builder.h"
-#include "zorva_edition.h"
-#include "zorva_launcher.h"
-#include "zorva_launcher_startup.h"
-#include "zorva_save.h"
-#include "zorva_title.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_edition.h"
+#include "zorva/startup/zorva_launcher.h"
+#include "zorva/startup/zorva_launcher_startup.h"
+#include "zorva/saves/zorva_save.h"
+#include "zorva/startup/zorva_title.h"
 
 namespace {
 

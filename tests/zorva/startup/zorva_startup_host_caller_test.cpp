@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_edition.h"
-#include "zorva_engine.h"
-#include "zorva_game.h"
-#include "zorva_launcher.h"
-#include "zorva_launcher_startup.h"
-#include "zorva_startup_host_caller.h"
-#include "zorva_title.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_edition.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/rules/zorva_game.h"
+#include "zorva/startup/zorva_launcher.h"
+#include "zorva/startup/zorva_launcher_startup.h"
+#include "zorva/startup/zorva_startup_host_caller.h"
+#include "zorva/startup/zorva_title.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "zorva_startup_ownership.h"
+#include "zorva/startup/zorva_startup_ownership.h"
 
 namespace {
 

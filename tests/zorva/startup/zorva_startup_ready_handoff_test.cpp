@@ -8,19 +8,19 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_edition.h"
-#include "zorva_engine.h"
-#include "zorva_launcher.h"
-#include "zorva_launcher_startup.h"
-#include "zorva_sound.h"
-#include "zorva_startup_full_start.h"
-#include "zorva_startup_package.h"
-#include "zorva_startup_runtime_handoff.h"
-#include "zorva_title.h"
-#include "zorva_ui.h"
-#include "zorva_viewport.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_edition.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/startup/zorva_launcher.h"
+#include "zorva/startup/zorva_launcher_startup.h"
+#include "zorva/formats/zorva_sound.h"
+#include "zorva/startup/zorva_startup_full_start.h"
+#include "zorva/startup/zorva_startup_package.h"
+#include "zorva/startup/zorva_startup_runtime_handoff.h"
+#include "zorva/startup/zorva_title.h"
+#include "zorva/formats/zorva_ui.h"
+#include "zorva/view/zorva_viewport.h"
 
 namespace {
 

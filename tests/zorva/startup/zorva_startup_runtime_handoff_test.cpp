@@ -9,17 +9,17 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_edition.h"
-#include "zorva_engine.h"
-#include "zorva_game.h"
-#include "zorva_launcher.h"
-#include "zorva_launcher_startup.h"
-#include "zorva_startup_ownership.h"
-#include "zorva_startup_route_proof.h"
-#include "zorva_startup_runtime_handoff.h"
-#include "zorva_title.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_edition.h"
+#include "zorva/world/zorva_engine.h"
+#include "zorva/rules/zorva_game.h"
+#include "zorva/startup/zorva_launcher.h"
+#include "zorva/startup/zorva_launcher_startup.h"
+#include "zorva/startup/zorva_startup_ownership.h"
+#include "zorva/startup/zorva_startup_route_proof.h"
+#include "zorva/startup/zorva_startup_runtime_handoff.h"
+#include "zorva/startup/zorva_title.h"
 
 namespace {
 

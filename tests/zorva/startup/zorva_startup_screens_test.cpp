@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "zorva_champions.h"
-#include "zorva_launcher_startup.h"
-#include "zorva_save.h"
-#include "zorva_startup_presentation.h"
-#include "zorva_startup_screens.h"
+#include "support/test_support.h"
+#include "zorva/rules/zorva_champions.h"
+#include "zorva/startup/zorva_launcher_startup.h"
+#include "zorva/saves/zorva_save.h"
+#include "zorva/startup/zorva_startup_presentation.h"
+#include "zorva/startup/zorva_startup_screens.h"
 
 namespace {
 

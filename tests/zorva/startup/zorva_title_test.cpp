@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_disc_builder.h"
-#include "zorva_disc_files.h"
-#include "zorva_edition.h"
-#include "zorva_framebuffer.h"
-#include "zorva_retail_menu.h"
-#include "zorva_title.h"
+#include "support/golden.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_disc_files.h"
+#include "support/zorva_edition.h"
+#include "zorva/view/zorva_framebuffer.h"
+#include "zorva/startup/zorva_retail_menu.h"
+#include "zorva/startup/zorva_title.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
-#include "zorva_capture_checks.h"
+#include "zorva/tools/zorva_capture_checks.h"
 
 namespace {
 

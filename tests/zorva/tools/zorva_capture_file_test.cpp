@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "asset_file_io.h"
-#include "test_support.h"
-#include "zorva_capture_file.h"
+#include "shared/core/asset_file_io.h"
+#include "support/test_support.h"
+#include "zorva/tools/zorva_capture_file.h"
 
 namespace {
 

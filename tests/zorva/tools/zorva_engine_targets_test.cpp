@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "asset_file_io.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_edition.h"
-#include "zorva_engine_init.h"
-#include "zorva_engine_targets.h"
-#include "zorva_level_load.h"
-#include "zorva_script.h"
-#include "zorva_sound.h"
-#include "zorva_tk_bin_checks.h"
+#include "shared/core/asset_file_io.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_edition.h"
+#include "zorva/world/zorva_engine_init.h"
+#include "zorva/tools/zorva_engine_targets.h"
+#include "zorva/world/zorva_level_load.h"
+#include "zorva/rules/zorva_script.h"
+#include "zorva/formats/zorva_sound.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 namespace {
 

@@ -11,17 +11,17 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_direct_identity.h"
-#include "zorva_edition.h"
-#include "zorva_launcher.h"
-#include "zorva_launcher_startup.h"
-#include "zorva_level_admissions.h"
-#include "zorva_level_load.h"
-#include "zorva_material_sources.h"
-#include "zorva_trace_admissions.h"
-#include "zorva_trace_writer.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "zorva/tools/zorva_direct_identity.h"
+#include "support/zorva_edition.h"
+#include "zorva/startup/zorva_launcher.h"
+#include "zorva/startup/zorva_launcher_startup.h"
+#include "zorva/tools/zorva_level_admissions.h"
+#include "zorva/world/zorva_level_load.h"
+#include "zorva/world/zorva_material_sources.h"
+#include "zorva/tools/zorva_trace_admissions.h"
+#include "support/zorva_trace_writer.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_capture_artifacts.h"
-#include "zorva_edition.h"
-#include "zorva_engine_init.h"
-#include "zorva_level_load.h"
-#include "zorva_owner_material_requirements.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_capture_artifacts.h"
+#include "support/zorva_edition.h"
+#include "zorva/world/zorva_engine_init.h"
+#include "zorva/world/zorva_level_load.h"
+#include "zorva/tools/zorva_owner_material_requirements.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "zorva_capture_artifacts.h"
-#include "zorva_owner_material.h"
-#include "zorva_tk_bin_checks.h"
+#include "support/zorva_capture_artifacts.h"
+#include "zorva/tools/zorva_owner_material.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 namespace {
 

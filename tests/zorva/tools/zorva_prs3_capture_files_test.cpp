@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "asset_file_io.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_bpk_evidence.h"
-#include "zorva_prs3.h"
-#include "zorva_prs3_capture.h"
-#include "zorva_prs3_capture_files.h"
+#include "shared/core/asset_file_io.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "shared/media/containers/zorva_bpk_evidence.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "support/zorva_prs3_capture.h"
+#include "zorva/tools/zorva_prs3_capture_files.h"
 
 namespace {
 

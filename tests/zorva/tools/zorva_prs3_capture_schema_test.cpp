@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "zorva_prs3_capture.h"
-#include "zorva_prs3_capture_schema.h"
+#include "support/zorva_prs3_capture.h"
+#include "zorva/tools/zorva_prs3_capture_schema.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "zorva_prs3_capture.h"
-#include "zorva_prs3_traces.h"
+#include "support/zorva_prs3_capture.h"
+#include "zorva/tools/zorva_prs3_traces.h"
 
 namespace {
 

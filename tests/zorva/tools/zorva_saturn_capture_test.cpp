@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../../support/zorva_runtime_capture.h"
-#include "zorva_saturn_capture.h"
+#include "support/zorva_runtime_capture.h"
+#include "zorva/tools/zorva_saturn_capture.h"
 
 namespace {
 

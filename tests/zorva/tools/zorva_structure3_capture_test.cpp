@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "zorva_structure3_capture.h"
-#include "zorva_structure3_fixture.h"
-#include "zorva_tk_bin_checks.h"
-#include "zorva_trace_writer.h"
+#include "zorva/tools/zorva_structure3_capture.h"
+#include "zorva/tools/zorva_structure3_fixture.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
+#include "support/zorva_trace_writer.h"
 
 namespace {
 

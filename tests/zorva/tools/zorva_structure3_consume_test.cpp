@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "zorva_engine_targets.h"
-#include "zorva_launcher.h"
-#include "zorva_meshes.h"
-#include "zorva_structure3_consume.h"
-#include "zorva_structure3_fixture.h"
-#include "zorva_structure3_route.h"
-#include "zorva_structure3_targets.h"
+#include "zorva/tools/zorva_engine_targets.h"
+#include "zorva/startup/zorva_launcher.h"
+#include "zorva/formats/zorva_meshes.h"
+#include "zorva/tools/zorva_structure3_consume.h"
+#include "zorva/tools/zorva_structure3_fixture.h"
+#include "zorva/world/zorva_structure3_route.h"
+#include "zorva/tools/zorva_structure3_targets.h"
 
 namespace {
 

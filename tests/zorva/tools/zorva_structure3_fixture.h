@@ -8,15 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_disc_builder.h"
-#include "zorva_edition.h"
-#include "zorva_engine_init.h"
-#include "zorva_level_load.h"
-#include "zorva_structure1_scenes.h"
-#include "zorva_structure3_capture.h"
-#include "zorva_structure3_capture_writer.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_edition.h"
+#include "zorva/world/zorva_engine_init.h"
+#include "zorva/world/zorva_level_load.h"
+#include "zorva/world/zorva_structure1_scenes.h"
+#include "zorva/tools/zorva_structure3_capture.h"
+#include "support/zorva_structure3_capture_writer.h"
 
 namespace zorva_structure3_fixture {
 

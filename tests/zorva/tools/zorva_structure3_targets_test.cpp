@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "asset_file_io.h"
-#include "gk_fnv.h"
-#include "test_support.h"
-#include "zorva_disc_files.h"
-#include "zorva_level.h"
-#include "zorva_prs3.h"
-#include "zorva_structure3_targets.h"
-#include "zorva_tk_bin_checks.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_fnv.h"
+#include "support/test_support.h"
+#include "support/zorva_disc_files.h"
+#include "zorva/formats/zorva_level.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/tools/zorva_structure3_targets.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../../support/golden.h"
-#include "../../support/zorva_runtime_capture.h"
-#include "zorva_title_replays.h"
+#include "support/golden.h"
+#include "support/zorva_runtime_capture.h"
+#include "zorva/tools/zorva_title_replays.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_disc_builder.h"
-#include "zorva_edition.h"
-#include "zorva_engine_init.h"
-#include "zorva_startup_assets.h"
-#include "zorva_tk_bin_checks.h"
-#include "zorva_tk_bin_program_code.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_edition.h"
+#include "zorva/world/zorva_engine_init.h"
+#include "zorva/world/zorva_startup_assets.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
+#include "support/zorva_tk_bin_program_code.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_edition.h"
-#include "zorva_engine_init.h"
-#include "zorva_level_load.h"
-#include "zorva_trace_admissions.h"
-#include "zorva_trace_writer.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_edition.h"
+#include "zorva/world/zorva_engine_init.h"
+#include "zorva/world/zorva_level_load.h"
+#include "zorva/tools/zorva_trace_admissions.h"
+#include "support/zorva_trace_writer.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../../support/golden.h"
-#include "../../support/zorva_runtime_capture.h"
-#include "zorva_vdp1_replay.h"
+#include "support/golden.h"
+#include "support/zorva_runtime_capture.h"
+#include "zorva/tools/zorva_vdp1_replay.h"
 
 namespace {
 

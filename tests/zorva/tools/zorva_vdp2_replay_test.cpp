@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "../../support/golden.h"
-#include "../../support/zorva_disc_builder.h"
-#include "../../support/zorva_runtime_capture.h"
-#include "zorva_ui.h"
-#include "zorva_vdp2_replay.h"
-#include "zorva_viewport.h"
+#include "support/golden.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_runtime_capture.h"
+#include "zorva/formats/zorva_ui.h"
+#include "zorva/tools/zorva_vdp2_replay.h"
+#include "zorva/view/zorva_viewport.h"
 
 namespace {
 

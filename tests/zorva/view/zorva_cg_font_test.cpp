@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "zorva_cg_font.h"
-#include "zorva_disc_files.h"
+#include "zorva/view/zorva_cg_font.h"
+#include "support/zorva_disc_files.h"
 
 namespace {
 

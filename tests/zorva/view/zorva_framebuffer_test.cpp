@@ -1,5 +1,5 @@
 // Title E's frame record: init, clear to the clear colour's index, palette.
-#include "zorva_framebuffer.h"
+#include "zorva/view/zorva_framebuffer.h"
 
 #include <gtest/gtest.h>
 

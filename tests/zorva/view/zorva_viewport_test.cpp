@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "gk_fnv.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_edition.h"
-#include "zorva_engine_init.h"
-#include "zorva_level_load.h"
-#include "zorva_viewport.h"
+#include "shared/core/gk_fnv.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_edition.h"
+#include "zorva/world/zorva_engine_init.h"
+#include "zorva/world/zorva_level_load.h"
+#include "zorva/view/zorva_viewport.h"
 
 namespace {
 

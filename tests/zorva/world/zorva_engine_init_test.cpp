@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zip_builder.h"
-#include "zorva_edition.h"
-#include "zorva_engine_init.h"
-#include "zorva_mechanics.h"
-#include "zorva_script.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zip_builder.h"
+#include "support/zorva_edition.h"
+#include "zorva/world/zorva_engine_init.h"
+#include "zorva/world/zorva_mechanics.h"
+#include "zorva/rules/zorva_script.h"
 
 namespace {
 

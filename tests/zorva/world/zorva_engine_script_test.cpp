@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "zorva_level.h"
-#include "zorva_mechanics.h"
-#include "zorva_script.h"
+#include "zorva/formats/zorva_level.h"
+#include "zorva/world/zorva_mechanics.h"
+#include "zorva/rules/zorva_script.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zorva_engine.h"
+#include "zorva/world/zorva_engine.h"
 
 #include <gtest/gtest.h>
 

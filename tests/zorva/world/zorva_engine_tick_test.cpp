@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_edition.h"
-#include "zorva_engine_init.h"
-#include "zorva_engine_tick.h"
-#include "zorva_launcher.h"
-#include "zorva_mechanics.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_edition.h"
+#include "zorva/world/zorva_engine_init.h"
+#include "zorva/world/zorva_engine_tick.h"
+#include "zorva/startup/zorva_launcher.h"
+#include "zorva/world/zorva_mechanics.h"
 
 namespace {
 

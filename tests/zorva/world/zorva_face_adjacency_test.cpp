@@ -10,15 +10,15 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_dgn.h"
-#include "zorva_edition.h"
-#include "zorva_engine_init.h"
-#include "zorva_face_adjacency.h"
-#include "zorva_level_load.h"
-#include "zorva_prs3.h"
-#include "zorva_tk_bin_checks.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "zorva/formats/zorva_dgn.h"
+#include "support/zorva_edition.h"
+#include "zorva/world/zorva_engine_init.h"
+#include "zorva/world/zorva_face_adjacency.h"
+#include "zorva/world/zorva_level_load.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zip_builder.h"
-#include "zorva_disc_builder.h"
-#include "zorva_disc_files.h"
-#include "zorva_edition.h"
-#include "zorva_file_access.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zip_builder.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_disc_files.h"
+#include "support/zorva_edition.h"
+#include "zorva/world/zorva_file_access.h"
 
 namespace {
 

@@ -9,17 +9,17 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_edition.h"
-#include "zorva_engine_init.h"
-#include "zorva_items.h"
-#include "zorva_level.h"
-#include "zorva_level_load.h"
-#include "zorva_mechanics.h"
-#include "zorva_script.h"
-#include "zorva_sound.h"
-#include "zorva_startup_assets.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_edition.h"
+#include "zorva/world/zorva_engine_init.h"
+#include "zorva/rules/zorva_items.h"
+#include "zorva/formats/zorva_level.h"
+#include "zorva/world/zorva_level_load.h"
+#include "zorva/world/zorva_mechanics.h"
+#include "zorva/rules/zorva_script.h"
+#include "zorva/formats/zorva_sound.h"
+#include "zorva/world/zorva_startup_assets.h"
 
 namespace {
 

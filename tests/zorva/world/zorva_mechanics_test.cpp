@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "zorva_disc_builder.h"
-#include "zorva_features.h"
-#include "zorva_items.h"
-#include "zorva_level.h"
-#include "zorva_mechanics.h"
+#include "support/zorva_disc_builder.h"
+#include "zorva/rules/zorva_features.h"
+#include "zorva/rules/zorva_items.h"
+#include "zorva/formats/zorva_level.h"
+#include "zorva/world/zorva_mechanics.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_edition.h"
-#include "zorva_engine_init.h"
-#include "zorva_prs3.h"
-#include "zorva_script.h"
-#include "zorva_sound.h"
-#include "zorva_startup_assets.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_edition.h"
+#include "zorva/world/zorva_engine_init.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/rules/zorva_script.h"
+#include "zorva/formats/zorva_sound.h"
+#include "zorva/world/zorva_startup_assets.h"
 
 namespace {
 

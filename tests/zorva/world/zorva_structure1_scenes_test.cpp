@@ -7,15 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_edition.h"
-#include "zorva_engine_init.h"
-#include "zorva_level_load.h"
-#include "zorva_level_receipts.h"
-#include "zorva_prs3.h"
-#include "zorva_structure1_scenes.h"
-#include "zorva_tk_bin_checks.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_edition.h"
+#include "zorva/world/zorva_engine_init.h"
+#include "zorva/world/zorva_level_load.h"
+#include "zorva/formats/zorva_level_receipts.h"
+#include "shared/media/containers/zorva_prs3.h"
+#include "zorva/world/zorva_structure1_scenes.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_edition.h"
-#include "zorva_engine_init.h"
-#include "zorva_level_load.h"
-#include "zorva_structure2.h"
-#include "zorva_structure3_faces.h"
-#include "zorva_structure3_route.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_edition.h"
+#include "zorva/world/zorva_engine_init.h"
+#include "zorva/world/zorva_level_load.h"
+#include "zorva/world/zorva_structure2.h"
+#include "zorva/world/zorva_structure3_faces.h"
+#include "zorva/world/zorva_structure3_route.h"
 
 namespace {
 

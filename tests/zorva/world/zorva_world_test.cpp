@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "byte_builders.h"
-#include "zorva_world.h"
+#include "support/byte_builders.h"
+#include "zorva/world/zorva_world.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_atari_st_pass_m11.h"
-#include "tk1_viewport_3d.h"
+#include "gameview/compositor/rqz/rqz_atari_st_pass_m11.h"
+#include "tk1/view/tk1_viewport_3d.h"
 
 struct M11GameView;
 

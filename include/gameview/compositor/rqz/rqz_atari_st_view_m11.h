@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_atari_view_plan.h"
+#include "rqz/view/rqz_atari_view_plan.h"
 
 // Zone C05, corners inclusive; left cleared when x2 < x1 or y2 < y1.
 void m11_rqz_atari_c05_set_zone(int32_t x1, int32_t x2, int32_t y1, int32_t y2);

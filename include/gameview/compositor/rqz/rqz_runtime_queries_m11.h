@@ -15,10 +15,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rqz_atari_st_pass_m11.h"
-#include "rqz_v1_rqzwin_layouts.h"
-#include "rqz_v1_viewport_drawers.h"
-#include "tk1_viewport_3d.h"
+#include "gameview/compositor/rqz/rqz_atari_st_pass_m11.h"
+#include "rqz/view/rqz_v1_rqzwin_layouts.h"
+#include "rqz/view/rqz_v1_viewport_drawers.h"
+#include "tk1/view/tk1_viewport_3d.h"
 
 struct M11GameView;
 

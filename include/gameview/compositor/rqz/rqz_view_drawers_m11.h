@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rqz_v1_viewport_drawers.h"
+#include "rqz/view/rqz_v1_viewport_drawers.h"
 
 struct M11GameView;
 

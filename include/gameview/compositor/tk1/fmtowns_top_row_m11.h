@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_fmtowns_hud.h"
+#include "tk1/view/tk1_fmtowns_hud.h"
 
 struct M11GameView;
 

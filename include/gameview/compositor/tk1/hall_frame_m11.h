@@ -20,7 +20,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_hoc_candidate_receipts.h"
+#include "tk1/startup/tk1_hoc_candidate_receipts.h"
 
 struct M11GameView;
 

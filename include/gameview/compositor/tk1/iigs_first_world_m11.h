@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "asset_loader_m11.h"
-#include "tk1_view_light.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "tk1/world/tk1_view_light.h"
 
 struct M11GameView;
 

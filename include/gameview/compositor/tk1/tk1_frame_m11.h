@@ -17,7 +17,7 @@
 #pragma once
 #include <cstdint>
 
-#include "front_cell_m11.h"  // M11Tk1EndgamePictures
+#include "gameview/tk1/front_cell_m11.h"  // M11Tk1EndgamePictures
 
 struct M11GameView;
 

@@ -15,8 +15,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk1_feature_plans.h"
-#include "viewport_cell_m11.h"
+#include "tk1/view/tk1_feature_plans.h"
+#include "gameview/viewport_cell_m11.h"
 
 struct M11GameView;
 

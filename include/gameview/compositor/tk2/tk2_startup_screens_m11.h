@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_startup_m11.h"
+#include "gameview/compositor/tk2/tk2_startup_m11.h"
 
 struct M11GameView;
 struct M11FrameServices;

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "indexed_draw_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
 
 struct M11GameView;
 struct VeskarVp;

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "asset_status_m12.h"
+#include "shared/media/asset_status_m12.h"
 
 // The file `name` beside an owner file: for a virtual owner the text up to
 // and including its last "::" followed by the name (none when that "::"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "asset_status_m12.h"
+#include "shared/media/asset_status_m12.h"
 
 // The four files of one installation, as virtual paths into its image.
 struct M12Tk1IigsPaths {

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "asset_status_m12.h"
-#include "asset_zip.h"
+#include "shared/media/asset_status_m12.h"
+#include "shared/media/containers/asset_zip.h"
 
 // 1 for an existing regular file (no "::", not an archive) whose digest is
 // a title A graphics file with a default dungeon (PC, Amiga, Atari ST) or

@@ -7,7 +7,7 @@
 // explicit path is what the player named, or null.
 #pragma once
 
-#include "asset_status_m12.h"
+#include "shared/media/asset_status_m12.h"
 
 // 1 for a plain (non-virtual) existing ".adf" or ".po" file.
 int m12_tk1_explicit_disk(const char *path);

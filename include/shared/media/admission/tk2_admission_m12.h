@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "asset_status_m12.h"
-#include "asset_zip.h"
+#include "shared/media/asset_status_m12.h"
+#include "shared/media/containers/asset_zip.h"
 
 // What title C's media discovery found in one zip: whether the graphics and
 // dungeon digests form a known pair, the edition kind (0 PC English, 1 PC

@@ -6,7 +6,7 @@
 // 0 not; nothing prints.
 #pragma once
 
-#include "asset_status_m12.h"
+#include "shared/media/asset_status_m12.h"
 
 // 0 to 5 for the six editions' Track 02 digests, else -1.
 int m12_veskar_version_index_for_md5(const char *md5);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "asset_status_m12.h"
+#include "shared/media/asset_status_m12.h"
 
 #define M12_ZIP_CANDIDATE_LIMIT 256
 

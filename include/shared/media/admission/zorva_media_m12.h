@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "asset_status_m12.h"
+#include "shared/media/asset_status_m12.h"
 
 struct ZorvaIso;
 

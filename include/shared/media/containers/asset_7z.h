@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "asset_vpath.h"
+#include "shared/media/asset_vpath.h"
 
 enum : uint32_t {
     GK7Z_MAX_ARCHIVE_BYTES = 32u << 20,

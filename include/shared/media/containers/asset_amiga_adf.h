@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "asset_caps_raw.h"
-#include "asset_vpath.h"
+#include "shared/media/containers/asset_caps_raw.h"
+#include "shared/media/asset_vpath.h"
 
 enum : uint32_t {
     AMIGA_SECTOR_BYTES = 512,

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "asset_vpath.h"
+#include "shared/media/asset_vpath.h"
 
 enum : uint64_t {
     ATARI_ST_SECTOR_BYTES = 512,

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "asset_vpath.h"
+#include "shared/media/asset_vpath.h"
 
 enum : uint64_t {
     ASSET_DISK_IMAGE_LOAD_LIMIT = 32ull << 20,  // an image file read whole

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "asset_vpath.h"
+#include "shared/media/asset_vpath.h"
 
 enum : uint32_t {
     EXTERNAL_ENTRY_COMMAND_BYTES = 2048,

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "asset_vpath.h"
+#include "shared/media/asset_vpath.h"
 
 enum : uint64_t {
     PRODOS_BLOCK_BYTES = 512,

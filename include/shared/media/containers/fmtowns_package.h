@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "asset_zip.h"
-#include "fmtowns_disc.h"
+#include "shared/media/containers/asset_zip.h"
+#include "shared/media/containers/fmtowns_disc.h"
 
 struct FmtownsPackage {
     uint8_t *cue;  // the sheet's bytes (heap)

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_mac_resource.h"
+#include "shared/media/containers/tk2_mac_resource.h"
 
 enum : int { TK2_MAC_MOVIE_COUNT = 5, TK2_MAC_SOUND_COUNT = 3 };
 

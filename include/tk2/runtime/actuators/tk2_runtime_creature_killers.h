@@ -9,9 +9,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_runtime_walk_backup.h"
-#include "tk2_v1_actuators.h"
-#include "tk2_v1_runtime_record.h"
+#include "tk2/runtime/actuators/tk2_runtime_walk_backup.h"
+#include "tk2/rules/tk2_v1_actuators.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 struct Tk2CreatureKillerContext {
     Tk2Runtime *rt;

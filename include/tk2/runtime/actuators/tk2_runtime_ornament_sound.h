@@ -10,9 +10,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_actuators.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_sound_queue.h"
+#include "tk2/rules/tk2_v1_actuators.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/sound/tk2_v1_sound_queue.h"
 
 // The animation length of the actuator's ornament on the current map (wall
 // list with `wall` set, else the floor list): the graphics data's length,

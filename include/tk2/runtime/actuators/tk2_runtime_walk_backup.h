@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tk2_v1_runtime_record.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 struct Tk2WalkBackup {
     Tk2RecordPoolSet pools{};

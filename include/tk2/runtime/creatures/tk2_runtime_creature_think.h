@@ -6,11 +6,11 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_caii.h"
-#include "tk2_v1_ccm.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_source_timer.h"
-#include "tk2_v1_timer_dispatch.h"
+#include "tk2/rules/tk2_v1_caii.h"
+#include "tk2/runtime/creatures/tk2_v1_ccm.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
+#include "tk2/rules/tk2_v1_timer_dispatch.h"
 
 struct Tk2Runtime;
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_runtime_hand_callbacks.h"
+#include "tk2/runtime/tk2_runtime_hand_callbacks.h"
 
 // The minion's database 14 record: the first possession of the item's
 // first content (a creature) whose word at bytes 2-3 names the item;

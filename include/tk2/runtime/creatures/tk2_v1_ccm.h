@@ -8,10 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_caii.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_source_timer.h"
+#include "tk2/rules/tk2_v1_caii.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
 
 inline constexpr int TK2_CCM_GROUPS = 22;
 

@@ -9,10 +9,10 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_caii.h"
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_source_timer.h"
+#include "tk2/rules/tk2_v1_caii.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
 
 // Drop modes.
 inline constexpr int TK2_DROP_ALL = 0;          // generated drops and possessions

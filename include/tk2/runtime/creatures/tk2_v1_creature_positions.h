@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_caii.h"
+#include "tk2/rules/tk2_v1_caii.h"
 
 struct Tk2RecordPoolSet;
 struct Tk2Dungeon;

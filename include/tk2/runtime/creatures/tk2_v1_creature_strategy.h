@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk2_v1_caii.h"
-#include "tk2_v1_dungeon.h"
+#include "tk2/rules/tk2_v1_caii.h"
+#include "tk2/data/tk2_v1_dungeon.h"
 
 struct Tk2StrategyResult {
     int32_t valid;

@@ -8,9 +8,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_light_receipts.h"
-#include "tk2_v1_light_walk.h"
-#include "tk2_v1_runtime_record.h"
+#include "tk2/data/tk2_v1_light_receipts.h"
+#include "tk2/rules/tk2_v1_light_walk.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 // Light strength by a light source's charge, and the total light each level
 // needs, brightest first (the game's tables as they are).

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_runtime_record.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 // Starts dragging champion 0-4; a higher one changes nothing.
 void tk2_runtime_formation_begin_drag(Tk2Runtime *rt, int champion);

@@ -6,9 +6,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_squares.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/rules/tk2_v1_squares.h"
 
 struct Tk2PerformMoveRequest {
     int32_t available, allowed, outdoor, map, x, y, facing, direction;

@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_dungeon.h"
-#include "tk2_v1_party.h"
-#include "tk2_v1_runtime_render.h"
+#include "tk2/data/tk2_v1_dungeon.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
+#include "tk2/runtime/tk2_v1_runtime_render.h"
 
 // From the bound profile's game record; 0 when none is bound.
 int32_t tk2_v1_runtime_get_party_x(void);

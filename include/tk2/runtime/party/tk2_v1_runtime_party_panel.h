@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_engage_command.h"
-#include "tk2_v1_runtime_record.h"
+#include "tk2/rules/tk2_v1_engage_command.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 // 1 when the action champion changed to the next living one.
 int tk2_v1_runtime_cycle_action_champion(void);

@@ -14,9 +14,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_actuators.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_timer_dispatch.h"
+#include "tk2/rules/tk2_v1_actuators.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/rules/tk2_v1_timer_dispatch.h"
 
 int32_t tk2_runtime_process_cloud_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                         Tk2TimerRunRecord *run);

@@ -11,8 +11,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_timer_dispatch.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/rules/tk2_v1_timer_dispatch.h"
 
 // Door record flag word (bytes 2-3): bit 0 the map's door type 0 or 1, bit 5
 // the door stops only creatures at least its size, bit 9 heading for state

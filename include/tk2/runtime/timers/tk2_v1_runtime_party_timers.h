@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_timer_dispatch.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/rules/tk2_v1_timer_dispatch.h"
 
 // The light a fading step of strength s (1-15) gives or takes: the
 // difference of entries s and s - 1.

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tk2_v1_timer.h"
+#include "tk2/rules/tk2_v1_timer.h"
 
 inline constexpr int TK2_TIMER_QUEUE_SLOTS = 128;
 inline constexpr uint32_t TK2_TIMER_TICKET_LAST = 0xFFFE;

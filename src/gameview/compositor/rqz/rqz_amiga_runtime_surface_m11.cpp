@@ -1,14 +1,14 @@
-#include "rqz_amiga_runtime_surface_m11.h"
+#include "gameview/compositor/rqz/rqz_amiga_runtime_surface_m11.h"
 
-#include "asset_loader_m11.h"
-#include "dungeon_light_m11.h"
-#include "game_view_m11.h"
-#include "rqz_live_frame_m11.h"
-#include "rqz_runtime_view_m11.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_view_drawers_m11.h"
-#include "status_queries_m11.h"
-#include "tk1_screen_zones.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/dungeon_light_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/rqz/rqz_live_frame_m11.h"
+#include "gameview/compositor/rqz/rqz_runtime_view_m11.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "gameview/compositor/rqz/rqz_view_drawers_m11.h"
+#include "gameview/compositor/status_queries_m11.h"
+#include "tk1/view/tk1_screen_zones.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "rqz_amiga_title_frame_m11.h"
+#include "gameview/compositor/rqz/rqz_amiga_title_frame_m11.h"
 
 #include <cstring>
 
-#include "asset_loader_blit_m11.h"
-#include "asset_loader_m11.h"
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "render_m11.h"
-#include "rqz_startup_m11.h"
+#include "shared/formats/asset_loader_blit_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/video/render_m11.h"
+#include "gameview/compositor/rqz/rqz_startup_m11.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "rqz_atari_st_hud_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_hud_m11.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "font_m11.h"
-#include "hud_text_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/compositor/hud_text_m11.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rqz_atari_st_pass_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_pass_m11.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,13 +6,13 @@
 #include <memory>
 #include <new>
 
-#include "media009_metadata_m11.h"
-#include "rqz_atari_st_view_m11.h"
-#include "rqz_atari_view_plan.h"
-#include "tk1_creature_ai.h"
-#include "tk1_creature_aspects.h"
-#include "view_creatures_m11.h"
-#include "view_media009_m11.h"
+#include "gameview/media009_metadata_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_view_m11.h"
+#include "rqz/view/rqz_atari_view_plan.h"
+#include "tk1/rules/tk1_creature_ai.h"
+#include "tk1/view/tk1_creature_aspects.h"
+#include "gameview/compositor/view_creatures_m11.h"
+#include "gameview/compositor/view_media009_m11.h"
 
 namespace {
 

@@ -1,27 +1,27 @@
-#include "rqz_atari_st_runtime_hud_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_runtime_hud_m11.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "action_spell_areas_m11.h"
-#include "asset_loader_blit_m11.h"
-#include "asset_loader_m11.h"
-#include "damage_number_m11.h"
-#include "indexed_draw_m11.h"
-#include "game_view_m11.h"
-#include "party_hud_source_m11.h"
-#include "party_panel_m11.h"
-#include "rqz_atari_st_hud_m11.h"
-#include "rqz_live_frame_m11.h"
-#include "rqz_runtime_queries_m11.h"
-#include "rqz_v1_boot_bridge.h"
-#include "rqz_v1_party_mirror.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_rqzwin_layouts.h"
-#include "status_queries_m11.h"
-#include "top_row_m11.h"
+#include "gameview/compositor/action_spell_areas_m11.h"
+#include "shared/formats/asset_loader_blit_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/compositor/damage_number_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/party_hud_source_m11.h"
+#include "gameview/compositor/party_panel_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_hud_m11.h"
+#include "gameview/compositor/rqz/rqz_live_frame_m11.h"
+#include "gameview/compositor/rqz/rqz_runtime_queries_m11.h"
+#include "rqz/startup/rqz_v1_boot_bridge.h"
+#include "rqz/runtime/rqz_v1_party_mirror.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/view/rqz_v1_rqzwin_layouts.h"
+#include "gameview/compositor/status_queries_m11.h"
+#include "gameview/compositor/top_row_m11.h"
 
 namespace {
 

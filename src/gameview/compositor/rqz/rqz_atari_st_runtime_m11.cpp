@@ -1,13 +1,13 @@
-#include "rqz_atari_st_runtime_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_runtime_m11.h"
 
 #include <cstdlib>
 
-#include "asset_loader_m11.h"
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "rqz_atari_view_plan.h"
-#include "rqz_runtime_queries_m11.h"
-#include "status_queries_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "rqz/view/rqz_atari_view_plan.h"
+#include "gameview/compositor/rqz/rqz_runtime_queries_m11.h"
+#include "gameview/compositor/status_queries_m11.h"
 
 namespace {
 

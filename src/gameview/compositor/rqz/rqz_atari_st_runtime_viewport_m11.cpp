@@ -1,27 +1,27 @@
-#include "rqz_atari_st_runtime_viewport_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_runtime_viewport_m11.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "asset_loader_m11.h"
-#include "dungeon_light_m11.h"
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "render_m11.h"
-#include "rqz_amiga_runtime_surface_m11.h"
-#include "rqz_atari_st_runtime_hud_m11.h"
-#include "rqz_atari_st_runtime_m11.h"
-#include "rqz_atari_st_view_m11.h"
-#include "rqz_runtime_view_m11.h"
-#include "rqz_runtime_queries_m11.h"
-#include "rqz_startup_m11.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_rqzwin_layouts.h"
-#include "status_queries_m11.h"
-#include "tk1_coord_tables.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/dungeon_light_m11.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/video/render_m11.h"
+#include "gameview/compositor/rqz/rqz_amiga_runtime_surface_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_runtime_hud_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_runtime_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_view_m11.h"
+#include "gameview/compositor/rqz/rqz_runtime_view_m11.h"
+#include "gameview/compositor/rqz/rqz_runtime_queries_m11.h"
+#include "gameview/compositor/rqz/rqz_startup_m11.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/view/rqz_v1_rqzwin_layouts.h"
+#include "gameview/compositor/status_queries_m11.h"
+#include "tk1/view/tk1_coord_tables.h"
 
 namespace {
 

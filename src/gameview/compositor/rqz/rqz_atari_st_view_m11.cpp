@@ -1,4 +1,4 @@
-#include "rqz_atari_st_view_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_view_m11.h"
 
 namespace {
 

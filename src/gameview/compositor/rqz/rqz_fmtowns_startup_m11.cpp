@@ -1,16 +1,16 @@
-#include "rqz_fmtowns_startup_m11.h"
+#include "gameview/compositor/rqz/rqz_fmtowns_startup_m11.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "game_view_m11.h"
-#include "render_m11.h"
-#include "rqz_live_frame_m11.h"
-#include "rqz_startup_m11.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_v1_dungeon.h"
-#include "rqz_v1_viewport.h"
+#include "gameview/game_view_m11.h"
+#include "shared/video/render_m11.h"
+#include "gameview/compositor/rqz/rqz_live_frame_m11.h"
+#include "gameview/compositor/rqz/rqz_startup_m11.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/view/rqz_v1_viewport.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "rqz_inscription_m11.h"
+#include "gameview/compositor/rqz/rqz_inscription_m11.h"
 
 #include <cstddef>
 
-#include "gk_po.h"
+#include "shared/settings/gk_po.h"
 
 namespace {
 

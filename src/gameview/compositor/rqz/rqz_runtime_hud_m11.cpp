@@ -1,9 +1,9 @@
-#include "rqz_runtime_hud_m11.h"
+#include "gameview/compositor/rqz/rqz_runtime_hud_m11.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_loader_m11.h"
+#include "shared/formats/asset_loader_m11.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rqz_runtime_queries_m11.h"
+#include "gameview/compositor/rqz/rqz_runtime_queries_m11.h"
 
 namespace {
 M11RqzRuntimeQueries g_queries{};

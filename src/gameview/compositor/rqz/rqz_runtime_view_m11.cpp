@@ -1,14 +1,14 @@
-#include "rqz_runtime_view_m11.h"
+#include "gameview/compositor/rqz/rqz_runtime_view_m11.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "gk_fnv.h"
-#include "indexed_draw_m11.h"
-#include "rqz_atari_st_view_m11.h"
-#include "render_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_view_m11.h"
+#include "shared/video/render_m11.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "rqz_startup_m11.h"
+#include "gameview/compositor/rqz/rqz_startup_m11.h"
 
 #include <cstring>
 
-#include "audio_players_m11.h"
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "picture_fit_m11.h"
-#include "render_m11.h"
-#include "rqz_v1_atari_animation_sources.h"
+#include "shared/audio/audio_players_m11.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/picture_fit_m11.h"
+#include "shared/video/render_m11.h"
+#include "rqz/media/rqz_v1_atari_animation_sources.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rqz_view_drawers_m11.h"
+#include "gameview/compositor/rqz/rqz_view_drawers_m11.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,24 +7,24 @@
 #include <new>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "frame_compositor_m11.h"
-#include "front_mirror_decision_m11.h"
-#include "game_view_m11.h"
-#include "object_icon_m11.h"
-#include "rqz_hall_m11.h"
-#include "rqz_inscription_m11.h"
-#include "rqz_runtime_queries_m11.h"
-#include "rqz_runtime_view_m11.h"
-#include "rqz_v1_graphics_files.h"
-#include "rqz_view_providers_m11.h"
-#include "status_queries_m11.h"
-#include "view_creatures_m11.h"
-#include "view_explosions_m11.h"
-#include "view_ornaments_m11.h"
-#include "viewport_cell_m11.h"
-#include "view_projectiles_m11.h"
-#include "view_sprites_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/tk1/front_mirror_decision_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/object_icon_m11.h"
+#include "gameview/rqz/rqz_hall_m11.h"
+#include "gameview/compositor/rqz/rqz_inscription_m11.h"
+#include "gameview/compositor/rqz/rqz_runtime_queries_m11.h"
+#include "gameview/compositor/rqz/rqz_runtime_view_m11.h"
+#include "shared/formats/rqz_v1_graphics_files.h"
+#include "gameview/compositor/rqz/rqz_view_providers_m11.h"
+#include "gameview/compositor/status_queries_m11.h"
+#include "gameview/compositor/view_creatures_m11.h"
+#include "gameview/compositor/view_explosions_m11.h"
+#include "gameview/compositor/tk1/view_ornaments_m11.h"
+#include "gameview/viewport_cell_m11.h"
+#include "gameview/compositor/view_projectiles_m11.h"
+#include "gameview/compositor/view_sprites_m11.h"
 
 namespace {
 

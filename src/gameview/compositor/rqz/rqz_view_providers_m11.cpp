@@ -1,13 +1,13 @@
-#include "rqz_view_providers_m11.h"
+#include "gameview/compositor/rqz/rqz_view_providers_m11.h"
 
 #include <cstdlib>
 
-#include "asset_loader_m11.h"
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "rqz_v1_dungeon.h"
-#include "status_queries_m11.h"
-#include "view_walls_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
+#include "gameview/compositor/status_queries_m11.h"
+#include "gameview/compositor/view_walls_m11.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "fmtowns_top_row_m11.h"
+#include "gameview/compositor/tk1/fmtowns_top_row_m11.h"
 
 #include <cstring>
 
-#include "asset_loader_blit_m11.h"
-#include "asset_loader_m11.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "indexed_draw_m11.h"
-#include "object_icon_m11.h"
-#include "tk1_champion_panel.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_fmtowns_hud.h"
-#include "tk1_status_box_layout.h"
-#include "top_row_m11.h"
+#include "shared/formats/asset_loader_blit_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/object_icon_m11.h"
+#include "tk1/view/tk1_champion_panel.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/view/tk1_fmtowns_hud.h"
+#include "tk1/view/tk1_status_box_layout.h"
+#include "gameview/compositor/top_row_m11.h"
 
 namespace {
 

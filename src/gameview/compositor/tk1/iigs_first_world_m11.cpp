@@ -1,16 +1,16 @@
-#include "iigs_first_world_m11.h"
+#include "gameview/compositor/tk1/iigs_first_world_m11.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "edition_view_helpers_m11.h"
-#include "game_view_m11.h"
-#include "gk_bytes.h"
-#include "hall_mirror_m11.h"
-#include "render_m11.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_iigs_graphics.h"
+#include "gameview/compositor/edition_view_helpers_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_bytes.h"
+#include "gameview/tk1/hall_mirror_m11.h"
+#include "shared/video/render_m11.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "shared/formats/tk1_iigs_graphics.h"
 
 namespace {
 

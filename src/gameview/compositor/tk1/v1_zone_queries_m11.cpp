@@ -1,9 +1,9 @@
-#include "v1_zone_queries_m11.h"
+#include "gameview/compositor/tk1/v1_zone_queries_m11.h"
 
-#include "tk1_endgame.h"
-#include "tk1_inventory.h"
-#include "tk1_screen_zones.h"
-#include "tk1_viewport_3d.h"
+#include "tk1/rules/tk1_endgame.h"
+#include "tk1/rules/tk1_inventory.h"
+#include "tk1/view/tk1_screen_zones.h"
+#include "tk1/view/tk1_viewport_3d.h"
 
 namespace {
 

@@ -1,23 +1,23 @@
-#include "view_doors_m11.h"
+#include "gameview/compositor/tk1/view_doors_m11.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_loader_blit_m11.h"
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "ornament_cache_m11.h"
-#include "tk1_current_map.h"
-#include "tk1_item_aspects.h"
-#include "tk1_live_action_effects.h"
-#include "tk1_random.h"
-#include "tk1_thing_chains.h"
-#include "tk1_viewport_3d.h"
-#include "view_blits_m11.h"
-#include "view_media009_m11.h"
-#include "view_schedule_m11.h"
-#include "view_sprites_m11.h"
-#include "view_walls_m11.h"
+#include "shared/formats/asset_loader_blit_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/tk1/ornament_cache_m11.h"
+#include "tk1/rules/tk1_current_map.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "tk1/view/tk1_live_action_effects.h"
+#include "tk1/world/tk1_random.h"
+#include "tk1/world/tk1_thing_chains.h"
+#include "tk1/view/tk1_viewport_3d.h"
+#include "gameview/compositor/view_blits_m11.h"
+#include "gameview/compositor/view_media009_m11.h"
+#include "gameview/compositor/view_schedule_m11.h"
+#include "gameview/compositor/view_sprites_m11.h"
+#include "gameview/compositor/view_walls_m11.h"
 
 namespace {
 

@@ -1,22 +1,22 @@
-#include "view_inscription_m11.h"
+#include "gameview/compositor/tk1/view_inscription_m11.h"
 
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
-#include "asset_loader_blit_m11.h"
-#include "asset_loader_m11.h"
-#include "builtin_font_m11.h"
-#include "game_view_m11.h"
-#include "gk_fnv.h"
-#include "gk_po.h"
-#include "tk1_coord_tables.h"
-#include "tk1_inscriptions.h"
-#include "tk1_item_aspects.h"
-#include "tk1_thing_digest.h"
-#include "tk1_viewport_3d.h"
-#include "viewport_cell_m11.h"
-#include "view_walls_m11.h"
+#include "shared/formats/asset_loader_blit_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/video/builtin_font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/settings/gk_po.h"
+#include "tk1/view/tk1_coord_tables.h"
+#include "tk1/view/tk1_inscriptions.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "tk1/rules/tk1_thing_digest.h"
+#include "tk1/view/tk1_viewport_3d.h"
+#include "gameview/viewport_cell_m11.h"
+#include "gameview/compositor/view_walls_m11.h"
 
 namespace {
 

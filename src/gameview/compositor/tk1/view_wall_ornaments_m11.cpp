@@ -1,17 +1,17 @@
-#include "view_wall_ornaments_m11.h"
+#include "gameview/compositor/tk1/view_wall_ornaments_m11.h"
 
 #include <cstring>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "media009_metadata_m11.h"
-#include "ornament_layout_m11.h"
-#include "tk1_feature_plans.h"
-#include "tk1_item_aspects.h"
-#include "tk1_viewport_3d.h"
-#include "view_media009_m11.h"
-#include "view_walls_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/media009_metadata_m11.h"
+#include "gameview/tk1/ornament_layout_m11.h"
+#include "tk1/view/tk1_feature_plans.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "tk1/view/tk1_viewport_3d.h"
+#include "gameview/compositor/view_media009_m11.h"
+#include "gameview/compositor/view_walls_m11.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tk2_runtime_frame_m11.h"
+#include "gameview/compositor/tk2/tk2_runtime_frame_m11.h"
 
 #include <cstddef>
 #include <cstdio>
 
-#include "gk_fnv.h"
-#include "indexed_draw_m11.h"
-#include "render_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "shared/video/render_m11.h"
 
 int m11_tk2_copy_inventory_panel_region(const uint8_t *image, int32_t image_w, int32_t image_h,
                                         const M11Tk2PanelPlacement *placement,

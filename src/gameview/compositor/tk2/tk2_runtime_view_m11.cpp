@@ -1,24 +1,24 @@
-#include "tk2_runtime_view_m11.h"
+#include "gameview/compositor/tk2/tk2_runtime_view_m11.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "render_m11.h"
-#include "tk2_new_game_m11.h"
-#include "tk2_runtime_frame_m11.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_gdat_image.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_interface_rects.h"
-#include "tk2_v1_interface_tables.h"
-#include "tk2_v1_runtime.h"
-#include "tk2_v1_runtime_bridge.h"
-#include "tk2_v1_runtime_host.h"
-#include "tk2_v1_asset_address.h"
-#include "tk2_v1_runtime_render.h"
-#include "tk2_v1_view_objects.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/video/render_m11.h"
+#include "gameview/tk2/tk2_new_game_m11.h"
+#include "gameview/compositor/tk2/tk2_runtime_frame_m11.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/data/tk2_v1_gdat_image.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/view/tk2_v1_interface_tables.h"
+#include "tk2/runtime/tk2_v1_runtime.h"
+#include "tk2/view/tk2_v1_runtime_bridge.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
+#include "tk2/view/tk2_v1_asset_address.h"
+#include "tk2/runtime/tk2_v1_runtime_render.h"
+#include "tk2/view/tk2_v1_view_objects.h"
 
 namespace {
 

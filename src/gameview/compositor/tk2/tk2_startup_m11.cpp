@@ -1,13 +1,13 @@
-#include "tk2_startup_m11.h"
+#include "gameview/compositor/tk2/tk2_startup_m11.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "indexed_draw_m11.h"
-#include "picture_fit_m11.h"
-#include "render_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/picture_fit_m11.h"
+#include "shared/video/render_m11.h"
 
 int m11_tk2_draw_scaled_picture(const uint8_t *source, int32_t pitch, const uint8_t *colour_map,
                                 uint8_t *framebuffer, int32_t width, int32_t height) {

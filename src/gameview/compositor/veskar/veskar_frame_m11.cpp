@@ -1,16 +1,16 @@
-#include "veskar_frame_m11.h"
+#include "gameview/compositor/veskar/veskar_frame_m11.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "game_view_m11.h"
-#include "gk_po.h"
-#include "indexed_draw_m11.h"
-#include "render_m11.h"
-#include "veskar_vp.h"
-#include "veskar_runtime_m11.h"
-#include "veskar_v1_world_record.h"
+#include "gameview/game_view_m11.h"
+#include "shared/settings/gk_po.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "shared/video/render_m11.h"
+#include "veskar/view/veskar_vp.h"
+#include "gameview/veskar/veskar_runtime_m11.h"
+#include "veskar/world/veskar_v1_world_record.h"
 
 namespace {
 

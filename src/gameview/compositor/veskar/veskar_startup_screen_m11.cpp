@@ -1,16 +1,16 @@
-#include "veskar_startup_screen_m11.h"
+#include "gameview/compositor/veskar/veskar_startup_screen_m11.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
-#include "game_view_m11.h"
-#include "indexed_draw_m11.h"
-#include "veskar_frame_m11.h"
-#include "veskar_runtime_m11.h"
-#include "veskar_v1_startup_media_capture.h"
-#include "veskar_v1_boot_startup_full_start.h"
-#include "veskar_v1_boot_startup_host_render.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/veskar/veskar_frame_m11.h"
+#include "gameview/veskar/veskar_runtime_m11.h"
+#include "veskar/startup/veskar_v1_startup_media_capture.h"
+#include "veskar/startup/veskar_v1_boot_startup_full_start.h"
+#include "veskar/startup/veskar_v1_boot_startup_host_render.h"
 
 namespace {
 

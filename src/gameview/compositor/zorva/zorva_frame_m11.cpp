@@ -1,19 +1,19 @@
-#include "zorva_frame_m11.h"
+#include "gameview/compositor/zorva/zorva_frame_m11.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "render_m11.h"
-#include "zorva_framebuffer.h"
-#include "zorva_launcher_startup.h"
-#include "zorva_retail_menu.h"
-#include "zorva_startup_m11.h"
-#include "zorva_startup_presentation.h"
-#include "zorva_title.h"
-#include "zorva_viewport.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/video/render_m11.h"
+#include "zorva/view/zorva_framebuffer.h"
+#include "zorva/startup/zorva_launcher_startup.h"
+#include "zorva/startup/zorva_retail_menu.h"
+#include "gameview/zorva/zorva_startup_m11.h"
+#include "zorva/startup/zorva_startup_presentation.h"
+#include "zorva/startup/zorva_title.h"
+#include "zorva/view/zorva_viewport.h"
 
 void m11_zorva_palette_rgb6(const uint32_t *palette256, uint8_t *out768) {
     if (!palette256 || !out768) return;

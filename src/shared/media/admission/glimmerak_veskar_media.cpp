@@ -1,4 +1,4 @@
-#include "glimmerak_veskar_media.h"
+#include "shared/media/admission/glimmerak_veskar_media.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "asset_container_kind.h"
-#include "asset_external_archive.h"
-#include "asset_file_io.h"
-#include "asset_find_md5.h"
-#include "asset_iso.h"
-#include "asset_md5.h"
-#include "asset_scan_diag.h"
-#include "asset_vpath.h"
-#include "asset_zip.h"
-#include "fsp_paths.h"
-#include "gk_ascii.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/containers/asset_external_archive.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/containers/asset_iso.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_scan_diag.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/media/containers/asset_zip.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_ascii.h"
 
 namespace {
 

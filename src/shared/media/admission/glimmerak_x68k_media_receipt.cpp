@@ -1,17 +1,17 @@
-#include "glimmerak_x68k_media_receipt.h"
+#include "shared/media/admission/glimmerak_x68k_media_receipt.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "asset_file_io.h"
-#include "asset_find_md5.h"
-#include "asset_vpath.h"
-#include "deps_md5.h"
-#include "deps_sha256.h"
-#include "fsp_paths.h"
-#include "platform_core.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "deps/deps_md5.h"
+#include "deps/deps_sha256.h"
+#include "shared/core/fsp_paths.h"
+#include "platform/platform_core.h"
 
 namespace {
 

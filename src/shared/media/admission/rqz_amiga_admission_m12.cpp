@@ -1,16 +1,16 @@
-#include "rqz_amiga_admission_m12.h"
+#include "shared/media/admission/rqz_amiga_admission_m12.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "admission_text_m12.h"
-#include "asset_catalogue_m12.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "fsp_paths.h"
-#include "zip_candidates_m12.h"
+#include "shared/media/admission/admission_text_m12.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/media/admission/zip_candidates_m12.h"
 
 namespace {
 

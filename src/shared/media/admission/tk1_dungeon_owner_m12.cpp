@@ -1,16 +1,16 @@
-#include "tk1_dungeon_owner_m12.h"
+#include "shared/media/admission/tk1_dungeon_owner_m12.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "asset_catalogue_m12.h"
-#include "asset_find_md5.h"
-#include "asset_md5_m12.h"
-#include "asset_status_m12.h"
-#include "fsp_paths.h"
-#include "gk_ascii.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5_m12.h"
+#include "shared/media/asset_status_m12.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_ascii.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "tk1_iigs_admission_m12.h"
+#include "shared/media/admission/tk1_iigs_admission_m12.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "admission_text_m12.h"
-#include "asset_catalogue_m12.h"
+#include "shared/media/admission/admission_text_m12.h"
+#include "shared/media/asset_catalogue_m12.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_package_admission_m12.h"
+#include "shared/media/admission/tk1_package_admission_m12.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,20 +6,20 @@
 #include <memory>
 #include <new>
 
-#include "admission_text_m12.h"
-#include "asset_catalogue_m12.h"
-#include "asset_container_kind.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_scan_cache.h"
-#include "asset_vpath.h"
-#include "asset_zip.h"
-#include "fmtowns_disc.h"
-#include "fmtowns_package.h"
-#include "fsp_paths.h"
-#include "tk1_dungeon_owner_m12.h"
-#include "tk1_iigs_admission_m12.h"
-#include "tk1_selection_m12.h"
+#include "shared/media/admission/admission_text_m12.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_scan_cache.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/media/containers/asset_zip.h"
+#include "shared/media/containers/fmtowns_disc.h"
+#include "shared/media/containers/fmtowns_package.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/media/admission/tk1_dungeon_owner_m12.h"
+#include "shared/media/admission/tk1_iigs_admission_m12.h"
+#include "shared/media/admission/tk1_selection_m12.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_selection_m12.h"
+#include "shared/media/admission/tk1_selection_m12.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,14 +6,14 @@
 #include <memory>
 #include <new>
 
-#include "admission_text_m12.h"
-#include "asset_catalogue_m12.h"
-#include "asset_container_kind.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "fsp_paths.h"
-#include "tk1_dungeon_owner_m12.h"
+#include "shared/media/admission/admission_text_m12.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/media/admission/tk1_dungeon_owner_m12.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "veskar_campaign_media.h"
+#include "shared/media/veskar_campaign_media.h"
 
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
 
-#include "asset_find_md5.h"
-#include "fsp_paths.h"
-#include "gk_fnv.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "veskar_direct_m12.h"
+#include "shared/media/admission/veskar_direct_m12.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,15 +6,15 @@
 #include <memory>
 #include <new>
 
-#include "admission_text_m12.h"
-#include "asset_catalogue_m12.h"
-#include "asset_container_kind.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "fsp_paths.h"
-#include "glimmerak_veskar_media.h"
-#include "veskar_track02_media.h"
+#include "shared/media/admission/admission_text_m12.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/media/admission/glimmerak_veskar_media.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "veskar_track02_media.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 #include <sys/stat.h>
 
@@ -7,14 +7,14 @@
 #include <cstring>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "asset_file_io.h"
-#include "asset_md5.h"
-#include "asset_md5_m12.h"
-#include "asset_vpath.h"
-#include "fsp_paths.h"
-#include "gk_ascii.h"
-#include "gk_bytes.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_md5_m12.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // knows are TK.BIN's and the region files' (the same as the media rules'
 // region profiles); the other rows keep their place with no digest, so
 // they match nothing until a digest is known.
-#include "asset_catalogue_m12.h"
+#include "shared/media/asset_catalogue_m12.h"
 
 const M12ZorvaKnownFile g_zorva_known_boot_files[] = {
     {"TK.BIN", "e88d60859f65f08fa622e1992b02280f"},

@@ -1,5 +1,5 @@
 // Title E's media facts that the scan records beside its editions.
-#include "zorva_media_m12.h"
+#include "shared/media/admission/zorva_media_m12.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,16 +8,16 @@
 #include <memory>
 #include <new>
 
-#include "admission_text_m12.h"
-#include "asset_catalogue_m12.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_status_m12.h"
-#include "asset_vpath.h"
-#include "fsp_paths.h"
-#include "gk_bytes.h"
-#include "zorva_bpk.h"
-#include "zorva_iso.h"
+#include "shared/media/admission/admission_text_m12.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_status_m12.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/media/containers/zorva_bpk.h"
+#include "shared/media/containers/zorva_iso.h"
 
 void m12_refresh_zorva_bpk_trailer_metadata(M12AssetStatus *status, const char roots[][M12_ASSET_PATH_SIZE],
                                             int root_count) {

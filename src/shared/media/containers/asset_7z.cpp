@@ -1,4 +1,4 @@
-#include "asset_7z.h"
+#include "shared/media/containers/asset_7z.h"
 
 #include <sys/stat.h>
 
@@ -7,20 +7,20 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_7z_archive.h"
-#include "asset_amiga_adf.h"
-#include "asset_container_kind.h"
-#include "asset_external_archive.h"
-#include "asset_file_io.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_scan_cache.h"
-#include "asset_scan_diag.h"
-#include "asset_zip.h"
-#include "deps_inflate.h"
-#include "deps_lzma2.h"
-#include "gk_ascii.h"
-#include "gk_bytes.h"
+#include "shared/media/containers/asset_7z_archive.h"
+#include "shared/media/containers/asset_amiga_adf.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/containers/asset_external_archive.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_scan_cache.h"
+#include "shared/media/asset_scan_diag.h"
+#include "shared/media/containers/asset_zip.h"
+#include "deps/deps_inflate.h"
+#include "deps/deps_lzma2.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "asset_7z_archive.h"
+#include "shared/media/containers/asset_7z_archive.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_7z_bcj2.h"
-#include "deps_inflate.h"
-#include "deps_lzma_raw.h"
-#include "gk_bytes.h"
-#include "platform_thread.h"
+#include "shared/media/containers/asset_7z_bcj2.h"
+#include "deps/deps_inflate.h"
+#include "deps/deps_lzma_raw.h"
+#include "shared/core/gk_bytes.h"
+#include "platform/platform_thread.h"
 
 // Fixed-size coder graphs: what the methods read here need (BCJ2 with three
 // compressors is four coders, five in streams, four out streams) with room

@@ -1,8 +1,8 @@
-#include "asset_7z_bcj2.h"
+#include "shared/media/containers/asset_7z_bcj2.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "asset_atari_st.h"
+#include "shared/media/containers/asset_atari_st.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_container_kind.h"
-#include "asset_disk_image.h"
-#include "asset_external_archive.h"
-#include "gk_bytes.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/containers/asset_disk_image.h"
+#include "shared/media/containers/asset_external_archive.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

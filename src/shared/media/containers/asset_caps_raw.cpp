@@ -1,10 +1,10 @@
-#include "asset_caps_raw.h"
+#include "shared/media/containers/asset_caps_raw.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "deps_inflate.h"
-#include "gk_bytes.h"
+#include "deps/deps_inflate.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

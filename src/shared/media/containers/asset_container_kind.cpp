@@ -1,12 +1,12 @@
-#include "asset_container_kind.h"
+#include "shared/media/containers/asset_container_kind.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "gk_ascii.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/core/gk_ascii.h"
 
 static const char *const k_zip_exts[] = {".zip", ".cbz", ".zipx", ".gkart", ".pk3", ".jar", ".apk",
                                          ".ipa", ".xpi", ".whl", ".wsz", ".kmz", ".pk4", ".nupkg"};

@@ -1,4 +1,4 @@
-#include "asset_disk_image.h"
+#include "shared/media/containers/asset_disk_image.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,15 +10,15 @@
 #include <unordered_set>
 #include <vector>
 
-#include "asset_amiga_adf.h"
-#include "asset_atari_st.h"
-#include "asset_container_kind.h"
-#include "asset_file_io.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_prodos.h"
-#include "asset_scan_cache.h"
-#include "gk_ascii.h"
+#include "shared/media/containers/asset_amiga_adf.h"
+#include "shared/media/containers/asset_atari_st.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/containers/asset_prodos.h"
+#include "shared/media/asset_scan_cache.h"
+#include "shared/core/gk_ascii.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "asset_external_archive.h"
+#include "shared/media/containers/asset_external_archive.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_amiga_adf.h"
-#include "asset_container_kind.h"
-#include "asset_disk_image.h"
-#include "asset_file_io.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_scan_cache.h"
-#include "asset_zip.h"
+#include "shared/media/containers/asset_amiga_adf.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/containers/asset_disk_image.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_scan_cache.h"
+#include "shared/media/containers/asset_zip.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "asset_gzip.h"
+#include "shared/media/containers/asset_gzip.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_container_kind.h"
-#include "asset_file_io.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "deps_inflate.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "deps/deps_inflate.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "asset_iso.h"
+#include "shared/media/containers/asset_iso.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "asset_container_kind.h"
-#include "asset_file_io.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_scan_cache.h"
-#include "gk_ascii.h"
-#include "gk_bytes.h"
-#include "gk_pages.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_scan_cache.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_pages.h"
 
 namespace {
 

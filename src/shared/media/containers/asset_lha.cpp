@@ -1,16 +1,16 @@
-#include "asset_lha.h"
+#include "shared/media/containers/asset_lha.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_container_kind.h"
-#include "asset_external_archive.h"
-#include "asset_file_io.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "asset_zip.h"
-#include "gk_bytes.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/containers/asset_external_archive.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/media/containers/asset_zip.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "asset_prodos.h"
+#include "shared/media/containers/asset_prodos.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_container_kind.h"
-#include "asset_disk_image.h"
-#include "gk_bytes.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/containers/asset_disk_image.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "asset_tar.h"
+#include "shared/media/containers/asset_tar.h"
 
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "asset_find_md5.h"
-#include "asset_gzip.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "asset_zip.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/containers/asset_gzip.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/media/containers/asset_zip.h"
 
 namespace {
 

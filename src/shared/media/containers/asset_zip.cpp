@@ -1,4 +1,4 @@
-#include "asset_zip.h"
+#include "shared/media/containers/asset_zip.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_file_io.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "deps_inflate.h"
-#include "deps_md5.h"
-#include "gk_ascii.h"
-#include "gk_bytes.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "deps/deps_inflate.h"
+#include "deps/deps_md5.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
 
 enum : uint32_t {
     ZIP_END_RECORD_BYTES = 22,

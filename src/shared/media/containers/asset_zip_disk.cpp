@@ -1,4 +1,4 @@
-#include "asset_zip_disk.h"
+#include "shared/media/containers/asset_zip_disk.h"
 
 #include <sys/stat.h>
 
@@ -6,16 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_amiga_adf.h"
-#include "asset_atari_st.h"
-#include "asset_container_kind.h"
-#include "asset_disk_image.h"
-#include "asset_file_io.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_prodos.h"
-#include "asset_scan_cache.h"
-#include "asset_zip.h"
+#include "shared/media/containers/asset_amiga_adf.h"
+#include "shared/media/containers/asset_atari_st.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/containers/asset_disk_image.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/containers/asset_prodos.h"
+#include "shared/media/asset_scan_cache.h"
+#include "shared/media/containers/asset_zip.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "fmtowns_disc.h"
+#include "shared/media/containers/fmtowns_disc.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_iso.h"
-#include "gk_ascii.h"
-#include "gk_bytes.h"
+#include "shared/media/containers/asset_iso.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "fmtowns_package.h"
+#include "shared/media/containers/fmtowns_package.h"
 
 #include <dirent.h>
 #include <sys/mman.h>
@@ -9,9 +9,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "asset_container_kind.h"
-#include "asset_iso.h"
-#include "fsp_user_file.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/containers/asset_iso.h"
+#include "shared/core/fsp_user_file.h"
 
 namespace {
 

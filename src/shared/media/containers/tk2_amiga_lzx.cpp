@@ -1,12 +1,12 @@
-#include "tk2_amiga_lzx.h"
+#include "shared/media/containers/tk2_amiga_lzx.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "deps_inflate.h"
-#include "gk_bytes.h"
+#include "deps/deps_inflate.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

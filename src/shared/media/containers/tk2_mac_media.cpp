@@ -1,4 +1,4 @@
-#include "tk2_mac_media.h"
+#include "shared/media/containers/tk2_mac_media.h"
 
 #include <sys/xattr.h>
 
@@ -9,12 +9,12 @@
 #include <new>
 #include <string>
 
-#include "asset_file_io.h"
-#include "asset_zip.h"
-#include "fmtowns_disc.h"
-#include "fsp_paths.h"
-#include "gk_ascii.h"
-#include "gk_bytes.h"
+#include "shared/core/asset_file_io.h"
+#include "shared/media/containers/asset_zip.h"
+#include "shared/media/containers/fmtowns_disc.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
 
 const char *const tk2_mac_movie_names[TK2_MAC_MOVIE_COUNT] = {"Title.MooV", "Story.MooV", "Swoosh.MooV",
                                                                "Credits.MooV", "Ending.MooV"};

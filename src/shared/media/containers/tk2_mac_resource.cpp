@@ -1,9 +1,9 @@
-#include "tk2_mac_resource.h"
+#include "shared/media/containers/tk2_mac_resource.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "zorva_bpk.h"
+#include "shared/media/containers/zorva_bpk.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "zorva_bpk_walk.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/media/containers/zorva_bpk_walk.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Analyses of a BPK archive's PRS3 streams. Each walks the entries in
 // order; an entry whose bounds fail ends the analysis with -1.
-#include "zorva_bpk_evidence.h"
+#include "shared/media/containers/zorva_bpk_evidence.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "zorva_bpk_walk.h"
-#include "zorva_prs3.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/media/containers/zorva_bpk_walk.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "zorva_bpk.h"
-#include "zorva_bpk_walk.h"
-#include "zorva_prs3.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "shared/media/containers/zorva_bpk.h"
+#include "shared/media/containers/zorva_bpk_walk.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "zorva_bpk.h"
+#include "shared/media/containers/zorva_bpk.h"
 
 namespace zorva_bpk_internal {
 

@@ -1,4 +1,4 @@
-#include "zorva_iso.h"
+#include "shared/media/containers/zorva_iso.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,10 +6,10 @@
 #include <memory>
 #include <new>
 
-#include "asset_zip.h"
-#include "fsp_paths.h"
-#include "gk_ascii.h"
-#include "gk_bytes.h"
+#include "shared/media/containers/asset_zip.h"
+#include "shared/core/fsp_paths.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "zorva_prs3.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "tk2_runtime_creature_killers.h"
+#include "tk2/runtime/actuators/tk2_runtime_creature_killers.h"
 
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_record_pool.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/data/tk2_v1_record_pool.h"
 
 namespace {
 

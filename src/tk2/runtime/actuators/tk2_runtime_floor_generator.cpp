@@ -1,12 +1,12 @@
-#include "tk2_runtime_floor_generator.h"
+#include "tk2/runtime/actuators/tk2_runtime_floor_generator.h"
 
-#include "tk2_runtime_creature_alloc.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_creature_anim.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_sound_queue.h"
+#include "tk2/runtime/creatures/tk2_runtime_creature_alloc.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/runtime/tk2_v1_creature_anim.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/sound/tk2_v1_sound_queue.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "tk2_runtime_ornament_sound.h"
+#include "tk2/runtime/actuators/tk2_runtime_ornament_sound.h"
 
 #include <initializer_list>
 
-#include "tk2_v1_actuators.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_dungeon_ornaments.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_record_pool.h"
+#include "tk2/rules/tk2_v1_actuators.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_dungeon_ornaments.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/data/tk2_v1_record_pool.h"
 
 namespace {
 

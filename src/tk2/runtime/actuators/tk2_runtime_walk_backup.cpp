@@ -1,8 +1,8 @@
-#include "tk2_runtime_walk_backup.h"
+#include "tk2/runtime/actuators/tk2_runtime_walk_backup.h"
 
 #include <cstring>
 
-#include "tk2_v1_record_pool.h"
+#include "tk2/data/tk2_v1_record_pool.h"
 
 int tk2_runtime_walk_backup_take(Tk2WalkBackup *b, const Tk2Runtime *rt) {
     if (!b || !rt) return 0;

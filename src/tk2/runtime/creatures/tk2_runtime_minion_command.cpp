@@ -1,13 +1,13 @@
-#include "tk2_runtime_minion_command.h"
+#include "tk2/runtime/creatures/tk2_runtime_minion_command.h"
 
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_creature_positions.h"
-#include "tk2_v1_hand_records.h"
-#include "tk2_v1_item_missile.h"
-#include "tk2_v1_plans.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_runtime_record.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/runtime/creatures/tk2_v1_creature_positions.h"
+#include "tk2/runtime/tk2_v1_hand_records.h"
+#include "tk2/runtime/tk2_v1_item_missile.h"
+#include "tk2/rules/tk2_v1_plans.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tk2_v1_ccm.h"
+#include "tk2/runtime/creatures/tk2_v1_ccm.h"
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_creature_anim.h"
-#include "tk2_v1_random.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/runtime/tk2_v1_creature_anim.h"
+#include "tk2/rules/tk2_v1_random.h"
 
 namespace {
 

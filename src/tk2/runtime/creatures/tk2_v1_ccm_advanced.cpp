@@ -1,4 +1,4 @@
-#include "tk2_v1_ccm_advanced.h"
+#include "tk2/runtime/creatures/tk2_v1_ccm_advanced.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "tk2_v1_creature_delete.h"
+#include "tk2/runtime/creatures/tk2_v1_creature_delete.h"
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "tk2_runtime_missile_moves.h"
-#include "tk2_v1_drops.h"
-#include "tk2_v1_item_weight.h"
+#include "tk2/runtime/tk2_runtime_missile_moves.h"
+#include "tk2/rules/tk2_v1_drops.h"
+#include "tk2/rules/tk2_v1_item_weight.h"
 
 namespace {
 

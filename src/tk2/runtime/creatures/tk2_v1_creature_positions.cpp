@@ -1,9 +1,9 @@
-#include "tk2_v1_creature_positions.h"
+#include "tk2/runtime/creatures/tk2_v1_creature_positions.h"
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_record_pool.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/data/tk2_v1_record_pool.h"
 
 namespace {
 

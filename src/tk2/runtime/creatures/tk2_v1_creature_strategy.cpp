@@ -1,10 +1,10 @@
-#include "tk2_v1_creature_strategy.h"
+#include "tk2/runtime/creatures/tk2_v1_creature_strategy.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_creature_ai_table.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
 
 namespace {
 

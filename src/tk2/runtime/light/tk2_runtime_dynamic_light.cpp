@@ -1,22 +1,22 @@
-#include "tk2_runtime_dynamic_light.h"
+#include "tk2/runtime/light/tk2_runtime_dynamic_light.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_fnv.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_item_types.h"
-#include "tk2_v1_light.h"
-#include "tk2_v1_light_receipts.h"
-#include "tk2_v1_light_walk.h"
-#include "tk2_v1_light_visibility.h"
-#include "tk2_v1_plan_hash.h"
-#include "tk2_v1_plans.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_scene_plan.h"
-#include "tk2_v1_squares.h"
-#include "tk2_v1_wield_attack.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/rules/tk2_v1_item_types.h"
+#include "tk2/rules/tk2_v1_light.h"
+#include "tk2/data/tk2_v1_light_receipts.h"
+#include "tk2/rules/tk2_v1_light_walk.h"
+#include "tk2/runtime/tk2_v1_light_visibility.h"
+#include "tk2/view/tk2_v1_plan_hash.h"
+#include "tk2/rules/tk2_v1_plans.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/view/tk2_v1_scene_plan.h"
+#include "tk2/rules/tk2_v1_squares.h"
+#include "tk2/runtime/tk2_v1_wield_attack.h"
 
 const int16_t tk2_v1_table_1d6702[16] = {0, 5, 12, 24, 33, 40, 46, 51, 59, 68, 76, 82, 89, 94, 97, 100};
 const int16_t tk2_v1_table_1d6712[21] = {99, 75, 50, 25, 1, 0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};

@@ -1,6 +1,6 @@
-#include "tk2_v1_formation.h"
+#include "tk2/runtime/party/tk2_v1_formation.h"
 
-#include "tk2_v1_gdat_query.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
 
 namespace {
 

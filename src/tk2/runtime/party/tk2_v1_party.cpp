@@ -1,10 +1,10 @@
-#include "tk2_v1_party.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "gk_bytes.h"
-#include "tk2_v1_champion_routines.h"
+#include "shared/core/gk_bytes.h"
+#include "tk2/rules/tk2_v1_champion_routines.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "tk2_v1_party_step.h"
+#include "tk2/runtime/party/tk2_v1_party_step.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
-#include "gk_bytes.h"
-#include "gk_fnv.h"
-#include "tk2_v1_boot_music.h"
-#include "tk2_v1_music.h"
-#include "tk2_v1_record_pool.h"
+#include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
+#include "tk2/startup/tk2_v1_boot_music.h"
+#include "tk2/sound/tk2_v1_music.h"
+#include "tk2/data/tk2_v1_record_pool.h"
 
 Tk2PerformMovePlan g_tk2_last_perform_move;
 

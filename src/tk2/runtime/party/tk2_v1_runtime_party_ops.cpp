@@ -1,18 +1,18 @@
-#include "tk2_v1_runtime_party_ops.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_champion_routines.h"
-#include "tk2_v1_item_weight.h"
-#include "tk2_v1_party.h"
-#include "tk2_v1_party_step.h"
-#include "tk2_v1_random.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_wield_attack.h"
-#include "tk2_v1_wmproject.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/rules/tk2_v1_champion_routines.h"
+#include "tk2/rules/tk2_v1_item_weight.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
+#include "tk2/runtime/party/tk2_v1_party_step.h"
+#include "tk2/rules/tk2_v1_random.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/runtime/tk2_v1_wield_attack.h"
+#include "tk2/rules/tk2_v1_wmproject.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_runtime_cloud_missile_timers.h"
+#include "tk2/runtime/timers/tk2_runtime_cloud_missile_timers.h"
 
 #include <cstring>
 #include <memory>
@@ -6,28 +6,28 @@
 #include <utility>
 #include <vector>
 
-#include "tk2_door_mechanics.h"
-#include "tk2_runtime_creature_alloc.h"
-#include "tk2_runtime_floor_generator.h"
-#include "tk2_runtime_missile_moves.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_champion_routines.h"
-#include "tk2_v1_cloud.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_creature_anim.h"
-#include "tk2_v1_drops.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_move_record.h"
-#include "tk2_v1_random.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_party.h"
-#include "tk2_v1_party_step.h"
-#include "tk2_v1_runtime_mac_clicks.h"
-#include "tk2_v1_runtime_party_panel.h"
-#include "tk2_v1_square_walk.h"
-#include "tk2_v1_wield_attack.h"
-#include "tk2_v1_squares.h"
+#include "tk2/data/tk2_door_mechanics.h"
+#include "tk2/runtime/creatures/tk2_runtime_creature_alloc.h"
+#include "tk2/runtime/actuators/tk2_runtime_floor_generator.h"
+#include "tk2/runtime/tk2_runtime_missile_moves.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/rules/tk2_v1_champion_routines.h"
+#include "tk2/rules/tk2_v1_cloud.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/runtime/tk2_v1_creature_anim.h"
+#include "tk2/rules/tk2_v1_drops.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/rules/tk2_v1_move_record.h"
+#include "tk2/rules/tk2_v1_random.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
+#include "tk2/runtime/party/tk2_v1_party_step.h"
+#include "tk2/runtime/tk2_v1_runtime_mac_clicks.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_panel.h"
+#include "tk2/runtime/tk2_v1_square_walk.h"
+#include "tk2/runtime/tk2_v1_wield_attack.h"
+#include "tk2/rules/tk2_v1_squares.h"
 
 namespace {
 

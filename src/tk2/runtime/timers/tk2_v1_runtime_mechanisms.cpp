@@ -1,24 +1,24 @@
-#include "tk2_v1_runtime_mechanisms.h"
+#include "tk2/runtime/timers/tk2_v1_runtime_mechanisms.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
 
-#include "tk2_door_mechanics.h"
-#include "tk2_runtime_creature_killers.h"
-#include "tk2_runtime_creature_think.h"
-#include "tk2_runtime_floor_generator.h"
-#include "tk2_runtime_ornament_sound.h"
-#include "tk2_v1_champion_routines.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_runtime_cloud_missile_timers.h"
-#include "tk2_v1_actuators.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_runtime_party_timers.h"
-#include "tk2_v1_square_walk.h"
-#include "tk2_v1_weather.h"
+#include "tk2/data/tk2_door_mechanics.h"
+#include "tk2/runtime/actuators/tk2_runtime_creature_killers.h"
+#include "tk2/runtime/creatures/tk2_runtime_creature_think.h"
+#include "tk2/runtime/actuators/tk2_runtime_floor_generator.h"
+#include "tk2/runtime/actuators/tk2_runtime_ornament_sound.h"
+#include "tk2/rules/tk2_v1_champion_routines.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/runtime/timers/tk2_runtime_cloud_missile_timers.h"
+#include "tk2/rules/tk2_v1_actuators.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/runtime/timers/tk2_v1_runtime_party_timers.h"
+#include "tk2/runtime/tk2_v1_square_walk.h"
+#include "tk2/rules/tk2_v1_weather.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "tk2_v1_runtime_party_timers.h"
+#include "tk2/runtime/timers/tk2_v1_runtime_party_timers.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "tk2_runtime_ornament_sound.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_champion_routines.h"
-#include "tk2_v1_gdat_query.h"
-#include "tk2_v1_item_bonus_apply.h"
-#include "tk2_v1_record_pool.h"
+#include "tk2/runtime/actuators/tk2_runtime_ornament_sound.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/rules/tk2_v1_champion_routines.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
+#include "tk2/rules/tk2_v1_item_bonus_apply.h"
+#include "tk2/data/tk2_v1_record_pool.h"
 
 const uint16_t tk2_runtime_light_steps[16] = {0, 5, 12, 24, 33, 40, 46, 51, 59, 68, 76, 82, 89, 94, 97, 100};
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_source_timer.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "tk2_v1_trigger.h"
+#include "tk2/runtime/timers/tk2_v1_trigger.h"
 
 void tk2_v1_trigger_reset_state(void) {}
 

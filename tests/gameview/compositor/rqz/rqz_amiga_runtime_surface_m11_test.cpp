@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
-#include "rqz_amiga_runtime_surface_m11.h"
-#include "rqz_atari_edition.h"
-#include "rqz_live_frame_m11.h"
-#include "rqz_runtime_queries_m11.h"
-#include "rqz_start_m11.h"
-#include "rqz_v1_boot_startup.h"
-#include "rqz_view_drawers_m11.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "gameview/compositor/rqz/rqz_amiga_runtime_surface_m11.h"
+#include "support/rqz_atari_edition.h"
+#include "gameview/compositor/rqz/rqz_live_frame_m11.h"
+#include "gameview/compositor/rqz/rqz_runtime_queries_m11.h"
+#include "gameview/rqz/rqz_start_m11.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "gameview/compositor/rqz/rqz_view_drawers_m11.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // clipping at the composite's bottom), the inventory's life-force values,
 // the icons its slots show, the open chest, the food and water panel and
 // the life forces drawn.
-#include "rqz_atari_st_hud_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_hud_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "font_m11.h"
+#include "shared/formats/font_m11.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // small dungeon written by the dungeon builder, live slots for groups,
 // projectiles and explosions, a scripted random generator and synthetic
 // pictures, with the placement tables of a synthetic graphics item 558.
-#include "rqz_atari_st_pass_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_pass_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +14,21 @@
 #include <string>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "golden.h"
-#include "loaded_dungeon.h"
-#include "media009_graphics.h"
-#include "owned_game_view.h"
-#include "png_image.h"
-#include "rqz_atari_st_runtime_m11.h"
-#include "rqz_atari_st_view_m11.h"
-#include "rqz_runtime_queries_m11.h"
-#include "status_queries_m11.h"
-#include "tk1_creature_ai.h"
-#include "tk1_dungeon_access.h"
-#include "tk1_dungeon_header.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/golden.h"
+#include "support/loaded_dungeon.h"
+#include "support/media009_graphics.h"
+#include "support/owned_game_view.h"
+#include "support/png_image.h"
+#include "gameview/compositor/rqz/rqz_atari_st_runtime_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_view_m11.h"
+#include "gameview/compositor/rqz/rqz_runtime_queries_m11.h"
+#include "gameview/compositor/status_queries_m11.h"
+#include "tk1/rules/tk1_creature_ai.h"
+#include "tk1/world/tk1_dungeon_access.h"
+#include "shared/formats/tk1_dungeon_header.h"
 
 namespace {
 

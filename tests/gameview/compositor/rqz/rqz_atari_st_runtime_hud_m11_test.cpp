@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
-#include "rqz_atari_edition.h"
-#include "rqz_atari_st_runtime_hud_m11.h"
-#include "rqz_runtime_queries_m11.h"
-#include "rqz_start_m11.h"
-#include "rqz_synthetic_saves.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "support/rqz_atari_edition.h"
+#include "gameview/compositor/rqz/rqz_atari_st_runtime_hud_m11.h"
+#include "gameview/compositor/rqz/rqz_runtime_queries_m11.h"
+#include "gameview/rqz/rqz_start_m11.h"
+#include "support/rqz_synthetic_saves.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

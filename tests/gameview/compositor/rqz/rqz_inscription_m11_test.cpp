@@ -1,6 +1,6 @@
 // Title B's inscriptions: glyphs from the font picture, at most four
 // centred lines, and the fall back to the untranslated text.
-#include "rqz_inscription_m11.h"
+#include "gameview/compositor/rqz/rqz_inscription_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "gk_po.h"
-#include "test_support.h"
+#include "shared/settings/gk_po.h"
+#include "support/test_support.h"
 
 namespace {
 

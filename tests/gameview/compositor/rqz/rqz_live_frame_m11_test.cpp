@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "font_m11.h"
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "game_view_start_m11.h"
-#include "pointer_dispatch_m11.h"
-#include "rqz_atari_edition.h"
-#include "rqz_live_frame_m11.h"
-#include "rqz_running_game.h"
-#include "rqz_runtime_queries_m11.h"
-#include "rqz_start_m11.h"
-#include "rqz_v1_startup_assets.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/game_view_start_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
+#include "support/rqz_atari_edition.h"
+#include "gameview/compositor/rqz/rqz_live_frame_m11.h"
+#include "support/rqz_running_game.h"
+#include "gameview/compositor/rqz/rqz_runtime_queries_m11.h"
+#include "gameview/rqz/rqz_start_m11.h"
+#include "rqz/startup/rqz_v1_startup_assets.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
 
 namespace {
 

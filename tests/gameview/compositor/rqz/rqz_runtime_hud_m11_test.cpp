@@ -1,7 +1,7 @@
 // Title B's running HUD: the candidate panel's hand-over and the first
 // movement after it, the HUD pictures installed once per HUD session, and
 // the FM Towns action menu, arrows and view pictures.
-#include "rqz_runtime_hud_m11.h"
+#include "gameview/compositor/rqz/rqz_runtime_hud_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "asset_loader_m11.h"
+#include "shared/formats/asset_loader_m11.h"
 
 namespace {
 

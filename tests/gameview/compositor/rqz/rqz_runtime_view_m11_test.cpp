@@ -2,7 +2,7 @@
 // in which order, its gates and where it lands, from a fake title whose
 // drawers only note what they were asked; and the Amiga editions' running
 // frame with its light palettes.
-#include "rqz_runtime_view_m11.h"
+#include "gameview/compositor/rqz/rqz_runtime_view_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "render_m11.h"
-#include "rqz_atari_st_view_m11.h"
+#include "shared/video/render_m11.h"
+#include "gameview/compositor/rqz/rqz_atari_st_view_m11.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Title B's start-up pictures: fitting 320 x 200 and 640 x 400 pictures to
 // the target, the Amiga entrance's door cuts by door step and their copies,
 // the swoosh sound and the Atari ST title frame.
-#include "rqz_startup_m11.h"
+#include "gameview/compositor/rqz/rqz_startup_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "audio_m11.h"
-#include "render_m11.h"
-#include "audio_players_m11.h"
+#include "shared/audio/audio_m11.h"
+#include "shared/video/render_m11.h"
+#include "shared/audio/audio_players_m11.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // its renderer: the drawer table the Amiga view binds, the front
 // inscription and its line layout from graphics item 696, the Amiga
 // wall-ornament geometry, and what the drawers refuse.
-#include "rqz_view_drawers_m11.h"
+#include "gameview/compositor/rqz/rqz_view_drawers_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "owned_game_view.h"
-#include "rqz_graphics_builders.h"
-#include "rqz_runtime_queries_m11.h"
-#include "rqz_runtime_view_m11.h"
-#include "tk1_creature_aspects.h"
-#include "tk1_projectile_aspects.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/owned_game_view.h"
+#include "support/rqz_graphics_builders.h"
+#include "gameview/compositor/rqz/rqz_runtime_queries_m11.h"
+#include "gameview/compositor/rqz/rqz_runtime_view_m11.h"
+#include "tk1/view/tk1_creature_aspects.h"
+#include "tk1/view/tk1_projectile_aspects.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rqz_view_providers_m11.h"
+#include "gameview/compositor/rqz/rqz_view_providers_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "owned_game_view.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/owned_game_view.h"
 
 namespace {
 

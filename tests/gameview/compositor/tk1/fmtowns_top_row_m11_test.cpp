@@ -1,4 +1,4 @@
-#include "fmtowns_top_row_m11.h"
+#include "gameview/compositor/tk1/fmtowns_top_row_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "golden.h"
-#include "indexed_draw_m11.h"
-#include "party_panel_m11.h"
-#include "png_image.h"
-#include "synthetic_graphics.h"
-#include "tk1_fmtowns_hud.h"
-#include "top_row_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/golden.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/party_panel_m11.h"
+#include "support/png_image.h"
+#include "support/synthetic_graphics.h"
+#include "tk1/view/tk1_fmtowns_hud.h"
+#include "gameview/compositor/top_row_m11.h"
 
 namespace {
 

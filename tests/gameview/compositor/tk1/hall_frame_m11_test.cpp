@@ -2,7 +2,7 @@
 // the zones blanked when they do not hold, and the frame's capture receipt
 // with its routes; on the fixture game with its mirror champion as the
 // candidate being looked at.
-#include "hall_frame_m11.h"
+#include "gameview/compositor/tk1/hall_frame_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -10,28 +10,28 @@
 #include <string>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "dungeon_builder.h"
-#include "fixture_game_view.h"
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "gk_fnv.h"
-#include "golden.h"
-#include "hall_mirror_m11.h"
-#include "pointer_dispatch_m11.h"
-#include "png_image.h"
-#include "indexed_draw_m11.h"
-#include "ornament_layout_item.h"
-#include "synthetic_graphics.h"
-#include "test_support.h"
-#include "tk1_frame_m11.h"
-#include "view_inscription_m11.h"
-#include "view_ornaments_m11.h"
-#include "vga_palette_tk1.h"
-#include "dungeon_view_m11.h"
-#include "view_schedule_m11.h"
-#include "view_sprites_m11.h"
-#include "view_things_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "support/dungeon_builder.h"
+#include "support/fixture_game_view.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "support/golden.h"
+#include "gameview/tk1/hall_mirror_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
+#include "support/png_image.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "support/ornament_layout_item.h"
+#include "support/synthetic_graphics.h"
+#include "support/test_support.h"
+#include "gameview/compositor/tk1/tk1_frame_m11.h"
+#include "gameview/compositor/tk1/view_inscription_m11.h"
+#include "gameview/compositor/tk1/view_ornaments_m11.h"
+#include "shared/video/vga_palette_tk1.h"
+#include "gameview/compositor/dungeon_view_m11.h"
+#include "gameview/compositor/view_schedule_m11.h"
+#include "gameview/compositor/view_sprites_m11.h"
+#include "gameview/compositor/view_things_m11.h"
 
 namespace {
 

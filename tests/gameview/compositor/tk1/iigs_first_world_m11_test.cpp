@@ -1,4 +1,4 @@
-#include "iigs_first_world_m11.h"
+#include "gameview/compositor/tk1/iigs_first_world_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "font_m11.h"
-#include "game_view_m11.h"
-#include "golden.h"
-#include "owned_game_view.h"
-#include "png_image.h"
-#include "render_m11.h"
-#include "synthetic_graphics.h"
-#include "test_world.h"
-#include "tk1_dungeon_access.h"
+#include "shared/formats/font_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/golden.h"
+#include "support/owned_game_view.h"
+#include "support/png_image.h"
+#include "shared/video/render_m11.h"
+#include "support/synthetic_graphics.h"
+#include "support/test_world.h"
+#include "tk1/world/tk1_dungeon_access.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // drawers), the side panel and the missing action and spell pictures, the
 // game-over and resting boxes, the damage flash, the dialogs, the debug
 // light meter and the endgame screen that ends the frame early.
-#include "tk1_frame_m11.h"
+#include "gameview/compositor/tk1/tk1_frame_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "indexed_draw_m11.h"
-#include "test_support.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "dialog_layouts_m11.h"
-#include "fixture_game_view.h"
-#include "game_view_input_m11.h"
-#include "game_view_m11.h"
-#include "golden.h"
-#include "png_image.h"
-#include "test_support.h"
-#include "tk1_frame_m11.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/dialog_layouts_m11.h"
+#include "support/fixture_game_view.h"
+#include "gameview/game_view_input_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/golden.h"
+#include "support/png_image.h"
+#include "support/test_support.h"
+#include "gameview/compositor/tk1/tk1_frame_m11.h"
 
 namespace {
 

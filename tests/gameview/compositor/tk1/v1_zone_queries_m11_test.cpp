@@ -1,7 +1,7 @@
 // Title A's V1 layout as the game view answers it: picture numbers, the
 // rectangles of the arrows, the object description and the end screen,
 // and the slot mapping both ways.
-#include "v1_zone_queries_m11.h"
+#include "gameview/compositor/tk1/v1_zone_queries_m11.h"
 
 #include <gtest/gtest.h>
 

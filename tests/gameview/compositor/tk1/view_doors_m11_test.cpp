@@ -3,7 +3,7 @@
 // against the test's painter), the door buttons behind a closed door, the
 // door composite with its ornament and overlays, the generator draws of
 // animated doors and fields, and where the floor features land.
-#include "view_doors_m11.h"
+#include "gameview/compositor/tk1/view_doors_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_view_m11.h"
-#include "game_view_m11.h"
-#include "golden.h"
-#include "tk1_feature_plans.h"
-#include "tk1_live_action_effects.h"
-#include "tk1_random.h"
-#include "view_painter.h"
-#include "view_scene.h"
-#include "view_schedule_m11.h"
-#include "tk1_item_aspects.h"
-#include "viewport_clicks_m11.h"
+#include "gameview/compositor/dungeon_view_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/golden.h"
+#include "tk1/view/tk1_feature_plans.h"
+#include "tk1/view/tk1_live_action_effects.h"
+#include "tk1/world/tk1_random.h"
+#include "support/view_painter.h"
+#include "support/view_scene.h"
+#include "gameview/compositor/view_schedule_m11.h"
+#include "tk1/view/tk1_item_aspects.h"
+#include "gameview/tk1/viewport_clicks_m11.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // drawn by its own route, the frame's mirror receipt, unreadable-inscription
 // box heights, the inscription raster gate and glyph capture, the floor
 // ornament's clipped fallback and the schematic floor ornament's lower size.
-#include "view_ornaments_m11.h"
+#include "gameview/compositor/tk1/view_ornaments_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "asset_loader_m11.h"
-#include "front_mirror_decision_m11.h"
-#include "game_view_m11.h"
-#include "gk_fnv.h"
-#include "graphics_dat_builder.h"
-#include "ornament_layout_item.h"
-#include "tk1_coord_tables.h"
-#include "tk1_feature_plans.h"
-#include "tk1_inscriptions.h"
-#include "view_scene.h"
+#include "shared/formats/asset_loader_m11.h"
+#include "gameview/tk1/front_mirror_decision_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/core/gk_fnv.h"
+#include "support/graphics_dat_builder.h"
+#include "support/ornament_layout_item.h"
+#include "tk1/view/tk1_coord_tables.h"
+#include "tk1/view/tk1_feature_plans.h"
+#include "tk1/view/tk1_inscriptions.h"
+#include "support/view_scene.h"
 
 namespace {
 

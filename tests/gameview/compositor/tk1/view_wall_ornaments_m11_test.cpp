@@ -2,19 +2,19 @@
 // boxes of graphics item 558 (native, mirrored, scaled and recoloured, cut
 // to an unreadable inscription's lines) and the PC drawer placed by the
 // ornament zone layout of graphics item 696.
-#include "view_wall_ornaments_m11.h"
+#include "gameview/compositor/tk1/view_wall_ornaments_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "game_view_m11.h"
-#include "graphics_dat_builder.h"
-#include "media009_graphics.h"
-#include "ornament_layout_item.h"
-#include "tk1_coord_tables.h"
-#include "view_probes_m11.h"
-#include "view_scene.h"
+#include "gameview/game_view_m11.h"
+#include "support/graphics_dat_builder.h"
+#include "support/media009_graphics.h"
+#include "support/ornament_layout_item.h"
+#include "tk1/view/tk1_coord_tables.h"
+#include "gameview/compositor/view_probes_m11.h"
+#include "support/view_scene.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // placements refused before anything is copied, and a pixel above 15
 // stopping the copy where it stands; the lighting palette, the save
 // dialogue's gate and the frame trace told once per distinct frame.
-#include "tk2_runtime_frame_m11.h"
+#include "gameview/compositor/tk2/tk2_runtime_frame_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "render_m11.h"
+#include "shared/video/render_m11.h"
 
 namespace {
 

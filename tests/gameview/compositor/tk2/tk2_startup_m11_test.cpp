@@ -3,14 +3,14 @@
 // record, refused when an entry is out of place; the start menu's draw
 // commands and when a start menu is accepted; the Macintosh and DOS intro
 // movies moved on against fake decoders.
-#include "tk2_startup_m11.h"
+#include "gameview/compositor/tk2/tk2_startup_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "render_m11.h"
+#include "shared/video/render_m11.h"
 
 namespace {
 

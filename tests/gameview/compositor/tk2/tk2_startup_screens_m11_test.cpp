@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "owned_game_view.h"
-#include "render_m11.h"
-#include "tk2_graphics_writer.h"
-#include "quicktime_writer.h"
-#include "tk2_mve_writer.h"
-#include "tk2_v1_quicktime.h"
-#include "tk2_startup_screens_m11.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_boot_launch.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_interface_tables.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "support/owned_game_view.h"
+#include "shared/video/render_m11.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/quicktime_writer.h"
+#include "support/tk2_mve_writer.h"
+#include "tk2/startup/tk2_v1_quicktime.h"
+#include "gameview/compositor/tk2/tk2_startup_screens_m11.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/view/tk2_v1_interface_tables.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // pictures of other sizes, the highlighted button, the centred labels, and
 // that nothing is drawn outside the running game; the captured screen's
 // palette.
-#include "veskar_frame_m11.h"
+#include "gameview/compositor/veskar/veskar_frame_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "frame_compositor_m11.h"
-#include "game_view_m11.h"
-#include "render_m11.h"
-#include "veskar_vp.h"
+#include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/game_view_m11.h"
+#include "shared/video/render_m11.h"
+#include "veskar/view/veskar_vp.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Title E's frame in the game view: where its 320 x 224 picture lands in
 // pictures of other sizes, and its colours in the renderer's palette.
-#include "zorva_frame_m11.h"
+#include "gameview/compositor/zorva/zorva_frame_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "render_m11.h"
-#include "zorva_framebuffer.h"
-#include "zorva_startup_presentation.h"
-#include "zorva_viewport.h"
+#include "shared/video/render_m11.h"
+#include "zorva/view/zorva_framebuffer.h"
+#include "zorva/startup/zorva_startup_presentation.h"
+#include "zorva/view/zorva_viewport.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "glimmerak_veskar_media.h"
-#include "test_support.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/media/admission/glimmerak_veskar_media.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Content hashes and the X68000 receipts: digests of memory and files, the
 // known-media table, the verdicts of finalising, the report's cutting rule
 // and scans of folders that hold none of the images.
-#include "glimmerak_x68k_media_receipt.h"
+#include "shared/media/admission/glimmerak_x68k_media_receipt.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform_core.h"
-#include "test_support.h"
+#include "platform/platform_core.h"
+#include "support/test_support.h"
 
 namespace {
 

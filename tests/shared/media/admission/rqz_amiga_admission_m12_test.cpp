@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "rqz_amiga_admission_m12.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zip_builder.h"
+#include "shared/media/admission/rqz_amiga_admission_m12.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zip_builder.h"
 
 namespace {
 

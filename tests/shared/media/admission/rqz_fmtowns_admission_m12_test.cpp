@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "asset_find_md5.h"
-#include "asset_scan_cache.h"
-#include "cd_image_fixture.h"
-#include "rqz_amiga_admission_m12.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zip_builder.h"
-#include "zip_candidates_m12.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_scan_cache.h"
+#include "support/cd_image_fixture.h"
+#include "shared/media/admission/rqz_amiga_admission_m12.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zip_builder.h"
+#include "shared/media/admission/zip_candidates_m12.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // graphics file takes per language, the pairs that cannot belong together,
 // a folder whose two dungeon files differ only in letter case, and the PC
 // 3.4 dungeon kept in the extracted DOS tree.
-#include "tk1_dungeon_owner_m12.h"
+#include "shared/media/admission/tk1_dungeon_owner_m12.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue_digests.h"
-#include "test_support.h"
+#include "support/catalogue_digests.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_iigs_admission_m12.h"
+#include "shared/media/admission/tk1_iigs_admission_m12.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "catalogue_digests.h"
-#include "iigs_installation_builder.h"
-#include "iigs_installations_fixture.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "title_services_m11.h"
-#include "tk1_iigs_installation.h"
+#include "support/catalogue_digests.h"
+#include "support/iigs_installation_builder.h"
+#include "support/iigs_installations_fixture.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "host/title_services_m11.h"
+#include "shared/formats/tk1_iigs_installation.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk1_package_admission_m12.h"
+#include "shared/media/admission/tk1_package_admission_m12.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "asset_find_md5.h"
-#include "cd_image_fixture.h"
-#include "disk_image_builders.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zip_builder.h"
+#include "shared/media/asset_find_md5.h"
+#include "support/cd_image_fixture.h"
+#include "support/disk_image_builders.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zip_builder.h"
 
 namespace {
 

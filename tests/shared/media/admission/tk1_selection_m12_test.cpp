@@ -1,13 +1,13 @@
-#include "tk1_selection_m12.h"
+#include "shared/media/admission/tk1_selection_m12.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "asset_md5.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
+#include "shared/media/asset_md5.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "amiga_lzx_builder.h"
-#include "asset_find_md5.h"
-#include "cd_image_fixture.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "tk2_admission_m12.h"
-#include "zip_builder.h"
-#include "zip_candidates_m12.h"
+#include "support/amiga_lzx_builder.h"
+#include "shared/media/asset_find_md5.h"
+#include "support/cd_image_fixture.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "shared/media/admission/tk2_admission_m12.h"
+#include "support/zip_builder.h"
+#include "shared/media/admission/zip_candidates_m12.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "cd_image_fixture.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zip_builder.h"
-#include "zip_candidates_m12.h"
+#include "support/cd_image_fixture.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zip_builder.h"
+#include "shared/media/admission/zip_candidates_m12.h"
 
 namespace {
 

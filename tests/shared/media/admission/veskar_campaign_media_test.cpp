@@ -1,6 +1,6 @@
 // Title D's campaign media found for one Track 02 MD5 on the synthetic disc,
 // and the capture target plan's identity and fit.
-#include "veskar_campaign_media.h"
+#include "shared/media/veskar_campaign_media.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
 
 namespace vk = gktest::veskar;
 using gktest::md5_of;

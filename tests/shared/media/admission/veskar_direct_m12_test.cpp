@@ -1,4 +1,4 @@
-#include "veskar_direct_m12.h"
+#include "shared/media/admission/veskar_direct_m12.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
 
 namespace {
 

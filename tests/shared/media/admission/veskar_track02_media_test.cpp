@@ -1,7 +1,7 @@
 // Title D's disc intake over the synthetic disc's shapes and the sheets a
 // player's copy may hold: what verifies, where the user data begins, and the
 // reason each refusal gives.
-#include "veskar_track02_media.h"
+#include "shared/media/admission/veskar_track02_media.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "veskar_disc_builder.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/veskar_disc_builder.h"
 
 namespace vk = gktest::veskar;
 

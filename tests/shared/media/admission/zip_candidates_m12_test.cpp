@@ -1,7 +1,7 @@
 // The zip candidates titles B and C list in a folder: the order, the
 // duplicates and names left out, and a folder holding more zips than the
 // list takes, which is cut back and reported.
-#include "zip_candidates_m12.h"
+#include "shared/media/admission/zip_candidates_m12.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "test_support.h"
-#include "zip_builder.h"
+#include "support/test_support.h"
+#include "support/zip_builder.h"
 
 namespace {
 

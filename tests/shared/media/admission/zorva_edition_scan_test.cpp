@@ -5,7 +5,7 @@
 // extracted folder's report ends with the menu archive's trailer facts, and
 // the shipped program, without the test catalogue, finds nothing but the
 // package, which is never judged by a digest.
-#include "zorva_media_m12.h"
+#include "shared/media/admission/zorva_media_m12.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "asset_catalogue_m12.h"
-#include "asset_status_m12.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zorva_disc_builder.h"
-#include "zorva_edition.h"
+#include "shared/media/asset_catalogue_m12.h"
+#include "shared/media/asset_status_m12.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_edition.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zorva_media_m12.h"
+#include "shared/media/admission/zorva_media_m12.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cd_image_fixture.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
-#include "zip_builder.h"
+#include "support/cd_image_fixture.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zip_builder.h"
 
 namespace {
 

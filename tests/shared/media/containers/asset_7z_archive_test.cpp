@@ -1,4 +1,4 @@
-#include "asset_7z_archive.h"
+#include "shared/media/containers/asset_7z_archive.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform_thread.h"
-#include "test_support.h"
+#include "platform/platform_thread.h"
+#include "support/test_support.h"
 
 namespace {
 

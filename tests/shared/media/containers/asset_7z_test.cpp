@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "asset_7z.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_scan_cache.h"
-#include "asset_scan_diag.h"
-#include "asset_vpath.h"
-#include "cd_image_fixture.h"
-#include "test_support.h"
-#include "testbuild/test_catalogue_file.h"
+#include "shared/media/containers/asset_7z.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_scan_cache.h"
+#include "shared/media/asset_scan_diag.h"
+#include "shared/media/asset_vpath.h"
+#include "support/cd_image_fixture.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "asset_atari_st.h"
-#include "asset_container_kind.h"
-#include "asset_disk_image.h"
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "byte_builders.h"
-#include "disk_image_builders.h"
-#include "test_support.h"
+#include "shared/media/containers/asset_atari_st.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/containers/asset_disk_image.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "support/byte_builders.h"
+#include "support/disk_image_builders.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "asset_caps_raw.h"
-#include "byte_builders.h"
-#include "disk_image_builders.h"
+#include "shared/media/containers/asset_caps_raw.h"
+#include "support/byte_builders.h"
+#include "support/disk_image_builders.h"
 
 namespace {
 

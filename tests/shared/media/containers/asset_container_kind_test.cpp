@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "asset_container_kind.h"
-#include "test_support.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "support/test_support.h"
 
 namespace {
 

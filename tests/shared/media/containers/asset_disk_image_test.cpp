@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "asset_container_kind.h"
-#include "asset_disk_image.h"
-#include "asset_md5.h"
-#include "disk_image_builders.h"
-#include "test_support.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/containers/asset_disk_image.h"
+#include "shared/media/asset_md5.h"
+#include "support/disk_image_builders.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "asset_external_archive.h"
-#include "asset_md5.h"
-#include "asset_scan_diag.h"
-#include "asset_vpath.h"
-#include "cd_image_fixture.h"
-#include "test_support.h"
+#include "shared/media/containers/asset_external_archive.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_scan_diag.h"
+#include "shared/media/asset_vpath.h"
+#include "support/cd_image_fixture.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "asset_container_kind.h"
-#include "asset_md5.h"
-#include "asset_prodos.h"
-#include "asset_vpath.h"
-#include "byte_builders.h"
-#include "disk_image_builders.h"
-#include "test_support.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/containers/asset_prodos.h"
+#include "shared/media/asset_vpath.h"
+#include "support/byte_builders.h"
+#include "support/disk_image_builders.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "asset_md5.h"
-#include "asset_tar.h"
-#include "asset_vpath.h"
-#include "cd_image_fixture.h"
-#include "test_support.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/containers/asset_tar.h"
+#include "shared/media/asset_vpath.h"
+#include "support/cd_image_fixture.h"
+#include "support/test_support.h"
 
 namespace {
 

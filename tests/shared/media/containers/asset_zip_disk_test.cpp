@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "asset_find_md5.h"
-#include "asset_md5.h"
-#include "asset_scan_cache.h"
-#include "asset_vpath.h"
-#include "asset_zip_disk.h"
-#include "disk_image_builders.h"
-#include "test_support.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_scan_cache.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/media/containers/asset_zip_disk.h"
+#include "support/disk_image_builders.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "asset_md5.h"
-#include "asset_vpath.h"
-#include "asset_zip.h"
-#include "byte_builders.h"
-#include "test_support.h"
+#include "shared/media/asset_md5.h"
+#include "shared/media/asset_vpath.h"
+#include "shared/media/containers/asset_zip.h"
+#include "support/byte_builders.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cd_image_fixture.h"
-#include "fmtowns_disc.h"
-#include "test_support.h"
+#include "support/cd_image_fixture.h"
+#include "shared/media/containers/fmtowns_disc.h"
+#include "support/test_support.h"
 
 namespace {
 

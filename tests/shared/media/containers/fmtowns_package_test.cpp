@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "cd_image_fixture.h"
-#include "fmtowns_package.h"
-#include "test_support.h"
+#include "support/cd_image_fixture.h"
+#include "shared/media/containers/fmtowns_package.h"
+#include "support/test_support.h"
 
 namespace {
 

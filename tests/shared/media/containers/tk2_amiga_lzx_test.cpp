@@ -2,7 +2,7 @@
 // archives written here, and the stream decoder over bit streams written
 // here from its own rules (16-bit big-endian words read from their least
 // significant bit; canonical codes).
-#include "tk2_amiga_lzx.h"
+#include "shared/media/containers/tk2_amiga_lzx.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "amiga_lzx_builder.h"
+#include "support/amiga_lzx_builder.h"
 
 namespace {
 

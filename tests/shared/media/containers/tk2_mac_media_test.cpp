@@ -2,7 +2,7 @@
 // makes with an HFS volume inside, from HFS volumes with resource forks that
 // hfsutils lays from our MacBinary files, from zips of the CD or its files
 // (resource forks as AppleDouble members) and from loose files.
-#include "tk2_mac_media.h"
+#include "shared/media/containers/tk2_mac_media.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 
 #include <cstdlib>
 
-#include "byte_builders.h"
-#include "cd_image_fixture.h"
-#include "mac_fork_writers.h"
-#include "test_support.h"
-#include "zip_builder.h"
+#include "support/byte_builders.h"
+#include "support/cd_image_fixture.h"
+#include "support/mac_fork_writers.h"
+#include "support/test_support.h"
+#include "support/zip_builder.h"
 
 namespace {
 

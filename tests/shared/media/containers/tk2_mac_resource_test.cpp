@@ -1,14 +1,14 @@
 // Resource forks and AppleDouble files of title C's Macintosh edition, read
 // back from the test support's own writers and damaged field by field.
-#include "tk2_mac_resource.h"
+#include "shared/media/containers/tk2_mac_resource.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "byte_builders.h"
-#include "mac_fork_writers.h"
+#include "support/byte_builders.h"
+#include "support/mac_fork_writers.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "zorva_bpk.h"
-#include "zorva_bpk_builder.h"
-#include "zorva_disc_builder.h"
-#include "zorva_disc_files.h"
-#include "zorva_prs3.h"
+#include "shared/media/containers/zorva_bpk.h"
+#include "support/zorva_bpk_builder.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_disc_files.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Title E's BPK archives: the summary, the mode histogram taken from the
 // surface header's last byte, the trailer entry's prefix, and archives whose
 // header or entries are damaged, which are refused whole.
-#include "zorva_bpk.h"
+#include "shared/media/containers/zorva_bpk.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "zorva_bpk_builder.h"
+#include "support/zorva_bpk_builder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // directory walk's limits (nesting, 256 files, names, blocks that would
 // wrap); and the CUE questions about audio tracks and the sheet of a data
 // track, also through a zip archive.
-#include "zorva_iso.h"
+#include "shared/media/containers/zorva_iso.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "asset_vpath.h"
-#include "byte_builders.h"
-#include "cd_image_fixture.h"
-#include "iso9660_writer.h"
-#include "test_support.h"
-#include "zip_builder.h"
-#include "zorva_disc_builder.h"
-#include "zorva_edition.h"
+#include "shared/media/asset_vpath.h"
+#include "support/byte_builders.h"
+#include "support/cd_image_fixture.h"
+#include "support/iso9660_writer.h"
+#include "support/test_support.h"
+#include "support/zip_builder.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_edition.h"
 
 namespace {
 

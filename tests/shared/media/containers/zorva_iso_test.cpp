@@ -1,4 +1,4 @@
-#include "zorva_iso.h"
+#include "shared/media/containers/zorva_iso.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cd_image_fixture.h"
-#include "test_support.h"
+#include "support/cd_image_fixture.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // limits, both decoders against our own encoder in both flag orders (the
 // tolerant one always beside its twin that digests the output as it
 // writes), and RES tables refused at their limits.
-#include "zorva_prs3.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "zorva_prs3_encoder.h"
+#include "shared/core/gk_fnv.h"
+#include "support/zorva_prs3_encoder.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "byte_builders.h"
-#include "test_support.h"
-#include "zorva_bpk.h"
-#include "zorva_bpk_builder.h"
-#include "zorva_disc_builder.h"
-#include "zorva_edition.h"
-#include "zorva_prs3.h"
+#include "support/byte_builders.h"
+#include "support/test_support.h"
+#include "shared/media/containers/zorva_bpk.h"
+#include "support/zorva_bpk_builder.h"
+#include "support/zorva_disc_builder.h"
+#include "support/zorva_edition.h"
+#include "shared/media/containers/zorva_prs3.h"
 
 namespace {
 

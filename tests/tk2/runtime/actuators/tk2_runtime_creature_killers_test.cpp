@@ -2,7 +2,7 @@
 // (floor along row 1), a creature of type 3 with an instance slot on (2, 1)
 // (its word at bytes 8-9 holding 3), and a killer on the same square whose
 // reach is that square.
-#include "tk2_runtime_creature_killers.h"
+#include "tk2/runtime/actuators/tk2_runtime_creature_killers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_record_pool.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/data/tk2_v1_record_pool.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Floor creature generators in title C's running game, on the synthetic
 // edition's committed new game.
-#include "tk2_runtime_floor_generator.h"
+#include "tk2/runtime/actuators/tk2_runtime_floor_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,15 @@
 #include <cstring>
 #include <vector>
 
-#include "tk2_committed_game.h"
-#include "tk2_runtime_world_check.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_actuators.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_runtime_mechanisms.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_sound_queue.h"
+#include "support/tk2_committed_game.h"
+#include "support/tk2_runtime_world_check.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/rules/tk2_v1_actuators.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/timers/tk2_v1_runtime_mechanisms.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/sound/tk2_v1_sound_queue.h"
 
 namespace {
 

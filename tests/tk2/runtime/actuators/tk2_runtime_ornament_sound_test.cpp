@@ -1,22 +1,22 @@
-#include "tk2_runtime_ornament_sound.h"
+#include "tk2/runtime/actuators/tk2_runtime_ornament_sound.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "tk2_committed_game.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_v1_actuators.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_runtime_world_check.h"
-#include "tk2_v1_runtime_mechanisms.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_source_timer.h"
-#include "tk2_synthetic_edition.h"
+#include "support/tk2_committed_game.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "tk2/rules/tk2_v1_actuators.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "support/tk2_runtime_world_check.h"
+#include "tk2/runtime/timers/tk2_v1_runtime_mechanisms.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
+#include "support/tk2_synthetic_edition.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tk2_runtime_creature_alloc.h"
+#include "tk2/runtime/creatures/tk2_runtime_creature_alloc.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_random.h"
-#include "tk2_v1_runtime_mac_clicks.h"
-#include "tk2_v1_runtime_record.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/rules/tk2_v1_random.h"
+#include "tk2/runtime/tk2_v1_runtime_mac_clicks.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

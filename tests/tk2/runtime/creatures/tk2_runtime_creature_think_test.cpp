@@ -1,24 +1,24 @@
-#include "tk2_runtime_creature_think.h"
+#include "tk2/runtime/creatures/tk2_runtime_creature_think.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_runtime_cloud_missile_timers.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_move_record.h"
-#include "tk2_v1_random.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_runtime.h"
-#include "tk2_v1_runtime_mac_clicks.h"
-#include "tk2_v1_runtime_party_panel.h"
-#include "tk2_v1_runtime_record.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "tk2/runtime/timers/tk2_runtime_cloud_missile_timers.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "tk2/startup/tk2_v1_boot_profile.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/rules/tk2_v1_move_record.h"
+#include "tk2/rules/tk2_v1_random.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/tk2_v1_runtime.h"
+#include "tk2/runtime/tk2_v1_runtime_mac_clicks.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_panel.h"
+#include "tk2/runtime/tk2_v1_runtime_record.h"
 
 namespace {
 

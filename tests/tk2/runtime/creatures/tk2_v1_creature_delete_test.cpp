@@ -1,4 +1,4 @@
-#include "tk2_v1_creature_delete.h"
+#include "tk2/runtime/creatures/tk2_v1_creature_delete.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_dungeon_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_move_record.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/rules/tk2_v1_move_record.h"
 
 namespace {
 

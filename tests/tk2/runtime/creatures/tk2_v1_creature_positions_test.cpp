@@ -1,4 +1,4 @@
-#include "tk2_v1_creature_positions.h"
+#include "tk2/runtime/creatures/tk2_v1_creature_positions.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tk2_v1_record_pool.h"
+#include "tk2/data/tk2_v1_record_pool.h"
 
 namespace {
 

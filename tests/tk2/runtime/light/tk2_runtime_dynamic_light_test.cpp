@@ -3,7 +3,7 @@
 // be computed and whose weapon class is a light source: the party stands
 // on map 1, made dark by its light term, with a burning weapon (a torch) in
 // the champion's hand.
-#include "tk2_runtime_dynamic_light.h"
+#include "tk2/runtime/light/tk2_runtime_dynamic_light.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,17 @@
 #include <memory>
 #include <vector>
 
-#include "gk_fnv.h"
-#include "tk2_committed_game.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_scene_graphics.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_runtime_party_ops.h"
-#include "tk2_v1_wield_attack.h"
+#include "shared/core/gk_fnv.h"
+#include "support/tk2_committed_game.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_scene_graphics.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
+#include "tk2/runtime/tk2_v1_wield_attack.h"
 
 namespace {
 

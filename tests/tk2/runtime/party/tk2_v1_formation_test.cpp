@@ -1,4 +1,4 @@
-#include "tk2_v1_formation.h"
+#include "tk2/runtime/party/tk2_v1_formation.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_graphics_writer.h"
+#include "support/tk2_graphics_writer.h"
 
 namespace {
 

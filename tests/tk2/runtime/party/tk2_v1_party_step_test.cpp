@@ -2,18 +2,18 @@
 // of the synthetic FM Towns edition whose squares each case edits: map 0
 // outdoors, map 1 indoors with its stairs up, the pit over map 2, the
 // teleporter pair and its two doors, map 2's creatures, map 6 the deepest.
-#include "tk2_v1_party_step.h"
+#include "tk2/runtime/party/tk2_v1_party_step.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "gk_bytes.h"
-#include "tk2_committed_game.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_runtime_host.h"
-#include "tk2_v1_runtime_party_ops.h"
+#include "shared/core/gk_bytes.h"
+#include "support/tk2_committed_game.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tk2_v1_party.h"
+#include "tk2/runtime/party/tk2_v1_party.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "gk_bytes.h"
+#include "shared/core/gk_bytes.h"
 
 namespace {
 

@@ -1,24 +1,24 @@
-#include "tk2_v1_runtime_party_panel.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_panel.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tk2_committed_game.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_hand_command_world.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_moneybox_game.h"
-#include "tk2_v1_gdat.h"
-#include "tk2_v1_runtime.h"
-#include "tk2_v1_runtime_party_ops.h"
-#include "tk2_runtime_cloud_missile_timers.h"
-#include "tk2_v1_record_pool.h"
-#include "tk2_v1_source_timer.h"
+#include "support/tk2_committed_game.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_hand_command_world.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_moneybox_game.h"
+#include "tk2/data/tk2_v1_gdat.h"
+#include "tk2/runtime/tk2_v1_runtime.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
+#include "tk2/runtime/timers/tk2_runtime_cloud_missile_timers.h"
+#include "tk2/data/tk2_v1_record_pool.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
 
 namespace {
 

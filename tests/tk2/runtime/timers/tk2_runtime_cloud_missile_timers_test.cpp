@@ -1,4 +1,4 @@
-#include "tk2_runtime_cloud_missile_timers.h"
+#include "tk2/runtime/timers/tk2_runtime_cloud_missile_timers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "tk2_committed_game.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_runtime_world_check.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_actuators.h"
-#include "tk2_v1_caii_alloc.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_runtime_commit.h"
-#include "tk2_v1_runtime_mac_clicks.h"
-#include "tk2_v1_runtime_mechanisms.h"
-#include "tk2_v1_runtime_spells.h"
-#include "tk2_v1_square_walk.h"
-#include "tk2_v1_wield_attack.h"
+#include "support/tk2_committed_game.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "support/tk2_runtime_world_check.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/rules/tk2_v1_actuators.h"
+#include "tk2/runtime/tk2_v1_caii_alloc.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/runtime/tk2_v1_runtime_commit.h"
+#include "tk2/runtime/tk2_v1_runtime_mac_clicks.h"
+#include "tk2/runtime/timers/tk2_v1_runtime_mechanisms.h"
+#include "tk2/runtime/tk2_v1_runtime_spells.h"
+#include "tk2/runtime/tk2_v1_square_walk.h"
+#include "tk2/runtime/tk2_v1_wield_attack.h"
 
 namespace {
 

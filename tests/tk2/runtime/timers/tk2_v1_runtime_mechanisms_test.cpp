@@ -1,4 +1,4 @@
-#include "tk2_v1_runtime_mechanisms.h"
+#include "tk2/runtime/timers/tk2_v1_runtime_mechanisms.h"
 
 #include <gtest/gtest.h>
 
@@ -7,21 +7,21 @@
 #include <utility>
 #include <vector>
 
-#include "tk2_committed_game.h"
-#include "tk2_dungeon_writer.h"
-#include "tk2_graphics_writer.h"
-#include "tk2_loaded_dungeon.h"
-#include "tk2_v1_actuators.h"
-#include "tk2_v1_creature_ai_table.h"
-#include "tk2_v1_runtime_commit.h"
-#include "tk2_runtime_world_check.h"
-#include "tk2_synthetic_edition.h"
-#include "tk2_v1_runtime_host.h"
-#include "tk2_v1_runtime_party_timers.h"
-#include "tk2_v1_square_walk.h"
-#include "tk2_v1_weather.h"
+#include "support/tk2_committed_game.h"
+#include "support/tk2_dungeon_writer.h"
+#include "support/tk2_graphics_writer.h"
+#include "support/tk2_loaded_dungeon.h"
+#include "tk2/rules/tk2_v1_actuators.h"
+#include "tk2/runtime/tk2_v1_creature_ai_table.h"
+#include "tk2/runtime/tk2_v1_runtime_commit.h"
+#include "support/tk2_runtime_world_check.h"
+#include "support/tk2_synthetic_edition.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
+#include "tk2/runtime/timers/tk2_v1_runtime_party_timers.h"
+#include "tk2/runtime/tk2_v1_square_walk.h"
+#include "tk2/rules/tk2_v1_weather.h"
 
-#include "allocation_hooks.h"
+#include "support/allocation_hooks.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "tk2_v1_runtime_party_timers.h"
+#include "tk2/runtime/timers/tk2_v1_runtime_party_timers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "tk2_boot_profile_fixture.h"
-#include "tk2_graphics_writer.h"
+#include "support/tk2_boot_profile_fixture.h"
+#include "support/tk2_graphics_writer.h"
 
 namespace {
 

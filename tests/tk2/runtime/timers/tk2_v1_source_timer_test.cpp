@@ -1,4 +1,4 @@
-#include "tk2_v1_source_timer.h"
+#include "tk2/runtime/timers/tk2_v1_source_timer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../../../fuzz/tk2_timer_queue_driver.h"
-#include "tk2_v1_timer.h"
+#include "fuzz/tk2_timer_queue_driver.h"
+#include "tk2/rules/tk2_v1_timer.h"
 
 namespace {
 
