@@ -502,6 +502,13 @@ int tk2_v1_wmsave_apply_direct_roots_to_heroes(uint8_t (*champions)[263], size_t
 int tk2_v1_wmsave_owner_retain_creature_ai_flags(Tk2SaveLoadRecord *record, Tk2WmsaveAiCallback ai,
                                                  void *ai_user_data, int strict);
 
+// The restore into a load record answers 1 only for a record the game can
+// play (tk2_v1_save_load_record_is_playable). A squares pass that ran out
+// of door or text records still commits what it read, its records not
+// ready, for the recycler that picks up from there; that commit answers
+// TK2_RESTORE_COMMITTED_NOT_READY, so no caller takes it for a game.
+// Every other failure answers 0 and leaves the record as it was.
+enum { TK2_RESTORE_COMMITTED_NOT_READY = -2 };
 int tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(Tk2SaveLoadRecord *record, const uint8_t *save,
                                                               size_t size, int enabled, const Tk2Dungeon *dungeon,
                                                               Tk2WmsaveAiCallback ai, void *ai_user_data,

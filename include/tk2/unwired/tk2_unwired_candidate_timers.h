@@ -106,6 +106,9 @@ struct Tk2CandidateTimerFrame {
     std::vector<int16_t> heap;
     Tk2HeapTimerQueue queue{};
     int32_t current_map = -1;
+    // The last map change's record: switching back on a refusal writes a
+    // new one, which must not outlive the refusal.
+    Tk2ChangeMapResult map_context{};
     Tk2CandidateParty party{};
     Tk2RecordPoolSet pool{};
     std::vector<uint8_t> image, grown;

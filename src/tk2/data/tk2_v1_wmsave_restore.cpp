@@ -1269,7 +1269,10 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
     r.heap_hash = hh;
     r.end_position = s.reader.position;
     r.end_bits_left = s.reader.bits_left;
-    if (partial) r.ok = 0;
+    if (partial) {
+        r.ok = 0;
+        r.stage = 4;
+    }
     if (receipt) *receipt = r;
     if (!rec) return 1;
     // Commit: ownership moves into the load record; the fixed state it had
@@ -1298,7 +1301,7 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
     rec->party_map = f.current_map;
     rec->party_x = f.party_x;
     rec->party_y = f.party_y;
-    return 1;
+    return partial ? TK2_RESTORE_COMMITTED_NOT_READY : 1;
 }
 
 int tk2_v1_record_pool_preflight_raw_wmsave_special_timer_chains(const uint8_t *save, size_t size,

@@ -153,6 +153,7 @@ Tk2CandidateFrameStart tk2_candidate_timer_frame_begin(Tk2CandidateTimerFrame *f
     }
     f->queue = c->queue;
     f->current_map = c->current_map;
+    f->map_context = c->map_context;
     if (!tk2_candidate_timer_frame_save(f, saves)) {
         free_copies(f);
         return TK2_FRAME_COPY_FAILED;
@@ -222,6 +223,7 @@ void tk2_candidate_timer_frame_put_back(Tk2CandidateTimerFrame *f) {
     // state is rebuilt from what it was.
     if (c->current_map != f->current_map)
         tk2_v1_game_load_runtime_candidate_change_current_map(c, f->current_map, 0);
+    c->map_context = f->map_context;
     f->taken = 0;
     free_copies(f);
 }

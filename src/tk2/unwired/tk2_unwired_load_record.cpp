@@ -52,7 +52,8 @@ int tk2_v1_wmsave_game_load_owner_init_to_recycler_boundary_ordered(
     // those it kept. A save that restores whole never reaches the boundary.
     if (tk2_v1_wmsave_owner_decode_fixed(scratch.get(), payload, length) != 1 ||
         tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(scratch.get(), payload, length, 1, dungeon, ai,
-                                                                  ai_user, receipt.get()) != 1 ||
+                                                                  ai_user, receipt.get()) !=
+            TK2_RESTORE_COMMITTED_NOT_READY ||
         scratch->receipt.ok || scratch->set.records_ready || !scratch->set.valid || !scratch->map_owner.valid) {
         tk2_v1_wmsave_game_load_owner_free(scratch.get());
         return refuse();

@@ -1118,7 +1118,8 @@ TEST(Tk2WmsaveRestore, APartialCommitNeverBecomesAGame) {
     // The stream asks for a second door while the save holds one, which a
     // protecting actuator before it on its square keeps from being
     // recycled: the load record is committed not ready, and refuses to be
-    // played.
+    // played. The restore says so: it never answers 1 for a record that
+    // cannot be played.
     SavedWorld sw;
     sw.w = two_maps();
     sw.w.set_square(0, 2, 1, gktest::kTk2Door, 0);
@@ -1146,10 +1147,17 @@ TEST(Tk2WmsaveRestore, APartialCommitNeverBecomesAGame) {
     ASSERT_EQ(tk2_v1_original_raw_wmsave_fixed_state_receipt(sw.save.data(), sw.save.size(), &sw.fixed), 1);
     LoadRecord rec(sw.fixed);
     Tk2WmsaveRestoreReceipt r{};
-    ASSERT_EQ(sw.walk(rec.r.get(), &r), 1) << r.stage << "/" << r.error;
+    ASSERT_EQ(sw.walk(rec.r.get(), &r), TK2_RESTORE_COMMITTED_NOT_READY) << r.stage << "/" << r.error;
+    EXPECT_EQ(r.ok, 0);
+    EXPECT_EQ(r.stage, 4) << "the squares pass is where it stopped";
     EXPECT_EQ(rec.r->set.records_ready, 0u);
     EXPECT_EQ(rec.r->timer_free_head, 0xFFFF);
     EXPECT_EQ(tk2_v1_save_load_record_is_playable(rec.r.get()), 0);
+    LoadRecord again(sw.fixed);
+    EXPECT_EQ(tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(again.r.get(), sw.save.data(), sw.save.size(),
+                                                                        1, &sw.dungeon, ai_known, nullptr, &r),
+              TK2_RESTORE_COMMITTED_NOT_READY);
+    EXPECT_EQ(tk2_v1_save_load_record_is_playable(again.r.get()), 0);
     // A preflight of the same save fails instead.
     EXPECT_EQ(sw.walk(nullptr, &r), 0);
     EXPECT_EQ(r.stage, 4);

@@ -128,7 +128,8 @@ TEST(Tk2UnwiredNewCreature, BaseSixtyFourGivesFiftySixToSixtyThree) {
 }
 
 // Refusals leave every byte; the seed included, also after the facing
-// would have drawn.
+// would have drawn, and the record of the last map change after a refusal
+// on another map switched there and back.
 TEST(Tk2UnwiredNewCreature, RefusalsLeaveTheCandidate) {
     enum Flag { kOccupied, kNoAi, kBadSquare };
     const struct {
@@ -139,6 +140,7 @@ TEST(Tk2UnwiredNewCreature, RefusalsLeaveTheCandidate) {
         {"the party's square", kStrong, 0, 1, 1, kOccupied},
         {"a creature's square", kStrong, 0, 5, 5, kOccupied},
         {"base hit points 0", kHollow, 0, 3, 3, kNoAi},
+        {"base hit points 0 on another map", kHollow, 1, 2, 2, kNoAi},
         {"a map at the map count", kStrong, 3, 1, 1, kBadSquare},
         {"outside the map", kStrong, 1, 4, 0, kBadSquare},
     };
