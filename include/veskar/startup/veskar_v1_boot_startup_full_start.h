@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "veskar/startup/veskar_v1_boot_startup_bridge.h"
+#include "veskar/view/veskar_v2_presentation.h"
 
 struct VeskarV1BootStartupRenderRouteReceipt {
     int32_t plan_present;
@@ -140,6 +141,14 @@ void veskar_v1_boot_startup_host_view_receipt_init(VeskarV1BootStartupHostViewRe
 void veskar_v1_boot_startup_graphics_route_receipt_init(VeskarV1BootStartupGraphicsRouteReceipt *r);
 void veskar_v1_boot_startup_full_start_receipt_init(VeskarV1BootStartupFullStartReceipt *r);
 
+// The render route seeds the V2 HUD from the view model's world and takes
+// its answer (seed_answer): V2 ready with an active route makes the screen
+// a V2 runtime, which opens the runtime graphics hand-offs. The seed is
+// veskar_v2_hud_seed_from_v1_world unless another is put in (a null puts
+// that one back); the previous one is returned.
+typedef int (*VeskarV1BootStartupHudSeed)(VeskarV2HudRecord *hud, const VeskarV1World *world,
+                                          int route_active);
+VeskarV1BootStartupHudSeed veskar_v1_boot_startup_set_hud_seed(VeskarV1BootStartupHudSeed seed);
 int veskar_v1_boot_startup_render_route_receipt_from_view_model(
     const VeskarV1BootStartupViewModel *model, VeskarV1BootStartupRenderRouteReceipt *receipt);
 int veskar_v1_boot_startup_render_route_receipt_from_snapshot_with_media_receipt(

@@ -12,10 +12,12 @@ const char *const kStartup = "STARTUP";
 constexpr int kCommands = 32;
 constexpr uint32_t kBits[4] = {1, 2, 4, 8};
 
-// The title's V2 HUD is not part of this engine yet: the seed answers "not
-// available", so no screen counts as a V2 runtime.
-constexpr int32_t kHudNotAvailable = 0;
+// The V2 HUD seed the render route asks (its gate answers: 0 invalid,
+// 1 V1 skipped, 2 V2 ready). The title's own seed answers V1 skipped for
+// every world, so no screen of this engine counts as a V2 runtime; a test
+// puts in one that answers V2 ready to reach what that answer opens.
 constexpr int32_t kHudReady = 2;
+VeskarV1BootStartupHudSeed s_hud_seed = veskar_v2_hud_seed_from_v1_world;
 
 bool media_ready(const VeskarV1BootStartupViewModel &m) {
     return m.media_present && m.media.ready;
@@ -139,6 +141,12 @@ void words_from_graphics(const VeskarV1BootStartupGraphicsRouteReceipt &g, Veska
 
 }  // namespace
 
+VeskarV1BootStartupHudSeed veskar_v1_boot_startup_set_hud_seed(VeskarV1BootStartupHudSeed seed) {
+    const VeskarV1BootStartupHudSeed before = s_hud_seed;
+    s_hud_seed = seed ? seed : veskar_v2_hud_seed_from_v1_world;
+    return before;
+}
+
 void veskar_v1_boot_startup_render_route_receipt_init(VeskarV1BootStartupRenderRouteReceipt *r) {
     if (!r) return;
     std::memset(r, 0, sizeof *r);
@@ -229,7 +237,9 @@ int veskar_v1_boot_startup_render_route_receipt_from_view_model(
     r->plan_present = m->plan_built ? 1 : 0;
     r->route_active = b.route != 0 && b.route != 3 ? 1 : 0;
     r->first_level_route = r->route_active && m->current_level == 0 ? 1 : 0;
-    r->seed_answer = kHudNotAvailable;
+    VeskarV2HudRecord hud;
+    veskar_v2_hud_init(&hud);
+    r->seed_answer = s_hud_seed(&hud, m->world, r->route_active);
     r->hud_seeded = r->seed_answer == kHudReady ? 1 : 0;
     r->v2_runtime = r->hud_seeded && r->route_active ? 1 : 0;
     r->v2_media_ready = r->v2_runtime && r->media_ready ? 1 : 0;

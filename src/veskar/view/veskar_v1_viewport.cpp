@@ -12,6 +12,7 @@
 #include "shared/core/gk_bytes.h"
 #include "shared/media/admission/veskar_track02_media.h"
 #include "veskar/view/veskar_v1_vram_trace_replay.h"
+#include "veskar/view/veskar_v2_presentation.h"
 
 namespace {
 
@@ -349,15 +350,6 @@ const char *veskar_v1_viewport_source_evidence(void) {
 
 // ================================================================ render step
 
-namespace {
-
-// The V2 HUD's asset gate and world seed answer 1 in this build, so the
-// HUD step below never draws: the HUD widgets are not part of title D yet.
-int hud_widget_assets_gate() { return 1; }
-int hud_seed_from_world(const VeskarV1World *) { return 1; }
-
-}  // namespace
-
 int veskar_v1_boot_runtime_render_frame(const VeskarV1World *world, VeskarVp *vp,
                                         const VskAsset *asset, int hud_requested,
                                         int hud_allowed, uint8_t *frame, int width, int height) {
@@ -379,9 +371,15 @@ int veskar_v1_boot_runtime_render_frame(const VeskarV1World *world, VeskarVp *vp
         (void)ops.render_dungeon(vp, world);
     }
     ops.render_ui(vp, world, 15);
+    // The V2 HUD draws over the viewport once its widget assets are in (the
+    // gate answers 4) and the world seeds it (V2 ready); the gate and the
+    // seed of this title answer 1, so nothing is drawn over the picture.
     if (vp->pixels && vp->width >= 1 && vp->height >= 1 && hud_requested && hud_allowed &&
-        hud_widget_assets_gate() == 4 && hud_seed_from_world(world) == 2) {
-        // Unreachable while the gate and the seed answer 1.
+        veskar_v2_hud_widget_assets_gate() == 4) {
+        VeskarV2HudRecord hud;
+        veskar_v2_hud_init(&hud);
+        if (veskar_v2_hud_seed_from_v1_world(&hud, world, 1) == 2)
+            veskar_v2_hud_render(&hud, reinterpret_cast<uint32_t *>(vp->pixels), vp->width, vp->height);
     }
     ops.present(vp, asset, frame, width, height);
     return 1;

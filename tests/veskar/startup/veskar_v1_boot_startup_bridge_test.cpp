@@ -670,6 +670,98 @@ TEST_F(VeskarBridge, TheRenderRouteSaysWhatTheScreenMayDraw) {
     EXPECT_EQ(veskar_v1_boot_startup_render_route_receipt_from_view_model(nullptr, route.get()), 0);
 }
 
+namespace {
+
+// What the seed was asked, and the answer a test gives back.
+struct SeedCall {
+    int calls = 0, route_active = -1, answer = 2;
+    const VeskarV1World *world = nullptr;
+};
+SeedCall s_seed_call;
+int recording_seed(VeskarV2HudRecord *, const VeskarV1World *world, int route_active) {
+    ++s_seed_call.calls;
+    s_seed_call.world = world;
+    s_seed_call.route_active = route_active;
+    return s_seed_call.answer;
+}
+
+}  // namespace
+
+// The render route asks the HUD seed of the world it draws and keeps its
+// answer. The title's own seed skips every world, so no screen is a V2
+// runtime and nothing is handed off; a seed that answers V2 ready opens the
+// hand-off for the Track 02 and save-resume routes and, in the ready
+// phase, the forcefield's, while an inactive route stays a V1 screen.
+TEST_F(VeskarBridge, TheHudSeedsAnswerDecidesTheRuntimeHandOffs) {
+    auto w = std::make_unique<VeskarV1World>(*launch->world);
+    w->current_dungeon = 1;
+    w->current_level = 0;
+    w->level_loaded[0][0] = 1;
+    w->levels[0][0].source_verified = 1;
+    struct Case {
+        const char *name;
+        bool own_seed;
+        int route;  // 0: from the world's verified level (2)
+        uint32_t phase;
+        int seed_answer, v2, handoff;
+        const char *graphics_message, *full_message;
+    } const cases[] = {
+        {"the title's seed", true, 0, VESKAR_STARTUP_READY, 1, 0, 0, "TRACK02 ATLAS GRAPHICS EXECUTED",
+         "FULL START GRAPHICS READY"},
+        {"ready, Track 02 route", false, 0, VESKAR_STARTUP_SOUL_ROOM, 2, 1, 1, "TRACK02 RUNTIME GRAPHICS HANDOFF",
+         "FULL START GRAPHICS READY"},
+        {"ready, save resume route", false, 4, VESKAR_STARTUP_SOUL_ROOM, 2, 1, 1,
+         "SAVE RESUME RUNTIME GRAPHICS HANDOFF", "FULL START GRAPHICS READY"},
+        {"ready, the forcefield", false, 0, VESKAR_STARTUP_READY, 2, 1, 1, "TRACK02 RUNTIME GRAPHICS HANDOFF",
+         "FORCEFIELD RUNTIME HANDOFF"},
+        {"ready, blocked route", false, 3, VESKAR_STARTUP_READY, 2, 0, 0, "TRACK02 GRAPHICS BLOCKED",
+         "FULL START MENU READY"},
+        {"invalid", false, 0, VESKAR_STARTUP_READY, 0, 0, 0, "TRACK02 ATLAS GRAPHICS EXECUTED",
+         "FULL START GRAPHICS READY"},
+    };
+    auto route = std::make_unique<VeskarV1BootStartupRenderRouteReceipt>();
+    auto graphics = std::make_unique<VeskarV1BootStartupGraphicsRouteReceipt>();
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s_seed_call = SeedCall{};
+        s_seed_call.answer = c.seed_answer;
+        const VeskarV1BootStartupHudSeed before =
+            veskar_v1_boot_startup_set_hud_seed(c.own_seed ? nullptr : recording_seed);
+        Host h;
+        h.phase = c.phase;
+        VeskarV1BootStartupSnapshot s = snapshot(h);
+        s.world = w.get();
+        s.runtime_route.route = c.route;
+        auto m = model_with(s, drawable.get());
+        ASSERT_EQ(veskar_v1_boot_startup_render_route_receipt_from_view_model(m.get(), route.get()), 1);
+        EXPECT_EQ(route->seed_answer, c.seed_answer);
+        EXPECT_STREQ(veskar_v2_hud_seed_gate_name(route->seed_answer), c.own_seed ? "V1_SKIPPED"
+                                                                       : c.seed_answer ? "V2_READY"
+                                                                                       : "INVALID");
+        EXPECT_EQ(route->hud_seeded, c.seed_answer == 2);
+        EXPECT_EQ(route->v2_runtime, c.v2);
+        if (!c.own_seed) {
+            EXPECT_EQ(s_seed_call.calls, 1);
+            EXPECT_EQ(s_seed_call.world, w.get());
+            EXPECT_EQ(s_seed_call.route_active, route->route_active);
+        }
+        Canvas canvas;
+        const VeskarV1StartupGraphicsOps ops = canvas_ops(&canvas);
+        veskar_v1_boot_startup_execute_graphics_plan_from_view_model_with_route_receipt(m.get(), &ops,
+                                                                                        graphics.get());
+        EXPECT_STREQ(graphics->message, c.graphics_message);
+        EXPECT_EQ(canvas.plots > 0, std::strcmp(c.graphics_message, "TRACK02 ATLAS GRAPHICS EXECUTED") == 0);
+        veskar_v1_boot_startup_full_start_receipt_init(full.get());
+        ASSERT_EQ(veskar_v1_boot_startup_full_start_receipt_from_view_model(m.get(), &ops, full.get()), 1);
+        EXPECT_EQ(full->hud_seeded, c.seed_answer == 2);
+        EXPECT_EQ(full->handoff_any, c.handoff);
+        EXPECT_EQ(full->graphics_ready, std::strcmp(c.full_message, "FULL START MENU READY") != 0);
+        EXPECT_STREQ(full->message, c.full_message);
+        veskar_v1_boot_startup_set_hud_seed(before);
+    }
+}
+
 TEST_F(VeskarBridge, TrackTwoGraphicsNeedReadyMediaWithEveryRouteThePlanUses) {
     Host h;
     VeskarV1BootStartupSnapshot s = snapshot(h);
