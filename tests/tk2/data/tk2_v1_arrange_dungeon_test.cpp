@@ -492,3 +492,105 @@ TEST(Tk2ArrangeDungeon, TeleporterPairsMergeTheirChains) {
         EXPECT_EQ(reachable(d.get(), p), before);
     }
 }
+
+// The flags the arrangement derives on a square's actuators and texts:
+// types 39 and 44 copy word 2's bit 2 into bit 0, type 63 clears bit 0 and
+// sets bit 2, type 70 copies its bit 2 into bit 13 of the first record of
+// the door square it aims at (a floor is left alone, outside the map fails
+// the build), and a text of kind 01 whose bits 11-15 are 8 sets its bit 0.
+TEST(Tk2ArrangeDungeon, ActuatorAndTextFlagEdits) {
+    int home_row, roaming_row;
+    Loader g(small_graphics(&home_row, &roaming_row));
+    constexpr uint16_t kAtDoor = 5 << 6 | 1 << 11, kAtFloor = 4 << 6 | 1 << 11, kOutside = 9 << 6 | 1 << 11;
+    struct Case {
+        const char *name;
+        int db;
+        std::vector<uint16_t> words;
+        uint16_t door_before;
+        int ok;
+        std::vector<uint16_t> words_after;
+        uint16_t door_after;
+    };
+    const Case cases[] = {
+        {"39 with bit 2 sets bit 0", 3, {39, 0x0104}, 0, 1, {39, 0x0105}, 0},
+        {"39 without bit 2", 3, {39, 0x0102}, 0, 1, {39, 0x0102}, 0},
+        {"44 with bit 2 sets bit 0", 3, {44, 0x0004}, 0, 1, {44, 0x0005}, 0},
+        {"63 clears bit 0 and sets bit 2", 3, {63, 0x0011}, 0, 1, {63, 0x0014}, 0},
+        {"70 with bit 2 sets the door's bit 13", 3, {70, 0x0004, kAtDoor}, 0x0001, 1, {70, 0x0004, kAtDoor},
+         0x2001},
+        {"70 without bit 2 clears it", 3, {70, 0x0000, kAtDoor}, 0x2001, 1, {70, 0x0000, kAtDoor}, 0x0001},
+        {"70 aimed at a floor", 3, {70, 0x0004, kAtFloor}, 0x0001, 1, {70, 0x0004, kAtFloor}, 0x0001},
+        {"70 aimed outside the map", 3, {70, 0x0004, kOutside}, 0x0001, 0, {}, 0},
+        {"28 is no flag edit", 3, {28, 0x0004}, 0, 1, {28, 0x0004}, 0},
+        {"text of bits 8 sets bit 0", 2, {0x4002}, 0, 1, {0x4003}, 0},
+        {"text of another kind", 2, {0x4004}, 0, 1, {0x4004}, 0},
+        {"text of bits 9", 2, {0x4802}, 0, 1, {0x4802}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Small s;
+        s.w.set_square(0, 5, 1, gktest::kTk2Door);
+        const uint16_t door = s.w.place(s.w.add_record(0, {c.door_before}), 0, 5, 1);
+        const uint16_t on_floor = s.w.place(s.w.add_record(10, {0x0001}), 0, 4, 1);
+        const uint16_t r = s.w.place(s.w.add_record(c.db, c.words), 0, 3, 1);
+        Tk2Loaded d(s.w.bytes(Tk2DungeonLayout::Plain));
+        ASSERT_TRUE(d.ok);
+        World world(d.get(), &g.l);
+        ASSERT_TRUE(world.ready);
+        Callbacks cb;
+        const uint32_t seed = 5;
+        ASSERT_EQ(tk2_v1_arrange_dungeon_owner_build(d.get(), &world.pools, &world.ai, &seed, &cb.cb, &world.owner),
+                  c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(world.owner.squares, nullptr);
+            continue;
+        }
+        const Tk2RecordPoolSet *p = &world.owner.pools;
+        for (size_t i = 0; i < c.words_after.size(); ++i)
+            EXPECT_EQ(word(p, r, (int)(2 + 2 * i)), c.words_after[i]) << "word " << i + 1;
+        EXPECT_EQ(word(p, door, 2), c.door_after);
+        EXPECT_EQ(word(p, on_floor, 2), 0x0001) << "only a door takes the bit";
+        // The parsed dungeon keeps what the file says.
+        World untouched(d.get(), &g.l);
+        EXPECT_EQ(word(&untouched.pools, r, 2), c.words[0]);
+    }
+}
+
+// A teleporter pair whose type-39 actuators already carry their data
+// numbers nothing and stops the walk of both squares there: the records
+// behind the actuators get none of their flag edits, as they do when the
+// teleporters are no pair.
+TEST(Tk2ArrangeDungeon, APairWhoseActuatorsCarryDataStopsItsSquares) {
+    int home_row, roaming_row;
+    Loader g(small_graphics(&home_row, &roaming_row));
+    for (bool paired : {true, false}) {
+        SCOPED_TRACE(paired ? "a pair" : "no pair");
+        Small s;
+        auto &w = s.w;
+        w.set_square(1, 1, 1, gktest::kTk2Teleporter);
+        w.set_square(1, 6, 6, gktest::kTk2Teleporter);
+        const uint16_t ta = w.add_record(1, {(uint16_t)(6 | 6 << 5), 1 << 8});
+        const uint16_t tb = w.add_record(1, {(uint16_t)(paired ? (1 | 1 << 5) : (2 | 1 << 5)), 1 << 8});
+        w.place(ta, 1, 1, 1);
+        const uint16_t aa = w.place(w.add_record(3, {3 << 7 | 39}), 1, 1, 1);
+        const uint16_t behind_a = w.place(w.add_record(3, {63, 0x0001}), 1, 1, 1);
+        w.place(tb, 1, 6, 6);
+        const uint16_t ba = w.place(w.add_record(3, {4 << 7 | 39}), 1, 6, 6);
+        const uint16_t behind_b = w.place(w.add_record(2, {0x4002}), 1, 6, 6);
+        Tk2Loaded d(w.bytes(Tk2DungeonLayout::Plain));
+        ASSERT_TRUE(d.ok);
+        World world(d.get(), &g.l);
+        ASSERT_TRUE(world.ready);
+        Callbacks cb;
+        const uint32_t seed = 3;
+        ASSERT_EQ(tk2_v1_arrange_dungeon_owner_build(d.get(), &world.pools, &world.ai, &seed, &cb.cb,
+                                                     &world.owner),
+                  1);
+        const Tk2RecordPoolSet *p = &world.owner.pools;
+        EXPECT_EQ(world.owner.merged_pairs, 0u);
+        EXPECT_EQ(word(p, aa, 2), 3 << 7 | 39) << "carried data is kept";
+        EXPECT_EQ(word(p, ba, 2), 4 << 7 | 39);
+        EXPECT_EQ(word(p, behind_a, 4), paired ? 0x0001 : 0x0004);
+        EXPECT_EQ(word(p, behind_b, 2), paired ? 0x4002 : 0x4003);
+    }
+}
