@@ -356,9 +356,13 @@ int resolve(const uint8_t *vram, size_t, const uint8_t *, size_t, const ZorvaVdp
 }
 
 // A runtime frame: the writer's VDP1 list over an NBG1 tile map of four
-// 16-colour characters (palette 4) mapped at VRAM 0x40000.
-std::string tilemap_frame_capture() {
+// 16-colour characters (palette 4) mapped at VRAM 0x40000, its registers
+// and pattern names in either byte order.
+std::string tilemap_frame_capture(bool big_endian_registers = true) {
     std::string vram(0x80000, '\0');
+    // A second set of characters at 0x10000, other pixels, that only a
+    // request naming that offset draws.
+    for (uint32_t i = 32; i < 5 * 32; ++i) vram[0x10000 + i] = (char)(0x23 + i % 5 * 0x11);
     for (uint32_t c = 1; c < 5; ++c) {
         for (uint32_t row = 0; row < 8; ++row) {
             for (uint32_t col = 0; col < 8; col += 2) {
@@ -372,19 +376,138 @@ std::string tilemap_frame_capture() {
         for (uint32_t cx = 0; cx < 64; ++cx) {
             const size_t at = 0x40000 + 4 * (cy * 64 + cx);
             const uint16_t word0 = (uint16_t)(((cx + cy) % 3 == 0 ? 0x4000 : 0) | 4);
-            vram[at] = (char)(word0 >> 8);
-            vram[at + 1] = (char)word0;
-            vram[at + 3] = (char)(1 + (cx * 3 + cy) % 4);
+            const uint8_t character = (uint8_t)(1 + (cx * 3 + cy) % 4);
+            // The names' words in the frame's byte order.
+            const int hi = big_endian_registers ? 0 : 1;
+            vram[at + hi] = (char)(word0 >> 8);
+            vram[at + 1 - hi] = (char)word0;
+            vram[at + 2 + 1 - hi] = (char)character;
         }
     }
     const std::string registers = gktest::zorva_vdp2_registers(
-        {{0x00, 0x8000}, {0x20, 0x0002}, {0x44, 0x0010}, {0x46, 0x0010}, {0x80, 4}, {0x84, 2}}, true);
+        {{0x00, 0x8000}, {0x20, 0x0002}, {0x44, 0x0010}, {0x46, 0x0010}, {0x80, 4}, {0x84, 2}},
+        big_endian_registers);
     const gktest::ZorvaVdp1WriterScene scene = gktest::zorva_vdp1_writer_scene();
     gktest::ZorvaCaptureFrameParts frame;
     frame.state = gktest::zorva_capture_state(scene.copr);
     frame.vdp1 = gktest::zorva_vdp1_block(scene.vram);
     frame.vdp2 = gktest::zorva_vdp2_block(registers, vram, cram_ramp());
     return gktest::zorva_capture_container(false, {frame});
+}
+
+// A frame's tile map replayed from the slices of its own VDP2 VRAM that the
+// request names (the map's first eight names as a 4 x 2 map, the five
+// characters at 0x10000) composes exactly what the composite makes of the same
+// bytes, the frame's CRAM and its registers in their own byte order; a
+// request that reaches past the VRAM, whose references are not those
+// bytes, or that lacks a flag or a frame, composes nothing.
+TEST(ZorvaVdp2Replay, RuntimeFrameTilemapReplayComposesTheFramesOwnSlices) {
+    for (bool big : {true, false}) {
+        SCOPED_TRACE(big ? "big-endian registers" : "little-endian registers");
+        const std::string capture = tilemap_frame_capture(big);
+        ZorvaV1SaturnRuntimeCaptureFrame f;
+        ASSERT_EQ(zorva_v1_saturn_runtime_capture_frame(u8(capture), capture.size(), 0, &f), 1);
+        ZorvaV1Vdp2RegisterReceipt rr;
+        ASSERT_EQ(zorva_v1_saturn_runtime_capture_vdp2_register_receipt(&f, &rr), 1);
+        const std::string names(reinterpret_cast<const char *>(f.vdp2_vram) + 0x40000, 32);
+        const std::string characters(reinterpret_cast<const char *>(f.vdp2_vram) + 0x10000, 5 * 32);
+        const std::string cram(reinterpret_cast<const char *>(f.cram), 0x1000);
+        const auto request = [&] {
+            ZorvaV1Vdp2RuntimeTilemapRequest q{};
+            q.names_offset = 0x40000;
+            q.characters_offset = 0x10000;
+            q.characters_size = (uint32_t)characters.size();
+            q.reference_names = u8(names);
+            q.reference_names_size = names.size();
+            q.reference_characters = u8(characters);
+            q.reference_characters_size = characters.size();
+            q.reference_cram = u8(cram);
+            q.reference_cram_size = cram.size();
+            q.map_width = 4;
+            q.map_height = 2;
+            q.destination_x = 10;
+            q.destination_y = 20;
+            q.enable_a = q.enable_b = 1;
+            return q;
+        };
+        ZorvaV1Vdp2RuntimeTilemapRequest q = request();
+        auto fb = cleared_fb();
+        ZorvaV1Vdp2TilemapComposite r;
+        ASSERT_EQ(zorva_v1_vdp2_capture_replay_runtime_frame_nbg1_tilemap(fb.get(), u8(capture), capture.size(),
+                                                                          0, &q, &r),
+                  1);
+        EXPECT_EQ(r.bits_per_pixel, 4u);
+        EXPECT_EQ(r.cells_drawn, 8u);
+        EXPECT_EQ(r.destination_x, 10u);
+        EXPECT_EQ(r.map_height, 2u);
+        ZorvaV1Vdp2TilemapCompositeRequest direct{};
+        direct.names = direct.reference_names = u8(names);
+        direct.names_size = direct.reference_names_size = names.size();
+        direct.characters = direct.reference_characters = u8(characters);
+        direct.characters_size = direct.reference_characters_size = characters.size();
+        direct.cram = direct.reference_cram = u8(cram);
+        direct.cram_size = direct.reference_cram_size = cram.size();
+        direct.registers = f.vdp2_registers;
+        direct.register_size = (size_t)f.register_size;
+        direct.order = rr.byte_order;
+        direct.map_width = 4;
+        direct.map_height = 2;
+        direct.destination_x = 10;
+        direct.destination_y = 20;
+        direct.enable_a = direct.enable_b = direct.enable_c = 1;
+        auto expected = cleared_fb();
+        ZorvaV1Vdp2TilemapComposite er;
+        ASSERT_EQ(zorva_v1_vdp2_capture_composite_nbg1_tilemap(expected.get(), &direct, &er), 1);
+        EXPECT_TRUE(same_fb(*fb, *expected));
+        EXPECT_EQ(r.drawn_count, er.drawn_count);
+
+        std::string other_character = characters;
+        other_character[40] ^= 0x11;
+        const std::string short_names = names.substr(0, 28);
+        struct Refusal {
+            const char *what;
+            uint32_t ordinal;
+            void (*edit)(ZorvaV1Vdp2RuntimeTilemapRequest &, const std::string &, const std::string &);
+        };
+        const Refusal refusals[] = {
+            {"names past the VRAM", 0,
+             [](ZorvaV1Vdp2RuntimeTilemapRequest &q, const std::string &, const std::string &) {
+                 q.names_offset = 0x80000 - 16;
+             }},
+            {"characters past the VRAM", 0,
+             [](ZorvaV1Vdp2RuntimeTilemapRequest &q, const std::string &, const std::string &) {
+                 q.characters_offset = 0x80000 - 64;
+             }},
+            {"reference names of another length", 0,
+             [](ZorvaV1Vdp2RuntimeTilemapRequest &q, const std::string &s, const std::string &) {
+                 q.reference_names = u8(s);
+                 q.reference_names_size = s.size();
+             }},
+            {"a reference character that differs", 0,
+             [](ZorvaV1Vdp2RuntimeTilemapRequest &q, const std::string &, const std::string &c) {
+                 q.reference_characters = u8(c);
+             }},
+            {"the second flag clear", 0,
+             [](ZorvaV1Vdp2RuntimeTilemapRequest &q, const std::string &, const std::string &) { q.enable_b = 0; }},
+            {"a word that must be 0", 0,
+             [](ZorvaV1Vdp2RuntimeTilemapRequest &q, const std::string &, const std::string &) { q.zero_b = 1; }},
+            {"no such frame", 1, [](ZorvaV1Vdp2RuntimeTilemapRequest &, const std::string &, const std::string &) {}},
+        };
+        for (const Refusal &k : refusals) {
+            SCOPED_TRACE(k.what);
+            ZorvaV1Vdp2RuntimeTilemapRequest bad = request();
+            k.edit(bad, short_names, other_character);
+            auto untouched = cleared_fb();
+            auto before = cleared_fb();
+            EXPECT_EQ(zorva_v1_vdp2_capture_replay_runtime_frame_nbg1_tilemap(untouched.get(), u8(capture),
+                                                                              capture.size(), k.ordinal, &bad, &r),
+                      0);
+            EXPECT_EQ(r.drawn, 0u);
+            EXPECT_TRUE(same_fb(*untouched, *before));
+        }
+    }
+    ZorvaV1Vdp2TilemapComposite r;
+    EXPECT_EQ(zorva_v1_vdp2_capture_replay_runtime_frame_nbg1_tilemap(nullptr, nullptr, 0, 0, nullptr, &r), 0);
 }
 
 TEST(ZorvaVdp2Replay, RuntimeTilemapWithTheListOverItMatchesItsGolden) {
