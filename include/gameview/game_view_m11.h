@@ -143,6 +143,10 @@ struct M11GameViewTk1Iigs {
     int32_t resources_loaded;  // every IIGS resource is loaded
     int32_t graphics_variant;  // 20 (G20) or 21 (G21), 0 unknown
     char disk_path[512];       // the launch's disk image
+    // The pending mirror candidate: its mirror's sensor (-1 none) and where
+    // the party stood (map, x, y, facing) when it was chosen.
+    int32_t candidate_sensor;
+    int32_t candidate_origin[4];
 };
 
 // What the inventory, eye and action-hand panels have selected.

@@ -1,14 +1,18 @@
 // Title A as a new player meets it, played through the test build on the
 // synthetic edition in a real window (see tk1_play_test.cpp): the keyboard
 // route of the hands, the save disk beside the quick save, and what the
-// first champion brings to the screen.
+// first champion brings to the screen; and the Apple IIGS edition, from its
+// mirror to its first steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/golden.h"
+#include "support/iigs_installation_builder.h"
 #include "support/play_probe.h"
 #include "support/png_image.h"
 #include "support/test_support.h"
@@ -223,6 +227,71 @@ TEST_F(Tk1NewPlayer, ATickLockedScriptReplaysTickForTick) {
         if (ticks.empty() || ticks.back() != tick) ticks.push_back(tick);
     }
     for (size_t i = 0; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], "tick=" + std::to_string(i + 1));
+}
+
+// The Apple IIGS edition as a player meets it, in one run with a mark after
+// each step: Enter at the mirror offers its champion, with the objects before
+// the mirror as starting equipment, and Enter again brings the champion into
+// the party with the statistics of the mirror text; then the party turns
+// and walks three squares along the corridor, the picture changing with
+// each step and turn, and the text on the second square is read out on the
+// message rows under the view.
+TEST(Tk1IigsPlay, AChampionJoinsFromTheMirrorAndThePartyWalks) {
+    const gktest::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    const gktest::PlayFolder folder{gktest::IigsEdition{}};
+    ASSERT_TRUE(folder.ok);
+    const gktest::PlayResult r = gktest::play_probe(
+        display, folder,
+        "mark:start,enter,mark:chosen,enter,mark:joined,tr,mark:east,up,mark:step-1,up,mark:step-2,up,mark:step-3,"
+        "tr,mark:south",
+        2, {}, {"--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+    const char *names[] = {"start", "chosen", "joined", "east", "step-1", "step-2", "step-3", "south"};
+    ASSERT_EQ(r.marks.size(), std::size(names)) << r.describe();
+    const struct {
+        const char *party, *champions, *panel;
+    } expected[] = {{"1,1,0", "0", "0"}, {"1,1,0", "1", "1"}, {"1,1,0", "1", "0"}, {"1,1,1", "1", "0"},
+                    {"2,1,1", "1", "0"}, {"3,1,1", "1", "0"}, {"4,1,1", "1", "0"}, {"4,1,2", "1", "0"}};
+    for (size_t i = 0; i < r.marks.size(); ++i) {
+        const gktest::ProbeMark &m = r.marks[i];
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(m.name, names[i]);
+        EXPECT_EQ(m.field("party"), expected[i].party) << m.receipt;
+        EXPECT_EQ(m.field("champions"), expected[i].champions);
+        EXPECT_EQ(m.field("tk1HocCandidatePanel"), expected[i].panel);
+        ASSERT_TRUE(m.has_frame);
+        // Every step and turn shows another picture.
+        if (i > 0) EXPECT_NE(m.frame.pixels, r.marks[i - 1].frame.pixels);
+    }
+    // The champion of the mirror text, with its statistics (strength to
+    // anti-fire; neither the dagger nor the potion changes them).
+    using D = gktest::IigsPlayableDungeon;
+    const std::string &joined = r.marks[2].output;
+    const std::string &chosen = r.marks[1].output;
+    char stats[160];
+    std::snprintf(stats, sizeof stats,
+                  "strength=%d/%d dexterity=%d/%d wisdom=%d/%d vitality=%d/%d anti-magic=%d/%d anti-fire=%d/%d",
+                  D::kStatistics[1], D::kStatistics[1], D::kStatistics[2], D::kStatistics[2], D::kStatistics[3],
+                  D::kStatistics[3], D::kStatistics[4], D::kStatistics[4], D::kStatistics[5], D::kStatistics[5],
+                  D::kStatistics[6], D::kStatistics[6]);
+    EXPECT_NE(joined.find("action=\"MIRROR\" outcome=\"RESURRECTED\""), std::string::npos) << joined;
+    EXPECT_NE(chosen.find(std::string("type=champion slot=0 present=1 ")), std::string::npos) << chosen;
+    EXPECT_NE(chosen.find(stats), std::string::npos) << chosen;
+    // The message rows are empty until the text is read, then hold it.
+    auto message_ink = [](const gktest::Image &frame) {
+        int ink = 0;
+        for (int y = 173; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const size_t bytes = (size_t)frame.bytes_per_pixel(), at = ((size_t)y * frame.width + x) * bytes;
+                ink += frame.pixels[at] || (bytes > 1 && (frame.pixels[at + 1] || frame.pixels[at + 2]));
+            }
+        return ink;
+    };
+    EXPECT_EQ(message_ink(r.marks[4].frame), 0);
+    EXPECT_GT(message_ink(r.marks[5].frame), 50);
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/iigs-candidate-chosen", r.marks[1].frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/iigs-text-read-on-the-second-step", r.marks[5].frame));
 }
 
 }  // namespace
