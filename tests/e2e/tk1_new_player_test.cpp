@@ -4,6 +4,7 @@
 // first champion brings to the screen; and the Apple IIGS edition, from its
 // mirror to its first steps.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -187,6 +188,57 @@ TEST_F(Tk1NewPlayer, DialogMessagesAreCentredAndBrokenWhereTheTextBreaks) {
         ASSERT_TRUE(r.has_frame) << r.describe();
         EXPECT_TRUE(gktest::matches_golden(std::string("e2e/tk1/") + c.name, r.frame));
     }
+}
+
+// The program's own run loop (--script-ticks, as a player's window runs):
+// V takes the entered runes back and leaves the rune panel standing, its
+// runes still there to click; a cast of a single rune is a meaningless
+// spell, which the message area says in the game's words, once, on its
+// newest row, with nothing of the status line beside it.
+TEST_F(Tk1NewPlayer, VLeavesTheRunesToClickAndACastSaysItsMessageOnce) {
+    gktest::TempDir out;
+    const std::string shots = out.file("shots");
+    ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+    std::vector<std::string> env = gktest::window_env(display_);
+    env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + folder_.catalogue, "GLIMMERAK_SKIP_INTRO=1",
+                           "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
+    // The first rune at (237, 51) of the picture, in window coordinates.
+    const std::string script = "wait:3,tr,up,sl,up,up,up,tl,up,tl,click:348:221,click:399:297,wait:3,"
+                               "rune1,rune4,mark:entered,clear,mark:cleared,click:688:140,wait:2,mark:clicked,"
+                               "clear,rune1,cast,wait:3,mark:cast";
+    const gktest::RunResult r = gktest::run_testbuild({"--game", "tk1", "--data-dir", folder_.edition, "--duration",
+                                                       "-1", "--script-ticks", "--debug", "--script", script},
+                                                      env);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto frame = [&](const std::string &mark) {
+        gktest::Image image;
+        EXPECT_TRUE(gktest::read_bmp(gktest::text_after(r.err, "AUTOTEST SCREENSHOT " + mark + ": "), &image)) << mark;
+        return image;
+    };
+    auto between = [&](const std::string &from, const std::string &to) {
+        const size_t a = r.err.find("AUTOTEST SCREENSHOT " + from + ": "), b = r.err.find("AUTOTEST SCREENSHOT " + to + ": ");
+        return a == std::string::npos || b == std::string::npos ? std::string() : r.err.substr(a, b - a);
+    };
+    EXPECT_NE(between("entered", "cleared").find("input=spell-clear result=1"), std::string::npos) << r.err;
+    EXPECT_NE(between("cleared", "clicked").find("action=\"RUNE\" outcome=\"SYMBOL ENTERED\""), std::string::npos)
+        << r.err;
+    const gktest::Image entered = frame("entered"), cleared = frame("cleared"), cast = frame("cast");
+    EXPECT_NE(entered.pixels, cleared.pixels);
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/new-player-rune-panel-after-v", cleared));
+    // Which of the message area's four rows (y 173, 180, 187, 194) hold ink.
+    std::string rows;
+    for (int row = 0; row < 4; ++row) {
+        bool ink = false;
+        const size_t bytes = (size_t)cast.bytes_per_pixel();
+        for (int y = 173 + 7 * row; y < 180 + 7 * row && y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const size_t at = ((size_t)y * cast.width + x) * bytes;
+                ink = ink || cast.pixels[at] || (bytes > 1 && (cast.pixels[at + 1] || cast.pixels[at + 2]));
+            }
+        rows += ink ? '#' : '.';
+    }
+    EXPECT_EQ(rows, "...#");
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/new-player-cast-one-message-line", cast));
 }
 
 // The program's own run loop (not the boot probe) with --script-ticks: a
