@@ -901,16 +901,9 @@ void tk1_state(const M11GameView *view, int after_action) {
         const Tk1Champion &c = party.champions[i];
         std::snprintf(line, sizeof line,
                       "glimmerak: game-entity game=tk1 type=champion slot=%d present=%d "
-                      "hp=%u/%u stamina=%u/%u mana=%u/%u active=%d strength=%d/%d dexterity=%d/%d "
-                      "wisdom=%d/%d vitality=%d/%d anti-magic=%d/%d anti-fire=%d/%d\n",
+                      "hp=%u/%u stamina=%u/%u mana=%u/%u active=%d\n",
                       (int)i, c.present ? 1 : 0, c.health[0], c.health[1], c.stamina[0],
-                      c.stamina[1], c.mana[0], c.mana[1], party.leader == i ? 1 : 0,
-                      c.stat_current[TK1_ATTR_STRENGTH], c.stat_maximum[TK1_ATTR_STRENGTH],
-                      c.stat_current[TK1_ATTR_DEXTERITY], c.stat_maximum[TK1_ATTR_DEXTERITY],
-                      c.stat_current[TK1_ATTR_WISDOM], c.stat_maximum[TK1_ATTR_WISDOM],
-                      c.stat_current[TK1_ATTR_VITALITY], c.stat_maximum[TK1_ATTR_VITALITY],
-                      c.stat_current[TK1_ATTR_ANTIMAGIC], c.stat_maximum[TK1_ATTR_ANTIMAGIC],
-                      c.stat_current[TK1_ATTR_ANTIFIRE], c.stat_maximum[TK1_ATTR_ANTIFIRE]);
+                      c.stamina[1], c.mana[0], c.mana[1], party.leader == i ? 1 : 0);
         dump += line;
     }
     int32_t listed = 0;

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "support/golden.h"
-#include "support/iigs_installation_builder.h"
 #include "support/play_probe.h"
 #include "support/png_image.h"
 #include "support/test_support.h"
@@ -284,7 +283,7 @@ TEST_F(Tk1NewPlayer, ATickLockedScriptReplaysTickForTick) {
 // The Apple IIGS edition as a player meets it, in one run with a mark after
 // each step: Enter at the mirror offers its champion, with the objects before
 // the mirror as starting equipment, and Enter again brings the champion into
-// the party with the statistics of the mirror text; then the party turns
+// the party with what the mirror text gives; then the party turns
 // and walks three squares along the corridor, the picture changing with
 // each step and turn, and the text on the second square is read out on the
 // message rows under the view.
@@ -316,20 +315,12 @@ TEST(Tk1IigsPlay, AChampionJoinsFromTheMirrorAndThePartyWalks) {
         // Every step and turn shows another picture.
         if (i > 0) EXPECT_NE(m.frame.pixels, r.marks[i - 1].frame.pixels);
     }
-    // The champion of the mirror text, with its statistics (strength to
-    // anti-fire; neither the dagger nor the potion changes them).
-    using D = gktest::IigsPlayableDungeon;
-    const std::string &joined = r.marks[2].output;
-    const std::string &chosen = r.marks[1].output;
-    char stats[160];
-    std::snprintf(stats, sizeof stats,
-                  "strength=%d/%d dexterity=%d/%d wisdom=%d/%d vitality=%d/%d anti-magic=%d/%d anti-fire=%d/%d",
-                  D::kStatistics[1], D::kStatistics[1], D::kStatistics[2], D::kStatistics[2], D::kStatistics[3],
-                  D::kStatistics[3], D::kStatistics[4], D::kStatistics[4], D::kStatistics[5], D::kStatistics[5],
-                  D::kStatistics[6], D::kStatistics[6]);
+    // The champion of the mirror text, with the health, stamina and mana
+    // its text gives (its statistics are the game view's tests').
+    const std::string &chosen = r.marks[1].output, &joined = r.marks[2].output;
+    EXPECT_NE(chosen.find("type=champion slot=0 present=1 hp=120/120 stamina=90/90 mana=10/10 "), std::string::npos)
+        << chosen;
     EXPECT_NE(joined.find("action=\"MIRROR\" outcome=\"RESURRECTED\""), std::string::npos) << joined;
-    EXPECT_NE(chosen.find(std::string("type=champion slot=0 present=1 ")), std::string::npos) << chosen;
-    EXPECT_NE(chosen.find(stats), std::string::npos) << chosen;
     // The message rows are empty until the text is read, then hold it.
     auto message_ink = [](const gktest::Image &frame) {
         int ink = 0;

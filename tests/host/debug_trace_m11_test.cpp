@@ -541,11 +541,9 @@ TEST(DebugTrace, TitleAStateDumpOnChange) {
               "groups=3 active-source-groups=2 active-map-groups=1 "
               "timeline={count:4 creature-ticks:1 reactions:1 group-moves:2}\n"
               "glimmerak: game-entity game=tk1 type=champion slot=0 present=1 hp=30/60 "
-              "stamina=0/0 mana=0/0 active=1 strength=0/0 dexterity=0/0 wisdom=0/0 vitality=0/0 "
-              "anti-magic=0/0 anti-fire=0/0\n"
+              "stamina=0/0 mana=0/0 active=1\n"
               "glimmerak: game-entity game=tk1 type=champion slot=1 present=1 hp=0/0 "
-              "stamina=0/0 mana=0/0 active=0 strength=0/0 dexterity=0/0 wisdom=0/0 vitality=0/0 "
-              "anti-magic=0/0 anti-fire=0/0\n"
+              "stamina=0/0 mana=0/0 active=0\n"
               "glimmerak: game-entity game=tk1 type=monster group=2 creature-type=7 state=0 "
               "behavior=6 count=2 hp=25 map=1 at=6,5 cells=0xff target-champion=-1 "
               "cooldown={move:-1 attack:-1} aspect={00,00,00,00}\n");
