@@ -1089,6 +1089,18 @@ struct M11GameViewTraceReceipt {
     int32_t startup_active;
     int32_t startup_frame;
     int32_t level_loaded;
+    // Title A: the start-up's media valid, swoosh planned, title done and
+    // entrance done, as the applied start-up hand-off said (all 0 before).
+    int32_t tk1_phases[4];
+    // Title C: its edition's intro animation (the FM Towns and Amiga
+    // streams: bound, finished, refused, in its swoosh, the frame shown of
+    // the stream's frames, periods the frame still shows) and its
+    // Macintosh intro movie (playing, played to its end, refused, frame).
+    char tk2_platform[32];  // "mac-en", the boot record's edition label, "unknown"
+    int32_t tk2_intro_bound, tk2_intro_finished, tk2_intro_rejected, tk2_intro_swoosh;
+    uint32_t tk2_intro_frame, tk2_intro_frames, tk2_intro_ticks_remaining;
+    int32_t tk2_movie_active, tk2_movie_complete, tk2_movie_rejected;
+    uint32_t tk2_movie_frame;
 };
 
 // Constructs the record in place: zeroed, the sub-records initialised, the

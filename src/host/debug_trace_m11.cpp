@@ -677,9 +677,8 @@ void m11_debug_trace_startup_frame(M11DebugStartupTrace *trace, const M11GameVie
         return;
     }
     const auto text = [](const char *t, const char *empty) { return t && *t ? t : empty; };
-    // The values the line reports; an unchanged set prints nothing. Facts
-    // the game view does not hold yet (title A's phase flags, title C's
-    // intro and movie players) read as not started.
+    // The values the line reports; an unchanged set prints nothing.
+    const M11GameViewTraceReceipt &t = trace_receipt;
     char values[sizeof trace->last];
     std::snprintf(values, sizeof values,
                   "source=%s phase=%s active=%d frame=%d animation=%s animation-active=%d "
@@ -690,8 +689,11 @@ void m11_debug_trace_startup_frame(M11DebugStartupTrace *trace, const M11GameVie
                   "map=%d party=%d,%d dir=%d champions=%d",
                   text(trace_receipt.source_id, "unknown"), text(r.phase, "unknown"),
                   trace_receipt.startup_active, r.startup_frame, text(r.startup_animation, "none"),
-                  r.startup_animation_active, r.title_frame, r.title_frame_max, r.title_ready, 0,
-                  0, 0, 0, "unknown", 0, 0, 0, 0, 0u, 0u, 0u, 0, 0, 0, 0u, r.level_loaded,
+                  r.startup_animation_active, r.title_frame, r.title_frame_max, r.title_ready, t.tk1_phases[0],
+                  t.tk1_phases[1], t.tk1_phases[2], t.tk1_phases[3], text(t.tk2_platform, "unknown"),
+                  t.tk2_intro_bound, t.tk2_intro_finished, t.tk2_intro_rejected, t.tk2_intro_swoosh,
+                  t.tk2_intro_frame, t.tk2_intro_frames, t.tk2_intro_ticks_remaining, t.tk2_movie_active,
+                  t.tk2_movie_complete, t.tk2_movie_rejected, t.tk2_movie_frame, r.level_loaded,
                   r.map_index, r.party_x, r.party_y, r.party_direction, r.champion_count);
     if (trace->started && std::strcmp(values, trace->last) == 0) return;
 
