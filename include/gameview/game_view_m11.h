@@ -679,6 +679,9 @@ struct M11GameView {
     // Counts every status set, so the host can tell that a player's input
     // (or a party's death) answered with one.
     uint32_t status_serial;
+    // The status serial as the last key or press reached the view: an
+    // input that left it so put nothing into words.
+    uint32_t input_status_serial;
     // The game view's own status line over the picture, for the titles
     // that draw no messages of their own where such an answer could go:
     // the answer's text and the milliseconds of play it still shows.

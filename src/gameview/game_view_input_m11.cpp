@@ -526,6 +526,7 @@ int handle_input(M11GameView *view, uint32_t token) {
 }  // namespace
 
 int M11_GameView_HandleInput(M11GameView *view, uint32_t token) {
+    if (view) view->input_status_serial = view->status_serial;
     const int result = handle_input(view, token);
     // What title B's game made heard on the key plays now, not a tick later.
     if (view && view->kind == M11_GAME_KIND_RQZ) {

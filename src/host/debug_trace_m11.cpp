@@ -284,11 +284,15 @@ void print_action(const M11GameView *view, const char *input, const int *point, 
         return;
     }
     const Tk1Party &party = view->world.party;
+    // Title A's status is the last one any step left (an idle tick's
+    // too): an input that said nothing (a fall down a pit, the graphics
+    // popup) is shown so, not under the words of the tick before it.
+    const bool said = view->kind > M11_GAME_KIND_TK1_DUNGEON_FILE || view->status_serial != view->input_status_serial;
     std::fprintf(stderr,
                  "glimmerak: game-action game=%s tick=%u input=%s%s result=%d action=\"%s\" "
                  "outcome=\"%s\" party=%d,%d dir=%d active-champion=%d\n",
-                 view->game_id, view->world.tick, input, at, result, or_none(view->status_title),
-                 or_none(view->status_message), party.x, party.y, party.direction, party.leader);
+                 view->game_id, view->world.tick, input, at, result, or_none(said ? view->status_title : ""),
+                 or_none(said ? view->status_message : ""), party.x, party.y, party.direction, party.leader);
 }
 
 }  // namespace

@@ -166,6 +166,7 @@ TEST(DebugTrace, ActionAndPointerLines) {
     tk1->world.party.leader = 1;
     tk1->world.party.champion_count = 2;
     std::snprintf(tk1->status_title, sizeof tk1->status_title, "MOVE");
+    ++tk1->status_serial;  // the input's own status
     auto tk2 = traced_view("tk2", M11_GAME_KIND_TK2);
     auto quiet = traced_view("tk1", M11_GAME_KIND_TK1);
     quiet->debug = 0;
@@ -178,6 +179,10 @@ TEST(DebugTrace, ActionAndPointerLines) {
     m11_debug_pointer_dispatch(tk1.get(), "down-left", 640, 400, 1, 160, 100, 2, 0, 1);
     m11_debug_pointer_dispatch(tk1.get(), "down-right", 2, 3, 0, 0, 0, 1, 1, 0);
     m11_debug_pointer_dispatch(tk2.get(), "down-left", 2, 3, 0, 0, 0, 2, 0, 0);  // title A only
+    // An input that set no status (a fall down a pit, the graphics popup)
+    // is not given the words the status still holds.
+    tk1->input_status_serial = tk1->status_serial;
+    m11_debug_game_action(tk1.get(), 37, 1);
     m11_debug_game_action(quiet.get(), 1, 1);
     m11_debug_game_action(nullptr, 1, 1);
     // The state dumps that follow each title A action are tested apart.
@@ -196,7 +201,9 @@ TEST(DebugTrace, ActionAndPointerLines) {
               "glimmerak: tk1-pointer event=down-left window=640,400 source=160,100 "
               "button-mask=0x2 active-champion=0->1 champions=2 result=1\n"
               "glimmerak: tk1-pointer event=down-right window=2,3 mapped=no button-mask=0x1 "
-              "active-champion=1 result=not-dispatched\n");
+              "active-champion=1 result=not-dispatched\n"
+              "glimmerak: game-action game=tk1 tick=77 input=graphics-popup result=1 action=\"(none)\" "
+              "outcome=\"(none)\" party=3,4 dir=2 active-champion=1\n");
 }
 
 // Snapshots belong to a launch: each test starts one of its own.
