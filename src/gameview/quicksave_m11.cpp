@@ -403,19 +403,7 @@ int M11_GameView_GetSaveDiskPath(const M11GameView *view, char *buffer, size_t s
     return 1;
 }
 
-namespace {
-
-// Title A's message area holds only the game's own words, so the outcome
-// of the program's own keys is answered on the game view's status line.
-template <typename Run>
-int answered(M11GameView *view, Run run) {
-    const uint32_t before = view ? view->status_serial : 0;
-    const int result = run();
-    if (view && title_a(view) && view->status_serial != before) m11_show_host_status_answer(view);
-    return result;
-}
-
-int quick_save(M11GameView *view) {
+int M11_GameView_QuickSave(M11GameView *view) {
     if (!ready(view)) return 0;
     if (view->kind == M11_GAME_KIND_VESKAR) return m11_veskar_quicksave(view);
     if (view->kind == M11_GAME_KIND_RQZ) return m11_rqz_quicksave(view);
@@ -491,7 +479,7 @@ int quick_save(M11GameView *view) {
     return 1;
 }
 
-int quick_load(M11GameView *view) {
+int M11_GameView_QuickLoad(M11GameView *view) {
     if (!ready(view)) return 0;
     if (view->kind == M11_GAME_KIND_RQZ) return m11_rqz_quickload(view);
     if (!title_a(view)) {
@@ -504,16 +492,6 @@ int quick_load(M11GameView *view) {
         return 0;
     }
     return m11_game_view_load_quicksave_path(view, path);
-}
-
-}  // namespace
-
-int M11_GameView_QuickSave(M11GameView *view) {
-    return answered(view, [&] { return quick_save(view); });
-}
-
-int M11_GameView_QuickLoad(M11GameView *view) {
-    return answered(view, [&] { return quick_load(view); });
 }
 
 int m11_game_view_load_quicksave_path(M11GameView *view, const char *path) {
