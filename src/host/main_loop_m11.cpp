@@ -550,11 +550,6 @@ int m11_main_loop_frame(M11MainLoopState *s) {
         token = m11_poll_menu_input(view, menu, s->gamepad_map, s->gamepad_status, 1, &game_result,
                                     s->quit_requested, &changed);
     }
-    // The poll's own keys (quick save and load) are the program's, which
-    // no game has words for: every title answers them on the status line.
-    if (answering && game_active(view) && view->status_serial != status_before &&
-        serial == m11_current_launch_serial())
-        m11_show_host_status_answer(view);
     m11_sync_text_input(view, menu, !game_active(view), text_input_flag(s));
 
     if (!*s->quit_requested) {
