@@ -143,6 +143,10 @@ struct M11GameViewTk1Iigs {
     int32_t resources_loaded;  // every IIGS resource is loaded
     int32_t graphics_variant;  // 20 (G20) or 21 (G21), 0 unknown
     char disk_path[512];       // the launch's disk image
+    // The pending mirror candidate: its mirror's sensor (-1 none) and where
+    // the party stood (map, x, y, facing) when it was chosen.
+    int32_t candidate_sensor;
+    int32_t candidate_origin[4];
 };
 
 // What the inventory, eye and action-hand panels have selected.
@@ -675,6 +679,9 @@ struct M11GameView {
     // Counts every status set, so the host can tell that a player's input
     // (or a party's death) answered with one.
     uint32_t status_serial;
+    // The status serial as the last key or press reached the view: an
+    // input that left it so put nothing into words.
+    uint32_t input_status_serial;
     // The game view's own status line over the picture, for the titles
     // that draw no messages of their own where such an answer could go:
     // the answer's text and the milliseconds of play it still shows.
@@ -1085,6 +1092,18 @@ struct M11GameViewTraceReceipt {
     int32_t startup_active;
     int32_t startup_frame;
     int32_t level_loaded;
+    // Title A: the start-up's media valid, swoosh planned, title done and
+    // entrance done, as the applied start-up hand-off said (all 0 before).
+    int32_t tk1_phases[4];
+    // Title C: its edition's intro animation (the FM Towns and Amiga
+    // streams: bound, finished, refused, in its swoosh, the frame shown of
+    // the stream's frames, periods the frame still shows) and its
+    // Macintosh intro movie (playing, played to its end, refused, frame).
+    char tk2_platform[32];  // "mac-en", the boot record's edition label, "unknown"
+    int32_t tk2_intro_bound, tk2_intro_finished, tk2_intro_rejected, tk2_intro_swoosh;
+    uint32_t tk2_intro_frame, tk2_intro_frames, tk2_intro_ticks_remaining;
+    int32_t tk2_movie_active, tk2_movie_complete, tk2_movie_rejected;
+    uint32_t tk2_movie_frame;
 };
 
 // Constructs the record in place: zeroed, the sub-records initialised, the

@@ -48,12 +48,18 @@ void m11_set_status(M11GameView *view, const char *title, const char *message);
 inline constexpr uint32_t M11_STATUS_ANSWER_MS = 3000;
 
 // Shows the current status line to the player as the answer to an input:
-// title A prints it in its message area, title C's game draws its status
-// line anyway, and the other titles (and title C's start-up screens) show
-// it in the game view's status line for M11_STATUS_ANSWER_MS. A status without a message (a cleared one), one
+// title C's game draws its status line anyway, and the other titles (and
+// title C's start-up screens) show it in the game view's status line for
+// M11_STATUS_ANSWER_MS. Title A answers its keys in its own words, the
+// messages its rules write in its message area, so its status stays in
+// the log (and --debug). A status without a message (a cleared one), one
 // that is no player-facing text, or that of a step, turn or wait that went
 // as asked, shows nothing.
 void m11_show_status_answer(M11GameView *view);
+// The answer to a key of the program's own, which the game has no words
+// for (quick save and quick load): the status line as above, for title A
+// too.
+void m11_show_host_status_answer(M11GameView *view);
 // The same with a text of the host's own (an answer the game view did not
 // put into words).
 void m11_show_status_answer_text(M11GameView *view, const char *text);

@@ -223,6 +223,28 @@ int M11_GameView_GetStartupTraceReceipt(const M11GameView *view, M11GameViewTrac
     out->startup_active = facts.startup_active;
     out->startup_frame = facts.startup_frame;
     out->level_loaded = facts.level_loaded;
+    if (view->tk1_handoff.applied) {
+        const Tk1V1RuntimeHandoffReceipt &h = view->tk1_handoff.receipt;
+        const int32_t phases[4] = {h.media_valid, h.swoosh_planned, h.title_done, h.entrance_done};
+        for (int i = 0; i < 4; ++i) out->tk1_phases[i] = phases[i] ? 1 : 0;
+    }
+    const M11GameViewTk2Startup &tk2 = view->tk2;
+    set_text(out->tk2_platform, sizeof out->tk2_platform,
+             tk2.edition == M11_TK2_EDITION_MACINTOSH ? "mac-en"
+             : tk2.edition_label[0]                  ? tk2.edition_label
+                                                     : "unknown");
+    const M11Tk2FmtownsTitle &intro = tk2.fmtowns_title;
+    out->tk2_intro_bound = intro.picture ? 1 : 0;
+    out->tk2_intro_finished = intro.finished ? 1 : 0;
+    out->tk2_intro_rejected = intro.failed ? 1 : 0;
+    out->tk2_intro_swoosh = intro.swoosh_phase ? 1 : 0;
+    out->tk2_intro_frame = intro.frame_index;
+    out->tk2_intro_frames = intro.frame_count;
+    out->tk2_intro_ticks_remaining = intro.hold;
+    out->tk2_movie_active = tk2.mac_movie_active ? 1 : 0;
+    out->tk2_movie_complete = tk2.mac_movie_complete ? 1 : 0;
+    out->tk2_movie_rejected = tk2.mac_movie_rejected ? 1 : 0;
+    out->tk2_movie_frame = (uint32_t)(tk2.mac_movie_frame > 0 ? tk2.mac_movie_frame : 0);
     return 1;
 }
 

@@ -295,7 +295,9 @@ int command_switch(M11GameView *view, uint32_t token) {
     case M12_MENU_INPUT_CLEAR_SPELL:
         if (!view->spell_panel_open) return 0;
         M11_GameView_ClearSpell(view);
-        M11_GameView_CloseSpellPanel(view);
+        // Title A's rune panel stands whenever a champion can cast: the
+        // key takes the entered runes back and leaves the runes to click.
+        if (!title_a_kind(view)) M11_GameView_CloseSpellPanel(view);
         return 1;
     case M12_MENU_INPUT_USE_ITEM: M11_GameView_UseItem(view); return 1;
     case M12_MENU_INPUT_SAVE_MENU: m11_tk1_show_save_disk_menu(view); return 1;
@@ -524,6 +526,7 @@ int handle_input(M11GameView *view, uint32_t token) {
 }  // namespace
 
 int M11_GameView_HandleInput(M11GameView *view, uint32_t token) {
+    if (view) view->input_status_serial = view->status_serial;
     const int result = handle_input(view, token);
     // What title B's game made heard on the key plays now, not a tick later.
     if (view && view->kind == M11_GAME_KIND_RQZ) {

@@ -287,13 +287,6 @@ void m11_set_status(M11GameView *view, const char *title, const char *message) {
 void m11_show_status_answer_text(M11GameView *view, const char *text) {
     if (!view || !view->started || !text || !text[0]) return;
     if (!TK1_V1_TextMessage_IsPlayerFacingPc34Compat(text)) return;
-    if (view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE) {
-        // The title's own message area, where its texts go; its rows expire
-        // as the title's do.
-        tk1_v1_text_print_localized_message(&view->text_area, view->world.tick, M11_LOG_COLOUR_STATUS, 1,
-                                            text);
-        return;
-    }
     // Title C's game draws its status line in every frame; its start-up
     // screens draw none.
     if (view->kind == M11_GAME_KIND_TK2 && !view->tk2.startup_screens_active) return;
@@ -323,7 +316,9 @@ bool plain_step_status(const M11GameView *view) {
 
 }  // namespace
 
-void m11_show_status_answer(M11GameView *view) {
+namespace {
+
+void show_status_line(M11GameView *view) {
     if (!view || !view->status_message[0]) return;
     if (plain_step_status(view)) return;
     char line[M11_LAST_PUSHED_STATUS_SIZE];
@@ -337,6 +332,19 @@ void m11_show_status_answer(M11GameView *view) {
     }
     m11_show_status_answer_text(view, line);
 }
+
+}  // namespace
+
+void m11_show_status_answer(M11GameView *view) {
+    if (!view) return;
+    // Its message area holds what the rules print there, once: the
+    // status of a key (a step while another runs, a letter of a name, a
+    // cast the area already reports) is no message of the game's.
+    if (view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE) return;
+    show_status_line(view);
+}
+
+void m11_show_host_status_answer(M11GameView *view) { show_status_line(view); }
 
 int M11_GameView_AdvanceStatusAnswerMs(M11GameView *view, uint32_t ms) {
     if (!view || view->status_answer_ms == 0) return 0;

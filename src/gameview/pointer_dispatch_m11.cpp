@@ -156,6 +156,7 @@ int press(M11GameView *view, int x, int y, int button_mask) {
 }  // namespace
 
 int M11_GameView_HandlePointerButton(M11GameView *view, int x, int y, int button_mask) {
+    if (view) view->input_status_serial = view->status_serial;
     const int result = press(view, x, y, button_mask);
     // What title B's game made heard on the click plays now, not a tick later.
     if (view && view->kind == M11_GAME_KIND_RQZ) m11_rqz_replay_runtime_sounds(view);

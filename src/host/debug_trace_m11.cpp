@@ -284,11 +284,15 @@ void print_action(const M11GameView *view, const char *input, const int *point, 
         return;
     }
     const Tk1Party &party = view->world.party;
+    // Title A's status is the last one any step left (an idle tick's
+    // too): an input that said nothing (a fall down a pit, the graphics
+    // popup) is shown so, not under the words of the tick before it.
+    const bool said = view->kind > M11_GAME_KIND_TK1_DUNGEON_FILE || view->status_serial != view->input_status_serial;
     std::fprintf(stderr,
                  "glimmerak: game-action game=%s tick=%u input=%s%s result=%d action=\"%s\" "
                  "outcome=\"%s\" party=%d,%d dir=%d active-champion=%d\n",
-                 view->game_id, view->world.tick, input, at, result, or_none(view->status_title),
-                 or_none(view->status_message), party.x, party.y, party.direction, party.leader);
+                 view->game_id, view->world.tick, input, at, result, or_none(said ? view->status_title : ""),
+                 or_none(said ? view->status_message : ""), party.x, party.y, party.direction, party.leader);
 }
 
 }  // namespace
@@ -677,9 +681,8 @@ void m11_debug_trace_startup_frame(M11DebugStartupTrace *trace, const M11GameVie
         return;
     }
     const auto text = [](const char *t, const char *empty) { return t && *t ? t : empty; };
-    // The values the line reports; an unchanged set prints nothing. Facts
-    // the game view does not hold yet (title A's phase flags, title C's
-    // intro and movie players) read as not started.
+    // The values the line reports; an unchanged set prints nothing.
+    const M11GameViewTraceReceipt &t = trace_receipt;
     char values[sizeof trace->last];
     std::snprintf(values, sizeof values,
                   "source=%s phase=%s active=%d frame=%d animation=%s animation-active=%d "
@@ -690,8 +693,11 @@ void m11_debug_trace_startup_frame(M11DebugStartupTrace *trace, const M11GameVie
                   "map=%d party=%d,%d dir=%d champions=%d",
                   text(trace_receipt.source_id, "unknown"), text(r.phase, "unknown"),
                   trace_receipt.startup_active, r.startup_frame, text(r.startup_animation, "none"),
-                  r.startup_animation_active, r.title_frame, r.title_frame_max, r.title_ready, 0,
-                  0, 0, 0, "unknown", 0, 0, 0, 0, 0u, 0u, 0u, 0, 0, 0, 0u, r.level_loaded,
+                  r.startup_animation_active, r.title_frame, r.title_frame_max, r.title_ready, t.tk1_phases[0],
+                  t.tk1_phases[1], t.tk1_phases[2], t.tk1_phases[3], text(t.tk2_platform, "unknown"),
+                  t.tk2_intro_bound, t.tk2_intro_finished, t.tk2_intro_rejected, t.tk2_intro_swoosh,
+                  t.tk2_intro_frame, t.tk2_intro_frames, t.tk2_intro_ticks_remaining, t.tk2_movie_active,
+                  t.tk2_movie_complete, t.tk2_movie_rejected, t.tk2_movie_frame, r.level_loaded,
                   r.map_index, r.party_x, r.party_y, r.party_direction, r.champion_count);
     if (trace->started && std::strcmp(values, trace->last) == 0) return;
 

@@ -272,6 +272,9 @@ bool common_key(M11GameView *view, M12StartupMenu *menu, const PLAT_Event &e, in
             const bool own = m11_host_title_ops_for_kind(view->kind)->reports_own_quick_save;
             const uint32_t status_before = view->status_serial;
             const int saved = M11_GameView_QuickSave(view);
+            // The program's own key, which no game has words for: every
+            // title answers it on the status line.
+            if (view->status_serial != status_before) m11_show_host_status_answer(view);
             if (!own) {
                 std::fputs(saved ? "SAVE: quicksave written\n" : "SAVE FAILED: quicksave rejected\n",
                            stderr);
@@ -308,7 +311,9 @@ bool common_key(M11GameView *view, M12StartupMenu *menu, const PLAT_Event &e, in
         if (in_game) {
             const bool own = m11_host_title_ops_for_kind(view->kind)->reports_own_quick_save;
             const uint32_t status_before = view->status_serial;
-            if (M11_GameView_QuickLoad(view)) {
+            const int loaded = M11_GameView_QuickLoad(view);
+            if (view->status_serial != status_before) m11_show_host_status_answer(view);
+            if (loaded) {
                 if (!own) std::fputs("LOAD: quicksave restored\n", stderr);
                 set_result(game_result, 1);
             } else if (!own) {

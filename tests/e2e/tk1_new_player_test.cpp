@@ -1,10 +1,14 @@
 // Title A as a new player meets it, played through the test build on the
 // synthetic edition in a real window (see tk1_play_test.cpp): the keyboard
 // route of the hands, the save disk beside the quick save, and what the
-// first champion brings to the screen.
+// first champion brings to the screen; and the Apple IIGS edition, from its
+// mirror to its first steps.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -185,6 +189,57 @@ TEST_F(Tk1NewPlayer, DialogMessagesAreCentredAndBrokenWhereTheTextBreaks) {
     }
 }
 
+// The program's own run loop (--script-ticks, as a player's window runs):
+// V takes the entered runes back and leaves the rune panel standing, its
+// runes still there to click; a cast of a single rune is a meaningless
+// spell, which the message area says in the game's words, once, on its
+// newest row, with nothing of the status line beside it.
+TEST_F(Tk1NewPlayer, VLeavesTheRunesToClickAndACastSaysItsMessageOnce) {
+    gktest::TempDir out;
+    const std::string shots = out.file("shots");
+    ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+    std::vector<std::string> env = gktest::window_env(display_);
+    env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + folder_.catalogue, "GLIMMERAK_SKIP_INTRO=1",
+                           "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
+    // The first rune at (237, 51) of the picture, in window coordinates.
+    const std::string script = "wait:3,tr,up,sl,up,up,up,tl,up,tl,click:348:221,click:399:297,wait:3,"
+                               "rune1,rune4,mark:entered,clear,mark:cleared,click:688:140,wait:2,mark:clicked,"
+                               "clear,rune1,cast,wait:3,mark:cast";
+    const gktest::RunResult r = gktest::run_testbuild({"--game", "tk1", "--data-dir", folder_.edition, "--duration",
+                                                       "-1", "--script-ticks", "--debug", "--script", script},
+                                                      env);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto frame = [&](const std::string &mark) {
+        gktest::Image image;
+        EXPECT_TRUE(gktest::read_bmp(gktest::text_after(r.err, "AUTOTEST SCREENSHOT " + mark + ": "), &image)) << mark;
+        return image;
+    };
+    auto between = [&](const std::string &from, const std::string &to) {
+        const size_t a = r.err.find("AUTOTEST SCREENSHOT " + from + ": "), b = r.err.find("AUTOTEST SCREENSHOT " + to + ": ");
+        return a == std::string::npos || b == std::string::npos ? std::string() : r.err.substr(a, b - a);
+    };
+    EXPECT_NE(between("entered", "cleared").find("input=spell-clear result=1"), std::string::npos) << r.err;
+    EXPECT_NE(between("cleared", "clicked").find("action=\"RUNE\" outcome=\"SYMBOL ENTERED\""), std::string::npos)
+        << r.err;
+    const gktest::Image entered = frame("entered"), cleared = frame("cleared"), cast = frame("cast");
+    EXPECT_NE(entered.pixels, cleared.pixels);
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/new-player-rune-panel-after-v", cleared));
+    // Which of the message area's four rows (y 173, 180, 187, 194) hold ink.
+    std::string rows;
+    for (int row = 0; row < 4; ++row) {
+        bool ink = false;
+        const size_t bytes = (size_t)cast.bytes_per_pixel();
+        for (int y = 173 + 7 * row; y < 180 + 7 * row && y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const size_t at = ((size_t)y * cast.width + x) * bytes;
+                ink = ink || cast.pixels[at] || (bytes > 1 && (cast.pixels[at + 1] || cast.pixels[at + 2]));
+            }
+        rows += ink ? '#' : '.';
+    }
+    EXPECT_EQ(rows, "...#");
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/new-player-cast-one-message-line", cast));
+}
+
 // The program's own run loop (not the boot probe) with --script-ticks: a
 // frame is worth one game tick whatever the clock does, so the same script
 // gives the same world hash on every tick, run after run; the play log has
@@ -223,6 +278,63 @@ TEST_F(Tk1NewPlayer, ATickLockedScriptReplaysTickForTick) {
         if (ticks.empty() || ticks.back() != tick) ticks.push_back(tick);
     }
     for (size_t i = 0; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], "tick=" + std::to_string(i + 1));
+}
+
+// The Apple IIGS edition as a player meets it, in one run with a mark after
+// each step: Enter at the mirror offers its champion, with the objects before
+// the mirror as starting equipment, and Enter again brings the champion into
+// the party with what the mirror text gives; then the party turns
+// and walks three squares along the corridor, the picture changing with
+// each step and turn, and the text on the second square is read out on the
+// message rows under the view.
+TEST(Tk1IigsPlay, AChampionJoinsFromTheMirrorAndThePartyWalks) {
+    const gktest::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    const gktest::PlayFolder folder{gktest::IigsEdition{}};
+    ASSERT_TRUE(folder.ok);
+    const gktest::PlayResult r = gktest::play_probe(
+        display, folder,
+        "mark:start,enter,mark:chosen,enter,mark:joined,tr,mark:east,up,mark:step-1,up,mark:step-2,up,mark:step-3,"
+        "tr,mark:south",
+        2, {}, {"--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+    const char *names[] = {"start", "chosen", "joined", "east", "step-1", "step-2", "step-3", "south"};
+    ASSERT_EQ(r.marks.size(), std::size(names)) << r.describe();
+    const struct {
+        const char *party, *champions, *panel;
+    } expected[] = {{"1,1,0", "0", "0"}, {"1,1,0", "1", "1"}, {"1,1,0", "1", "0"}, {"1,1,1", "1", "0"},
+                    {"2,1,1", "1", "0"}, {"3,1,1", "1", "0"}, {"4,1,1", "1", "0"}, {"4,1,2", "1", "0"}};
+    for (size_t i = 0; i < r.marks.size(); ++i) {
+        const gktest::ProbeMark &m = r.marks[i];
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(m.name, names[i]);
+        EXPECT_EQ(m.field("party"), expected[i].party) << m.receipt;
+        EXPECT_EQ(m.field("champions"), expected[i].champions);
+        EXPECT_EQ(m.field("tk1HocCandidatePanel"), expected[i].panel);
+        ASSERT_TRUE(m.has_frame);
+        // Every step and turn shows another picture.
+        if (i > 0) EXPECT_NE(m.frame.pixels, r.marks[i - 1].frame.pixels);
+    }
+    // The champion of the mirror text, with the health, stamina and mana
+    // its text gives (its statistics are the game view's tests').
+    const std::string &chosen = r.marks[1].output, &joined = r.marks[2].output;
+    EXPECT_NE(chosen.find("type=champion slot=0 present=1 hp=120/120 stamina=90/90 mana=10/10 "), std::string::npos)
+        << chosen;
+    EXPECT_NE(joined.find("action=\"MIRROR\" outcome=\"RESURRECTED\""), std::string::npos) << joined;
+    // The message rows are empty until the text is read, then hold it.
+    auto message_ink = [](const gktest::Image &frame) {
+        int ink = 0;
+        for (int y = 173; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const size_t bytes = (size_t)frame.bytes_per_pixel(), at = ((size_t)y * frame.width + x) * bytes;
+                ink += frame.pixels[at] || (bytes > 1 && (frame.pixels[at + 1] || frame.pixels[at + 2]));
+            }
+        return ink;
+    };
+    EXPECT_EQ(message_ink(r.marks[4].frame), 0);
+    EXPECT_GT(message_ink(r.marks[5].frame), 50);
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/iigs-candidate-chosen", r.marks[1].frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/iigs-text-read-on-the-second-step", r.marks[5].frame));
 }
 
 }  // namespace

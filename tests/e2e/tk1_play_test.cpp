@@ -417,9 +417,9 @@ TEST_F(Tk1Play, TheGroupKillsTheWholeParty) {
                              l.substr(at, end - at));
         }
     const std::vector<std::string> expected_wounds = {
-        "tick=96 champion=0 outcome=2 attack-power=0 damage=103 hp=120->17",
-        "tick=169 champion=0 outcome=2 attack-power=0 damage=149 hp=17->0",
-        "tick=202 champion=1 outcome=2 attack-power=0 damage=170 hp=39->0"};
+        "tick=96 champion=0 outcome=2 attack-power=-1 damage=103 hp=120->17",
+        "tick=169 champion=0 outcome=2 attack-power=-1 damage=149 hp=17->0",
+        "tick=202 champion=1 outcome=2 attack-power=-1 damage=170 hp=39->0"};
     EXPECT_EQ(wounds, expected_wounds) << a.run.err;
     // The group's misses leave the champion's health as they found it.
     int misses = 0;

@@ -423,3 +423,32 @@ TEST_F(StatusTest, PartyEntryPrintsTheSquaresVisibleTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Title A answers the player's keys in its own words: a status (a step
+// while one runs, a letter of a name) stays in the log, out of the message
+// area and off the picture; the program's own keys (a quick load that finds
+// no save) are answered on the game view's status line, as for title B,
+// whose status line answers every key.
+TEST_F(StatusTest, TitleAStatusesStayOutOfItsMessageArea) {
+    view()->started = 1;
+    view()->kind = M11_GAME_KIND_TK1;
+    std::snprintf(view()->status_title, sizeof view()->status_title, "FORWARD");
+    std::snprintf(view()->status_message, sizeof view()->status_message, "MOVEMENT COOLDOWN");
+    m11_show_status_answer(view());
+    for (int r = 0; r < TK1_TEXT_ROW_COUNT; ++r) EXPECT_EQ(tk1_v1_text_get_row(&view()->text_area, r)->text[0], 0);
+    EXPECT_EQ(view()->status_answer_ms, 0u);
+
+    m11_show_host_status_answer(view());
+    EXPECT_STREQ(view()->status_answer, "FORWARD - MOVEMENT COOLDOWN");
+    EXPECT_EQ(view()->status_answer_ms, M11_STATUS_ANSWER_MS);
+    for (int r = 0; r < TK1_TEXT_ROW_COUNT; ++r) EXPECT_EQ(tk1_v1_text_get_row(&view()->text_area, r)->text[0], 0);
+
+    view()->status_answer_ms = 0;
+    view()->kind = M11_GAME_KIND_RQZ;
+    m11_show_status_answer(view());
+    EXPECT_EQ(view()->status_answer_ms, M11_STATUS_ANSWER_MS);
+}
+
+}  // namespace

@@ -133,8 +133,9 @@ TEST(AmigaStartupProgram, AFloppyEditionPlaysSwooshTitleZoomAndEntranceIntoTheHa
     AmigaProgram p(true);
     ASSERT_TRUE(p.ok);
     const std::string shots = p.dir.file("captures");
+    // A turn after the start-up draws the game's first frame.
     const gktest::RunResult r =
-        p.run({"--game", "tk1", "--data-dir", p.edition, "--debug", "--duration", "-1", "--script", "wait1"},
+        p.run({"--game", "tk1", "--data-dir", p.edition, "--debug", "--duration", "-1", "--script", "wait1,tr"},
               {"GLIMMERAK_AUTOTEST_ENTRANCE_INPUT=mouse:enter", "GLIMMERAK_TK1_STARTUP_CAPTURE_DIR=" + shots});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string &err = r.err;
@@ -164,6 +165,12 @@ TEST(AmigaStartupProgram, AFloppyEditionPlaysSwooshTitleZoomAndEntranceIntoTheHa
         << err;
     EXPECT_EQ(err.find("entrance transition skipped"), std::string::npos) << err;
     EXPECT_NE(err.find("glimmerak: startup-cost game=tk1 result=1 "), std::string::npos) << err;
+    // The game's first start-up frame line says what the start-up handed
+    // over: media checked, swoosh planned, title and entrance done.
+    const size_t frame = err.find("glimmerak: startup-frame game=tk1 ");
+    ASSERT_NE(frame, std::string::npos) << err;
+    EXPECT_NE(err.substr(frame, err.find('\n', frame) - frame).find(" tk1-phases=1111 "), std::string::npos)
+        << err.substr(frame, 600);
 
     for (const char *name : {"c004-closed", "c004-door-step-1"}) {
         SCOPED_TRACE(name);

@@ -166,6 +166,7 @@ TEST(DebugTrace, ActionAndPointerLines) {
     tk1->world.party.leader = 1;
     tk1->world.party.champion_count = 2;
     std::snprintf(tk1->status_title, sizeof tk1->status_title, "MOVE");
+    ++tk1->status_serial;  // the input's own status
     auto tk2 = traced_view("tk2", M11_GAME_KIND_TK2);
     auto quiet = traced_view("tk1", M11_GAME_KIND_TK1);
     quiet->debug = 0;
@@ -178,6 +179,10 @@ TEST(DebugTrace, ActionAndPointerLines) {
     m11_debug_pointer_dispatch(tk1.get(), "down-left", 640, 400, 1, 160, 100, 2, 0, 1);
     m11_debug_pointer_dispatch(tk1.get(), "down-right", 2, 3, 0, 0, 0, 1, 1, 0);
     m11_debug_pointer_dispatch(tk2.get(), "down-left", 2, 3, 0, 0, 0, 2, 0, 0);  // title A only
+    // An input that set no status (a fall down a pit, the graphics popup)
+    // is not given the words the status still holds.
+    tk1->input_status_serial = tk1->status_serial;
+    m11_debug_game_action(tk1.get(), 37, 1);
     m11_debug_game_action(quiet.get(), 1, 1);
     m11_debug_game_action(nullptr, 1, 1);
     // The state dumps that follow each title A action are tested apart.
@@ -196,7 +201,9 @@ TEST(DebugTrace, ActionAndPointerLines) {
               "glimmerak: tk1-pointer event=down-left window=640,400 source=160,100 "
               "button-mask=0x2 active-champion=0->1 champions=2 result=1\n"
               "glimmerak: tk1-pointer event=down-right window=2,3 mapped=no button-mask=0x1 "
-              "active-champion=1 result=not-dispatched\n");
+              "active-champion=1 result=not-dispatched\n"
+              "glimmerak: game-action game=tk1 tick=77 input=graphics-popup result=1 action=\"(none)\" "
+              "outcome=\"(none)\" party=3,4 dir=2 active-champion=1\n");
 }
 
 // Snapshots belong to a launch: each test starts one of its own.
@@ -381,6 +388,17 @@ TEST(DebugTrace, StartupFrameLinesOnlyWhenAValueChanged) {
     EXPECT_NE(first.find(" level-loaded=0 map=0 party=0,0 dir=0 champions=0\n"), std::string::npos)
         << first;
 
+    // Before the start-up hands over, title A's four phases read 0; the
+    // applied hand-off's media, swoosh, title and entrance facts after.
+    EXPECT_NE(first.find(" tk1-phases=0000 "), std::string::npos) << first;
+    view->tk1_handoff.applied = 1;
+    view->tk1_handoff.receipt.media_valid = view->tk1_handoff.receipt.swoosh_planned = 1;
+    view->tk1_handoff.receipt.title_done = 1;
+    testing::internal::CaptureStderr();
+    m11_debug_trace_startup_frame(&trace, view.get(), nullptr);
+    const std::string handed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(handed.find(" tk1-phases=1110 "), std::string::npos) << handed;
+
     // Another game kind is another source: a second line, its CPU share
     // measured once time has passed (else still unavailable).
     view->kind = M11_GAME_KIND_RQZ;
@@ -391,6 +409,43 @@ TEST(DebugTrace, StartupFrameLinesOnlyWhenAValueChanged) {
     const std::string second = testing::internal::GetCapturedStderr();
     EXPECT_EQ(count_lines_starting(second, "glimmerak: startup-frame game=rqz elapsed-ms="), 1) << second;
     EXPECT_NE(second.find(" source=rqz phase=inactive active=1 "), std::string::npos) << second;
+
+    // Title C's intro stream while it plays, then played; its Macintosh
+    // movie as it runs.
+    static uint8_t stream[1];
+    view->kind = M11_GAME_KIND_TK2;
+    std::snprintf(view->game_id, sizeof view->game_id, "tk2");
+    std::snprintf(view->tk2.edition_label, sizeof view->tk2.edition_label, "fmtowns-ja");
+    M11Tk2FmtownsTitle &intro = view->tk2.fmtowns_title;
+    intro.picture = stream;
+    intro.frame_index = 3;
+    intro.frame_count = 40;
+    intro.hold = 2;
+    intro.swoosh_phase = 1;
+    testing::internal::CaptureStderr();
+    m11_debug_trace_startup_frame(&trace, view.get(), "tk2");
+    intro.finished = 1;
+    intro.frame_index = 40;
+    intro.hold = 0;
+    m11_debug_trace_startup_frame(&trace, view.get(), "tk2");
+    view->tk2.edition = M11_TK2_EDITION_MACINTOSH;
+    view->tk2.mac_movie_active = 1;
+    view->tk2.mac_movie_frame = 12;
+    m11_debug_trace_startup_frame(&trace, view.get(), "tk2");
+    const std::string tk2 = testing::internal::GetCapturedStderr();
+    intro.picture = nullptr;
+    EXPECT_NE(tk2.find(" tk2-platform-intro={platform:fmtowns-ja bound:1 finished:0 rejected:0 swoosh:1 "
+                       "frame:3/40 ticks-remaining:2} tk2-mac-movie={active:0 complete:0 rejected:0 frame:0} "),
+              std::string::npos)
+        << tk2;
+    EXPECT_NE(tk2.find(" tk2-platform-intro={platform:fmtowns-ja bound:1 finished:1 rejected:0 swoosh:1 "
+                       "frame:40/40 ticks-remaining:0} "),
+              std::string::npos)
+        << tk2;
+    EXPECT_NE(tk2.find(" tk2-platform-intro={platform:mac-en bound:1 finished:1 rejected:0 swoosh:1 frame:40/40 "
+                       "ticks-remaining:0} tk2-mac-movie={active:1 complete:0 rejected:0 frame:12} "),
+              std::string::npos)
+        << tk2;
 
     // Not one of the five titles: nothing.
     std::snprintf(view->game_id, sizeof view->game_id, "other");

@@ -141,6 +141,31 @@ TEST(FmtownsStartupProgram, TheHudAfterRecruitingIsDrawnAndAnswers) {
     EXPECT_TRUE(gktest::matches_golden("tk1_startup/fmtowns-hud-after-recruiting", image));
 }
 
+// The fixture's group follows the recruited party to the plate and strikes
+// from the square ahead (east): the view shows it there, from the
+// library's own picture of the creature.
+TEST(FmtownsStartupProgram, TheGroupThatStrikesFromAheadIsSeen) {
+    FmtownsProgram p(gktest::FmtownsDungeon::Playable);
+    ASSERT_TRUE(p.ok);
+    const std::string shots = p.dir.file("shots");
+    const gktest::RunResult r = p.run(
+        {"--boot-probe", "--game", "tk1", "--data-dir", p.edition, "--boot-probe-frames", "2", "--debug", "--script",
+         "tr,up,sl,up,up,up,tl,up,tl,click:348:221,click:399:297,tr,tr,click:348:221,click:561:297,click:402:351,"
+         "click:429:351,click:348:378,click:348:324,click:604:408,tr,up,tr,up,up,up,up,tr,wait:30,mark:struck,"
+         // The events of the wait are traced with the next input.
+         "clear"},
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find(" party=2,1,1 "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("type=champion-damaged"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("type=monster-attack"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" from=3,1 to=2,1"), std::string::npos) << r.err;
+    const std::string path = gktest::text_after(r.err, "AUTOTEST SCREENSHOT struck: ");
+    gktest::Image image;
+    ASSERT_TRUE(gktest::read_bmp(path, &image)) << path;
+    EXPECT_TRUE(gktest::matches_golden("tk1_startup/fmtowns-group-struck-from-ahead", image));
+}
+
 // Closing the window during the title card ends the program before the
 // entrance.
 TEST(FmtownsStartupProgram, AQuitDuringTheTitleEndsTheProgram) {

@@ -13,6 +13,7 @@
 #include "support/synthetic_edition.h"
 #include "support/synthetic_graphics.h"
 #include "support/test_support.h"
+#include "tk1/view/tk1_creature_aspects.h"
 
 namespace gktest {
 
@@ -60,6 +61,10 @@ std::vector<uint8_t> fmtowns_library_picture(uint16_t width, uint16_t height,
 
 namespace {
 
+// The first creature picture of the library's numbering, and the creature
+// type of the standard fixture's group on map 0.
+constexpr int kCreatureLibraryFirst = 446, kGroupCreatureType = 9;
+
 FmtownsEditionFiles build_fmtowns_edition_files(FmtownsDungeon dungeon) {
     FmtownsEditionFiles f;
     std::map<int, Bytes> items = {
@@ -104,6 +109,17 @@ FmtownsEditionFiles build_fmtowns_edition_files(FmtownsDungeon dungeon) {
         Pc34Item spell = pc34_graphics_items()[9];
         spell.width = 96;
         items[9] = fmtowns_library_picture(96, (uint16_t)spell.height, synthetic_picture_pixels(spell));
+        // The fixture's group of map 0 in its four views (front, side,
+        // back, attack), where the library keeps a creature: 138 below the
+        // PC's numbers, the PC synthetic pictures at their sizes, each
+        // marked with its library number.
+        const int first = kCreatureLibraryFirst + tk1_creature_aspects()[kGroupCreatureType].native_offset;
+        for (int view = 0; view < 4; ++view) {
+            Pc34Item item = pc34_graphics_items()[(size_t)(first + 138 + view)];
+            item.item = first + view;
+            items[first + view] = fmtowns_library_picture((uint16_t)item.width, (uint16_t)item.height,
+                                                          synthetic_picture_pixels(item));
+        }
     }
     f.graphics = gfxtest::legacy_file(items, false);
     f.dungeon = dungeon == FmtownsDungeon::Playable

@@ -9,7 +9,11 @@
 //                                object names 556 and font 557; with the
 //                                playable dungeon also the hall's mirror
 //                                346, portrait sheet 26, inventory 17 and 33
-//                                and candidate panels 27 and 40
+//                                and candidate panels 27 and 40, the HUD's
+//                                pictures, and the creature pictures of the
+//                                fixture's group on map 0 (471-474: the
+//                                library keeps a creature 138 below the
+//                                PC's number)
 //   <folder>/DATA/DUNGEON.DAT    the standard fixture dungeon, or with
 //                                `FmtownsDungeon::Playable` the synthetic
 //                                edition's dungeon (synthetic_dungeon.h),

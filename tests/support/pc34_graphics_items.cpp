@@ -113,7 +113,9 @@ std::vector<Pc34Item> build() {
         set(248 + 3 * set4, 96, 88, 10, "door panel D1");
     }
     set(258, 288, 8, 10, "view strip");
-    set(346, 32, 28, 10, "champion mirror");
+    // The mirror the endgame and the hall frame a champion with: 48 x 43,
+    // the portrait at (8, 6) inside it.
+    set(346, 48, 43, 10, "champion mirror");
     set(439, 96, 88, 9, "bashed door");
     set(440, 96, 88, 9, "thieves' eye hole");
     set(453, 16, 8, 10, "door button");

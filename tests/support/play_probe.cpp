@@ -3,7 +3,9 @@
 #include <signal.h>
 
 #include <cctype>
+#include <filesystem>
 
+#include "support/iigs_installation_builder.h"
 #include "support/replay.h"
 #include "support/synthetic_edition.h"
 
@@ -69,6 +71,16 @@ PlayFolder::PlayFolder(SyntheticVariant variant) {
     catalogue = dir.file("catalogue.txt");
     ok = write_synthetic_edition(edition, nullptr, variant) &&
          write_synthetic_playable_catalogue(catalogue, nullptr, variant);
+}
+
+PlayFolder::PlayFolder(IigsEdition) {
+    edition = dir.file("iigs");
+    catalogue = dir.file("catalogue.txt");
+    const IigsInstallationFiles files = iigs_playable_installation();
+    std::error_code ec;
+    std::filesystem::create_directories(edition, ec);
+    ok = !ec && write_file(edition + "/disk.po", iigs_disk_image(files)) &&
+         write_file(catalogue, iigs_installation_catalogue_text(files));
 }
 
 std::string PlayResult::field(const std::string &name) const {

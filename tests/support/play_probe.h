@@ -44,11 +44,15 @@ private:
 // The synthetic edition (synthetic_edition.h), standard or a variant, in a
 // folder of its own, with the catalogue that lets the test build open its
 // game.
+struct IigsEdition {};
 struct PlayFolder {
     TempDir dir;
     std::string edition, catalogue;
     bool ok = false;
     explicit PlayFolder(SyntheticVariant variant = SyntheticVariant::Standard);
+    // The playable Apple IIGS installation (iigs_installation_builder.h) on
+    // its disk image.
+    explicit PlayFolder(IigsEdition);
 };
 
 // The marks a boot probe's script reached ("mark:NAME" steps): one run

@@ -13,6 +13,14 @@
 #include "tk1/startup/tk1_entrance.h"
 
 struct M11GameView;
+struct Tk1Party;
+
+// Packs portrait `ordinal` of the portraits graphic into the present
+// champion of party slot 0-3; 1 when packed.
+int m11_pack_recruited_champion_portrait(M11GameView *view, int32_t slot, int32_t ordinal);
+// A leader who is missing or dead gives the lead to the first living
+// champion (-1 when there is none).
+void m11_repair_dead_party_leader(Tk1Party *party);
 
 // The portrait ordinal of the champion mirror on the wall in front, -1 for
 // none.

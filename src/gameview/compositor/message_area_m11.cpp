@@ -187,10 +187,12 @@ void m11_draw_tk2_status_line(const M11GameView *view, uint8_t *framebuffer, int
 }
 
 void m11_status_answer_rows(const M11GameView *view, int32_t height, int32_t *top, int32_t *end) {
-    // Title B's message area is at the foot of its screen; titles C (its
-    // start-up screens), D and E keep menus, controls and HUD down there.
+    // Titles A and B keep their message area at the foot of the screen;
+    // titles C (its start-up screens), D and E keep menus, controls and
+    // HUD down there.
     const int32_t band = M11_MESSAGE_AREA_ROW_HEIGHT + 3;
-    const bool foot = view && (view->kind == M11_GAME_KIND_RQZ || view->kind == M11_GAME_KIND_RQZ_HINT_ORACLE);
+    const bool foot = view && (view->kind == M11_GAME_KIND_RQZ || view->kind == M11_GAME_KIND_RQZ_HINT_ORACLE ||
+                               (view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE));
     *top = foot ? height - band : 0;
     *end = *top + band;
 }

@@ -27,6 +27,23 @@ bool derives_pictures(const M11GameView *view) {
            view->kind == M11_GAME_KIND_RQZ;
 }
 
+// Title A's FM Towns picture library holds the 575 items of the older
+// layout, where the pictures from the objects on stand 138 below the PC
+// numbers the creature aspects give (the first creature is 446, not 584):
+// a creature's own pictures are read there, and its scaled ones are made
+// from them as for the PC. The library has no number the PC's creatures
+// take.
+constexpr int32_t kLegacyPictureShift = 138;
+
+int32_t native_picture(const M11GameView *view, int32_t graphic) {
+    const bool tk1_library = view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE &&
+                             view->asset_loader.fmtowns;
+    // The natives stand below the first scaled picture.
+    if (!tk1_library || graphic < TK1_CREATURE_GRAPHIC_BASE || graphic >= tk1_creature_aspects()[0].derived_first)
+        return graphic;
+    return graphic - kLegacyPictureShift;
+}
+
 
 int32_t group_inputs(const M11ViewportCell &cell, Tk1CreatureGroupInput out[4]) {
     int32_t n = 0;
@@ -95,8 +112,8 @@ int m11_draw_creature_sprite_ex_material(M11GameView *view, uint8_t *fb, int32_t
     // Title B's party facing is its runtime's, which the world mirrors.
     const int32_t attacking = view->attack_cue_timer >= 1 && view->attack_cue_target == type ? 1 : 0;
     int32_t flip = 0;
-    const int32_t graphic =
-        tk1_creature_sprite_for_view(type, depth, view_facing, view->world.party.direction, attacking, &flip);
+    const int32_t graphic = native_picture(
+        view, tk1_creature_sprite_for_view(type, depth, view_facing, view->world.party.direction, attacking, &flip));
     if (graphic < 0) return 0;
     const M11Picture *p = usable(M11_AssetLoader_Load(&view->asset_loader, graphic));
     if (!p && depth >= 1 && derives_pictures(view))
@@ -156,7 +173,8 @@ const M11Picture *m11_tk1_creature_derived_source(M11GameView *view, int32_t typ
         derived_graphic >= M11_ASSET_MAX_PICTURES)
         return nullptr;
     if (const M11Picture *have = usable(M11_AssetLoader_Load(&view->asset_loader, derived_graphic))) return have;
-    const int32_t native = tk1_creature_native_sprite_for_view(type, direction, view->world.party.direction, attacking);
+    const int32_t native = native_picture(
+        view, tk1_creature_native_sprite_for_view(type, direction, view->world.party.direction, attacking));
     if (native <= 0 || native == derived_graphic) return nullptr;
     const M11Picture *src = usable(M11_AssetLoader_Load(&view->asset_loader, native));
     if (!src) return nullptr;
@@ -186,8 +204,8 @@ int m11_draw_creature_sprite_source_anchored(M11GameView *view, uint8_t *fb, int
     if (width < 1 || height <= kViewTop) return 0;
     const int32_t attacking = view->attack_cue_timer >= 1 && view->attack_cue_target == type ? 1 : 0;
     int32_t flip = 0;
-    const int32_t graphic =
-        tk1_creature_sprite_for_view(type, entry->depth, direction, view->world.party.direction, attacking, &flip);
+    const int32_t graphic = native_picture(
+        view, tk1_creature_sprite_for_view(type, entry->depth, direction, view->world.party.direction, attacking, &flip));
     if (graphic <= 0) return 0;
     const M11Picture *p = usable(M11_AssetLoader_Load(&view->asset_loader, graphic));
     if (!p && entry->depth >= 1 && derives_pictures(view))

@@ -7,6 +7,7 @@
 #include "shared/formats/asset_loader_m11.h"
 #include "gameview/tk1/front_cell_m11.h"
 #include "gameview/tk1/front_mirror_decision_m11.h"
+#include "gameview/tk1/iigs_equipment_m11.h"
 #include "gameview/game_view_m11.h"
 #include "gameview/game_view_status_m11.h"
 #include "shared/core/gk_fnv.h"
@@ -41,10 +42,20 @@ bool catalogue_ready(const M11GameView *view) {
     return view && view->started && view->mirror_catalog_built && view->mirror_catalog.count > 0;
 }
 
+// A champion already in the party counts as recruited, but nothing joins.
+int after_recruit(M11GameView *view, int32_t slot, int32_t ordinal) {
+    if (view->world.party.champion_count != slot + 1) return 1;
+    m11_pack_recruited_champion_portrait(view, slot, ordinal);
+    view->fallen_champions_reported &= ~(1u << slot);
+    return 1;
+}
+
+}  // namespace
+
 // Portrait n of the portraits graphic (32x29 pixels at column n mod 8, row
 // n div 8), two pixels a byte with the first in the high nibble.
-int pack_portrait(M11GameView *view, int32_t slot, int32_t ordinal) {
-    if (slot < 0 || slot > 3 || ordinal < 0) return 0;
+int m11_pack_recruited_champion_portrait(M11GameView *view, int32_t slot, int32_t ordinal) {
+    if (!view || slot < 0 || slot > 3 || ordinal < 0) return 0;
     Tk1Champion &c = view->world.party.champions[slot];
     if (!c.present) return 0;
     const M11Picture *pic = M11_AssetLoader_Load(&view->asset_loader, kPortraitsGraphic);
@@ -60,16 +71,6 @@ int pack_portrait(M11GameView *view, int32_t slot, int32_t ordinal) {
     c.portrait_present = 1;
     return 1;
 }
-
-// A champion already in the party counts as recruited, but nothing joins.
-int after_recruit(M11GameView *view, int32_t slot, int32_t ordinal) {
-    if (view->world.party.champion_count != slot + 1) return 1;
-    pack_portrait(view, slot, ordinal);
-    view->fallen_champions_reported &= ~(1u << slot);
-    return 1;
-}
-
-}  // namespace
 
 int M11_GameView_GetMirrorCatalogCount(const M11GameView *view) {
     return view && view->mirror_catalog_built ? view->mirror_catalog.count : 0;
@@ -217,19 +218,6 @@ int publish_outcome(M11GameView *view, int32_t command, int32_t ordinal, int32_t
                s_m11_tk1_hoc_candidate_receipts.chain);
     s_m11_tk1_hoc_candidate_receipts.outcome = r;
     return 1;
-}
-
-void repair_dead_leader(Tk1Party &p) {
-    if (p.leader >= 0 && p.leader < 4 && p.leader < p.champion_count && p.champions[p.leader].present &&
-        p.champions[p.leader].health[0] > 0)
-        return;
-    p.leader = -1;
-    for (int32_t c = 0; c < 4 && c < p.champion_count; ++c) {
-        if (p.champions[c].present && p.champions[c].health[0] > 0) {
-            p.leader = c;
-            return;
-        }
-    }
 }
 
 // The candidate's slot when it is a present champion of the party.
@@ -529,6 +517,21 @@ int admit_mirror_click(M11GameView *view, const M11ViewportCell &cell, int32_t o
 
 }  // namespace
 
+void m11_repair_dead_party_leader(Tk1Party *party) {
+    if (!party) return;
+    Tk1Party &p = *party;
+    if (p.leader >= 0 && p.leader < 4 && p.leader < p.champion_count && p.champions[p.leader].present &&
+        p.champions[p.leader].health[0] > 0)
+        return;
+    p.leader = -1;
+    for (int32_t c = 0; c < 4 && c < p.champion_count; ++c) {
+        if (p.champions[c].present && p.champions[c].health[0] > 0) {
+            p.leader = c;
+            return;
+        }
+    }
+}
+
 int m11_tk1_hoc_candidate_chain_words(const M11GameView *view, uint32_t out[2]) {
     const bool own = view && s_m11_tk1_hoc_candidate_receipts.owner == view;
     if (out) {
@@ -601,7 +604,7 @@ int m11_select_mirror_candidate_by_ordinal(M11GameView *view, int32_t ordinal) {
         F0675_CHAMPION_MirrorCatalogCopyRecord_Compat(&view->mirror_catalog, ordinal, &record) == 1;
     if (title_a(view) && !have_record) return 0;
     Tk1Party &p = view->world.party;
-    repair_dead_leader(p);
+    m11_repair_dead_party_leader(&p);
     if (!compact_party(p)) {
         m11_set_status(view, "MIRROR", "PARTY STATE INVALID");
         m11_set_inspect_readout(view, "CHAMPION MIRROR", "CANNOT ADD TO A NON-PC34 PARTY LAYOUT");
@@ -691,12 +694,20 @@ int m11_select_mirror_candidate_by_ordinal(M11GameView *view, int32_t ordinal) {
 }
 
 int M11_GameView_SelectFrontMirrorCandidate(M11GameView *view) {
+    if (view && view->tk1_iigs.source) return m11_iigs_select_front_mirror_candidate(view);
     const int32_t ordinal = m11_front_cell_mirror_ordinal(view);
     return ordinal >= 0 ? m11_select_mirror_candidate_by_ordinal(view, ordinal) : 0;
 }
 
 int M11_GameView_ConfirmMirrorCandidate(M11GameView *view, int32_t reincarnate) {
     if (!view || !view->started || !view->mirror_candidate_pending || view->mirror_rename_active) return 0;
+    if (view->tk1_iigs.source) {
+        // The edition offers no reincarnation.
+        if (reincarnate || !m11_iigs_finish_candidate(view, 0)) return 0;
+        m11_tk1_show_spell_panel_for_party(view);
+        m11_set_status(view, "MIRROR", "RESURRECTED");
+        return 1;
+    }
     Tk1Champion *c = candidate(view);
     if (!c) return 0;
     PreparedCommand prepared{};
@@ -732,7 +743,7 @@ int M11_GameView_ConfirmMirrorCandidate(M11GameView *view, int32_t reincarnate) 
     }
     Tk1Party &p = view->world.party;
     view->fallen_champions_reported &= ~(1u << slot);
-    repair_dead_leader(p);
+    m11_repair_dead_party_leader(&p);
     if (p.champion_count == 1) p.leader = 0;
     const int32_t ordinal = view->hall_candidate_ordinal;
     const int32_t retired = retire_sensor(view, s_m11_tk1_hoc_candidate_receipts.sensor_index);
@@ -751,6 +762,11 @@ int M11_GameView_ConfirmMirrorCandidate(M11GameView *view, int32_t reincarnate) 
 
 int M11_GameView_CancelMirrorCandidate(M11GameView *view) {
     if (!view || !view->started || !view->mirror_candidate_pending) return 0;
+    if (view->tk1_iigs.source) {
+        if (!m11_iigs_finish_candidate(view, 1)) return 0;
+        m11_set_status(view, "MIRROR", "CANCELLED");
+        return 1;
+    }
     PreparedCommand prepared{};
     if (!candidate(view) || !prepare_command(view, kCancelCommand, -1, &prepared) ||
         view->hall_party_index + 1 != view->world.party.champion_count) {

@@ -237,6 +237,8 @@ int orch_apply_creature_tick_group_move_f0267_compat(Tk1World *world, const Tk1T
         receipt.creature = -1;
         receipt.creature_type = group.creature_type;
         receipt.champion = -1;
+        // A step strikes nobody: no attack, damage or health to tell.
+        receipt.attack_power = receipt.damage = receipt.health_before = receipt.health_after = -1;
         receipt.from_x = x;
         receipt.from_y = y;
         receipt.to_x = apply.target_x;
@@ -563,7 +565,7 @@ int orch_apply_f0207_creature_attack_compat(Tk1World *world, const Tk1TimelineEv
     receipt.creature_type = group->creature_type;
     receipt.champion = champion;
     receipt.outcome = blow.outcome;
-    receipt.attack_power = 0;
+    receipt.attack_power = attacker.attack;
     receipt.damage = blow.damage;
     // A blow that lands is staged and taken at the end of the tick, where
     // the champion-damaged receipt tells the health it left (-1 here: not

@@ -252,6 +252,9 @@ void publish_attack_receipt(Tk1World *w, int champion, const Tk1V1MeleeRuntimeRe
     receipt.creature_type = creature.creature_type;
     receipt.champion = champion;
     receipt.outcome = hit.outcome;
+    // A champion's blow has no one attack value: its weapon, skill and
+    // strength are weighed in the blow itself.
+    receipt.attack_power = -1;
     receipt.damage = hit.damage;
     receipt.health_before = health_before;
     receipt.health_after = health_after;

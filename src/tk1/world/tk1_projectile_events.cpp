@@ -541,6 +541,7 @@ int orch_process_group_projectile_impacts_on_square_compat(Tk1World *world, Tk1T
             receipt.champion = -1;
             receipt.outcome = outcome == 2 ? TK1_KILL_GROUP : outcome == 1 ? TK1_KILL_CREATURE
                                                                             : TK1_KILL_WOUNDED;
+            receipt.attack_power = projectile.attack;
             receipt.damage = dealt;
             receipt.health_before = health_before;
             receipt.health_after = outcome == 0 && creature <= 3 ? group->health[creature] : 0;

@@ -55,7 +55,7 @@ void damage_champion(Tk1World *w, int c, const Tk1CombatResult &hit, int32_t cel
     receipt.champion = c;
     receipt.outcome = hit.outcome;
     receipt.damage = hit.damage;
-    receipt.attack_power = 0;
+    receipt.attack_power = -1;  // the blow's, on its monster-attack receipt
     receipt.health_before = before;
     receipt.health_after = champion.health[0];
     receipt.from_x = receipt.to_x = w->party.x;

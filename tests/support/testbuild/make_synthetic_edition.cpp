@@ -9,8 +9,8 @@
 // start, --far-side the one whose start frame shows groups on the far
 // side squares and --victory the one with a button in the hall that wins
 // the game (synthetic_dungeon.h); --iigs an Apple IIGS 2.1 installation as a
-// ProDOS volume "disk.po" with a title picture, doors, entrance screen and
-// the corridor's floor, ceiling and side walls;
+// ProDOS volume "disk.po" that can be played: its start-up screens, a
+// mirror to recruit from and corridors to walk (iigs_installation_builder.h);
 // --fmtowns the FM Towns English edition with the playable dungeon (fmtowns_edition.h); --amiga36 the
 // Amiga 3.6 multilanguage edition and --amiga20 the Amiga 2.0 English floppy
 // edition (amiga_editions.h); --veskar, --veskar-iso and --veskar-jp title D's
@@ -60,55 +60,12 @@
 
 namespace {
 
-// A picture in the IIGS library's code: one colour above row `split`,
-// another below.
-gktest::IigsBytes iigs_picture(uint16_t w, uint16_t h, uint16_t split, uint8_t above, uint8_t below) {
-    gktest::IigsBytes p = {(uint8_t)w, (uint8_t)(w >> 8), (uint8_t)h, (uint8_t)(h >> 8)};
-    // Reserved first: g++ 12 at -O3 warns of the append otherwise.
-    p.reserve(10);
-    for (const auto &[pixels, colour] : {std::pair<uint32_t, uint8_t>{(uint32_t)w * split, above},
-                                         std::pair<uint32_t, uint8_t>{(uint32_t)w * (uint32_t)(h - split), below}}) {
-        if (!pixels) continue;
-        p.insert(p.end(), {(uint8_t)(0xC0 | colour), (uint8_t)((pixels - 1) >> 8), (uint8_t)(pixels - 1)});
-    }
-    return p;
-}
-
 bool write_iigs(const std::string &folder, const std::string &catalogue) {
-    gktest::IigsInstallationFiles files = gktest::iigs_installation_files(231865);
-    files.graphics = gktest::iigs_playable_graphics_game({{1, iigs_picture(320, 200, 80, 3, 0)},
-                                                          {4, iigs_picture(320, 200, 33, 9, 7)},
-                                                          {2, iigs_picture(128, 161, 0, 0, 1)},
-                                                          {3, iigs_picture(128, 161, 0, 0, 5)},
-                                                          // The corridor: floor, ceiling, near and far side walls.
-                                                          {75, iigs_picture(224, 70, 35, 4, 6)},
-                                                          {76, iigs_picture(224, 29, 14, 10, 12)},
-                                                          {84, iigs_picture(32, 136, 68, 8, 9)},
-                                                          {85, iigs_picture(32, 136, 68, 8, 9)},
-                                                          {89, iigs_picture(16, 49, 24, 11, 13)}});
-    // The program's interface palette (2) and brightest dungeon palette
-    // (3), little-endian 0x0RGB words from byte 57,615.
-    auto put = [&](int palette, int colour, uint16_t word) {
-        const size_t at = 57615 + 32 * (size_t)palette + 2 * (size_t)colour;
-        files.program[at] = (uint8_t)word;
-        files.program[at + 1] = (uint8_t)(word >> 8);
-    };
-    put(2, 1, 0xF00);
-    put(2, 5, 0x0F0);
-    put(2, 7, 0x888);
-    put(2, 9, 0xCA2);
-    // The dungeon's six light levels: a grey ramp, dimmer with each level.
-    for (int level = 0; level < 6; ++level) {
-        for (int c = 0; c < 16; ++c) put(3 + level, c, (uint16_t)(0x111 * (c * (6 - level) / 6)));
-    }
-    const std::string text = "digest tk1-iigs-graphics " + gktest::md5_hex(files.graphics) + "\n" +
-                             "digest tk1-iigs-program-21 " + gktest::md5_hex(files.program) + "\n" +
-                             "digest tk1-iigs-start " + gktest::md5_hex(files.start) + "\n" +
-                             "digest tk1-iigs-dungeon " + gktest::md5_hex(files.dungeon) + "\n";
+    const gktest::IigsInstallationFiles files = gktest::iigs_playable_installation();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     return gktest::write_file(folder + "/disk.po", gktest::iigs_disk_image(files)) &&
-           gktest::write_file(catalogue, text);
+           gktest::write_file(catalogue, gktest::iigs_installation_catalogue_text(files));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Title A's Apple IIGS game screen, drawn by a renderer of its own: the
 // dungeon view from the edition's wall, floor and ceiling pictures, the
-// champion boxes, hands, inventory, portraits and the held object, all
-// into a private 320x200 picture (interface colours 0-15, dungeon colours
+// champion boxes, hands, inventory, portraits, the held object and the
+// title's four message rows under the view, all into a private 320x200 picture (interface colours 0-15, dungeon colours
 // 16-31) that is then scaled to the caller's picture. The entrance corridor
 // of the edition's start-up is drawn by the same renderer over a built-in
 // five-by-five map. Which squares are walls is asked of
@@ -21,6 +21,10 @@ enum : int32_t {
     M11_IIGS_VIEW_WIDTH = 224,
     M11_IIGS_VIEW_HEIGHT = 136,
     M11_IIGS_VIEW_TOP = 33,
+    // The message rows, at the place and pitch of the other editions'.
+    M11_IIGS_MESSAGE_ROWS = 4,
+    M11_IIGS_MESSAGE_TOP = 173,
+    M11_IIGS_MESSAGE_ROW_HEIGHT = 7,
 };
 
 // Where the renderer takes its pictures and its light from. The program's

@@ -174,6 +174,20 @@ void draw_view(const M11GameView *view, const M11IigsSources &s, const MapView &
     }
 }
 
+// The title's four message rows below the view, where the other editions
+// keep them, in the edition's font and the row's interface colour.
+void draw_message_rows(const M11GameView *view, uint8_t *frame) {
+    for (int32_t row = 0; row < M11_IIGS_MESSAGE_ROWS; ++row) {
+        const Tk1V1TextRow &r = view->text_area.rows[row];
+        char text[TK1_TEXT_ROW_BYTES];
+        std::memcpy(text, r.text, sizeof text);
+        text[sizeof text - 1] = '\0';
+        if (!text[0]) continue;
+        M11_Font_DrawIigsString(&view->font, frame, kW, kH, 0, M11_IIGS_MESSAGE_TOP + M11_IIGS_MESSAGE_ROW_HEIGHT * row,
+                                text, (uint8_t)(r.colour & 15), 0);
+    }
+}
+
 void draw_interface(M11GameView *view, const M11IigsSources &s, uint8_t *frame) {
     const M11Tk1IigsLayout &layout = view->tk1_iigs.layout;
     const bool candidate = view->champion_candidate_panel != 0;
@@ -242,6 +256,7 @@ void draw_interface(M11GameView *view, const M11IigsSources &s, uint8_t *frame) 
     if (!candidate && view->pointer_valid && view->leader_hand_present && view->leader_hand_thing < 0xFFFE) {
         m11_iigs_draw_thing_icon_from(view, &s, frame, view->leader_hand_thing, view->pointer_x, view->pointer_y);
     }
+    draw_message_rows(view, frame);
 }
 
 uint8_t six_bits(uint16_t word, int32_t shift) {
