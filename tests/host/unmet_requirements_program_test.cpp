@@ -95,6 +95,26 @@ TEST(UnmetRequirementsProgram, TheScanTellsMissingFromDamagedAndUnknown) {
     }
 }
 
+// However the data folder is spelled, the report writes every path one
+// way: absolute, from the folder as the system names it, the files the
+// scan found and the one it judged alike.
+TEST(UnmetRequirementsProgram, TheReportWritesEveryPathFromTheFolderItsSystemNames) {
+    Folder f;
+    ASSERT_TRUE(f.ok);
+    ASSERT_TRUE(apply(f, Change::CutShort, f.graphics()));
+    for (const std::string spelling : {"tk1", "./tk1/", "tk1//DATA/.."}) {
+        SCOPED_TRACE(spelling);
+        const gktest::RunResult r = gktest::run_program(
+            {"sh", "-c", "cd \"$1\" && exec \"$0\" --scan-data --data-dir \"$2\"", GK_TESTBUILD_EXE_PATH,
+             f.dir.path(), spelling},
+            {"GLIMMERAK_TEST_CATALOGUE=" + f.catalogue});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.out.find("Data dir: " + f.edition + "\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("DAMAGED  " + f.graphics() + "\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("FOUND  " + f.dungeon() + "\n"), std::string::npos) << r.out;
+    }
+}
+
 // A direct launch that cannot start says which file keeps it from starting
 // and where it was looked for, before the general refusal.
 TEST(UnmetRequirementsProgram, TheGameOptionNamesTheFileAndTheFolder) {
