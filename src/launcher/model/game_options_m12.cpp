@@ -297,6 +297,8 @@ void m12_save_browser_request_launch(M12StartupMenu *menu) {
     m12_enter_message_view(menu);
     m12_set_buffered_message(menu, M12_StartupMenu_Translate(menu, "LOADING SAVE"), save->title,
                              M12_StartupMenu_Translate(menu, "ESC RETURNS TO MENU"));
+    // The launch's own notice, which gives way once the game is over.
+    menu->launch_message_open = 1;
 }
 
 void m12_save_browser_request_rqz_import(M12StartupMenu *menu) {

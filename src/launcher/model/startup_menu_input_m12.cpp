@@ -830,7 +830,20 @@ void M12_StartupMenu_HandleInput(M12StartupMenu *menu, uint32_t token) {
     const int32_t card_before = menu->options_card;
     const int32_t entry_before = menu->activated_entry;
     repair(menu);
+    // The page as the player sees it when the input comes: a launch this
+    // input asks for returns to it. An input that leads to another through
+    // a nested call (a presentation card confirming the launch button) is
+    // remembered by its outermost call, which notes it last.
+    const int32_t launch_before = menu->launch_requested;
+    const M12LaunchOrigin page{1,
+                               menu->view,
+                               g_nav_level,
+                               menu->options_flow,
+                               menu->options_card,
+                               menu->options_row,
+                               menu->selected_entry};
     handle_view(menu, token);
+    if (!launch_before && menu->launch_requested) menu->launch_origin = page;
 
     if (menu->debug_logging) {
         const int32_t entry = menu->activated_entry;
@@ -875,6 +888,10 @@ void m12_main_resume_or_activate_selected(M12StartupMenu *menu) {
             return;
         }
     }
+    // The hand-off opens the selected entry: the resume card stands for
+    // its title's entry until the game is over, when the card is
+    // highlighted again.
+    menu->selected_entry = entry;
     menu->launch_requested = 1;
     menu->launch_request.resume_requested = 1;
     show_message(menu, "RESUMING SAVE", menu->entries[entry].label, tr(menu, k_escape_line));
