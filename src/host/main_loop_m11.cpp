@@ -183,23 +183,16 @@ int restart_launch(M11MainLoopState *s) {
     return 1;
 }
 
-// Game result 2: back to the launcher, or the end of a direct run. 0 when
-// the loop must end.
+// Game result 2: back to the launcher. 0 when the loop must end.
 int return_to_launcher(M11MainLoopState *s) {
-    // A game that ends (save and quit) ends a run started with --game; one
-    // whose player asked for the start menu opens it, as the question said,
-    // and the run goes on from the launcher.
-    const bool asked_for_launcher = s->game_view && s->game_view->launcher_return_requested;
-    if (s->direct_launch && asked_for_launcher) {
+    // However a game ends (game over, save and quit, the start-menu
+    // question, leaving a title screen), the launcher opens, also in a run
+    // started with --game: every title's screens promise it ("ESC TO
+    // MENU", "RETURN TO START MENU?"). Only closing the window ends the
+    // program, and that never comes here.
+    if (s->direct_launch) {
         s->direct_launch = 0;
         if (s->debug) std::fputs("glimmerak: direct game ended; opening the start menu as asked\n", stderr);
-    }
-    if (s->direct_launch) {
-        if (s->debug) {
-            std::fputs("glimmerak: direct game ended; exiting instead of opening the start menu\n",
-                       stderr);
-        }
-        return 0;
     }
     M11_GameView_Shutdown(s->game_view);
     M11_GameView_Init(s->game_view);
@@ -218,7 +211,12 @@ int apply_game_result(M11MainLoopState *s, int result, uint32_t tick_before) {
     M11GameView *view = s->game_view;
     switch (result) {
     case 1:
-        if (view->graphics_popup_open) m11_sync_runtime_graphics_popup_to_menu(view, s->menu);
+        if (view->graphics_popup_open) {
+            m11_sync_runtime_graphics_popup_to_menu(view, s->menu);
+            // The F10 panel turned off a box --fps showed: the run's option
+            // gives way to the player's choice.
+            if (s->show_fps && !view->show_fps) s->show_fps = 0;
+        }
         draw_game(s);
         if (view->world.tick != tick_before) s->accumulator_ms = 0;
         s->redraw = 1;
