@@ -195,15 +195,16 @@ bool describe_tk2(M12SaveBrowserEntry *e, int32_t locale) {
     }
     std::free(session);
     if (!taken && e->size > TK2_SLOT_HEADER_BYTES && e->size <= k_tk2_save_limit) {
-        // The original's saved game, in either byte order (the Macintosh
-        // edition's is big-endian).
+        // The original's saved game, its parser asked in either byte order.
         auto *payload = static_cast<uint8_t *>(std::malloc((size_t)e->size));
         auto *fixed = static_cast<Tk2SaveFixedStateReceipt *>(std::calloc(1, sizeof(Tk2SaveFixedStateReceipt)));
         size_t length = 0;
         if (payload && fixed && tk2_wmsave_read_valid_payload_prefix(e->path, payload, (size_t)e->size, &length) == 0) {
             for (int big = 0; big < 2 && !taken; ++big) {
+                // A game has a party: a payload read in the other byte
+                // order may still parse, as one of none.
                 if (tk2_v1_original_raw_wmsave_fixed_state_receipt_ordered(payload, length, big, fixed) != 1 ||
-                    !fixed->valid || fixed->champion_count > 4)
+                    !fixed->valid || fixed->champion_count < 1 || fixed->champion_count > 4)
                     continue;
                 uint8_t heroes[4 * TK2_SAVE_HERO_BYTES] = {};
                 if (!tk2_v1_original_raw_wmsave_materialize_heroes(payload, length, fixed, heroes, 4)) continue;
@@ -423,7 +424,11 @@ int compare_entries(const void *pa, const void *pb) {
     const M12SaveBrowserEntry *a = static_cast<const M12SaveBrowserEntry *>(pa);
     const M12SaveBrowserEntry *b = static_cast<const M12SaveBrowserEntry *>(pb);
     if (a->modified != b->modified) return a->modified > b->modified ? -1 : 1;
-    return std::strcmp(a->file_name, b->file_name);
+    const int names = std::strcmp(a->file_name, b->file_name);
+    // Files of one name in two folders (a title's save in the data folder
+    // and in the per-user one) keep one order from run to run, whatever
+    // order the folders were read in.
+    return names != 0 ? names : std::strcmp(a->path, b->path);
 }
 
 bool has_list(const M12SaveBrowser *b) { return b->count > 0 && b->count <= M12_SAVE_BROWSER_MAX_SAVES; }
