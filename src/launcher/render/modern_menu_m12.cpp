@@ -9,6 +9,7 @@
 #include "launcher/model/game_options_m12.h"
 #include "shared/core/gk_l10n.h"
 #include "launcher/render/language_flags_m12.h"
+#include "launcher/model/launch_intent_m12.h"
 #include "launcher/model/launcher_messages_m12.h"
 #include "launcher/model/launcher_settings_m12.h"
 #include "launcher/render/modern_toolkit_m12.h"
@@ -300,6 +301,18 @@ void draw_language_popup(const M12Canvas &c, const M12StartupMenu *menu) {
     }
 }
 
+// The rows whose value is the player's own text: the data folder, the
+// achievements user and server address, case-sensitive all, shown as
+// written once set (the words that stand in for them are capitals).
+int value_as_written(const M12StartupMenu *menu, int32_t id) {
+    switch (id) {
+    case 15: return !menu->streamer_mode && menu->asset_status.data_dir[0];
+    case 32: return menu->retroachievements_user[0] != 0;
+    case 34: return 1;
+    default: return 0;
+    }
+}
+
 void draw_settings_view(const M12Canvas &c, const M12StartupMenu *menu) {
     const int32_t W = c.width;
     draw_back_button(c, menu);
@@ -329,12 +342,15 @@ void draw_settings_view(const M12Canvas &c, const M12StartupMenu *menu) {
         const bool selected = menu->settings_row == id;
         if (id != 0) {
             draw_setting_row(c, x, y, width, M12_StartupMenu_GetSettingsLabel(menu, id),
-                             M12_StartupMenu_GetSettingsValue(menu, id), selected);
+                             M12_StartupMenu_GetSettingsValue(menu, id), selected, value_as_written(menu, id));
             continue;
         }
         const int32_t language = shown_language(menu);
         const char *code = code_of(language);
-        const char *name = M12_StartupMenu_GetLanguageName(language);
+        // Automatic names the language it chose: "AUTO  ENGLISH", not the
+        // automatic choice's code and name, which both read "AUTO".
+        const int32_t named = language == M12_LAUNCHER_LANGUAGE_AUTO ? m12_resolved_locale_index(language) : language;
+        const char *name = M12_StartupMenu_GetLanguageName(named);
         char value[96];
         M12_StartupMenu_FormatTranslated(menu, value, sizeof value, "%s  %s", code, name ? name : "ENGLISH");
         // Its value is the flag beside the language, centred together

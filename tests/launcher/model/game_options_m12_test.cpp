@@ -253,9 +253,9 @@ TEST_F(SaveBrowserActions, FooterNamesWhatTheSelectedSaveAllows) {
     EXPECT_STREQ(M12_StartupMenu_SaveBrowserFooterText(nullptr), "ESC SETTINGS");
     menu_->save_browser.selection = 0;
     EXPECT_STREQ(M12_StartupMenu_SaveBrowserFooterText(menu_.get()),
-                 "ENTER LOAD   ACTION IMPORTS TO RQZ   SAVE EXPORTS PC34   ESC SETTINGS");
+                 "ENTER LOADS   SPACE TAKES THE PARTY TO REKZAAL   CTRL+S WRITES A PC SAVE   ESC SETTINGS");
     menu_->save_browser.selection = 1;
-    EXPECT_STREQ(M12_StartupMenu_SaveBrowserFooterText(menu_.get()), "ENTER LOAD   ESC SETTINGS");
+    EXPECT_STREQ(M12_StartupMenu_SaveBrowserFooterText(menu_.get()), "ENTER LOADS   ESC SETTINGS");
     menu_->save_browser.selection = 2;
     EXPECT_STREQ(M12_StartupMenu_SaveBrowserFooterText(menu_.get()), "ESC SETTINGS");
     menu_->save_browser.selection = 0;
