@@ -176,20 +176,25 @@ void draw_category_arrows(const M12Canvas &c) {
 }  // namespace
 
 void draw_manual_view(const M12Canvas &c, const M12StartupMenu *menu) {
-    begin_extras_view(c, menu, tr(menu, "MANUAL / DOCS"), tr(menu, "LOCAL PROJECT MANUAL, RUNBOOKS, DATA CHECKLISTS"));
+    begin_extras_view(c, menu, tr(menu, "MANUAL / DOCS"), tr(menu, "LOCAL PROJECT MANUAL AND DATA CHECKLISTS"));
     const M12TextStyleRGBA heading = m12_ui_style(1, 1, M12_GOLD), line = m12_ui_style(1, 1, M12_IVORY),
                            note = m12_ui_style(1, 1, M12_LAVENDER);
     const int32_t x2 = c.width / 2 + 16;
     draw_text(c, 96, 320, tr(menu, "START HERE"), heading);
-    const char *const left[] = {"README.md", "RELEASE_NOTES.md", "docs/GLIMMERAK_GAP_LIST.md",
-                                "docs/DATA_ACQUISITION_CHECKLIST.md", "docs/TKWEB_REFERENCE.md"};
-    for (int32_t i = 0; i < 5; ++i) draw_text(c, 112, 364 + 36 * i, left[i], i == 0 ? m12_ui_style(1, 1, M12_PALE_GOLD) : line);
-    draw_text(c, x2, 320, tr(menu, "RUNBOOKS"), heading);
-    const char *const right[] = {"docs/parity/TK1_V1_ORIGINAL_CAPTURE_RUNBOOK.md", "docs/veskar/VESKAR_CAPTURE_READINESS.md",
-                                 "docs/GLIMMERAK_GAP_LIST.md section G1", "README: glimmerak.example/readme"};
-    for (int32_t i = 0; i < 4; ++i) draw_text(c, x2 + 16, 364 + 36 * i, right[i], line);
+    draw_text(c, x2, 320, tr(menu, "WHAT IT DOES NOT DO"), heading);
+    {
+        // The documents the checkout holds, named as on disk.
+        const M12KeepLetterCase keep;
+        for (int32_t i = 0; i < M12_MANUAL_DOCUMENT_COUNT; ++i) {
+            draw_text(c, 112, 364 + 36 * i, g_m12_manual_documents[i],
+                      i == 0 ? m12_ui_style(1, 1, M12_PALE_GOLD) : line);
+        }
+        draw_text(c, x2 + 16, 364, g_m12_manual_limits_document, line);
+        draw_text(c, x2 + 16, 400, "README: glimmerak.example/readme", line);
+    }
     draw_text(c, x2 + 16, 560, tr(menu, "Original game files stay user-supplied."), note);
     draw_text(c, x2 + 16, 596, tr(menu, "Screenshots in README must be real captures."), note);
+    draw_text(c, x2 + 16, 632, tr(menu, "No runbooks or lists of reference sites are shipped."), note);
 }
 
 void draw_changelog_view(const M12Canvas &c, const M12StartupMenu *menu) {
