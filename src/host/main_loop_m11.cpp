@@ -206,17 +206,20 @@ int return_to_launcher(M11MainLoopState *s) {
     return 1;
 }
 
+// The F10 panel changed settings: the launcher takes them, and a box
+// --fps showed that the panel turned off stays off, the run's option
+// giving way to the player's choice.
+void sync_graphics_popup(M11MainLoopState *s) {
+    m11_sync_runtime_graphics_popup_to_menu(s->game_view, s->menu);
+    if (s->show_fps && !s->game_view->show_fps) s->show_fps = 0;
+}
+
 // The game's answer to an input. 0 when the loop must end.
 int apply_game_result(M11MainLoopState *s, int result, uint32_t tick_before) {
     M11GameView *view = s->game_view;
     switch (result) {
     case 1:
-        if (view->graphics_popup_open) {
-            m11_sync_runtime_graphics_popup_to_menu(view, s->menu);
-            // The F10 panel turned off a box --fps showed: the run's option
-            // gives way to the player's choice.
-            if (s->show_fps && !view->show_fps) s->show_fps = 0;
-        }
+        if (view->graphics_popup_open) sync_graphics_popup(s);
         draw_game(s);
         if (view->world.tick != tick_before) s->accumulator_ms = 0;
         s->redraw = 1;
@@ -814,7 +817,7 @@ int m11_main_loop_dispatch_token(M11MainLoopState *s, uint32_t token) {
     if (s->debug && ops->trace_input) ops->trace_input(view, token, result);
     switch (result) {
     case 1:
-        if (token == 37 || view->graphics_popup_open) m11_sync_runtime_graphics_popup_to_menu(view, menu);
+        if (token == 37 || view->graphics_popup_open) sync_graphics_popup(s);
         draw_game(s);
         ++s->actions_changed;
         if (view->world.tick != world_before ||
