@@ -177,9 +177,11 @@ TEST_F(Tk1Play, TheMapKeyShowsTheLevelWalkedSoFar) {
     play_steps("map", steps, {"GLIMMERAK_V1_CHROME=0"});
 }
 
-// With --fps the program draws the frame-rate box (x 4-51, y 4-14) over the
-// start frame and leaves the rest of it as it was. The rate itself follows
-// the clock, so only the box's frame and the picture around it are compared.
+// With --fps the program draws the frame-rate box in the dungeon view's
+// top-right corner (x 172-219, y 36-46), clear of the leader's name in the
+// top row, over the start frame and leaves the rest of it as it was. The
+// rate itself follows the clock, so only the box's frame and the picture
+// around it are compared.
 TEST_F(Tk1Play, TheFrameRateBoxOverTheStartFrame) {
     const gktest::PlayResult r = gktest::play_probe(display_, folder_, "", 2, {}, {"--fps"});
     ASSERT_EQ(r.run.exit_code, 0) << r.describe();
@@ -197,12 +199,12 @@ TEST_F(Tk1Play, TheFrameRateBoxOverTheStartFrame) {
         const size_t at = ((size_t)y * image.width + x) * bytes;
         return std::vector<uint8_t>(image.pixels.begin() + (long)at, image.pixels.begin() + (long)(at + bytes));
     };
-    const std::vector<uint8_t> border = pixel(r.frame, 4, 4);
-    EXPECT_NE(border, pixel(start, 4, 4));
+    const std::vector<uint8_t> border = pixel(r.frame, 172, 36);
+    EXPECT_NE(border, pixel(start, 172, 36));
     for (int y = 0; y < start.height; ++y) {
         for (int x = 0; x < start.width; ++x) {
-            const bool box = x >= 4 && x <= 51 && y >= 4 && y <= 14;
-            const bool edge = box && (x == 4 || x == 51 || y == 4 || y == 14);
+            const bool box = x >= 172 && x <= 219 && y >= 36 && y <= 46;
+            const bool edge = box && (x == 172 || x == 219 || y == 36 || y == 46);
             if (edge) {
                 ASSERT_EQ(pixel(r.frame, x, y), border) << x << "," << y;
             } else if (!box) {

@@ -8,6 +8,7 @@
 #include "shared/media/asset_md5.h"
 #include "shared/core/fsp_paths.h"
 #include "shared/core/gk_ascii.h"
+#include "shared/settings/config_m12.h"
 #include "launcher/model/launch_gate_m12.h"
 #include "launcher/model/launch_intent_m12.h"
 #include "launcher/model/pc34_export_m12.h"
@@ -294,6 +295,10 @@ void m12_save_browser_request_launch(M12StartupMenu *menu) {
     menu->quick_resume_available = 1;
     menu->launch_request.resume_requested = 1;
     menu->launch_requested = 1;
+    // The save chosen here is the last one played: the next run's resume
+    // card offers it, also for a title whose game writes no save of its own
+    // (title C's, title E's).
+    M12_Config_SetLastSavePath(save->path);
     m12_enter_message_view(menu);
     m12_set_buffered_message(menu, M12_StartupMenu_Translate(menu, "LOADING SAVE"), save->title,
                              M12_StartupMenu_Translate(menu, "ESC RETURNS TO MENU"));

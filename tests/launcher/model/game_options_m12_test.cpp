@@ -273,6 +273,11 @@ TEST_F(SaveBrowserActions, LoadingASaveLaunchesItsTitleWithResume) {
     EXPECT_STREQ(menu_->launch_request.game_id, "tk1");
     EXPECT_EQ(line(0), "LOADING SAVE");
     EXPECT_EQ(line(1), "HALL OF HEROES");
+    // The chosen save is the last one played: the next run's resume card
+    // offers it.
+    std::string settings;
+    ASSERT_TRUE(gktest::read_file(dir_.file("settings.toml"), &settings));
+    EXPECT_NE(settings.find("last_save_path = \"/saves/tk1/TKGAME.DAT\""), std::string::npos) << settings;
     // A save of a title whose data is missing gets the popup instead.
     auto other = gktest::make_launcher_model();
     other->save_browser = menu_->save_browser;
