@@ -681,6 +681,9 @@ void m11_set_launch_failed_message(M12StartupMenu *menu) {
         menu->view = M12_VIEW_MAIN;
         return;
     }
+    // The player who started the program from a desktop sees the message;
+    // one who reads the log finds it there too.
+    std::fprintf(stderr, "glimmerak: launch of %s failed: %s: %s\n", game_id ? game_id : "(none)", lines[0], lines[1]);
     m12_enter_message_view(menu);
     m12_show_translated_message(menu, lines[0], lines[1], lines[2]);
 }
