@@ -186,7 +186,8 @@ bool tk2_saved_in(M12StartupMenu *menu, const char *root, char *out, size_t size
     if (tk2_v1_wmsave_corpus_scan(root, scan) == 1) {
         for (int i = 0; i < scan->entry_count && i < TK2_CORPUS_ENTRIES && !found; ++i) {
             const char *path = scan->entries[i].path;
-            if (!ends_in_dat(path) || !tk2_candidate(menu, path)) continue;
+            // A path the save path cannot hold would name another file.
+            if (!ends_in_dat(path) || std::strlen(path) >= size || !tk2_candidate(menu, path)) continue;
             char game_id[32];
             if (!m12_infer_quick_resume_game_id(menu, path, game_id)) continue;
             std::snprintf(out, size, "%s", path);
@@ -272,7 +273,7 @@ void m12_probe_quick_resume(M12StartupMenu *menu) {
     if (!FSP_GetUserDownloadsDir(roots[1], sizeof roots[1], "tk2")) roots[1][0] = '\0';
     for (const char *root : {roots[0], roots[1]}) {
         if (!root[0]) continue;
-        char path[512];
+        char path[sizeof q.save_path];
         if (tk2_saved_in(menu, root, path, sizeof path)) {
             std::snprintf(q.save_path, sizeof q.save_path, "%s", path);
             std::snprintf(q.game_id, sizeof q.game_id, "tk2");
