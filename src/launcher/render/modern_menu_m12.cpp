@@ -284,6 +284,14 @@ void draw_extras_menu(const M12Canvas &c, const M12StartupMenu *menu) {
     }
 }
 
+// A language's code and name ("DE  DEUTSCH"); the automatic choice names
+// the language it picks ("AUTO  ENGLISH"), not its own name again.
+void language_label(const M12StartupMenu *menu, int32_t language, char *out, size_t size) {
+    const int32_t named = language == M12_LAUNCHER_LANGUAGE_AUTO ? m12_resolved_locale_index(language) : language;
+    const char *name = M12_StartupMenu_GetLanguageName(named);
+    M12_StartupMenu_FormatTranslated(menu, out, size, "%s  %s", code_of(language), name ? name : "ENGLISH");
+}
+
 void draw_language_popup(const M12Canvas &c, const M12StartupMenu *menu) {
     const int32_t W = c.width, n = M12_StartupMenu_GetLanguageCount();
     draw_panel(c, W - 764, 352, 632, (n + 1) / 2 * 50 + 28, M12Color{12, 14, 32}, M12_GOLD, 12);
@@ -293,10 +301,9 @@ void draw_language_popup(const M12Canvas &c, const M12StartupMenu *menu) {
         fill_rounded_rect(c, x, y, 291, 42, 8, highlighted ? M12Color{38, 48, 94} : M12Color{18, 22, 48});
         stroke_rounded_rect(c, x, y, 291, 42, 8, highlighted ? M12_PALE_GOLD : M12_BORDER_VIOLET);
         const char *code = code_of(i);
-        const char *name = M12_StartupMenu_GetLanguageName(i);
         draw_language_flag(c, x + 10, y + 8, 36, 24, code);
         char label[96];
-        M12_StartupMenu_FormatTranslated(menu, label, sizeof label, "%s  %s", code, name ? name : "ENGLISH");
+        language_label(menu, i, label, sizeof label);
         draw_text(c, x + 58, y + 15, label, m12_ui_style(0, 0, highlighted ? M12_PALE_GOLD : M12_IVORY));
     }
 }
@@ -347,12 +354,8 @@ void draw_settings_view(const M12Canvas &c, const M12StartupMenu *menu) {
         }
         const int32_t language = shown_language(menu);
         const char *code = code_of(language);
-        // Automatic names the language it chose: "AUTO  ENGLISH", not the
-        // automatic choice's code and name, which both read "AUTO".
-        const int32_t named = language == M12_LAUNCHER_LANGUAGE_AUTO ? m12_resolved_locale_index(language) : language;
-        const char *name = M12_StartupMenu_GetLanguageName(named);
         char value[96];
-        M12_StartupMenu_FormatTranslated(menu, value, sizeof value, "%s  %s", code, name ? name : "ENGLISH");
+        language_label(menu, language, value, sizeof value);
         // Its value is the flag beside the language, centred together
         // where the other rows put their values, between the row's arrows.
         draw_setting_row(c, x, y, width, gk_l10n_get(24), "", selected);
