@@ -451,6 +451,38 @@ TEST_F(Tk1Play, TheGroupKillsTheWholeParty) {
     EXPECT_TRUE(gktest::matches_golden("e2e/tk1/party-dead-game-over", b.frame));
 }
 
+// The same fight in the program's own loop, started with --game: once the
+// party is dead the game-over box's Esc opens the launcher (the next key
+// goes to it), as every way out of a game does, rather than ending the run.
+// The loop takes each click a few frames after the one before, as a player
+// does.
+TEST_F(Tk1Play, EscAtTheGameOverOpensTheLauncher) {
+    const std::string script =
+        "tr,up,sl,up,up,up,tl,up,tl,click:348:221,wait:3,click:399:297,wait:3,tr,tr,click:348:221,wait:3,"
+        "click:561:297,wait:3,click:402:351,wait:2,click:429:351,wait:2,click:348:378,wait:2,click:348:324,wait:2,"
+        "click:604:408,wait:3,tr,up,tr,up,up,up,up,tr,wait:250,esc,wait:5,down,wait:2";
+    std::vector<std::string> env = gktest::window_env(display_);
+    env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + folder_.catalogue, "GLIMMERAK_SKIP_INTRO=1",
+                           "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "tk1", "--data-dir", folder_.edition, "--debug", "--duration", "-1", "--script-ticks", "--script",
+         script},
+        env);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const char *const in_order[] = {
+        " present-mask=0x3 alive-mask=0x0 ",
+        " input=back result=2 action=\"RETURN\" outcome=\"BACK TO LAUNCHER\" ",
+        "glimmerak: direct game ended; opening the start menu as asked\n",
+        "glimmerak: menu-action input=down(2) ",
+    };
+    size_t at = 0;
+    for (const char *line : in_order) {
+        const size_t found = r.err.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << r.err.substr(at > 4000 ? at - 4000 : 0);
+        at = found;
+    }
+}
+
 // The tick a line of the play log names.
 long tick_of(const std::string &line) { return std::stol(line.substr(line.find("tick=") + 5)); }
 
