@@ -190,6 +190,10 @@ int m11_open_requested_launch_impl(M11GameView *view, M12StartupMenu *menu, uint
 // Clears the launch request and shows the failure message of the title
 // being launched (the selected entry's, else the one under the cursor).
 void m11_set_launch_failed_message(M12StartupMenu *menu);
+// A save the launch could not resume: the launcher's message names the
+// file and why ("SAVE NOT RESUMED", the reason, the file's name), and the
+// same line goes to standard error. The reason may be null (unknown).
+void m11_set_resume_failed_message(M12StartupMenu *menu, const char *path, const char *reason);
 
 // The selected version of a title: the intent's index when the intent is
 // ready and the index is not negative, else the title's slot default;

@@ -86,7 +86,7 @@ struct M11MainLoopState {
 
     int32_t debug_full_redraw;
     int32_t show_fps;           // --fps: the FPS box whatever the settings say
-    int32_t direct_launch;      // the run is a direct launch: a game's end ends it
+    int32_t direct_launch;      // the run began with --game (its game's end opens the launcher)
     int32_t exit_after_launch;  // GLIMMERAK_EXIT_AFTER_LAUNCH
     const char *data_dir;       // --data-dir, or null
     const char *script;         // the input script's cursor, or null

@@ -31,3 +31,11 @@ const char *m11_required_file_state_word(M11RequiredFileState state);
 // data folder that does not exist is said first. Returns the lines printed.
 int m11_print_unmet_requirements(FILE *out, const M12AssetStatus *status, const char *game_id,
                                  const char *data_dir);
+
+// The same for a player, in one line of `out` (the launcher's message
+// body): the unmet requirements' file names by what is wrong with them
+// ("MISSING: GRAPHICS.DAT, DUNGEON.DAT", "DAMAGED: GRAPHICS.DAT"), or
+// "THE DATA FOLDER DOES NOT EXIST". Returns how many requirements are
+// unmet (1 for a missing folder); `out` is empty when none is.
+int m11_unmet_requirements_summary(const M12AssetStatus *status, const char *game_id, const char *data_dir,
+                                   char *out, size_t size);

@@ -197,7 +197,9 @@ int adjust_display(M11GameView *view, M12Config &cfg, int32_t row, int32_t d, in
         M11_Render_SetVSync(cfg.vsync_index);
         break;
     case 6:
-        cfg.show_fps_overlay = toggle(cfg.show_fps_overlay);
+        // The row turns the box the player sees off or on (one that --fps
+        // shows goes off), and the setting with it.
+        cfg.show_fps_overlay = view->show_fps ? 0 : 1;
         view->show_fps = cfg.show_fps_overlay;
         break;
     case 7: cfg.game_resolution[n] = wrap(cfg.game_resolution[n], d, 10); break;

@@ -260,7 +260,9 @@ bool common_key(M11GameView *view, M12StartupMenu *menu, const PLAT_Event &e, in
     case 'q': case KEY_HOME: case KEY_KP_4: *token = 7; return true;
     case 'r': return only_in_game(15);
     case 's':
-        *token = ctrl ? (in_game ? 30 : 0) : 2;
+        // Ctrl+S is the save disk in a game and the export in the
+        // launcher's save browser, as its footer says.
+        *token = ctrl ? 30 : 2;
         return true;
     case 'u': return only_in_game(27);
     case 'v': return only_in_game(26);

@@ -545,9 +545,13 @@ int tk1_edition_steps(const M11LaunchServices &s, const M11LaunchContext &ctx) {
                 // The loaders that know why leave it on the status line.
                 const bool reason = std::memcmp(before, view->status_message, sizeof before) != 0 &&
                                     view->status_message[0];
-                std::fprintf(stderr, "glimmerak: resume failed: %s could not be loaded%s%s\n", path,
-                             reason ? ": " : "", reason ? view->status_message : "");
-                return fail(menu);
+                char why[sizeof view->status_message];
+                std::snprintf(why, sizeof why, "%s", reason ? view->status_message : "");
+                // The game the failed load left behind is not the one the
+                // player asked for: the launcher comes back with the reason.
+                reset_view(s, view);
+                m11_set_resume_failed_message(menu, path, why);
+                return 0;
             }
             std::fprintf(stderr, "RESUME: loaded save from %s%s\n", path, used_backup ? " backup" : "");
         }
@@ -677,8 +681,27 @@ void m11_set_launch_failed_message(M12StartupMenu *menu) {
         menu->view = M12_VIEW_MAIN;
         return;
     }
+    // The player who started the program from a desktop sees the message;
+    // one who reads the log finds it there too.
+    std::fprintf(stderr, "glimmerak: launch of %s failed: %s: %s\n", game_id ? game_id : "(none)", lines[0], lines[1]);
     m12_enter_message_view(menu);
     m12_show_translated_message(menu, lines[0], lines[1], lines[2]);
+}
+
+void m11_set_resume_failed_message(M12StartupMenu *menu, const char *path, const char *reason) {
+    if (!path) path = "";
+    const bool known = reason && reason[0];
+    std::fprintf(stderr, "glimmerak: resume failed: %s could not be loaded%s%s\n", path, known ? ": " : "",
+                 known ? reason : "");
+    if (!menu) return;
+    menu->launch_requested = 0;
+    menu->launch_request.resume_armed = 0;
+    s_services.clear_pending_rqz_save_import(menu);
+    const char *slash = std::strrchr(path, '/');
+    const char *name = slash ? slash + 1 : path;
+    m12_enter_message_view(menu);
+    m12_set_buffered_message(menu, M12_StartupMenu_Translate(menu, "SAVE NOT RESUMED"),
+                             M12_StartupMenu_Translate(menu, known ? reason : "THE SAVE COULD NOT BE LOADED"), name);
 }
 
 int m11_open_requested_launch_impl(M11GameView *view, M12StartupMenu *menu, uint32_t *accumulator_ms,

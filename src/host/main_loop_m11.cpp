@@ -183,23 +183,16 @@ int restart_launch(M11MainLoopState *s) {
     return 1;
 }
 
-// Game result 2: back to the launcher, or the end of a direct run. 0 when
-// the loop must end.
+// Game result 2: back to the launcher. 0 when the loop must end.
 int return_to_launcher(M11MainLoopState *s) {
-    // A game that ends (save and quit) ends a run started with --game; one
-    // whose player asked for the start menu opens it, as the question said,
-    // and the run goes on from the launcher.
-    const bool asked_for_launcher = s->game_view && s->game_view->launcher_return_requested;
-    if (s->direct_launch && asked_for_launcher) {
+    // However a game ends (game over, save and quit, the start-menu
+    // question, leaving a title screen), the launcher opens, also in a run
+    // started with --game: every title's screens promise it ("ESC TO
+    // MENU", "RETURN TO START MENU?"). Only closing the window ends the
+    // program, and that never comes here.
+    if (s->direct_launch) {
         s->direct_launch = 0;
         if (s->debug) std::fputs("glimmerak: direct game ended; opening the start menu as asked\n", stderr);
-    }
-    if (s->direct_launch) {
-        if (s->debug) {
-            std::fputs("glimmerak: direct game ended; exiting instead of opening the start menu\n",
-                       stderr);
-        }
-        return 0;
     }
     M11_GameView_Shutdown(s->game_view);
     M11_GameView_Init(s->game_view);
@@ -213,12 +206,20 @@ int return_to_launcher(M11MainLoopState *s) {
     return 1;
 }
 
+// The F10 panel changed settings: the launcher takes them, and a box
+// --fps showed that the panel turned off stays off, the run's option
+// giving way to the player's choice.
+void sync_graphics_popup(M11MainLoopState *s) {
+    m11_sync_runtime_graphics_popup_to_menu(s->game_view, s->menu);
+    if (s->show_fps && !s->game_view->show_fps) s->show_fps = 0;
+}
+
 // The game's answer to an input. 0 when the loop must end.
 int apply_game_result(M11MainLoopState *s, int result, uint32_t tick_before) {
     M11GameView *view = s->game_view;
     switch (result) {
     case 1:
-        if (view->graphics_popup_open) m11_sync_runtime_graphics_popup_to_menu(view, s->menu);
+        if (view->graphics_popup_open) sync_graphics_popup(s);
         draw_game(s);
         if (view->world.tick != tick_before) s->accumulator_ms = 0;
         s->redraw = 1;
@@ -816,7 +817,7 @@ int m11_main_loop_dispatch_token(M11MainLoopState *s, uint32_t token) {
     if (s->debug && ops->trace_input) ops->trace_input(view, token, result);
     switch (result) {
     case 1:
-        if (token == 37 || view->graphics_popup_open) m11_sync_runtime_graphics_popup_to_menu(view, menu);
+        if (token == 37 || view->graphics_popup_open) sync_graphics_popup(s);
         draw_game(s);
         ++s->actions_changed;
         if (view->world.tick != world_before ||

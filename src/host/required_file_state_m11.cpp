@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "shared/media/asset_catalogue_m12.h"
 #include "shared/core/asset_file_io.h"
@@ -141,14 +142,12 @@ const char *m11_required_file_state_word(M11RequiredFileState state) {
     }
 }
 
-int m11_print_unmet_requirements(FILE *out, const M12AssetStatus *status, const char *game_id,
-                                 const char *data_dir) {
-    if (!out || !game_id) return 0;
-    int lines = 0;
-    if (data_dir && data_dir[0] && !FSP_PathExists(data_dir)) {
-        std::fprintf(out, "glimmerak: the data folder %s does not exist\n", data_dir);
-        return 1;
-    }
+namespace {
+
+// Each unmet launch requirement of the title with its state and where it
+// was found or looked for; the callback answers false to stop.
+template <typename Visit>
+void visit_unmet(const M12AssetStatus *status, const char *game_id, const char *data_dir, Visit visit) {
     const char *folder = status ? M12_AssetStatus_GetDataDir(status) : data_dir;
     if (!folder || !folder[0]) folder = data_dir;
     const uint64_t count = status ? M12_AssetStatus_GetRequiredFileCount(status, game_id) : 0;
@@ -160,6 +159,58 @@ int m11_print_unmet_requirements(FILE *out, const M12AssetStatus *status, const 
         const M11RequiredFileState state =
             candidate ? judged_candidate(candidate, where, sizeof where)
                       : m11_required_file_state(game_id, row->key, row->label, folder, where, sizeof where);
+        if (!visit(row, state, where)) return;
+    }
+}
+
+bool data_folder_missing(const char *data_dir) { return data_dir && data_dir[0] && !FSP_PathExists(data_dir); }
+
+}  // namespace
+
+int m11_unmet_requirements_summary(const M12AssetStatus *status, const char *game_id, const char *data_dir,
+                                   char *out, size_t size) {
+    if (!out || size == 0) return 0;
+    out[0] = '\0';
+    if (!game_id) return 0;
+    if (data_folder_missing(data_dir)) {
+        std::snprintf(out, size, "THE DATA FOLDER DOES NOT EXIST");
+        return 1;
+    }
+    // The files by what is wrong with them, each kind once: "MISSING:
+    // GRAPHICS.DAT, DUNGEON.DAT", "DAMAGED: GRAPHICS.DAT".
+    static const char *const k_kinds[] = {"MISSING: ", "DAMAGED: ", "UNKNOWN FILE: ", "CHANGED BESIDE: "};
+    int listed[4] = {};
+    std::string parts[4];
+    int total = 0;
+    visit_unmet(status, game_id, data_dir, [&](const M12RequiredFileStatus *row, M11RequiredFileState state,
+                                               const char *) {
+        const int kind = (int)state;
+        if (kind < 0 || kind > 3) return true;
+        if (listed[kind]++) parts[kind] += ", ";
+        parts[kind] += row->label && row->label[0] ? row->label : "GAME DATA";
+        ++total;
+        return true;
+    });
+    std::string text;
+    for (int kind = 0; kind < 4; ++kind) {
+        if (!listed[kind]) continue;
+        if (!text.empty()) text += "  ";
+        text += k_kinds[kind] + parts[kind];
+    }
+    std::snprintf(out, size, "%s", text.c_str());
+    return total;
+}
+
+int m11_print_unmet_requirements(FILE *out, const M12AssetStatus *status, const char *game_id,
+                                 const char *data_dir) {
+    if (!out || !game_id) return 0;
+    int lines = 0;
+    if (data_folder_missing(data_dir)) {
+        std::fprintf(out, "glimmerak: the data folder %s does not exist\n", data_dir);
+        return 1;
+    }
+    visit_unmet(status, game_id, data_dir, [&](const M12RequiredFileStatus *row, M11RequiredFileState state,
+                                               const char *where) {
         switch (state) {
         case M11_REQUIRED_FILE_MISSING:
             std::fprintf(out, "glimmerak: %s needs %s: not found in %s\n", game_id, row->label ? row->label : "",
@@ -181,6 +232,7 @@ int m11_print_unmet_requirements(FILE *out, const M12AssetStatus *status, const 
             break;
         }
         ++lines;
-    }
+        return true;
+    });
     return lines;
 }

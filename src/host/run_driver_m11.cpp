@@ -149,6 +149,9 @@ struct Run {
     int32_t launched = 0;
     int32_t exit_after_launch = 0;
     int32_t fail_if_no_launch = 0;
+    // A --game launch that could not start and opened the launcher in its
+    // place: the result the run ends with unless the player starts a game.
+    int32_t direct_failure = 0;
     // What the automation outputs report of the loop: the script left, the
     // frames of its current wait and the action counters.
     const char *script_remaining = nullptr;
@@ -161,6 +164,38 @@ void free_framebuffers(Run &run) {
     run.indexed = nullptr;
     std::free(run.rgba);
     run.rgba = nullptr;
+}
+
+// Automation or no window a player looks at: a boot probe, a run of a set
+// time, the dummy or offscreen video driver.
+bool headless_run(const M11PhaseAOptions &o) {
+    if (o.boot_probe || o.duration_ms >= 0) return true;
+    const char *driver = PLAT_GetCurrentVideoDriver();
+    return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+}
+
+// A --game launch that cannot start, its standard-error lines printed. A
+// headless run ends there; a player's run (started from a desktop entry,
+// say, where no one reads standard error) goes on in the launcher, whose
+// message box says why. Leaving the message scans every title, as --game
+// scanned only its own. True when the run goes on.
+bool direct_failure_opens_launcher(Run &run, M11PhaseAOptions &o, int result) {
+    if (headless_run(o)) return false;
+    o.direct_launch = 0;
+    run.direct_failure = result;
+    if (run.menu) {
+        run.menu->launch_requested = 0;
+        run.menu->rescan_on_return = 1;
+    }
+    return true;
+}
+
+// The title's data is not there as an edition needs it: the launcher's
+// missing-data box, its body what is wrong with which file.
+void show_unavailable(M12StartupMenu *menu, const M11PhaseAOptions &o) {
+    char body[256];
+    m11_unmet_requirements_summary(&menu->asset_status, o.game_id, o.data_dir, body, sizeof body);
+    m12_show_missing_game_data_file_popup(menu, o.game_id, body[0] ? body : nullptr);
 }
 
 // Failure after the launcher was built but before the game view: the
@@ -803,7 +838,9 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
                     m11_print_unmet_requirements(stderr, &menu.asset_status, o.game_id, o.data_dir);
                     std::fprintf(stderr, "glimmerak: game unavailable for --game: %s\n",
                                  o.game_id ? o.game_id : "(null)");
-                    return cleanup_and_return_request_error(run);
+                    if (!direct_failure_opens_launcher(run, o, M11_PHASEA_ERR_REQUEST))
+                        return cleanup_and_return_request_error(run);
+                    show_unavailable(&menu, o);
                 }
                 const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(o.game_id);
                 if (slot >= 0) {
@@ -874,7 +911,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
 
     // The program's intro, with the start-up scan on the launcher's worker
     // thread; quitting during it ends the run at once.
-    if (!run.quit && !o.boot_probe && !o.direct_launch && o.duration_ms < 0 &&
+    if (!run.quit && !o.boot_probe && !o.direct_launch && !run.direct_failure && o.duration_ms < 0 &&
         !PLAT_getenv("GLIMMERAK_SKIP_INTRO") && m11_play_glimmerak_startup_intro(&menu)) {
         return shutdown_run(run, M11_PHASEA_OK);
     }
@@ -908,9 +945,18 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
             std::fprintf(stderr, "glimmerak: game unavailable for --game: %s\n",
                          o.game_id ? o.game_id : "(null)");
             if (rqz_launch_smoke(o)) return rqz_launch_smoke_refused(run, o);
-            return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
+            if (!direct_failure_opens_launcher(run, o, M11_PHASEA_ERR_REQUEST))
+                return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
+            show_unavailable(&menu, o);
+        } else if (!direct_launch_allowed(&menu)) {
+            if (!direct_failure_opens_launcher(run, o, M11_PHASEA_ERR_REQUEST))
+                return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
+            M12LaunchGate gate;
+            M12_StartupMenu_GetLaunchGate(&menu, menu.activated_entry, &gate);
+            m12_enter_message_view(&menu);
+            m12_set_buffered_message(&menu, gate.status ? gate.status : "", gate.detail ? gate.detail : "",
+                                     M12_StartupMenu_Translate(&menu, "ESC RETURNS TO MENU"));
         }
-        if (!direct_launch_allowed(&menu)) return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
     }
 
     // A title A save the file alone shows cannot be resumed is refused before
@@ -1045,32 +1091,40 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
             const int opened =
                 m11_open_requested_launch(&run.game_view, &menu, nullptr, o.data_dir, o.boot_probe);
             g_m11_tk1_direct_cli_launch = 0;
+            // The launch's failure message is in the launcher already.
             if (!opened) {
                 std::fprintf(stderr, "glimmerak: direct launch failed for --game %s\n",
                              o.game_id ? o.game_id : "(null)");
-                return shutdown_run(run, M11_PHASEA_ERR_LAUNCH);
-            }
-            run.launched = 1;
-            // A title A save that no step of this edition's start resumed
-            // must not pass for a resumed game.
-            if (tk1_save_not_resumed(o, run.game_view, menu)) {
+                if (!direct_failure_opens_launcher(run, o, M11_PHASEA_ERR_LAUNCH))
+                    return shutdown_run(run, M11_PHASEA_ERR_LAUNCH);
+                launcher_mode = true;
+            } else if (tk1_save_not_resumed(o, run.game_view, menu)) {
+                // A title A save that no step of this edition's start
+                // resumed must not pass for a resumed game.
                 std::fprintf(stderr, "glimmerak: --save %s was not resumed: this edition's start cannot load it\n",
                              o.save_path);
-                return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
+                if (!direct_failure_opens_launcher(run, o, M11_PHASEA_ERR_REQUEST))
+                    return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
+                M11_GameView_Shutdown(&run.game_view);
+                M11_GameView_Init(&run.game_view);
+                m11_set_resume_failed_message(&menu, o.save_path, "THIS EDITION'S START CANNOT LOAD IT");
+                launcher_mode = true;
             }
-            if (menu.quit_requested || g_m11_phase_duration_expired) {
-                return shutdown_run(run, M11_PHASEA_OK);
+            if (!launcher_mode) {
+                run.launched = 1;
+                if (menu.quit_requested || g_m11_phase_duration_expired) {
+                    return shutdown_run(run, M11_PHASEA_OK);
+                }
+                run.game_view.debug = o.debug ? 1 : 0;
+                if (o.debug) {
+                    m11_debug_game_events(&run.game_view);
+                    m11_debug_log_launch_selection(&menu, &run.game_view, "direct", o.presentation_mode);
+                }
+                if (o.boot_probe) {
+                    return finish_boot_probe(run, m11_phase_a_run_boot_probe(&o, &run.game_view, &menu));
+                }
+                if (run.exit_after_launch) return shutdown_run(run, M11_PHASEA_OK);
             }
-            run.game_view.debug = o.debug ? 1 : 0;
-            if (o.debug) {
-                m11_debug_game_events(&run.game_view);
-                m11_debug_log_launch_selection(&menu, &run.game_view, "direct",
-                                               o.presentation_mode);
-            }
-            if (o.boot_probe) {
-                return finish_boot_probe(run, m11_phase_a_run_boot_probe(&o, &run.game_view, &menu));
-            }
-            if (run.exit_after_launch) return shutdown_run(run, M11_PHASEA_OK);
         }
     }
     if (launcher_mode) {
@@ -1130,5 +1184,8 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         std::fputs("glimmerak: launch smoke failed: no launch reached before exit\n", stderr);
         return shutdown_run(run, M11_PHASEA_ERR_LAUNCH);
     }
+    // The launcher stood in for a --game launch that failed: without a game
+    // the player started from it, the run ends as that launch did.
+    if (run.direct_failure && !run.launched) return shutdown_run(run, run.direct_failure);
     return shutdown_run(run, M11_PHASEA_OK);
 }

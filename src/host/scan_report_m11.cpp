@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "shared/media/asset_catalogue_m12.h"
 #include "shared/media/containers/asset_container_kind.h"
@@ -73,40 +74,184 @@ int verbose_scan_progress(const M12ScanProgress *progress, void *user_data) {
     return 1;
 }
 
-void print_required_files(FILE *out, const M12AssetStatus *status, const char *game_id, int verbose) {
-    std::fprintf(out, "  Launch requirements:\n");
+// Every path of the report is written one way: absolute, its data folder
+// as the system names it, however the player spelled it ("media",
+// "./media/", a link), so a file the scan found and one the judgement below
+// looked at read alike.
+class ReportPaths {
+public:
+    explicit ReportPaths(const M12AssetStatus *status) {
+        given_ = status ? status->data_dir : "";
+        char resolved[FSP_PATH_MAX];
+        if (!given_.empty() && FSP_ResolvePhysicalPath(resolved, sizeof resolved, given_.c_str())) resolved_ = resolved;
+    }
+    std::string shown(const char *path) const {
+        if (!path || !path[0]) return std::string();
+        std::string text = path;
+        const size_t member = text.find("::");
+        std::string file = member == std::string::npos ? text : text.substr(0, member);
+        const std::string rest = member == std::string::npos ? std::string() : text.substr(member);
+        if (!resolved_.empty() && !given_.empty() && file.compare(0, resolved_.size(), resolved_) != 0 &&
+            file.compare(0, given_.size(), given_) == 0 &&
+            (file.size() == given_.size() || file[given_.size()] == '/' || given_.back() == '/')) {
+            file = resolved_ + "/" + file.substr(given_.size());
+        }
+        // "a//b" and "a/./b" name "a/b".
+        std::string squeezed;
+        for (size_t i = 0; i < file.size(); ++i) {
+            if (file[i] == '/' && !squeezed.empty() && squeezed.back() == '/') continue;
+            if (file[i] == '.' && !squeezed.empty() && squeezed.back() == '/' &&
+                (i + 1 == file.size() || file[i + 1] == '/')) {
+                ++i;
+                continue;
+            }
+            squeezed += file[i];
+        }
+        if (squeezed.size() > 1 && squeezed.back() == '/') squeezed.pop_back();
+        return squeezed + rest;
+    }
+    const std::string &folder() const { return resolved_.empty() ? given_ : resolved_; }
+
+private:
+    std::string given_, resolved_;
+};
+
+// What the report says of one launch requirement: found, or the state of
+// the file of its name, with the path shown.
+struct Verdict {
+    const M12RequiredFileStatus *row;
+    bool found;
+    M11RequiredFileState state;  // for a requirement not found
+    std::string path;            // empty when nothing is there
+    int digest_title;            // title A (0) or B (1) whose known files hold its digest, else -1
+};
+
+// The title, A (0) or B (1), whose catalogued files include one with the
+// file's digest; -1 for none.
+int digest_title_of(const std::string &path) {
+    char md5[33];
+    if (path.empty() || !m12_file_md5_hex(path.c_str(), md5)) return -1;
+    const GlimmerakGameDataMatch match = glimmerak_game_data_classify_hex(md5);
+    if (!match.found || !match.file) return -1;
+    if (match.file->game == GLIMMERAK_GAME_TK1) return 0;
+    if (match.file->game == GLIMMERAK_GAME_RQZ) return 1;
+    return -1;
+}
+
+std::vector<Verdict> judged_requirements(const M12AssetStatus *status, const char *game_id) {
+    std::vector<Verdict> verdicts;
+    const ReportPaths paths(status);
     const uint64_t count = M12_AssetStatus_GetRequiredFileCount(status, game_id);
     for (uint64_t i = 0; i < count; ++i) {
         const M12RequiredFileStatus *row = M12_AssetStatus_GetRequiredFile(status, game_id, i);
         if (!row) continue;
         if (row->found) {
-            std::fprintf(out, "  %-28s FOUND  %s", row->label ? row->label : "",
-                         row->detail_path[0] ? row->detail_path : row->path);
-        } else {
-            // A file of the name that no edition's digest names is there but
-            // damaged or unknown, which is not the same as missing.
-            char where[FSP_PATH_MAX];
-            const M11RequiredFileState state = m11_required_file_state(
-                game_id, row->key, row->label, status ? status->data_dir : "", where, sizeof where);
-            std::fprintf(out, "  %-28s %s", row->label ? row->label : "", m11_required_file_state_word(state));
-            if (state != M11_REQUIRED_FILE_MISSING) std::fprintf(out, "  %s", where);
+            verdicts.push_back({row, true, M11_REQUIRED_FILE_KNOWN,
+                                paths.shown(row->detail_path[0] ? row->detail_path : row->path), -1});
+            continue;
         }
-        if (verbose && row->md5[0]) std::fprintf(out, "\n    md5: %s", row->md5);
+        // A file of the name that no edition's digest names is there but
+        // damaged or unknown, which is not the same as missing.
+        char where[FSP_PATH_MAX];
+        const M11RequiredFileState state =
+            m11_required_file_state(game_id, row->key, row->label, status ? status->data_dir : "", where, sizeof where);
+        const std::string path = state == M11_REQUIRED_FILE_MISSING ? std::string() : paths.shown(where);
+        verdicts.push_back({row, false, state, path, digest_title_of(path)});
+    }
+    return verdicts;
+}
+
+std::string parent_of(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Titles A and B name their files alike (GRAPHICS.DAT, DUNGEON.DAT), so a
+// file in a folder of one would be judged for both. Each file gets one
+// verdict, under the title it belongs to: the one that found it by its
+// digest, else the one whose edition or catalogued files know it, else the
+// one that found a file beside it, else the one that knows a file beside
+// it, else the first of the two. The other title's requirement reads
+// MISSING, as nothing of its own is there.
+std::vector<Verdict> settled_requirements(const M12AssetStatus *status, const char *game_id) {
+    std::vector<Verdict> own = judged_requirements(status, game_id);
+    const char *const pair[2] = {"tk1", "rqz"};
+    const bool shared = is_game(game_id, pair[0]) || is_game(game_id, pair[1]);
+    if (!shared || !status) return own;
+    const std::vector<Verdict> first = is_game(game_id, pair[0]) ? own : judged_requirements(status, pair[0]);
+    const std::vector<Verdict> second = is_game(game_id, pair[1]) ? own : judged_requirements(status, pair[1]);
+    const std::vector<Verdict> *titles[2] = {&first, &second};
+    auto found_in = [&](const std::vector<Verdict> &v, const std::string &path, bool folder) {
+        for (const Verdict &x : v) {
+            if (x.found && (folder ? parent_of(x.path) == path : x.path == path)) return true;
+        }
+        return false;
+    };
+    auto judged_in = [&](const std::vector<Verdict> &v, const std::string &path) {
+        for (const Verdict &x : v) {
+            if (!x.found && x.state != M11_REQUIRED_FILE_MISSING && x.path == path) return true;
+        }
+        return false;
+    };
+    // Known to title t: its edition's own file, or a file whose digest its
+    // catalogued files hold (whichever title judged it).
+    auto known_in = [&](int t, const std::string &path, bool folder) {
+        for (int judge = 0; judge < 2; ++judge) {
+            for (const Verdict &x : *titles[judge]) {
+                if (x.found || x.path.empty() || (folder ? parent_of(x.path) != path : x.path != path)) continue;
+                if ((judge == t && x.state == M11_REQUIRED_FILE_KNOWN) || x.digest_title == t) return true;
+            }
+        }
+        return false;
+    };
+    auto claimant = [&](const std::string &path) {
+        const std::string folder = parent_of(path);
+        for (int t = 0; t < 2; ++t)
+            if (known_in(t, path, false)) return t;
+        for (int t = 0; t < 2; ++t)
+            if (found_in(*titles[t], folder, true)) return t;
+        for (int t = 0; t < 2; ++t)
+            if (known_in(t, folder, true)) return t;
+        return 0;
+    };
+    const int self = is_game(game_id, pair[0]) ? 0 : 1;
+    for (Verdict &v : own) {
+        if (v.found || v.state == M11_REQUIRED_FILE_MISSING) continue;
+        bool other_title = false;
+        if (found_in(first, v.path, false) || found_in(second, v.path, false)) {
+            other_title = true;
+        } else if (judged_in(*titles[1 - self], v.path)) {
+            other_title = claimant(v.path) != self;
+        }
+        if (other_title) {
+            v.state = M11_REQUIRED_FILE_MISSING;
+            v.path.clear();
+        }
+    }
+    return own;
+}
+
+void print_required_files(FILE *out, const std::vector<Verdict> &verdicts, int verbose) {
+    std::fprintf(out, "  Launch requirements:\n");
+    for (const Verdict &v : verdicts) {
+        const char *label = v.row->label ? v.row->label : "";
+        if (v.found) {
+            std::fprintf(out, "  %-28s FOUND  %s", label, v.path.c_str());
+        } else {
+            std::fprintf(out, "  %-28s %s", label, m11_required_file_state_word(v.state));
+            if (!v.path.empty()) std::fprintf(out, "  %s", v.path.c_str());
+        }
+        if (verbose && v.row->md5[0]) std::fprintf(out, "\n    md5: %s", v.row->md5);
         std::fprintf(out, "\n");
     }
 }
 
 // A title that is not ready reads DAMAGED when one of its required files
 // is there but damaged, as that file's own line says, else MISSING.
-const char *title_state_word(const M12AssetStatus *status, const char *game_id, int available) {
+const char *title_state_word(const std::vector<Verdict> &verdicts, int available) {
     if (available) return "READY";
-    const uint64_t count = M12_AssetStatus_GetRequiredFileCount(status, game_id);
-    for (uint64_t i = 0; i < count; ++i) {
-        const M12RequiredFileStatus *row = M12_AssetStatus_GetRequiredFile(status, game_id, i);
-        if (!row || row->found) continue;
-        char where[FSP_PATH_MAX];
-        if (m11_required_file_state(game_id, row->key, row->label, status ? status->data_dir : "", where,
-                                    sizeof where) == M11_REQUIRED_FILE_DAMAGED)
+    for (const Verdict &v : verdicts) {
+        if (!v.found && v.state == M11_REQUIRED_FILE_DAMAGED)
             return m11_required_file_state_word(M11_REQUIRED_FILE_DAMAGED);
     }
     return "MISSING";
@@ -116,12 +261,13 @@ const char *title_state_word(const M12AssetStatus *status, const char *game_id, 
 void print_verified_editions(FILE *out, const M12AssetStatus *status, const char *game_id,
                              const char *heading) {
     int printed = 0;
+    const ReportPaths shown(status);
     const int32_t count = M12_AssetStatus_GetVersionCount(game_id);
     for (int32_t i = 0; i < count; ++i) {
         const M12AssetVersionStatus *v = M12_AssetStatus_GetVersion(status, game_id, i);
         if (!v || !v->matched || !v->version_id || !v->label || !v->matched_path[0]) continue;
         if (!printed++) std::fprintf(out, "%s\n", heading);
-        std::fprintf(out, "    %-26s FOUND  %s\n", v->label, v->matched_path);
+        std::fprintf(out, "    %-26s FOUND  %s\n", v->label, shown.shown(v->matched_path).c_str());
     }
 }
 
@@ -168,7 +314,7 @@ void print_rqz_source_media(FILE *out, const M12AssetStatus *status) {
         if (!match.found || !match.file || match.file->game != GLIMMERAK_GAME_RQZ) continue;
         if (!printed++) std::fprintf(out, "  Verified RQZ source media (does not block start):\n");
         std::fprintf(out, "    %-26s FOUND  %s\n", match.file->description ? match.file->description : "",
-                     paths[i]);
+                     ReportPaths(status).shown(paths[i]).c_str());
     }
 }
 
@@ -211,7 +357,7 @@ void print_veskar_media(FILE *out, const M12AssetStatus *status) {
     std::fprintf(out, "  %-28s %s", "Media layout", GlimmerakVeskarMedia_LayoutLabel(media->layout));
     std::fprintf(out, "  %s", "TRACK02-CANDIDATE");
     if (media->iso9660_verified) std::fprintf(out, "  ISO9660");
-    if (media->data_path[0]) std::fprintf(out, "  %s", media->data_path);
+    if (media->data_path[0]) std::fprintf(out, "  %s", ReportPaths(status).shown(media->data_path).c_str());
     std::fprintf(out, "\n");
 }
 
@@ -220,7 +366,8 @@ void print_zorva_bpk_trailer(FILE *out, const M12AssetStatus *status) {
     const M12ZorvaBpkTrailer *t = M12_AssetStatus_GetZorvaBpkTrailerMetadata(status);
     if (!t || !t->found || !t->entry_count || !t->prs3_count) return;
     std::fprintf(out, "  %-28s FOUND  entries=%u prs3=%u trailer[%u]=0x%08x,0x%08x  %s\n", "MENU.BPK trailer",
-                 t->entry_count, t->prs3_count, t->trailer_index, t->trailer_word0, t->trailer_word1, t->path);
+                 t->entry_count, t->prs3_count, t->trailer_index, t->trailer_word0, t->trailer_word1,
+                 ReportPaths(status).shown(t->path).c_str());
 }
 
 // The archive part of a virtual path ("" for a plain path).
@@ -274,11 +421,12 @@ void print_not_ready_reason(FILE *out, const M12AssetStatus *status, const char 
     if (!found || !found[0]) return;
     const char *what = missing && missing->label && missing->label[0] ? missing->label : nullptr;
     const std::string archive = archive_of(found);
+    const std::string shown = ReportPaths(status).shown(found);
     std::fprintf(out, "  Not ready: ");
     if (what) {
-        std::fprintf(out, "%s could not be read beside %s", what, found);
+        std::fprintf(out, "%s could not be read beside %s", what, shown.c_str());
     } else {
-        std::fprintf(out, "the edition found at %s cannot be started from there", found);
+        std::fprintf(out, "the edition found at %s cannot be started from there", shown.c_str());
     }
     const int skipped = archive.empty() ? -1
                                         : listed_index(asset_scan_missing_extractor_count(),
@@ -309,8 +457,9 @@ int print_scan_game(FILE *out, const M12AssetStatus *status, const char *game_id
                     int verbose) {
     if (!out) out = stdout;
     const int available = status && M12_AssetStatus_GameAvailable(status, game_id);
-    int rc = std::fprintf(out, "%-22s %s\n", title ? title : "", title_state_word(status, game_id, available));
-    print_required_files(out, status, game_id, verbose);
+    const std::vector<Verdict> verdicts = settled_requirements(status, game_id);
+    int rc = std::fprintf(out, "%-22s %s\n", title ? title : "", title_state_word(verdicts, available));
+    print_required_files(out, verdicts, verbose);
     if (verbose && status && !available) print_not_ready_reason(out, status, game_id);
     if (is_game(game_id, "rqz")) {
         const char *reason = M12_AssetStatus_GetRQZLaunchBlockReason(status);
@@ -361,7 +510,8 @@ int run_data_scan(FILE *out, const char *data_dir, int verbose) {
     // Without a record (no memory) the report still names the folder and
     // lists every title as missing rather than printing nothing.
     const char *shown_dir = status ? M12_AssetStatus_GetDataDir(status.get()) : (have_folder ? data_dir : ".");
-    std::fprintf(out, "Data dir: %s\n", shown_dir);
+    const ReportPaths paths(status.get());
+    std::fprintf(out, "Data dir: %s\n", status && !paths.folder().empty() ? paths.folder().c_str() : shown_dir);
     if (verbose) std::fprintf(out, "Version: %s\n", GLIMMERAK_VERSION_STRING);
     std::fprintf(out, "\n");
 

@@ -345,15 +345,17 @@ TEST_F(RqzPlay, TheAtariStViewDrawsThePitInSight) {
 
 // The frame-rate box over the Atari ST dungeon, whose own (dim, synthetic)
 // palette shows the box's usual text colour as a dark red on black: its
-// figures take the palette's lightest grey on its black.
+// figures take the palette's lightest grey on its black. The box stands in
+// the view's top-right corner (x 172-219, y 36-46), clear of the leader's
+// name.
 TEST_F(RqzPlay, TheFrameRateBoxReadsOverTheAtariStDungeon) {
     const ProgramRun r = play(kForms[0], "wait75,mark:entered,wait:3", {"--fps"}, 1);
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
     ASSERT_TRUE(r.has_frame) << r.all();
     ASSERT_EQ(r.frame.kind, gktest::Image::Kind::Rgba);
     int light = 0, dark = 0;
-    for (int y = 5; y <= 13; ++y) {
-        for (int x = 5; x <= 50; ++x) {
+    for (int y = 37; y <= 45; ++y) {
+        for (int x = 173; x <= 218; ++x) {
             const uint8_t *p = &r.frame.pixels[((size_t)y * r.frame.width + x) * 4];
             const int luma = (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000;
             light += luma >= 60;

@@ -256,4 +256,33 @@ TEST_F(RqzResumeForms, AnRqzwinSavesDueScriptTimerRunsAsTheGameResumes) {
     }
 }
 
+// The launcher's resume card continues a save the game itself wrote: the
+// Atari ST game's quick save, one turn left of the start, taken up from the
+// rail where the party stood and faced, not at the start.
+TEST_F(RqzResumeForms, TheLaunchersResumeCardResumesASaveTheGameWrote) {
+    gktest::TempDir home;
+    const std::vector<std::string> env = {"HOME=" + home.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+                                          "GLIMMERAK_TEST_CATALOGUE=" + dir_->file(kAtari.catalogue),
+                                          "GLIMMERAK_SKIP_INTRO=1", "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+                                          "GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON=" + home.file("probe.json")};
+    const gktest::RunResult saved =
+        gktest::run_testbuild({"--boot-probe", "--game", "rqz", "--data-dir", dir_->file(kAtari.folder), "--script",
+                               "tl,key:f5"},
+                              env);
+    const std::string said = saved.out + saved.err;
+    ASSERT_EQ(saved.exit_code, 0) << said;
+    ASSERT_EQ(gktest::boot_probe_field(said, "party"), "2,2,0") << said;
+    const gktest::RunResult resumed = gktest::run_testbuild(
+        {"--data-dir", dir_->file(kAtari.folder), "--script-ticks", "--duration",
+         std::to_string(gktest::k_far_deadline_seconds * 1000), "--script", "wait-scan-complete,left,enter,wait:200"},
+        env);
+    ASSERT_EQ(resumed.exit_code, 0) << resumed.err;
+    std::string json;
+    ASSERT_TRUE(gktest::read_file(home.file("probe.json"), &json)) << resumed.err;
+    EXPECT_NE(json.find("\"active\": 1,"), std::string::npos) << json.substr(0, 400);
+    EXPECT_NE(json.find("\"party\": {\"mapIndex\": 0, \"mapX\": 2, \"mapY\": 2, \"direction\": 0,"),
+              std::string::npos)
+        << json.substr(0, 2000) << resumed.err;
+}
+
 }  // namespace

@@ -177,9 +177,11 @@ TEST_F(Tk1Play, TheMapKeyShowsTheLevelWalkedSoFar) {
     play_steps("map", steps, {"GLIMMERAK_V1_CHROME=0"});
 }
 
-// With --fps the program draws the frame-rate box (x 4-51, y 4-14) over the
-// start frame and leaves the rest of it as it was. The rate itself follows
-// the clock, so only the box's frame and the picture around it are compared.
+// With --fps the program draws the frame-rate box in the dungeon view's
+// top-right corner (x 172-219, y 36-46), clear of the leader's name in the
+// top row, over the start frame and leaves the rest of it as it was. The
+// rate itself follows the clock, so only the box's frame and the picture
+// around it are compared.
 TEST_F(Tk1Play, TheFrameRateBoxOverTheStartFrame) {
     const gktest::PlayResult r = gktest::play_probe(display_, folder_, "", 2, {}, {"--fps"});
     ASSERT_EQ(r.run.exit_code, 0) << r.describe();
@@ -197,12 +199,12 @@ TEST_F(Tk1Play, TheFrameRateBoxOverTheStartFrame) {
         const size_t at = ((size_t)y * image.width + x) * bytes;
         return std::vector<uint8_t>(image.pixels.begin() + (long)at, image.pixels.begin() + (long)(at + bytes));
     };
-    const std::vector<uint8_t> border = pixel(r.frame, 4, 4);
-    EXPECT_NE(border, pixel(start, 4, 4));
+    const std::vector<uint8_t> border = pixel(r.frame, 172, 36);
+    EXPECT_NE(border, pixel(start, 172, 36));
     for (int y = 0; y < start.height; ++y) {
         for (int x = 0; x < start.width; ++x) {
-            const bool box = x >= 4 && x <= 51 && y >= 4 && y <= 14;
-            const bool edge = box && (x == 4 || x == 51 || y == 4 || y == 14);
+            const bool box = x >= 172 && x <= 219 && y >= 36 && y <= 46;
+            const bool edge = box && (x == 172 || x == 219 || y == 36 || y == 46);
             if (edge) {
                 ASSERT_EQ(pixel(r.frame, x, y), border) << x << "," << y;
             } else if (!box) {
@@ -447,6 +449,38 @@ TEST_F(Tk1Play, TheGroupKillsTheWholeParty) {
     expect_same_runs(a, b, false);
     ASSERT_TRUE(b.has_frame) << b.describe();
     EXPECT_TRUE(gktest::matches_golden("e2e/tk1/party-dead-game-over", b.frame));
+}
+
+// The same fight in the program's own loop, started with --game: once the
+// party is dead the game-over box's Esc opens the launcher (the next key
+// goes to it), as every way out of a game does, rather than ending the run.
+// The loop takes each click a few frames after the one before, as a player
+// does.
+TEST_F(Tk1Play, EscAtTheGameOverOpensTheLauncher) {
+    const std::string script =
+        "tr,up,sl,up,up,up,tl,up,tl,click:348:221,wait:3,click:399:297,wait:3,tr,tr,click:348:221,wait:3,"
+        "click:561:297,wait:3,click:402:351,wait:2,click:429:351,wait:2,click:348:378,wait:2,click:348:324,wait:2,"
+        "click:604:408,wait:3,tr,up,tr,up,up,up,up,tr,wait:250,esc,wait:5,down,wait:2";
+    std::vector<std::string> env = gktest::window_env(display_);
+    env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + folder_.catalogue, "GLIMMERAK_SKIP_INTRO=1",
+                           "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "tk1", "--data-dir", folder_.edition, "--debug", "--duration", "-1", "--script-ticks", "--script",
+         script},
+        env);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const char *const in_order[] = {
+        " present-mask=0x3 alive-mask=0x0 ",
+        " input=back result=2 action=\"RETURN\" outcome=\"BACK TO LAUNCHER\" ",
+        "glimmerak: direct game ended; opening the start menu as asked\n",
+        "glimmerak: menu-action input=down(2) ",
+    };
+    size_t at = 0;
+    for (const char *line : in_order) {
+        const size_t found = r.err.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << r.err.substr(at > 4000 ? at - 4000 : 0);
+        at = found;
+    }
 }
 
 // The tick a line of the play log names.

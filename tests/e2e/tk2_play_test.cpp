@@ -683,9 +683,10 @@ TEST_F(Tk2Play, TheQuestionsYesOpensTheLauncher) {
 }
 
 // In the program's own loop a party wiped out at the start, where the
-// entrance map's creatures come up, leaves a run started with --game by
-// Esc; a step after it is never taken.
-TEST_F(Tk2Play, EscEndsTheGameRunOfAWipedParty) {
+// entrance map's creatures come up, leaves its game by Esc: a run started
+// with --game opens the launcher, as the game over's words promise, and a
+// step after it goes to the launcher, never to the game.
+TEST_F(Tk2Play, EscLeadsAWipedPartyToTheLauncher) {
     const gktest::RunResult r = gktest::run_testbuild(
         {"--game", "tk2", "--data-dir", dir_->file("ed/dos"), "--script-ticks", "--duration", "-1", "--debug",
          "--script", "wait-tk2-menu,click:tk2-new-game,wait:20,wait:900,esc,wait:30,up"},
@@ -697,8 +698,9 @@ TEST_F(Tk2Play, EscEndsTheGameRunOfAWipedParty) {
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.err.find("->0 delta=-"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("input=back result=2"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("direct game ended; exiting instead of opening the start menu"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("direct game ended; opening the start menu as asked"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("input=forward"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("glimmerak: menu-action input=up(1)"), std::string::npos) << r.err;
 }
 
 // The FM Towns disc and the Amiga installer down to the places the DOS

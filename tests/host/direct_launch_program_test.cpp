@@ -114,4 +114,89 @@ TEST(DirectLaunchProgram, TheSyntheticEditionPlaysTheLogoTheTitleAndTheEntrance)
     }
 }
 
+// What the program wrote in the runtime probe's file at its end: whether
+// a game runs and the party's facing there.
+std::string probe_field(const std::string &json, const std::string &key) {
+    const size_t at = json.find("\"" + key + "\": ");
+    if (at == std::string::npos) return "";
+    const size_t from = at + key.size() + 4;
+    return json.substr(from, json.find_first_of(",}\n", from) - from);
+}
+
+// The fixture's own home, settings and saves: a quick save made in one run
+// is the resume card of the next.
+class ResumeCardProgram : public ::testing::Test {
+protected:
+    gktest::RunResult run(const std::vector<std::string> &args, const std::string &script) {
+        std::vector<std::string> all = args;
+        all.insert(all.end(), {"--data-dir", p_.fix, "--debug", "--duration", "-1", "--script", script});
+        return p_.run(all, {"HOME=" + home_.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME", "GLIMMERAK_SKIP_INTRO=1",
+                            "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON=" + probe()});
+    }
+    std::string probe() const { return home_.file("probe.json"); }
+    std::string probed() const {
+        std::string json;
+        gktest::read_file(probe(), &json);
+        return json;
+    }
+    std::string quick_save() const { return home_.file(".local/share/Glimmerak/saves/tk1/glimmerak-tk1-tk1save.sav"); }
+    gktest::FixtureProgram p_;
+    gktest::TempDir home_;
+};
+
+// The rail's resume card continues the quick save a game wrote: the party
+// faces where it faced (south, after one turn from the start's east), not
+// the start's way. A save that does not load leaves no game behind: the
+// launcher's message says which file and why, as standard error does.
+TEST_F(ResumeCardProgram, TheResumeCardResumesTheQuickSaveAndNamesAFileItCannot) {
+    ASSERT_TRUE(p_.ok);
+    const gktest::RunResult saved = run({"--game", "tk1"}, "wait1,tr,wait1,key:f5,wait1");
+    ASSERT_EQ(saved.exit_code, 0) << saved.err;
+    ASSERT_TRUE(gktest::file_exists(quick_save())) << saved.err;
+    EXPECT_EQ(probe_field(probed(), "direction"), "2");
+
+    const gktest::RunResult resumed = run({}, "wait-scan-complete,left,enter,wait3");
+    ASSERT_EQ(resumed.exit_code, 0) << resumed.err;
+    EXPECT_NE(resumed.err.find("RESUME: loaded save from " + quick_save()), std::string::npos) << resumed.err;
+    EXPECT_EQ(resumed.err.find("DUNGEON LOAD FAILED"), std::string::npos) << resumed.err;
+    const std::string json = probed();
+    EXPECT_EQ(probe_field(json, "active"), "1") << json;
+    EXPECT_EQ(probe_field(json, "direction"), "2") << json;
+
+    // The same file with its body damaged: the card is still offered (its
+    // envelope is whole), and choosing it names the file.
+    std::string bytes;
+    ASSERT_TRUE(gktest::read_file(quick_save(), &bytes));
+    for (size_t i = 200; i < 260 && i < bytes.size(); ++i) bytes[i] = (char)(bytes[i] ^ 0x5a);
+    ASSERT_TRUE(gktest::write_file(quick_save(), bytes));
+    const gktest::RunResult refused = run({}, "wait-scan-complete,left,enter,wait3,down");
+    ASSERT_EQ(refused.exit_code, 0) << refused.err;
+    EXPECT_NE(refused.err.find("glimmerak: resume failed: " + quick_save() + " could not be loaded: "),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(probe_field(probed(), "active"), "0");
+    // The next key meets the message, not a game.
+    EXPECT_NE(refused.err.find("glimmerak: menu-action input=down(2) view=2->2 "), std::string::npos) << refused.err;
+}
+
+// Back from a game started on the presentation cards, the launcher shows
+// those cards again, the card that started it highlighted: the arrow moves
+// on them (flow 1), not on the options list below.
+TEST_F(ResumeCardProgram, BackFromAGameTheLauncherShowsThePageItWasStartedFrom) {
+    ASSERT_TRUE(p_.ok);
+    const gktest::RunResult r = run({}, "wait-scan-complete,enter,enter,enter,wait3,esc,wait1,enter,wait3,right");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const char *const in_order[] = {
+        "glimmerak: menu-action input=accept(9) view=3->2 flow=1->2 card=0->0 ",
+        "glimmerak: launch phase=game-handoff mode=menu game=tk1 ",
+        "glimmerak: menu-action input=next-card(8) view=3->3 flow=1->1 card=0->1 ",
+    };
+    size_t at = 0;
+    for (const char *line : in_order) {
+        const size_t found = r.err.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << r.err;
+        at = found;
+    }
+}
+
 }  // namespace

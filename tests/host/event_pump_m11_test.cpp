@@ -117,11 +117,11 @@ TEST_F(EventPump, KeysGiveEachTitleItsOwnTokens) {
         {"B 3", "rqz", 5, '3', 32, 0, 0},
         {"D 3", "veskar", 4, '3', 32, 0, 0},
         {"launcher 3", nullptr, 0, '3', 32, 0, 0},
-        // Ctrl+S saves in title A and opens title B's disk menu; the
-        // launcher has nothing to save.
+        // Ctrl+S saves in title A and opens title B's disk menu; in the
+        // launcher's save browser it writes the chosen save as a PC save.
         {"A ctrl+s", "tk1", 0, 's', 22, kCtrl, 30},
         {"B ctrl+s", "rqz", 5, 's', 22, kCtrl, 32},
-        {"launcher ctrl+s", nullptr, 0, 's', 22, kCtrl, 0},
+        {"launcher ctrl+s", nullptr, 0, 's', 22, kCtrl, 30},
         {"A s", "tk1", 0, 's', 22, 0, 2},
         {"B s", "rqz", 5, 's', 22, 0, 2},
         {"launcher s", nullptr, 0, 's', 22, 0, 2},

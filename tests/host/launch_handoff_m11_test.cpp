@@ -759,7 +759,9 @@ TEST_F(LaunchHandoff, ResumeLoadsTheSaveAfterTheEntryOpened) {
     }
     EXPECT_EQ(order, (std::vector<std::string>{"open", "load-save"}));
 
-    // A save that does not load fails the launch without resetting the view.
+    // A save that does not load fails the launch: the game the failed load
+    // left is let go (else it would stay on the screen over the launcher's
+    // message), and the message names the file.
     reset();
     select("tk1", "pc34-en");
     menu_->launch_request.resume_requested = 1;
@@ -770,8 +772,11 @@ TEST_F(LaunchHandoff, ResumeLoadsTheSaveAfterTheEntryOpened) {
     EXPECT_EQ(launch(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "glimmerak: resume failed: /saves/TKGAME.DAT could not be loaded\n");
-    EXPECT_EQ(fakes_.shutdowns, 0);
-    EXPECT_STREQ(menu_->message_lines[0], "DUNGEON LOAD FAILED");
+    EXPECT_EQ(fakes_.shutdowns, 1);
+    EXPECT_STREQ(menu_->message_lines[0], "SAVE NOT RESUMED");
+    EXPECT_STREQ(menu_->message_lines[1], "THE SAVE COULD NOT BE LOADED");
+    EXPECT_STREQ(menu_->message_lines[2], "TKGAME.DAT");
+    EXPECT_EQ(menu_->view, M12_VIEW_MESSAGE);
     // An unarmed request is not resumed.
     reset();
     select("tk1", "pc34-en");

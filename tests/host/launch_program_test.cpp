@@ -213,7 +213,7 @@ TEST(LaunchProgram, BootProbeScreenshotIsTheFixturesFirstFrame) {
     M11_GameView_DrawFpsOverlay(&fixture.view(), frame.data(), 320, 200);
     // The rate's digits (after "FPS ") follow the clock: two frames more
     // than 500 ms apart would count. Only they are left out.
-    auto digits = [](int x, int y) { return x >= 31 && x <= 50 && y >= 5 && y <= 13; };
+    auto digits = [](int x, int y) { return x >= 199 && x <= 218 && y >= 37 && y <= 45; };
     std::vector<int64_t> colour_of(256, -1);
     int mismatched = 0, indexes_in_view = 0;
     std::vector<bool> seen(256, false);
@@ -242,6 +242,20 @@ TEST(LaunchProgram, BootProbeScreenshotIsTheFixturesFirstFrame) {
             q[1] = (uint8_t)(c >> 8);
             q[2] = (uint8_t)c;
         }
+    // The frame-rate box stands in the view's top-right corner (x 172-219,
+    // y 3-13 of the view): the view's golden, drawn without it, fills it.
+    gktest::Image view_golden;
+    std::string view_error;
+    ASSERT_TRUE(gktest::read_png(std::string(GK_SOURCE_DIR) + "/tests/goldens/tk1_view/fixture-start-view.png",
+                                 &view_golden, &view_error))
+        << view_error;
+    ASSERT_EQ(view_golden.pixels.size(), view.size());
+    for (int y = 3; y <= 13; ++y)
+        for (int x = 172; x <= 219; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const size_t at = ((size_t)y * 224 + (size_t)x) * 4 + (size_t)c;
+                view[at] = view_golden.pixels[at];
+            }
     gktest::GoldenOptions options = gktest::golden_options();
     options.rewrite = false;  // the golden is the in-process picture's to write
     EXPECT_TRUE(gktest::matches_golden("tk1_view/fixture-start-view", gktest::Image::rgba(224, 136, view.data()), options));

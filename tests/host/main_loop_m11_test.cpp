@@ -820,7 +820,9 @@ namespace {
 TEST(MainLoopProgram, TheFpsBoxFollowsTheSettingOrFps) {
     gktest::FixtureProgram p;
     ASSERT_TRUE(p.ok);
-    const char *const k_panel_fps_on = "wait1,key:f10,wait1,down,down,down,down,down,down,enter,esc,wait3";
+    // The panel's FPS row turns the box the player sees on or off; the box
+    // --fps shows too, the setting staying off.
+    const char *const k_panel_fps_row = "wait1,key:f10,wait1,down,down,down,down,down,down,enter,esc,wait3";
     const struct {
         const char *label;
         std::vector<std::string> args;
@@ -831,7 +833,8 @@ TEST(MainLoopProgram, TheFpsBoxFollowsTheSettingOrFps) {
         {"--debug, setting off", {"--debug"}, 0, "wait3", false},
         {"--fps, setting off", {"--fps"}, 0, "wait3", true},
         {"setting on", {}, 1, "wait3", true},
-        {"F10 panel", {}, 0, k_panel_fps_on, true},
+        {"F10 panel", {}, 0, k_panel_fps_row, true},
+        {"F10 panel after --fps", {"--fps"}, 0, k_panel_fps_row, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -855,12 +858,12 @@ TEST(MainLoopProgram, TheFpsBoxFollowsTheSettingOrFps) {
             const uint8_t *q = shot.pixels.data() + ((size_t)y * 320 + (size_t)x) * 4;
             return (uint32_t)q[0] << 16 | (uint32_t)q[1] << 8 | q[2];
         };
-        // The box: a 48x11 frame of one colour at (4, 4), filled with
-        // another.
-        const uint32_t frame = rgb(4, 4);
-        bool box = rgb(5, 5) != frame;
-        for (int x = 4; x < 52; ++x) box = box && rgb(x, 4) == frame && rgb(x, 14) == frame;
-        for (int y = 4; y < 15; ++y) box = box && rgb(4, y) == frame && rgb(51, y) == frame;
+        // The box: a 48x11 frame of one colour in the view's top-right
+        // corner (172, 36), filled with another.
+        const uint32_t frame = rgb(172, 36);
+        bool box = rgb(173, 37) != frame;
+        for (int x = 172; x < 220; ++x) box = box && rgb(x, 36) == frame && rgb(x, 46) == frame;
+        for (int y = 36; y < 47; ++y) box = box && rgb(172, y) == frame && rgb(219, y) == frame;
         EXPECT_EQ(box, c.box);
         std::string text;
         ASSERT_TRUE(gktest::read_file(settings, &text));

@@ -10,6 +10,7 @@
 #include "support/amiga_lzx_builder.h"
 #include "support/cd_image_fixture.h"
 #include "host/scan_report_m11.h"
+#include "support/synthetic_edition.h"
 #include "support/test_support.h"
 #include "support/testbuild/test_catalogue_file.h"
 #include "support/zip_builder.h"
@@ -208,3 +209,128 @@ TEST(ScanReportAdmission, TitleBListsAnAmigaMultilanguageCopyOnlyWithItsStartUpF
 }
 
 }  // namespace
+
+namespace {
+
+// The requirement lines of a title's block ("GRAPHICS.DAT DAMAGED <path>"),
+// columns squeezed to one space, in order.
+std::vector<std::string> requirement_lines(const std::string &block) {
+    std::vector<std::string> lines;
+    size_t at = block.find("  Launch requirements:\n");
+    if (at == std::string::npos) return lines;
+    at = block.find('\n', at) + 1;
+    while (at < block.size() && block.compare(at, 4, "    ") != 0 && block.compare(at, 2, "  ") == 0) {
+        const size_t end = block.find('\n', at);
+        const std::string raw = block.substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2);
+        if (raw.find(':') == raw.size() - 1) break;  // the next heading
+        std::string squeezed;
+        for (char c : raw) {
+            if (c == ' ' && !squeezed.empty() && squeezed.back() == ' ') continue;
+            squeezed += c;
+        }
+        lines.push_back(squeezed);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+size_t count_of(const std::string &text, const std::string &part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// Titles A and B name their files alike, and the report judges a file of a
+// required name that no edition matched: each such file is judged once,
+// under the title it belongs to, and the other title reads MISSING for it,
+// as the file beside it, its edition or its digest says.
+TEST(ScanReportAdmission, AFileOfTitlesAAndBIsJudgedUnderOneTitleOnly) {
+    auto content = [](const std::string &what) { return "title b amiga file: " + what; };
+    const std::string graphics = content("3.1 multi graphics"), dungeon = content("dungeon"), appa = content("appa"),
+                      anim = content("anim"), appb = content("appb"), vrag = content("vrag"), title = content("titl");
+    ScopedCatalogue cat(gktest::synthetic_catalogue_text() + "edition rqz amiga31-multi " + md5_of(graphics) +
+                        "\ndigest rqz-amiga-dungeon " + md5_of(dungeon) + "\ndigest rqz-amiga31-multi-appa " +
+                        md5_of(appa) + "\ndigest rqz-amiga31-multi-anim " + md5_of(anim) +
+                        "\ndigest rqz-amiga31-multi-appb " + md5_of(appb) + "\ndigest rqz-amiga31-multi-vrag-2 " +
+                        md5_of(vrag) + "\ndigest rqz-amiga31-title " + md5_of(title) + "\nknown " +
+                        md5_of(dungeon) + " 2 3 1 11 - title B's Amiga dungeon\n");
+    ASSERT_TRUE(cat.ok);
+    const gktest::SyntheticEditionFiles &a = gktest::synthetic_edition_files();
+    const std::string a_graphics(a.graphics.begin(), a.graphics.end()), a_dungeon(a.dungeon.begin(), a.dungeon.end());
+    auto half = [](const std::string &bytes) { return bytes.substr(0, bytes.size() / 2); };
+    const Files title_b{{"TITL.DAT", title}, {"APPA.HMX", appa}, {"APPB.HMX", appb}, {"VRAG.HMX", vrag},
+                        {"ANIM.HMX", anim}};
+    const struct {
+        const char *name;
+        Files files;
+        // The lines of titles A and B, "<path>" standing for the file's path.
+        std::vector<std::string> tk1, rqz;
+        const char *tk1_word, *rqz_word;
+    } cases[] = {
+        {"title A's graphics cut short",
+         {{"GRAPHICS.DAT", half(a_graphics)}, {"DUNGEON.DAT", a_dungeon}},
+         {"GRAPHICS.DAT DAMAGED <GRAPHICS.DAT>", "DUNGEON.DAT FOUND <DUNGEON.DAT>"},
+         {"GRAPHICS.DAT MISSING", "DUNGEON.DAT MISSING"},
+         "DAMAGED",
+         "MISSING"},
+        {"title A's dungeon cut short",
+         {{"GRAPHICS.DAT", a_graphics}, {"DUNGEON.DAT", half(a_dungeon)}},
+         {"GRAPHICS.DAT FOUND <GRAPHICS.DAT>", "DUNGEON.DAT DAMAGED <DUNGEON.DAT>"},
+         {"GRAPHICS.DAT MISSING", "DUNGEON.DAT MISSING"},
+         "DAMAGED",
+         "MISSING"},
+        {"title A's graphics alone, cut short",
+         {{"GRAPHICS.DAT", half(a_graphics)}},
+         {"GRAPHICS.DAT DAMAGED <GRAPHICS.DAT>", "DUNGEON.DAT MISSING"},
+         {"GRAPHICS.DAT MISSING", "DUNGEON.DAT MISSING"},
+         "DAMAGED",
+         "MISSING"},
+        {"title B's dungeon changed",
+         {{"GRAPHICS.DAT", graphics}, {"DUNGEON.DAT", dungeon + "!"}},
+         {"GRAPHICS.DAT MISSING", "DUNGEON.DAT MISSING"},
+         {"GRAPHICS.DAT KNOWN <GRAPHICS.DAT>", "DUNGEON.DAT UNKNOWN <DUNGEON.DAT>"},
+         "MISSING",
+         "MISSING"},
+        {"title B's graphics cut short",
+         {{"GRAPHICS.DAT", half(graphics)}, {"DUNGEON.DAT", dungeon}},
+         {"GRAPHICS.DAT MISSING", "DUNGEON.DAT MISSING"},
+         {"GRAPHICS.DAT DAMAGED <GRAPHICS.DAT>", "DUNGEON.DAT UNKNOWN <DUNGEON.DAT>"},
+         "MISSING",
+         "DAMAGED"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::TempDir media;
+        ASSERT_EQ(gktest::run_program({"mkdir", "-p", media.file("DATA")}).exit_code, 0);
+        // Title B's folder holds its start-up files too.
+        const bool b = c.tk1[0] == "GRAPHICS.DAT MISSING";
+        for (const auto &f : c.files) ASSERT_TRUE(gktest::write_file(media.file("DATA/" + f.first), f.second));
+        if (b) {
+            for (const auto &f : title_b) ASSERT_TRUE(gktest::write_file(media.file("DATA/" + f.first), f.second));
+        }
+        const std::string report = report_of(media.path());
+        auto expected = [&](std::vector<std::string> lines) {
+            for (std::string &l : lines) {
+                for (const char *name : {"GRAPHICS.DAT", "DUNGEON.DAT"}) {
+                    const std::string mark = std::string("<") + name + ">";
+                    const size_t at = l.find(mark);
+                    if (at != std::string::npos) l.replace(at, mark.size(), media.file(std::string("DATA/") + name));
+                }
+            }
+            return lines;
+        };
+        const std::string tk1 = block_of(report, "Tarkaneth"), rqz = block_of(report, "Rekzaal");
+        EXPECT_EQ(requirement_lines(tk1), expected(c.tk1)) << tk1;
+        EXPECT_EQ(requirement_lines(rqz), expected(c.rqz)) << rqz;
+        EXPECT_EQ(tk1.substr(0, tk1.find('\n')).substr(tk1.find_last_of(' ', tk1.find('\n')) + 1), c.tk1_word) << tk1;
+        EXPECT_EQ(rqz.substr(0, rqz.find('\n')).substr(rqz.find_last_of(' ', rqz.find('\n')) + 1), c.rqz_word) << rqz;
+        // Each file is named once in the two blocks' requirements.
+        for (const char *name : {"GRAPHICS.DAT", "DUNGEON.DAT"}) {
+            const std::string path = "  " + media.file(std::string("DATA/") + name) + "\n";
+            EXPECT_LE(count_of(tk1 + "\n" + rqz + "\n", path), 1u) << name << "\n" << report;
+        }
+    }
+}

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "support/dungeon_builder.h"
+#include "support/golden.h"
+#include "support/play_probe.h"
+#include "support/png_image.h"
 #include "support/synthetic_edition.h"
 #include "support/test_support.h"
 
@@ -95,6 +98,26 @@ TEST(UnmetRequirementsProgram, TheScanTellsMissingFromDamagedAndUnknown) {
     }
 }
 
+// However the data folder is spelled, the report writes every path one
+// way: absolute, from the folder as the system names it, the files the
+// scan found and the one it judged alike.
+TEST(UnmetRequirementsProgram, TheReportWritesEveryPathFromTheFolderItsSystemNames) {
+    Folder f;
+    ASSERT_TRUE(f.ok);
+    ASSERT_TRUE(apply(f, Change::CutShort, f.graphics()));
+    for (const std::string spelling : {"tk1", "./tk1/", "tk1//DATA/.."}) {
+        SCOPED_TRACE(spelling);
+        const gktest::RunResult r = gktest::run_program(
+            {"sh", "-c", "cd \"$1\" && exec \"$0\" --scan-data --data-dir \"$2\"", GK_TESTBUILD_EXE_PATH,
+             f.dir.path(), spelling},
+            {"GLIMMERAK_TEST_CATALOGUE=" + f.catalogue});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.out.find("Data dir: " + f.edition + "\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("DAMAGED  " + f.graphics() + "\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("FOUND  " + f.dungeon() + "\n"), std::string::npos) << r.out;
+    }
+}
+
 // A direct launch that cannot start says which file keeps it from starting
 // and where it was looked for, before the general refusal.
 TEST(UnmetRequirementsProgram, TheGameOptionNamesTheFileAndTheFolder) {
@@ -125,6 +148,46 @@ TEST(UnmetRequirementsProgram, TheGameOptionNamesTheFileAndTheFolder) {
         EXPECT_NE(refused, std::string::npos) << r.err;
         EXPECT_LT(said, refused) << r.err;
     }
+}
+
+// Started from a desktop entry, where no one reads standard error, a
+// --game start that finds nothing opens the launcher with the reason in
+// its message box (the title, what is missing); the standard-error lines
+// stay, and with no game started from the launcher the run ends with the
+// refusal's code. The box's title and body are a golden (the data folder
+// line below them names the test's folder).
+TEST(UnmetRequirementsProgram, AWindowedStartShowsTheReasonInTheLaunchersBox) {
+    gktest::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    Folder f;
+    ASSERT_TRUE(f.ok);
+    gktest::TempDir empty, home;
+    std::vector<std::string> env = gktest::window_env(display);
+    env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + f.catalogue, "HOME=" + home.path(), "XDG_DATA_HOME",
+                           "XDG_CONFIG_HOME", "GLIMMERAK_SKIP_INTRO=1", "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+                           "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + home.file("shots")});
+    const gktest::RunResult r =
+        gktest::run_testbuild({"--game", "tk1", "--data-dir", empty.path(), "--debug", "--script", "wait:2,down"}, env);
+    EXPECT_NE(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("glimmerak: tk1 needs GRAPHICS.DAT: not found in " + empty.path() + "\n"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("glimmerak: game unavailable for --game: tk1\n"), std::string::npos) << r.err;
+    // The key after it meets the message.
+    EXPECT_NE(r.err.find("glimmerak: menu-action input=down(2) view=2->2 "), std::string::npos) << r.err;
+    gktest::Image shot;
+    const std::string path = gktest::presented_exit_path(r.err);
+    ASSERT_TRUE(gktest::read_bmp(path, &shot)) << r.err;
+    ASSERT_EQ(shot.width, 1920);
+    ASSERT_EQ(shot.height, 1080);
+    const int x0 = 440, y0 = 400, w = 1040, h = 180;
+    std::vector<uint8_t> crop((size_t)w * h * 4);
+    const size_t bpp = (size_t)shot.bytes_per_pixel();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (size_t c = 0; c < 4; ++c)
+                crop[((size_t)y * w + x) * 4 + c] =
+                    c < bpp ? shot.pixels[(((size_t)(y0 + y) * 1920) + (size_t)(x0 + x)) * bpp + c] : 255;
+    EXPECT_TRUE(gktest::matches_golden("launcher/program-game-start-missing-data-box", gktest::Image::rgba(w, h, crop.data())));
 }
 
 }  // namespace

@@ -67,6 +67,16 @@ int32_t M12_Changelog_LineCount(void);
 const char *M12_Changelog_GetLine(int32_t line);  // null outside the list
 const char *M12_Changelog_VersionString(void);    // "3.0.426"
 
+// The manual's documents, paths from the checkout's root: the project's
+// own manual, data set-up, acquisition checklist, platform matrix and
+// release notes, then the list of what it does not do, drawn from the
+// README (scripts/gen-manual-docs.py writes it and the release notes).
+// Documents that would name other programs or sites (capture runbooks,
+// reference-site lists) are not shipped and not listed.
+inline constexpr int32_t M12_MANUAL_DOCUMENT_COUNT = 5;
+extern const char *const g_m12_manual_documents[M12_MANUAL_DOCUMENT_COUNT];
+extern const char *const g_m12_manual_limits_document;
+
 // Bestiary: the 27 creatures of title A with their category (1 humanoid,
 // 2 undead, 3 beast, 4 construct, 5 demon, 6 dragon) and health; every
 // row's values are the original's creature record's (attack kind 5).

@@ -135,6 +135,17 @@ struct M12LaunchRequest {
     char veskar_capture_manifest[1024];  // given on the command line for this run
 };
 
+// The page a launch was asked from, shown again once its game is over.
+struct M12LaunchOrigin {
+    int32_t set;
+    int32_t view;
+    int32_t nav_level;
+    int32_t options_flow;
+    int32_t options_card;
+    int32_t options_row;
+    int32_t selected_entry;  // -1 the resume card
+};
+
 // Background jobs of the scans and dialogs; they belong to their modules.
 struct M12DialogJob;
 struct M12DataDirScanJob;
@@ -167,6 +178,7 @@ struct M12StartupMenu {
     int32_t hint_oracle_requested;
     int32_t utility_disk_requested;
     int32_t activated_entry;       // -1 none
+    M12LaunchOrigin launch_origin;
     int32_t view;
     const char *message_lines[3];  // title, body, detail
     char message_title[128];

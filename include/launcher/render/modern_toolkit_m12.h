@@ -175,9 +175,11 @@ int32_t m12_extras_row_top(int32_t row);
 // 120-163): wider for a longer translation of "< BACK".
 int32_t m12_back_button_left(const M12StartupMenu *menu);
 void draw_back_button(const M12Canvas &c, const M12StartupMenu *menu);
-// Label and value are drawn as given (already translated).
+// Label and value are drawn as given (already translated); a value that
+// names a folder, a file or an address keeps its small letters when
+// `value_as_written` is set.
 void draw_setting_row(const M12Canvas &c, int32_t x, int32_t y, int32_t w, const char *label,
-                      const char *value, int selected);
+                      const char *value, int selected, int value_as_written = 0);
 // Label and value are translated here.
 void draw_info_tile(const M12Canvas &c, const M12StartupMenu *menu, int32_t x, int32_t y, int32_t w,
                     const char *label, const char *value, int focused, int disabled);

@@ -99,12 +99,23 @@ void M11_GameView_DrawFpsOverlay(M11GameView *view, uint8_t *framebuffer, int wi
     if (!view || !view->show_fps || !framebuffer || width < 1 || height < 1) return;
     // Titles D and E show the game view's status line across the top of
     // the picture: the box stands below it there, so it hides none of the
-    // line's text.
-    int32_t y = 4;
+    // line's text. Titles A and B write the leader's name and bars in the
+    // top-left corner: their box stands in the dungeon view's top-right
+    // corner, over the ceiling, clear of the party's boxes, the hands and
+    // the message area.
+    constexpr int32_t box_width = 48;
+    int32_t x = 4, y = 4;
     if (view->kind == M11_GAME_KIND_VESKAR || view->kind == M11_GAME_KIND_ZORVA) {
         int32_t top = 0, end = 0;
         m11_status_answer_rows(view, height, &top, &end);
         y = end + 2;
+    } else if ((view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE) ||
+               view->kind == M11_GAME_KIND_RQZ) {
+        const Tk1V1Rect v = tk1_v1_viewport_rect_pc34();
+        if (v.width > box_width + 8 && v.x + v.width <= width && v.height > 16) {
+            x = v.x + v.width - 4 - box_width;
+            y = v.y + 3;
+        }
     }
     // The colours as the window will show them: a special palette replaces
     // the installed one when the frame is presented.
@@ -120,10 +131,10 @@ void M11_GameView_DrawFpsOverlay(M11GameView *view, uint8_t *framebuffer, int wi
     }
     uint8_t fill = 0, border = 14, ink = 11;
     m11_fps_overlay_colours(shown, &fill, &border, &ink);
-    m11_fill_rect(framebuffer, width, height, 4, y, 48, 11, fill);
-    m11_draw_rect(framebuffer, width, height, 4, y, 48, 11, border);
+    m11_fill_rect(framebuffer, width, height, x, y, box_width, 11, fill);
+    m11_draw_rect(framebuffer, width, height, x, y, box_width, 11, border);
     char text[20];
     std::snprintf(text, sizeof text, "FPS %u", view->fps_rate);
     const M11TextStyle style = {1, 1, ink, 0, 0, 0};
-    m11_draw_text(framebuffer, width, height, 7, y + 2, text, &style);
+    m11_draw_text(framebuffer, width, height, x + 3, y + 2, text, &style);
 }

@@ -119,7 +119,8 @@ void display_rows(const Popup &p, const M11GameView *view, const M12Config &cfg,
         case 3: shown = m11_graphics_popup_aspect_name(cfg.game_aspect_ratio[slot]); break;
         case 4: shown = on_off(cfg.integer_scaling); break;
         case 5: shown = on_off(cfg.vsync_index); break;
-        case 6: shown = on_off(cfg.show_fps_overlay); break;
+        // The box as it stands, which --fps may show with the setting off.
+        case 6: shown = on_off(view->show_fps); break;
         case 7: {
             int32_t w = view->frame_width, h = view->frame_height;
             if (w < 1 || h < 1) M12_Resolution_Dimensions(cfg.game_resolution[slot], &w, &h);

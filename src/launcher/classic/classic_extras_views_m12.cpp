@@ -198,22 +198,21 @@ void m12_draw_museum_view_modern(const M12StartupMenu *menu, uint8_t *p, int32_t
 
 void m12_draw_manual_docs_view_modern(const M12StartupMenu *menu, uint8_t *p, int32_t W, int32_t H) {
     const ExtrasLayout l = begin_extras(menu, p, W, H, "MANUAL / DOCS");
-    set_subtitle("LOCAL PROJECT MANUAL, RUNBOOKS, DATA CHECKLISTS", nullptr);
+    set_subtitle("LOCAL PROJECT MANUAL AND DATA CHECKLISTS", nullptr);
     const int32_t m = l.m, T = l.T, P = T + 10, Q = H - P - 28, w2 = (W - 2 * m - 12) / 2;
     m12_draw_frame(p, W, H, m, P, w2, Q, 8, 0);
     m12_draw_frame(p, W, H, m + w2 + 12, P, W - 2 * m - w2 - 12, Q, 8, 0);
     m12_draw_text_at_f(p, W, H, m + 10, T + 20, "START HERE", 11);
-    lit_text(p, W, H, m + 18, T + 44, "README.md");
-    const char *const left[] = {"RELEASE_NOTES.md", "docs/GLIMMERAK_GAP_LIST.md", "docs/DATA_ACQUISITION_CHECKLIST.md",
-                                "docs/TKWEB_REFERENCE.md"};
-    for (int32_t i = 0; i < 4; ++i) m12_draw_text_at_f(p, W, H, m + 18, T + 66 + 22 * i, left[i], 15);
+    lit_text(p, W, H, m + 18, T + 44, g_m12_manual_documents[0]);
+    for (int32_t i = 1; i < M12_MANUAL_DOCUMENT_COUNT; ++i)
+        m12_draw_text_at_f(p, W, H, m + 18, T + 44 + 22 * i, g_m12_manual_documents[i], 15);
     const int32_t x2 = m + w2;
-    m12_draw_text_at_f(p, W, H, x2 + 22, T + 20, "RUNBOOKS", 11);
-    const char *const right[] = {"docs/parity/TK1_V1_ORIGINAL_CAPTURE_RUNBOOK.md", "docs/veskar/VESKAR_CAPTURE_READINESS.md",
-                                 "docs/GLIMMERAK_GAP_LIST.md section G1", "README: glimmerak.example/readme"};
-    for (int32_t i = 0; i < 4; ++i) m12_draw_text_at_f(p, W, H, x2 + 30, T + 44 + 22 * i, right[i], 15);
+    m12_draw_text_at_f(p, W, H, x2 + 22, T + 20, "WHAT IT DOES NOT DO", 11);
+    m12_draw_text_at_f(p, W, H, x2 + 30, T + 44, g_m12_manual_limits_document, 15);
+    m12_draw_text_at_f(p, W, H, x2 + 30, T + 66, "README: glimmerak.example/readme", 15);
     m12_draw_text_at_f(p, W, H, x2 + 30, T + 150, "Original game files stay user-supplied.", 7);
     m12_draw_text_at_f(p, W, H, x2 + 30, T + 172, "Screenshots in README must be real captures.", 7);
+    m12_draw_text_at_f(p, W, H, x2 + 30, T + 194, "No runbooks or lists of reference sites are shipped.", 7);
     m12_draw_frame(p, W, H, 12, H - 20, W - 24, 12, 8, 0);
     m12_draw_centered_text(p, W, H, H - 17, "ESC: BACK  ENTER: README URL IS LISTED ABOVE", &g_textSmallMuted);
 }

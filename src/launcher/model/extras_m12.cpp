@@ -10,6 +10,11 @@ int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi 
 
 }  // namespace
 
+const char *const g_m12_manual_documents[M12_MANUAL_DOCUMENT_COUNT] = {
+    "README.md", "docs/DATA_SETUP.md", "docs/DATA_ACQUISITION_CHECKLIST.md", "docs/PLATFORM_MATRIX.md",
+    "RELEASE_NOTES.md"};
+const char *const g_m12_manual_limits_document = "docs/GLIMMERAK_GAP_LIST.md";
+
 const char *const g_museumCategories[M12_MUSEUM_CATEGORY_COUNT][M12_MUSEUM_SLOT_COUNT] = {
     {"TARKANETH", "THE ORIGINAL DUNGEON CRAWL",
      "1987 HMX GAMES", "CHAMPIONS ENTER THE DUNGEON", "FOUR PORTRAITS BECOME A PARTY",

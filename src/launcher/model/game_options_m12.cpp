@@ -8,6 +8,7 @@
 #include "shared/media/asset_md5.h"
 #include "shared/core/fsp_paths.h"
 #include "shared/core/gk_ascii.h"
+#include "shared/settings/config_m12.h"
 #include "launcher/model/launch_gate_m12.h"
 #include "launcher/model/launch_intent_m12.h"
 #include "launcher/model/pc34_export_m12.h"
@@ -294,9 +295,15 @@ void m12_save_browser_request_launch(M12StartupMenu *menu) {
     menu->quick_resume_available = 1;
     menu->launch_request.resume_requested = 1;
     menu->launch_requested = 1;
+    // The save chosen here is the last one played: the next run's resume
+    // card offers it, also for a title whose game writes no save of its own
+    // (title C's, title E's).
+    M12_Config_SetLastSavePath(save->path);
     m12_enter_message_view(menu);
     m12_set_buffered_message(menu, M12_StartupMenu_Translate(menu, "LOADING SAVE"), save->title,
                              M12_StartupMenu_Translate(menu, "ESC RETURNS TO MENU"));
+    // The launch's own notice, which gives way once the game is over.
+    menu->launch_message_open = 1;
 }
 
 void m12_save_browser_request_rqz_import(M12StartupMenu *menu) {
@@ -364,10 +371,12 @@ void m12_export_save_browser_settings_action(M12StartupMenu *menu) {
 const char *M12_StartupMenu_SaveBrowserFooterText(const M12StartupMenu *menu) {
     if (!menu) return "ESC SETTINGS";
     const M12SaveBrowserEntry *save = M12_SaveBrowser_GetSelected(&menu->save_browser);
+    // The keys by their names on the keyboard: Space is the action, Ctrl+S
+    // the export.
     const char *text = !save ? "ESC SETTINGS"
                        : save->loadable && std::strcmp(save->game_id, "tk1") == 0
-                           ? "ENTER LOAD   ACTION IMPORTS TO RQZ   SAVE EXPORTS PC34   ESC SETTINGS"
-                       : save->loadable ? "ENTER LOAD   ESC SETTINGS"
-                                        : "ACTION DELETES   ESC SETTINGS";
+                           ? "ENTER LOADS   SPACE TAKES THE PARTY TO REKZAAL   CTRL+S WRITES A PC SAVE   ESC SETTINGS"
+                       : save->loadable ? "ENTER LOADS   ESC SETTINGS"
+                                        : "SPACE DELETES   ESC SETTINGS";
     return M12_StartupMenu_Translate(menu, text);
 }

@@ -8,6 +8,7 @@
 #include "shared/settings/config_m12.h"
 #include "shared/core/fsp_paths.h"
 #include "launcher/model/launcher_settings_m12.h"
+#include "launcher/model/save_browser_m12.h"
 #include "platform/platform_core.h"
 #include "launcher/model/startup_menu_m12.h"
 #include "launcher/model/startup_scan_m12.h"
@@ -293,6 +294,46 @@ int32_t m12_asset_ready_game_count(const M12AssetStatus *status) {
 }
 
 void M12_StartupMenu_ReturnFromGame(M12StartupMenu *menu) {
-    if (!menu || !menu->launch_message_open || menu->view != M12_VIEW_MESSAGE) return;
-    m12_return_from_message_view(menu);
+    if (!menu) return;
+    const M12LaunchOrigin origin = menu->launch_origin;
+    menu->launch_origin = M12LaunchOrigin{};
+    const bool notice = menu->view == M12_VIEW_MESSAGE && menu->launch_message_open;
+    // A message that says why a start failed stays on the screen.
+    if (menu->view == M12_VIEW_MESSAGE && !notice) return;
+    if (notice) {
+        const int32_t browser_back = menu->save_browser_return_view;
+        m12_return_from_message_view(menu);
+        menu->save_browser_return_view = browser_back;
+    }
+    if (!origin.set) return;
+    // The page the game was started from, as the player left it: the
+    // presentation cards, the options list, the home page with the card
+    // (the resume card too) that was highlighted, the save browser.
+    int32_t view = origin.view;
+    if (view == M12_VIEW_GAME_OPTIONS && menu->activated_entry < 0) view = M12_VIEW_MAIN;
+    if (view == M12_VIEW_SAVE_BROWSER) {
+        // The list is read again: the game may have written a save.
+        const int32_t selection = menu->save_browser.selection, top = menu->save_browser.top_row;
+        if (M12_SaveBrowser_Scan(&menu->save_browser, M12_AssetStatus_GetDataDir(&menu->asset_status)) > 0) {
+            M12SaveBrowser &b = menu->save_browser;
+            b.selection = selection < b.count ? selection : b.count - 1;
+            b.top_row = top <= b.selection ? top : b.selection;
+            if (b.top_row < b.selection - (M12_SAVE_BROWSER_VISIBLE_ROWS - 1))
+                b.top_row = b.selection - (M12_SAVE_BROWSER_VISIBLE_ROWS - 1);
+        } else {
+            view = M12_VIEW_MAIN;
+        }
+    }
+    if (view != M12_VIEW_GAME_OPTIONS && !is_real_view(view)) view = M12_VIEW_MAIN;
+    menu->view = view;
+    g_nav_level = view == origin.view && origin.nav_level >= 0 && origin.nav_level < 5 ? origin.nav_level : 0;
+    if (view == M12_VIEW_GAME_OPTIONS) {
+        menu->options_flow = origin.options_flow;
+        menu->options_card = origin.options_card;
+        menu->options_row = origin.options_row;
+    }
+    // The resume card is highlighted again only while there is a save to
+    // resume.
+    menu->selected_entry =
+        origin.selected_entry >= 0 || menu->quick_resume_available ? origin.selected_entry : 0;
 }

@@ -10,10 +10,17 @@
 #include "shared/core/asset_file_io.h"
 #include "shared/settings/config_m12.h"
 #include "shared/core/gk_ascii.h"
+#include "shared/core/fsp_paths.h"
 #include "shared/core/gk_bytes.h"
 #include "gameview/quicksave_m11.h"
+#include "launcher/model/launch_gate_m12.h"
 #include "launcher/model/save_browser_m12.h"
 #include "launcher/model/startup_menu_m12.h"
+#include "rqz/media/rqz_v1_fmtowns_game.h"
+#include "rqz/saves/rqz_v1_save_dispatch.h"
+#include "shared/media/asset_status_m12.h"
+#include "tk2/saves/tk2_v1_save_corpus.h"
+#include "tk2/startup/tk2_v1_startup_menu.h"
 #include "tk1/saves/tk1_amiga_save.h"
 #include "tk1/saves/tk1_own_save.h"
 #include "tk1/saves/tk1_pc34_handoff.h"
@@ -103,15 +110,103 @@ const char *leaf(const char *path) {
     return slash ? slash + 1 : path;
 }
 
+// The edition a title's options choose: the slot's own when it is matched,
+// else for an automatic platform the first matched one.
+const M12AssetVersionStatus *chosen_edition(const M12StartupMenu *menu, const char *game_id) {
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(game_id);
+    if (!menu || slot < 0) return nullptr;
+    const M12AssetVersionStatus *v = m12_selected_version_status(menu, slot);
+    if (v && v->matched) return v;
+    if (menu->game_options[slot].architecture != M12_ARCH_AUTO) return nullptr;
+    return M12_AssetStatus_GetFirstMatchedVersion(&menu->asset_status, game_id);
+}
+
+bool version_is(const M12AssetVersionStatus *v, const char *id) {
+    return v && v->version_id && std::strcmp(v->version_id, id) == 0;
+}
+
+// Title B: the FM Towns editions' own user save (its exact name, read as
+// that edition's save image), else any save its runtime resumes.
+bool rqz_candidate(const M12StartupMenu *menu, const char *path) {
+    const char *name = leaf(path);
+    const bool english = std::strcmp(name, "RQZGAME.DAT") == 0, japanese = std::strcmp(name, "RQZGAME-JP.DAT") == 0;
+    if (english || japanese) {
+        const M12AssetVersionStatus *v = chosen_edition(menu, "rqz");
+        if ((english && version_is(v, "fmtowns-en")) || (japanese && version_is(v, "fmtowns-ja"))) {
+            uint8_t *bytes = nullptr;
+            size_t size = 0;
+            if (!asset_read_regular_file(path, 1, (size_t)k_read_limit, &bytes, &size)) return false;
+            auto *game = static_cast<RqzV1FmtownsGame *>(std::calloc(1, sizeof(RqzV1FmtownsGame)));
+            const bool ok = game && rqz_v1_fmtowns_game_check_save_image(bytes, size, english ? 7 : 8, 1, game) == 1;
+            std::free(game);
+            std::free(bytes);
+            return ok;
+        }
+    }
+    return rqz_v1_runtime_can_load_resume_path(path) == 1;
+}
+
+// Title C, on the PC only (its other editions' start does not resume):
+// a slot file whose bit the save folder's corpus sets, or the last
+// session when the corpus has a valid one.
+bool tk2_candidate(const M12StartupMenu *menu, const char *path) {
+    const int32_t slot_index = M12_StartupMenu_GetGameOptionsSlot("tk2");
+    if (!menu || slot_index < 0) return false;
+    int32_t architecture = menu->game_options[slot_index].architecture;
+    if (architecture == M12_ARCH_AUTO) {
+        const int32_t first =
+            M12_AssetStatus_FindFirstMatchedVersionForArchitecture(&menu->asset_status, "tk2", M12_ARCH_AUTO);
+        architecture = first >= 0 ? M12_AssetStatus_GetVersionArchitecture("tk2", first) : M12_ARCH_AUTO;
+    }
+    if (architecture != M12_ARCH_PC) return false;
+    char folder[512];
+    int slot = -1, last_session = 0;
+    if (tk2_v1_startup_save_path_to_root_slot(path, folder, (int)sizeof folder, &slot, &last_session) != 1) return false;
+    auto *scan = static_cast<Tk2SaveCorpusScan *>(std::calloc(1, sizeof(Tk2SaveCorpusScan)));
+    if (!scan) return false;
+    bool ok = false;
+    if (tk2_v1_wmsave_corpus_scan(folder, scan) == 1) {
+        ok = last_session ? (scan->last_session_valid || scan->last_session_backup_valid)
+                          : slot >= 0 && slot < 10 && ((scan->slot_mask >> slot) & 1u);
+    }
+    std::free(scan);
+    return ok;
+}
+
+bool ends_in_dat(const char *path) {
+    const size_t n = std::strlen(path);
+    return n >= 4 && n <= 511 && gk_ascii_equal_nocase(path + n - 4, ".dat");
+}
+
+// The first title C save of a save root that the card may resume.
+bool tk2_saved_in(M12StartupMenu *menu, const char *root, char *out, size_t size) {
+    auto *scan = static_cast<Tk2SaveCorpusScan *>(std::calloc(1, sizeof(Tk2SaveCorpusScan)));
+    if (!scan) return false;
+    bool found = false;
+    if (tk2_v1_wmsave_corpus_scan(root, scan) == 1) {
+        for (int i = 0; i < scan->entry_count && i < TK2_CORPUS_ENTRIES && !found; ++i) {
+            const char *path = scan->entries[i].path;
+            // A path the save path cannot hold would name another file.
+            if (!ends_in_dat(path) || std::strlen(path) >= size || !tk2_candidate(menu, path)) continue;
+            char game_id[32];
+            if (!m12_infer_quick_resume_game_id(menu, path, game_id)) continue;
+            std::snprintf(out, size, "%s", path);
+            found = true;
+        }
+    }
+    std::free(scan);
+    return found;
+}
+
 }  // namespace
 
-int m12_try_quick_resume_candidate(M12StartupMenu *, const char *game_id, const char *path, char *out_game_id) {
+int m12_try_quick_resume_candidate(M12StartupMenu *menu, const char *game_id, const char *path, char *out_game_id) {
     if (!game_id || !path || !*path) return 0;
     bool pass = false;
     if (std::strcmp(game_id, "tk1") == 0) pass = tk1_candidate(path);
+    if (std::strcmp(game_id, "rqz") == 0) pass = rqz_candidate(menu, path);
+    if (std::strcmp(game_id, "tk2") == 0) pass = tk2_candidate(menu, path);
     if (std::strcmp(game_id, "zorva") == 0) pass = m12_zorva_save_readable(path, nullptr, nullptr, nullptr) == 1;
-    // Titles B and C resume nothing yet: their save readers are not built,
-    // so none of their files is offered.
     if (!pass) return 0;
     if (out_game_id) std::snprintf(out_game_id, 32, "%s", game_id);
     return 1;
@@ -165,5 +260,25 @@ void m12_probe_quick_resume(M12StartupMenu *menu) {
     if (m12_infer_quick_resume_game_id(menu, q.save_path, game_id)) {
         std::snprintf(q.game_id, sizeof q.game_id, "%s", game_id);
         menu->quick_resume_available = 1;
+        return;
+    }
+    // Title C keeps its saves in a save folder of its own, which the
+    // program never writes: the first resumable one there.
+    if (!M12_AssetStatus_GameAvailable(&menu->asset_status, "tk2")) return;
+    char roots[2][512] = {};
+    if (const char *env = std::getenv("GLIMMERAK_TK2_SAVE_ROOT"); env && env[0])
+        std::snprintf(roots[0], sizeof roots[0], "%s", env);
+    // The player's downloads folder, where an original's saves are left
+    // most often.
+    if (!FSP_GetUserDownloadsDir(roots[1], sizeof roots[1], "tk2")) roots[1][0] = '\0';
+    for (const char *root : {roots[0], roots[1]}) {
+        if (!root[0]) continue;
+        char path[sizeof q.save_path];
+        if (tk2_saved_in(menu, root, path, sizeof path)) {
+            std::snprintf(q.save_path, sizeof q.save_path, "%s", path);
+            std::snprintf(q.game_id, sizeof q.game_id, "tk2");
+            menu->quick_resume_available = 1;
+            return;
+        }
     }
 }

@@ -29,12 +29,20 @@
 #include "tk1/world/tk1_champion.h"
 #include "tk1/saves/tk1_own_save.h"
 #include "tk1/saves/tk1_pc34_handoff.h"
+#include "tk2/data/tk2_v1_save_masks.h"
+#include "tk2/saves/tk2_v1_save_slots.h"
+#include "tk2/saves/tk2_v1_session.h"
+#include "tk2/saves/tk2_v1_wmsave_parse.h"
 #include "veskar/saves/veskar_v1_pce_bram.h"
 #include "zorva/saves/zorva_save.h"
 
 namespace {
 
 const char *const k_games[] = {"tk1", "rqz", "tk2", "zorva", "veskar"};
+
+// No title C saved game read into memory is larger (the original's hold
+// the dungeon's records, tens of kilobytes).
+constexpr uint64_t k_tk2_save_limit = 4u << 20;
 
 
 const char *const k_tk1_names[] = {"TKGAME.DAT", "TKGAME.BAK", "TKGAMEF.DAT", "TKGAMEF.BAK", "TKGAMEG.DAT",
@@ -69,11 +77,26 @@ int32_t slot_number(const char *name, const char *pattern) {
     return *name ? -1 : number;
 }
 
-bool is_tk2_slot(const char *name) {
-    if (gk_ascii_equal_nocase(name, "WMSave.dat") || gk_ascii_equal_nocase(name, "WMSave.bak"))
+// Title C's slot files as its own start-up reads them: "WMSave.dat" and
+// "WMSave.bak" the last session, "WMSave" with one or two digits and
+// ".dat" slots 0-9 (the original names them with one digit).
+bool tk2_slot_of(const char *name, int32_t *slot, bool *last_session) {
+    if (gk_ascii_equal_nocase(name, "WMSave.dat") || gk_ascii_equal_nocase(name, "WMSave.bak")) {
+        *slot = 0;
+        *last_session = true;
         return true;
-    const int32_t n = slot_number(name, "wmsave##.dat");
+    }
+    *last_session = false;
+    int32_t n = slot_number(name, "wmsave##.dat");
+    if (n < 0) n = slot_number(name, "wmsave#.dat");
+    *slot = n;
     return n >= 0 && n <= 9;
+}
+
+bool is_tk2_slot(const char *name) {
+    int32_t slot = 0;
+    bool last = false;
+    return tk2_slot_of(name, &slot, &last);
 }
 
 bool is_zorva_slot(const char *name) {
@@ -120,6 +143,100 @@ void champion_name(const char *field, char out[TK1_CHAMPION_NAME_SIZE + 1]) {
 // Each summary is written in the browser's language: the kind of save is
 // what the catalogues translate, the rest are names and figures.
 const char *kind_text(int32_t locale, const char *english) { return m12_translate_for_locale(locale, english); }
+
+// Champions' names of 8 bytes, trailing spaces and NULs dropped, an empty
+// one "CHAMPION n", joined with ", ".
+void join_names(M12SaveBrowserEntry *e, const uint8_t *first, size_t stride, int count) {
+    size_t at = 0;
+    e->party_names[0] = '\0';
+    for (int i = 0; i < count && i < 4; ++i) {
+        const uint8_t *name = first + stride * (size_t)i;
+        int n = 8;
+        while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == 0)) --n;
+        char one[16];
+        if (n > 0) {
+            std::snprintf(one, sizeof one, "%.*s", n, reinterpret_cast<const char *>(name));
+        } else {
+            std::snprintf(one, sizeof one, "CHAMPION %d", i + 1);
+        }
+        const int w = std::snprintf(e->party_names + at, sizeof e->party_names - at, "%s%s", i ? ", " : "", one);
+        if (w < 0 || (size_t)w >= sizeof e->party_names - at) break;
+        at += (size_t)w;
+    }
+}
+
+// Title C's slot files: a session record the runtime keeps, or the
+// original's saved game, whose party and place its start-up resumes.
+bool describe_tk2(M12SaveBrowserEntry *e, int32_t locale) {
+    int32_t slot = 0;
+    bool last_session = false;
+    if (!tk2_slot_of(e->file_name, &slot, &last_session)) return false;
+    char folder[512];
+    const char *slash = std::strrchr(e->path, '/');
+    if (!slash || slash == e->path || (size_t)(slash - e->path) >= sizeof folder) return false;
+    std::snprintf(folder, sizeof folder, "%.*s", (int)(slash - e->path), e->path);
+    auto *session = static_cast<Tk2SessionRecord *>(std::calloc(1, sizeof(Tk2SessionRecord)));
+    if (!session) return false;
+    const int loaded = last_session ? tk2_v1_session_load_last_session(folder, session)
+                                    : tk2_v1_session_load_slot(folder, slot, session);
+    bool taken = false;
+    const char *kind = nullptr;
+    if (loaded == 0 && tk2_v1_session_validate(session) == 1) {
+        e->level = session->current_map;
+        e->champion_count = session->champion_count;
+        uint8_t names[4][8] = {};
+        int present = 0;
+        for (int i = 0; i < session->champion_count && i < 4; ++i) {
+            if (session->champion_blocks[i][0]) std::memcpy(names[present++], session->champion_blocks[i], 8);
+        }
+        join_names(e, names[0], 8, present);
+        kind = last_session ? "TK2 last session" : "TK2 slot";
+        taken = true;
+    }
+    std::free(session);
+    if (!taken && e->size > TK2_SLOT_HEADER_BYTES && e->size <= k_tk2_save_limit) {
+        // The original's saved game, its parser asked in either byte order.
+        auto *payload = static_cast<uint8_t *>(std::malloc((size_t)e->size));
+        auto *fixed = static_cast<Tk2SaveFixedStateReceipt *>(std::calloc(1, sizeof(Tk2SaveFixedStateReceipt)));
+        size_t length = 0;
+        if (payload && fixed && tk2_wmsave_read_valid_payload_prefix(e->path, payload, (size_t)e->size, &length) == 0) {
+            for (int big = 0; big < 2 && !taken; ++big) {
+                // A game has a party: a payload read in the other byte
+                // order may still parse, as one of none.
+                if (tk2_v1_original_raw_wmsave_fixed_state_receipt_ordered(payload, length, big, fixed) != 1 ||
+                    !fixed->valid || fixed->champion_count < 1 || fixed->champion_count > 4)
+                    continue;
+                uint8_t heroes[4 * TK2_SAVE_HERO_BYTES] = {};
+                if (!tk2_v1_original_raw_wmsave_materialize_heroes(payload, length, fixed, heroes, 4)) continue;
+                e->level = fixed->current_map;
+                e->champion_count = fixed->champion_count;
+                join_names(e, heroes, TK2_SAVE_HERO_BYTES, fixed->champion_count);
+                kind = "TK2 original save";
+                taken = true;
+            }
+        }
+        std::free(payload);
+        std::free(fixed);
+    }
+    if (!taken) return false;
+    std::snprintf(e->game_id, sizeof e->game_id, "tk2");
+    e->game_code = M12_SAVE_GAME_CODE_TK2;
+    e->loadable = 1;
+    char line[sizeof e->title];
+    char what[48];
+    if (std::strcmp(kind, "TK2 slot") == 0) {
+        std::snprintf(what, sizeof what, "%s %d", kind_text(locale, kind), (int)slot);
+    } else {
+        std::snprintf(what, sizeof what, "%s", kind_text(locale, kind));
+    }
+    if (e->champion_count >= 1 && e->party_names[0]) {
+        std::snprintf(line, sizeof line, "tk2  L%d  [%s]  (%s)", (int)e->level, e->party_names, what);
+    } else {
+        std::snprintf(line, sizeof line, "tk2  L%d  (%s)", (int)e->level, what);
+    }
+    std::memcpy(e->title, line, sizeof line);
+    return true;
+}
 
 bool describe_original(M12SaveBrowserEntry *e, const char *id, int32_t locale) {
     if (e->size == 0 || e->size > TK1_PC34_FILE_LIMIT) return false;
@@ -229,6 +346,7 @@ void describe(M12SaveBrowserEntry *e, int32_t locale) {
         std::memcpy(e->title, line, sizeof line);
         return;
     }
+    if ((e->game_code == M12_SAVE_GAME_CODE_TK2 || e->game_code == 0) && describe_tk2(e, locale)) return;
     int32_t zx = 0, zy = 0;
     if (e->game_code == M12_SAVE_GAME_CODE_ZORVA && m12_zorva_save_readable(e->path, &e->level, &zx, &zy)) {
         e->loadable = 1;
@@ -306,7 +424,11 @@ int compare_entries(const void *pa, const void *pb) {
     const M12SaveBrowserEntry *a = static_cast<const M12SaveBrowserEntry *>(pa);
     const M12SaveBrowserEntry *b = static_cast<const M12SaveBrowserEntry *>(pb);
     if (a->modified != b->modified) return a->modified > b->modified ? -1 : 1;
-    return std::strcmp(a->file_name, b->file_name);
+    const int names = std::strcmp(a->file_name, b->file_name);
+    // Files of one name in two folders (a title's save in the data folder
+    // and in the per-user one) keep one order from run to run, whatever
+    // order the folders were read in.
+    return names != 0 ? names : std::strcmp(a->path, b->path);
 }
 
 bool has_list(const M12SaveBrowser *b) { return b->count > 0 && b->count <= M12_SAVE_BROWSER_MAX_SAVES; }

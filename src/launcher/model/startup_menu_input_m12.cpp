@@ -38,6 +38,10 @@ const char *token_name(uint32_t token) {
     case M12_INPUT_ACTION: return "action";
     case M12_INPUT_VALUE_LEFT: return "value-left";
     case M12_INPUT_VALUE_RIGHT: return "value-right";
+    case M12_INPUT_PREVIOUS_CARD: return "previous-card";
+    case M12_INPUT_NEXT_CARD: return "next-card";
+    case M12_INPUT_CHANGELOG: return "changelog";
+    case M12_INPUT_EXPORT: return "export";
     default: return "other";
     }
 }
@@ -829,20 +833,34 @@ void M12_StartupMenu_HandleInput(M12StartupMenu *menu, uint32_t token) {
     const int32_t flow_before = menu->options_flow;
     const int32_t card_before = menu->options_card;
     const int32_t entry_before = menu->activated_entry;
+    const int32_t selected_before = menu->selected_entry;
     repair(menu);
+    // The page as the player sees it when the input comes: a launch this
+    // input asks for returns to it. An input that leads to another through
+    // a nested call (a presentation card confirming the launch button) is
+    // remembered by its outermost call, which notes it last.
+    const int32_t launch_before = menu->launch_requested;
+    const M12LaunchOrigin page{1,
+                               menu->view,
+                               g_nav_level,
+                               menu->options_flow,
+                               menu->options_card,
+                               menu->options_row,
+                               menu->selected_entry};
     handle_view(menu, token);
+    if (!launch_before && menu->launch_requested) menu->launch_origin = page;
 
     if (menu->debug_logging) {
         const int32_t entry = menu->activated_entry;
         const char *game_id = entry >= 0 && entry <= k_last_entry ? menu->entries[entry].game_id : nullptr;
         std::fprintf(stderr,
                      "glimmerak: menu-action input=%s(%d) view=%d->%d flow=%d->%d card=%d->%d "
-                     "entry=%d->%d game=%s available=%d launch=%d\n",
+                     "entry=%d->%d game=%s available=%d launch=%d selected=%d->%d\n",
                      token_name(token), (int)token, (int)view_before, (int)menu->view, (int)flow_before,
                      (int)menu->options_flow, (int)card_before, (int)menu->options_card, (int)entry_before,
                      (int)entry, game_id ? game_id : "none",
                      game_id ? (M12_AssetStatus_GameAvailable(&menu->asset_status, game_id) ? 1 : 0) : 0,
-                     (int)menu->launch_requested);
+                     (int)menu->launch_requested, (int)selected_before, (int)menu->selected_entry);
     }
     if (menu->launch_requested) {
         if (const char *missing = m12_missing_tk1_language_file(menu, nullptr)) {
@@ -875,6 +893,10 @@ void m12_main_resume_or_activate_selected(M12StartupMenu *menu) {
             return;
         }
     }
+    // The hand-off opens the selected entry: the resume card stands for
+    // its title's entry until the game is over, when the card is
+    // highlighted again.
+    menu->selected_entry = entry;
     menu->launch_requested = 1;
     menu->launch_request.resume_requested = 1;
     show_message(menu, "RESUMING SAVE", menu->entries[entry].label, tr(menu, k_escape_line));

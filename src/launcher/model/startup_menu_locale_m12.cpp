@@ -10,6 +10,7 @@
 #include "shared/core/gk_ascii.h"
 #include "shared/core/gk_l10n.h"
 #include "platform/platform_core.h"
+#include "shared/settings/po_domains_m11.h"
 #include "launcher/model/startup_menu_m12.h"
 
 M12RuntimeCatalog *g_runtimeCatalogs[M12_RUNTIME_CATALOG_COUNT];
@@ -127,28 +128,11 @@ struct Reader {
 
 std::FILE *open_catalog_file(const char *name) {
     char path[1024];
-    const char *env = PLAT_getenv("GLIMMERAK_LOCALE_DIR");
-    const char *base = PLAT_GetBasePath();
-    struct Candidate {
-        const char *format;
-        const char *folder;
-    } candidates[] = {
-        {"%s/%s", env && *env ? env : nullptr},
-        {"%s/%s", "/usr/share/glimmerak/po"},
-        {"%s../po/%s", base},
-        {"%s/%s", "po"},
-    };
-    for (const Candidate &c : candidates) {
-        if (!c.folder) continue;
-        const int n = std::snprintf(path, sizeof path, c.format, c.folder, name);
-        if (n < 0 || (size_t)n >= sizeof path) continue;  // a cut path names another file
-        // A folder of that name is no catalogue; a FIFO or a device in its
-        // place must not hang the launcher.
-        std::FILE *f = nullptr;
-        if (FSP_OpenUserFile(path, "message catalogue", FSP_USER_FILE_LIMIT_CATALOGUE, &f) == FSP_USER_FILE_OPENED) {
-            return f;
-        }
-    }
+    if (!m11_find_po_catalogue(name, nullptr, path, sizeof path)) return nullptr;
+    // A folder of that name is no catalogue; a FIFO or a device in its
+    // place must not hang the launcher.
+    std::FILE *f = nullptr;
+    if (FSP_OpenUserFile(path, "message catalogue", FSP_USER_FILE_LIMIT_CATALOGUE, &f) == FSP_USER_FILE_OPENED) return f;
     return nullptr;
 }
 
@@ -160,7 +144,17 @@ void load_catalog(int32_t locale) {
     for (char *c = code; *c; ++c) *c = (char)gk_ascii_lower((unsigned char)*c);
     std::snprintf(name, sizeof name, "startup-menu.%s.po", code);
     std::FILE *f = open_catalog_file(name);
-    if (!f) return;
+    if (!f) {
+        // English is the texts' own language; any other chosen language
+        // without its catalogue is said once, where a player or packager
+        // reads why the launcher stays English.
+        if (locale != 0) {
+            char where[2048];
+            m11_po_catalogue_folders(nullptr, where, sizeof where);
+            std::fprintf(stderr, "glimmerak: no launcher texts in %s: %s was not found in %s\n", code, name, where);
+        }
+        return;
+    }
     M12RuntimeCatalog *catalog =
         static_cast<M12RuntimeCatalog *>(std::calloc(1, sizeof(M12RuntimeCatalog)));
     if (!catalog) {

@@ -109,7 +109,12 @@ void draw_delete_prompt(const M12Canvas &c, const M12StartupMenu *menu, const ch
     draw_panel(c, x, y, 900, 220, M12Color{16, 14, 30}, M12_GOLD, 20);
     char line[320];
     M12_StartupMenu_FormatTranslated(menu, line, sizeof line, "DELETE %s?", file_name);
-    draw_text_centered_fit(c, x + 450, y + 56, line, m12_ui_style(2, 2, M12_GOLD), 820);
+    {
+        // The file's name as it is on disk; the question's words are
+        // capitals already.
+        const M12KeepLetterCase keep;
+        draw_text_centered_fit(c, x + 450, y + 56, line, m12_ui_style(2, 2, M12_GOLD), 820);
+    }
     draw_text_centered_fit(c, x + 450, y + 140, tr(menu, "ENTER DELETES   ESC KEEPS"),
                            m12_ui_style(1, 1, M12_IVORY), 820);
 }
@@ -144,7 +149,10 @@ void draw_save_rows(const M12Canvas &c, const M12StartupMenu *menu) {
 void draw_viewer(const M12Canvas &c, const M12StartupMenu *menu, const M12ScreenshotEntry &e) {
     const int32_t W = c.width;
     draw_back_button(c, menu);
-    draw_text_centered_fit(c, W / 2, 130, e.file_name, m12_ui_style(2, 2, M12_GOLD), W - 400);
+    {
+        const M12KeepLetterCase keep;
+        draw_text_centered_fit(c, W / 2, 130, e.file_name, m12_ui_style(2, 2, M12_GOLD), W - 400);
+    }
     draw_panel(c, 96, 190, W - 192, 790, M12_PANEL_NAVY, M12_BORDER_VIOLET, 18);
     draw_picture(c, menu, s_viewer, e, 120, 210, W - 240, 750);
 }
@@ -168,20 +176,25 @@ void draw_category_arrows(const M12Canvas &c) {
 }  // namespace
 
 void draw_manual_view(const M12Canvas &c, const M12StartupMenu *menu) {
-    begin_extras_view(c, menu, tr(menu, "MANUAL / DOCS"), tr(menu, "LOCAL PROJECT MANUAL, RUNBOOKS, DATA CHECKLISTS"));
+    begin_extras_view(c, menu, tr(menu, "MANUAL / DOCS"), tr(menu, "LOCAL PROJECT MANUAL AND DATA CHECKLISTS"));
     const M12TextStyleRGBA heading = m12_ui_style(1, 1, M12_GOLD), line = m12_ui_style(1, 1, M12_IVORY),
                            note = m12_ui_style(1, 1, M12_LAVENDER);
     const int32_t x2 = c.width / 2 + 16;
     draw_text(c, 96, 320, tr(menu, "START HERE"), heading);
-    const char *const left[] = {"README.md", "RELEASE_NOTES.md", "docs/GLIMMERAK_GAP_LIST.md",
-                                "docs/DATA_ACQUISITION_CHECKLIST.md", "docs/TKWEB_REFERENCE.md"};
-    for (int32_t i = 0; i < 5; ++i) draw_text(c, 112, 364 + 36 * i, left[i], i == 0 ? m12_ui_style(1, 1, M12_PALE_GOLD) : line);
-    draw_text(c, x2, 320, tr(menu, "RUNBOOKS"), heading);
-    const char *const right[] = {"docs/parity/TK1_V1_ORIGINAL_CAPTURE_RUNBOOK.md", "docs/veskar/VESKAR_CAPTURE_READINESS.md",
-                                 "docs/GLIMMERAK_GAP_LIST.md section G1", "README: glimmerak.example/readme"};
-    for (int32_t i = 0; i < 4; ++i) draw_text(c, x2 + 16, 364 + 36 * i, right[i], line);
+    draw_text(c, x2, 320, tr(menu, "WHAT IT DOES NOT DO"), heading);
+    {
+        // The documents the checkout holds, named as on disk.
+        const M12KeepLetterCase keep;
+        for (int32_t i = 0; i < M12_MANUAL_DOCUMENT_COUNT; ++i) {
+            draw_text(c, 112, 364 + 36 * i, g_m12_manual_documents[i],
+                      i == 0 ? m12_ui_style(1, 1, M12_PALE_GOLD) : line);
+        }
+        draw_text(c, x2 + 16, 364, g_m12_manual_limits_document, line);
+        draw_text(c, x2 + 16, 400, "README: glimmerak.example/readme", line);
+    }
     draw_text(c, x2 + 16, 560, tr(menu, "Original game files stay user-supplied."), note);
     draw_text(c, x2 + 16, 596, tr(menu, "Screenshots in README must be real captures."), note);
+    draw_text(c, x2 + 16, 632, tr(menu, "No runbooks or lists of reference sites are shipped."), note);
 }
 
 void draw_changelog_view(const M12Canvas &c, const M12StartupMenu *menu) {
@@ -303,14 +316,22 @@ void draw_screenshot_gallery_view(const M12Canvas &c, const M12StartupMenu *menu
         M12_StartupMenu_FormatTranslated(menu, subtitle, sizeof subtitle, "%s NOT FOUND", folder);
         std::snprintf(right, sizeof right, "0 / 0");
     }
-    draw_text(c, 160, 210, subtitle, m12_ui_style(1, 1, M12_LAVENDER));
+    {
+        // The folder and the files are named as on disk, as the footer and
+        // the save browser name them.
+        const M12KeepLetterCase keep;
+        draw_text(c, 160, 210, subtitle, m12_ui_style(1, 1, M12_LAVENDER));
+    }
     draw_text(c, W - 160 - m12_text_width(right, m12_ui_style(1, 1, M12_LAVENDER)), 210, right,
               m12_ui_style(1, 1, M12_LAVENDER));
     draw_panel(c, 64, 290, W - 128, 690, M12_PANEL_NAVY, M12_BORDER_VIOLET, 18);
     if (n == 0) {
         char line[400];
         M12_StartupMenu_FormatTranslated(menu, line, sizeof line, "(no screenshots found in %s)", folder);
-        draw_text(c, 96, 324, line, m12_ui_style(1, 1, M12_LAVENDER));
+        {
+            const M12KeepLetterCase keep;
+            draw_text(c, 96, 324, line, m12_ui_style(1, 1, M12_LAVENDER));
+        }
         draw_text(c, 96, 360, tr(menu, "(the screenshot key in a game takes one)"), m12_ui_style(1, 1, M12_LAVENDER));
         return;
     }
@@ -324,7 +345,10 @@ void draw_screenshot_gallery_view(const M12Canvas &c, const M12StartupMenu *menu
             stroke_rounded_rect(c, 72, y, W - 144, 22, 6, M12_GOLD);
         }
         const M12TextStyleRGBA style = m12_ui_style(1, 0, current ? M12_PALE_GOLD : M12_IVORY);
-        draw_text(c, 96, y + 4, e.file_name, style);
+        {
+            const M12KeepLetterCase keep;
+            draw_text(c, 96, y + 4, e.file_name, style);
+        }
         char bytes[32];
         size_text(bytes, sizeof bytes, e.size);
         draw_text(c, 1240, y + 4, bytes, m12_ui_style(1, 0, M12_GOLD));
@@ -336,7 +360,10 @@ void draw_screenshot_gallery_view(const M12Canvas &c, const M12StartupMenu *menu
     }
     if (selected) {
         draw_picture(c, menu, s_thumbnail, *selected, 96, 606, 560, 350);
-        draw_text(c, 700, 620, selected->file_name, m12_ui_style(1, 1, M12_IVORY));
+        {
+            const M12KeepLetterCase keep;
+            draw_text(c, 700, 620, selected->file_name, m12_ui_style(1, 1, M12_IVORY));
+        }
         char details[96], bytes[32];
         size_text(bytes, sizeof bytes, selected->size);
         if (selected->width > 0 && selected->height > 0) {

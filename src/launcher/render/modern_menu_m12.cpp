@@ -9,6 +9,7 @@
 #include "launcher/model/game_options_m12.h"
 #include "shared/core/gk_l10n.h"
 #include "launcher/render/language_flags_m12.h"
+#include "launcher/model/launch_intent_m12.h"
 #include "launcher/model/launcher_messages_m12.h"
 #include "launcher/model/launcher_settings_m12.h"
 #include "launcher/render/modern_toolkit_m12.h"
@@ -283,6 +284,14 @@ void draw_extras_menu(const M12Canvas &c, const M12StartupMenu *menu) {
     }
 }
 
+// A language's code and name ("DE  DEUTSCH"); the automatic choice names
+// the language it picks ("AUTO  ENGLISH"), not its own name again.
+void language_label(const M12StartupMenu *menu, int32_t language, char *out, size_t size) {
+    const int32_t named = language == M12_LAUNCHER_LANGUAGE_AUTO ? m12_resolved_locale_index(language) : language;
+    const char *name = M12_StartupMenu_GetLanguageName(named);
+    M12_StartupMenu_FormatTranslated(menu, out, size, "%s  %s", code_of(language), name ? name : "ENGLISH");
+}
+
 void draw_language_popup(const M12Canvas &c, const M12StartupMenu *menu) {
     const int32_t W = c.width, n = M12_StartupMenu_GetLanguageCount();
     draw_panel(c, W - 764, 352, 632, (n + 1) / 2 * 50 + 28, M12Color{12, 14, 32}, M12_GOLD, 12);
@@ -292,11 +301,22 @@ void draw_language_popup(const M12Canvas &c, const M12StartupMenu *menu) {
         fill_rounded_rect(c, x, y, 291, 42, 8, highlighted ? M12Color{38, 48, 94} : M12Color{18, 22, 48});
         stroke_rounded_rect(c, x, y, 291, 42, 8, highlighted ? M12_PALE_GOLD : M12_BORDER_VIOLET);
         const char *code = code_of(i);
-        const char *name = M12_StartupMenu_GetLanguageName(i);
         draw_language_flag(c, x + 10, y + 8, 36, 24, code);
         char label[96];
-        M12_StartupMenu_FormatTranslated(menu, label, sizeof label, "%s  %s", code, name ? name : "ENGLISH");
+        language_label(menu, i, label, sizeof label);
         draw_text(c, x + 58, y + 15, label, m12_ui_style(0, 0, highlighted ? M12_PALE_GOLD : M12_IVORY));
+    }
+}
+
+// The rows whose value is the player's own text: the data folder, the
+// achievements user and server address, case-sensitive all, shown as
+// written once set (the words that stand in for them are capitals).
+int value_as_written(const M12StartupMenu *menu, int32_t id) {
+    switch (id) {
+    case 15: return !menu->streamer_mode && menu->asset_status.data_dir[0];
+    case 32: return menu->retroachievements_user[0] != 0;
+    case 34: return 1;
+    default: return 0;
     }
 }
 
@@ -329,14 +349,13 @@ void draw_settings_view(const M12Canvas &c, const M12StartupMenu *menu) {
         const bool selected = menu->settings_row == id;
         if (id != 0) {
             draw_setting_row(c, x, y, width, M12_StartupMenu_GetSettingsLabel(menu, id),
-                             M12_StartupMenu_GetSettingsValue(menu, id), selected);
+                             M12_StartupMenu_GetSettingsValue(menu, id), selected, value_as_written(menu, id));
             continue;
         }
         const int32_t language = shown_language(menu);
         const char *code = code_of(language);
-        const char *name = M12_StartupMenu_GetLanguageName(language);
         char value[96];
-        M12_StartupMenu_FormatTranslated(menu, value, sizeof value, "%s  %s", code, name ? name : "ENGLISH");
+        language_label(menu, language, value, sizeof value);
         // Its value is the flag beside the language, centred together
         // where the other rows put their values, between the row's arrows.
         draw_setting_row(c, x, y, width, gk_l10n_get(24), "", selected);

@@ -892,7 +892,7 @@ void draw_back_button(const M12Canvas &c, const M12StartupMenu *menu) {
 }
 
 void draw_setting_row(const M12Canvas &c, int32_t x, int32_t y, int32_t w, const char *label,
-                      const char *value, int selected) {
+                      const char *value, int selected, int value_as_written) {
     fill_rounded_rect(c, x, y, w, 50, 10, selected ? M12Color{36, 42, 84} : M12Color{20, 22, 48});
     stroke_rounded_rect(c, x, y, w, 50, 10, selected ? M12_GOLD : M12_BORDER_VIOLET);
     const int32_t split = w * 55 / 100;
@@ -900,8 +900,11 @@ void draw_setting_row(const M12Canvas &c, int32_t x, int32_t y, int32_t w, const
     draw_text_centered_fit(c, x + (split - 28) / 2 + 18, ty, label, m12_ui_style(1, 1, M12_LAVENDER), split - 28);
     const M12TextStyleRGBA arrows = m12_ui_style(1, 1, selected ? M12_PALE_GOLD : M12_LAVENDER);
     draw_text(c, x + split + 4, ty, "<", arrows);
-    draw_text_centered_fit(c, x + split + (w - split - 80) / 2 + 30, ty, value,
-                           m12_ui_style(1, 1, selected ? M12_PALE_GOLD : M12_IVORY), w - split - 80);
+    {
+        const M12KeepLetterCase keep(value_as_written != 0);
+        draw_text_centered_fit(c, x + split + (w - split - 80) / 2 + 30, ty, value,
+                               m12_ui_style(1, 1, selected ? M12_PALE_GOLD : M12_IVORY), w - split - 80);
+    }
     draw_text(c, x + w - 32, ty, ">", arrows);
 }
 

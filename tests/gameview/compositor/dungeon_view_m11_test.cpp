@@ -785,7 +785,9 @@ TEST(DungeonView, GoldenFixtureStartView) {
 
 // The whole first frame the player sees with the frame-rate box on: the
 // view, a black top row (no champion yet), the side panel, the message area
-// and the box at x 4-51, y 4-14 before any rate is counted. The program's
+// and the box in the view's top-right corner, x 172-219, y 36-46, before
+// any rate is counted; the top row, where the leader's name goes, stays
+// clear of it. The program's
 // own boot-probe screenshot must show it
 // (LaunchProgram.BootProbeScreenshotIsTheFixturesFirstFrame).
 TEST(DungeonView, GoldenFixtureStartFrameWithTheFrameRateBox) {
@@ -797,10 +799,7 @@ TEST(DungeonView, GoldenFixtureStartFrameWithTheFrameRateBox) {
     ASSERT_EQ(M11_GameView_Draw(&view, frame.data(), 320, 200), 1);
     M11_GameView_DrawFpsOverlay(&view, frame.data(), 320, 200);
     for (int y = 0; y < 33; ++y)
-        for (int x = 0; x < 320; ++x) {
-            const bool box = x >= 4 && x <= 51 && y >= 4 && y <= 14;
-            if (!box) { ASSERT_EQ(frame[(size_t)y * 320 + (size_t)x], 0) << x << "," << y; }
-        }
+        for (int x = 0; x < 320; ++x) ASSERT_EQ(frame[(size_t)y * 320 + (size_t)x], 0) << x << "," << y;
     std::vector<uint8_t> rgba(320 * 200 * 4, 255);
     for (size_t i = 0; i < frame.size(); ++i) m11_render_palette_color(frame[i], &rgba[i * 4]);
     EXPECT_TRUE(gktest::matches_golden("tk1_hud/fixture-start-frame-fps", gktest::Image::rgba(320, 200, rgba.data())));

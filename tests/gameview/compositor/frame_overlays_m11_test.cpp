@@ -104,21 +104,26 @@ TEST_F(FrameOverlaysTest, FrameRateKeepsTheWindowOpenedAtZeroMilliseconds) {
     M11_GameView_RecordPresentedFrame(&v, 1512);
     EXPECT_EQ(v.fps_rate, 61u);
 
+    // Title A's box stands in the dungeon view's top-right corner (the
+    // view is x 0-223, y 33-168), clear of the leader's name in the top row.
     M11_GameView_DrawFpsOverlay(&v, fb_.data(), W, H);
-    EXPECT_EQ(px(4, 4), 14);
-    EXPECT_EQ(px(51, 14), 14);
-    EXPECT_EQ(px(52, 14), 9);
-    EXPECT_EQ(px(5, 5), 0);
+    EXPECT_EQ(px(172, 36), 14);
+    EXPECT_EQ(px(219, 46), 14);
+    EXPECT_EQ(px(220, 46), 9);
+    EXPECT_EQ(px(171, 36), 9);
+    EXPECT_EQ(px(173, 37), 0);
+    for (int32_t y = 0; y < 33; ++y)
+        for (int32_t x = 0; x < W; ++x) ASSERT_EQ(px(x, y), 9) << x << "," << y;
     std::vector<uint8_t> text((size_t)W * H, 0);
     const M11TextStyle style = {1, 1, 11, 0, 0, 0};
-    m11_draw_text(text.data(), W, H, 7, 6, "FPS 61", &style);
-    for (int32_t y = 5; y <= 13; ++y)
-        for (int32_t x = 5; x <= 50; ++x) EXPECT_EQ(px(x, y), text[(size_t)y * W + x]) << x << "," << y;
+    m11_draw_text(text.data(), W, H, 175, 38, "FPS 61", &style);
+    for (int32_t y = 37; y <= 45; ++y)
+        for (int32_t x = 173; x <= 218; ++x) EXPECT_EQ(px(x, y), text[(size_t)y * W + x]) << x << "," << y;
 }
 
 // Titles D and E show the status line across the top of the picture; an
 // answer as wide as the line keeps every letter under the box, which stands
-// below the line (title A's box keeps its corner).
+// below the line.
 TEST_F(FrameOverlaysTest, TheBoxHidesNoneOfTheStatusLine) {
     const struct {
         int32_t kind;

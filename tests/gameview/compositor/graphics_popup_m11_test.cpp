@@ -184,7 +184,6 @@ TEST(GraphicsPopupDraw, DisplayRowsShowTheSettingsValues) {
          }, M11_GAME_KIND_RQZ, 1, 0, 0, 3, "ASPECT", "4:3"},
         {"integer", [](M12Config &c) { c.integer_scaling = 1; }, M11_GAME_KIND_TK1, 1, 0, 0, 4, "INTEGER", "ON"},
         {"vsync", [](M12Config &c) { c.vsync_index = 0; }, M11_GAME_KIND_TK1, 1, 0, 0, 5, "VSYNC", "OFF"},
-        {"fps", [](M12Config &c) { c.show_fps_overlay = 1; }, M11_GAME_KIND_TK1, 1, 0, 0, 6, "FPS", "ON"},
         {"output size", [](M12Config &c) { c.game_resolution[0] = 3; }, M11_GAME_KIND_TK1, 1, 640, 400, 7, "RES",
          "640X400"},
         {"no output size", [](M12Config &c) { c.game_resolution[0] = 0; }, M11_GAME_KIND_TK1, 1, 0, 0, 7, "RES",
@@ -208,6 +207,25 @@ TEST(GraphicsPopupDraw, DisplayRowsShowTheSettingsValues) {
         p.view->frame_height = c.frame_h;
         p.draw();
         EXPECT_TRUE(p.row(c.row, c.label, c.value));
+    }
+}
+
+// The FPS row tells whether the box is shown, which --fps does with the
+// setting off; the setting alone says nothing of the box.
+TEST(GraphicsPopupDraw, TheFpsRowTellsWhetherTheBoxIsShown) {
+    const struct {
+        int32_t setting, shown;
+        const char *value;
+    } cases[] = {{0, 1, "ON"}, {1, 1, "ON"}, {1, 0, "OFF"}, {0, 0, "OFF"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.setting) + " " + std::to_string(c.shown));
+        static int32_t s_setting;
+        s_setting = c.setting;
+        settings([](M12Config &cfg) { cfg.show_fps_overlay = s_setting; });
+        Popup p(M11_GAME_KIND_TK1, 1, 0);
+        p.view->show_fps = c.shown;
+        p.draw();
+        EXPECT_TRUE(p.row(6, "FPS", c.value));
     }
 }
 

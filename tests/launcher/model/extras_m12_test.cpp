@@ -11,6 +11,8 @@
 #include "launcher/model/extras_m12.h"
 #include "support/launcher_model_fixture.h"
 #include "launcher/model/startup_menu_m12.h"
+#include "support/build_paths.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -219,3 +221,22 @@ TEST(ItemEncyclopedia, TheSelectionMovesOverTheShownCategoryOnly) {
 }
 
 }  // namespace
+
+// Every document the manual names lies in the checkout, and the two drawn
+// from other files (the list of limits from the README, the release notes
+// from the changelog) say what those files say now:
+// scripts/gen-manual-docs.py writes them again after either changes.
+TEST(ManualDocuments, AreShippedAndTheDrawnOnesAreCurrent) {
+    for (int32_t i = 0; i < M12_MANUAL_DOCUMENT_COUNT; ++i) {
+        std::string text;
+        EXPECT_TRUE(gktest::read_file(std::string(GK_SOURCE_DIR) + "/" + g_m12_manual_documents[i], &text))
+            << g_m12_manual_documents[i];
+        EXPECT_FALSE(text.empty()) << g_m12_manual_documents[i];
+    }
+    std::string limits;
+    ASSERT_TRUE(gktest::read_file(std::string(GK_SOURCE_DIR) + "/" + g_m12_manual_limits_document, &limits));
+    EXPECT_NE(limits.find("- **G1.** "), std::string::npos);
+    const gktest::RunResult r =
+        gktest::run_program({"python3", std::string(GK_SOURCE_DIR) + "/scripts/gen-manual-docs.py", "--check"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+}

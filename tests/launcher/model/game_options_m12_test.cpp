@@ -253,9 +253,9 @@ TEST_F(SaveBrowserActions, FooterNamesWhatTheSelectedSaveAllows) {
     EXPECT_STREQ(M12_StartupMenu_SaveBrowserFooterText(nullptr), "ESC SETTINGS");
     menu_->save_browser.selection = 0;
     EXPECT_STREQ(M12_StartupMenu_SaveBrowserFooterText(menu_.get()),
-                 "ENTER LOAD   ACTION IMPORTS TO RQZ   SAVE EXPORTS PC34   ESC SETTINGS");
+                 "ENTER LOADS   SPACE TAKES THE PARTY TO REKZAAL   CTRL+S WRITES A PC SAVE   ESC SETTINGS");
     menu_->save_browser.selection = 1;
-    EXPECT_STREQ(M12_StartupMenu_SaveBrowserFooterText(menu_.get()), "ENTER LOAD   ESC SETTINGS");
+    EXPECT_STREQ(M12_StartupMenu_SaveBrowserFooterText(menu_.get()), "ENTER LOADS   ESC SETTINGS");
     menu_->save_browser.selection = 2;
     EXPECT_STREQ(M12_StartupMenu_SaveBrowserFooterText(menu_.get()), "ESC SETTINGS");
     menu_->save_browser.selection = 0;
@@ -273,6 +273,11 @@ TEST_F(SaveBrowserActions, LoadingASaveLaunchesItsTitleWithResume) {
     EXPECT_STREQ(menu_->launch_request.game_id, "tk1");
     EXPECT_EQ(line(0), "LOADING SAVE");
     EXPECT_EQ(line(1), "HALL OF HEROES");
+    // The chosen save is the last one played: the next run's resume card
+    // offers it.
+    std::string settings;
+    ASSERT_TRUE(gktest::read_file(dir_.file("settings.toml"), &settings));
+    EXPECT_NE(settings.find("last_save_path = \"/saves/tk1/TKGAME.DAT\""), std::string::npos) << settings;
     // A save of a title whose data is missing gets the popup instead.
     auto other = gktest::make_launcher_model();
     other->save_browser = menu_->save_browser;

@@ -8,8 +8,11 @@
 #include "support/dungeon_builder.h"
 #include "support/launcher_model_fixture.h"
 #include "support/pc34_save_builder.h"
+#include "support/rqz_synthetic_saves.h"
+#include "support/tk2_synthetic_edition.h"
 #include "launcher/model/quick_resume_m12.h"
 #include "launcher/model/startup_menu_m12.h"
+#include "shared/media/asset_status_m12.h"
 #include "support/test_support.h"
 
 namespace {
@@ -38,6 +41,8 @@ std::string original_save(bool amiga) {
 TEST(QuickResume, OffersOnlySavesItCanResumeAsTheirTitle) {
     gktest::TempDir dir;
     const std::string pc = original_save(false), amiga = original_save(true);
+    const std::vector<uint8_t> rqz_bytes = gktest::rqz_synthetic_rqzgame3_dat();
+    const std::string rqz(rqz_bytes.begin(), rqz_bytes.end());
     const struct {
         const char *name;
         std::string bytes;
@@ -58,6 +63,10 @@ TEST(QuickResume, OffersOnlySavesItCanResumeAsTheirTitle) {
         {"glimmerak-tk1-pccut.sav", pc.substr(0, pc.size() - 1000), 0, ""},
         {"TKGAMEF.DAT", amiga, 1, "tk1"},
         {"tkgameg.bak", amiga, 1, "tk1"},  // by its content
+        // Title B's saves its runtime resumes, their names in any case.
+        {"RQZGAME3.DAT", rqz, 1, "rqz"},
+        {"rqzgame3.dat", rqz, 1, "rqz"},
+        {"RQZGAME2.DAT", rqz.substr(0, rqz.size() / 2), 0, ""},
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(gktest::write_file(dir.file(c.name), c.bytes));
@@ -75,6 +84,29 @@ TEST(QuickResume, OffersOnlySavesItCanResumeAsTheirTitle) {
     EXPECT_EQ(m12_infer_quick_resume_game_id(nullptr, nullptr, id), 0);
     EXPECT_EQ(m12_try_quick_resume_candidate(nullptr, "tk1", "", id), 0);
     EXPECT_EQ(m12_try_quick_resume_candidate(nullptr, "other", dir.file("TKGAME.DAT").c_str(), id), 0);
+}
+
+// Title C's original saved game resumes on the PC edition only: its other
+// editions' starts read no save the card could hand them.
+TEST(QuickResume, TitleCSlotFilesResumeOnItsPcEditionOnly) {
+    gktest::TempDir dir;
+    const std::vector<uint8_t> &save = gktest::tk2_edition_files().dos_save;
+    ASSERT_TRUE(gktest::write_file(dir.file("wmsave0.dat"), std::string(save.begin(), save.end())));
+    ASSERT_TRUE(gktest::write_file(dir.file("wmsave1.dat"), std::string(save.begin(), save.begin() + 40)));
+    auto menu = gktest::make_launcher_model();
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot("tk2");
+    const struct {
+        int32_t architecture;
+        const char *name;
+        int resumable;
+    } cases[] = {{M12_ARCH_PC, "wmsave0.dat", 1}, {M12_ARCH_PC, "wmsave1.dat", 0}, {M12_ARCH_AMIGA, "wmsave0.dat", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.architecture));
+        menu->game_options[slot].architecture = c.architecture;
+        char id[32];
+        EXPECT_EQ(m12_try_quick_resume_candidate(menu.get(), "tk2", dir.file(c.name).c_str(), id), c.resumable);
+        if (c.resumable) EXPECT_STREQ(id, "tk2");
+    }
 }
 
 TEST(QuickResume, ProbeCopiesTheLastSavePathAndOffersItOnlyWhenSwitchedOn) {

@@ -25,6 +25,7 @@
 #include "launcher/model/save_browser_m12.h"
 #include "launcher/model/startup_menu_m12.h"
 #include "support/test_support.h"
+#include "support/tk2_synthetic_edition.h"
 #include "support/veskar_bram_builder.h"
 #include "support/zorva_save_fixture.h"
 
@@ -79,6 +80,8 @@ TEST(SaveBrowserNames, TellSavesAndTheirTitles) {
         {"MINI.DAT", 1, "rqz"},
         {"WMSave.bak", 1, "tk2"},
         {"wmsave09.DAT", 1, "tk2"},
+        {"wmsave0.dat", 1, "tk2"},  // the original's own slot names
+        {"WMSAVE9.DAT", 1, "tk2"},
         {"veskar-original.bram", 1, "veskar"},
         {"veskar-original.bram.bak", 0, ""},
         {"WMSave10.dat", 0, ""},
@@ -158,6 +161,17 @@ TEST_F(SaveBrowserFolders, KeepsTheFirst64InFolderOrderAndSortsNewestFirstThenBy
     EXPECT_STREQ(b->saves[24].file_name, "glimmerak-d100.sav");  // equal times by name
     EXPECT_STREQ(b->saves[25].file_name, "glimmerak-d101.sav");
     EXPECT_EQ(b->saves[0].modified > b->saves[1].modified, true);
+    // One name in two folders at one time: the paths decide, so the list
+    // reads alike on every run whatever order the folders come in.
+    gktest::TempDir twice;
+    std::filesystem::create_directories(twice.file("saves/tk1"));
+    put(twice.file("glimmerak-tk1-save.sav"), "", 50);
+    put(twice.file("saves/tk1/glimmerak-tk1-save.sav"), "", 50);
+    gktest::remove_tree(user);
+    const auto both = scan(twice.path());
+    ASSERT_EQ(both->count, 2);
+    EXPECT_EQ(std::string(both->saves[0].path), twice.file("glimmerak-tk1-save.sav"));
+    EXPECT_EQ(std::string(both->saves[1].path), twice.path() + "/saves/tk1/glimmerak-tk1-save.sav");
 
     // A file whose path would pass 255 characters is not listed; the
     // folders beside and inside the data folder are.
@@ -458,3 +472,38 @@ TEST_F(SaveBrowserFolders, LauncherWritesTheKindsInItsLanguage) {
 }
 
 }  // namespace
+
+// Title C's original saved game (the synthetic DOS edition's, under the
+// original's one-digit slot name and under the two-digit one) is listed
+// loadable with its level and its champions' names; cut short it is
+// unreadable.
+TEST_F(SaveBrowserFolders, ListsTitleCSavesWithTheirParty) {
+    const gktest::Tk2EditionFiles &files = gktest::tk2_edition_files();
+    const std::string folder = user_saves("tk2");
+    auto as_text = [](const std::vector<uint8_t> &b) { return std::string(b.begin(), b.end()); };
+    const struct {
+        const char *name;
+        std::string bytes;
+        int loadable;
+        const char *title;
+    } cases[] = {
+        {"wmsave0.dat", as_text(files.dos_save), 1, "tk2  L0  [ALMER, BRISK]  (TK2 original save)"},
+        {"WMSave03.dat", as_text(files.dos_save), 1, "tk2  L0  [ALMER, BRISK]  (TK2 original save)"},
+        {"wmsave5.dat", as_text(files.dos_save).substr(0, files.dos_save.size() / 2), 0, "tk2 (corrupt/unreadable)"},
+    };
+    int64_t time = 100;
+    for (const auto &c : cases) put(folder + "/" + c.name, c.bytes, time--);
+    const auto b = scan(data_.path());
+    ASSERT_EQ(b->count, 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const M12SaveBrowserEntry &e = b->saves[i];
+        EXPECT_STREQ(e.file_name, cases[i].name);
+        EXPECT_STREQ(e.game_id, "tk2");
+        EXPECT_EQ(e.game_code, 210);
+        EXPECT_EQ(e.loadable, cases[i].loadable);
+        EXPECT_STREQ(e.title, cases[i].title);
+        EXPECT_STREQ(e.party_names, cases[i].loadable ? "ALMER, BRISK" : "");
+        EXPECT_EQ(e.champion_count, cases[i].loadable ? 2 : 0);
+    }
+}

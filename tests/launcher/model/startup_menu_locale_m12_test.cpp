@@ -7,10 +7,16 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <vector>
 #include <string>
 
 #include "shared/core/gk_l10n.h"
 #include "launcher/model/startup_menu_m12.h"
+#include "support/build_paths.h"
+#include "support/play_probe.h"
+#include "support/png_image.h"
 #include "support/test_support.h"
 
 namespace {
@@ -184,4 +190,68 @@ TEST_F(LauncherLocale, PlaceholdersAreFilledByTheProgramAndForeignOnesRefused) {
     EXPECT_STREQ(small, "2 FOLDE");
 }
 
+// The presented launcher picture at the script's mark "home" of a run of
+// `exe` with --lang de from a folder that holds no catalogue, and what the
+// run wrote on standard error.
+struct LocaleRun {
+    gktest::Image picture;
+    std::string err;
+};
+LocaleRun run_german(const std::string &exe, const std::string &work, const std::string &home) {
+    LocaleRun run;
+    const std::string shots = home + "/shots-" + std::to_string(std::hash<std::string>{}(exe));
+    const gktest::RunResult r = gktest::run_program(
+        {"sh", "-c", "cd \"$0\" && exec \"$@\"", work, exe, "--lang", "de", "--duration", "120000", "--script",
+         "wait-scan-complete,mark:home"},
+        {"HOME=" + home, "XDG_DATA_HOME", "XDG_CONFIG_HOME", "GLIMMERAK_LOCALE_DIR", "SDL_VIDEODRIVER=dummy",
+         "GLIMMERAK_SKIP_INTRO=1", "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+         "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + shots});
+    run.err = r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<gktest::PresentedMark> marks = gktest::presented_marks(r.err);
+    if (marks.size() == 1 && marks[0].has_picture) run.picture = marks[0].picture;
+    return run;
+}
+
+size_t count_of(const std::string &text, const std::string &part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 }  // namespace
+
+// --lang de is German wherever the program lies and whichever folder it is
+// started from: the test build finds the checkout's catalogues above its
+// build folder, an installed copy those of its prefix's shared data folder.
+// A copy with none beside it stays English and says so once.
+TEST(LauncherLocaleProgram, TheCatalogueIsFoundWhereTheProgramIsInstalled) {
+    gktest::TempDir root;
+    const std::string work = root.file("elsewhere"), bin = root.file("prefix/bin"), home = root.file("home");
+    std::filesystem::create_directories(work);
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(home);
+    const std::string installed = bin + "/glimmerak-testbuild";
+    std::error_code error;
+    std::filesystem::create_hard_link(GK_TESTBUILD_EXE_PATH, installed, error);
+    if (error) std::filesystem::copy_file(GK_TESTBUILD_EXE_PATH, installed, error);
+    ASSERT_FALSE(error) << error.message();
+
+    const LocaleRun checkout = run_german(GK_TESTBUILD_EXE_PATH, work, home);
+    ASSERT_GT(checkout.picture.width, 0) << checkout.err;
+    EXPECT_EQ(checkout.err.find("no launcher texts"), std::string::npos) << checkout.err;
+
+    const LocaleRun bare = run_german(installed, work, home);
+    ASSERT_GT(bare.picture.width, 0) << bare.err;
+    EXPECT_EQ(count_of(bare.err, "glimmerak: no launcher texts in de: startup-menu.de.po was not found in "), 1u)
+        << bare.err;
+    EXPECT_NE(bare.err.find(bin + "/../share/glimmerak/po"), std::string::npos) << bare.err;
+    EXPECT_NE(bare.picture.pixels, checkout.picture.pixels) << "the English launcher looks like the German one";
+
+    std::filesystem::create_directories(root.file("prefix/share/glimmerak/po"));
+    std::filesystem::copy_file(std::string(GK_SOURCE_DIR) + "/po/startup-menu.de.po",
+                               root.file("prefix/share/glimmerak/po/startup-menu.de.po"));
+    const LocaleRun german = run_german(installed, work, home);
+    EXPECT_EQ(german.err.find("no launcher texts"), std::string::npos) << german.err;
+    EXPECT_EQ(german.picture.pixels, checkout.picture.pixels) << "the installed copy is not German";
+}

@@ -36,6 +36,7 @@
 #include "support/synthetic_edition.h"
 #include "support/testbuild/test_catalogue_file.h"
 #include "support/test_support.h"
+#include "support/tk2_synthetic_edition.h"
 #include "zorva/rules/zorva_champions.h"
 #include "zorva/saves/zorva_save.h"
 #include "zorva/world/zorva_world.h"
@@ -747,6 +748,19 @@ TEST(LauncherPictureProgram, TitleBSavesAreListedFromWhatTheyHold) {
     const LauncherRun x11 = run_launcher(k_no_saves, false, "x11", true, true, files);
     ASSERT_TRUE(x11.ok);
     EXPECT_TRUE(gktest::matches_golden("launcher/program-save-browser-rqz", gktest::half_size(x11.picture)));
+}
+
+// Title C's original saved game (the synthetic DOS edition's, under the
+// original's slot name) in the per-user save folder: the program's save
+// browser lists it loadable, with its level and its champions' names.
+TEST(LauncherPictureProgram, TitleCSaveIsListedWithItsParty) {
+    const std::vector<uint8_t> &save = gktest::tk2_edition_files().dos_save;
+    const LauncherRun listed = run_launcher(
+        k_no_saves, false, "dummy", true, false,
+        {{".local/share/Glimmerak/saves/tk2/wmsave0.dat", std::string(save.begin(), save.end())}});
+    ASSERT_TRUE(listed.ok);
+    EXPECT_TRUE(contains(listed.result.err, "input=accept(9) view=1->11")) << listed.result.err;
+    EXPECT_TRUE(gktest::matches_golden("launcher/program-save-browser-tk2", gktest::half_size(listed.picture)));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/platform_core.h"
 #include "shared/settings/gk_po.h"
 #include "support/test_support.h"
 
@@ -56,10 +57,10 @@ TEST_F(PoDomains, LocaleDirComesFirst) {
 
 TEST_F(PoDomains, AnEmptyCatalogueDoesNotStopTheSearch) {
     ScopedEnv env("GLIMMERAK_LOCALE_DIR", locale_.path().c_str());
-    put(locale_.path(), "startup-menu.de.po", "# nothing translated yet\n");
-    put(work_.path() + "/po", "startup-menu.de.po", "msgid \"Start\"\nmsgstr \"Starten\"\n");
-    EXPECT_EQ(m11_load_po_domain("startup-menu", "de", nullptr), 1);
-    EXPECT_EQ(tr("startup-menu", "Start"), "Starten");
+    put(locale_.path(), "tk1.de.po", "# nothing translated yet\n");
+    put(work_.path() + "/po", "tk1.de.po", "msgid \"Start\"\nmsgstr \"Starten\"\n");
+    EXPECT_EQ(m11_load_po_domain("tk1", "de", nullptr), 1);
+    EXPECT_EQ(tr("tk1", "Start"), "Starten");
 }
 
 TEST_F(PoDomains, TheDataFolderIsTheLastPlace) {
@@ -83,4 +84,27 @@ TEST_F(PoDomains, NothingFoundOrNothingAsked) {
     put(deep + "/po", "tk2.sv.po", "msgid \"Yes\"\nmsgstr \"Ja\"\n");
     EXPECT_EQ(m11_load_po_domain("tk2", "sv", deep.c_str()), 0);
     EXPECT_EQ(tr("tk2", "Yes"), "Yes");
+}
+
+// Beside the executable, the folder above it (a build folder in the
+// checkout) and the prefix it is installed under come before the system's
+// and the working folder's; the first file of the name found is the one.
+TEST_F(PoDomains, TheCataloguesAreLookedForBesideTheExecutableAndUnderItsPrefix) {
+    ScopedEnv env("GLIMMERAK_LOCALE_DIR", locale_.path().c_str());
+    std::string base = PLAT_GetBasePath() ? PLAT_GetBasePath() : "";
+    ASSERT_FALSE(base.empty());
+    if (base.back() != '/') base += "/";
+    char folders[4096];
+    m11_po_catalogue_folders(data_.path().c_str(), folders, sizeof folders);
+    EXPECT_EQ(std::string(folders), locale_.path() + ", " + base + "po, " + base + "../po, " + base +
+                                        "../share/glimmerak/po, /usr/share/glimmerak/po, po, " + data_.path() + "/po");
+    char path[1024];
+    put(work_.path() + "/po", "tk1.fi.po", "msgid \"Yes\"\nmsgstr \"Kyllä\"\n");
+    ASSERT_EQ(m11_find_po_catalogue("tk1.fi.po", nullptr, path, sizeof path), 1);
+    EXPECT_EQ(std::string(path), "po/tk1.fi.po");
+    put(locale_.path(), "tk1.fi.po", "msgid \"Yes\"\nmsgstr \"Kyllä\"\n");
+    ASSERT_EQ(m11_find_po_catalogue("tk1.fi.po", nullptr, path, sizeof path), 1);
+    EXPECT_EQ(std::string(path), locale_.path() + "/tk1.fi.po");
+    EXPECT_EQ(m11_find_po_catalogue("tk1.xx.po", nullptr, path, sizeof path), 0);
+    EXPECT_EQ(std::string(path), "");
 }
