@@ -74,6 +74,8 @@ std::string g_cache_file;
 // Per size: median seconds by what was timed, and bytes read.
 std::map<int, std::map<std::string, double>> g_median;
 std::map<int, std::map<std::string, long long>> g_bytes;
+// Per size (0: the empty folder): the mean seconds of a warm scan alone.
+std::map<int, double> g_warm_mean;
 
 bool sh(const std::string &cmd) { return std::system(cmd.c_str()) == 0; }
 
@@ -201,6 +203,8 @@ bool prepare() {
 // The collection of `files` files, built when it is not there yet (a
 // half-built one, left by a run that was stopped, is built again).
 bool ensure_collection(int files) {
+    // The empty folder: a scan's fixed cost, the floor of a warm rescan.
+    if (files == 0) return sh("mkdir -p " + quoted(root_of(0)));
     const std::string built = g_dir + "/built-" + std::to_string(files);
     if (::access(built.c_str(), F_OK) == 0) return true;
     std::fprintf(stderr, "building the %d-file collection in %s\n", files, g_dir.c_str());
@@ -366,16 +370,24 @@ void BM_WarmScan(benchmark::State &state) {
     // so it holds this collection alone.
     std::remove(g_cache_file.c_str());
     time_scan(files);
+    double total = 0;
     for (auto _ : state) {
         std::unique_ptr<M12AssetStatus> status(new M12AssetStatus());
+        const auto t0 = std::chrono::steady_clock::now();
         int ok = M12_AssetStatus_Scan(status.get(), root_of(files).c_str());
+        total += benchsupport::seconds_since(t0);
         benchmark::DoNotOptimize(ok);
     }
-    state.counters["per_file"] =
-        benchmark::Counter((double)files, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (state.iterations() > 0) g_warm_mean[files] = total / (double)state.iterations();
+    if (files > 0) {
+        state.counters["per_file"] =
+            benchmark::Counter((double)files, benchmark::Counter::kIsIterationInvariantRate |
+                                                  benchmark::Counter::kInvert);
+    }
 }
 
 BENCHMARK(BM_WarmScan)
+    ->Arg(0)
     ->Arg(1000)
     ->Arg(5000)
     ->Arg(20000)
@@ -417,6 +429,17 @@ void report() {
                     files >= kSmallFilesFrom ? " (a tenth the bytes)" : "                   ",
                     m["cold"] * 1e6 / files, m["xargs -P md5sum"] * 1e6 / files,
                     m["cold"] / m["xargs -P md5sum"]);
+    }
+    const auto floor = g_warm_mean.find(0);
+    if (floor != g_warm_mean.end() && floor->second > 0) {
+        std::printf(
+            "\nwarm rescan (mean of the repeated scans); the empty folder's %.1f ms is the floor\n",
+            floor->second * 1e3);
+        for (const auto &w : g_warm_mean) {
+            if (w.first == 0) continue;
+            std::printf("  %6d files %9.1f ms  %5.2f us per file  %6.1f x the floor\n", w.first,
+                        w.second * 1e3, w.second * 1e6 / w.first, w.second / floor->second);
+        }
     }
 }
 
