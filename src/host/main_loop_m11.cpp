@@ -912,9 +912,14 @@ int m11_run_main_loop(M11MainLoopState *s) {
         const bool fast = game_active(s->game_view) && startup_catchup_phase(s->game_view);
         const uint64_t budget_ns = (uint64_t)(fast ? 1 : frame_ms) * 1000000u;
         const uint64_t spent_ns = PLAT_GetTicksNS() - s->frame_start_ns;
+        const uint32_t left_ms =
+            spent_ns < budget_ns ? (uint32_t)((budget_ns - spent_ns) / 1000000u) : 0;
         if (s->launcher_paced && !game_active(s->game_view)) {
-            launcher_wait(s,
-                          spent_ns < budget_ns ? (uint32_t)((budget_ns - spent_ns) / 1000000u) : 0);
+            launcher_wait(s, left_ms);
+        } else if (s->launcher_paced && M11_GameView_IsPaused(s->game_view)) {
+            // A paused game runs no ticks: its frame waits for the player
+            // without spinning, and the key that resumes it ends the wait.
+            if (left_ms > 0) PLAT_WaitForEvent(left_ms);
         } else if (spent_ns < budget_ns) {
             PLAT_DelayPrecise(budget_ns - spent_ns);
         }
