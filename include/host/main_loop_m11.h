@@ -161,8 +161,11 @@ struct M11MainLoopState {
     M11DebugStartupTrace startup_trace;
     // Held movement keys of a title with its own repeat pace.
     M11HeldMotionRepeat held_repeat;
-    // The launcher's animation clock in a paced run.
+    // The launcher's animation clock in a paced run, and how long the last
+    // frame's wait went past the frame on purpose (not counted as a frame
+    // over its budget).
     M11LauncherPace launcher_pace;
+    uint32_t paced_wait_ms;
     // Fallbacks for the driver-owned pointers above.
     Tk1V1PendingMotionQueue own_pending_motion;
     int32_t own_text_input_active;

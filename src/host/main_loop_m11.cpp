@@ -127,6 +127,7 @@ void launcher_wait(M11MainLoopState *s, uint32_t frame_left_ms) {
             m11_launcher_pace_ms_to_next_step(&s->launcher_pace, (uint32_t)PLAT_GetTicks());
         if (to_step > wait_ms) wait_ms = to_step;
     }
+    s->paced_wait_ms = wait_ms - frame_left_ms;
     if (wait_ms > 0) PLAT_WaitForEvent(wait_ms);
 }
 
@@ -524,7 +525,8 @@ void perf_frame_end(M11MainLoopState *s) {
     p.last_loop_counter = now;
     if (loop_ms > p.loop_ms_max) p.loop_ms_max = loop_ms;
     const int32_t frame_ms = s->frame_interval_ms > 1 ? s->frame_interval_ms : 1;
-    if (loop_ms > (double)frame_ms + 5.0) ++p.loops_over_budget;
+    if (loop_ms > (double)frame_ms + (double)s->paced_wait_ms + 5.0) ++p.loops_over_budget;
+    s->paced_wait_ms = 0;
     const double window_ms = counter_ms(p.start_counter, now);
     if (window_ms >= (double)M11_PERF_WINDOW_MS) {
         print_perf_report(s, window_ms);
