@@ -1,13 +1,17 @@
 // The media scan over a generated mixed collection (loose files, zips, 7z
-// archives, ISO images and floppy images) of 1,000, 5,000 and 20,000 files
-// (the 5,000 hold about 1.46 GB), side by side in one run with the
-// reference commands over the same contents unpacked: `find -exec md5sum {} +` (one process hashing) and `xargs -P<cores>
-// md5sum` (every core hashing). For each size it prints the median of the
-// runs of: the cold scan (no scan cache), the warm scan (the cache the cold
-// one left), both references, the ratios, the threads the scan hashed on and
-// the bytes the process read during one cold and one warm scan
-// (/proc/self/io "rchar": every read, the cache file's included, which is
-// also printed apart).
+// archives, ISO images and floppy images) of 1,000, 5,000, 20,000 and
+// 100,000 files (the 5,000 hold about 1.46 GB; the 100,000 files are a
+// tenth that size each, about 3 GB in all, so that every collection stays
+// in the page cache beside the others), side by side in one run with the
+// reference commands over the same contents unpacked: `find -exec md5sum
+// {} +` (one process hashing) and `xargs -P<cores> md5sum` (every core
+// hashing). For each size it prints the median of the runs of: the cold
+// scan (no scan cache), the warm scan (the cache the cold one left), both
+// references, the ratios, the threads the scan hashed on and the bytes the
+// process read during one cold and one warm scan (/proc/self/io "rchar":
+// every read, the cache file's included, which is also printed apart). A closing table gives each size's cold and
+// reference times per file and their ratio: a step whose cost grows with
+// the number of files shows as a per-file time that rises with the size.
 //
 // Beside them, the launcher's start-up scan of the same folder: the scan on
 // the launcher's worker while the main thread updates the launcher 60
@@ -21,10 +25,12 @@
 // thread's CPU time of updating and drawing is printed beside it.
 //
 // The machine may be shared: compare the ratios of one run, not times of
-// different runs. Needs 7zz, genisoimage and zip, and about 9 GB of room
-// below /tmp. With GK_BENCH_COLLECTION_DIR set, the collections are made
-// in that folder and kept, and a later run with the same setting reuses
-// them instead of building them again.
+// different runs. Needs 7zz, genisoimage and zip, and about 13 GB of room.
+// A collection is built the first time a run needs it and kept for the
+// runs after it, in GK_BENCH_COLLECTION_DIR when set, else in
+// $XDG_CACHE_HOME (or ~/.cache) /glimmerak-bench/collection-scan; with
+// GK_BENCH_COLLECTION_DIR=temp they are made below /tmp and removed at the
+// end. --benchmark_filter=/20000 runs (and builds) one size alone.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,7 +64,9 @@ namespace {
 
 using benchsupport::quoted;
 
-const int kSizes[] = {1000, 5000, 20000};
+const int kSizes[] = {1000, 5000, 20000, 100000};
+// From this size on the files are a tenth as large.
+const int kSmallFilesFrom = 100000;
 const int kRuns = 5;
 
 std::string g_dir;
@@ -66,14 +74,18 @@ std::string g_cache_file;
 // Per size: median seconds by what was timed, and bytes read.
 std::map<int, std::map<std::string, double>> g_median;
 std::map<int, std::map<std::string, long long>> g_bytes;
+// Per size (0: the empty folder): the mean seconds of a warm scan alone.
+std::map<int, double> g_warm_mean;
 
 bool sh(const std::string &cmd) { return std::system(cmd.c_str()) == 0; }
 
 // Sizes of files: 4 KiB to 580 KiB, about 292 KiB on average, so 5,000
-// files hold about 1.46 GB; files on a floppy image 4 KiB to 64 KiB.
-size_t sample_size(uint32_t n) {
+// files hold about 1.46 GB (a tenth of that each in the largest
+// collection); files on a floppy image 4 KiB to 64 KiB.
+size_t sample_size(uint32_t n, int files) {
     benchsupport::SampleBytes s(n);
-    return 4096 + (s.step() >> 8) % (576 * 1024);
+    const size_t size = 4096 + (s.step() >> 8) % (576 * 1024);
+    return files >= kSmallFilesFrom ? size / 10 : size;
 }
 
 size_t floppy_file_size(uint32_t n) {
@@ -109,7 +121,7 @@ bool build_collection(int files) {
         if (i % 50 == 0 && !sh("mkdir -p " + quoted(root + folder) + " " + quoted(plain + folder))) return false;
         const std::string name = folder + "/F" + std::to_string(i) + ".DAT";
         ++seed;
-        if (!benchsupport::write_sample(root + name, sample_size(seed), seed)) return false;
+        if (!benchsupport::write_sample(root + name, sample_size(seed, files), seed)) return false;
         if (::link((root + name).c_str(), (plain + name).c_str()) != 0) return false;
     }
     const std::string work = g_dir + "/work";
@@ -131,7 +143,8 @@ bool build_collection(int files) {
             for (int m = 0; m < k.members; ++m) {
                 const std::string name = "/M" + std::to_string(m) + ".DAT";
                 ++seed;
-                if (!benchsupport::write_sample(work + name, sample_size(seed), seed)) return false;
+                if (!benchsupport::write_sample(work + name, sample_size(seed, files), seed))
+                    return false;
                 if (!sh("cp " + quoted(work + name) + " " + quoted(members + name))) return false;
             }
             const std::string archive = root + folder + "/" + k.name;
@@ -151,31 +164,52 @@ bool build_collection(int files) {
     return sh("rm -rf " + quoted(work));
 }
 
-std::string g_remove_dir;  // the folder removed at the end: none when kept
+std::string g_remove_dir;  // removed at the end: the run's home, and the collections when not kept
+
+// The folder the collections are kept in from run to run.
+std::string kept_collection_dir() {
+    const char *given = std::getenv("GK_BENCH_COLLECTION_DIR");
+    if (given && given[0]) return std::string(given) == "temp" ? std::string() : std::string(given);
+    const char *xdg = std::getenv("XDG_CACHE_HOME");
+    const char *home = std::getenv("HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/glimmerak-bench/collection-scan";
+    if (home && home[0] == '/')
+        return std::string(home) + "/.cache/glimmerak-bench/collection-scan";
+    return std::string();
+}
 
 bool prepare() {
-    const char *keep = std::getenv("GK_BENCH_COLLECTION_DIR");
-    const bool reuse = keep && keep[0] && ::access((std::string(keep) + "/built").c_str(), F_OK) == 0;
-    if (keep && keep[0]) {
-        g_dir = keep;
-        if (!reuse && !sh("mkdir -p " + quoted(g_dir))) return false;
-    } else {
-        g_dir = g_remove_dir = benchsupport::make_temp_dir("gk-bench-collection");
+    g_remove_dir = benchsupport::make_temp_dir("gk-bench-collection");
+    if (g_remove_dir.empty()) return false;
+    g_dir = kept_collection_dir();
+    if (g_dir.empty()) {
+        g_dir = g_remove_dir + "/collections";
     }
-    if (g_dir.empty()) return false;
-    setenv("HOME", g_dir.c_str(), 1);
-    setenv("GLIMMERAK_CONFIG_PATH", (g_dir + "/settings.toml").c_str(), 1);
+    if (!sh("mkdir -p " + quoted(g_dir))) return false;
+    // The scan cache and settings go to a home of the run's own, so the kept
+    // collections hold nothing but themselves.
+    setenv("HOME", g_remove_dir.c_str(), 1);
+    setenv("GLIMMERAK_CONFIG_PATH", (g_remove_dir + "/settings.toml").c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     unsetenv("GLIMMERAK_DATA");
     unsetenv("GLIMMERAK_ORIGINALS_DIR");
+    unsetenv("XDG_CACHE_HOME");
     char cache[4096];
     if (!asset_scan_cache_file_path(cache, sizeof cache)) return false;
     g_cache_file = cache;
-    if (reuse) return true;
-    for (int files : kSizes) {
-        if (!build_collection(files)) return false;
-    }
-    return !(keep && keep[0]) || sh("touch " + quoted(g_dir + "/built"));
+    return true;
+}
+
+// The collection of `files` files, built when it is not there yet (a
+// half-built one, left by a run that was stopped, is built again).
+bool ensure_collection(int files) {
+    // The empty folder: a scan's fixed cost, the floor of a warm rescan.
+    if (files == 0) return sh("mkdir -p " + quoted(root_of(0)));
+    const std::string built = g_dir + "/built-" + std::to_string(files);
+    if (::access(built.c_str(), F_OK) == 0) return true;
+    std::fprintf(stderr, "building the %d-file collection in %s\n", files, g_dir.c_str());
+    if (!sh("rm -rf " + quoted(root_of(files)) + " " + quoted(plain_of(files)))) return false;
+    return build_collection(files) && sh("touch " + quoted(built));
 }
 
 double median(std::vector<double> v) {
@@ -277,6 +311,10 @@ double time_command(const std::string &cmd) {
 
 void BM_Collection(benchmark::State &state) {
     const int files = (int)state.range(0);
+    if (!ensure_collection(files)) {
+        state.SkipWithError("could not build the collection");
+        return;
+    }
     const std::string plain = plain_of(files);
     const int cores = (int)sysconf(_SC_NPROCESSORS_ONLN);
     std::map<std::string, std::vector<double>> times;
@@ -309,7 +347,14 @@ void BM_Collection(benchmark::State &state) {
     for (auto &t : times) g_median[files][t.first] = median(t.second);
 }
 
-BENCHMARK(BM_Collection)->Arg(1000)->Arg(5000)->Arg(20000)->Iterations(kRuns)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Collection)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Iterations(kRuns)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // The warm scan alone, repeated as often as the harness needs for a steady
 // figure: a warm scan of 1,000 files takes a few milliseconds, too little
@@ -317,20 +362,38 @@ BENCHMARK(BM_Collection)->Arg(1000)->Arg(5000)->Arg(20000)->Iterations(kRuns)->U
 // time of one scan over the number of files.
 void BM_WarmScan(benchmark::State &state) {
     const int files = (int)state.range(0);
+    if (!ensure_collection(files)) {
+        state.SkipWithError("could not build the collection");
+        return;
+    }
     // The cache the timed scans find: one cold scan before them, untimed,
     // so it holds this collection alone.
     std::remove(g_cache_file.c_str());
     time_scan(files);
+    double total = 0;
     for (auto _ : state) {
         std::unique_ptr<M12AssetStatus> status(new M12AssetStatus());
+        const auto t0 = std::chrono::steady_clock::now();
         int ok = M12_AssetStatus_Scan(status.get(), root_of(files).c_str());
+        total += benchsupport::seconds_since(t0);
         benchmark::DoNotOptimize(ok);
     }
-    state.counters["per_file"] =
-        benchmark::Counter((double)files, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (state.iterations() > 0) g_warm_mean[files] = total / (double)state.iterations();
+    if (files > 0) {
+        state.counters["per_file"] =
+            benchmark::Counter((double)files, benchmark::Counter::kIsIterationInvariantRate |
+                                                  benchmark::Counter::kInvert);
+    }
 }
 
-BENCHMARK(BM_WarmScan)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WarmScan)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void report() {
     std::printf("scan threads: %d (logical cores %ld)\n", asset_work_pool_threads(), sysconf(_SC_NPROCESSORS_ONLN));
@@ -356,6 +419,27 @@ void report() {
         // A warm scan reads the cache file whole; the rest is file content.
         std::printf("  warm bytes beside the %lld-byte cache file = %lld\n", g_bytes[files]["cache file"],
                     g_bytes[files]["warm"] - g_bytes[files]["cache file"]);
+    }
+    std::printf("\nper file (median of %d runs)      cold      xargs -P md5sum   cold / xargs\n",
+                kRuns);
+    for (int files : kSizes) {
+        auto &m = g_median[files];
+        if (m.empty() || m["xargs -P md5sum"] <= 0) continue;
+        std::printf("  %6d files%s %9.1f us   %9.1f us        %.2f\n", files,
+                    files >= kSmallFilesFrom ? " (a tenth the bytes)" : "                   ",
+                    m["cold"] * 1e6 / files, m["xargs -P md5sum"] * 1e6 / files,
+                    m["cold"] / m["xargs -P md5sum"]);
+    }
+    const auto floor = g_warm_mean.find(0);
+    if (floor != g_warm_mean.end() && floor->second > 0) {
+        std::printf(
+            "\nwarm rescan (mean of the repeated scans); the empty folder's %.1f ms is the floor\n",
+            floor->second * 1e3);
+        for (const auto &w : g_warm_mean) {
+            if (w.first == 0) continue;
+            std::printf("  %6d files %9.1f ms  %5.2f us per file  %6.1f x the floor\n", w.first,
+                        w.second * 1e3, w.second * 1e6 / w.first, w.second / floor->second);
+        }
     }
 }
 

@@ -38,3 +38,6 @@ void deps_inflate_end(DepsInflate *s);
 
 // Standard CRC-32 (the one zip and gzip store); start with crc 0.
 uint32_t deps_crc32(uint32_t crc, const void *data, size_t len);
+// The CRC-32 of crc's bytes followed by len zero bytes, without reading
+// them: deps_crc32 over len zeros, in about thirty steps a set bit of len.
+uint32_t deps_crc32_zeros(uint32_t crc, size_t len);

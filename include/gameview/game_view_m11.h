@@ -1112,6 +1112,11 @@ struct M11GameViewTraceReceipt {
 // the music bridges installed and a random seed drawn from rand(). Returns
 // that seed (0 for a null record, which is left alone).
 uint32_t M11_GameView_Init(M11GameView *view);
+// The same without the sound output (nor title A's song, which is found
+// with it): the launcher's first picture does not wait for the audio
+// device. M11_GameView_StartAudio opens it later, once.
+uint32_t M11_GameView_InitWithoutAudio(M11GameView *view);
+void M11_GameView_StartAudio(M11GameView *view);
 // Releases everything the record owns (its audio too) and zeroes it. Null,
 // a never-started record and a second call are all harmless.
 void M11_GameView_Shutdown(M11GameView *view);

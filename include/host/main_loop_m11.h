@@ -71,6 +71,26 @@ void m11_held_motion_repeat_advance(M11HeldMotionRepeat *repeat, uint32_t elapse
 uint32_t m11_held_motion_repeat_take(M11HeldMotionRepeat *repeat, uint32_t pace_ms,
                                      uint32_t event_token, uint32_t held_token);
 
+// The launcher's animation clock in a player's run: it counts 60 a second
+// of the wall clock (the pace the loop's frames once gave it, so a card's
+// pulse still takes a second) and moves in steps of
+// M11_LAUNCHER_ANIMATION_STEP counts, so its picture changes only a few
+// times a second and an idle launcher draws only then.
+enum { M11_LAUNCHER_ANIMATION_COUNTS_PER_SECOND = 60, M11_LAUNCHER_ANIMATION_STEP = 15 };
+struct M11LauncherPace {
+    int32_t started;        // 0: the next advance starts the clock from *counter
+    uint32_t origin_ms;     // wall time at the start
+    uint32_t origin_count;  // the counter at the start
+    uint32_t step;          // steps since the start, as last shown
+};
+// Sets *counter from the wall time; 1 when that entered a step not shown
+// yet (and on the first call, which starts the clock), else 0. Time that
+// goes backwards leaves the counter where it is.
+int m11_launcher_pace_advance(M11LauncherPace *pace, uint32_t *counter, uint32_t now_ms);
+// Milliseconds from now until the clock enters its next step; 0 when it
+// has not started or the step is due.
+uint32_t m11_launcher_pace_ms_to_next_step(const M11LauncherPace *pace, uint32_t now_ms);
+
 // Loop state, owned by the run driver. The driver fills the first block;
 // the rest is the loop's own and starts zeroed.
 struct M11MainLoopState {
@@ -93,6 +113,11 @@ struct M11MainLoopState {
     // --script-ticks: the game's clocks move by one tick interval a frame,
     // whatever the wall clock did, so a scripted run replays tick for tick.
     int32_t tick_locked;
+    // A player's run (no input script): the launcher's animation follows
+    // the wall clock (M11LauncherPace) and its picture is drawn only when
+    // it changes, and the loop sleeps out its frames without spinning while
+    // no game runs. Scripts keep one count and one picture a frame.
+    int32_t launcher_paced;
     M12GamepadMap *gamepad_map;
     M12GamepadStatus *gamepad_status;
     int32_t gamepad_map_enabled;
@@ -136,6 +161,11 @@ struct M11MainLoopState {
     M11DebugStartupTrace startup_trace;
     // Held movement keys of a title with its own repeat pace.
     M11HeldMotionRepeat held_repeat;
+    // The launcher's animation clock in a paced run, and how long the last
+    // frame's wait went past the frame on purpose (not counted as a frame
+    // over its budget).
+    M11LauncherPace launcher_pace;
+    uint32_t paced_wait_ms;
     // Fallbacks for the driver-owned pointers above.
     Tk1V1PendingMotionQueue own_pending_motion;
     int32_t own_text_input_active;

@@ -101,6 +101,11 @@ void PLAT_PumpEvents(void);
 // out is null.
 int PLAT_PollEvent(PLAT_Event *out);
 
+// Sleeps until an event waits in the queue or timeout_ms have passed,
+// leaving the event there for PLAT_PollEvent. 1 when one waits, 0 after the
+// time (and at once, after a plain sleep, without the event subsystem).
+int PLAT_WaitForEvent(uint32_t timeout_ms);
+
 // Gathers pending input and tells whether a quit request (the user's, or
 // SIGTERM/SIGINT, which the library turns into one) waits in the queue; it
 // stays there for PLAT_PollEvent. 1 when one waits, 0 otherwise.

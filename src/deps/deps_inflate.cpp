@@ -166,6 +166,49 @@ constexpr auto k_crc_table = [] {
 
 }  // namespace
 
+namespace {
+
+// Products modulo the polynomial in the bit-reflected domain (x^0 the top
+// bit), as zlib combines two CRCs: a zero byte multiplies the register by
+// x^8, so len zeros multiply it by x^(8 len).
+constexpr uint32_t k_crc_poly = 0xEDB88320u;
+
+constexpr uint32_t mult_mod_poly(uint32_t a, uint32_t b) {
+    if (a == 0) return 0;
+    uint32_t m = 1u << 31, p = 0;
+    for (;;) {
+        if (a & m) {
+            p ^= b;
+            if ((a & (m - 1)) == 0) break;
+        }
+        m >>= 1;
+        b = (b & 1) ? (b >> 1) ^ k_crc_poly : b >> 1;
+    }
+    return p;
+}
+
+// x^(2^k) modulo the polynomial, k = 0..63.
+constexpr auto k_x2n = [] {
+    std::array<uint32_t, 64> t{};
+    uint32_t p = 1u << 30;  // x^1
+    for (uint32_t &v : t) {
+        v = p;
+        p = mult_mod_poly(p, p);
+    }
+    return t;
+}();
+
+}  // namespace
+
+uint32_t deps_crc32_zeros(uint32_t crc, size_t len) {
+    // x^(8 len): bit k of len stands for x^(2^(k+3)).
+    uint32_t power = 1u << 31;  // x^0
+    for (size_t k = 3; len != 0 && k < k_x2n.size(); ++k, len >>= 1) {
+        if (len & 1) power = mult_mod_poly(k_x2n[k], power);
+    }
+    return ~mult_mod_poly(power, ~crc);
+}
+
 uint32_t deps_crc32(uint32_t crc, const void *data, size_t len) {
     if (!data) return crc;
     const uint8_t *p = static_cast<const uint8_t *>(data);

@@ -35,14 +35,25 @@ void release(T *&pointer) {
 
 }  // namespace
 
-uint32_t M11_GameView_Init(M11GameView *view) {
+namespace {
+
+// The sound output and title A's song, which its path comes from.
+void start_audio(M11GameView *view) {
+    M11_Audio_Init(&view->audio);
+    view->song_bound = 0;
+    if (M11_Audio_OriginalSongAvailable(&view->audio)) {
+        view->song_bound =
+            tk1_v1_f0740_f0743_bind_song_dat_pc34(view->audio.song_path, &view->song);
+    }
+}
+
+uint32_t init_view(M11GameView *view, bool audio) {
     if (!view) return 0;
     std::memset(view, 0, sizeof *view);
     zorva_v1_retail_title_menu_init(&view->zorva_game.menu);
     tk1_spell_init(&view->spell);
     tk1_v1_text_init(&view->text_area);
     glimmerak_ra_overlay_init(&view->ra_overlay);
-    M11_Audio_Init(&view->audio);
     const char *hud = PLAT_getenv("GLIMMERAK_DEBUG_HUD");
     view->debug_hud = hud && hud[0] == '1' ? 1 : 0;
 
@@ -89,9 +100,7 @@ uint32_t M11_GameView_Init(M11GameView *view) {
     view->music_host.play = m11_tk1_f0741_play_bridge;
     view->music_host.user_data = view;
     view->song_bound = 0;
-    if (M11_Audio_OriginalSongAvailable(&view->audio)) {
-        view->song_bound = tk1_v1_f0740_f0743_bind_song_dat_pc34(view->audio.song_path, &view->song);
-    }
+    if (audio) start_audio(view);
 
     // The save seed is the one number the game view draws from the standard
     // library: two draws, the first giving the high half.
@@ -104,6 +113,16 @@ uint32_t M11_GameView_Init(M11GameView *view) {
     view->camera_flag = 0;
     view->accessibility_value = M11_ACCESSIBILITY_VALUE;
     return view->random_seed;
+}
+
+}  // namespace
+
+uint32_t M11_GameView_Init(M11GameView *view) { return init_view(view, true); }
+
+uint32_t M11_GameView_InitWithoutAudio(M11GameView *view) { return init_view(view, false); }
+
+void M11_GameView_StartAudio(M11GameView *view) {
+    if (view) start_audio(view);
 }
 
 void M11_GameView_Shutdown(M11GameView *view) {

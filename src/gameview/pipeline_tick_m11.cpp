@@ -399,7 +399,9 @@ int m11_process_tk1_v1_pipeline_tick(M11GameView *view, const char *action) {
 
     m11_decrement_action_disabled_ticks(view);
     if (r.position_changed) view->last_party_move_tick = world.tick;
-    refresh_hash(view);
+    // The kept hash is recomputed once, after the tick's events below:
+    // nothing reads it between here and there, and the world hash was most
+    // of a tick's time.
 
     const uint32_t period = world.party_resting ? 16 : 64;
     if (view->started && world.party.champion_count > 0 && world.tick % period == 0)

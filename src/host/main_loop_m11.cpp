@@ -94,15 +94,62 @@ double ms_since_process_start() {
     return (double)now.tv_sec * 1000.0 + (double)now.tv_nsec / 1e6 - (double)start_ticks * 1000.0 / (double)hz;
 }
 
+// Whether the picture of a paced launcher is drawn this frame: the first
+// one, one that answers input or shows what the launcher's update changed,
+// one whose animation step is new, and while a scan runs the frames the
+// scan's pace draws (the launcher is not idle then).
+bool paced_launcher_draws(M11MainLoopState *s, int answered, int updated) {
+    M12StartupMenu *menu = s->menu;
+    if (!menu) return true;
+    if (menu->startup_scan_running || menu->data_dir_scan_active) {
+        // One count a frame, as before: the clock starts afresh from there
+        // once the scan ends.
+        ++menu->animation_counter;
+        s->launcher_pace.started = 0;
+        return m11_launcher_frame_drawn(menu, answered) != 0;
+    }
+    const bool stepped = m11_launcher_pace_advance(&s->launcher_pace, &menu->animation_counter,
+                                                   (uint32_t)PLAT_GetTicks()) != 0;
+    return stepped || answered || updated;
+}
+
+// The wait after a paced launcher's frame. An idle launcher (no scan
+// beside it) has nothing to do before its next animation step or the
+// player's next event, so it sleeps until one of them, woken by the event
+// at once; the precise frame wait's spinning and sixty wake-ups a second
+// were most of its idle processor time.
+void launcher_wait(M11MainLoopState *s, uint32_t frame_left_ms) {
+    uint32_t wait_ms = frame_left_ms;
+    const M12StartupMenu *menu = s->menu;
+    if (menu && !menu->startup_scan_running && !menu->data_dir_scan_active &&
+        s->launcher_pace.started) {
+        const uint32_t to_step =
+            m11_launcher_pace_ms_to_next_step(&s->launcher_pace, (uint32_t)PLAT_GetTicks());
+        if (to_step > wait_ms) wait_ms = to_step;
+    }
+    s->paced_wait_ms = wait_ms - frame_left_ms;
+    if (wait_ms > 0) PLAT_WaitForEvent(wait_ms);
+}
+
 // 1 when the launcher picture was drawn and presented.
 int present_launcher(M11MainLoopState *s, int answered) {
     if (!s->launcher_rgba) return 0;
-    if (s->menu) ++s->menu->animation_counter;  // the launcher's animation clock
-    if (M12_StartupMenu_Update(s->menu)) M11_ApplyStartupMenuRuntime(s->menu);
-    // While a scan runs only every other frame is drawn, but the first always
-    // is: the player sees the launcher at once, the scan going on beneath it.
     static bool s_first_presented = false;
-    if (s_first_presented && !m11_launcher_frame_drawn(s->menu, answered)) return 0;
+    int updated = 0;
+    bool draw = true;
+    if (s->launcher_paced) {
+        updated = M12_StartupMenu_Update(s->menu);
+        if (updated) M11_ApplyStartupMenuRuntime(s->menu);
+        draw = paced_launcher_draws(s, answered, updated) || !s_first_presented;
+    } else {
+        if (s->menu) ++s->menu->animation_counter;  // the launcher's animation clock
+        if (M12_StartupMenu_Update(s->menu)) M11_ApplyStartupMenuRuntime(s->menu);
+        // While a scan runs only every other frame is drawn, but the first
+        // always is: the player sees the launcher at once, the scan going
+        // on beneath it.
+        draw = !s_first_presented || m11_launcher_frame_drawn(s->menu, answered);
+    }
+    if (!draw) return 0;
     m11_draw_launcher(s->menu, s->launcher_indexed, s->launcher_rgba, 1);
     M11_Render_SetPresentationFillWindow(1);
     M11_Render_PresentRGBA(s->launcher_rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT);
@@ -479,7 +526,8 @@ void perf_frame_end(M11MainLoopState *s) {
     p.last_loop_counter = now;
     if (loop_ms > p.loop_ms_max) p.loop_ms_max = loop_ms;
     const int32_t frame_ms = s->frame_interval_ms > 1 ? s->frame_interval_ms : 1;
-    if (loop_ms > (double)frame_ms + 5.0) ++p.loops_over_budget;
+    if (loop_ms > (double)frame_ms + (double)s->paced_wait_ms + 5.0) ++p.loops_over_budget;
+    s->paced_wait_ms = 0;
     const double window_ms = counter_ms(p.start_counter, now);
     if (window_ms >= (double)M11_PERF_WINDOW_MS) {
         print_perf_report(s, window_ms);
@@ -867,7 +915,17 @@ int m11_run_main_loop(M11MainLoopState *s) {
         const bool fast = game_active(s->game_view) && startup_catchup_phase(s->game_view);
         const uint64_t budget_ns = (uint64_t)(fast ? 1 : frame_ms) * 1000000u;
         const uint64_t spent_ns = PLAT_GetTicksNS() - s->frame_start_ns;
-        if (spent_ns < budget_ns) PLAT_DelayPrecise(budget_ns - spent_ns);
+        const uint32_t left_ms =
+            spent_ns < budget_ns ? (uint32_t)((budget_ns - spent_ns) / 1000000u) : 0;
+        if (s->launcher_paced && !game_active(s->game_view)) {
+            launcher_wait(s, left_ms);
+        } else if (s->launcher_paced && M11_GameView_IsPaused(s->game_view)) {
+            // A paused game runs no ticks: its frame waits for the player
+            // without spinning, and the key that resumes it ends the wait.
+            if (left_ms > 0) PLAT_WaitForEvent(left_ms);
+        } else if (spent_ns < budget_ns) {
+            PLAT_DelayPrecise(budget_ns - spent_ns);
+        }
         noted_ms = (uint32_t)PLAT_GetTicks();
         if (s->debug) perf_frame_end(s);
         if (s->mark_frames > 0 && --s->mark_frames == 0) {
@@ -911,6 +969,37 @@ int M11_ApplyStartupMenuRuntime(M12StartupMenu *menu) {
     return 0;
 }
 
+int m11_launcher_pace_advance(M11LauncherPace *pace, uint32_t *counter, uint32_t now_ms) {
+    if (!pace || !counter) return 0;
+    if (!pace->started) {
+        pace->started = 1;
+        pace->origin_ms = now_ms;
+        pace->origin_count = *counter;
+        pace->step = 0;
+        return 1;
+    }
+    const uint32_t elapsed = now_ms - pace->origin_ms;
+    // A clock read that went backwards (a wrapped difference) is no step.
+    if (elapsed > 0x80000000u) return 0;
+    const uint64_t counts = (uint64_t)elapsed * M11_LAUNCHER_ANIMATION_COUNTS_PER_SECOND / 1000u;
+    const uint32_t step = (uint32_t)(counts / M11_LAUNCHER_ANIMATION_STEP);
+    *counter = pace->origin_count + step * (uint32_t)M11_LAUNCHER_ANIMATION_STEP;
+    if (step == pace->step) return 0;
+    pace->step = step;
+    return 1;
+}
+
+uint32_t m11_launcher_pace_ms_to_next_step(const M11LauncherPace *pace, uint32_t now_ms) {
+    if (!pace || !pace->started) return 0;
+    // The first millisecond at which the count reaches the next step.
+    const uint64_t next_counts = ((uint64_t)pace->step + 1) * M11_LAUNCHER_ANIMATION_STEP;
+    const uint64_t at = (next_counts * 1000u + M11_LAUNCHER_ANIMATION_COUNTS_PER_SECOND - 1) /
+                        M11_LAUNCHER_ANIMATION_COUNTS_PER_SECOND;
+    const uint32_t elapsed = now_ms - pace->origin_ms;
+    if (elapsed > 0x80000000u || (uint64_t)elapsed >= at) return 0;
+    return (uint32_t)(at - elapsed);
+}
+
 int m11_launcher_frame_drawn(const M12StartupMenu *menu, int answered) {
     if (!menu || answered) return 1;
     const bool scanning = menu->startup_scan_running || menu->data_dir_scan_active;
@@ -920,8 +1009,19 @@ int m11_launcher_frame_drawn(const M12StartupMenu *menu, int answered) {
 void m11_note_launcher_presented(M12StartupMenu *menu, int debug) {
     static bool s_noted = false;
     if (debug && !s_noted) {
-        std::fprintf(stderr, "glimmerak: launcher first-frame presented process-ms=%.0f scan-running=%d\n",
-                     ms_since_process_start(), menu && menu->startup_scan_running ? 1 : 0);
+        // The processor time beside the wall time: on a busy machine most
+        // of the wall time is spent waiting for a processor.
+        double cpu = 0.0;
+        const bool cpu_known = m11_process_cpu_seconds(&cpu) != 0;
+        std::fprintf(stderr,
+                     "glimmerak: launcher first-frame presented process-ms=%.0f process-cpu-ms=",
+                     ms_since_process_start());
+        if (cpu_known) {
+            std::fprintf(stderr, "%.0f", cpu * 1000.0);
+        } else {
+            std::fputs("unavailable", stderr);
+        }
+        std::fprintf(stderr, " scan-running=%d\n", menu && menu->startup_scan_running ? 1 : 0);
     }
     s_noted = true;
     M12_StartupMenu_ReleaseDeferredScan(menu);

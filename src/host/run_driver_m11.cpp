@@ -891,7 +891,19 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
 
     // Game view and input. From here on every end goes through the full
     // shutdown.
-    M11_GameView_Init(&run.game_view);
+    // A run that opens on the launcher draws its first picture before the
+    // sound output opens (which waits on the audio device: about a fifth of
+    // a second before the first frame under load); a run that starts a game
+    // or plays the intro first opens it here.
+    const bool intro_first = !run.quit && !o.boot_probe && !o.direct_launch && o.duration_ms < 0 &&
+                             !PLAT_getenv("GLIMMERAK_SKIP_INTRO");
+    bool audio_later =
+        !o.direct_launch && !o.rqz_hint_oracle && !o.rqz_utility_disk && !intro_first;
+    if (audio_later) {
+        M11_GameView_InitWithoutAudio(&run.game_view);
+    } else {
+        M11_GameView_Init(&run.game_view);
+    }
     // The FPS box is the player's setting or this run's --fps; --debug
     // prints its own figures and leaves the picture alone.
     run.game_view.show_fps = (menu.show_fps || o.show_fps) ? 1 : 0;
@@ -1146,6 +1158,10 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     } else {
         M12_StartupMenu_ReleaseDeferredScan(&menu);
     }
+    if (audio_later) {
+        M11_GameView_StartAudio(&run.game_view);
+        audio_later = false;
+    }
     if (!run.quit && !menu.quit_requested) {
         M11MainLoopState loop{};
         loop.menu = &menu;
@@ -1163,6 +1179,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         loop.data_dir = o.data_dir;
         loop.script = o.script;
         loop.tick_locked = o.script_ticks;
+        loop.launcher_paced = o.script ? 0 : 1;
         loop.gamepad_map = &run.gamepad_map;
         loop.gamepad_status = &run.gamepad_status;
         loop.gamepad_map_enabled = run.gamepad_map_enabled;

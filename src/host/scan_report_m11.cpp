@@ -495,6 +495,12 @@ int run_data_scan(FILE *out, const char *data_dir, int verbose) {
     std::fprintf(out, verbose ? "Glimmerak game-data scan (verbose)\nScanning...\n"
                               : "Glimmerak game-data scan\nScanning...\n");
     std::fflush(out);
+    // The report looks each title's files up by name in the data folder and
+    // two levels below it. Within the scan's batch those folders' names
+    // come from the listings the scan read, instead of every folder being
+    // read again for every name: with 100,000 files in a few thousand
+    // folders that was half of the run.
+    asset_find_batch_begin(0);
     if (status) {
         if (verbose || have_folder) {
             M12ScanOptions options{};
@@ -516,6 +522,7 @@ int run_data_scan(FILE *out, const char *data_dir, int verbose) {
     std::fprintf(out, "\n");
 
     for (const ScanTitle &t : kScanTitles) print_scan_game(out, status.get(), t.game_id, t.title, verbose);
+    asset_find_batch_end(0);
 
     std::fprintf(out, "\n");
     int rc = std::fprintf(out, "Non-essential intro/title files are optional and do not block launch.\n");

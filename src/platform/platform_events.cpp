@@ -188,6 +188,15 @@ int PLAT_PollEvent(PLAT_Event *out) {
     return 0;
 }
 
+int PLAT_WaitForEvent(uint32_t timeout_ms) {
+    if (!plat_sdl_was_init(SDL_INIT_EVENTS)) {
+        PLAT_Delay(timeout_ms);
+        return 0;
+    }
+    const int ms = timeout_ms > 0x7FFFFFFFu ? 0x7FFFFFFF : (int)timeout_ms;
+    return plat_sdl->SDL_WaitEventTimeout(nullptr, ms) == 1 ? 1 : 0;
+}
+
 int PLAT_QuitPending(void) {
     if (!plat_sdl_was_init(SDL_INIT_EVENTS)) return 0;
     plat_sdl->SDL_PumpEvents();

@@ -33,7 +33,7 @@
     X(SDL_SetTextureScaleMode) X(SDL_UpdateTexture)                                                \
     X(SDL_ConvertSurfaceFormat) X(SDL_FreeSurface) X(SDL_LockSurface) X(SDL_UnlockSurface)         \
     X(SDL_RegisterEvents) X(SDL_GetTicks) X(SDL_GetTicks64) X(SDL_PumpEvents) X(SDL_PollEvent)     \
-    X(SDL_HasEvent)                                                                                \
+    X(SDL_HasEvent) X(SDL_WaitEventTimeout)                                                        \
     X(SDL_PushEvent) X(SDL_GetKeyboardState) X(SDL_GetModState) X(SDL_GetKeyFromScancode)          \
     X(SDL_GetScancodeFromKey) X(SDL_GetScancodeName) X(SDL_StartTextInput) X(SDL_StopTextInput)    \
     X(SDL_IsTextInputActive) X(SDL_GetClipboardText) X(SDL_ShowCursor)                             \

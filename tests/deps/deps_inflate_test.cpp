@@ -63,6 +63,24 @@ TEST(DepsInflate, Crc32OfLongRunsAtAnyAlignmentAndLength) {
               whole);
 }
 
+// Zeros counted, not read, give the CRC of zeros read: of any length, from
+// any running value, and in the middle of a longer run.
+TEST(DepsInflate, Crc32OfZerosCountedMatchesZerosRead) {
+    const std::vector<uint8_t> zeros(70000, 0);
+    for (size_t len : {0u, 1u, 7u, 8u, 15u, 16u, 63u, 64u, 255u, 1000u, 4096u, 49152u, 65537u}) {
+        for (uint32_t start : {0u, 1u, 0xCBF43926u, 0xFFFFFFFFu}) {
+            EXPECT_EQ(deps_crc32_zeros(start, len), bitwise_crc32(start, zeros.data(), len))
+                << start << "+" << len;
+        }
+    }
+    std::vector<uint8_t> run(3000, 0);
+    for (size_t i = 0; i < 200; ++i) run[i] = run[2800 + i] = static_cast<uint8_t>(i * 7 + 1);
+    uint32_t pieces = deps_crc32(0, run.data(), 200);
+    pieces = deps_crc32_zeros(pieces, 2600);
+    pieces = deps_crc32(pieces, run.data() + 2800, 200);
+    EXPECT_EQ(pieces, deps_crc32(0, run.data(), run.size()));
+}
+
 TEST(DepsInflate, DecodesInSmallWindowsAndStopsAtDamage) {
     std::string plain;
     for (int i = 0; i < 20000; ++i) plain += (char)('a' + (i * i) % 23);

@@ -752,6 +752,76 @@ TEST_F(MainLoop, AScanBesideTheLauncherPresentsEverySecondFrameAndEachAnswer) {
     EXPECT_EQ(m11_launcher_frame_drawn(nullptr, 0), 1);
 }
 
+// A player's launcher animates by the wall clock in steps of its own: the
+// counter follows the time from where the clock started, a step is
+// reported once, a clock that goes back moves nothing, and one that wraps
+// round keeps counting.
+TEST(MainLoopPace, LauncherAnimationClockStepsWithTheWallClock) {
+    const struct {
+        uint32_t now_ms;
+        int stepped;
+        uint32_t counter;
+        uint32_t to_next_ms;
+    } steps[] = {
+        {1000, 1, 7, 250},   // starts from the counter as it is
+        {1100, 0, 7, 150},   // 6 counts: still the first step
+        {1250, 1, 22, 250},  // 15 counts: the next step
+        {1260, 0, 22, 240},   // within it
+        {1500, 1, 37, 250},   // 30 counts
+        {900, 0, 37, 0},      // back in time: nothing moves
+        {3000, 1, 127, 250},  // 120 counts: several steps at once
+        {3249, 0, 127, 1},    // a millisecond before the next
+    };
+    M11LauncherPace pace{};
+    uint32_t counter = 7;
+    for (const auto &s : steps) {
+        EXPECT_EQ(m11_launcher_pace_advance(&pace, &counter, s.now_ms), s.stepped) << s.now_ms;
+        EXPECT_EQ(counter, s.counter) << s.now_ms;
+        EXPECT_EQ(m11_launcher_pace_ms_to_next_step(&pace, s.now_ms), s.to_next_ms) << s.now_ms;
+    }
+    M11LauncherPace wrapped{};
+    uint32_t c = 0;
+    EXPECT_EQ(m11_launcher_pace_advance(&wrapped, &c, 0xFFFFFF00u), 1);
+    EXPECT_EQ(m11_launcher_pace_advance(&wrapped, &c, 0x00000100u), 1);  // 512 ms later
+    EXPECT_EQ(c, 30u);
+    EXPECT_EQ(m11_launcher_pace_advance(nullptr, &c, 5), 0);
+    EXPECT_EQ(m11_launcher_pace_ms_to_next_step(nullptr, 5), 0u);
+}
+
+// A player's idle launcher draws its first frame, then only a frame whose
+// animation step is new or that answers a key: however fast or slow the
+// frames come, the pictures presented are exactly those.
+TEST_F(MainLoop, PacedLauncherPresentsOnlyWhenItsPictureChanges) {
+    start_duration(-1);
+    state_.debug = 1;
+    state_.launcher_paced = 1;
+    menu_ = M12StartupMenu{};
+    menu_.debug_logging = 1;
+    m11_main_loop_begin(&state_);
+    uint32_t counter_before = 0;
+    uint64_t keyed = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        const bool key = frame == 20;
+        if (key) {
+            PLAT_Event e{};
+            e.type = PLAT_EVENT_KEY_DOWN;
+            e.key = 0x40000051;  // down
+            e.scancode = 81;
+            ASSERT_EQ(PLAT_PushEvent(&e), 1);
+        }
+        const uint64_t before = state_.perf.frames_presented;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(m11_main_loop_frame(&state_), 1);
+        const bool answered = last_launcher_token(testing::internal::GetCapturedStderr()) > 0;
+        const bool stepped = frame == 0 || menu_.animation_counter != counter_before;
+        EXPECT_EQ(state_.perf.frames_presented - before, stepped || answered ? 1u : 0u) << frame;
+        keyed += answered ? 1 : 0;
+        counter_before = menu_.animation_counter;
+        EXPECT_EQ(menu_.animation_counter % M11_LAUNCHER_ANIMATION_STEP, 0u) << frame;
+    }
+    EXPECT_EQ(keyed, 1u);
+}
+
 TEST(MainLoopProgram, DebugRunReportsItsPacingOnceAWindowHasPassed) {
     gktest::TempDir home;
     // The report comes once five seconds of frames have passed. The run has

@@ -25,6 +25,26 @@ TEST(PlatformEvents, InjectedCloseRequestComesBackForItsWindow) {
     EXPECT_EQ(PLAT_PollEvent(&e), 0);
 }
 
+// A wait ends as soon as an event is queued, leaving it to be taken; with
+// an empty queue and no time left it comes back at once without one.
+TEST(PlatformEvents, WaitForEventEndsOnAQueuedEventAndLeavesIt) {
+    ASSERT_EQ(PLAT_Init(PLAT_INIT_EVENTS), 1) << PLAT_GetError();
+    PLAT_Event e;
+    PLAT_PumpEvents();
+    while (PLAT_PollEvent(&e)) {
+    }
+    EXPECT_EQ(PLAT_WaitForEvent(0), 0);
+    ASSERT_EQ(PLAT_PushWindowCloseRequested(7), 1);
+    // A far bound: only a wait that missed the event would reach it.
+    EXPECT_EQ(PLAT_WaitForEvent(3600u * 1000u), 1);
+    ASSERT_EQ(PLAT_PollEvent(&e), 1);
+    EXPECT_EQ(e.type, PLAT_EVENT_WINDOW_CLOSE_REQUESTED);
+    EXPECT_EQ(e.window_id, 7u);
+    PLAT_Quit();
+    // Without the event system it only sleeps out the time.
+    EXPECT_EQ(PLAT_WaitForEvent(0), 0);
+}
+
 // Every kind the host pushes comes back as it went in, in order.
 TEST(PlatformEvents, PushedEventsComeBackWithTheirFields) {
     ASSERT_EQ(PLAT_Init(PLAT_INIT_EVENTS), 1) << PLAT_GetError();

@@ -34,6 +34,22 @@ inline void gk_put_le16(uint8_t *p, uint16_t v) {
 inline void gk_put_le32(uint8_t *p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = (uint8_t)(v >> (8 * i));
 }
+// `count` 32-bit words from `words` (which need not be aligned) as
+// little-endian bytes: one copy on a little-endian machine, where a record
+// of thousands of words written word by word cost a world hash a quarter
+// of its time.
+inline void gk_put_le32_words(uint8_t *p, const void *words, size_t count) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(p, words, count * 4);
+#else
+    const uint8_t *w = static_cast<const uint8_t *>(words);
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t v;
+        std::memcpy(&v, w + 4 * i, 4);
+        gk_put_le32(p + 4 * i, v);
+    }
+#endif
+}
 inline void gk_put_be16(uint8_t *p, uint16_t v) {
     p[0] = (uint8_t)(v >> 8);
     p[1] = (uint8_t)v;

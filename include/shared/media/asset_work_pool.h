@@ -25,6 +25,12 @@ typedef int (*AssetWorkMergeFn)(uint32_t index, void *user);
 // after every worker has ended, or under a hold of this thread once every
 // held worker that took part has finished its jobs and parked again.
 int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWorkMergeFn merge, void *user);
+// The same, the jobs taken in the order `order` gives (a permutation of 0 to
+// count - 1; null is number order) and merged in number order as always: a
+// run whose few long jobs are taken first does not end on one of them
+// alone. An order that is not a permutation runs nothing: -1.
+int asset_work_pool_run_ordered(uint32_t count, int threads, AssetWorkFn work,
+                                AssetWorkMergeFn merge, void *user, const uint32_t *order);
 
 // Keeps up to `threads` threads (the caller's among them) for the runs this
 // thread makes until the matching release, so a scan of many small runs

@@ -57,6 +57,11 @@ int32_t tk1_dungeon_delta_small_value_mask(int32_t kind);
 // a count above 1,024 (13).
 int F0782_SAVEGAME_SerializeDungeonDelta_Compat(const Tk1DungeonDelta *delta, uint8_t *out,
                                                 size_t capacity, size_t *out_length);
+// The same block's count and first `count` slots only, the later slots left
+// as they are (the world hash counts their zeros without writing them).
+// The bytes written, 4 + 48 x count; 0 for a null argument, a count above
+// 1,024 or a smaller buffer.
+size_t tk1_dungeon_delta_write_used(const Tk1DungeonDelta *delta, uint8_t *out, size_t capacity);
 // Clears the delta, refuses a stored count above 1,024 (13, the delta left
 // empty) and reads all 1,024 slots, masking each small value by its kind.
 int F0782b_SAVEGAME_DeserializeDungeonDelta_Compat(Tk1DungeonDelta *delta, const uint8_t *bytes,

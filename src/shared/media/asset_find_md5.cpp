@@ -25,21 +25,22 @@
 #include <utility>
 #include <vector>
 
-#include "shared/media/containers/asset_7z.h"
-#include "shared/media/asset_catalogue_m12.h"
-#include "shared/media/containers/asset_container_kind.h"
-#include "shared/media/containers/asset_external_archive.h"
 #include "shared/core/asset_file_io.h"
-#include "shared/media/containers/asset_gzip.h"
-#include "shared/media/containers/asset_iso.h"
-#include "shared/media/containers/asset_lha.h"
+#include "shared/core/gk_ascii.h"
+#include "shared/media/asset_catalogue_m12.h"
 #include "shared/media/asset_md5.h"
 #include "shared/media/asset_scan_cache.h"
 #include "shared/media/asset_scan_diag.h"
-#include "shared/media/containers/asset_tar.h"
 #include "shared/media/asset_work_pool.h"
+#include "shared/media/containers/asset_7z.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/containers/asset_disk_image.h"
+#include "shared/media/containers/asset_external_archive.h"
+#include "shared/media/containers/asset_gzip.h"
+#include "shared/media/containers/asset_iso.h"
+#include "shared/media/containers/asset_lha.h"
+#include "shared/media/containers/asset_tar.h"
 #include "shared/media/containers/asset_zip.h"
-#include "shared/core/gk_ascii.h"
 
 static int scan_container_kind_by_md5(const char *path, int kind, const char *md5, char *out, size_t out_size);
 static int scan_container_kind_by_md5_list(const char *path, int kind, const char *const *md5s, int count,
@@ -1502,7 +1503,7 @@ struct PrehashJob {
     bool hashable = false;      // a size the finds hash whatever the kind
     bool known_size = false;    // a size some known file may have
     bool need_digest = false;   // no cached digest for this identity
-    bool need_members = false;  // a zip's or CD image's members are not all cached
+    bool need_members = false;  // a zip's, CD image's or floppy image's members are not all cached
     bool need_7z = false;       // a 7z archive's members are not all cached
     // Filled by the worker.
     bool opened = false;
@@ -1514,6 +1515,7 @@ struct PrehashJob {
     bool listing_whole = true;
     bool seven_listed = false;  // every member of a plain 7z archive is in members
     bool seven_dropped = false;  // one could not be kept
+    bool disk_dropped = false;   // a floppy image's file could not be kept
     int kind = -1;
     std::vector<ZipMember> zip_members;  // a zip's listing, kept for the finds
     char md5[33] = "";
@@ -1604,6 +1606,12 @@ void prehash_iso_record(const char *path, int depth, const char *md5, void *user
     }
 }
 
+int prehash_disk_member(const char *name, const char md5[33], void *user) {
+    PrehashJob *j = static_cast<PrehashJob *>(user);
+    if (!prehash_keep_member(j, name, md5)) j->disk_dropped = true;
+    return j->disk_dropped ? 0 : 1;
+}
+
 void prehash_7z_member(const char *member, const char *md5, void *user) {
     // A member left out here would be missing behind the completion marker.
     if (!prehash_keep_member(static_cast<PrehashJob *>(user), member, md5)) {
@@ -1641,6 +1649,18 @@ void prehash_work(uint32_t index, void *user) {
         }
     }
     if (fd >= 0) ::close(fd);
+    // A floppy image's files, hashed here rather than one image after
+    // another by the searches that follow: with many images that walk was
+    // most of a cold scan's time after the workers had finished. Only a
+    // listing the searches can replay whole is kept.
+    if (same && j->need_members && asset_disk_image_is_walked_kind(j->kind)) {
+        if (asset_disk_image_file_digests(j->kind, j->path, prehash_disk_member, j) == 1 &&
+            !j->disk_dropped) {
+            j->members_listed = true;
+        } else {
+            j->members.clear();
+        }
+    }
     if (same && j->need_7z && j->kind == ASSET_CONTAINER_EXTERNAL && j->members.empty()) {
         j->seven_listed = native_7z_plain_member_digests(j->path, prehash_7z_member, j) == 1 && !j->seven_dropped;
         if (!j->seven_listed) j->members.clear();
@@ -1685,6 +1705,34 @@ int prehash_merge(uint32_t index, void *user) {
     return h->progress ? h->progress(h->merged, h->jobs.size(), h->user) : 1;
 }
 
+// The order the workers take the jobs in: the long ones first, largest
+// first (a 7z archive's decoding counted as several times its size), then
+// the rest in walk order, so the merges, which go in walk order, follow
+// the workers closely. Taken in walk order, a large archive or disc image
+// late in the walk was the end of the run, on one thread, with the others
+// idle.
+std::vector<uint32_t> prehash_order(const std::vector<PrehashJob> &jobs) {
+    constexpr off_t kLong = 1 << 20;
+    const auto weight = [&](uint32_t i) {
+        const PrehashJob &j = jobs[i];
+        return (uint64_t)j.st.st_size * (has_case_suffix(j.path, ".7z") ? 8u : 1u);
+    };
+    std::vector<uint32_t> order;
+    order.reserve(jobs.size());
+    for (uint32_t i = 0; i < jobs.size(); ++i) {
+        if (jobs[i].st.st_size >= kLong || has_case_suffix(jobs[i].path, ".7z")) order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return weight(a) > weight(b); });
+    const size_t long_jobs = order.size();
+    for (uint32_t i = 0; i < jobs.size(); ++i) {
+        if (!(jobs[i].st.st_size >= kLong || has_case_suffix(jobs[i].path, ".7z")))
+            order.push_back(i);
+    }
+    if (long_jobs == 0) order.clear();  // walk order as it is
+    return order;
+}
+
 // Lists the files below dir as the finds' walks would meet them. false when
 // stopped or out of memory.
 bool prehash_walk(Prehash *h, const char *dir, int depth) {
@@ -1721,7 +1769,8 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
             need_digest = !scache_file_lookup(h->cache, path, &st, md5, &kind);
         }
         const bool need_members =
-            (kind < 0 || kind == ASSET_CONTAINER_ZIP || kind == ASSET_CONTAINER_DISC_IMAGE) &&
+            (kind < 0 || kind == ASSET_CONTAINER_ZIP || kind == ASSET_CONTAINER_DISC_IMAGE ||
+             asset_disk_image_is_walked_kind(kind)) &&
             !(f ? f->members_complete : scache_members_complete(h->cache, path, &st, nullptr));
         const bool need_7z = (kind < 0 || kind == ASSET_CONTAINER_EXTERNAL) &&
                              has_case_suffix(path, ".7z") &&
@@ -2623,7 +2672,15 @@ int asset_find_prehash_roots(const char (*roots)[512], int root_count, int max_d
         if (!prehash_walk(&h, roots[r], 0) && h.progress && !h.progress(0, 0, h.user)) return 0;
     }
     if (h.progress && !h.progress(0, h.jobs.size(), h.user)) return 0;
-    return asset_work_pool_run((uint32_t)h.jobs.size(), asset_work_pool_threads(), prehash_work, prehash_merge, &h) == 0
+    std::vector<uint32_t> order;
+    try {
+        order = prehash_order(h.jobs);
+    } catch (...) {
+        order.clear();  // without memory for it, walk order
+    }
+    return asset_work_pool_run_ordered((uint32_t)h.jobs.size(), asset_work_pool_threads(),
+                                       prehash_work, prehash_merge, &h,
+                                       order.empty() ? nullptr : order.data()) == 0
                ? 0
                : 1;
 }

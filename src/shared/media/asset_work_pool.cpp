@@ -24,6 +24,7 @@ struct Pool {
     uint32_t count = 0;
     AssetWorkFn work = nullptr;
     void *user = nullptr;
+    const uint32_t *order = nullptr;  // the k-th job taken; null: job k
     PLAT_AtomicInt next;
     PLAT_AtomicInt stop;
     std::unique_ptr<PLAT_AtomicInt[]> done;
@@ -32,9 +33,10 @@ struct Pool {
 // Takes the next job and runs it; false when none is left or the run stops.
 bool take_and_run(Pool *p) {
     if (PLAT_GetAtomicInt(&p->stop)) return false;
-    const int i = PLAT_AddAtomicInt(&p->next, 1);
-    if (i < 0 || (uint32_t)i >= p->count) return false;
-    p->work((uint32_t)i, p->user);
+    const int k = PLAT_AddAtomicInt(&p->next, 1);
+    if (k < 0 || (uint32_t)k >= p->count) return false;
+    const uint32_t i = p->order ? p->order[k] : (uint32_t)k;
+    p->work(i, p->user);
     // Sequentially consistent: the job's results are visible to whoever
     // reads this flag set.
     PLAT_SetAtomicInt(&p->done[i], 1);
@@ -183,9 +185,22 @@ void asset_work_pool_release(void) {
 int asset_work_pool_kept_threads(void) { return PLAT_GetAtomicInt(&s_held.started); }
 
 int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWorkMergeFn merge, void *user) {
+    return asset_work_pool_run_ordered(count, threads, work, merge, user, nullptr);
+}
+
+int asset_work_pool_run_ordered(uint32_t count, int threads, AssetWorkFn work,
+                                AssetWorkMergeFn merge, void *user, const uint32_t *order) {
     if (!work || !merge) return -1;
     if (count == 0) return 1;
     if (count > 0x7fffffffu) return -1;
+    if (order) {
+        std::unique_ptr<bool[]> seen(new (std::nothrow) bool[count]());
+        if (!seen) return -1;
+        for (uint32_t k = 0; k < count; ++k) {
+            if (order[k] >= count || seen[order[k]]) return -1;
+            seen[order[k]] = true;
+        }
+    }
     if (threads < 1) threads = 1;
     if (threads > ASSET_WORK_POOL_MAX_THREADS) threads = ASSET_WORK_POOL_MAX_THREADS;
     if ((uint32_t)threads > count) threads = (int)count;
@@ -193,6 +208,7 @@ int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWork
     p.count = count;
     p.work = work;
     p.user = user;
+    p.order = order;
     p.done.reset(new (std::nothrow) PLAT_AtomicInt[count]);
     if (!p.done) threads = 1;
     PLAT_Thread *workers[ASSET_WORK_POOL_MAX_THREADS] = {};

@@ -49,11 +49,23 @@ int F0782_SAVEGAME_SerializeDungeonDelta_Compat(const Tk1DungeonDelta *delta, ui
     if (capacity < (size_t)TK1_DUNGEON_DELTA_SIZE) return TK1_SAVEGAME_BUFFER_TOO_SMALL;
     if (delta->count > (uint32_t)TK1_DUNGEON_DELTA_CAPACITY) return TK1_SAVEGAME_DESERIALISE_FAILED;
     std::memset(out, 0, TK1_DUNGEON_DELTA_SIZE);
-    gk_put_le32(out, delta->count);
-    for (uint32_t i = 0; i < delta->count; ++i)
-        write_record(delta->records[i], out + 4 + (size_t)i * TK1_DUNGEON_DELTA_RECORD_SIZE);
+    tk1_dungeon_delta_write_used(delta, out, capacity);
     *out_length = TK1_DUNGEON_DELTA_SIZE;
     return TK1_SAVEGAME_OK;
+}
+
+size_t tk1_dungeon_delta_write_used(const Tk1DungeonDelta *delta, uint8_t *out, size_t capacity) {
+    if (!delta || !out || delta->count > (uint32_t)TK1_DUNGEON_DELTA_CAPACITY) return 0;
+    const size_t used = 4 + (size_t)delta->count * TK1_DUNGEON_DELTA_RECORD_SIZE;
+    if (capacity < used) return 0;
+    gk_put_le32(out, delta->count);
+    for (uint32_t i = 0; i < delta->count; ++i) {
+        uint8_t *slot = out + 4 + (size_t)i * TK1_DUNGEON_DELTA_RECORD_SIZE;
+        write_record(delta->records[i], slot);
+        // The slot's three padding bytes, which a cleared block holds anyway.
+        slot[37] = slot[38] = slot[39] = 0;
+    }
+    return used;
 }
 
 int F0782b_SAVEGAME_DeserializeDungeonDelta_Compat(Tk1DungeonDelta *delta, const uint8_t *bytes,

@@ -942,9 +942,8 @@ namespace {
 
 template <typename T>
 void put_words(const T &record, uint8_t *buffer) {
-    int32_t words[sizeof(T) / 4];
-    std::memcpy(words, &record, sizeof words);
-    for (size_t i = 0; i < sizeof(T) / 4; ++i) gk_put_le32(buffer + 4 * i, (uint32_t)words[i]);
+    static_assert(sizeof(T) % 4 == 0);
+    gk_put_le32_words(buffer, &record, sizeof(T) / 4);
 }
 
 template <typename T>

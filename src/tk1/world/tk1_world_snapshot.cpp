@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "deps/deps_inflate.h"
 #include "shared/core/gk_bytes.h"
 #include "shared/core/gk_fnv.h"
 #include "shared/formats/tk1_dungeon_header.h"
@@ -195,8 +196,15 @@ void write_group_tables(DeltaWriter &out, const Tk1GroupStateBlock &b) {
     }
 }
 
-int build_delta(const Tk1World &w, Tk1DungeonDelta *delta) {
-    std::memset(delta, 0, sizeof *delta);
+// With clear_all 0 only the count is reset: the records past it keep
+// whatever they held, which the world hash never reads (each record handed
+// out is cleared as it is taken).
+int build_delta(const Tk1World &w, Tk1DungeonDelta *delta, bool clear_all = true) {
+    if (clear_all) {
+        std::memset(delta, 0, sizeof *delta);
+    } else {
+        delta->count = 0;
+    }
     if (!has_dungeon(w)) return 1;
     if (!w.dungeon_baseline || !w.dungeon_baseline->header || !w.dungeon_baseline->things)
         return TK1_SNAPSHOT_ERR_NO_BUILT_DUNGEON;
@@ -356,7 +364,14 @@ uint32_t packed_poison(const Tk1PartyPcSaveReceipt &r) {
            (uint32_t)r.poison[3] << 24;
 }
 
-int write_sections(const Tk1World &w, const Tk1DungeonDelta &delta, Out &out) {
+// Where the dungeon delta block's unused slots lie in a snapshot written
+// for the world hash, which leaves them unwritten: they count as zeros.
+struct DeltaTail {
+    size_t at = 0, length = 0;
+};
+
+int write_sections(const Tk1World &w, const Tk1DungeonDelta &delta, Out &out,
+                   DeltaTail *tail = nullptr) {
     const uint32_t ai = clamped_ai_count(w);
     uint8_t *b = out.section(kTagHeader, kHeaderLength);
     if (!b) return TK1_SNAPSHOT_ERR_CAPACITY;
@@ -400,10 +415,17 @@ int write_sections(const Tk1World &w, const Tk1DungeonDelta &delta, Out &out) {
     if (F0768a_MAGIC_MagicStateSerialize_Compat(&w.magic, b, kMagicLength) <= 0)
         return TK1_SNAPSHOT_ERR_SECTION_WRITE;
     if (!(b = out.section(kTagDelta, TK1_DUNGEON_DELTA_SIZE))) return TK1_SNAPSHOT_ERR_CAPACITY;
-    size_t delta_length = 0;
-    if (F0782_SAVEGAME_SerializeDungeonDelta_Compat(&delta, b, TK1_DUNGEON_DELTA_SIZE,
-                                                    &delta_length) != TK1_SAVEGAME_OK)
-        return TK1_SNAPSHOT_ERR_SECTION_WRITE;
+    if (tail) {
+        const size_t used = tk1_dungeon_delta_write_used(&delta, b, TK1_DUNGEON_DELTA_SIZE);
+        if (used == 0) return TK1_SNAPSHOT_ERR_SECTION_WRITE;
+        tail->at = (size_t)(b - out.p) + used;
+        tail->length = TK1_DUNGEON_DELTA_SIZE - used;
+    } else {
+        size_t delta_length = 0;
+        if (F0782_SAVEGAME_SerializeDungeonDelta_Compat(&delta, b, TK1_DUNGEON_DELTA_SIZE,
+                                                        &delta_length) != TK1_SAVEGAME_OK)
+            return TK1_SNAPSHOT_ERR_SECTION_WRITE;
+    }
     if (!(b = out.section(kTagAi, 4 + kAiState * ai))) return TK1_SNAPSHOT_ERR_CAPACITY;
     gk_put_le32(b, ai);
     for (uint32_t i = 0; i < ai; ++i) {
@@ -690,15 +712,15 @@ int tk1_world_dungeon_delta_build(const Tk1World *world, Tk1DungeonDelta *delta)
 
 namespace {
 
-int write_snapshot(const Tk1World *world, Tk1DungeonDelta *delta, uint8_t *buffer,
-                   size_t capacity, size_t *written) {
+int write_snapshot(const Tk1World *world, Tk1DungeonDelta *delta, uint8_t *buffer, size_t capacity,
+                   size_t *written, DeltaTail *tail) {
     if (capacity < F0899_WORLD_SerializedSize_Compat(world)) return TK1_SNAPSHOT_ERR_CAPACITY;
     if (pc_layout(*world) && !orch_pc34_c25_snapshot_admissible(world))
         return TK1_SNAPSHOT_ERR_EXPLOSION_OWNERS;
-    const int built = build_delta(*world, delta);
+    const int built = build_delta(*world, delta, tail == nullptr);
     if (built != 1) return built;
     Out out{buffer, capacity};
-    const int result = write_sections(*world, *delta, out);
+    const int result = write_sections(*world, *delta, out, tail);
     if (result != 1) return result;
     *written = out.at;
     return 1;
@@ -724,7 +746,7 @@ int tk1_world_snapshot_write(const Tk1World *world, uint8_t *buffer, size_t capa
     std::unique_ptr<Tk1DungeonDelta, void (*)(void *)> delta(
         static_cast<Tk1DungeonDelta *>(std::malloc(sizeof(Tk1DungeonDelta))), std::free);
     if (!delta) return TK1_SNAPSHOT_ERR_MEMORY;
-    return write_snapshot(world, delta.get(), buffer, capacity, written);
+    return write_snapshot(world, delta.get(), buffer, capacity, written, nullptr);
 }
 
 int tk1_world_snapshot_read(Tk1World *world, const uint8_t *bytes, size_t size,
@@ -815,9 +837,15 @@ int F0891_ORCH_WorldHash_Compat(const Tk1World *world, uint32_t *out_hash) {
     if (!t_hash_scratch) return 0;
     HashScratch &scratch = *t_hash_scratch;
     size_t written = 0;
-    if (write_snapshot(world, &scratch.delta, scratch.bytes, sizeof scratch.bytes, &written) != 1)
+    DeltaTail tail;
+    if (write_snapshot(world, &scratch.delta, scratch.bytes, sizeof scratch.bytes, &written,
+                       &tail) != 1)
         return 0;
-    uint32_t hash = F0770_SAVEGAME_CRC32_Compat(scratch.bytes, written);
+    // The CRC of the snapshot as written whole, the delta block's unused
+    // slots (most of its 48 KB) counted as the zeros they would be.
+    uint32_t hash = F0770_SAVEGAME_CRC32_Compat(scratch.bytes, tail.at);
+    hash = deps_crc32_zeros(hash, tail.length);
+    hash = deps_crc32(hash, scratch.bytes + tail.at + tail.length, written - tail.at - tail.length);
     if (world->own_creature_profiles) {
         hash = gk_fnv1a32_word(hash, 0x47533237u);
         // Nineteen values of each edition record: bytes, and the 16-bit words

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -37,6 +38,20 @@ TEST(GkBytes, WritersPutTheBytesBack) {
     gk_put_be32(b, 0x89ABCDEFu);
     EXPECT_EQ(gk_be32(b), 0x89ABCDEFu);
     EXPECT_EQ(b[0], 0x89);
+}
+
+// A run of words, from a source at any alignment, comes out as the same
+// little-endian bytes as one word at a time.
+TEST(GkBytes, WordRunsAreLittleEndianWordByWord) {
+    const uint32_t words[4] = {0x89ABCDEFu, 0x00000001u, 0xFFFFFFFFu, 0x12345678u};
+    uint8_t unaligned[1 + sizeof words];
+    std::memcpy(unaligned + 1, words, sizeof words);
+    uint8_t run[16] = {}, each[16] = {};
+    gk_put_le32_words(run, unaligned + 1, 4);
+    for (int i = 0; i < 4; ++i) gk_put_le32(each + 4 * i, words[i]);
+    EXPECT_EQ(std::memcmp(run, each, sizeof run), 0);
+    EXPECT_EQ(run[0], 0xEF);
+    EXPECT_EQ(run[15], 0x12);
 }
 
 TEST(GkBytes, CursorRefusesEveryReadPastTheEnd) {

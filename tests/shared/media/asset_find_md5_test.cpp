@@ -1145,12 +1145,10 @@ TEST(AssetFindMd5, ContainersListedWholeAreSearchedFromTheCache) {
     std::snprintf(roots[0], 512, "%s", root.c_str());
     char cache_path[4096];
     ASSERT_EQ(asset_scan_cache_file_path(cache_path, sizeof cache_path), 1);
-    // The hashing ahead lists the zip and the image; a disk image is listed
-    // by the first search that walks it.
+    // The hashing ahead lists the zip, the CD image and the disk image.
     auto list_ahead = [&]() {
         asset_find_batch_begin(0);
         EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
-        find_one(root, md5_of(v));
         asset_find_batch_end(0);
     };
 

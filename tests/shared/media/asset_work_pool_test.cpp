@@ -66,6 +66,45 @@ TEST(AssetWorkPool, EveryJobRunsOnceAndMergesInOrderOnAnyNumberOfThreads) {
     EXPECT_EQ(asset_work_pool_run(3, 4, work, nullptr, &none), -1);
 }
 
+// Jobs are taken in the order given, and still merged in number order; an
+// order that is not a permutation of the jobs runs none of them.
+TEST(AssetWorkPool, JobsAreTakenInTheGivenOrderAndMergedInNumberOrder) {
+    struct Taken {
+        std::vector<uint32_t> ran;
+        std::vector<uint32_t> merged;
+    };
+    const auto note_run = [](uint32_t i, void *user) { static_cast<Taken *>(user)->ran.push_back(i); };
+    const auto note_merge = [](uint32_t i, void *user) {
+        static_cast<Taken *>(user)->merged.push_back(i);
+        return 1;
+    };
+    const uint32_t order[5] = {3, 4, 0, 2, 1};
+    Taken one;
+    ASSERT_EQ(asset_work_pool_run_ordered(5, 1, note_run, note_merge, &one, order), 1);
+    EXPECT_EQ(one.ran, (std::vector<uint32_t>{3, 4, 0, 2, 1}));
+    EXPECT_EQ(one.merged, (std::vector<uint32_t>{0, 1, 2, 3, 4}));
+    for (int threads : {2, 8}) {
+        PoolRun r(200);
+        std::vector<uint32_t> backwards(200);
+        for (uint32_t k = 0; k < 200; ++k) backwards[k] = 199 - k;
+        ASSERT_EQ(asset_work_pool_run_ordered(200, threads, work, merge, &r, backwards.data()), 1) << threads;
+        ASSERT_EQ(r.merged.size(), 200u);
+        for (uint32_t i = 0; i < 200; ++i) {
+            EXPECT_EQ(r.merged[i], i);
+            EXPECT_EQ(PLAT_GetAtomicInt(&r.runs[i]), 1) << i;
+        }
+        EXPECT_EQ(r.seen, r.result);
+    }
+    const uint32_t twice[3] = {0, 2, 2}, beyond[3] = {0, 1, 3};
+    for (const uint32_t *bad : {twice, beyond}) {
+        Taken none;
+        EXPECT_EQ(asset_work_pool_run_ordered(3, 4, note_run, note_merge, &none, bad), -1);
+        EXPECT_TRUE(none.ran.empty());
+        EXPECT_TRUE(none.merged.empty());
+    }
+    EXPECT_EQ(PLAT_GetRunningThreadCount(), 0);
+}
+
 TEST(AssetWorkPool, AMergeAnsweringZeroStopsTheRun) {
     for (int threads : {1, 4}) {
         PoolRun r(400);

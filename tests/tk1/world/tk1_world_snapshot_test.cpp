@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "support/byte_builders.h"
+#include "deps/deps_inflate.h"
 #include "shared/core/gk_fnv.h"
-#include "support/test_world.h"
 #include "shared/formats/tk1_dungeon_header.h"
 #include "shared/formats/tk1_dungeon_things.h"
+#include "support/byte_builders.h"
+#include "support/test_world.h"
 #include "tk1/world/tk1_projectile_bookkeeping.h"
 #include "tk1/world/tk1_thing_chains.h"
 #include "tk1/world/tk1_thing_pools.h"
@@ -72,6 +73,33 @@ std::vector<uint8_t> state_of(const Tk1World &w) {
     add(t.sensors, sizeof *t.sensors * (size_t)t.sensor_count);
     add(t.weapons, sizeof *t.weapons * (size_t)t.weapon_count);
     return out;
+}
+
+// The world hash is the CRC-32 of the snapshot as written, its dungeon
+// delta block whole: for the world as built, with changed squares, and
+// after those are put back, when the hash's own scratch still holds the
+// records of the hash before.
+TEST(Tk1WorldSnapshot, HashIsTheCrcOfTheWholeSnapshot) {
+    TestWorld tw;
+    ASSERT_EQ(tw.ok(), 1);
+    Tk1World &w = tw.w();
+    ASSERT_FALSE(w.own_creature_profiles);  // no edition records folded in
+    const auto crc_of_snapshot = [&] {
+        const std::vector<uint8_t> s = snapshot(w);
+        EXPECT_FALSE(s.empty());
+        return deps_crc32(0, s.data(), s.size());
+    };
+    const uint32_t built = hash_of(w);
+    EXPECT_EQ(built, crc_of_snapshot());
+    uint8_t *squares = w.dungeon_header->map_squares[0].bytes;
+    const size_t n = std::min<size_t>(w.dungeon_header->map_squares[0].size, 40);
+    for (size_t i = 0; i < n; i += 3) squares[i] ^= 0x10;
+    const uint32_t changed = hash_of(w);
+    EXPECT_EQ(changed, crc_of_snapshot());
+    EXPECT_NE(changed, built);
+    for (size_t i = 0; i < n; i += 3) squares[i] ^= 0x10;
+    EXPECT_EQ(hash_of(w), built);
+    EXPECT_EQ(hash_of(w), crc_of_snapshot());
 }
 
 TEST(Tk1WorldSnapshot, SizesAndRoundTrip) {

@@ -89,3 +89,16 @@ int asset_disk_image_file_find_list(int image_kind, const char *image_path, cons
                                     char (*out_paths)[512], int *found);
 int asset_disk_image_file_find_single(int image_kind, const char *image_path, const char *md5, char *out,
                                       size_t out_size);
+
+// 1 for the container kinds walked above (ProDOS, Amiga, ST, STX, MSA).
+int asset_disk_image_is_walked_kind(int kind);
+// Every file of an image file (read and walked as the searches above do)
+// with its digest, in the walk's order: the listing a live search keeps in
+// the scan cache, made ahead of the searches on the scan's workers. 1 when
+// the walk completed and every file can be filed and named back; 0 when it
+// completed but some file cannot (its digest failed, or its name holds
+// "::"), after which a search walks the image itself; -1 unreadable or
+// damaged.
+typedef int (*AssetDiskDigestVisit)(const char *name, const char md5[33], void *user);
+int asset_disk_image_file_digests(int image_kind, const char *image_path,
+                                  AssetDiskDigestVisit visit, void *user);

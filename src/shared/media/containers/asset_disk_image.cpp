@@ -347,3 +347,43 @@ int asset_disk_image_file_find_single(int image_kind, const char *image_path, co
     r.single = &c;
     return walk_image_file(image_kind, image_path, &r) ? single_answer(c, image_path, out, out_size) : 0;
 }
+
+int asset_disk_image_is_walked_kind(int kind) {
+    switch (kind) {
+    case ASSET_CONTAINER_PRODOS_DISK:
+    case ASSET_CONTAINER_AMIGA_DISK:
+    case ASSET_CONTAINER_ATARI_ST:
+    case ASSET_CONTAINER_ATARI_STX:
+    case ASSET_CONTAINER_ATARI_MSA: return 1;
+    default: return 0;
+    }
+}
+
+int asset_disk_image_file_digests(int image_kind, const char *image_path,
+                                  AssetDiskDigestVisit visit, void *user) {
+    if (!image_path || !visit || !asset_disk_image_is_walked_kind(image_kind)) return -1;
+    struct Digests {
+        AssetDiskDigestVisit visit;
+        void *user;
+        bool whole;
+    } d{visit, user, true};
+    size_t n = 0;
+    uint8_t *img = adf_load_image(image_path, &n);
+    if (!img) return -1;
+    // As recording_visitor judges a live walk's listing.
+    const int rc = asset_disk_image_visit(
+        image_kind, img, n,
+        [](const char *name, const uint8_t *bytes, size_t size, void *ctx) {
+            Digests *d = static_cast<Digests *>(ctx);
+            if (!name || (!bytes && size)) return 0;
+            char got[33];
+            if (!asset_memory_md5_hex(bytes, size, got) || std::strstr(name, "::"))
+                d->whole = false;
+            if (d->whole && !d->visit(name, got, d->user)) d->whole = false;
+            return 0;
+        },
+        &d);
+    std::free(img);
+    if (rc < 0) return -1;
+    return d.whole ? 1 : 0;
+}
