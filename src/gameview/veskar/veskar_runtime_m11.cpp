@@ -387,12 +387,15 @@ int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *
         veskar_v1_boot_startup_launch_cleanup(launch.get());
         return fail_after_reset(view, "TRACK02 CAMPAIGN MEDIA DRIFT");
     }
+    char why[640];
     if (has_text(request->capture_manifest_path) &&
-        !veskar_v1_boot_startup_launch_apply_track02_initial_level_capture_manifest_from_file(
-            launch.get(), request->capture_manifest_path)) {
+        !veskar_v1_boot_startup_launch_apply_capture_manifest_why(launch.get(), request->capture_manifest_path, why,
+                                                                  sizeof why)) {
         veskar_v1_boot_startup_launch_cleanup(launch.get());
+        // Which file or line refused, and why, for the player to mend it.
+        std::fprintf(stderr, "glimmerak: veskar capture manifest refused: %s\n", why);
         fail_after_reset(view, "TRACK02 CAPTURE MANIFEST REJECTED");
-        m11_set_inspect_readout(view, "STARTUP", "TRACK02 CAPTURE MANIFEST REJECTED");
+        m11_set_inspect_readout(view, "TRACK02 CAPTURE MANIFEST REJECTED", why);
         return 0;
     }
 

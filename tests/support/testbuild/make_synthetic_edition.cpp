@@ -16,9 +16,11 @@
 // edition (amiga_editions.h); --veskar, --veskar-iso and --veskar-jp title D's
 // synthetic disc as the US BIN/CUE set, the US ISO with its sheet, and the
 // Japanese disc (veskar_disc_builder.h); --veskar-fixtures, for that synthetic
-// disc only, the Backup RAM template ("template.bram") and the capture
-// bundle ("capture/", its five files) the tests build, with a catalogue
-// that knows the bundle; --veskar-captures a captured run of that disc's
+// disc only, the Backup RAM template ("template.bram"), the capture
+// bundle ("capture/", its five files) the tests build, and the capture
+// manifest they bind ("us-capture-manifest.txt", naming the US disc it
+// writes to "us/" and the captured run's System Card and loader trace in
+// "run/"), with a catalogue that knows the bundle and the System Card; --veskar-captures a captured run of that disc's
 // loader (veskar_capture_run.h: system card image, dynamic CD read captures
 // and coalesced loader traces of both BINs, controller-wait capture, FIFO
 // payload trace, preflight texts), with a catalogue that knows the system
@@ -111,6 +113,22 @@ bool write_iigs(const std::string &folder, const std::string &catalogue) {
            gktest::write_file(catalogue, text);
 }
 
+// Title D's capture manifest as the tests bind it: the US disc in "us", the
+// captured run's System Card image and US loader trace in "run", and
+// "us-capture-manifest.txt" naming the three by absolute path.
+bool write_veskar_manifest_fixture(const std::string &folder) {
+    std::error_code ec;
+    const std::string root = std::filesystem::absolute(folder, ec).lexically_normal().string();
+    const gktest::veskar::CaptureRun &run = gktest::veskar::capture_run();
+    const std::string bin = root + "/us/" + gktest::veskar::kUsTrack02;
+    if (ec || !gktest::veskar::write_us_bin_cue(root + "/us") ||
+        !gktest::veskar::write_capture_run(root + "/run", run) ||
+        !gktest::veskar::write_capture_manifest(root + "/run", run, gktest::veskar::Edition::Us, bin))
+        return false;
+    std::filesystem::rename(root + "/run/us-capture-manifest.txt", root + "/us-capture-manifest.txt", ec);
+    return !ec;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -171,8 +189,11 @@ int main(int argc, char **argv) {
             std::filesystem::create_directories(folder, ec);
             ok = gktest::write_file(folder + "/template.bram", std::string(bram.begin(), bram.end())) &&
                  gktest::veskar::write_capture_bundle(folder + "/capture", bundle) &&
+                 write_veskar_manifest_fixture(folder) &&
                  gktest::write_file(catalogue, gktest::veskar::catalogue_text() +
-                                                   gktest::veskar::capture_catalogue_statements(bundle));
+                                                   gktest::veskar::capture_catalogue_statements(bundle) +
+                                                   gktest::veskar::capture_run_catalogue_statements(
+                                                       gktest::veskar::capture_run()));
             break;
         }
         case Kind::VeskarCaptures: {
@@ -249,6 +270,9 @@ int main(int argc, char **argv) {
             std::printf("capture: copy %s/capture into <disc>, then GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild "
                         "--game veskar --data-dir <disc>\n",
                         folder.c_str(), catalogue.c_str());
+            std::printf("manifest: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game veskar --data-dir %s/us "
+                        "--veskar-capture-manifest %s/us-capture-manifest.txt\n",
+                        catalogue.c_str(), folder.c_str(), folder.c_str());
             return 0;
         }
         if (kind == Kind::Veskar || kind == Kind::VeskarIso || kind == Kind::VeskarJp) {
