@@ -208,7 +208,9 @@ TEST_F(ZorvaStartup, TheMenuMovesAndItsFirstItemEntersTheDungeon) {
     EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_TURN_RIGHT), 1);
     settle(v.view);
     EXPECT_EQ(engine_pose().facing, (before.facing + 1) % 4);
-    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_BACK), 2);
+    // Back asks before the dungeon is left.
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACCEPT), 2);
 }
 
 // Back leaves the title's menu for the launcher, as it leaves the title;
