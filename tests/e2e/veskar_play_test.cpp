@@ -226,11 +226,15 @@ TEST_F(VeskarPlay, StageSelectAndSoulRoom) {
     EXPECT_TRUE(gktest::matches_golden("veskar_play/soul-room", p.frame));
 }
 
-// Two heroes raised beside the hero and the forcefield clicked: the party
-// stands on dungeon 1's entrance, and the receipt reports the loaded world.
+// Two heroes raised beside the hero, the Soul Room left with Escape and
+// opened again (the heroes stay chosen) and the forcefield clicked: the
+// party of three stands on dungeon 1's entrance, and the receipt reports
+// the loaded world.
 TEST_F(VeskarPlay, TheForcefieldEntersDungeonOne) {
-    const Play p = play(to_dungeon(), {"--boot-probe-expect-runtime", "--boot-probe-expect-party", "1,1,0",
-                                       "--boot-probe-expect-champions", "3"});
+    const Play p = play(std::string("enter,") + kStageRow + "," + kMirror1 + "," + kMirror2 + ",key:escape," +
+                            kStageRow + "," + kForcefield,
+                        {"--boot-probe-expect-runtime", "--boot-probe-expect-party", "1,1,0",
+                         "--boot-probe-expect-champions", "3"});
     ASSERT_EQ(p.run.exit_code, 0) << p.run.err;
     EXPECT_EQ(p.field("startupActive"), "0");
     EXPECT_EQ(p.field("veskarDungeonLevelsLoaded"), "4");
