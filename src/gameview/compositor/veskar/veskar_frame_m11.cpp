@@ -89,7 +89,10 @@ void floor_line(const VeskarV1World *w, int32_t x, int32_t y, const char *label,
     char name[VESKAR_RUNTIME_ITEM_NAME];
     const int count = veskar_v1_floor_items_at(w, x, y, name);
     if (count < 1) return;
-    const char *shown = name[0] ? name : gk_po_gettext_in_domain("veskar", "AN ITEM");
+    // The Japanese disc's names are in letters the picture's font lacks.
+    bool ascii = name[0] != '\0';
+    for (const unsigned char *p = (const unsigned char *)name; *p; ++p) ascii = ascii && *p < 0x80;
+    const char *shown = ascii ? name : gk_po_gettext_in_domain("veskar", "AN ITEM");
     if (count == 1)
         std::snprintf(out, size, "%s %s", label, shown);
     else
