@@ -331,7 +331,7 @@ TEST_F(ZorvaStartup, TheSaveSelectScreenHoldsItsKeys) {
     // Presses wait for the host caller's capture of the screen.
     M11_GameView_Draw(v.view, std::vector<uint8_t>(320 * 200).data(), 320, 200);
     EXPECT_EQ(M11_GameView_HandlePointerButton(v.view, 160, 100, M11_POINTER_PRIMARY), 0);
-    EXPECT_EQ(status(v.view), "ASSETS/ZORVA SAVE MENU CAPTURE REQUIRED");
+    EXPECT_EQ(status(v.view), "CONTINUE/RESUME A SAVE FROM THE LAUNCHER OR WITH --SAVE");
 }
 
 // Keys of the title that has no menu to show, and of the start-up host
@@ -345,7 +345,7 @@ TEST_F(ZorvaStartup, TheMenuCaptureAndTheHostCallerKeys) {
     v.view->zorva_game.menu.options[0] = 7;
     M11_GameView_Draw(v.view, std::vector<uint8_t>(320 * 200).data(), 320, 200);
     EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACCEPT), 1);
-    EXPECT_EQ(status(v.view), "ASSETS/ZORVA MENU CAPTURE REQUIRED");
+    EXPECT_EQ(status(v.view), "TITLE/RESUME A SAVE FROM THE LAUNCHER OR WITH --SAVE");
     EXPECT_EQ(v.view->zorva_game.menu.shown, 0);
     EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_DOWN), 0);
 
