@@ -647,6 +647,7 @@ void m11_game_view_draw_source(M11GameView *view, uint8_t *framebuffer, int32_t 
         overlay = s.draw_tk1_frame(view, framebuffer, width, height) != M11_FRAME_ENDED_EARLY;
     } else if (kind == M11_GAME_KIND_ZORVA) {
         overlay = draw_zorva(view, framebuffer, width, height);
+        m11_zorva_draw_save_refusal(view, framebuffer, width, height);
         // The dark dungeon's answers stand where title D shows its own, in
         // the generic palette's full-light row (the dark view installs no
         // colours of its own); the answer line over the picture would say

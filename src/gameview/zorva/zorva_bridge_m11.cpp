@@ -8,6 +8,7 @@
 
 #include "shared/audio/audio_sfx_m11.h"
 #include "shared/core/fsp_paths.h"
+#include "shared/settings/config_m12.h"
 #include "shared/core/gk_bytes.h"
 #include "gameview/dialog_overlays_m11.h"
 #include "gameview/game_view_input_m11.h"
@@ -294,20 +295,65 @@ int M11_GameView_StartZorva(M11GameView *view, const char *path, int debug) {
     return 0;
 }
 
+namespace {
+
+// Why a save cannot be resumed, in the player's words: what the file is,
+// then the loader's own finding where it says more than "not a save".
+void refusal_words(const char *path, const char *failure, char *longer, size_t longer_size, char *shorter,
+                   size_t shorter_size) {
+    const char *why = nullptr, *brief = nullptr;
+    if (FSP_DirExists(path)) {
+        why = brief = "is a folder, not a save file";
+    } else if (!FSP_PathExists(path)) {
+        why = brief = "does not exist";
+    } else if (std::strstr(failure, "file too small (0 bytes")) {
+        why = brief = "is empty";
+    } else if (std::strstr(failure, "unknown magic") || std::strstr(failure, "file too small") ||
+               std::strstr(failure, "bad magic")) {
+        why = brief = "is not a Zorva save";
+    } else if (std::strstr(failure, "unsupported version")) {
+        why = brief = "is a Zorva save of another version";
+    } else if (std::strstr(failure, "truncated") || std::strstr(failure, "CRC") ||
+               std::strstr(failure, "inconsistent")) {
+        why = brief = "is damaged (cut short or changed)";
+    }
+    if (why) {
+        std::snprintf(longer, longer_size, "%s", why);
+    } else {
+        // A save that reads but names a place the game cannot start from.
+        std::snprintf(longer, longer_size, "cannot be played from: %s", failure[0] ? failure : "unknown reason");
+        brief = "CANNOT BE PLAYED FROM";
+    }
+    std::snprintf(shorter, shorter_size, "%s", brief);
+    for (char *p = shorter; *p; ++p) *p = (char)(*p >= 'a' && *p <= 'z' ? *p - ('a' - 'A') : *p);
+}
+
+}  // namespace
+
 int m11_zorva_resume_from_save_path(M11GameView *view, const char *save_path) {
     if (!view || !save_path || !save_path[0] || !view->zorva_engine) return 0;
     std::unique_ptr<ZorvaV1LauncherResumeReceipt> r(new (std::nothrow) ZorvaV1LauncherResumeReceipt);
     if (!r) return 0;
     ZorvaLightRuntime *light = view->zorva_game.light_active ? view->zorva_game.light : nullptr;
     if (!zorva_v1_launcher_resume_from_save_path(save_path, light, r.get())) {
-        std::fprintf(stderr, "glimmerak: cannot resume %s: %s\n", save_path,
-                     r->failure[0] ? r->failure : "not a title E save");
+        // One line naming the file and why, on standard error and under
+        // the title, which stays for a new game.
+        char why[320], brief[48];
+        refusal_words(save_path, r->failure, why, sizeof why, brief, sizeof brief);
+        std::fprintf(stderr, "glimmerak: cannot resume %s: %s\n", save_path, why);
+        const char *slash = std::strrchr(save_path, '/');
+        std::snprintf(view->zorva_game.save_refusal, sizeof view->zorva_game.save_refusal, "SAVE %s %s",
+                      slash ? slash + 1 : save_path, brief);
         m11_zorva_show_host_status(view, r->host);
         m11_log_event(view, kColourError, "T0: ZORVA RESUME FAILED: %s",
                       r->failure[0] ? r->failure : save_path);
         return 0;
     }
     view->zorva_engine = r->engine;
+    // The program writes no title E save: the save a game resumed from is
+    // its last one, which the launcher's quick resume offers again.
+    M12_Config_SetLastSavePath(save_path);
+    view->zorva_game.save_refusal[0] = '\0';
     start_presentation_runtimes();
     free_title(view);
     // A resumed game ends the title screen: every start-up screen and the

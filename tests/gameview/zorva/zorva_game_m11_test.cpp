@@ -5,6 +5,8 @@
 // pause, the leader keys, the pointer mode, back) and the resume failures.
 #include <gtest/gtest.h>
 
+#include "shared/settings/config_m12.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -229,8 +231,13 @@ TEST_F(ZorvaGame, MediaThatAreNotTheDiscFailToStart) {
 
 TEST_F(ZorvaGame, AResumedGameMovesAsTheMechanicsSay) {
     View v;
-    ASSERT_EQ(start(v.view, paths_.cue, save(1, 1, 2, 1, 1)), 1);
+    const std::string resumed = save(1, 1, 2, 1, 1);
+    ASSERT_EQ(start(v.view, paths_.cue, resumed), 1);
     EXPECT_EQ(status(v.view), "BOOT/ZORVA RESUMED");
+    // The save resumed is the last one, for the launcher's quick resume.
+    M12Config config;
+    ASSERT_EQ(M12_Config_Load(&config, nullptr), 1);
+    EXPECT_STREQ(config.last_save_path, resumed.c_str());
     EXPECT_EQ(last_log(v.view), "ZORVA RESUMED");
     EXPECT_EQ(v.view->zorva_game_running, 1);
     EXPECT_EQ(v.view->zorva_game.title, nullptr);
@@ -424,15 +431,31 @@ TEST_F(ZorvaGame, ResumesTakeTheHeaderLevelAndRefuseBadPoses) {
         EXPECT_EQ(v.view->zorva_game.startup_active, 1);
     }
     // A path that is no save logs the reader's reason; through the start
-    // the view is left not running.
+    // the game stays at its title, which names the file and why, in one
+    // line under it (and only there).
     View v;
     ASSERT_EQ(start(v.view, paths_.cue), 1);
     EXPECT_EQ(m11_zorva_startup_load_save_callback(v.view, saves_.file("none.dat").c_str()), 0);
     EXPECT_EQ(status(v.view), "BOOT/ZORVA RESUME FAILED");
     EXPECT_EQ(last_log(v.view).rfind("ZORVA RESUME FAILED: ", 0), 0u);
+    std::vector<uint8_t> plain(320 * 200), told(320 * 200);
+    {
+        View u;
+        ASSERT_EQ(start(u.view, paths_.cue), 1);
+        M11_GameView_Draw(u.view, plain.data(), 320, 200);
+    }
     View w;
-    EXPECT_EQ(start(w.view, paths_.cue, save(1, 1, 2, 1, 4)), 0);
-    EXPECT_EQ(w.view->started, 0);
+    const std::string bad = save(1, 1, 2, 1, 4);
+    EXPECT_EQ(start(w.view, paths_.cue, bad), 1);
+    EXPECT_EQ(w.view->started, 1);
+    EXPECT_EQ(w.view->zorva_game_running, 0);
+    const std::string file = bad.substr(bad.rfind('/') + 1);
+    EXPECT_EQ(std::string(w.view->zorva_game.save_refusal), "SAVE " + file + " CANNOT BE PLAYED FROM");
+    M11_GameView_Draw(w.view, told.data(), 320, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (y < 188 || y > 198) ASSERT_EQ(told[(size_t)y * 320 + x], plain[(size_t)y * 320 + x]) << x << "," << y;
+    EXPECT_NE(told, plain);
 }
 
 }  // namespace

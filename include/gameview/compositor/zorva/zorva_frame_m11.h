@@ -38,6 +38,11 @@ int m11_zorva_present_route(int32_t answer, const ZorvaViewportHostRouteReceipt 
 // on the start-up screens; 1 when drawn.
 int m11_zorva_draw_dungeon_facts(const M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
 
+// A --save the start refused, told under the title's start-up screens in
+// one line, in the picture's brightest colour on a strip of its darkest.
+// 1 when drawn.
+int m11_zorva_draw_save_refusal(const M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
+
 // Title E's start-up presentation commands as the launcher code builds
 // them; kind 6 draws a boot title frame.
 enum : int32_t { M11_ZORVA_COMMAND_BOOT_TITLE_FRAME = 6 };
