@@ -30,7 +30,7 @@
 # a plain ISO (genisoimage needed); --rqz-amiga31 title B's Amiga 3.1
 # multilanguage edition in one folder; --zorva title E's disc as a CUE sheet with
 # its tracks, an ISO image, a zip, a 7z package and an extracted folder (one
-# subfolder each). It uses a build folder
+# subfolder each), and in save/ a save of that disc that --save resumes. It uses a build folder
 # that has the tests (GK_BUILD_DIR, else the first build-* folder configured
 # with them, else a new build-synthetic) and builds the tool and the test
 # build there first.

@@ -31,7 +31,8 @@
 // 2.1 English edition on two floppy images (rqz_atari_edition.h) with the hint oracle's files (rqz_hint_writer.h);
 // --rqz-fmtowns title B's FM Towns English CD as BIN, CUE and ISO (rqz_fmtowns_edition.h); --rqz-amiga31 title B's
 // Amiga 3.1 multilanguage edition in one folder (rqz_amiga31_edition.h); --zorva the title E disc in all its
-// forms (zorva_edition.h). The catalogue
+// forms (zorva_edition.h) and a save of it that --save resumes ("save/zorva_save_00.dat",
+// zorva_save_fixture.h). The catalogue
 // file defaults to "<folder>.catalogue". Exit 0 when both are written, 1
 // when a file cannot be written, 2 for a wrong command line.
 #include <cstdio>
@@ -59,6 +60,7 @@
 #include "support/veskar_evidence_run.h"
 #include "support/testbuild/test_catalogue_file.h"
 #include "support/zorva_edition.h"
+#include "support/zorva_save_fixture.h"
 
 namespace {
 
@@ -219,7 +221,10 @@ int main(int argc, char **argv) {
             break;
         }
         case Kind::Zorva:
+            // With a save of that disc for --save to resume (three champions
+            // on level 1), as the tests make it.
             ok = gktest::write_zorva_edition(folder) &&
+                 !gktest::write_zorva_three_champion_save_in(folder + "/save").empty() &&
                  gktest::write_file(catalogue, gktest::synthetic_zorva_catalogue_text());
             break;
         case Kind::Amiga36:
@@ -260,6 +265,9 @@ int main(int argc, char **argv) {
                         catalogue.c_str(), folder.c_str());
             std::printf("play: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game zorva --data-dir %s/cue\n",
                         catalogue.c_str(), folder.c_str());
+            std::printf("resume: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game zorva --data-dir %s/cue "
+                        "--save %s/save/zorva_save_00.dat\n",
+                        catalogue.c_str(), folder.c_str(), folder.c_str());
             return 0;
         }
         if (kind == Kind::VeskarCaptures) return 0;  // traces to read in process: nothing to run
