@@ -347,12 +347,17 @@ int print_scan_game(FILE *out, const M12AssetStatus *status, const char *game_id
         // The sheets, zips and copied folders are looked for only there;
         // the player must be told, or a copy one folder down is simply
         // missing.
-        if (!available)
+        if (!available) {
+            // The folder by its real path: the same line whatever spelling
+            // the player gave.
+            const char *dir = status ? M12_AssetStatus_GetDataDir(status) : nullptr;
+            char real[FSP_PATH_MAX];
+            if (dir && dir[0] && FSP_ResolvePhysicalPath(real, sizeof real, dir) == 1) dir = real;
             std::fprintf(out, "  Where it is looked for: a CUE sheet with its tracks, a zip of them or the copied "
                               "disc files in %s or its folder \"zorva\"; an ISO image or the 7z package in any "
                               "folder below it\n",
-                         status && M12_AssetStatus_GetDataDir(status)[0] ? M12_AssetStatus_GetDataDir(status)
-                                                                         : "the data folder");
+                         dir && dir[0] ? dir : "the data folder");
+        }
     } else if (is_game(game_id, "veskar")) {
         print_verified_editions(out, status, game_id, "  Verified Veskar editions:");
         print_veskar_media(out, status);

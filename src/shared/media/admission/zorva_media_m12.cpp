@@ -626,7 +626,9 @@ bool open_disc(ZorvaIso *iso, const char *path) {
 // catalogue knows for its name. The game loads its levels by digest, so
 // one that changed is one it cannot start.
 int damaged_disc_level(const char *path, const M12ZorvaKnownFile *table, char *out, size_t size) {
-    std::unique_ptr<ZorvaIso> iso(new (std::nothrow) ZorvaIso);
+    // Value-initialised: a reader that refuses the path early leaves the
+    // record as it found it, and it is closed all the same.
+    std::unique_ptr<ZorvaIso> iso(new (std::nothrow) ZorvaIso());
     if (!iso || !open_disc(iso.get(), path)) {
         if (iso) zorva_iso_close(iso.get());
         return 0;
