@@ -445,12 +445,10 @@ TEST_F(ZorvaWindow, AChangedFirstLevelRefusesTheNewGame) {
                                        gktest::zorva_edition_audio_track()));
     const gktest::PlayResult r = play(disc.file("disc.cue"), 0, "wait:72,return,return,wait:5,u,wait:5", {"--debug"});
     ASSERT_EQ(r.run.exit_code, 0) << r.describe();
-    // The refusal names itself and the start's status.
-    const size_t refused = r.run.err.find("input=accept result=1 action=\"ZORVA START\" outcome=\"");
-    EXPECT_NE(refused, std::string::npos) << r.describe();
-    if (refused != std::string::npos) {
-        EXPECT_NE(r.run.err.find("outcome=\"\"", refused), r.run.err.find("outcome=", refused)) << "no status name";
-    }
+    // The refusal names the level file, in the player's words.
+    EXPECT_NE(r.run.err.find("input=accept result=1 action=\"NEW GAME\" outcome=\"LEV01.DGN IS MISSING OR DAMAGED\""),
+              std::string::npos)
+        << r.describe();
     EXPECT_EQ(r.field("levelLoaded"), "0") << r.receipt;
     EXPECT_EQ(r.field("titleReady"), "1") << r.receipt;
     EXPECT_EQ(r.field("phase"), "zorva-title") << r.receipt;
