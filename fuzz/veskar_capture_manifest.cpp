@@ -1,5 +1,6 @@
-// Title D's capture manifest text on fuzzed bytes: the parser, the field
-// copier at every key, and the writer's text read back to the same record.
+// Title D's capture manifest text on fuzzed bytes: the parser (and its
+// reasons), the field copier at every key, and the writer's text read back
+// to the same record.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } else if (m.valid || m.track02_path[0] || m.loader_trace_md5[0]) {
         std::abort();  // a refusal leaves the record cleared
     }
+    // The parse that gives its reason takes and refuses exactly the same
+    // texts, and a refusal always says which line and why.
+    VeskarV1CaptureManifest again;
+    char why[160];
+    const int taken = veskar_v1_capture_manifest_parse_why(text.c_str(), &again, why, sizeof why);
+    if (taken != (m.valid ? 1 : 0) || std::memcmp(&again, &m, sizeof m) != 0 || (taken ? why[0] != '\0' : !why[0]) ||
+        std::strlen(why) >= sizeof why)
+        std::abort();
     static const char *const keys[] = {"track02_path=", "track02_md5=", "", "x"};
     for (const char *key : keys) {
         for (size_t capacity : {1u, 2u, 33u, 256u}) {

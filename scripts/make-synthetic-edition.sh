@@ -16,8 +16,10 @@
 # --veskar-jp title D's synthetic disc (the US BIN/CUE set, the US ISO with
 # its sheet, the Japanese disc; each with its start-up tiles, prompt, font
 # and stage-two palette); --veskar-fixtures, for that synthetic disc only,
-# the Backup RAM template and the capture bundle the tests build (with a
-# catalogue that knows the bundle); --veskar-captures a captured run of that
+# the Backup RAM template, the capture bundle and the capture manifest the
+# tests build (the manifest with the US disc it names in us/ and the
+# captured run's System Card and loader trace in run/; with a catalogue
+# that knows the bundle and the System Card); --veskar-captures a captured run of that
 # disc's loader (system card image, dynamic CD read captures and coalesced
 # loader traces of both BINs, controller-wait capture, FIFO payload trace,
 # the ten preflight texts, and in evidence/ the runtime chain's evidence
@@ -28,7 +30,7 @@
 # a plain ISO (genisoimage needed); --rqz-amiga31 title B's Amiga 3.1
 # multilanguage edition in one folder; --zorva title E's disc as a CUE sheet with
 # its tracks, an ISO image, a zip, a 7z package and an extracted folder (one
-# subfolder each). It uses a build folder
+# subfolder each), and in save/ a save of that disc that --save resumes. It uses a build folder
 # that has the tests (GK_BUILD_DIR, else the first build-* folder configured
 # with them, else a new build-synthetic) and builds the tool and the test
 # build there first.

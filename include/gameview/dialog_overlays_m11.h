@@ -10,12 +10,27 @@
 struct M11GameView;
 
 // Opens the dialog overlay with a message and up to four choices (an empty
-// or null choice is skipped); the caller sets the dialog's own flags after
-// it. 1, or 0 for a null view or message.
+// or null choice is skipped), its first choice marked; the caller sets the
+// dialog's own flags after it. 1, or 0 for a null view or message.
 int M11_GameView_ShowDialogOverlayChoices(M11GameView *view, const char *message, const char *choice1, const char *choice2, const char *choice3, const char *choice4);
 // Closes the overlay and clears its flags, texts and choices (the result and
 // title B's selected choice are kept); 1 when one was open.
 int M11_GameView_DismissDialogOverlay(M11GameView *view);
+// 1 when the running title's dialogs are the question box of the frame
+// compositor (titles B to E), which marks the choice Enter takes: there the
+// return question's marked choice moves with the arrow keys and a click
+// takes the choice under it. Title A's boxes keep the original's look.
+int m11_dialog_marks_its_choice(const M11GameView *view);
+// Answers the open return question: choice 1 leaves for the launcher (2;
+// the unsaved question saves first, and a failed save keeps the question
+// open, 1), any other choice cancels it (1; choice 2 and above recorded as
+// the result). 0 while no return question is open.
+int m11_return_confirmation_choose(M11GameView *view, int32_t choice);
+// The question before leaving a game that keeps nothing of the visit
+// (titles D and E save nothing in their dungeons): `message` over "QUIT
+// WITHOUT SAVING" and "CANCEL", the first marked; its confirmation leaves
+// without writing anything. 1 when opened.
+int m11_ask_before_leaving_unsaved(M11GameView *view, const char *message);
 // The keyboard of the graphics-settings popup: F10's token opens or closes
 // it on its first page (1); while it is closed every other token is left
 // to the game (0). Open, it takes every token: back closes it, the

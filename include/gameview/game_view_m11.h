@@ -307,6 +307,9 @@ struct M11GameViewZorvaGame {
     int32_t host_command_count, viewport_count;
     // The viewport host route of the last refresh.
     int32_t route_ready, route_status, route_coverage, route_drew, route_answer;
+    // A --save the start refused, in one line for the title screen ("SAVE
+    // <file> <why>"); empty when none was.
+    char save_refusal[96];
 };
 
 // Title D's input state.

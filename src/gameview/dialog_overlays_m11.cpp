@@ -98,8 +98,60 @@ int rqz_disk_menu_input(M11GameView *view, uint32_t token) {
     return 0;
 }
 
+// The arrow keys that move the question's mark: the previous choice, the
+// next one, or neither (0).
+int mark_step(uint32_t token) {
+    switch (token) {
+    case M12_MENU_INPUT_UP:
+    case M12_MENU_INPUT_LEFT:
+    case M12_MENU_INPUT_TURN_LEFT: return -1;
+    case M12_MENU_INPUT_DOWN:
+    case M12_MENU_INPUT_RIGHT:
+    case M12_MENU_INPUT_TURN_RIGHT: return 1;
+    default: return 0;
+    }
+}
+
 int return_confirmation_input(M11GameView *view, uint32_t token) {
-    if (is_confirm(token)) {
+    // Over titles B to E the question marks the choice Enter takes, and the
+    // arrows move the mark: Enter on CANCEL must not leave. Title A's boxes
+    // keep their original look, where the first choice is Enter's.
+    const bool marked = m11_dialog_marks_its_choice(view);
+    const int32_t step = marked ? mark_step(token) : 0;
+    if (step != 0) {
+        view->dialog_selected_choice =
+            m11_dialog_step_selection(view->dialog_selected_choice, view->dialog_choice_count, step > 0);
+        m11_set_status(view, "RETURN", view->dialog_choices[view->dialog_selected_choice - 1]);
+        return 1;
+    }
+    if (is_confirm(token))
+        return m11_return_confirmation_choose(view, marked ? view->dialog_selected_choice : 1);
+    // Title B's Escape is its freeze key; with the question open it is the
+    // player's way back into the game, as it is out of the disk menu.
+    if (is_back(token) || token == M12_MENU_INPUT_FREEZE) return m11_return_confirmation_choose(view, 0);
+    return 0;
+}
+
+}  // namespace
+
+int32_t m11_dialog_step_selection(int32_t selected, int32_t count, int down) {
+    const int32_t n = count > 0 ? count : 1;
+    const int32_t c = selected;
+    return down ? ((c + n) % n + n) % n + 1 : ((c - 2 + n) % n + n) % n + 1;
+}
+
+int m11_dialog_marks_its_choice(const M11GameView *view) {
+    if (!view) return 0;
+    const int32_t k = view->kind;
+    return k == M11_GAME_KIND_RQZ || k == M11_GAME_KIND_TK2 || k == M11_GAME_KIND_VESKAR ||
+                   k == M11_GAME_KIND_ZORVA
+               ? 1
+               : 0;
+}
+
+int m11_return_confirmation_choose(M11GameView *view, int32_t choice) {
+    if (!view || !view->dialog_overlay_open || !view->dialog_return_confirmation) return 0;
+    if (choice == 1) {
         // The unsaved question saves first; a save that fails keeps the
         // question open with its reason on the status line.
         if (view->dialog_unsaved) {
@@ -112,24 +164,25 @@ int return_confirmation_input(M11GameView *view, uint32_t token) {
         view->launcher_return_requested = 1;
         return 2;
     }
-    // Title B's Escape is its freeze key; with the question open it is the
-    // player's way back into the game, as it is out of the disk menu.
-    if (is_back(token) || token == M12_MENU_INPUT_FREEZE) {
-        const bool unsaved = view->dialog_unsaved != 0;
-        view->dialog_unsaved = 0;
-        M11_GameView_DismissDialogOverlay(view);
-        m11_set_status(view, "RETURN", unsaved ? "CANCELLED (UNSAVED)" : "CANCELLED");
-        return 1;
-    }
-    return 0;
+    const bool unsaved = view->dialog_unsaved != 0;
+    view->dialog_unsaved = 0;
+    if (choice >= 2) view->dialog_result = 2;
+    M11_GameView_DismissDialogOverlay(view);
+    m11_set_status(view, "RETURN", unsaved ? "CANCELLED (UNSAVED)" : "CANCELLED");
+    return 1;
 }
 
-}  // namespace
-
-int32_t m11_dialog_step_selection(int32_t selected, int32_t count, int down) {
-    const int32_t n = count > 0 ? count : 1;
-    const int32_t c = selected;
-    return down ? ((c + n) % n + n) % n + 1 : ((c - 2 + n) % n + n) % n + 1;
+int m11_ask_before_leaving_unsaved(M11GameView *view, const char *message) {
+    if (!view || !message) return 0;
+    view->map_overlay_open = 0;
+    view->inventory_open = 0;
+    if (!M11_GameView_ShowDialogOverlayChoices(view, message, "QUIT WITHOUT SAVING", "CANCEL", nullptr, nullptr))
+        return 0;
+    view->dialog_return_confirmation = 1;
+    // Nothing is written on the way out: the confirmation leaves as it is.
+    view->dialog_unsaved = 0;
+    m11_set_status(view, "RETURN", "UNSAVED");
+    return 1;
 }
 
 int M11_GameView_ShowDialogOverlayChoices(M11GameView *view, const char *message, const char *choice1,
@@ -138,6 +191,8 @@ int M11_GameView_ShowDialogOverlayChoices(M11GameView *view, const char *message
     view->dialog_overlay_open = 1;
     view->dialog_return_confirmation = 0;
     view->dialog_result = 0;
+    // Every box opens with its first choice marked.
+    view->dialog_selected_choice = 1;
     std::snprintf(view->dialog_message, sizeof view->dialog_message, "%s", translated(view, message));
     std::memset(view->dialog_choices, 0, sizeof view->dialog_choices);
     view->dialog_choice_count = 0;

@@ -366,14 +366,9 @@ int veskar_route(M11GameView *view, uint32_t token) {
         result = m11_veskar_startup_handle_input(view, token);
     } else if (is_back(token)) {
         // Nothing of a dungeon visit is saved (the console saves only at a
-        // stage clear), so the way back always asks the unsaved question:
+        // stage clear), so the way back always asks first, and says so:
         // one key must not lose the visit.
-        const int opened = M11_GameView_ShowDialogOverlayChoices(
-            view, "GAME NOT SAVED. SAVE AND QUIT?", "SAVE AND QUIT", "CANCEL", nullptr, nullptr);
-        view->dialog_return_confirmation = opened ? 1 : 0;
-        view->dialog_unsaved = opened ? 1 : 0;
-        m11_set_status(view, "RETURN", "UNSAVED");
-        return 1;
+        return m11_ask_before_leaving_unsaved(view, "NOTHING OF THIS VISIT IS SAVED. LEAVE THE DUNGEON?");
     } else if (token == M12_MENU_INPUT_NONE) {
         // A key title D gives no meaning: nothing happens, not even a line.
         return 0;
@@ -415,7 +410,7 @@ int tk2_route(M11GameView *view, uint32_t token) {
 }
 
 bool zorva_pause_toggle_applies(const M11GameView *view, uint32_t token) {
-    return view->kind == M11_GAME_KIND_ZORVA && view->zorva_game_running &&
+    return view->kind == M11_GAME_KIND_ZORVA && view->zorva_game_running && !view->dialog_overlay_open &&
            !view->zorva.startup_screen && !view->zorva_game.host_caller_active &&
            token == M12_MENU_INPUT_ACTION;
 }
@@ -468,8 +463,12 @@ int handle_input(M11GameView *view, uint32_t token) {
     }
     // The way back leaves a game title E paused itself: the player would
     // otherwise have to resume it first only to leave.
-    if (view->kind == M11_GAME_KIND_ZORVA && is_back(token) && view->pause_reasons == M11_PAUSE_ZORVA)
+    if (view->kind == M11_GAME_KIND_ZORVA && is_back(token) && view->pause_reasons == M11_PAUSE_ZORVA &&
+        !view->dialog_overlay_open)
         return zorva_route(view, token);
+    // The question it asks then stands over the still game and takes its keys.
+    if (view->kind == M11_GAME_KIND_ZORVA && view->dialog_overlay_open && view->pause_reasons == M11_PAUSE_ZORVA)
+        return m11_dialog_overlay_handle_input(view, token);
     if (view->pause_reasons) return 0;
     if (token == M12_MENU_INPUT_GRAPHICS_POPUP || view->graphics_popup_open)
         return m11_graphics_popup_handle_input(view, token);

@@ -226,14 +226,10 @@ int M11_GameView_Start(M11GameView *view, const M11LaunchRequest *request) {
         m11_apply_launcher_options_handoff(view, request);
         std::snprintf(view->edition_md5, sizeof view->edition_md5, "%s",
                       has_text(request->edition_md5) ? request->edition_md5 : "");
-        if (has_text(request->resume_save_path) &&
-            !m11_zorva_resume_from_save_path(view, request->resume_save_path)) {
-            view->zorva_engine = nullptr;
-            view->started = 0;
-            view->started_from_launcher = 0;
-            view->kind = 0;
-            return 0;
-        }
+        // A save the game cannot take leaves it at its title, which names
+        // the file and why (as title D's stage select does), rather than
+        // ending the start with a word about the launch alone.
+        if (has_text(request->resume_save_path)) m11_zorva_resume_from_save_path(view, request->resume_save_path);
         view->presentation_mode = request->presentation_mode == 3 ? 2 : request->presentation_mode;
         view->frame_width = request->frame_width;
         view->frame_height = request->frame_height;

@@ -10,6 +10,7 @@
 #include "gameview/compositor/frame_compositor_m11.h"
 #include "gameview/game_view_m11.h"
 #include "gameview/game_view_status_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
 #include "shared/video/post_filters_m11.h"
 #include "shared/video/present_geometry_m11.h"
 #include "shared/video/presentation_modes_m11.h"
@@ -457,6 +458,13 @@ int m11_graphics_popup_handle_pointer(M11GameView *view, int32_t x, int32_t y, i
 
 int m11_dialog_choice_at_point(const M11GameView *view, int32_t x, int32_t y) {
     if (!view || view->dialog_choice_count < 1) return 0;
+    // Titles B to E draw their dialogs as the question box (title B's disk
+    // menu and return question, title C's, D's and E's questions): each
+    // choice answers where its row is drawn.
+    if (m11_dialog_marks_its_choice(view)) {
+        M11QuestionDialogLayout layout;
+        return m11_question_dialog_layout(view, 320, 200, &layout) ? m11_question_dialog_choice_at(&layout, x, y) : 0;
+    }
     if (view->dialog_return_confirmation && view->dialog_choice_count == 2 && !view->dialog_unsaved) {
         M11ReturnConfirmDialogLayout layout{};
         if (!m11_return_confirm_dialog_layout_for(view, 320, 200, view->dialog_message, view->dialog_choices[0],
@@ -466,12 +474,6 @@ int m11_dialog_choice_at_point(const M11GameView *view, int32_t x, int32_t y) {
         if (x >= layout.box_x && x < layout.box_x + layout.half_width) return 1;
         if (x >= layout.box_x + layout.half_width && x < layout.box_x + 2 * layout.half_width) return 2;
         return 0;
-    }
-    // Title B's disk menu is drawn as the question over its game: each
-    // choice answers where its row is drawn.
-    if (view->rqz_disk_menu_open) {
-        M11QuestionDialogLayout layout;
-        return m11_question_dialog_layout(view, 320, 200, &layout) ? m11_question_dialog_choice_at(&layout, x, y) : 0;
     }
     if (!in(x, 0, 223) || !in(y, 33, 168)) return 0;
     const int32_t count = view->dialog_choice_count < 4 ? view->dialog_choice_count : 4;
@@ -485,8 +487,12 @@ int m11_dialog_choice_at_point(const M11GameView *view, int32_t x, int32_t y) {
 }
 
 int m11_dialog_overlay_handle_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons) {
-    (void)buttons;
     if (!view) return 0;
+    // Over the question box the second button is the way back, as it is in
+    // those titles' games: it cancels the return question, never takes the
+    // choice under it.
+    if (view->dialog_return_confirmation && m11_dialog_marks_its_choice(view) && !(buttons & M11_POINTER_PRIMARY))
+        return m11_return_confirmation_choose(view, 0);
     const int32_t c = m11_dialog_choice_at_point(view, x, y);
     if (view->tk2.open_game) return c < 1 ? 1 : m11_tk2_mac_open_game_handle_choice(view, c);
     // Title B's disk menu acts on the choice clicked as its keys do (the
@@ -501,23 +507,10 @@ int m11_dialog_overlay_handle_pointer(M11GameView *view, int32_t x, int32_t y, i
     // waiting for one.
     if (view->dialog_tk1_save_disk) return c >= 1 ? m11_tk1_handle_save_disk_choice(view, c) : 1;
     if (view->dialog_return_confirmation) {
-        if (c == 1) {
-            if (view->dialog_unsaved && !m11_save_before_return_to_menu(view)) return 1;
-            view->dialog_unsaved = 0;
-            view->dialog_result = 1;
-            M11_GameView_DismissDialogOverlay(view);
-            m11_set_status(view, "RETURN", "BACK TO LAUNCHER");
-            view->launcher_return_requested = 1;
-            return 2;
-        }
-        if (c == 0 || c == 2) {
-            const bool unsaved = view->dialog_unsaved != 0;
-            view->dialog_unsaved = 0;
-            if (c == 2) view->dialog_result = 2;
-            M11_GameView_DismissDialogOverlay(view);
-            m11_set_status(view, "RETURN", unsaved ? "CANCELLED (UNSAVED)" : "CANCELLED");
-            return 1;
-        }
+        // A click on a choice takes it (marked, as Enter would); one beside
+        // the choices cancels.
+        if (c >= 1 && c <= 2) view->dialog_selected_choice = c;
+        if (c <= 2) return m11_return_confirmation_choose(view, c);
         view->dialog_result = c;
         M11_GameView_DismissDialogOverlay(view);
         return 1;

@@ -101,7 +101,9 @@ int press(M11GameView *view, int x, int y, int button_mask) {
         return hint_oracle_press(view, x, y, button_mask);
     record_pointer(view, x, y);
     if (m11_tk1_v1_blocks_host_map_overlay(view)) view->map_overlay_open = 0;
-    if (view->kind == M11_GAME_KIND_VESKAR && !view->graphics_popup_open)
+    // The question over title D's dungeon covers its grid: a press goes to
+    // the question, never to the button hidden under it.
+    if (view->kind == M11_GAME_KIND_VESKAR && !view->graphics_popup_open && !view->dialog_overlay_open)
         return veskar_press(view, x, y, button_mask);
     if (view->graphics_popup_open) return m11_graphics_popup_handle_pointer(view, x, y, button_mask);
     if (view->dialog_overlay_open) return m11_dialog_overlay_handle_pointer(view, x, y, button_mask);

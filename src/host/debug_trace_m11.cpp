@@ -261,15 +261,22 @@ void print_action(const M11GameView *view, const char *input, const int *point, 
                      or_none(view->status_message));
         return;
     }
+    // Titles D and E write an outcome only for an input that acted or
+    // answered (a refusal sets the status): a key that did nothing leaves
+    // the last status as it was, which is not its answer.
+    static uint32_t s_status_serial = 0;
+    const bool answered = result != 0 || view->status_serial != s_status_serial;
+    s_status_serial = view->status_serial;
+    const char *action = answered ? or_none(view->status_title) : "(none)";
+    const char *outcome = answered ? or_none(view->status_message) : "(none)";
     if (view->kind == M11_GAME_KIND_VESKAR) {
         // Title D's party is its runtime's, as last reported to the view.
         const M11VeskarRuntime &r = view->veskar_runtime;
         std::fprintf(stderr,
                      "glimmerak: game-action game=%s tick=%u input=%s%s result=%d action=\"%s\" "
                      "outcome=\"%s\" party=%d,%d dir=%d active-champion=%d\n",
-                     view->game_id, view->veskar_tick, input, at, result, or_none(view->status_title),
-                     or_none(view->status_message), r.party_x, r.party_y, r.facing,
-                     r.world ? r.world->party.leader : -1);
+                     view->game_id, view->veskar_tick, input, at, result, action, outcome, r.party_x, r.party_y,
+                     r.facing, r.world ? r.world->party.leader : -1);
         return;
     }
     if (view->kind == M11_GAME_KIND_ZORVA) {
@@ -279,8 +286,7 @@ void print_action(const M11GameView *view, const char *input, const int *point, 
         std::fprintf(stderr,
                      "glimmerak: game-action game=%s tick=%u input=%s%s result=%d action=\"%s\" "
                      "outcome=\"%s\" party=%d,%d dir=%d active-champion=%d\n",
-                     view->game_id, p.tick, input, at, result, or_none(view->status_title),
-                     or_none(view->status_message), p.x, p.y, p.facing, p.leader);
+                     view->game_id, p.tick, input, at, result, action, outcome, p.x, p.y, p.facing, p.leader);
         return;
     }
     const Tk1Party &party = view->world.party;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "shared/core/fsp_paths.h"
+#include "shared/core/gk_ascii.h"
 #include "shared/core/glimmerak_version.h"
 #include "host/script_input_m11.h"
 
@@ -63,6 +64,19 @@ int starts_with(const char *text, const char *prefix) {
 }
 
 int streq(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
+
+// A folder that holds a RAR package (a name ending in ".rar", any case).
+bool holds_rar(const char *folder) {
+    FspFolderNames names{};
+    if (!folder || !folder[0] || !FSP_FolderNamesOpen(&names, folder)) return false;
+    bool found = false;
+    for (const char *name = FSP_FolderNamesNext(&names); name && !found; name = FSP_FolderNamesNext(&names)) {
+        const size_t n = std::strlen(name);
+        found = n > 4 && gk_ascii_equal_nocase(name + n - 4, ".rar");
+    }
+    FSP_FolderNamesClose(&names);
+    return found;
+}
 
 // Decimal digits only (no sign, blank or '+'), value in [min, max]. Stops
 // accumulating once past max, so any length of digits is safe.
@@ -358,11 +372,20 @@ int32_t check_options(M11PhaseACli *cli, const ParseState &st, M11PhaseAOptions 
         // The buffer must hold a terminated, non-empty path whatever the
         // resolver did.
         cli->veskar_track_path[sizeof cli->veskar_track_path - 1] = '\0';
+        if (!region_ok) {
+            std::fprintf(err, "glimmerak: --veskar-native takes us or jp\n");
+            return fail(cli, 2);
+        }
         if (!found || cli->veskar_track_path[0] == '\0') {
             cli->veskar_track_path[0] = '\0';
-            std::fprintf(err,
-                         "glimmerak: --veskar-native requires us|jp and that region's hash-verified "
-                         "Track 02; external archives require --enable-external-archive-tools\n");
+            // The archive tools are named only where they would help: a RAR
+            // package the program reads through them alone.
+            const char *where = o->data_dir && o->data_dir[0] ? o->data_dir : "the default search folders";
+            std::fprintf(err, "glimmerak: --veskar-native %s: no hash-verified %s Track 02 in %s%s\n",
+                         st.veskar_native_region, streq(st.veskar_native_region, "us") ? "US" : "Japanese", where,
+                         !st.external_archive_tools && holds_rar(o->data_dir)
+                             ? "; its RAR package is read only with --enable-external-archive-tools"
+                             : "");
             return fail(cli, 2);
         }
         o->data_dir = cli->veskar_track_path;

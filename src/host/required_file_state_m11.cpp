@@ -84,14 +84,22 @@ void copy_out(char *out, size_t size, const char *text) {
 // Title D's required row names a disc image, not a file: the Track 02 the
 // scan took for one (under any name) is the file the player gave, and an
 // image the catalogue does not know is reported as such, not as missing.
+// Title D's data track as its CUE sheet names it: beside the sheet (the
+// sheet's own reading of its path) when the sheet names it relatively.
 const char *veskar_track02_candidate(const M12AssetStatus *status, const char *game_id) {
     if (!status || !same(game_id, "veskar")) return nullptr;
     const GlimmerakVeskarMedia *media = M12_AssetStatus_GetVeskarMediaStatus(status);
-    return media && media->track02_candidate && media->data_path[0] ? media->data_path : nullptr;
+    if (!media || !media->track02_candidate || !media->data_path[0]) return nullptr;
+    if (media->data_path[0] != '/' && media->track02_path[0] == '/' && !std::strstr(media->track02_path, "::"))
+        return media->track02_path;
+    return media->data_path;
 }
 
 M11RequiredFileState judged_candidate(const char *path, char *where, size_t size) {
     copy_out(where, size, path);
+    // The data track a CUE sheet names but the folder lacks is missing, not
+    // damaged.
+    if (!FSP_PathExists(path)) return M11_REQUIRED_FILE_MISSING;
     FILE *f = asset_open_regular_file(path);
     if (!f) return M11_REQUIRED_FILE_DAMAGED;
     const bool empty = std::fgetc(f) == EOF;
@@ -213,8 +221,12 @@ int m11_print_unmet_requirements(FILE *out, const M12AssetStatus *status, const 
                                                const char *where) {
         switch (state) {
         case M11_REQUIRED_FILE_MISSING:
-            std::fprintf(out, "glimmerak: %s needs %s: not found in %s\n", game_id, row->label ? row->label : "",
-                         where[0] ? where : "the default search folders");
+            if (candidate)
+                std::fprintf(out, "glimmerak: %s needs %s: %s is missing (its CUE sheet names it)\n", game_id,
+                             row->label ? row->label : "", where);
+            else
+                std::fprintf(out, "glimmerak: %s needs %s: not found in %s\n", game_id,
+                             row->label ? row->label : "", where[0] ? where : "the default search folders");
             break;
         case M11_REQUIRED_FILE_DAMAGED:
             std::fprintf(out, "glimmerak: %s needs %s: %s is damaged (empty, cut short or unreadable)\n", game_id,

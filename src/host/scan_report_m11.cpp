@@ -396,6 +396,22 @@ const char *unread_container_name(int kind) {
     }
 }
 
+// Title E's first damaged level (or other known file) where its runtime
+// data stands: the extracted folder or disc image the game would start
+// from, else the disc the scan matched.
+void zorva_damaged_file(const M12AssetStatus *status, char *out, size_t size) {
+    out[0] = '\0';
+    if (!status) return;
+    if (m12_zorva_damaged_known_file_text(status->runtime_data_dir[M12_GAME_ZORVA], out, size)) return;
+    for (int32_t i = 0; i < M12_AssetStatus_GetVersionCount("zorva"); ++i) {
+        const M12AssetVersionStatus *v = M12_AssetStatus_GetVersion(status, "zorva", i);
+        if (v && v->matched && v->matched_path[0] &&
+            std::strcmp(v->matched_path, status->runtime_data_dir[M12_GAME_ZORVA]) != 0 &&
+            m12_zorva_damaged_known_file_text(v->matched_path, out, size))
+            return;
+    }
+}
+
 // Why a title whose identifying file was found is not ready, in one line:
 // the first required file it lacks and what the scan's lists and the
 // container of the file found say kept it.
@@ -458,7 +474,12 @@ int print_scan_game(FILE *out, const M12AssetStatus *status, const char *game_id
     if (!out) out = stdout;
     const int available = status && M12_AssetStatus_GameAvailable(status, game_id);
     const std::vector<Verdict> verdicts = settled_requirements(status, game_id);
-    int rc = std::fprintf(out, "%-22s %s\n", title ? title : "", title_state_word(verdicts, available));
+    // Title E loads its levels by their digests: a folder or disc chosen by
+    // a few other files' digests, with a level changed, cannot start a game.
+    char zorva_damaged[M12_ASSET_PATH_SIZE + 160] = "";
+    if (available && is_game(game_id, "zorva")) zorva_damaged_file(status, zorva_damaged, sizeof zorva_damaged);
+    const char *word = zorva_damaged[0] ? "DAMAGED" : title_state_word(verdicts, available);
+    int rc = std::fprintf(out, "%-22s %s\n", title ? title : "", word);
     print_required_files(out, verdicts, verbose);
     if (verbose && status && !available) print_not_ready_reason(out, status, game_id);
     if (is_game(game_id, "rqz")) {
@@ -470,12 +491,22 @@ int print_scan_game(FILE *out, const M12AssetStatus *status, const char *game_id
         print_verified_editions(out, status, game_id, "  Verified TK2 editions:");
     } else if (is_game(game_id, "zorva")) {
         print_zorva_bpk_trailer(out, status);
-        // An extracted folder is chosen by a few files' digests; a damaged
-        // one among the rest stops the start, which says the same.
-        char damaged[M12_ASSET_PATH_SIZE + 160];
-        if (available && status && m12_zorva_damaged_known_file_text(status->runtime_data_dir[M12_GAME_ZORVA], damaged,
-                                                                        sizeof damaged))
-            std::fprintf(out, "  Damaged file: %s\n", damaged);
+        // A damaged file stops the start, which says the same.
+        if (zorva_damaged[0]) std::fprintf(out, "  Damaged file: %s\n", zorva_damaged);
+        // The sheets, zips and copied folders are looked for only there;
+        // the player must be told, or a copy one folder down is simply
+        // missing.
+        if (!available) {
+            // The folder by its real path: the same line whatever spelling
+            // the player gave.
+            const char *dir = status ? M12_AssetStatus_GetDataDir(status) : nullptr;
+            char real[FSP_PATH_MAX];
+            if (dir && dir[0] && FSP_ResolvePhysicalPath(real, sizeof real, dir) == 1) dir = real;
+            std::fprintf(out, "  Where it is looked for: a CUE sheet with its tracks, a zip of them or the copied "
+                              "disc files in %s or its folder \"zorva\"; an ISO image or the 7z package in any "
+                              "folder below it\n",
+                         dir && dir[0] ? dir : "the data folder");
+        }
     } else if (is_game(game_id, "veskar")) {
         print_verified_editions(out, status, game_id, "  Verified Veskar editions:");
         print_veskar_media(out, status);

@@ -4,6 +4,7 @@
 // another trace stops the start with the game view's refusal.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,9 @@ protected:
     }
     static std::string bin() { return dir_->file("us/" + std::string(vk::kUsTrack02)); }
 
-    static gktest::RunResult start(const std::string &manifest) {
-        return gktest::run_testbuild({"--game", "veskar", "--data-dir", dir_->file("us"), "--veskar-capture-manifest",
-                                      manifest, "--boot-probe", "--verbose"},
+    static gktest::RunResult start(const std::string &manifest, const std::string &data = "") {
+        return gktest::run_testbuild({"--game", "veskar", "--data-dir", data.empty() ? dir_->file("us") : data,
+                                      "--veskar-capture-manifest", manifest, "--boot-probe", "--verbose"},
                                      {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("veskar.catalogue"),
                                       "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
     }
@@ -59,9 +60,28 @@ TEST_F(VeskarCaptureManifestStart, TheCapturedRunsManifestReachesTheStartupScree
     EXPECT_EQ(r.err.find("TRACK02 CAPTURE MANIFEST REJECTED"), std::string::npos) << r.err;
 }
 
+// The manifest names the disc by its absolute path; a data folder given
+// relative to where the program runs is the same disc, and binds.
+TEST_F(VeskarCaptureManifestStart, TheManifestBindsTheDiscByAnyPathSpelling) {
+    std::error_code ec;
+    const std::string relative = std::filesystem::relative(dir_->file("us"), std::filesystem::current_path(), ec);
+    ASSERT_FALSE(ec) << ec.message();
+    ASSERT_NE(relative.front(), '/');
+    const gktest::RunResult r = start(dir_->file("run/us-capture-manifest.txt"), relative);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find(" startupActive=1"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("TRACK02 CAPTURE MANIFEST REJECTED"), std::string::npos) << r.err;
+}
+
 TEST_F(VeskarCaptureManifestStart, AManifestNamingAnotherTraceStopsTheStart) {
     const gktest::RunResult r = start(dir_->file("other-trace.txt"));
     EXPECT_NE(r.exit_code, 0) << r.err;
+    // The refusal names the line and the file, and why.
+    EXPECT_NE(r.err.find("glimmerak: veskar capture manifest refused: line 6: " +
+                         dir_->file("run/jp-coalesced-loader.txt") +
+                         " does not trace this disc's loader reading its initial level\n"),
+              std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("glimmerak: veskar start failed: STARTUP / TRACK02 CAPTURE MANIFEST REJECTED"),
               std::string::npos)
         << r.err;

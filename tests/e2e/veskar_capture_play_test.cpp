@@ -6,10 +6,12 @@
 // VRAM, stops the launch.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "support/golden.h"
+#include "support/play_probe.h"
 #include "support/png_image.h"
 #include "support/replay.h"
 #include "support/test_support.h"
@@ -23,12 +25,13 @@ namespace vk = gktest::veskar;
 
 // The same start-up clicks as the play test: a stage row, two mirrors, the
 // forcefield (window points of the probe's 960x540 window).
-const char *const kToDungeon = "enter,click:400:193,click:483:225,click:483:255,click:381:447";
+const std::string kToDungeon = "enter,click:400:193,click:483:225,click:483:255,click:381:447";
 
 struct CaptureRun {
     gktest::RunResult run;
     bool has_frame = false;
     gktest::Image frame;
+    std::vector<gktest::ProbeMark> marks;
     std::vector<std::pair<std::string, std::string>> fields;
 
     std::string field(const std::string &name) const {
@@ -63,10 +66,10 @@ protected:
     }
 
     static CaptureRun play(const std::string &data, const std::vector<std::string> &extra,
-                           const std::vector<std::string> &env = {}) {
+                           const std::vector<std::string> &env = {}, const std::string &after = "") {
         gktest::TempDir out;
         std::vector<std::string> args = {"--game",   "veskar",   "--data-dir",          dir_->file(data), "--boot-probe",
-                                         "--boot-probe-frames", "2", "--script", kToDungeon};
+                                         "--boot-probe-frames", "2", "--script", kToDungeon + after};
         args.insert(args.end(), extra.begin(), extra.end());
         CaptureRun r;
         std::vector<std::string> vars = {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("veskar.catalogue"),
@@ -74,6 +77,7 @@ protected:
                                          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
         vars.insert(vars.end(), env.begin(), env.end());
         r.run = gktest::run_testbuild(args, vars);
+        r.marks = gktest::probe_marks(r.run.err);  // while the screenshots are there
         const std::string probe = "GLIMMERAK BOOT PROBE READY: ";
         const size_t at = r.run.err.find(probe);
         if (at != std::string::npos) {
@@ -93,25 +97,50 @@ protected:
 
 gktest::TempDir *VeskarCapturePlay::dir_ = nullptr;
 
+// Both ways bind the bundle. The captured screen stands still while the
+// party walks, so its status line and square are drawn over it: in the
+// capture folder's run a turn and a step change them (a mark on arrival).
 TEST_F(VeskarCapturePlay, TheOptionsAndTheCaptureFolderBindTheBundle) {
     struct Case {
         const char *what, *data;
         bool options;
         std::string vram;
+        const char *after, *golden;
     } const cases[] = {
-        {"the five options", "us", true, dir_->file("bundle") + "/trace.vram"},
-        {"the data folder's capture folder", "us-captured", false, dir_->file("us-captured") + "/capture/trace.vram"},
+        {"the five options", "us", true, dir_->file("bundle") + "/trace.vram", "", "veskar_play/captured-dungeon"},
+        {"the data folder's capture folder", "us-captured", false, dir_->file("us-captured") + "/capture/trace.vram",
+         ",mark:arrived,tr,up", "veskar_play/captured-dungeon-after-a-step"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const CaptureRun r = play(c.data, c.options ? options(dir_->file("bundle")) : std::vector<std::string>{});
+        const CaptureRun r =
+            play(c.data, c.options ? options(dir_->file("bundle")) : std::vector<std::string>{}, {}, c.after);
         ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
         EXPECT_NE(r.run.err.find("VESKAR AUTHENTICATED ATOMIC VDC CAPTURE: vram=" + c.vram + " geometry=320x200\n"),
                   std::string::npos)
             << r.run.err;
         EXPECT_EQ(r.run.err.find("VESKAR RENDER BLOCKED"), std::string::npos) << r.run.err;
         ASSERT_TRUE(r.has_frame) << r.run.err;
-        EXPECT_TRUE(gktest::matches_golden("veskar_play/captured-dungeon", r.frame));
+        EXPECT_TRUE(gktest::matches_golden(c.golden, r.frame));
+        if (r.marks.empty()) continue;
+        // The step changed the picture, and only in the facts left of the
+        // control grid: the capture under them is the same.
+        ASSERT_EQ(r.marks.size(), 1u) << r.run.err;
+        ASSERT_TRUE(r.marks[0].has_frame) << r.run.err;
+        const gktest::Image &before = r.marks[0].frame;
+        ASSERT_EQ(before.pixels.size(), r.frame.pixels.size());
+        ASSERT_EQ(before.width, 320);
+        const int bpp = before.bytes_per_pixel();
+        int changed = 0, outside = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const size_t i = ((size_t)y * 320 + (size_t)x) * (size_t)bpp;
+                if (std::memcmp(&before.pixels[i], &r.frame.pixels[i], (size_t)bpp) == 0) continue;
+                ++changed;
+                if (x >= 182 || y < 120) ++outside;
+            }
+        EXPECT_GT(changed, 0) << "the status line and square did not change";
+        EXPECT_EQ(outside, 0);
     }
 }
 

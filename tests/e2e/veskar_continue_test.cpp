@@ -107,7 +107,8 @@ protected:
 gktest::TempDir *VeskarContinue::dir_ = nullptr;
 
 // Title, stage select, up onto the continue row, Continue, then F5 twice:
-// the hero comes back from the save and the stage select saves him.
+// the hero comes back from the save and the stage select saves him. The
+// next launch continues from that save and saves into it again.
 TEST_F(VeskarContinue, ContinueFromTheSaveThenSaveAtTheStageSelect) {
     gktest::TempDir own;
     const std::string bram = own.file("template.bram");
@@ -130,10 +131,13 @@ TEST_F(VeskarContinue, ContinueFromTheSaveThenSaveAtTheStageSelect) {
     ASSERT_TRUE(gktest::read_file(bram, &kept));
     EXPECT_EQ(kept, bytes);
 
-    // The next launch finds that save by itself and continues from it.
-    const Run again = play(us(), "enter,up,enter");
+    // The next launch finds that save by itself and continues from it, and
+    // its F5 updates that save in place without --save.
+    const Run again = play(us(), "enter,up,enter,key:f5");
     ASSERT_EQ(again.run.exit_code, 0) << again.describe();
     EXPECT_TRUE(contains(again.outcomes, "STARTUP / CONTINUE LOADED")) << ::testing::PrintToString(again.outcomes);
+    EXPECT_TRUE(contains(again.outcomes, "SAVE / GAME SAVED")) << ::testing::PrintToString(again.outcomes);
+    EXPECT_TRUE(gktest::file_exists(saved + ".glimmerak-managed"));
 }
 
 // The saving road: a run given the player's template continues, saves at
@@ -264,6 +268,36 @@ TEST_F(VeskarContinue, TheContinueRowNeedsAnAdoptedSave) {
         ASSERT_EQ(r.outcomes.size(), 3u) << ::testing::PrintToString(r.outcomes) << r.describe();
         EXPECT_EQ(r.outcomes[0], "STARTUP / STAGE SELECT");
         EXPECT_EQ(r.outcomes[2], c.last);
+    }
+}
+
+// A CUE sheet whose data track is not beside it names that file as
+// missing; one whose data track is there but of no known disc names it as
+// unknown. Each start ends before any screen.
+TEST_F(VeskarContinue, ACueSheetsDataTrackIsNamedMissingOrUnknown) {
+    gktest::TempDir own;
+    std::string sheet;
+    ASSERT_TRUE(gktest::read_file(dir_->file("us/" + std::string(vk::kUsCue)), &sheet));
+    const std::string bin = std::string(vk::kUsTrack02);
+    for (const char *folder : {"alone", "other"}) {
+        ASSERT_TRUE(FSP_CreateDirectoryRecursive(own.file(folder).c_str()));
+        ASSERT_TRUE(gktest::write_file(own.file(std::string(folder) + "/" + vk::kUsCue), sheet));
+    }
+    ASSERT_TRUE(gktest::write_file(own.file("other/" + bin), std::string(2352 * 40, '\x11')));
+    const struct {
+        const char *folder, *said;
+    } cases[] = {
+        {"alone", " is missing (its CUE sheet names it)\n"},
+        {"other", " is not a known edition's file\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        const Run r = play(own.file(c.folder), "");
+        EXPECT_NE(r.run.exit_code, 0) << r.describe();
+        EXPECT_NE(r.run.err.find("glimmerak: veskar needs Track 02 data image (JP/US BIN/ISO): " +
+                                 own.file(std::string(c.folder) + "/" + bin) + c.said),
+                  std::string::npos)
+            << r.describe();
     }
 }
 

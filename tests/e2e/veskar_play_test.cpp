@@ -165,12 +165,16 @@ protected:
         return *startup_;
     }
 
-    // Keys and clicks in the dungeon as one run, a mark after the item key:
-    // the dungeon test and the forcefield test's item name both read it.
+    // Keys and clicks in the dungeon as one run, a mark after the item key,
+    // after the drop and after the walk, then the party turned to the
+    // square it dropped the item on and taking it back: the dungeon test
+    // and the forcefield test's item name both read it.
     static const Play &dungeon_keys() {
         if (!dungeon_keys_)
-            dungeon_keys_ = new Play(play(to_dungeon() + ",key:f5,up,tr,pickup,key:i,mark:item,drop,tab,space,tl,tr," +
-                                          kGridForward + "," + kHoverTurnRight));
+            dungeon_keys_ = new Play(play(to_dungeon() + ",key:f5,up,tr,pickup,key:i,mark:item,drop,mark:dropped,tab,"
+                                                         "space,tl,tr," +
+                                          kGridForward + "," + kHoverTurnRight +
+                                          ",mark:walked,tl,tl,mark:facing-the-drop,pickup,mark:taken-back"));
         return *dungeon_keys_;
     }
 
@@ -222,11 +226,15 @@ TEST_F(VeskarPlay, StageSelectAndSoulRoom) {
     EXPECT_TRUE(gktest::matches_golden("veskar_play/soul-room", p.frame));
 }
 
-// Two heroes raised beside the hero and the forcefield clicked: the party
-// stands on dungeon 1's entrance, and the receipt reports the loaded world.
+// Two heroes raised beside the hero, the Soul Room left with Escape and
+// opened again (the heroes stay chosen) and the forcefield clicked: the
+// party of three stands on dungeon 1's entrance, and the receipt reports
+// the loaded world.
 TEST_F(VeskarPlay, TheForcefieldEntersDungeonOne) {
-    const Play p = play(to_dungeon(), {"--boot-probe-expect-runtime", "--boot-probe-expect-party", "1,1,0",
-                                       "--boot-probe-expect-champions", "3"});
+    const Play p = play(std::string("enter,") + kStageRow + "," + kMirror1 + "," + kMirror2 + ",key:escape," +
+                            kStageRow + "," + kForcefield,
+                        {"--boot-probe-expect-runtime", "--boot-probe-expect-party", "1,1,0",
+                         "--boot-probe-expect-champions", "3"});
     ASSERT_EQ(p.run.exit_code, 0) << p.run.err;
     EXPECT_EQ(p.field("startupActive"), "0");
     EXPECT_EQ(p.field("veskarDungeonLevelsLoaded"), "4");
@@ -239,7 +247,7 @@ TEST_F(VeskarPlay, TheForcefieldEntersDungeonOne) {
     // at the mark after the item key of the dungeon run.
     const Play &keys = dungeon_keys();
     ASSERT_EQ(keys.run.exit_code, 0) << keys.run.err;
-    ASSERT_EQ(keys.marks.size(), 1u) << keys.run.err;
+    ASSERT_EQ(keys.marks.size(), 5u) << keys.run.err;
     const gktest::ProbeMark &item = keys.marks[0];
     const std::vector<Action> picked = actions_of(item.output);
     ASSERT_FALSE(picked.empty());
@@ -256,12 +264,15 @@ TEST_F(VeskarPlay, TheForcefieldEntersDungeonOne) {
 }
 
 // In the dungeon: refused and made moves, the grid's FORWARD button, the
-// item ahead picked up, named from the disc's names, dropped; the next
-// champion, a wait, and F5 refused. The picture is the cleared frame with
-// the grid, the pointed button lit.
+// item ahead picked up, named from the disc's names, dropped underfoot; the
+// next champion, a wait, and F5 refused. The picture is the cleared frame
+// with the grid, the pointed button lit, and what lies underfoot named.
+// Turned to the square it was dropped on, the party sees the item named
+// ahead and takes the same item back.
 TEST_F(VeskarPlay, KeysAndClicksInTheDungeon) {
     const Play &p = dungeon_keys();
     ASSERT_EQ(p.run.exit_code, 0) << p.run.err;
+    ASSERT_EQ(p.marks.size(), 5u) << p.run.err;
     std::vector<std::string> dungeon = p.outcomes();
     ASSERT_GE(dungeon.size(), 5u) << p.run.err;
     dungeon.erase(dungeon.begin(), dungeon.begin() + 5);
@@ -277,34 +288,54 @@ TEST_F(VeskarPlay, KeysAndClicksInTheDungeon) {
                            "TURN / LEFT",
                            "TURN / RIGHT",
                            "MOVE / VESKAR ADVANCED",
+                           "TURN / LEFT",
+                           "TURN / LEFT",
+                           "ITEM / ITEM PICKED UP",
                        }));
-    EXPECT_EQ(p.field("party"), "2,1,1");
-    EXPECT_EQ(p.field("veskarActiveChampion"), "1");
-    ASSERT_TRUE(p.has_frame);
-    EXPECT_TRUE(gktest::matches_golden("veskar_play/dungeon", p.frame));
+    const gktest::ProbeMark &item = p.marks[0], &dropped = p.marks[1], &walked = p.marks[2];
+    const gktest::ProbeMark &facing = p.marks[3], &taken = p.marks[4];
+    EXPECT_EQ(dropped.field("party"), "1,1,1");
+    EXPECT_EQ(walked.field("party"), "2,1,1");
+    EXPECT_EQ(walked.field("veskarActiveChampion"), "1");
+    ASSERT_TRUE(walked.has_frame);
+    EXPECT_TRUE(gktest::matches_golden("veskar_play/dungeon", walked.frame));
+    // Back to the square of the drop: the item lies ahead, named.
+    EXPECT_EQ(facing.field("party"), "2,1,3");
+    ASSERT_TRUE(facing.has_frame);
+    EXPECT_TRUE(gktest::matches_golden("veskar_play/dungeon-facing-the-drop", facing.frame));
+    // Taken back: the same item, now the champion's selected one.
+    EXPECT_EQ(taken.field("party"), "2,1,3");
+    EXPECT_EQ(taken.field("veskarSelectedItemNameFnv1a"), item.field("veskarSelectedItemNameFnv1a"));
+    EXPECT_NE(taken.field("veskarSelectedItemNameBytes"), "0");
 }
 
+// The question's CANCEL row (source 160, 118) as a window point.
+const char *const kQuestionCancel = "click:480:319";
+
 // In the dungeon no letter leaves and a key with no meaning there does
-// nothing (X, Ctrl+S); Escape asks the unsaved question, Escape again
-// cancels it, and only its confirmation leaves. One run a disc, a mark per
-// step; every disc asks with the same picture.
+// nothing (X, Ctrl+S) and writes no outcome; Escape asks the question,
+// whose buttons say what they do: Escape again cancels it, down marks
+// CANCEL and Enter takes it, a click on CANCEL takes it, and only the
+// confirmation leaves. One run a disc, a mark per step; every disc asks
+// with the same pictures.
 TEST_F(VeskarPlay, OnlyTheAnsweredQuestionLeavesTheDungeon) {
     for (const char *disc : {"us", "iso", "jp"}) {
         SCOPED_TRACE(disc);
         const Play p = play(to_dungeon() + ",key:x,key:ctrl+s,key:c,mark:letters,key:escape,mark:asked,key:escape,"
-                                           "mark:cancelled,key:escape,enter",
+                                           "mark:cancelled,key:escape,down,mark:marked,enter,mark:stayed,key:escape," +
+                                kQuestionCancel + ",mark:clicked,key:escape,enter",
                             {}, disc);
         ASSERT_EQ(p.run.exit_code, 0) << p.run.err;
-        ASSERT_EQ(p.marks.size(), 3u) << p.run.err;
+        ASSERT_EQ(p.marks.size(), 6u) << p.run.err;
         const gktest::ProbeMark &letters = p.marks[0];
         EXPECT_EQ(letters.field("party"), "1,1,0");
         EXPECT_EQ(letters.field("startupActive"), "0");
-        // The start-up's five steps, then the three keys: each leaves the
-        // status line as the forcefield left it.
+        // The start-up's five steps, then the three keys, which did nothing
+        // and answer nothing.
         const std::vector<std::string> steps = outcomes_of(actions_of(letters.output));
         ASSERT_EQ(steps.size(), 8u) << letters.output;
         EXPECT_EQ(steps[4], "BOOT / VESKAR READY");
-        for (size_t i = 5; i < steps.size(); ++i) EXPECT_EQ(steps[i], steps[4]) << "key " << i - 4 << " answered";
+        for (size_t i = 5; i < steps.size(); ++i) EXPECT_EQ(steps[i], "(none) / (none)") << "key " << i - 4;
 
         const gktest::ProbeMark &asked = p.marks[1];
         EXPECT_EQ(outcomes_of(actions_of(asked.output)), (std::vector<std::string>{"RETURN / UNSAVED"}));
@@ -312,9 +343,27 @@ TEST_F(VeskarPlay, OnlyTheAnsweredQuestionLeavesTheDungeon) {
         ASSERT_TRUE(asked.has_frame) << p.run.err;
         EXPECT_TRUE(gktest::matches_golden("veskar_play/leave-question", asked.frame));
 
-        EXPECT_EQ(outcomes_of(actions_of(p.marks[2].output)),
-                  (std::vector<std::string>{"RETURN / CANCELLED (UNSAVED)"}));
-        EXPECT_EQ(p.marks[2].field("party"), "1,1,0");
+        struct Step {
+            const char *outcomes[3];
+        } const after[] = {
+            {{"RETURN / CANCELLED"}},
+            {{"RETURN / UNSAVED", "RETURN / CANCEL"}},
+            {{"RETURN / CANCELLED"}},
+            {{"RETURN / UNSAVED", "RETURN / CANCELLED"}},
+        };
+        for (size_t m = 2; m < 6; ++m) {
+            const gktest::ProbeMark &mark = p.marks[m];
+            SCOPED_TRACE(mark.name);
+            std::vector<std::string> want;
+            for (const char *o : after[m - 2].outcomes)
+                if (o) want.push_back(o);
+            EXPECT_EQ(outcomes_of(actions_of(mark.output)), want);
+            EXPECT_EQ(mark.field("party"), "1,1,0");
+            EXPECT_EQ(mark.field("startupActive"), "0") << "still in the dungeon";
+        }
+        // Down marked CANCEL: the box shows the mark where Enter acts.
+        ASSERT_TRUE(p.marks[3].has_frame) << p.run.err;
+        EXPECT_TRUE(gktest::matches_golden("veskar_play/leave-question-cancel-marked", p.marks[3].frame));
         const std::vector<std::string> all = p.outcomes();
         ASSERT_GE(all.size(), 2u);
         EXPECT_EQ(all[all.size() - 2], "RETURN / UNSAVED");

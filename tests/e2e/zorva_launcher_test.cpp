@@ -87,25 +87,26 @@ const char *const kCard = "down,enter,enter,enter";
 const char *const kNewGame = "wait:60,return,return,u,wait:10";
 
 // The card starts title E; Escape in the dungeon, even while the game is
-// paused, goes back to the launcher, which stays on title E, and the card
-// starts the same game again. A run started with --game opens the
-// launcher on the way back as well, instead of ending.
+// paused, asks first, and its confirmation goes back to the launcher,
+// which stays on title E, and the card starts the same game again. A run
+// started with --game opens the launcher on the way back as well, instead
+// of ending.
 TEST_F(ZorvaLauncher, TheCardStartsTheGameAndTheWayBackLeadsToIt) {
     const std::vector<std::string> first_game = {
         "input=accept result=1 action=\"STARTUP\" outcome=\"ZORVA TITLE\" party=-1,-1 dir=-1 active-champion=-1",
         "input=accept result=1 action=\"ZORVA\" outcome=\"ready\" party=1,1 dir=1 active-champion=-1",
-        "input=forward result=1 action=\"MOVE\" outcome=\"ZORVA COMMAND\" party=2,1 dir=1 active-champion=-1",
+        "input=forward result=1 action=\"MOVE\" outcome=\"ADVANCED\" party=2,1 dir=1 active-champion=-1",
         "input=action result=1 action=\"ZORVA\" outcome=\"PAUSED\" party=2,1 dir=1 active-champion=-1",
-        "input=back result=2 action=\"RETURN\" outcome=\"BACK TO LAUNCHER\" party=2,1 dir=1 active-champion=-1",
+        "input=back result=1 action=\"RETURN\" outcome=\"UNSAVED\" party=2,1 dir=1 active-champion=-1",
+        "input=accept result=2 action=\"RETURN\" outcome=\"BACK TO LAUNCHER\" party=2,1 dir=1 active-champion=-1",
     };
     std::vector<std::string> want = first_game;
     want.insert(want.end(), first_game.begin(), first_game.begin() + 2);
-    want.push_back(
-        "input=turn-right result=1 action=\"MOVE\" outcome=\"ZORVA COMMAND\" party=1,1 dir=2 active-champion=-1");
+    want.push_back("input=turn-right result=1 action=\"TURN\" outcome=\"RIGHT\" party=1,1 dir=2 active-champion=-1");
     // Back in the launcher, a game started from the card finds its options
     // page again, not the launch's notice (its presentation is the next
     // choice); one started with --game finds the main view on its card.
-    const std::string back = ",space,back,wait:5,wait-scan-complete,";
+    const std::string back = ",space,back,return,wait:5,wait-scan-complete,";
     const std::string again = ",wait:60,return,return,tr,wait:5";
     const struct {
         const char *name;
@@ -138,10 +139,10 @@ TEST_F(ZorvaLauncher, ASaveChosenInTheSaveBrowserResumesWhereItSays) {
     ASSERT_EQ(r.exit_code, 0) << tail_of(r.err);
     EXPECT_EQ(count_of(r.err, "glimmerak: launch intent game=zorva "), 1u) << tail_of(r.err);
     const std::vector<std::string> want = {
-        "input=forward result=1 action=\"MOVE\" outcome=\"ZORVA COMMAND\" party=6,3 dir=0 active-champion=0",
-        "input=cycle-champion result=1 action=\"MOVE\" outcome=\"ZORVA COMMAND\" party=6,3 dir=0 active-champion=1",
-        "input=cycle-champion result=1 action=\"MOVE\" outcome=\"ZORVA COMMAND\" party=6,3 dir=0 active-champion=2",
-        "input=cycle-champion result=1 action=\"MOVE\" outcome=\"ZORVA COMMAND\" party=6,3 dir=0 active-champion=0",
+        "input=forward result=1 action=\"MOVE\" outcome=\"ADVANCED\" party=6,3 dir=0 active-champion=0",
+        "input=cycle-champion result=1 action=\"CHAMPION\" outcome=\"LEADER 2 OF 3\" party=6,3 dir=0 active-champion=1",
+        "input=cycle-champion result=1 action=\"CHAMPION\" outcome=\"LEADER 3 OF 3\" party=6,3 dir=0 active-champion=2",
+        "input=cycle-champion result=1 action=\"CHAMPION\" outcome=\"LEADER 1 OF 3\" party=6,3 dir=0 active-champion=0",
     };
     EXPECT_EQ(actions_of(r.err), want) << tail_of(r.err);
 }

@@ -15,10 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/cd_image_fixture.h"
+#include "support/iso9660_writer.h"
 #include "support/play_probe.h"
 #include "support/test_support.h"
 #include "support/tk2_resumable_save.h"
 #include "zorva/rules/zorva_champions.h"
+#include "support/zorva_disc_builder.h"
 #include "support/zorva_disc_files.h"
 #include "support/zorva_edition.h"
 #include "zorva/saves/zorva_save.h"
@@ -260,9 +263,9 @@ TEST_F(ZorvaPlay, APressOnAMenuRowDoesWhatEnterOnItDoes) {
     } rows[] = {
         {"new game", "return", "click:480:421", "action=\"ZORVA\" outcome=\"ready\"", false},
         {"continue", "down,return", "wait:1,click:480:454",
-         "action=\"ASSETS\" outcome=\"ZORVA SAVE MENU CAPTURE REQUIRED\"", false},
+         "action=\"CONTINUE\" outcome=\"RESUME A SAVE FROM THE LAUNCHER OR WITH --SAVE\"", false},
         {"continue with a save", "down,return", "wait:1,click:480:454",
-         "action=\"ASSETS\" outcome=\"ZORVA SAVE MENU CAPTURE REQUIRED\"", true},
+         "action=\"CONTINUE\" outcome=\"RESUME A SAVE FROM THE LAUNCHER OR WITH --SAVE\"", true},
         {"configuration", "down,down,return", "wait:2,click:480:486", nullptr, false},
     };
     auto picture_after = [](const std::string &steps, const std::string &data_home, std::string *err) {
@@ -320,35 +323,43 @@ TEST_F(ZorvaPlay, APressOnAMenuRowDoesWhatEnterOnItDoes) {
     }
 }
 
-// A refused save and a damaged data file are each named with the reason in
-// one line: a save that is garbage, empty or another title's; one changed
-// byte in a file of the extracted folder, which the scan's report names
-// with the very words of the start.
+// A refused save is named with the reason in one line, on standard error
+// and under the title, which stays for a new game: a save that is garbage,
+// empty, another title's, missing or a folder. A damaged data file is named
+// the same way: one changed byte in a file of the extracted folder, which
+// the scan's report calls DAMAGED and names with the very words of the
+// start; a changed level on the disc of a CUE sheet, which the report
+// names inside the disc and a new game refuses by its file name.
 TEST_F(ZorvaPlay, ARefusedSaveOrDamagedFileSaysWhy) {
     gktest::TempDir t;
     gktest::Tk2ResumableSave other;
     other.x = other.y = 1;
     other.facing = 0;
     const std::vector<uint8_t> other_bytes = other.file();
+    ASSERT_TRUE(std::filesystem::create_directory(t.file("a-folder")));
     const struct {
         const char *what, *name;
         std::string bytes;
+        bool write;
         const char *reason;
     } saves[] = {
-        {"garbage", "garbage.dat", std::string(120, '\x5a'), "unknown magic"},
-        {"empty", "empty.dat", "", "file too small (0 bytes"},
-        {"another title's", "WMSave03.dat", std::string(other_bytes.begin(), other_bytes.end()), "unknown magic"},
+        {"garbage", "garbage.dat", std::string(120, '\x5a'), true, "is not a Zorva save"},
+        {"empty", "empty.dat", "", true, "is empty"},
+        {"another title's", "WMSave03.dat", std::string(other_bytes.begin(), other_bytes.end()), true,
+         "is not a Zorva save"},
+        {"missing", "missing.dat", "", false, "does not exist"},
+        {"a folder", "a-folder", "", false, "is a folder, not a save file"},
     };
     for (const auto &c : saves) {
         SCOPED_TRACE(c.what);
         const std::string path = t.file(c.name);
-        ASSERT_TRUE(gktest::write_file(path, c.bytes));
-        const gktest::RunResult r =
-            gktest::run_testbuild({"--game", "zorva", "--data-dir", paths_.cue, "--save", path, "--duration", "1"},
-                                  {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue")});
-        EXPECT_NE(r.exit_code, 0);
-        EXPECT_NE(r.err.find("glimmerak: cannot resume " + path + ": " + c.reason), std::string::npos) << r.err;
+        if (c.write) ASSERT_TRUE(gktest::write_file(path, c.bytes));
+        const gktest::RunResult r = probe({"--save", path});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.err.find("glimmerak: cannot resume " + path + ": " + c.reason + "\n"), std::string::npos) << r.err;
+        EXPECT_EQ(field(r.err, "levelLoaded"), "0") << "the title stays";
     }
+    const std::string env = "GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue");
     for (const char *name : {"TITLE.CG", "LEV01.DGN"}) {
         SCOPED_TRACE(name);
         const std::string folder = t.file(std::string("damaged-") + name);
@@ -358,14 +369,84 @@ TEST_F(ZorvaPlay, ARefusedSaveOrDamagedFileSaysWhy) {
         ASSERT_GT(bytes.size(), 100u);
         bytes[100] = (char)(bytes[100] ^ 0x55);
         ASSERT_TRUE(gktest::write_file(folder + "/" + name, bytes));
-        const std::string env = "GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue");
         const gktest::RunResult scan = gktest::run_testbuild({"--scan-data", "--data-dir", folder}, {env});
+        EXPECT_NE(scan.out.find("Tarkaneth Zorva        DAMAGED\n"), std::string::npos) << scan.out;
         const std::string line = gktest::text_after(scan.out, "  Damaged file: ");
         EXPECT_EQ(line.rfind(folder + "/" + name + ": damaged or of another edition (MD5 ", 0), 0u) << scan.out;
         const gktest::RunResult start =
             gktest::run_testbuild({"--game", "zorva", "--data-dir", folder, "--duration", "1"}, {env});
         EXPECT_NE(start.exit_code, 0);
         EXPECT_NE(start.err.find("glimmerak: " + line + "\n"), std::string::npos) << start.err;
+    }
+    // The disc of a CUE sheet with its first level changed.
+    std::vector<gktest::IsoFile> files;
+    for (const auto &[name, bytes] : gktest::zorva_disc_files()) {
+        std::string b = bytes;
+        if (name == "LEV01.DGN") b[b.size() / 2] = (char)(b[b.size() / 2] ^ 0x55);
+        files.push_back({name, b});
+    }
+    const std::string disc = t.file("disc");
+    ASSERT_TRUE(std::filesystem::create_directory(disc));
+    ASSERT_TRUE(gktest::write_file(disc + "/disc.cue", gktest::zorva_edition_cue_text()));
+    ASSERT_TRUE(gktest::write_file(disc + "/" + gktest::zorva_edition_track_name(1),
+                                   cdfix::to_raw(gktest::iso9660_image(files, "TARKANETH_ZORVA"))));
+    for (int track = 2; track <= gktest::kZorvaAudioTracks + 1; ++track)
+        ASSERT_TRUE(gktest::write_file(disc + "/" + gktest::zorva_edition_track_name(track),
+                                       gktest::zorva_edition_audio_track()));
+    const gktest::RunResult scan = gktest::run_testbuild({"--scan-data", "--data-dir", disc + "/disc.cue"}, {env});
+    EXPECT_NE(scan.out.find("Tarkaneth Zorva        DAMAGED\n"), std::string::npos) << scan.out;
+    EXPECT_EQ(gktest::text_after(scan.out, "  Damaged file: ")
+                  .rfind(disc + "/disc.cue::LEV01.DGN: damaged or of another edition (MD5 ", 0),
+              0u)
+        << scan.out;
+    const gktest::RunResult refused = probe_in(disc + "/disc.cue", {"--script-ticks", "--script", "wait:72,return,return"});
+    EXPECT_EQ(refused.exit_code, 0) << refused.err;
+    EXPECT_NE(refused.err.find("glimmerak: zorva new game refused: LEV01.DGN of " + disc +
+                               "/disc.cue is missing or damaged\n"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(field(refused.err, "levelLoaded"), "0");
+}
+
+// Every shape of the disc the README names is found in the collection's
+// folder "zorva"; a CUE sheet, a zip or a copy of the files one folder
+// further, in a folder of another name, is not, and the report says where
+// they are looked for.
+TEST_F(ZorvaPlay, EveryShapeIsFoundWhereTheTitleLooksForIt) {
+    gktest::TempDir t;
+    std::vector<std::pair<const char *, std::string>> shapes = {
+        {"cue", paths_.cue_dir}, {"iso", paths_.iso_dir}, {"zip", paths_.zip_dir}, {"extracted", paths_.extracted}};
+    if (paths_.sevenz_written) shapes.push_back({"7z", paths_.sevenz_dir});
+    const std::string env = "GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue");
+    auto title_line = [](const std::string &out) {
+        const size_t at = out.find("Tarkaneth Zorva ");
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    };
+    for (const auto &[shape, from] : shapes) {
+        SCOPED_TRACE(shape);
+        const std::string collection = t.file(std::string("collection-") + shape);
+        std::filesystem::create_directories(collection + "/zorva");
+        std::filesystem::copy(from, collection + "/zorva", std::filesystem::copy_options::recursive);
+        const gktest::RunResult r = gktest::run_testbuild({"--scan-data", "--data-dir", collection}, {env});
+        EXPECT_EQ(title_line(r.out), "Tarkaneth Zorva        READY") << r.out;
+    }
+    for (const auto &[shape, from] : shapes) {
+        if (std::string(shape) == "iso" || std::string(shape) == "7z") continue;  // found at any depth
+        SCOPED_TRACE(std::string(shape) + " one folder down");
+        const std::string collection = t.file(std::string("elsewhere-") + shape);
+        std::filesystem::create_directories(collection + "/zorva-" + shape);
+        std::filesystem::copy(from, collection + "/zorva-" + shape, std::filesystem::copy_options::recursive);
+        for (const char *verbose : {"", "--verbose"}) {
+            std::vector<std::string> args = {"--scan-data", "--data-dir", collection};
+            if (verbose[0]) args.push_back(verbose);
+            const gktest::RunResult r = gktest::run_testbuild(args, {env});
+            EXPECT_EQ(title_line(r.out), "Tarkaneth Zorva        MISSING") << r.out;
+            EXPECT_NE(r.out.find("  Where it is looked for: a CUE sheet with its tracks, a zip of them or the "
+                                 "copied disc files in " +
+                                 collection + " or its folder \"zorva\""),
+                      std::string::npos)
+                << r.out;
+        }
     }
 }
 

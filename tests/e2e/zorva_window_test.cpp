@@ -216,11 +216,13 @@ gktest::ReplayTrace hash_trace(const gktest::PlayResult &r) {
 // is ready, the menu moves, the configuration page toggles an option and
 // closes, a new game stands on the start square facing east, and the party
 // walks, turns, strafes and bumps the walls and the closed door in the
-// dark (the level view is never drawn in this build). Space pauses and
-// resumes; the leader keys and F5 answer nothing with an empty party. One
-// run of the whole script, a mark after each step, its picture compared
-// with the step's golden; a second run gives the same digest every tick,
-// the same picture at every mark and at the end, and the stored trace.
+// dark (the level view is never drawn in this build): each step, bump and
+// turn, the leader key with an empty party and F5 answer on the line over
+// the dark view, with the party's square and facing. Space pauses and
+// resumes; Escape asks before leaving and CANCEL stays. One run of the
+// whole script, a mark after each step, its picture compared with the
+// step's golden; a second run gives the same digest every tick, the same
+// picture at every mark and at the end, and the stored trace.
 TEST_F(ZorvaWindow, ANewGameFromTheTitleWalksTheDarkDungeon) {
     const std::vector<WalkStep> steps = {
         {"title-revealing", "wait:50", "0", "0", nullptr},
@@ -241,7 +243,11 @@ TEST_F(ZorvaWindow, ANewGameFromTheTitleWalksTheDarkDungeon) {
         {"strafe-right", "sr,wait:10", "1", "1", "4,1,2"},
         {"paused", "tl,wait:10,space,u,wait:10", "1", "1", "4,1,1"},
         {"resumed", "space,u,wait:10", "1", "1", "5,1,1"},
-        {"leader-keys-and-quicksave", "tab,key:f5,wait:2", "1", "1", "5,1,1"},
+        {"leader-key", "tab", "1", "1", "5,1,1"},
+        {"quicksave", "key:f5,wait:2", "1", "1", "5,1,1"},
+        // Escape asks before the dungeon is left; CANCEL keeps the party in it.
+        {"leave-question", "back", "1", "1", "5,1,1"},
+        {"cancelled", "d,return,wait:2", "1", "1", "5,1,1"},
     };
     std::string script;
     std::vector<std::string> cuts;  // the script up to each step, for a failure's message
@@ -439,12 +445,10 @@ TEST_F(ZorvaWindow, AChangedFirstLevelRefusesTheNewGame) {
                                        gktest::zorva_edition_audio_track()));
     const gktest::PlayResult r = play(disc.file("disc.cue"), 0, "wait:72,return,return,wait:5,u,wait:5", {"--debug"});
     ASSERT_EQ(r.run.exit_code, 0) << r.describe();
-    // The refusal names itself and the start's status.
-    const size_t refused = r.run.err.find("input=accept result=1 action=\"ZORVA START\" outcome=\"");
-    EXPECT_NE(refused, std::string::npos) << r.describe();
-    if (refused != std::string::npos) {
-        EXPECT_NE(r.run.err.find("outcome=\"\"", refused), r.run.err.find("outcome=", refused)) << "no status name";
-    }
+    // The refusal names the level file, in the player's words.
+    EXPECT_NE(r.run.err.find("input=accept result=1 action=\"NEW GAME\" outcome=\"LEV01.DGN IS MISSING OR DAMAGED\""),
+              std::string::npos)
+        << r.describe();
     EXPECT_EQ(r.field("levelLoaded"), "0") << r.receipt;
     EXPECT_EQ(r.field("titleReady"), "1") << r.receipt;
     EXPECT_EQ(r.field("phase"), "zorva-title") << r.receipt;
@@ -477,10 +481,14 @@ TEST_F(ZorvaWindow, TheShippedProgramDoesNotKnowTheSyntheticDisc) {
 namespace {
 
 // What the dungeon's keys answer, as the --debug trace of game actions
-// names them: the leader keys nothing with an empty party, Space pauses and
-// resumes, and back returns to the launcher.
+// names them: a step and a bump apart, the leader key with an empty party,
+// Space pauses and resumes, back asks, down and Return cancel, and only
+// the confirmation returns to the launcher.
 TEST_F(ZorvaWindow, TheDungeonKeysAnswerAsTheyShould) {
-    const gktest::PlayResult r = play(paths_.cue, 0, "wait:72,return,return,tab,space,space,back", {"--debug"});
+    const gktest::PlayResult r = play(paths_.cue, 0,
+                                      "wait:72,return,return,u,wait:10,tr,wait:10,u,wait:10,tab,space,space,back,d,"
+                                      "return,back,return",
+                                      {"--debug"});
     ASSERT_EQ(r.run.exit_code, 0) << r.describe();
     std::vector<std::string> actions;
     for (size_t at = r.run.err.find("game-action game=zorva"); at != std::string::npos;
@@ -491,10 +499,17 @@ TEST_F(ZorvaWindow, TheDungeonKeysAnswerAsTheyShould) {
     const std::vector<std::string> want = {
         "input=accept result=1 action=\"STARTUP\" outcome=\"ZORVA TITLE\"",
         "input=accept result=1 action=\"ZORVA\" outcome=\"ready\"",
-        "input=cycle-champion result=0 action=\"ZORVA\" outcome=\"ready\"",
+        "input=forward result=1 action=\"MOVE\" outcome=\"ADVANCED\"",
+        "input=turn-right result=1 action=\"TURN\" outcome=\"RIGHT\"",
+        "input=forward result=1 action=\"MOVE\" outcome=\"BLOCKED\"",
+        "input=cycle-champion result=1 action=\"CHAMPION\" outcome=\"NO CHAMPION IN THE PARTY\"",
         "input=action result=1 action=\"ZORVA\" outcome=\"PAUSED\"",
         "input=action result=1 action=\"ZORVA\" outcome=\"ACTIVE\"",
-        "input=back result=2 action=\"RETURN\" outcome=\"BACK TO LAUNCHER\"",
+        "input=back result=1 action=\"RETURN\" outcome=\"UNSAVED\"",
+        "input=backward result=1 action=\"RETURN\" outcome=\"CANCEL\"",
+        "input=accept result=1 action=\"RETURN\" outcome=\"CANCELLED\"",
+        "input=back result=1 action=\"RETURN\" outcome=\"UNSAVED\"",
+        "input=accept result=2 action=\"RETURN\" outcome=\"BACK TO LAUNCHER\"",
     };
     EXPECT_EQ(actions, want) << r.describe();
 }

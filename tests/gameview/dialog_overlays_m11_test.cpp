@@ -13,7 +13,9 @@
 #include "support/fixture_game_view.h"
 #include "gameview/game_view_input_m11.h"
 #include "gameview/game_view_m11.h"
+#include "gameview/dialog_layouts_m11.h"
 #include "gameview/panel_pointer_m11.h"
+#include "gameview/pointer_dispatch_m11.h"
 #include "gameview/quicksave_m11.h"
 #include "support/test_support.h"
 #include "tk1/saves/tk1_original_save_classify.h"
@@ -176,6 +178,76 @@ TEST(DialogOverlay, ReturnQuestionSavesAnUnsavedGameFirst) {
     EXPECT_EQ(v.last_save_tick, 151u);
     expect_pc34_save(s.path);
     EXPECT_EQ(resumed(s.path), at_save);
+}
+
+// The question before the launcher over titles B to E is drawn as the
+// question box, which marks the choice Enter takes: the arrows move the
+// mark (wrapping), Enter acts on the marked choice, a click acts on the
+// choice under it, the second button and back cancel. Title A's question
+// keeps the original's keys: the arrows do not answer it.
+TEST(DialogOverlay, TheQuestionBoxMovesItsMarkAndActsOnIt) {
+    gktest::FixtureGameView f;
+    ASSERT_EQ(f.started, 1);
+    M11GameView &v = f.view();
+    const int32_t kinds[] = {M11_GAME_KIND_RQZ, M11_GAME_KIND_TK2, M11_GAME_KIND_VESKAR, M11_GAME_KIND_ZORVA};
+    // A step: a key (or a click at a choice's row, 0 for none), and what
+    // the box answers.
+    struct Step {
+        uint32_t token;
+        int32_t click, buttons;
+        int result;
+        int32_t marked;  // after the step, while the box is open
+    };
+    const int32_t primary = M11_POINTER_PRIMARY, secondary = M11_POINTER_SECONDARY;
+    const struct Case {
+        const char *what;
+        std::vector<Step> steps;
+        const char *status;  // the status the last step left
+    } cases[] = {
+        {"Enter takes the first choice", {{M12_MENU_INPUT_ACCEPT, 0, 0, 2, 0}}, "BACK TO LAUNCHER"},
+        {"down and Enter cancel",
+         {{M12_MENU_INPUT_DOWN, 0, 0, 1, 2}, {M12_MENU_INPUT_ACCEPT, 0, 0, 1, 0}},
+         "CANCELLED"},
+        {"the mark wraps both ways",
+         {{M12_MENU_INPUT_UP, 0, 0, 1, 2}, {M12_MENU_INPUT_TURN_RIGHT, 0, 0, 1, 1}, {M12_MENU_INPUT_LEFT, 0, 0, 1, 2},
+          {M12_MENU_INPUT_RIGHT, 0, 0, 1, 1}, {M12_MENU_INPUT_ACTION, 0, 0, 2, 0}},
+         "BACK TO LAUNCHER"},
+        {"a click on the second choice cancels", {{0, 2, primary, 1, 0}}, "CANCELLED"},
+        {"a click on the first leaves", {{M12_MENU_INPUT_DOWN, 0, 0, 1, 2}, {0, 1, primary, 2, 0}},
+         "BACK TO LAUNCHER"},
+        {"the second button cancels over the first choice", {{0, 1, secondary, 1, 0}}, "CANCELLED"},
+        {"back cancels whatever is marked", {{M12_MENU_INPUT_BACK, 0, 0, 1, 0}}, "CANCELLED"},
+    };
+    for (const int32_t kind : kinds) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ": " << c.what);
+            v.kind = kind;
+            v.launcher_return_requested = 0;
+            ASSERT_EQ(m11_ask_before_leaving_unsaved(&v, "NOTHING OF THIS VISIT IS SAVED. LEAVE THE DUNGEON?"), 1);
+            EXPECT_STREQ(v.dialog_choices[0], "QUIT WITHOUT SAVING");
+            EXPECT_STREQ(v.dialog_choices[1], "CANCEL");
+            EXPECT_EQ(v.dialog_selected_choice, 1);
+            M11QuestionDialogLayout layout;
+            ASSERT_EQ(m11_question_dialog_layout(&v, 320, 200, &layout), 1);
+            ASSERT_EQ(layout.choice_count, 2);
+            for (const Step &s : c.steps) {
+                const int got = s.click ? m11_dialog_overlay_handle_pointer(&v, layout.box_x + layout.box_w / 2,
+                                                                            layout.choice_y[s.click - 1] + 3, s.buttons)
+                                        : m11_dialog_overlay_handle_input(&v, s.token);
+                EXPECT_EQ(got, s.result);
+                if (v.dialog_overlay_open) EXPECT_EQ(v.dialog_selected_choice, s.marked);
+            }
+            EXPECT_EQ(v.dialog_overlay_open, 0);
+            EXPECT_STREQ(v.status_message, c.status);
+            EXPECT_EQ(v.launcher_return_requested, std::strcmp(c.status, "BACK TO LAUNCHER") == 0 ? 1 : 0);
+        }
+    }
+    // Title A: the arrows leave the question as it was, Enter leaves.
+    v.kind = M11_GAME_KIND_TK1;
+    ASSERT_EQ(m11_ask_before_leaving_unsaved(&v, "LEAVE?"), 1);
+    EXPECT_EQ(m11_dialog_overlay_handle_input(&v, M12_MENU_INPUT_DOWN), 0);
+    EXPECT_EQ(v.dialog_selected_choice, 1);
+    EXPECT_EQ(m11_dialog_overlay_handle_input(&v, M12_MENU_INPUT_ACCEPT), 2);
 }
 
 TEST(DialogOverlay, TitleASaveDiskMenu) {

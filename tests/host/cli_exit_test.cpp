@@ -126,8 +126,7 @@ TEST(CliExit, DataDirNamingAFileIsRefused) {
         {{"--scan-data", "--data-dir", file}, 2, refused},
         {{"--data-dir", file, "--game", "tk1", "--duration", "0"}, 2, refused},
         {{"--veskar-native", "us", "--data-dir", file}, 2,
-         "glimmerak: --veskar-native requires us|jp and that region's hash-verified Track 02; external "
-         "archives require --enable-external-archive-tools\n"},
+         "glimmerak: --veskar-native us: no hash-verified US Track 02 in " + file + "\n"},
     };
     for (const ExitCase &c : cases) {
         const std::string label = label_of(c.args);
@@ -144,14 +143,27 @@ TEST(CliExit, DataDirNamingAFileIsRefused) {
     EXPECT_EQ(r.err.find("must name a folder"), std::string::npos) << r.err;
 }
 
+// The refusal names the region and the folder; the archive tools only
+// where a RAR package is there and they are off.
 TEST(CliExit, VeskarNativeWithoutAVerifiedTrackIsRefused) {
-    gktest::TempDir media;
-    const gktest::RunResult r =
-        gktest::run_glimmerak({"--veskar-native", "us", "--data-dir", media.path()});
-    EXPECT_EQ(r.exit_code, 2);
-    EXPECT_EQ(r.err,
-              "glimmerak: --veskar-native requires us|jp and that region's hash-verified Track 02; external "
-              "archives require --enable-external-archive-tools\n");
+    gktest::TempDir media, packed;
+    ASSERT_TRUE(gktest::write_file(packed.file("Veskariad.RAR"), "not really"));
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--veskar-native", "us", "--data-dir", media.path()},
+         "glimmerak: --veskar-native us: no hash-verified US Track 02 in " + media.path() + "\n"},
+        {{"--veskar-native", "jp", "--data-dir", packed.path()},
+         "glimmerak: --veskar-native jp: no hash-verified Japanese Track 02 in " + packed.path() +
+             "; its RAR package is read only with --enable-external-archive-tools\n"},
+        {{"--veskar-native", "eu", "--data-dir", media.path()}, "glimmerak: --veskar-native takes us or jp\n"},
+    };
+    for (const auto &c : cases) {
+        const gktest::RunResult r = gktest::run_glimmerak(c.args);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, c.err);
+    }
 }
 
 // Runs that end before any window, sound device, archive or digest never

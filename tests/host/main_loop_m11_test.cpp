@@ -981,9 +981,9 @@ std::string asked_periods(const std::string &log) {
 // A refusal the program used to write only to its log, as a player sees it
 // on each title's screen: title A's load without a quick save in its
 // message area; title B's in its message area's row; title C's save on a
-// start-up screen and title E's in its game in the game view's status line,
-// at the top of the picture; title D's save in a dungeon it has no picture
-// of once, in the facts beside its controls. The frames are counted in
+// start-up screen in the game view's status line, at the top of the
+// picture; title D's save in a dungeon it has no picture of, and title E's
+// in its dark dungeon, once, in the facts at the foot of the picture. The frames are counted in
 // ticks, so the picture is the same on every run.
 TEST(MainLoopProgram, ARefusalIsAnsweredOnEveryTitlesScreen) {
     gktest::FixtureProgram tk1;
@@ -1072,7 +1072,7 @@ TEST(MainLoopProgram, ARefusalIsAnsweredOnEveryTitlesScreen) {
         ASSERT_TRUE(gktest::read_bmp(path, &shot, &error)) << error << "\n" << r.err;
         EXPECT_TRUE(gktest::matches_golden(std::string("e2e/refusal-answered-") + row.title, shot));
         if (row.game == std::string("veskar") || row.game == std::string("zorva")) {
-            EXPECT_EQ(status_band_shown(shot), row.game == std::string("zorva"));
+            EXPECT_FALSE(status_band_shown(shot));
         }
     }
     // A plain step or turn answers itself in the picture: no line over it

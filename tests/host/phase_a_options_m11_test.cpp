@@ -314,9 +314,8 @@ TEST(PhaseAOptions, CommandLineOutcomes) {
     const std::string kPlatformChoices =
         "auto, pc (dos), amiga, atari-st (atari, st), fm-towns (fmtowns, fm_towns), mac, pce (pc-engine), "
         "saturn, or apple-iigs (iigs)\n";
-    const std::string kVeskarNative =
-        "glimmerak: --veskar-native requires us|jp and that region's hash-verified Track 02; external "
-        "archives require --enable-external-archive-tools\n";
+    const std::string kVeskarNative = "glimmerak: --veskar-native jp: no hash-verified Japanese Track 02 in /media\n";
+    const std::string kVeskarRegion = "glimmerak: --veskar-native takes us or jp\n";
     const int32_t RUN = M11_PHASEA_CLI_RUN, ERR = M11_PHASEA_CLI_ERROR, VER = M11_PHASEA_CLI_VERSION,
                   SCAN = M11_PHASEA_CLI_SCAN_REPORT;
 
@@ -426,8 +425,8 @@ TEST(PhaseAOptions, CommandLineOutcomes) {
         // title D options
         {{"--veskar-native", "us", "--game", "tk1"}, ERR, 2,
          "glimmerak: --veskar-native can only be used with --game veskar\n"},
-        {{"--veskar-native", "eu", "--data-dir", "/media"}, ERR, 2, kVeskarNative},
-        {{"--veskar-native", "US", "--data-dir", "/media"}, ERR, 2, kVeskarNative},
+        {{"--veskar-native", "eu", "--data-dir", "/media"}, ERR, 2, kVeskarRegion},
+        {{"--veskar-native", "US", "--data-dir", "/media"}, ERR, 2, kVeskarRegion},
         {{"--veskar-native", "jp", "--data-dir", "/media"}, ERR, 2, kVeskarNative},
         {{"--veskar-native", "us", "--data-dir", "/media"}, RUN, 0, ""},
         {{"--veskar-vram-snapshot", "a"}, ERR, 2,

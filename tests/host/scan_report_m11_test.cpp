@@ -74,6 +74,9 @@ TEST(ScanReport, AFolderWithoutMediaListsEveryTitleMissing) {
         "Tarkaneth Zorva        MISSING\n"
         "  Launch requirements:\n"
         "  TK.BIN / Saturn data marker  MISSING\n"
+        "  Where it is looked for: a CUE sheet with its tracks, a zip of them or the copied disc files in " +
+        media.path() +
+        " or its folder \"zorva\"; an ISO image or the 7z package in any folder below it\n"
         "Veskariad              MISSING\n"
         "  Launch requirements:\n"
         "  Track 02 data image (JP/US BIN/ISO) MISSING\n"
@@ -475,7 +478,14 @@ TEST(ScanReport, TheTestBuildFindsTitlesDAndEInACollection) {
                                                   "\ndigest zorva-tk-bin " + gktest::md5_of(tk) +
                                                   "\ndigest zorva-en-rlowfix " + gktest::md5_of(rlowfix) +
                                                   "\ndigest zorva-en-title " + gktest::md5_of(title) +
-                                                  "\ndigest zorva-en-menu " + gktest::md5_of(menu) + "\n"));
+                                                  "\ndigest zorva-en-menu " + gktest::md5_of(menu) +
+                                                  // The title's own file table knows them too: a file it
+                                                  // knows by other digests is a damaged one.
+                                                  "\nzorva-file TK.BIN " + gktest::md5_of(tk) +
+                                                  "\nzorva-file LEV01.DGN " + gktest::md5_of("level one") +
+                                                  "\nzorva-file RLOWFIX.BIN " + gktest::md5_of(rlowfix) +
+                                                  "\nzorva-file TITLE.BIN " + gktest::md5_of(title) +
+                                                  "\nzorva-file MENU.BPK " + gktest::md5_of(menu) + "\n"));
     const gktest::RunResult r = gktest::run_testbuild({"--scan-data", "--data-dir", media.path()},
                                                       {"GLIMMERAK_TEST_CATALOGUE=" + catalogue});
     EXPECT_EQ(r.exit_code, 0) << r.err;

@@ -11,6 +11,10 @@
 namespace gktest {
 
 std::string write_zorva_three_champion_save(const std::string &home) {
+    return write_zorva_three_champion_save_in(home + "/.local/share/Glimmerak/saves/zorva");
+}
+
+std::string write_zorva_three_champion_save_in(const std::string &folder) {
     auto pool = std::make_unique<ZorvaChampionPool>();
     const std::string &rlowfix = zorva_disc_file("RLOWFIX.BIN");
     if (zorva_v1_champions_init_from_rlowfix(pool.get(), reinterpret_cast<const uint8_t *>(rlowfix.data()),
@@ -26,7 +30,6 @@ std::string write_zorva_three_champion_save(const std::string &home) {
     world->party_x = 6;
     world->party_y = 4;
     world->party_facing = 0;
-    const std::string folder = home + "/.local/share/Glimmerak/saves/zorva";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::string path = folder + "/zorva_save_00.dat";

@@ -9,5 +9,8 @@ namespace gktest {
 
 // The save's path, or "" when the champions or the file could not be made.
 std::string write_zorva_three_champion_save(const std::string &home);
+// The same save as "zorva_save_00.dat" in `folder` (made when missing), for
+// a --save to name.
+std::string write_zorva_three_champion_save_in(const std::string &folder);
 
 }  // namespace gktest

@@ -57,6 +57,28 @@ void m11_draw_status_answer(const M11GameView *view, uint8_t *framebuffer, int32
 // for the view's title, from the top (the first row below it is the end).
 void m11_status_answer_rows(const M11GameView *view, int32_t height, int32_t *top, int32_t *end);
 
+// The palette's brightest and darkest entries (the installed indexed
+// palette; 15 and 0 when none can be read).
+void m11_palette_extremes(uint8_t *brightest, uint8_t *darkest);
+
+// What titles D and E show of their dungeons where the picture says
+// nothing of it: the status the last input left and the party's square
+// and facing, left of title D's control grid.
+struct M11PartyFacts {
+    const char *title, *message;  // the status line; either may be empty
+    const char *extra[2];         // lines under the message; null or empty for none
+    int32_t x, y, facing;         // facing 0 north to 3 west, else unknown
+    uint8_t title_ink, ink;
+    int32_t paper;  // a colour for a strip behind each line, or -1 for none
+};
+
+// Draws the facts from row 126 at x 6: the title, the message in at most
+// three lines of 29 letters broken at a space, the extra lines while they
+// fit above row 170, then
+// "SQUARE X <x> Y <y>" at row 178 and "FACING <name>" at row 188. Nothing
+// below 320 x 200; 1 when drawn.
+int m11_draw_party_facts(const M11PartyFacts *facts, uint8_t *framebuffer, int32_t width, int32_t height);
+
 // What title B's message area shows, as its runtime holds it.
 struct M11RqzV1MessageSource {
     int32_t boot_profile;  // a title B boot profile is bound

@@ -58,6 +58,15 @@ struct M11VeskarRuntime {
     int32_t selected_slot;
     // The capture campaign admitted last (recording only).
     M11VeskarCampaignAdmission campaign_admission;
+    // The heroes chosen in the Soul Room the player left for the stage
+    // select, for its stage: they stand chosen again when the player comes
+    // back to that stage's Soul Room (count 0: none kept).
+    int32_t kept_stage;
+    uint8_t kept_mask, kept_count;
+    int32_t kept_mirrors[3];
+    // A --save the start refused, in one line for the title and the stage
+    // select ("SAVE <file> <why>"); empty when none was.
+    char save_refusal[96];
 };
 
 // Binds a detached runtime: the view runs title D (kind 4) and owns the four

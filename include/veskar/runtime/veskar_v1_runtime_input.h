@@ -52,6 +52,12 @@ int veskar_v1_boot_runtime_handle_m12_input(VeskarV1World *world, const VeskarV1
 // Track 02 names, in UTF-8; 1 with a name, 0 with an empty text.
 int veskar_v1_inventory_source_item_name_utf8(const VeskarV1World *world, int champion, int slot,
                                               char text[VESKAR_RUNTIME_ITEM_NAME]);
+// The items lying on square (x, y) of the current dungeon and level that a
+// pick-up there could take (not taken, of an item's thing type), for the
+// player to find what was dropped: their number (0 for none or a null
+// world), and the first one's UTF-8 name in `first` (empty when it has none
+// to show).
+int veskar_v1_floor_items_at(const VeskarV1World *world, int x, int y, char first[VESKAR_RUNTIME_ITEM_NAME]);
 
 // One world operation each, reporting the party through the optional
 // outputs. Tick and turn answer 1 (0 for a null world); the move answers

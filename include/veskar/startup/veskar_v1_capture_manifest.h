@@ -61,6 +61,10 @@ enum : size_t {
 
 // ------------------------------------------------------------ manifests
 int veskar_v1_capture_manifest_parse(const char *text, VeskarV1CaptureManifest *manifest);
+// The same parse, with the line that refused and why in `why` ("line 3: the
+// MD5 is not 32 lower-case hexadecimal digits"; empty when accepted).
+int veskar_v1_capture_manifest_parse_why(const char *text, VeskarV1CaptureManifest *manifest, char *why,
+                                         size_t why_size);
 // The value of `key` at the cursor, up to the next line feed or the end:
 // 1 with it copied (1 to capacity - 1 characters) and the cursor past the
 // line feed; 0 with the cursor unmoved.
@@ -86,9 +90,15 @@ char *veskar_v1_boot_read_evidence_file(const char *path, size_t limit, size_t *
 int veskar_v1_boot_runtime_capture_manifest_from_file(const VeskarV1BootProfile *profile,
                                                       const char *path,
                                                       VeskarV1CaptureManifest *manifest);
-// 1 applied; 0 refused with the launch unchanged.
+// 1 applied; 0 refused with the launch unchanged. The manifest's Track 02
+// path binds by any spelling of the disc's Track 02 file (the same real
+// path).
 int veskar_v1_boot_startup_launch_apply_track02_initial_level_capture_manifest_from_file(
     VeskarV1Launch *launch, const char *path);
+// The same, with the refusal's reason in `why`: the file or the manifest's
+// line that failed and why, in one line for the player.
+int veskar_v1_boot_startup_launch_apply_capture_manifest_why(VeskarV1Launch *launch, const char *path, char *why,
+                                                             size_t why_size);
 // The application's checks on a copy of the profile (filled into *out): 0
 // when admitted, else the first that refused: 1 no profile, 2 the manifest
 // (or its Track 02, unreadable or of another MD5), 3 the files' digests (or a system card other than the
@@ -97,6 +107,10 @@ int veskar_v1_boot_startup_launch_apply_track02_initial_level_capture_manifest_f
 // hand-off check.
 int veskar_v1_boot_initial_level_manifest_refusal(const VeskarV1BootProfile *profile, const char *path,
                                                   VeskarV1BootProfile *out);
+// The same checks, with the reason of a refusal in `why` (empty when
+// admitted).
+int veskar_v1_boot_initial_level_manifest_refusal_why(const VeskarV1BootProfile *profile, const char *path,
+                                                      VeskarV1BootProfile *out, char *why, size_t why_size);
 int veskar_v1_boot_startup_launch_apply_track02_runtime_capture_manifest_from_file(
     VeskarV1Launch *launch, const char *path);
 int veskar_v1_boot_track02_runtime_trace_allows_soul_room_handoff(const VeskarV1BootProfile *profile);

@@ -5,6 +5,7 @@
 // disc's own graphics bank is not available, so generated drawing stays
 // blocked and the game view draws its own frame.
 #pragma once
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 
@@ -97,6 +98,10 @@ int vkr_tile_get_info(const VkrTileSet *set, int index, int *format, int *palett
 // ------------------------------------------------------------ asset record
 // 0 loaded, -1 bad input or a size outside 4 bytes to 64 MiB, -6 cannot open.
 int vsk_asset_load(const char *path, VskAsset *asset);
+// Where vsk_asset_load writes its "[VKR]" lines (the verified Track 02 it
+// took, a file it could not open): nowhere (null, the default) unless the
+// player asked for the diagnostics (--verbose gives standard error).
+void vsk_asset_set_log(FILE *out);
 void vsk_asset_free(VskAsset *asset);
 // Hashes the owned Track 02 once against the digest: 1 with the proof kept
 // beside the bytes, 0 with it cleared (no bytes, or bytes of another digest).

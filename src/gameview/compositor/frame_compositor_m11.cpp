@@ -461,15 +461,17 @@ void draw_veskar(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) 
     }
     if (view->veskar.startup_state == M11_VESKAR_STATE_DUNGEON && view->veskar.has_runtime) {
         s.veskar_install_palette(view);
-        if (!s.veskar_render_frame(view, view->presentation_mode != 0 ? 1 : 0, fb, width, height)) {
-            clear_picture(fb, width, height);
-            // Without a picture of the dungeon the facts beside the controls
-            // show the status the last input left, a refusal included: the
-            // answer line over the picture would say it a second time.
-            if (m11_veskar_draw_dungeon_facts(view, fb, width, height)) {
-                view->status_answer_ms = 0;
-                view->status_answer[0] = '\0';
-            }
+        // The facts beside the controls show the status the last input
+        // left, a refusal included, and where the party stands: without a
+        // picture of the dungeon, and over a captured one, which stands
+        // still while the party walks. The answer line over the picture
+        // would say it a second time.
+        const bool pictured = s.veskar_render_frame(view, view->presentation_mode != 0 ? 1 : 0, fb, width, height);
+        if (!pictured) clear_picture(fb, width, height);
+        if (pictured ? m11_veskar_draw_dungeon_facts_over_picture(view, fb, width, height)
+                     : m11_veskar_draw_dungeon_facts(view, fb, width, height)) {
+            view->status_answer_ms = 0;
+            view->status_answer[0] = '\0';
         }
         s.veskar_draw_mouse_controls(view, fb, width, height);
         return;
@@ -522,15 +524,16 @@ bool draw_zorva(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
 }
 
 // ---------------------------------------------------------------------------
-// Title B's and title C's dialogs.
+// The dialogs of titles B to E.
 
-// The dialog over title B's or title C's running game (title B's disk menu,
+// The dialog over the running game of titles B to E (title B's disk menu,
 // the question before the launcher): their own frames draw no dialog, and
 // a menu that is open but unseen takes every key the player presses. The game behind is
 // covered, and the picture takes the generic palette's full-light row:
 // the game's own palettes follow the light, and a dark level would hide
-// the text. Title B's disk menu and title C's open-game page mark the choice
-// Enter takes; the question's first choice is Enter's.
+// the text. Title B's disk menu, title C's open-game page and the question
+// before the launcher mark the choice Enter takes; a plain message's
+// first choice is Enter's.
 void draw_question_dialog(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
     if (!view->dialog_overlay_open || !view->dialog_message[0]) return;
     // Over a start-up screen only the question before the launcher is
@@ -539,8 +542,9 @@ void draw_question_dialog(M11GameView *view, uint8_t *fb, int32_t width, int32_t
     if (view->rqz.startup_active && !view->dialog_return_confirmation) return;
     M11QuestionDialogLayout layout;
     if (!m11_question_dialog_layout(view, width, height, &layout)) return;
-    const int32_t selected =
-        view->rqz_disk_menu_open || view->tk2.open_game ? view->dialog_selected_choice : 1;
+    const int32_t selected = view->rqz_disk_menu_open || view->tk2.open_game || view->dialog_return_confirmation
+                                 ? view->dialog_selected_choice
+                                 : 1;
     const int32_t box_x = layout.box_x, box_w = layout.box_w;
     std::memset(fb, 0, (size_t)width * (size_t)height);
     m11_fill_rect(fb, width, height, box_x, layout.box_y, box_w, layout.box_h, 0);
@@ -643,6 +647,20 @@ void m11_game_view_draw_source(M11GameView *view, uint8_t *framebuffer, int32_t 
         overlay = s.draw_tk1_frame(view, framebuffer, width, height) != M11_FRAME_ENDED_EARLY;
     } else if (kind == M11_GAME_KIND_ZORVA) {
         overlay = draw_zorva(view, framebuffer, width, height);
+        m11_zorva_draw_save_refusal(view, framebuffer, width, height);
+        // The dark dungeon's answers stand where title D shows its own, in
+        // the generic palette's full-light row (the dark view installs no
+        // colours of its own); the answer line over the picture would say
+        // it a second time.
+        if (m11_zorva_draw_dungeon_facts(view, framebuffer, width, height)) {
+            uint8_t palette[768];
+            generic_row_palette(0, palette);
+            M11_Render_SetIndexedPaletteRgb6(palette);
+            view->status_answer_ms = 0;
+            view->status_answer[0] = '\0';
+        }
+        // The question before leaving its dungeon is title D's.
+        draw_question_dialog(view, framebuffer, width, height);
     } else if (kind == M11_GAME_KIND_VESKAR) {
         draw_veskar(view, framebuffer, width, height);
         // Its frames draw no dialog either: the question before the

@@ -232,7 +232,8 @@ void M11_GameView_DrawGraphicsPopup(M11GameView *view, uint8_t *framebuffer, int
 
     Popup p{framebuffer, width, height, &plain_style, &highlight_style, view->graphics_popup_row};
     p.text(134, 13, "GRAPHICS", &title_style);
-    p.text(282, 16, "F10  X", &plain_style);
+    // The close mark inside the panel's edge (x 315) and on its click box.
+    p.text(275, 16, "F10  X", &plain_style);
 
     for (int32_t t = 0; t < 4; ++t) {
         const int32_t x = kTabX + kTabWidth * t;

@@ -197,6 +197,71 @@ void m11_status_answer_rows(const M11GameView *view, int32_t height, int32_t *to
     *end = *top + band;
 }
 
+void m11_palette_extremes(uint8_t *brightest, uint8_t *darkest) {
+    uint8_t palette[768];
+    uint8_t ink = 15, paper = 0;
+    if (M11_Render_CopyIndexedPaletteRgb6(palette)) {
+        int32_t best = -1, worst = 1 << 30;
+        for (int32_t i = 0; i < 256; ++i) {
+            const int32_t sum = palette[3 * i] + palette[3 * i + 1] + palette[3 * i + 2];
+            if (sum > best) {
+                best = sum;
+                ink = (uint8_t)i;
+            }
+            if (sum < worst) {
+                worst = sum;
+                paper = (uint8_t)i;
+            }
+        }
+    }
+    if (brightest) *brightest = ink;
+    if (darkest) *darkest = paper;
+}
+
+int m11_draw_party_facts(const M11PartyFacts *f, uint8_t *framebuffer, int32_t width, int32_t height) {
+    if (!f || !framebuffer || width < 320 || height < 200) return 0;
+    const M11TextStyle title = {1, 1, f->title_ink, 0, 0, 0}, plain = {1, 1, f->ink, 0, 0, 0};
+    const auto line = [&](int32_t y, const char *text, const M11TextStyle &style) {
+        if (f->paper >= 0) {
+            const int64_t w = m11_text_width_for_centering(text, &style);
+            m11_fill_rect(framebuffer, width, height, 4, y - 2, (int32_t)w + 4, 11, (uint8_t)f->paper);
+        }
+        m11_draw_text(framebuffer, width, height, 6, y, text, &style);
+    };
+    int32_t y = 126;
+    if (f->title && f->title[0]) {
+        line(y, f->title, title);
+        y += 10;
+    }
+    const char *rest = f->message ? f->message : "";
+    for (int n_line = 0; *rest && n_line < 3; ++n_line, y += 10) {
+        size_t n = std::strlen(rest);
+        if (n > 29) {
+            n = 29;
+            while (n > 0 && rest[n] != ' ') --n;
+            if (n == 0) n = 29;
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*s", (int)n, rest);
+        line(y, text, plain);
+        rest += n;
+        while (*rest == ' ') ++rest;
+    }
+    for (const char *extra : f->extra) {
+        if (!extra || !extra[0] || y > 168) continue;
+        line(y, extra, plain);
+        y += 10;
+    }
+    static const char *const k_facing[4] = {"NORTH", "EAST", "SOUTH", "WEST"};
+    char text[48];
+    // The built-in font has no comma.
+    std::snprintf(text, sizeof text, "SQUARE X %d Y %d", (int)f->x, (int)f->y);
+    line(178, text, plain);
+    std::snprintf(text, sizeof text, "FACING %s", f->facing >= 0 && f->facing < 4 ? k_facing[f->facing] : "?");
+    line(188, text, plain);
+    return 1;
+}
+
 void m11_draw_status_answer(const M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
     if (!view || !fb_ok(framebuffer, width, height)) return;
     char text[sizeof view->status_answer];
@@ -217,22 +282,8 @@ void m11_draw_status_answer(const M11GameView *view, uint8_t *framebuffer, int32
     if (!text[0]) return;
     // The colours are the running title's own: whichever of its palette is
     // brightest and darkest, so the line reads on any title's picture.
-    uint8_t palette[768];
     uint8_t ink = 15, paper = 0;
-    if (M11_Render_CopyIndexedPaletteRgb6(palette)) {
-        int32_t best = -1, worst = 1 << 30;
-        for (int32_t i = 0; i < 256; ++i) {
-            const int32_t sum = palette[3 * i] + palette[3 * i + 1] + palette[3 * i + 2];
-            if (sum > best) {
-                best = sum;
-                ink = (uint8_t)i;
-            }
-            if (sum < worst) {
-                worst = sum;
-                paper = (uint8_t)i;
-            }
-        }
-    }
+    m11_palette_extremes(&ink, &paper);
     int32_t top = 0, end = 0;
     m11_status_answer_rows(view, height, &top, &end);
     const int32_t band = end - top;

@@ -27,6 +27,7 @@
 #include "shared/settings/config_m12.h"
 #include "veskar/view/veskar_v22_manifest.h"
 #include "veskar/view/veskar_v2_presentation.h"
+#include "veskar/view/veskar_vp.h"
 
 namespace {
 
@@ -186,15 +187,36 @@ void m11_veskar_apply_startup_state_receipt(M11GameView *view, const VeskarV1Sta
         std::memcpy(s.resume_text, state->resume_text, sizeof s.resume_text);
     }
     if (!state->valid) return;
+    // The console's Soul Room forgets the chosen heroes on the way back to
+    // the stage select; here they are kept for that stage and stand chosen
+    // again when the player comes back, so one key does not undo the
+    // choice without a word.
+    const bool soul_room = s.valid && (s.phase == 2 || s.phase == 3);
+    if (soul_room && state->phase == 1 && s.mirror_count > 0) {
+        r.kept_stage = s.stage;
+        r.kept_mask = s.mirror_mask;
+        r.kept_count = s.mirror_count;
+        std::memcpy(r.kept_mirrors, s.mirrors, sizeof r.kept_mirrors);
+    } else if (state->phase != 1 && state->phase != 2 && state->phase != 3) {
+        r.kept_count = 0;
+    }
     s.valid = 1;
     s.phase = state->phase;
     s.stage = state->stage;
     s.mirror_mask = state->mirror_mask;
     s.mirror_count = state->mirror_count;
     std::memcpy(s.mirrors, state->mirrors, sizeof s.mirrors);
+    if (state->phase == 2 && !soul_room && s.mirror_count == 0 && r.kept_count > 0 && r.kept_stage == state->stage) {
+        s.mirror_mask = r.kept_mask;
+        s.mirror_count = r.kept_count;
+        std::memcpy(s.mirrors, r.kept_mirrors, sizeof s.mirrors);
+        // With heroes chosen the Soul Room is ready for the forcefield.
+        s.phase = 3;
+        r.kept_count = 0;
+    }
     // The receipt's phase is the view's start-up stage; its stage (the
     // chosen dungeon) the sub-stage.
-    view->veskar.startup_state = (int32_t)state->phase;
+    view->veskar.startup_state = (int32_t)s.phase;
     r.sub_stage = state->stage;
     view->veskar_in_dungeon = state->phase == M11_VESKAR_STATE_DUNGEON ? 1 : 0;
     if (state->phase != 2) view->veskar.forcefield[0] = '\0';
@@ -346,11 +368,19 @@ int m11_veskar_quicksave(M11GameView *view) {
 }
 
 // A save the player named that the game cannot take: the game starts
-// without it, and the player reads why in one line.
-static void report_refused_save(const char *path, int verdict, uint64_t size) {
+// without it, and the player reads why in one line, on standard error and
+// on the title and stage select (without it the stage select only lacks
+// its continue row).
+static void report_refused_save(M11GameView *view, const char *path, int verdict, uint64_t size) {
     char why[96];
     std::fprintf(stderr, "glimmerak: veskar save refused: %s %s\n", path,
                  veskar_v1_pce_bram_refusal_text(verdict, size, why, sizeof why));
+    const char *slash = std::strrchr(path, '/');
+    const char *shown = verdict == VESKAR_BRAM_NO_IMAGE   ? "CANNOT BE READ"
+                        : verdict == VESKAR_BRAM_NO_ENTRY ? "HOLDS NO SAVE OF THIS GAME"
+                                                          : "IS NOT A BACKUP RAM IMAGE";
+    std::snprintf(view->veskar_runtime.save_refusal, sizeof view->veskar_runtime.save_refusal, "SAVE %s %s",
+                  slash ? slash + 1 : path, shown);
 }
 
 int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *request) {
@@ -371,6 +401,9 @@ int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *
             return fail_after_reset(view, "TRACK02 CUE LOADER RECEIPT INVALID");
     }
 
+    // The asset record's "[VKR]" lines are diagnostics: on standard error,
+    // and only when the player asked for them.
+    vsk_asset_set_log(request->verbose ? stderr : nullptr);
     auto launch = std::make_unique<VeskarV1Launch>();
     std::memset(launch.get(), 0, sizeof *launch);
     const char *source = has_text(request->source_path) ? request->source_path : nullptr;
@@ -387,12 +420,15 @@ int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *
         veskar_v1_boot_startup_launch_cleanup(launch.get());
         return fail_after_reset(view, "TRACK02 CAMPAIGN MEDIA DRIFT");
     }
+    char why[640];
     if (has_text(request->capture_manifest_path) &&
-        !veskar_v1_boot_startup_launch_apply_track02_initial_level_capture_manifest_from_file(
-            launch.get(), request->capture_manifest_path)) {
+        !veskar_v1_boot_startup_launch_apply_capture_manifest_why(launch.get(), request->capture_manifest_path, why,
+                                                                  sizeof why)) {
         veskar_v1_boot_startup_launch_cleanup(launch.get());
+        // Which file or line refused, and why, for the player to mend it.
+        std::fprintf(stderr, "glimmerak: veskar capture manifest refused: %s\n", why);
         fail_after_reset(view, "TRACK02 CAPTURE MANIFEST REJECTED");
-        m11_set_inspect_readout(view, "STARTUP", "TRACK02 CAPTURE MANIFEST REJECTED");
+        m11_set_inspect_readout(view, "TRACK02 CAPTURE MANIFEST REJECTED", why);
         return 0;
     }
 
@@ -418,13 +454,21 @@ int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *
         if (verdict == VESKAR_BRAM_SAVE_ENTRY)
             copy_text(r.resume_path, sizeof r.resume_path, request->resume_save_path);
         else
-            report_refused_save(request->resume_save_path, verdict, info.size);
+            report_refused_save(view, request->resume_save_path, verdict, info.size);
     }
     if (resume.resume_claim == VESKAR_RESUME_SRM_CLAIM) {
         r.resume_state = 2;
         r.resume_srm_slot = resume.first_decoded_slot;
         r.resume_srm_present = resume.bram_path[0] ? 1 : 0;
         copy_text(r.resume_record, sizeof r.resume_record, resume.bram_path);
+        // The Backup RAM the game continues from is the template F5 writes
+        // from, as a --save naming it would be: the managed save is then
+        // updated in place (its marker says this program wrote it), and
+        // any other image gives a managed copy, never changed itself.
+        VeskarV1PceBramInfo info{};
+        if (!r.resume_path[0] &&
+            veskar_v1_pce_bram_classify_path(resume.bram_path, &info) == VESKAR_BRAM_SAVE_ENTRY)
+            copy_text(r.resume_path, sizeof r.resume_path, resume.bram_path);
     }
     const char *cue_path = request->veskar_campaign_media ? request->veskar_campaign_media->media_path : nullptr;
     m11_veskar_bind_track19_item_names(view, request->data_dir, source, md5, cue_path);

@@ -8,7 +8,9 @@
 
 #include "shared/audio/audio_sfx_m11.h"
 #include "shared/core/fsp_paths.h"
+#include "shared/settings/config_m12.h"
 #include "shared/core/gk_bytes.h"
+#include "gameview/dialog_overlays_m11.h"
 #include "gameview/game_view_input_m11.h"
 #include "gameview/game_view_m11.h"
 #include "gameview/game_view_start_m11.h"
@@ -103,13 +105,65 @@ void free_title(M11GameView *view) {
     view->zorva_game.title = nullptr;
 }
 
+const char *command_kind(int code) {
+    return code == ZORVA_CMD_TURN_LEFT || code == ZORVA_CMD_TURN_RIGHT ? "TURN" : "MOVE";
+}
+
+// What a command the mechanics applied did, for the line over the dark
+// view (its picture is never drawn): the turn, the step, or the wall or
+// door that refused it.
+void answer_command(M11GameView *view, int code, int x0, int y0, const ZorvaMechanics &m) {
+    const char *outcome = "BLOCKED";
+    if (code == ZORVA_CMD_TURN_LEFT || code == ZORVA_CMD_TURN_RIGHT) {
+        outcome = code == ZORVA_CMD_TURN_LEFT ? "LEFT" : "RIGHT";
+    } else if (m.x != x0 || m.y != y0) {
+        outcome = code == ZORVA_CMD_FORWARD   ? "ADVANCED"
+                  : code == ZORVA_CMD_BACK    ? "STEPPED BACK"
+                  : code == ZORVA_CMD_STEP_LEFT ? "STEPPED LEFT"
+                                              : "STEPPED RIGHT";
+    }
+    m11_set_status(view, command_kind(code), outcome);
+}
+
+// One engine tick; a queued command it applied answers on the status line.
+// The mechanics take at most one command a tick, the oldest, and none while
+// the last move's cooldown runs: a command applied shows in the step count.
+void tick_and_answer(M11GameView *view, ZorvaEngine *e) {
+    const ZorvaMechanics *m = e->mechanics;
+    const int next = m && m->count > 0 && m->move_cooldown <= 0 && m->read_index >= 0 &&
+                             m->read_index < ZORVA_MECHANICS_RING
+                         ? m->ring[m->read_index]
+                         : ZORVA_CMD_NONE;
+    const int x0 = m ? m->x : 0, y0 = m ? m->y : 0;
+    const int64_t steps = m ? m->step_count : 0;
+    zorva_v1_tick(e);
+    if (m && next != ZORVA_CMD_NONE && m->step_count != steps) answer_command(view, next, x0, y0, *m);
+}
+
 // A running game's mechanics command: pushed, one engine tick, the pose
-// copied back.
+// copied back. A command that waits for the last move's cooldown answers
+// when a later tick applies it.
 int run_command(M11GameView *view, ZorvaEngine *e, int code) {
     if (!e->mechanics || zorva_mechanics_push_command(e->mechanics, code) != 0) return 0;
-    zorva_v1_tick(e);
+    m11_set_status(view, command_kind(code), "QUEUED");
+    tick_and_answer(view, e);
     m11_zorva_mirror_engine(view, e);
-    m11_set_status(view, "MOVE", "ZORVA COMMAND");
+    return 1;
+}
+
+// The leader keys: the new leader's place in the party, or why there is
+// none to change to.
+int cycle_leader(M11GameView *view, ZorvaEngine *e, bool previous) {
+    ZorvaChampionPool &pool = e->champion_pool;
+    const int leader = previous ? zorva_v1_champion_cycle_leader_previous(&pool) : zorva_v1_champion_cycle_leader(&pool);
+    if (leader >= 0) {
+        char text[32];
+        std::snprintf(text, sizeof text, "LEADER %d OF %d", leader + 1, (int)pool.party_count);
+        m11_set_status(view, "CHAMPION", text);
+        return 1;
+    }
+    m11_set_status(view, "CHAMPION",
+                   pool.party_count < 1 ? "NO CHAMPION IN THE PARTY" : "NO OTHER LIVING CHAMPION");
     return 1;
 }
 
@@ -241,20 +295,65 @@ int M11_GameView_StartZorva(M11GameView *view, const char *path, int debug) {
     return 0;
 }
 
+namespace {
+
+// Why a save cannot be resumed, in the player's words: what the file is,
+// then the loader's own finding where it says more than "not a save".
+void refusal_words(const char *path, const char *failure, char *longer, size_t longer_size, char *shorter,
+                   size_t shorter_size) {
+    const char *why = nullptr, *brief = nullptr;
+    if (FSP_DirExists(path)) {
+        why = brief = "is a folder, not a save file";
+    } else if (!FSP_PathExists(path)) {
+        why = brief = "does not exist";
+    } else if (std::strstr(failure, "file too small (0 bytes")) {
+        why = brief = "is empty";
+    } else if (std::strstr(failure, "unknown magic") || std::strstr(failure, "file too small") ||
+               std::strstr(failure, "bad magic")) {
+        why = brief = "is not a Zorva save";
+    } else if (std::strstr(failure, "unsupported version")) {
+        why = brief = "is a Zorva save of another version";
+    } else if (std::strstr(failure, "truncated") || std::strstr(failure, "CRC") ||
+               std::strstr(failure, "inconsistent")) {
+        why = brief = "is damaged (cut short or changed)";
+    }
+    if (why) {
+        std::snprintf(longer, longer_size, "%s", why);
+    } else {
+        // A save that reads but names a place the game cannot start from.
+        std::snprintf(longer, longer_size, "cannot be played from: %s", failure[0] ? failure : "unknown reason");
+        brief = "CANNOT BE PLAYED FROM";
+    }
+    std::snprintf(shorter, shorter_size, "%s", brief);
+    for (char *p = shorter; *p; ++p) *p = (char)(*p >= 'a' && *p <= 'z' ? *p - ('a' - 'A') : *p);
+}
+
+}  // namespace
+
 int m11_zorva_resume_from_save_path(M11GameView *view, const char *save_path) {
     if (!view || !save_path || !save_path[0] || !view->zorva_engine) return 0;
     std::unique_ptr<ZorvaV1LauncherResumeReceipt> r(new (std::nothrow) ZorvaV1LauncherResumeReceipt);
     if (!r) return 0;
     ZorvaLightRuntime *light = view->zorva_game.light_active ? view->zorva_game.light : nullptr;
     if (!zorva_v1_launcher_resume_from_save_path(save_path, light, r.get())) {
-        std::fprintf(stderr, "glimmerak: cannot resume %s: %s\n", save_path,
-                     r->failure[0] ? r->failure : "not a title E save");
+        // One line naming the file and why, on standard error and under
+        // the title, which stays for a new game.
+        char why[320], brief[48];
+        refusal_words(save_path, r->failure, why, sizeof why, brief, sizeof brief);
+        std::fprintf(stderr, "glimmerak: cannot resume %s: %s\n", save_path, why);
+        const char *slash = std::strrchr(save_path, '/');
+        std::snprintf(view->zorva_game.save_refusal, sizeof view->zorva_game.save_refusal, "SAVE %s %s",
+                      slash ? slash + 1 : save_path, brief);
         m11_zorva_show_host_status(view, r->host);
         m11_log_event(view, kColourError, "T0: ZORVA RESUME FAILED: %s",
                       r->failure[0] ? r->failure : save_path);
         return 0;
     }
     view->zorva_engine = r->engine;
+    // The program writes no title E save: the save a game resumed from is
+    // its last one, which the launcher's quick resume offers again.
+    M12_Config_SetLastSavePath(save_path);
+    view->zorva_game.save_refusal[0] = '\0';
     start_presentation_runtimes();
     free_title(view);
     // A resumed game ends the title screen: every start-up screen and the
@@ -300,7 +399,7 @@ int m11_zorva_idle_tick(M11GameView *view, int animation) {
     const int startup = m11_zorva_startup_idle(view, animation);
     if (startup >= 0) return startup;
     if (view->zorva_game.host_caller_active) return animation;
-    zorva_v1_tick(e);
+    tick_and_answer(view, e);
     if (e->sound) M11_Audio_MixZorvaSfx(&view->audio, e->sound);
     zorva_v2_smooth_movement_runtime_tick();
     m11_zorva_mirror_engine(view, e);
@@ -321,11 +420,14 @@ int route_input(M11GameView *view, uint32_t token) {
     if (startup >= 0) return startup;
     M11GameViewZorvaInput &z = view->zorva;
     if (view->zorva_game_running &&
-        (token == M12_MENU_INPUT_PREVIOUS_CHAMPION || token == M12_MENU_INPUT_CYCLE_CHAMPION)) {
-        const int leader = token == M12_MENU_INPUT_PREVIOUS_CHAMPION
-                               ? zorva_v1_champion_cycle_leader_previous(&e->champion_pool)
-                               : zorva_v1_champion_cycle_leader(&e->champion_pool);
-        return leader >= 0 ? 1 : 0;
+        (token == M12_MENU_INPUT_PREVIOUS_CHAMPION || token == M12_MENU_INPUT_CYCLE_CHAMPION))
+        return cycle_leader(view, e, token == M12_MENU_INPUT_PREVIOUS_CHAMPION);
+    // The game takes only steps and turns from the player's keys (its item
+    // commands come from no key): the item keys say so rather than nothing.
+    if (view->zorva_game_running && (token == M12_MENU_INPUT_PICK_UP || token == M12_MENU_INPUT_DROP ||
+                                     token == M12_MENU_INPUT_USE_ITEM || token == M12_MENU_INPUT_INVENTORY)) {
+        m11_set_status(view, "ITEM", "ONLY STEPS AND TURNS WORK HERE");
+        return 1;
     }
     if (view->zorva_game_running && token == M12_MENU_INPUT_POINTER_MODE) {
         z.pointer_mode = z.pointer_mode ? 0 : 1;
@@ -337,6 +439,10 @@ int route_input(M11GameView *view, uint32_t token) {
         return 1;
     }
     if (token == M12_MENU_INPUT_BACK) {
+        // The program writes no title E save: a dungeon visit is lost on
+        // the way out, so the way back asks first.
+        if (view->zorva_game_running)
+            return m11_ask_before_leaving_unsaved(view, "THIS GAME IS NOT SAVED. LEAVE THE DUNGEON?");
         m11_set_status(view, "RETURN", "BACK TO LAUNCHER");
         return 2;
     }

@@ -78,6 +78,10 @@ int through_snapshot(M11GameView *view, uint32_t token) {
     return m11_zorva_apply_startup_action_receipt(view, &receipt);
 }
 
+// What a player can do where a screen of the title is not drawn in this
+// build: resume a save, which needs none of them.
+constexpr const char kResumeASave[] = "RESUME A SAVE FROM THE LAUNCHER OR WITH --SAVE";
+
 bool configuration_enabled(const M11GameView *view) {
     const ZorvaTitle *t = view->zorva_game.title;
     return t && (t->retail_variant == 1 || t->retail_variant == 2);
@@ -89,14 +93,19 @@ int menu_choice(M11GameView *view, int32_t result) {
     switch (result) {
     case ZORVA_MENU_NEW_GAME: return m11_zorva_start_retail_new_game(view);
     case ZORVA_MENU_CONFIGURATION:
-        if (configuration_enabled(view)) zorva_v1_retail_title_menu_enter_configuration(&m);
+        if (configuration_enabled(view)) {
+            zorva_v1_retail_title_menu_enter_configuration(&m);
+            // The page covers the menu: an answer about the menu goes with it.
+            view->status_answer_ms = 0;
+            view->status_answer[0] = '\0';
+        }
         return 1;
     case ZORVA_MENU_CONTINUE:
     case ZORVA_MENU_CONTINUE_FLAGGED:
         // Continue leads to the save-select screen, which is not drawn
-        // without its capture: the player is told so rather than left with
-        // a menu that does nothing.
-        m11_set_status(view, "ASSETS", "ZORVA SAVE MENU CAPTURE REQUIRED");
+        // without its capture: the player is told the way that works rather
+        // than left with a menu that does nothing.
+        m11_set_status(view, "CONTINUE", kResumeASave);
         return 1;
     default: return 0;
     }
@@ -146,7 +155,7 @@ int title_input(M11GameView *view, uint32_t token) {
     if (confirm(token)) {
         if (zorva_v1_retail_title_menu_reduce(&g.menu, ZORVA_MENU_ACTION_START, 0) == ZORVA_MENU_SHOWN) return 1;
         if (!menu_capture_ready(g)) {
-            m11_set_status(view, "ASSETS", "ZORVA MENU CAPTURE REQUIRED");
+            m11_set_status(view, "TITLE", kResumeASave);
             return 1;
         }
         return through_snapshot(view, token);
@@ -309,14 +318,27 @@ int m11_zorva_start_retail_new_game(M11GameView *view) {
             return 1;
         }
     }
-    // The title and its menu come back.
+    // The title and its menu come back, with what kept the game from
+    // starting in the player's words: the level file that would not load
+    // is named, on standard error with its disc; the rest is what the
+    // player can do instead. The program's own reason goes to the log.
     g.startup_active = 1;
     g.menu.shown = 1;
     view->zorva.startup_screen = 1;
     m11_zorva_mirror_engine(view, e);
-    m11_set_status(view, "ZORVA START",
-                   started == 1 ? m11_zorva_startup_render_blocker_message(view)
-                                : zorva_v1_dungeon_start_status_name(start.status));
+    const char *reason =
+        started == 1 ? m11_zorva_startup_render_blocker_message(view) : zorva_v1_dungeon_start_status_name(start.status);
+    m11_log_event(view, 8, "T0: ZORVA START %s", reason);
+    if (started != 1 && start.status == ZORVA_START_MISSING) {
+        char words[64];
+        std::snprintf(words, sizeof words, "LEV%02d.DGN IS MISSING OR DAMAGED", (int)start.level);
+        std::fprintf(stderr, "glimmerak: zorva new game refused: LEV%02d.DGN of %s is missing or damaged\n",
+                     (int)start.level, g.data_dir);
+        m11_set_status(view, "NEW GAME", words);
+    } else {
+        m11_set_status(view, "NEW GAME", started == 1 ? "THE DUNGEON CANNOT BE SHOWN FROM THIS DISC"
+                                                      : "THE DISC'S START SQUARE CANNOT BE PLAYED");
+    }
     return 1;
 }
 
@@ -384,7 +406,7 @@ int m11_zorva_startup_handle_press(M11GameView *view, int32_t x, int32_t y) {
     ZorvaV1StartupHostActionReceipt receipt;
     if (g.save_select_active) {
         if (!captured) {
-            m11_set_status(view, "ASSETS", "ZORVA SAVE MENU CAPTURE REQUIRED");
+            m11_set_status(view, "CONTINUE", kResumeASave);
             return 0;
         }
         ZorvaV1StartupSaveActionResult result{};
@@ -395,7 +417,7 @@ int m11_zorva_startup_handle_press(M11GameView *view, int32_t x, int32_t y) {
     }
     if (g.host_caller_active || g.champion_select_active) {
         if (!captured) {
-            m11_set_status(view, "ASSETS", "ZORVA CHAMPION MENU CAPTURE REQUIRED");
+            m11_set_status(view, "CHAMPIONS", "A NEW GAME STARTS WITHOUT CHOOSING CHAMPIONS");
             return 0;
         }
         ZorvaV1StartupChampionActionResult result{};

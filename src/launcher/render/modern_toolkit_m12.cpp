@@ -138,6 +138,10 @@ const M12AsciiGlyph &ascii_glyph(uint32_t cp) {
         return table;
     }();
     if (cp >= 'a' && cp <= 'z' && g_m12_keep_letter_case) return s_lower[cp - 'a'];
+    // A file name keeps its underscores as it keeps its small letters
+    // ("zorva_save_00.dat" is not "zorva save 00.dat").
+    static const M12AsciiGlyph s_underscore = {'_', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1F}};
+    if (cp == '_' && g_m12_keep_letter_case) return s_underscore;
     if (cp >= 'a' && cp <= 'z') cp -= 'a' - 'A';
     for (const M12AsciiGlyph &g : g_glyphs) {
         if ((uint32_t)(uint8_t)g.ch == cp) return g;

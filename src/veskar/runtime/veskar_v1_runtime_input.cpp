@@ -265,6 +265,33 @@ int veskar_v1_boot_runtime_handle_m12_input(VeskarV1World *w, const VeskarV1Boot
     return veskar_v1_boot_runtime_handle_m12_input_with_inventory_slot(w, profile, token, -1, r);
 }
 
+int veskar_v1_floor_items_at(const VeskarV1World *w, int x, int y, char first[VESKAR_RUNTIME_ITEM_NAME]) {
+    if (first) first[0] = '\0';
+    if (!w) return 0;
+    int count = 0;
+    for (uint32_t i = 0; i < w->object_count && i < VESKAR_MAX_OBJECTS; ++i) {
+        const VeskarV1Object &o = w->objects[i];
+        const bool item = (o.thing_type >= 5 && o.thing_type <= 8) || o.thing_type == 10;
+        if (o.dungeon != w->current_dungeon || o.level != w->current_level || o.x != x || o.y != y || !item ||
+            (o.flags & VESKAR_OBJECT_IN_DUNGEON))
+            continue;
+        if (count++ > 0 || !first) continue;
+        const uint8_t *bank = nullptr;
+        size_t length = 0;
+        if (veskar_v1_world_object_track19_item_name_raw(w, &o, &bank, &length) == 1 &&
+            name_text(bank, length, (int)w->track19_item_names.edition, first))
+            continue;
+        first[0] = '\0';
+        const char *raw = nullptr;
+        if (veskar_v1_world_object_item_name_raw(w, &o, &raw, &length) == 1 &&
+            name_text(reinterpret_cast<const uint8_t *>(raw), length,
+                      (int)w->item_name_sources[o.source_dungeon - 1].edition, first))
+            continue;
+        first[0] = '\0';
+    }
+    return count;
+}
+
 int veskar_v1_inventory_source_item_name_utf8(const VeskarV1World *w, int champion, int slot,
                                               char text[VESKAR_RUNTIME_ITEM_NAME]) {
     if (!text) return 0;

@@ -6,6 +6,7 @@
 // and its profile as they were.
 #include "veskar/startup/veskar_v1_capture_manifest.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "shared/core/asset_file_io.h"
+#include "shared/core/fsp_paths.h"
 #include "shared/media/asset_md5_m12.h"
 #include "shared/media/asset_vpath.h"
 #include "shared/media/admission/veskar_direct_m12.h"
@@ -141,35 +143,77 @@ int veskar_v1_capture_manifest_copy_field(const char **cursor, const char *key, 
     return 1;
 }
 
-int veskar_v1_capture_manifest_parse(const char *text, VeskarV1CaptureManifest *manifest) {
+namespace {
+
+void say(char *why, size_t size, const char *format, ...) __attribute__((format(printf, 3, 4)));
+void say(char *why, size_t size, const char *format, ...) {
+    if (!why || !size) return;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(why, size, format, args);
+    va_end(args);
+}
+
+}  // namespace
+
+int veskar_v1_capture_manifest_parse_why(const char *text, VeskarV1CaptureManifest *manifest, char *why,
+                                         size_t why_size) {
+    say(why, why_size, "%s", "");
     if (!manifest) return 0;
     std::memset(manifest, 0, sizeof *manifest);
-    if (!text || std::strncmp(text, kMagic, sizeof kMagic - 1) != 0) return 0;
-    VeskarV1CaptureManifest m{};
-    const char *p = text + sizeof kMagic - 1;
-    const char *last_value_end = nullptr;
-    bool ok = veskar_v1_capture_manifest_copy_field(&p, "track02_path=", m.track02_path, sizeof m.track02_path) &&
-              veskar_v1_capture_manifest_copy_field(&p, "track02_md5=", m.track02_md5, sizeof m.track02_md5) &&
-              veskar_v1_capture_manifest_copy_field(&p, "system_card_path=", m.system_card_path,
-                                                    sizeof m.system_card_path) &&
-              veskar_v1_capture_manifest_copy_field(&p, "system_card_md5=", m.system_card_md5,
-                                                    sizeof m.system_card_md5) &&
-              veskar_v1_capture_manifest_copy_field(&p, "loader_trace_path=", m.loader_trace_path,
-                                                    sizeof m.loader_trace_path) &&
-              veskar_v1_capture_manifest_copy_field(&p, "loader_trace_md5=", m.loader_trace_md5,
-                                                    sizeof m.loader_trace_md5);
-    if (!ok) return 0;
-    last_value_end = p;
-    // After the last line: nothing, or one more line feed.
-    if (!(last_value_end[0] == '\0' || (last_value_end[0] == '\n' && last_value_end[1] == '\0'))) return 0;
-    if (!printable_path(m.track02_path) || !printable_path(m.system_card_path) ||
-        !printable_path(m.loader_trace_path) || !veskar_v1_capture_manifest_md5_is_valid(m.track02_md5) ||
-        !veskar_v1_capture_manifest_md5_is_valid(m.system_card_md5) ||
-        !veskar_v1_capture_manifest_md5_is_valid(m.loader_trace_md5))
+    if (!text || std::strncmp(text, kMagic, sizeof kMagic - 1) != 0) {
+        say(why, why_size, "line 1 is not VESKAR_CAPTURE_MANIFEST_V2");
         return 0;
+    }
+    VeskarV1CaptureManifest m{};
+    struct Field {
+        const char *key;
+        char *out;
+        size_t capacity;
+        bool md5;
+    } const fields[] = {
+        {"track02_path=", m.track02_path, sizeof m.track02_path, false},
+        {"track02_md5=", m.track02_md5, sizeof m.track02_md5, true},
+        {"system_card_path=", m.system_card_path, sizeof m.system_card_path, false},
+        {"system_card_md5=", m.system_card_md5, sizeof m.system_card_md5, true},
+        {"loader_trace_path=", m.loader_trace_path, sizeof m.loader_trace_path, false},
+        {"loader_trace_md5=", m.loader_trace_md5, sizeof m.loader_trace_md5, true},
+    };
+    const char *p = text + sizeof kMagic - 1;
+    int line = 2;
+    for (const Field &f : fields) {
+        const size_t k = std::strlen(f.key);
+        if (std::strncmp(p, f.key, k) != 0) {
+            say(why, why_size, "line %d does not start with %s", line, f.key);
+            return 0;
+        }
+        if (!veskar_v1_capture_manifest_copy_field(&p, f.key, f.out, f.capacity)) {
+            const char *value = p + k;
+            say(why, why_size, "line %d: %s", line,
+                value[0] == '\n' || value[0] == '\0' ? "the value is empty"
+                : f.md5 ? "the MD5 is not 32 lower-case hexadecimal digits"
+                        : "the path is longer than 255 characters");
+            return 0;
+        }
+        if (f.md5 ? !veskar_v1_capture_manifest_md5_is_valid(f.out) : !printable_path(f.out)) {
+            say(why, why_size, "line %d: %s", line,
+                f.md5 ? "the MD5 is not 32 lower-case hexadecimal digits" : "the path holds a control character");
+            return 0;
+        }
+        ++line;
+    }
+    // After the last line: nothing, or one more line feed.
+    if (!(p[0] == '\0' || (p[0] == '\n' && p[1] == '\0'))) {
+        say(why, why_size, "text after line 7");
+        return 0;
+    }
     m.valid = 1;
     *manifest = m;
     return 1;
+}
+
+int veskar_v1_capture_manifest_parse(const char *text, VeskarV1CaptureManifest *manifest) {
+    return veskar_v1_capture_manifest_parse_why(text, manifest, nullptr, 0);
 }
 
 int veskar_v1_capture_manifest_matches(const VeskarV1CaptureManifest *m, const char *track02_path,
@@ -243,21 +287,72 @@ char *veskar_v1_boot_read_evidence_file(const char *path, size_t limit, size_t *
 
 namespace {
 
+// Why an evidence file cannot be taken, as veskar_v1_boot_read_evidence_file
+// refuses it.
+void unreadable(const char *path, size_t limit, char *why, size_t size, const char *prefix) {
+    struct stat st;
+    const char *what = "cannot be read";
+    char over[48];
+    if (!path || !path[0])
+        what = "is not named";
+    else if (stat(path, &st) != 0)
+        what = "does not exist";
+    else if (!S_ISREG(st.st_mode))
+        what = "is not a file";
+    else if (st.st_size <= 0)
+        what = "is empty";
+    else if ((uint64_t)st.st_size > limit) {
+        std::snprintf(over, sizeof over, "is over %zu bytes", limit);
+        what = over;
+    }
+    say(why, size, "%s%s %s", prefix, path ? path : "", what);
+}
+
+// One file named by two spellings: the same text, or the same real path.
+bool same_file(const char *a, const char *b) {
+    if (same(a, b)) return true;
+    char ra[FSP_PATH_MAX], rb[FSP_PATH_MAX];
+    return a && b && FSP_ResolvePhysicalPath(ra, sizeof ra, a) == 1 && FSP_ResolvePhysicalPath(rb, sizeof rb, b) == 1 &&
+           std::strcmp(ra, rb) == 0;
+}
+
 // The manifest at path read against a profile whose Track 02 has the MD5
 // given (taken by the caller).
 bool manifest_against(const VeskarV1BootProfile *p, const char *path, const char *track02_md5,
-                      VeskarV1CaptureManifest *manifest) {
+                      VeskarV1CaptureManifest *manifest, char *why, size_t why_size) {
     if (!p || !p->hash_verified || !p->graphics_path[0] || !p->graphics_md5[0] || !path ||
-        !same(track02_md5, p->graphics_md5))
+        !same(track02_md5, p->graphics_md5)) {
+        say(why, why_size, "the disc's Track 02 %s is not the verified one", p ? p->graphics_path : "");
         return false;
+    }
     size_t n = 0;
     Owned<char> text(veskar_v1_boot_read_evidence_file(path, VESKAR_EVIDENCE_MANIFEST_LIMIT, &n));
-    if (!text || std::strlen(text.get()) != n) return false;
+    if (!text) {
+        unreadable(path, VESKAR_EVIDENCE_MANIFEST_LIMIT, why, why_size, "");
+        return false;
+    }
+    if (std::strlen(text.get()) != n) {
+        say(why, why_size, "%s holds a zero byte", path);
+        return false;
+    }
     VeskarV1CaptureManifest m;
-    if (!veskar_v1_capture_manifest_parse(text.get(), &m)) return false;
-    // The path must be spelled as the profile spells it: another spelling
-    // of the same file is not the file the manifest was made for.
-    if (!same(m.track02_path, p->graphics_path) || !same(m.track02_md5, p->graphics_md5)) return false;
+    char line[160];
+    if (!veskar_v1_capture_manifest_parse_why(text.get(), &m, line, sizeof line)) {
+        say(why, why_size, "%s: %s", path, line);
+        return false;
+    }
+    // Any spelling of the disc's Track 02 names it: the file, not the
+    // text, is what the manifest was made for.
+    if (!same_file(m.track02_path, p->graphics_path)) {
+        say(why, why_size, "%s: line 2 names %s, not the disc's Track 02 %s", path, m.track02_path,
+            p->graphics_path);
+        return false;
+    }
+    if (!same(m.track02_md5, p->graphics_md5)) {
+        say(why, why_size, "%s: line 3 names %s, not the disc's Track 02 MD5 %s", path, m.track02_md5,
+            p->graphics_md5);
+        return false;
+    }
     *manifest = m;
     return true;
 }
@@ -269,14 +364,24 @@ int veskar_v1_boot_runtime_capture_manifest_from_file(const VeskarV1BootProfile 
     if (!manifest) return 0;
     std::memset(manifest, 0, sizeof *manifest);
     char md5[33];
-    return p && p->graphics_path[0] && md5_of_file(p->graphics_path, md5) && manifest_against(p, path, md5, manifest)
+    return p && p->graphics_path[0] && md5_of_file(p->graphics_path, md5) &&
+                   manifest_against(p, path, md5, manifest, nullptr, 0)
                ? 1
                : 0;
 }
 
 int veskar_v1_boot_initial_level_manifest_refusal(const VeskarV1BootProfile *profile, const char *path,
                                                   VeskarV1BootProfile *out) {
-    if (!profile || !out) return 1;
+    return veskar_v1_boot_initial_level_manifest_refusal_why(profile, path, out, nullptr, 0);
+}
+
+int veskar_v1_boot_initial_level_manifest_refusal_why(const VeskarV1BootProfile *profile, const char *path,
+                                                      VeskarV1BootProfile *out, char *why, size_t why_size) {
+    say(why, why_size, "%s", "");
+    if (!profile || !out) {
+        say(why, why_size, "no disc to bind it to");
+        return 1;
+    }
     *out = *profile;
     clear_evidence(out);
     // The image and the trace are hashed as read: the bytes bound below are
@@ -288,17 +393,38 @@ int veskar_v1_boot_initial_level_manifest_refusal(const VeskarV1BootProfile *pro
                                             : nullptr);
     char track02[33], card[33], trace[33];
     VeskarV1CaptureManifest m{};
-    if (!image || m12_bytes_md5_hex(image.get(), image_size, track02) != 1 ||
-        !manifest_against(out, path, track02, &m))
+    if (!image || m12_bytes_md5_hex(image.get(), image_size, track02) != 1) {
+        unreadable(out->graphics_path, VESKAR_EVIDENCE_IMAGE_LIMIT, why, why_size, "the disc's Track 02 ");
         return 2;
-    Owned<char> text(veskar_v1_boot_read_evidence_file(m.loader_trace_path, VESKAR_EVIDENCE_TRACE_LIMIT, &trace_size));
-    if (!md5_of_file(m.system_card_path, card) || !text ||
-        m12_bytes_md5_hex(text.get(), trace_size, trace) != 1 ||
-        !veskar_v1_raw_loader_trace_capture_manifest_matches(&m, out->graphics_path, track02, m.system_card_path,
-                                                             card, m.loader_trace_path, trace))
+    }
+    if (!manifest_against(out, path, track02, &m, why, why_size)) return 2;
+    if (!md5_of_file(m.system_card_path, card)) {
+        unreadable(m.system_card_path, VESKAR_EVIDENCE_IMAGE_LIMIT, why, why_size, "line 4: ");
         return 3;
+    }
+    Owned<char> text(veskar_v1_boot_read_evidence_file(m.loader_trace_path, VESKAR_EVIDENCE_TRACE_LIMIT, &trace_size));
+    if (!text || m12_bytes_md5_hex(text.get(), trace_size, trace) != 1) {
+        unreadable(m.loader_trace_path, VESKAR_EVIDENCE_TRACE_LIMIT, why, why_size, "line 6: ");
+        return 3;
+    }
+    if (!veskar_v1_raw_loader_trace_capture_manifest_matches(&m, m.track02_path, track02, m.system_card_path, card,
+                                                             m.loader_trace_path, trace)) {
+        if (!same(m.system_card_md5, card))
+            say(why, why_size, "line 5 names %s, but %s has the MD5 %s", m.system_card_md5, m.system_card_path, card);
+        else if (!same(m.loader_trace_md5, trace))
+            say(why, why_size, "line 7 names %s, but %s has the MD5 %s", m.loader_trace_md5, m.loader_trace_path,
+                trace);
+        else if (veskar_v1_track02_variant_for_md5(track02) != 1 && veskar_v1_track02_variant_for_md5(track02) != 2)
+            say(why, why_size, "the disc's Track 02 is not a raw BIN image, which a loader trace binds to");
+        else
+            say(why, why_size, "line 4: %s is not a System Card image the catalogue knows", m.system_card_path);
+        return 3;
+    }
     // A trace is text: a zero byte would end it early and hide what follows.
-    if (std::memchr(text.get(), 0, trace_size)) return 4;
+    if (std::memchr(text.get(), 0, trace_size)) {
+        say(why, why_size, "line 6: %s holds a zero byte", m.loader_trace_path);
+        return 4;
+    }
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(image.get());
     auto binding = std::make_unique<VeskarV1CoalescedE009Binding>();
     VeskarV1InitialLevelHandoff &h = out->handoff;
@@ -308,19 +434,38 @@ int veskar_v1_boot_initial_level_manifest_refusal(const VeskarV1BootProfile *pro
                                                                          binding.get()) ||
         !veskar_v1_raw_loader_trace_bind_initial_level_handoff(binding.get(), bytes, image_size, track02, &h) ||
         !veskar_v1_raw_loader_trace_bind_capture_manifest_to_initial_level_handoff(
-            &h, &m, out->graphics_path, track02, m.system_card_path, card, m.loader_trace_path, trace, &h))
+            &h, &m, m.track02_path, track02, m.system_card_path, card, m.loader_trace_path, trace, &h)) {
+        say(why, why_size, "line 6: %s does not trace this disc's loader reading its initial level",
+            m.loader_trace_path);
         return 5;
+    }
     std::snprintf(out->trace_md5[0], sizeof out->trace_md5[0], "%s", card);
     std::snprintf(out->trace_md5[1], sizeof out->trace_md5[1], "%s", trace);
     out->runtime_trace_admitted = 1;
-    return veskar_v1_boot_track02_runtime_trace_allows_soul_room_handoff(out) ? 0 : 6;
+    if (veskar_v1_boot_track02_runtime_trace_allows_soul_room_handoff(out)) return 0;
+    say(why, why_size, "line 6: %s leaves the initial level's hand-off incomplete", m.loader_trace_path);
+    return 6;
 }
 
 int veskar_v1_boot_startup_launch_apply_track02_initial_level_capture_manifest_from_file(VeskarV1Launch *launch,
                                                                                         const char *path) {
-    if (!launch || !launch->profile) return 0;
+    return veskar_v1_boot_startup_launch_apply_capture_manifest_why(launch, path, nullptr, 0);
+}
+
+int veskar_v1_boot_startup_launch_apply_capture_manifest_why(VeskarV1Launch *launch, const char *path, char *why,
+                                                             size_t why_size) {
+    say(why, why_size, "%s", "");
+    if (!launch || !launch->profile) {
+        say(why, why_size, "no disc to bind it to");
+        return 0;
+    }
     Owned<VeskarV1BootProfile> copy(static_cast<VeskarV1BootProfile *>(std::calloc(1, sizeof(VeskarV1BootProfile))));
-    if (!copy || veskar_v1_boot_initial_level_manifest_refusal(launch->profile, path, copy.get()) != 0) return 0;
+    if (!copy) {
+        say(why, why_size, "out of memory");
+        return 0;
+    }
+    if (veskar_v1_boot_initial_level_manifest_refusal_why(launch->profile, path, copy.get(), why, why_size) != 0)
+        return 0;
     *launch->profile = *copy;
     return 1;
 }

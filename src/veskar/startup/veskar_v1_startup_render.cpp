@@ -6,9 +6,12 @@
 
 namespace {
 
-constexpr char kClosingStages[] = "UP/DOWN SELECT  ENTER OPEN SOUL ROOM";
-constexpr char kClosingStagesContinue[] = "UP/DOWN SELECT  ENTER CONTINUE/STAGE";
-constexpr char kClosingSoulRoom[] = "ENTER SELECTS MIRROR  ACTION ENTERS";
+// The closing lines fit inside their panel's frame (the stage select's
+// ends at x 298, the Soul Room's at 302): the original's longer lines ran
+// over it.
+constexpr char kClosingStages[] = "UP/DOWN SELECT  ENTER SOUL ROOM";
+constexpr char kClosingStagesContinue[] = "UP/DOWN SELECT  ENTER CHOOSES";
+constexpr char kClosingSoulRoom[] = "ENTER: MIRROR  ACTION: FORCEFIELD";
 constexpr char kSoulRoomDefault[] = "VESKAR WAITS AT THE FORCEFIELD";
 
 uint32_t route_mask_for(uint32_t phase) {
@@ -163,17 +166,23 @@ int veskar_v1_startup_render_plan_build(const VeskarV1StartupLayout *l,
         if (l->roster_count >= 1) {
             roster_line(l, "ROSTER:", line, sizeof line);
             // A roster longer than the line breaks at a space onto a line
-            // above, between the last stage row and the hint.
-            // A name that does not fit on the second line is left out
-            // whole rather than cut.
-            const int room = letters_from(34);
+            // above, between the last stage row and the hint. A name that
+            // does not fit is left out whole rather than cut, and no line
+            // runs past the panel's frame (x 298).
+            // With a continue row the seventh stage stands where that line
+            // above would: the roster keeps one line, below it.
+            const int room = (294 - 34) / kGlyph;
             auto cut_at_space = [room](const char *text) {
                 if ((int)std::strlen(text) <= room) return (int)std::strlen(text);
                 int cut = room;
                 while (cut > 0 && text[cut] != ' ') --cut;
                 return cut > 0 ? cut : room;
             };
-            if ((int)std::strlen(line) > room) {
+            if (offers_continue(l)) {
+                char part[128];
+                std::snprintf(part, sizeof part, "%.*s", cut_at_space(line), line);
+                add_text(p, 34, 166, VESKAR_STYLE_PLAIN, part);
+            } else if ((int)std::strlen(line) > room) {
                 const int cut = cut_at_space(line);
                 const char *rest = line + cut + (line[cut] == ' ' ? 1 : 0);
                 char part[128];

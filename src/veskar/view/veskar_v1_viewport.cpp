@@ -154,6 +154,12 @@ int vkr_tile_get_info(const VkrTileSet *set, int index, int *format, int *palett
 
 // ================================================================ asset record
 
+namespace {
+FILE *s_asset_log = nullptr;
+}  // namespace
+
+void vsk_asset_set_log(FILE *out) { s_asset_log = out; }
+
 int vsk_asset_load(const char *path, VskAsset *asset) {
     if (!path || !asset) return -1;
     std::memset(asset, 0, sizeof *asset);
@@ -162,7 +168,7 @@ int vsk_asset_load(const char *path, VskAsset *asset) {
     if (std::strstr(path, "::")) {
         size_t n = 0;
         if (!asset_read_path_alloc(path, &data, &n)) {
-            std::printf("[VKR] Could not open %s: no verified asset data\n", path);
+            if (s_asset_log) std::fprintf(s_asset_log, "[VKR] Could not open %s: no verified asset data\n", path);
             return -6;
         }
         size = n;
@@ -173,7 +179,7 @@ int vsk_asset_load(const char *path, VskAsset *asset) {
     } else {
         FILE *f = asset_open_regular_file(path);
         if (!f) {
-            std::printf("[VKR] Could not open %s: no verified asset data\n", path);
+            if (s_asset_log) std::fprintf(s_asset_log, "[VKR] Could not open %s: no verified asset data\n", path);
             return -6;
         }
         long end = -1;
@@ -194,10 +200,11 @@ int vsk_asset_load(const char *path, VskAsset *asset) {
     asset->track02 = data;
     asset->track02_size = size;
     asset->track02_loaded = 1;
-    std::printf(
-        "[VKR] Verified Track 02 accepted: %s; later original graphics bank is not captured yet, "
-        "so fallback visuals stay disabled\n",
-        path);
+    if (s_asset_log)
+        std::fprintf(s_asset_log,
+                     "[VKR] Verified Track 02 accepted: %s; later original graphics bank is not captured yet, "
+                     "so fallback visuals stay disabled\n",
+                     path);
     return 0;
 }
 

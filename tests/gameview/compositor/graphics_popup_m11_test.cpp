@@ -83,18 +83,15 @@ TEST(GraphicsPopupDraw, ClosedMissingOrEmptyPicturesDrawNothing) {
     EXPECT_EQ(std::count(p.fb.begin(), p.fb.end(), 5), W * H);
 }
 
-// The panel covers x 128-315, y 8-157, outlined in colour 14; only the
-// close mark's "X" reaches over the right edge (x 315-316), as the popup
-// has always placed it; the current tab
-// sits in a filled box and its label is highlighted.
+// The panel covers x 128-315, y 8-157, outlined in colour 14, with
+// everything it draws inside, its close mark too; the current tab sits in
+// a filled box and its label is highlighted.
 TEST(GraphicsPopupDraw, PanelTitleAndTabs) {
     settings([](M12Config &) {});
     Popup p(M11_GAME_KIND_TK1, 1, 2);
     p.draw();
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            const bool close_mark = x >= 315 && x <= 316 && y >= 16 && y <= 22;
-            if (close_mark) continue;
             const bool inside = x >= 128 && x <= 315 && y >= 8 && y <= 157;
             const bool edge = inside && (x == 128 || x == 315 || y == 8 || y == 157);
             if (!inside) {
@@ -103,9 +100,10 @@ TEST(GraphicsPopupDraw, PanelTitleAndTabs) {
                 ASSERT_EQ(p.at(x, y), 14) << x << "," << y;
             }
         }
-    EXPECT_TRUE(p.holds(129, 9, 280, 29, 134, 13, "GRAPHICS", kTitle));
-    EXPECT_TRUE(p.holds(281, 14, 314, 24, 282, 16, "F10  X", kPlain));
-    EXPECT_EQ(p.at(316, 16), 15);
+    // The close mark stands inside the panel, on its click box (x 282-309).
+    EXPECT_TRUE(p.holds(129, 9, 273, 29, 134, 13, "GRAPHICS", kTitle));
+    EXPECT_TRUE(p.holds(274, 14, 314, 24, 275, 16, "F10  X", kPlain));
+    EXPECT_EQ(p.at(316, 16), 5);
     // Tabs 0, 1 and 3 in the plain style; tab 2 in its box x 222-264.
     EXPECT_TRUE(p.holds(134, 31, 177, 42, 135, 33, "DISPLAY", kPlain));
     EXPECT_TRUE(p.holds(178, 31, 221, 42, 179, 33, "FILTERS", kPlain));
@@ -153,7 +151,7 @@ TEST(GraphicsPopupDraw, AnInstalledPaletteGivesTheNearestEntries) {
     EXPECT_EQ(p.at(128, 8), 200);
     EXPECT_EQ(p.at(315, 157), 200);
     EXPECT_EQ(p.at(200, 150), 0);  // the panel, black as entry 0 is
-    EXPECT_EQ(p.at(316, 16), 201);  // the close mark's text
+    EXPECT_EQ(p.at(305, 16), 201);  // the close mark's text
 }
 
 TEST(GraphicsPopupDraw, DisplayRowsShowTheSettingsValues) {

@@ -341,7 +341,9 @@ TEST_F(Tk2NewGame, EscAsksBeforeTheWayBack) {
     EXPECT_STREQ(view->dialog_choices[0], "YES");
     EXPECT_STREQ(view->dialog_choices[1], "NO");
     EXPECT_EQ(M11_GameView_AdvanceIdleTick(view.get()), 0);
-    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_UP), 0);
+    // The arrows move the question's mark, not the party.
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_UP), 1);
+    EXPECT_EQ(view->dialog_selected_choice, 2);
     ASSERT_EQ(m11_tk2_runtime_facts(view.get(), &after), 1);
     EXPECT_EQ(after.tick, before.tick);
     EXPECT_EQ(after.party_y, before.party_y);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gameview/dialog_layouts_m11.h"
 #include "gameview/game_view_input_m11.h"
 #include "gameview/game_view_m11.h"
 #include "gameview/game_view_start_m11.h"
@@ -133,7 +134,7 @@ TEST_F(VeskarGameViewDungeon, KeysMoveTurnAndAreRefusedByWalls) {
         // Back asks first (nothing of the visit is saved); back again
         // cancels the question.
         {M12_MENU_INPUT_BACK, "RETURN", "UNSAVED"},
-        {M12_MENU_INPUT_BACK, "RETURN", "CANCELLED (UNSAVED)"},
+        {M12_MENU_INPUT_BACK, "RETURN", "CANCELLED"},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.token);
@@ -159,6 +160,24 @@ TEST_F(VeskarGameViewDungeon, KeysMoveTurnAndAreRefusedByWalls) {
     EXPECT_EQ(key(M12_MENU_INPUT_SAVE_MENU), 1);
     EXPECT_STREQ(view->status_title, "SAVE");
     EXPECT_STREQ(view->status_message, "NO IN-DUNGEON SAVES");
+
+    // The question says what its choices do, and its presses go to it,
+    // never to the grid's button under it: a click on CANCEL stays, and so
+    // does a click on the hidden WAIT button beside the choices.
+    EXPECT_EQ(key(M12_MENU_INPUT_BACK), 1);
+    ASSERT_EQ(view->dialog_overlay_open, 1);
+    EXPECT_STREQ(view->dialog_choices[0], "QUIT WITHOUT SAVING");
+    EXPECT_STREQ(view->dialog_choices[1], "CANCEL");
+    M11QuestionDialogLayout box;
+    ASSERT_EQ(m11_question_dialog_layout(view.get(), 320, 200, &box), 1);
+    EXPECT_EQ(M11_GameView_HandlePointerButton(view.get(), 160, box.choice_y[1] + 3, M11_POINTER_PRIMARY), 1);
+    EXPECT_EQ(view->dialog_overlay_open, 0);
+    EXPECT_STREQ(view->status_message, "CANCELLED");
+    EXPECT_EQ(key(M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(M11_GameView_HandlePointerButton(view.get(), 182 + 88 + 10, 123 + 57 + 5, M11_POINTER_PRIMARY), 1);
+    EXPECT_EQ(view->dialog_overlay_open, 0);
+    EXPECT_EQ(view->launcher_return_requested, 0);
+    EXPECT_EQ(view->veskar.startup_state, M11_VESKAR_STATE_DUNGEON);
 
     // Only the question's confirmation leaves.
     EXPECT_EQ(key(M12_MENU_INPUT_BACK), 1);

@@ -353,6 +353,47 @@ TEST_F(VeskarGameViewStart, StageSelectSavesIntoTheBackupRamImage) {
     std::string kept;
     ASSERT_TRUE(gktest::read_file(bram, &kept));
     EXPECT_EQ(kept, std::string(image.begin(), image.end()));
+
+    // A later start without --save continues from the managed save, and F5
+    // there updates it in place: the save it continues from is its
+    // template.
+    std::string before;
+    ASSERT_TRUE(gktest::read_file(saved, &before));
+    ASSERT_EQ(start(request()), 1) << out;
+    EXPECT_STREQ(view->veskar_runtime.resume_path, saved);
+    view->veskar.startup_state = 1;
+    view->veskar_runtime.world->campaign_completion = 3;
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_SAVE_MENU), 1);
+    EXPECT_STREQ(view->status_message, "GAME SAVED");
+    std::string after;
+    ASSERT_TRUE(gktest::read_file(saved, &after));
+    EXPECT_NE(after, before) << "the second cleared stage is in the save";
+}
+
+// A --save that is no Backup RAM image: the start goes on without it and
+// says so under the title and the stage select, in one line naming the
+// file.
+TEST_F(VeskarGameViewStart, ARefusedSaveIsToldOnTheScreen) {
+    gktest::TempDir own;
+    const std::string notes = own.file("notes.txt");
+    ASSERT_TRUE(gktest::write_file(notes, "not a save"));
+    std::vector<uint8_t> plain(320 * 200), told(320 * 200);
+    ASSERT_EQ(start(request()), 1) << out;
+    EXPECT_STREQ(view->veskar_runtime.save_refusal, "");
+    M11_GameView_Draw(view.get(), plain.data(), 320, 200);
+    M11LaunchRequest r = request();
+    r.resume_save_path = notes.c_str();
+    ASSERT_EQ(start(r), 1) << out;
+    EXPECT_NE(out.find("glimmerak: veskar save refused: " + notes + " is 10 bytes, not a 2048-byte Backup RAM image"),
+              std::string::npos)
+        << out;
+    EXPECT_STREQ(view->veskar_runtime.save_refusal, "SAVE notes.txt IS NOT A BACKUP RAM IMAGE");
+    M11_GameView_Draw(view.get(), told.data(), 320, 200);
+    // Only the line under the panel differs.
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (y < 188 || y > 198) ASSERT_EQ(told[(size_t)y * 320 + x], plain[(size_t)y * 320 + x]) << x << "," << y;
+    EXPECT_NE(told, plain);
 }
 
 // The centre of the first enabled row of a kind on the current screen.

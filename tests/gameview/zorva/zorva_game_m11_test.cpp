@@ -5,6 +5,8 @@
 // pause, the leader keys, the pointer mode, back) and the resume failures.
 #include <gtest/gtest.h>
 
+#include "shared/settings/config_m12.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -229,8 +231,13 @@ TEST_F(ZorvaGame, MediaThatAreNotTheDiscFailToStart) {
 
 TEST_F(ZorvaGame, AResumedGameMovesAsTheMechanicsSay) {
     View v;
-    ASSERT_EQ(start(v.view, paths_.cue, save(1, 1, 2, 1, 1)), 1);
+    const std::string resumed = save(1, 1, 2, 1, 1);
+    ASSERT_EQ(start(v.view, paths_.cue, resumed), 1);
     EXPECT_EQ(status(v.view), "BOOT/ZORVA RESUMED");
+    // The save resumed is the last one, for the launcher's quick resume.
+    M12Config config;
+    ASSERT_EQ(M12_Config_Load(&config, nullptr), 1);
+    EXPECT_STREQ(config.last_save_path, resumed.c_str());
     EXPECT_EQ(last_log(v.view), "ZORVA RESUMED");
     EXPECT_EQ(v.view->zorva_game_running, 1);
     EXPECT_EQ(v.view->zorva_game.title, nullptr);
@@ -247,29 +254,41 @@ TEST_F(ZorvaGame, AResumedGameMovesAsTheMechanicsSay) {
     //           #......#
     //           #.##D#.#
     //           #.#..#.#
+    // Each key's answer says what it did: a step from a bump, each turn.
     const struct {
         uint32_t token;
         Party after;
+        const char *answer;
     } keys[] = {
-        {M12_MENU_INPUT_UP, {3, 1, 1}},          // forward, east
-        {M12_MENU_INPUT_TURN_RIGHT, {3, 1, 2}},  // to the south
-        {M12_MENU_INPUT_UP, {3, 1, 2}},          // a wall
-        {M12_MENU_INPUT_LEFT, {4, 1, 2}},        // a step to the left, east
-        {M12_MENU_INPUT_UP, {4, 1, 2}},          // the door square
-        {M12_MENU_INPUT_DOWN, {4, 1, 2}},        // back into the wall
-        {M12_MENU_INPUT_TURN_LEFT, {4, 1, 1}},
-        {M12_MENU_INPUT_RIGHT, {4, 1, 1}},       // a step to the right, south: the door again
-        {M12_MENU_INPUT_DOWN, {3, 1, 1}},        // back, west
+        {M12_MENU_INPUT_UP, {3, 1, 1}, "MOVE/ADVANCED"},          // forward, east
+        {M12_MENU_INPUT_TURN_RIGHT, {3, 1, 2}, "TURN/RIGHT"},     // to the south
+        {M12_MENU_INPUT_UP, {3, 1, 2}, "MOVE/BLOCKED"},           // a wall
+        {M12_MENU_INPUT_LEFT, {4, 1, 2}, "MOVE/STEPPED LEFT"},    // a step to the left, east
+        {M12_MENU_INPUT_UP, {4, 1, 2}, "MOVE/BLOCKED"},           // the door square
+        {M12_MENU_INPUT_DOWN, {4, 1, 2}, "MOVE/BLOCKED"},         // back into the wall
+        {M12_MENU_INPUT_TURN_LEFT, {4, 1, 1}, "TURN/LEFT"},
+        {M12_MENU_INPUT_RIGHT, {4, 1, 1}, "MOVE/BLOCKED"},        // a step to the right, south: the door again
+        {M12_MENU_INPUT_DOWN, {3, 1, 1}, "MOVE/STEPPED BACK"},    // back, west
     };
     for (const auto &k : keys) {
         SCOPED_TRACE(k.token);
         settle(v.view);
         v.view->status_title[0] = '\0';
         EXPECT_EQ(M11_GameView_HandleInput(v.view, k.token), 1);
-        EXPECT_EQ(status(v.view), "MOVE/ZORVA COMMAND");
+        EXPECT_EQ(status(v.view), k.answer);
         settle(v.view);
         EXPECT_EQ(party(v.view), k.after);
     }
+
+    // A command typed during the last move's cooldown waits, and answers
+    // when a later tick plays it.
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_UP), 1);
+    EXPECT_EQ(status(v.view), "MOVE/ADVANCED");
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_TURN_LEFT), 1);
+    EXPECT_EQ(status(v.view), "TURN/QUEUED");
+    settle(v.view);
+    EXPECT_EQ(status(v.view), "TURN/LEFT");
+    EXPECT_EQ(party(v.view), (Party{4, 1, 0}));
 }
 
 // A held movement key repeats only when the mechanics would carry the
@@ -351,25 +370,32 @@ TEST_F(ZorvaGame, PauseLeaderAndPointerKeysOfARunningGame) {
     EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_POINTER_MODE), 1);
     EXPECT_EQ(v.view->zorva.pointer_mode, 0);
 
-    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_BACK), 2);
+    // Back asks first: nothing of the visit is saved.
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(status(v.view), "RETURN/UNSAVED");
+    EXPECT_EQ(v.view->launcher_return_requested, 0);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACCEPT), 2);
     EXPECT_EQ(status(v.view), "RETURN/BACK TO LAUNCHER");
     EXPECT_EQ(v.view->launcher_return_requested, 1);
 }
 
-// Back leaves a game the player paused, asking for the launcher; a pause
-// that is not title E's own (the window lost its focus) still holds it.
+// Back leaves a game the player paused, after the question, which takes
+// the keys over the still game (the pause key confirms it, as Enter does);
+// a pause that is not title E's own (the window lost its focus) still holds
+// it.
 TEST_F(ZorvaGame, BackLeavesAPausedGameForTheLauncher) {
     const struct {
         bool focus_lost;
-        int answer;
-    } cases[] = {{false, 2}, {true, 0}};
+        int asked, answer;
+    } cases[] = {{false, 1, 2}, {true, 0, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.focus_lost ? "focus lost too" : "paused");
         View v;
         ASSERT_EQ(start(v.view, paths_.cue, save(1, 1, 2, 1, 1)), 1);
         ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACTION), 1);
         if (c.focus_lost) M11_GameView_SetPauseReason(v.view, M11_PAUSE_FOCUS_LOST, 1);
-        EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_BACK), c.answer);
+        EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_BACK), c.asked);
+        EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACTION), c.answer);
         EXPECT_EQ(v.view->launcher_return_requested, c.answer == 2 ? 1 : 0);
     }
 }
@@ -405,15 +431,31 @@ TEST_F(ZorvaGame, ResumesTakeTheHeaderLevelAndRefuseBadPoses) {
         EXPECT_EQ(v.view->zorva_game.startup_active, 1);
     }
     // A path that is no save logs the reader's reason; through the start
-    // the view is left not running.
+    // the game stays at its title, which names the file and why, in one
+    // line under it (and only there).
     View v;
     ASSERT_EQ(start(v.view, paths_.cue), 1);
     EXPECT_EQ(m11_zorva_startup_load_save_callback(v.view, saves_.file("none.dat").c_str()), 0);
     EXPECT_EQ(status(v.view), "BOOT/ZORVA RESUME FAILED");
     EXPECT_EQ(last_log(v.view).rfind("ZORVA RESUME FAILED: ", 0), 0u);
+    std::vector<uint8_t> plain(320 * 200), told(320 * 200);
+    {
+        View u;
+        ASSERT_EQ(start(u.view, paths_.cue), 1);
+        M11_GameView_Draw(u.view, plain.data(), 320, 200);
+    }
     View w;
-    EXPECT_EQ(start(w.view, paths_.cue, save(1, 1, 2, 1, 4)), 0);
-    EXPECT_EQ(w.view->started, 0);
+    const std::string bad = save(1, 1, 2, 1, 4);
+    EXPECT_EQ(start(w.view, paths_.cue, bad), 1);
+    EXPECT_EQ(w.view->started, 1);
+    EXPECT_EQ(w.view->zorva_game_running, 0);
+    const std::string file = bad.substr(bad.rfind('/') + 1);
+    EXPECT_EQ(std::string(w.view->zorva_game.save_refusal), "SAVE " + file + " CANNOT BE PLAYED FROM");
+    M11_GameView_Draw(w.view, told.data(), 320, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (y < 188 || y > 198) ASSERT_EQ(told[(size_t)y * 320 + x], plain[(size_t)y * 320 + x]) << x << "," << y;
+    EXPECT_NE(told, plain);
 }
 
 }  // namespace

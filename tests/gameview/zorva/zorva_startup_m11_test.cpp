@@ -16,6 +16,7 @@
 #include "shared/video/render_m11.h"
 #include "gameview/compositor/zorva/zorva_frame_m11.h"
 #include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
 #include "gameview/game_view_start_m11.h"
 #include "gameview/pointer_dispatch_m11.h"
 #include "gameview/quicksave_m11.h"
@@ -169,11 +170,18 @@ TEST_F(ZorvaStartup, TheMenuMovesAndItsFirstItemEntersTheDungeon) {
     // The synthetic title is a retail one: its third item opens the
     // configuration page, where Right toggles the row's option and Escape
     // closes the page.
+    // Continue's answer, still on the line over the menu, goes with the
+    // menu when the page opens over it.
     ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_DOWN), 1);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACCEPT), 1);
+    EXPECT_EQ(status(v.view), "CONTINUE/RESUME A SAVE FROM THE LAUNCHER OR WITH --SAVE");
+    m11_show_status_answer(v.view);
+    ASSERT_NE(v.view->status_answer_ms, 0u);
     ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_DOWN), 1);
     EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACCEPT), 1);
     const ZorvaRetailTitleMenu &menu = v.view->zorva_game.menu;
     EXPECT_EQ(menu.configuration_open, 1);
+    EXPECT_EQ(v.view->status_answer_ms, 0u);
     const int32_t option = menu.options[0];
     EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_RIGHT), 1);
     EXPECT_EQ(menu.options[0], option ^ 1);
@@ -208,7 +216,9 @@ TEST_F(ZorvaStartup, TheMenuMovesAndItsFirstItemEntersTheDungeon) {
     EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_TURN_RIGHT), 1);
     settle(v.view);
     EXPECT_EQ(engine_pose().facing, (before.facing + 1) % 4);
-    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_BACK), 2);
+    // Back asks before the dungeon is left.
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACCEPT), 2);
 }
 
 // Back leaves the title's menu for the launcher, as it leaves the title;
@@ -329,7 +339,7 @@ TEST_F(ZorvaStartup, TheSaveSelectScreenHoldsItsKeys) {
     // Presses wait for the host caller's capture of the screen.
     M11_GameView_Draw(v.view, std::vector<uint8_t>(320 * 200).data(), 320, 200);
     EXPECT_EQ(M11_GameView_HandlePointerButton(v.view, 160, 100, M11_POINTER_PRIMARY), 0);
-    EXPECT_EQ(status(v.view), "ASSETS/ZORVA SAVE MENU CAPTURE REQUIRED");
+    EXPECT_EQ(status(v.view), "CONTINUE/RESUME A SAVE FROM THE LAUNCHER OR WITH --SAVE");
 }
 
 // Keys of the title that has no menu to show, and of the start-up host
@@ -343,7 +353,7 @@ TEST_F(ZorvaStartup, TheMenuCaptureAndTheHostCallerKeys) {
     v.view->zorva_game.menu.options[0] = 7;
     M11_GameView_Draw(v.view, std::vector<uint8_t>(320 * 200).data(), 320, 200);
     EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACCEPT), 1);
-    EXPECT_EQ(status(v.view), "ASSETS/ZORVA MENU CAPTURE REQUIRED");
+    EXPECT_EQ(status(v.view), "TITLE/RESUME A SAVE FROM THE LAUNCHER OR WITH --SAVE");
     EXPECT_EQ(v.view->zorva_game.menu.shown, 0);
     EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_DOWN), 0);
 

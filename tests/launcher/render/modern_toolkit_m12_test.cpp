@@ -297,9 +297,9 @@ TEST(ModernToolkit, TextAdvancesByGlyphAndDrawsABoxForMissingOnes) {
     EXPECT_EQ(m12_text_width("", s), 0);
     EXPECT_EQ(m12_text_width(nullptr, s), 0);
 
-    // "a" draws as "A", except while the letter case is kept (folder
-    // names), where it has its own glyph of the same advance; "^" draws
-    // nothing but still advances.
+    // "a" draws as "A", except while the letter case is kept (folder and
+    // file names), where it has its own glyph of the same advance, as "_"
+    // has; "^" draws nothing but still advances.
     Picture lower(40, 20), upper(40, 20), caret(40, 20), space(40, 20), kept(40, 20);
     draw_text(lower.canvas(), 2, 2, "a^a", plain(1));
     draw_text(upper.canvas(), 2, 2, "A A", plain(1));
@@ -310,6 +310,15 @@ TEST(ModernToolkit, TextAdvancesByGlyphAndDrawsABoxForMissingOnes) {
         EXPECT_EQ(m12_text_width("a^a", plain(1)), m12_text_width("A A", plain(1)));
     }
     EXPECT_NE(kept.bytes, upper.bytes);
+    // A file name's underscore is drawn as the name is written, not as the
+    // space a word of the interface would show.
+    Picture named(60, 20), spaced(60, 20);
+    {
+        const M12KeepLetterCase keep;
+        draw_text(named.canvas(), 2, 2, "a_b", plain(1));
+        draw_text(spaced.canvas(), 2, 2, "a b", plain(1));
+    }
+    EXPECT_NE(named.bytes, spaced.bytes);
     draw_text(caret.canvas(), 2, 2, "^", plain(1));
     EXPECT_EQ(caret.count(M12Color{0, 0, 0}), 40 * 20);
 

@@ -16,9 +16,11 @@
 // edition (amiga_editions.h); --veskar, --veskar-iso and --veskar-jp title D's
 // synthetic disc as the US BIN/CUE set, the US ISO with its sheet, and the
 // Japanese disc (veskar_disc_builder.h); --veskar-fixtures, for that synthetic
-// disc only, the Backup RAM template ("template.bram") and the capture
-// bundle ("capture/", its five files) the tests build, with a catalogue
-// that knows the bundle; --veskar-captures a captured run of that disc's
+// disc only, the Backup RAM template ("template.bram"), the capture
+// bundle ("capture/", its five files) the tests build, and the capture
+// manifest they bind ("us-capture-manifest.txt", naming the US disc it
+// writes to "us/" and the captured run's System Card and loader trace in
+// "run/"), with a catalogue that knows the bundle and the System Card; --veskar-captures a captured run of that disc's
 // loader (veskar_capture_run.h: system card image, dynamic CD read captures
 // and coalesced loader traces of both BINs, controller-wait capture, FIFO
 // payload trace, preflight texts), with a catalogue that knows the system
@@ -29,7 +31,8 @@
 // 2.1 English edition on two floppy images (rqz_atari_edition.h) with the hint oracle's files (rqz_hint_writer.h);
 // --rqz-fmtowns title B's FM Towns English CD as BIN, CUE and ISO (rqz_fmtowns_edition.h); --rqz-amiga31 title B's
 // Amiga 3.1 multilanguage edition in one folder (rqz_amiga31_edition.h); --zorva the title E disc in all its
-// forms (zorva_edition.h). The catalogue
+// forms (zorva_edition.h) and a save of it that --save resumes ("save/zorva_save_00.dat",
+// zorva_save_fixture.h). The catalogue
 // file defaults to "<folder>.catalogue". Exit 0 when both are written, 1
 // when a file cannot be written, 2 for a wrong command line.
 #include <cstdio>
@@ -57,6 +60,7 @@
 #include "support/veskar_evidence_run.h"
 #include "support/testbuild/test_catalogue_file.h"
 #include "support/zorva_edition.h"
+#include "support/zorva_save_fixture.h"
 
 namespace {
 
@@ -66,6 +70,22 @@ bool write_iigs(const std::string &folder, const std::string &catalogue) {
     std::filesystem::create_directories(folder, ec);
     return gktest::write_file(folder + "/disk.po", gktest::iigs_disk_image(files)) &&
            gktest::write_file(catalogue, gktest::iigs_installation_catalogue_text(files));
+}
+
+// Title D's capture manifest as the tests bind it: the US disc in "us", the
+// captured run's System Card image and US loader trace in "run", and
+// "us-capture-manifest.txt" naming the three by absolute path.
+bool write_veskar_manifest_fixture(const std::string &folder) {
+    std::error_code ec;
+    const std::string root = std::filesystem::absolute(folder, ec).lexically_normal().string();
+    const gktest::veskar::CaptureRun &run = gktest::veskar::capture_run();
+    const std::string bin = root + "/us/" + gktest::veskar::kUsTrack02;
+    if (ec || !gktest::veskar::write_us_bin_cue(root + "/us") ||
+        !gktest::veskar::write_capture_run(root + "/run", run) ||
+        !gktest::veskar::write_capture_manifest(root + "/run", run, gktest::veskar::Edition::Us, bin))
+        return false;
+    std::filesystem::rename(root + "/run/us-capture-manifest.txt", root + "/us-capture-manifest.txt", ec);
+    return !ec;
 }
 
 }  // namespace
@@ -128,8 +148,11 @@ int main(int argc, char **argv) {
             std::filesystem::create_directories(folder, ec);
             ok = gktest::write_file(folder + "/template.bram", std::string(bram.begin(), bram.end())) &&
                  gktest::veskar::write_capture_bundle(folder + "/capture", bundle) &&
+                 write_veskar_manifest_fixture(folder) &&
                  gktest::write_file(catalogue, gktest::veskar::catalogue_text() +
-                                                   gktest::veskar::capture_catalogue_statements(bundle));
+                                                   gktest::veskar::capture_catalogue_statements(bundle) +
+                                                   gktest::veskar::capture_run_catalogue_statements(
+                                                       gktest::veskar::capture_run()));
             break;
         }
         case Kind::VeskarCaptures: {
@@ -155,7 +178,10 @@ int main(int argc, char **argv) {
             break;
         }
         case Kind::Zorva:
+            // With a save of that disc for --save to resume (three champions
+            // on level 1), as the tests make it.
             ok = gktest::write_zorva_edition(folder) &&
+                 !gktest::write_zorva_three_champion_save_in(folder + "/save").empty() &&
                  gktest::write_file(catalogue, gktest::synthetic_zorva_catalogue_text());
             break;
         case Kind::Amiga36:
@@ -196,6 +222,9 @@ int main(int argc, char **argv) {
                         catalogue.c_str(), folder.c_str());
             std::printf("play: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game zorva --data-dir %s/cue\n",
                         catalogue.c_str(), folder.c_str());
+            std::printf("resume: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game zorva --data-dir %s/cue "
+                        "--save %s/save/zorva_save_00.dat\n",
+                        catalogue.c_str(), folder.c_str(), folder.c_str());
             return 0;
         }
         if (kind == Kind::VeskarCaptures) return 0;  // traces to read in process: nothing to run
@@ -206,6 +235,9 @@ int main(int argc, char **argv) {
             std::printf("capture: copy %s/capture into <disc>, then GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild "
                         "--game veskar --data-dir <disc>\n",
                         folder.c_str(), catalogue.c_str());
+            std::printf("manifest: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game veskar --data-dir %s/us "
+                        "--veskar-capture-manifest %s/us-capture-manifest.txt\n",
+                        catalogue.c_str(), folder.c_str(), folder.c_str());
             return 0;
         }
         if (kind == Kind::Veskar || kind == Kind::VeskarIso || kind == Kind::VeskarJp) {

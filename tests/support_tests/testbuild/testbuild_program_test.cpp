@@ -172,6 +172,12 @@ TEST(SyntheticEditionTest, ToolWritesTheOtherEditions) {
         // disc, with a catalogue that knows the bundle.
         {"--veskar-fixtures", "ed/template.bram", "\nveskar-capture "},
         {"--veskar-fixtures", "ed/capture/trace.vdc-io", "edition veskar pce-en "},
+        // The capture manifest the tests bind, the disc it names and the
+        // captured run's System Card, which the catalogue knows.
+        {"--veskar-fixtures", "ed/us-capture-manifest.txt", "digest veskar-system-card "},
+        {"--veskar-fixtures", "ed/us/Veskariad (US) (Track 02).bin", "edition veskar pce-en "},
+        // Title E's disc with a save of it for --save.
+        {"--zorva", "ed/save/zorva_save_00.dat", "digest zorva-tk-bin "},
         {"--veskar-captures", "ed/us-fifo-payload.txt", "digest veskar-system-card "},
         {"--veskar-captures", "ed/evidence/veskar_track02_object_gameplay_semantics.txt",
          "digest veskar-system-card "},
@@ -188,6 +194,22 @@ TEST(SyntheticEditionTest, ToolWritesTheOtherEditions) {
     }
     gktest::TempDir dir;
     EXPECT_EQ(2, gktest::run_program({GK_MAKE_SYNTHETIC_EDITION_EXE_PATH, "--towns", dir.file("ed")}).exit_code);
+}
+
+// The title E save the tool writes beside its disc resumes through --save
+// where the save says, with its three champions, as the tool's line says.
+TEST(SyntheticEditionTest, TheZorvaSaveResumesThroughSave) {
+    gktest::TempDir dir;
+    const gktest::RunResult made = gktest::run_program({GK_MAKE_SYNTHETIC_EDITION_EXE_PATH, "--zorva", dir.file("ed")});
+    ASSERT_EQ(0, made.exit_code) << made.err;
+    const std::string save = dir.file("ed/save/zorva_save_00.dat");
+    EXPECT_NE(made.out.find("--save " + save + "\n"), std::string::npos) << made.out;
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "zorva", "--data-dir", dir.file("ed/cue"), "--save", save, "--boot-probe",
+         "--boot-probe-expect-level-loaded", "1", "--boot-probe-expect-map", "1", "--boot-probe-expect-party", "6,4,0",
+         "--boot-probe-expect-champions", "3"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("ed.catalogue"), "HOME=" + dir.path(), "XDG_DATA_HOME"});
+    EXPECT_EQ(0, r.exit_code) << r.err;
 }
 
 }  // namespace

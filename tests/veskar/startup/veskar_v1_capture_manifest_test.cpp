@@ -40,40 +40,56 @@ std::string manifest_text(const std::string &track02, const std::string &track02
 
 std::string plain() { return manifest_text("/d/t.bin", kA, "/d/card.pce", kB, "/d/trace.txt", kC); }
 
+// Every refusal names the line that failed and why.
 TEST(VeskarCaptureManifest, TheTextIsTakenExactly) {
     std::string upper = kA;
     upper[5] = 'A';
+    const char *const bad_md5 = "the MD5 is not 32 lower-case hexadecimal digits";
     struct Case {
         const char *what;
         std::string text;
         int ok;
+        std::string why;
     } const cases[] = {
-        {"no final line feed", plain(), 1},
-        {"one", plain() + "\n", 1},
-        {"two", plain() + "\n\n", 1},
-        {"three", plain() + "\n\n\n", 0},
-        {"text after", plain() + "\nx", 0},
-        {"upper-case digest", manifest_text("/d/t.bin", upper, "/c", kB, "/t", kC), 0},
-        {"short digest", manifest_text("/d/t.bin", kA.substr(1), "/c", kB, "/t", kC), 0},
-        {"long digest", manifest_text("/d/t.bin", kA + "a", "/c", kB, "/t", kC), 0},
-        {"empty path", manifest_text("", kA, "/c", kB, "/t", kC), 0},
-        {"255-character path", manifest_text(std::string(255, 'p'), kA, "/c", kB, "/t", kC), 1},
-        {"256-character path", manifest_text(std::string(256, 'p'), kA, "/c", kB, "/t", kC), 0},
-        {"control character", manifest_text("/d/t\x01.bin", kA, "/c", kB, "/t", kC), 0},
-        {"delete character", manifest_text("/d/t\x7f.bin", kA, "/c", kB, "/t", kC), 0},
-        {"carriage return", manifest_text("/d/t.bin\r", kA, "/c", kB, "/t", kC), 0},
-        {"wrong heading", "VESKAR_CAPTURE_MANIFEST_V1" + plain().substr(26), 0},
+        {"no final line feed", plain(), 1, ""},
+        {"one", plain() + "\n", 1, ""},
+        {"two", plain() + "\n\n", 1, ""},
+        {"three", plain() + "\n\n\n", 0, "text after line 7"},
+        {"text after", plain() + "\nx", 0, "text after line 7"},
+        {"upper-case digest", manifest_text("/d/t.bin", upper, "/c", kB, "/t", kC), 0, std::string("line 3: ") + bad_md5},
+        {"short digest", manifest_text("/d/t.bin", kA.substr(1), "/c", kB, "/t", kC), 0,
+         std::string("line 3: ") + bad_md5},
+        {"long digest", manifest_text("/d/t.bin", kA + "a", "/c", kB, "/t", kC), 0, std::string("line 3: ") + bad_md5},
+        {"a short card digest", manifest_text("/d/t.bin", kA, "/c", kB.substr(2), "/t", kC), 0,
+         std::string("line 5: ") + bad_md5},
+        {"empty path", manifest_text("", kA, "/c", kB, "/t", kC), 0, "line 2: the value is empty"},
+        {"an empty trace digest", manifest_text("/d/t.bin", kA, "/c", kB, "/t", ""), 0, "line 7: the value is empty"},
+        {"255-character path", manifest_text(std::string(255, 'p'), kA, "/c", kB, "/t", kC), 1, ""},
+        {"256-character path", manifest_text(std::string(256, 'p'), kA, "/c", kB, "/t", kC), 0,
+         "line 2: the path is longer than 255 characters"},
+        {"control character", manifest_text("/d/t\x01.bin", kA, "/c", kB, "/t", kC), 0,
+         "line 2: the path holds a control character"},
+        {"delete character", manifest_text("/d/t.bin", kA, "/c\x7f", kB, "/t", kC), 0,
+         "line 4: the path holds a control character"},
+        {"carriage return", manifest_text("/d/t.bin", kA, "/c", kB, "/t\r", kC), 0,
+         "line 6: the path holds a control character"},
+        {"wrong heading", "VESKAR_CAPTURE_MANIFEST_V1" + plain().substr(26), 0,
+         "line 1 is not VESKAR_CAPTURE_MANIFEST_V2"},
         {"keys out of order",
          "VESKAR_CAPTURE_MANIFEST_V2\ntrack02_md5=" + kA + "\ntrack02_path=/d/t.bin\nsystem_card_path=/c\n"
          "system_card_md5=" + kB + "\nloader_trace_path=/t\nloader_trace_md5=" + kC,
-         0},
-        {"missing line", "VESKAR_CAPTURE_MANIFEST_V2\ntrack02_path=/d/t.bin\ntrack02_md5=" + kA, 0},
+         0, "line 2 does not start with track02_path="},
+        {"missing line", "VESKAR_CAPTURE_MANIFEST_V2\ntrack02_path=/d/t.bin\ntrack02_md5=" + kA, 0,
+         "line 4 does not start with system_card_path="},
     };
     for (const Case &c : cases) {
         VeskarV1CaptureManifest m;
         std::memset(&m, 0x5A, sizeof m);
         EXPECT_EQ(veskar_v1_capture_manifest_parse(c.text.c_str(), &m), c.ok) << c.what;
         EXPECT_EQ(m.valid, c.ok) << c.what;
+        char why[160];
+        EXPECT_EQ(veskar_v1_capture_manifest_parse_why(c.text.c_str(), &m, why, sizeof why), c.ok) << c.what;
+        EXPECT_EQ(why, c.why) << c.what;
         if (!c.ok) {
             EXPECT_EQ(m.track02_path[0], '\0') << c.what;  // cleared, not half-filled
         }
@@ -192,35 +208,74 @@ TEST_F(VeskarLaunchEvidence, ManifestsNotBindingTheDiscAreRefusedAndTheLaunchKep
         return manifest_text(track_path, md5, dir.file("run-card.pce"), gktest::md5_of(run.system_card), trace,
                              gktest::md5_of(read(trace)));
     };
+    const std::string manifest = dir.file("manifest.txt");
+    const std::string trace = dir.file("trace.txt");
+    const std::string card_md5 = gktest::md5_of(run.system_card);
     struct Case {
         const char *what;
         std::string text;
         int refusal;
+        std::string why;  // the whole reason the refusal gives
     } const cases[] = {
-        {"a trace of no loader read", with_card(track02, dir.file("trace.txt")), 5},
-        {"the same, two line feeds", with_card(track02, dir.file("trace.txt")) + "\n\n", 5},
-        {"a trace holding a zero byte", with_card(track02, dir.file("zero.txt")), 4},
-        {"the same file spelled differently", with_card(dotted, dir.file("trace.txt")), 2},
-        {"three line feeds", with_card(track02, dir.file("trace.txt")) + "\n\n\n", 2},
-        {"a card other than the catalogue's", manifest_for(track02, dir.file("trace.txt")), 3},
+        {"a trace of no loader read", with_card(track02, trace), 5,
+         "line 6: " + trace + " does not trace this disc's loader reading its initial level"},
+        {"the same, two line feeds", with_card(track02, trace) + "\n\n", 5,
+         "line 6: " + trace + " does not trace this disc's loader reading its initial level"},
+        {"a trace holding a zero byte", with_card(track02, dir.file("zero.txt")), 4,
+         "line 6: " + dir.file("zero.txt") + " holds a zero byte"},
+        // Any spelling of the disc's Track 02 names it: the manifest binds
+        // the file, and the trace is what refuses.
+        {"the same file spelled differently", with_card(dotted, trace), 5,
+         "line 6: " + trace + " does not trace this disc's loader reading its initial level"},
+        {"another file", with_card(trace, trace), 2,
+         manifest + ": line 2 names " + trace + ", not the disc's Track 02 " + track02},
+        {"another disc's digest",
+         manifest_text(track02, kA, dir.file("run-card.pce"), card_md5, trace, gktest::md5_of(read(trace))), 2,
+         manifest + ": line 3 names " + kA + ", not the disc's Track 02 MD5 " + md5},
+        {"three line feeds", with_card(track02, trace) + "\n\n\n", 2, manifest + ": text after line 7"},
+        {"a card other than the catalogue's", manifest_for(track02, trace), 3,
+         "line 4: " + dir.file("card.pce") + " is not a System Card image the catalogue knows"},
         {"a wrong card digest",
-         manifest_text(track02, md5, dir.file("card.pce"), kB, dir.file("trace.txt"),
-                       gktest::md5_of(read(dir.file("trace.txt")))),
-         3},
+         manifest_text(track02, md5, dir.file("card.pce"), kB, trace, gktest::md5_of(read(trace))), 3,
+         "line 5 names " + kB + ", but " + dir.file("card.pce") + " has the MD5 " +
+             gktest::md5_of(std::string(8192, 'C'))},
+        {"a wrong trace digest", manifest_text(track02, md5, dir.file("run-card.pce"), card_md5, trace, kC), 3,
+         "line 7 names " + kC + ", but " + trace + " has the MD5 " + gktest::md5_of(read(trace))},
+        {"a card that is not there",
+         manifest_text(track02, md5, dir.file("nowhere.pce"), card_md5, trace, gktest::md5_of(read(trace))), 3,
+         "line 4: " + dir.file("nowhere.pce") + " does not exist"},
+        {"a trace that is a folder",
+         manifest_text(track02, md5, dir.file("run-card.pce"), card_md5, dir.path(), kC), 3,
+         "line 6: " + dir.path() + " is not a file"},
     };
     auto before = std::make_unique<VeskarV1BootProfile>(*launch->profile);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(gktest::write_file(dir.file("manifest.txt"), c.text));
+        ASSERT_TRUE(gktest::write_file(manifest, c.text));
         auto copy = std::make_unique<VeskarV1BootProfile>();
-        EXPECT_EQ(veskar_v1_boot_initial_level_manifest_refusal(launch->profile, dir.file("manifest.txt").c_str(),
-                                                                copy.get()),
+        EXPECT_EQ(veskar_v1_boot_initial_level_manifest_refusal(launch->profile, manifest.c_str(), copy.get()),
                   c.refusal);
+        char why[640];
+        EXPECT_EQ(veskar_v1_boot_startup_launch_apply_capture_manifest_why(launch.get(), manifest.c_str(), why,
+                                                                           sizeof why),
+                  0);
+        EXPECT_EQ(why, c.why);
         EXPECT_EQ(veskar_v1_boot_startup_launch_apply_track02_initial_level_capture_manifest_from_file(
                       launch.get(), dir.file("manifest.txt").c_str()),
                   0);
         EXPECT_EQ(std::memcmp(before.get(), launch->profile, sizeof *before), 0);
     }
+    // A manifest file that is not there, or is empty, says so.
+    char why[640];
+    EXPECT_EQ(veskar_v1_boot_startup_launch_apply_capture_manifest_why(launch.get(), dir.file("none.txt").c_str(),
+                                                                       why, sizeof why),
+              0);
+    EXPECT_EQ(std::string(why), dir.file("none.txt") + " does not exist");
+    ASSERT_TRUE(gktest::write_file(dir.file("empty.txt"), ""));
+    EXPECT_EQ(veskar_v1_boot_startup_launch_apply_capture_manifest_why(launch.get(), dir.file("empty.txt").c_str(),
+                                                                       why, sizeof why),
+              0);
+    EXPECT_EQ(std::string(why), dir.file("empty.txt") + " is empty");
     // The manifest itself is sound: read against the profile it is taken.
     ASSERT_TRUE(gktest::write_file(dir.file("manifest.txt"), manifest_for(track02, dir.file("trace.txt"))));
     VeskarV1CaptureManifest m;

@@ -72,7 +72,7 @@ TEST_F(VeskarLaunch, TheBinCueFolderStartsReady) {
     const std::string inspect = h.inspect_text;
     EXPECT_EQ(inspect.rfind("VESKAR TRACK 02 VERIFIED; variant=us-bin", 0), 0u) << inspect;
     EXPECT_NE(inspect.find("Chapter 1: AKUTUBA"), std::string::npos) << inspect;
-    EXPECT_NE(out.find("[VKR] Verified Track 02 accepted: "), std::string::npos);
+    EXPECT_EQ(out.find("[VKR]"), std::string::npos) << "a start without --verbose writes no diagnostics";
 
     ASSERT_TRUE(l.profile && l.world && l.viewport && l.asset);
     EXPECT_EQ(l.profile->cue_pair_found, 1u);

@@ -71,6 +71,23 @@ void expect_inside_the_screen(const VeskarV1StartupRenderPlan &p) {
     }
 }
 
+// The texts inside the panel (from row 48 down) end inside its frame, at
+// x `right`, and no two texts' 8 x 8 letters overlap.
+void expect_inside_the_frame_apart(const VeskarV1StartupRenderPlan &p, int right) {
+    for (int i = 0; i < p.text_count; ++i) {
+        const VeskarV1StartupTextCommand &a = p.texts[i];
+        const int a_end = a.x + 8 * (int)std::strlen(a.text);
+        if (a.y >= 48) EXPECT_LE(a_end, right) << a.text;
+        for (int j = i + 1; j < p.text_count; ++j) {
+            const VeskarV1StartupTextCommand &b = p.texts[j];
+            const int b_end = b.x + 8 * (int)std::strlen(b.text);
+            const bool across = a.x < b_end && b.x < a_end;
+            const bool down = a.y < b.y + 8 && b.y < a.y + 8;
+            EXPECT_FALSE(across && down) << "\"" << a.text << "\" over \"" << b.text << "\"";
+        }
+    }
+}
+
 std::vector<std::string> texts_of(const VeskarV1StartupRenderPlan &p) {
     std::vector<std::string> t;
     for (int i = 0; i < p.text_count; ++i) t.push_back(p.texts[i].text);
@@ -93,13 +110,11 @@ TEST(VeskarStartupRender, PlansOfEveryScreen) {
     EXPECT_EQ(p.shape_count, 0);
     EXPECT_EQ(texts_of(p),
               (std::vector<std::string>{"CHOOSE A STAGE", "ROSTER: VESKAR MARA LINOS HEXA",
-                                        "HAKAR TIRAN DOTAN PENTAI",
-                                        "UP/DOWN SELECT  ENTER OPEN SOUL ROOM"}));
-    // The roster breaks onto the line above the hint; the hint, one letter
-    // too long for its place, starts further left.
+                                        "HAKAR TIRAN DOTAN PENTAI", "UP/DOWN SELECT  ENTER SOUL ROOM"}));
+    // The roster breaks onto the line above the hint, which keeps its place.
     EXPECT_EQ(p.texts[1].y, 155);
     EXPECT_EQ(p.texts[2].y, 164);
-    EXPECT_EQ(p.texts[3].x, 26);
+    EXPECT_EQ(p.texts[3].x, 34);
     expect_inside_the_screen(p);
 
     Screen stages(VESKAR_STARTUP_STAGE_SELECT, 1);
@@ -110,15 +125,22 @@ TEST(VeskarStartupRender, PlansOfEveryScreen) {
     p = stages.plan();
     EXPECT_EQ(p.shape_count, 2 + 8);
     const std::vector<std::string> t = texts_of(p);
-    EXPECT_EQ(t[t.size() - 1], "UP/DOWN SELECT  ENTER CONTINUE/STAGE");
-    EXPECT_EQ(t[5], "> CONTINUE  SRM SLOT 0");
-    EXPECT_EQ(p.texts[6].style,
+    EXPECT_EQ(t[t.size() - 1], "UP/DOWN SELECT  ENTER CHOOSES");
+    // The seventh stage stands where the roster's upper line would: the
+    // roster keeps one line between it and the hint, whole names only.
+    EXPECT_EQ(t[3], "ROSTER: VESKAR MARA LINOS HEXA");
+    EXPECT_EQ(p.texts[3].y, 166);
+    EXPECT_EQ(t[4], "> CONTINUE  SRM SLOT 0");
+    EXPECT_EQ(p.texts[5].style,
               VESKAR_STYLE_PLAIN);  // stage 1: open, not highlighted while continue is
-    EXPECT_EQ(t[6].front(), ' ');
-    EXPECT_EQ(t[7].substr(t[7].size() - 8), "  LOCKED");
-    EXPECT_EQ(p.texts[7].style, VESKAR_STYLE_LOCKED);
+    EXPECT_EQ(t[5].front(), ' ');
+    EXPECT_EQ(t[6].substr(t[6].size() - 8), "  LOCKED");
+    EXPECT_EQ(p.texts[6].style, VESKAR_STYLE_LOCKED);
+    EXPECT_EQ(p.texts[11].y, 156) << "the seventh stage";
     EXPECT_EQ(p.route_mask, 2u);
     expect_inside_the_screen(p);
+    expect_inside_the_frame_apart(p, 298);
+    expect_inside_the_frame_apart(bare.plan(), 298);
 
     Screen room(VESKAR_STARTUP_READY, 1);
     const int32_t selection[] = {3, 1};
@@ -136,11 +158,12 @@ TEST(VeskarStartupRender, PlansOfEveryScreen) {
     EXPECT_NE(r[5].find("UNKNOWN RESURRECTED #2"), std::string::npos) << r[5];
     EXPECT_NE(r[10].find("RESURRECTED"), std::string::npos) << r[10];
     EXPECT_EQ(r[10].find("#"), std::string::npos) << r[10];
-    EXPECT_EQ(r.back(), "ENTER SELECTS MIRROR  ACTION ENTERS");
+    EXPECT_EQ(r.back(), "ENTER: MIRROR  ACTION: FORCEFIELD");
     // The name column is as wide as the longest name, so the state column
     // stays on the screen.
     EXPECT_EQ(r[5], "  MARA   UNKNOWN RESURRECTED #2");
     expect_inside_the_screen(p);
+    expect_inside_the_frame_apart(p, 302);
 }
 
 // Past the title the chapter line names the stage chosen, not the one the
@@ -227,7 +250,7 @@ TEST(VeskarStartupRender, TextRows) {
     Screen room(VESKAR_STARTUP_SOUL_ROOM, 1);
     room.build();
     EXPECT_EQ(room.text_rows(3), (std::vector<std::string>{"VESKARIAD", lines[1], "SOUL ROOM"}));
-    EXPECT_EQ(room.text_rows().back(), "ENTER SELECTS MIRROR  ACTION ENTERS");
+    EXPECT_EQ(room.text_rows().back(), "ENTER: MIRROR  ACTION: FORCEFIELD");
 
     VeskarV1StartupTextRow one[1];
     EXPECT_EQ(vkr_startup_render_add_row(one, 1, 0, std::string(200, 'x').c_str()), 1);
@@ -292,11 +315,13 @@ TEST(VeskarStartupRender, FullFieldsWithoutTheirZero) {
                   VESKAR_STARTUP_STAGE_SELECT, 1, nullptr, stages.world.get(), 0, 0, 0, -1, 0,
                   nullptr, names.get(), titles.get(), 8, nullptr, 0, &plan),
               1);
-    // Two full names to a line, each read as its 16 letters and no more.
+    // Each full name read as its 16 letters and no more, and kept whole: a
+    // line holds what fits inside the frame.
     const std::vector<std::string> texts = texts_of(plan);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "ROSTER: " + std::string(16, 'A')), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), std::string(16, 'B') + " " + std::string(16, 'C')), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), std::string(16, 'B')), texts.end());
     expect_inside_the_screen(plan);
+    expect_inside_the_frame_apart(plan, 298);
     // The soul room's mirror rows keep what their label holds.
     const int m = veskar_v1_startup_render_rows_build_from_facts(
         VESKAR_STARTUP_SOUL_ROOM, 1, nullptr, stages.world.get(), 0, 0, 0, -1, 0, nullptr,

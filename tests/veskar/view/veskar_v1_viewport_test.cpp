@@ -153,14 +153,20 @@ TEST_F(VeskarAsset, OpenFailuresAndSuccessPrintTheirLines) {
          "[VKR] Verified Track 02 accepted: " + good +
              "; later original graphics bank is not captured yet, so fallback visuals stay disabled\n"},
     };
-    for (const Case &c : cases) {
-        Asset asset;
-        testing::internal::CaptureStdout();
-        const int result = vsk_asset_load(c.path.c_str(), &asset.a);
-        std::fflush(stdout);
-        EXPECT_EQ(result, c.result) << c.path;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
+    // Written where the log is set (the program sets standard error for
+    // --verbose), and nowhere without one.
+    for (const bool logged : {true, false}) {
+        vsk_asset_set_log(logged ? stdout : nullptr);
+        for (const Case &c : cases) {
+            Asset asset;
+            testing::internal::CaptureStdout();
+            const int result = vsk_asset_load(c.path.c_str(), &asset.a);
+            std::fflush(stdout);
+            EXPECT_EQ(result, c.result) << c.path;
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), logged ? c.line : "") << c.path;
+        }
     }
+    vsk_asset_set_log(nullptr);
 }
 
 TEST_F(VeskarAsset, OnlyTheBinEditionsBlockSyntheticDrawing) {

@@ -37,9 +37,13 @@ int m11_veskar_draw_mouse_controls(M11GameView *view, uint8_t *framebuffer, int3
                                    int32_t height);
 
 // Without a capture of the console's screen the dungeon has no picture: the
-// status line and the party's square and facing are drawn left of the
-// grid instead. 1 when drawn.
+// status line, the items lying underfoot and ahead, and the party's square
+// and facing are drawn left of the grid instead. 1 when drawn.
 int m11_veskar_draw_dungeon_facts(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
+// The same facts over a captured screen, which stands still while the
+// party walks: in the picture's brightest colour on strips of its darkest.
+int m11_veskar_draw_dungeon_facts_over_picture(M11GameView *view, uint8_t *framebuffer, int32_t width,
+                                               int32_t height);
 
 // Installs the viewport's palette when its relation to the captured colour
 // table was proven: entry i the colour of the palette index colour_list[i]

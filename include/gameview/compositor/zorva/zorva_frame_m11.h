@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+struct M11GameView;
 struct ZorvaFramebuffer;
 struct ZorvaV1StartupPresentationCommand;
 struct ZorvaViewportHostRouteReceipt;
@@ -29,6 +30,18 @@ int m11_zorva_present_picture(const ZorvaFramebuffer *picture, int32_t install_p
 int m11_zorva_present_route(int32_t answer, const ZorvaViewportHostRouteReceipt *receipt,
                             const ZorvaFramebuffer *view_picture, uint8_t *framebuffer, int32_t width,
                             int32_t height);
+
+// The running game's answers over its dungeon view, which nothing covers
+// in this build: the status the last input left and the party's square
+// and facing, where and as title D's dungeon shows them, in colours 11 and
+// 15 (the caller installs the generic palette they are drawn in). Nothing
+// on the start-up screens; 1 when drawn.
+int m11_zorva_draw_dungeon_facts(const M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
+
+// A --save the start refused, told under the title's start-up screens in
+// one line, in the picture's brightest colour on a strip of its darkest.
+// 1 when drawn.
+int m11_zorva_draw_save_refusal(const M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
 
 // Title E's start-up presentation commands as the launcher code builds
 // them; kind 6 draws a boot title frame.

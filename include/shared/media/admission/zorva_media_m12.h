@@ -65,4 +65,7 @@ int m12_admit_zorva_7z_directory_source(M12AssetStatus *status, int game, const 
 // "<path>: damaged or of another edition (MD5 <found>, expected <known>)",
 // in out. 1 when there is one, 0 when every such file checks out (or the
 // folder cannot be read). The scan's report and the start say the same.
+// Given a disc image instead (a CUE sheet, a zip of one, an image, or an
+// image inside an archive as "package::member"), the same of its level
+// files, named "<image>::LEV01.DGN".
 int m12_zorva_damaged_known_file_text(const char *folder, char *out, size_t size);

@@ -7,9 +7,11 @@
 #include "gameview/game_view_m11.h"
 #include "shared/settings/gk_po.h"
 #include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/message_area_m11.h"
 #include "shared/video/render_m11.h"
 #include "veskar/view/veskar_vp.h"
 #include "gameview/veskar/veskar_runtime_m11.h"
+#include "veskar/runtime/veskar_v1_runtime_input.h"
 #include "veskar/world/veskar_v1_world_record.h"
 
 namespace {
@@ -78,48 +80,75 @@ int m11_veskar_draw_mouse_controls(M11GameView *view, uint8_t *framebuffer, int3
     return 1;
 }
 
-int m11_veskar_draw_dungeon_facts(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
+namespace {
+
+// The items on a square as one line: "<label> <name>", "<label> <name> AND
+// <n> MORE", or nothing when none lies there.
+void floor_line(const VeskarV1World *w, int32_t x, int32_t y, const char *label, char *out, size_t size) {
+    out[0] = '\0';
+    char name[VESKAR_RUNTIME_ITEM_NAME];
+    const int count = veskar_v1_floor_items_at(w, x, y, name);
+    if (count < 1) return;
+    // The Japanese disc's names are in letters the picture's font lacks.
+    bool ascii = name[0] != '\0';
+    for (const unsigned char *p = (const unsigned char *)name; *p; ++p) ascii = ascii && *p < 0x80;
+    const char *shown = ascii ? name : gk_po_gettext_in_domain("veskar", "AN ITEM");
+    if (count == 1)
+        std::snprintf(out, size, "%s %s", label, shown);
+    else
+        std::snprintf(out, size, "%s %s %s %d %s", label, shown, gk_po_gettext_in_domain("veskar", "AND"), count - 1,
+                      gk_po_gettext_in_domain("veskar", "MORE"));
+}
+
+int draw_facts(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height, bool over_picture) {
     if (!view || !framebuffer || width < 320 || height < 200) return 0;
     if (view->kind != M11_GAME_KIND_VESKAR || view->veskar.startup_state != M11_VESKAR_STATE_DUNGEON ||
         !view->veskar.has_runtime)
         return 0;
-    // Left of the control grid (x 182 on): the status line the last input
-    // left, at most 29 letters a line, broken at a space, and the party's
-    // square and facing.
-    const M11TextStyle title = {1, 1, 11, 0, 0, 0}, plain = {1, 1, 15, 0, 0, 0};
-    int32_t y = 126;
-    if (view->status_title[0]) {
-        m11_draw_text(framebuffer, width, height, 6, y, view->status_title, &title);
-        y += 10;
-    }
-    const char *rest = view->status_message;
-    for (int line = 0; *rest && line < 3; ++line, y += 10) {
-        size_t n = std::strlen(rest);
-        if (n > 29) {
-            n = 29;
-            while (n > 0 && rest[n] != ' ') --n;
-            if (n == 0) n = 29;
-        }
-        char text[32];
-        std::snprintf(text, sizeof text, "%.*s", (int)n, rest);
-        m11_draw_text(framebuffer, width, height, 6, y, text, &plain);
-        rest += n;
-        while (*rest == ' ') ++rest;
-    }
     // From the world itself: the view's copy follows only the inputs'
     // results, and the party stands somewhere before the first of them.
     const M11VeskarRuntime &r = view->veskar_runtime;
-    const int32_t x = r.world ? (int32_t)r.world->party.x : r.party_x;
-    const int32_t y_square = r.world ? (int32_t)r.world->party.y : r.party_y;
-    const int32_t facing = r.world ? (int32_t)r.world->party.facing : r.facing;
-    static const char *const k_facing[4] = {"NORTH", "EAST", "SOUTH", "WEST"};
-    char text[48];
-    // The built-in font has no comma.
-    std::snprintf(text, sizeof text, "SQUARE X %d Y %d", (int)x, (int)y_square);
-    m11_draw_text(framebuffer, width, height, 6, 178, text, &plain);
-    std::snprintf(text, sizeof text, "FACING %s", facing >= 0 && facing < 4 ? k_facing[facing] : "?");
-    m11_draw_text(framebuffer, width, height, 6, 188, text, &plain);
-    return 1;
+    M11PartyFacts f{};
+    f.title = view->status_title;
+    f.message = view->status_message;
+    f.x = r.world ? (int32_t)r.world->party.x : r.party_x;
+    f.y = r.world ? (int32_t)r.world->party.y : r.party_y;
+    f.facing = r.world ? (int32_t)r.world->party.facing : r.facing;
+    // What lies underfoot (where a drop goes) and ahead (where a pick-up
+    // looks), so a dropped item can be found again.
+    char here[160] = "", ahead[160] = "";
+    if (r.world && f.facing >= 0 && f.facing < 4) {
+        static const int32_t k_dx[4] = {0, 1, 0, -1}, k_dy[4] = {-1, 0, 1, 0};
+        floor_line(r.world, f.x, f.y, gk_po_gettext_in_domain("veskar", "HERE:"), here, sizeof here);
+        floor_line(r.world, f.x + k_dx[f.facing], f.y + k_dy[f.facing], gk_po_gettext_in_domain("veskar", "AHEAD:"),
+                   ahead, sizeof ahead);
+    }
+    f.extra[0] = here;
+    f.extra[1] = ahead;
+    if (over_picture) {
+        // The captured screen's colours: its brightest for the letters, on
+        // strips of its darkest, so every line reads over any picture.
+        uint8_t ink = 15, paper = 0;
+        m11_palette_extremes(&ink, &paper);
+        f.title_ink = f.ink = ink;
+        f.paper = paper;
+    } else {
+        f.title_ink = 11;
+        f.ink = 15;
+        f.paper = -1;
+    }
+    return m11_draw_party_facts(&f, framebuffer, width, height);
+}
+
+}  // namespace
+
+int m11_veskar_draw_dungeon_facts(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
+    return draw_facts(view, framebuffer, width, height, false);
+}
+
+int m11_veskar_draw_dungeon_facts_over_picture(M11GameView *view, uint8_t *framebuffer, int32_t width,
+                                               int32_t height) {
+    return draw_facts(view, framebuffer, width, height, true);
 }
 
 int m11_veskar_install_authenticated_vce_palette(const VeskarVp *viewport) {

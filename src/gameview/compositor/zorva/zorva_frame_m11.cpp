@@ -5,6 +5,8 @@
 #include <new>
 
 #include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/message_area_m11.h"
 #include "gameview/game_view_m11.h"
 #include "shared/video/render_m11.h"
 #include "zorva/view/zorva_framebuffer.h"
@@ -23,6 +25,39 @@ void m11_zorva_palette_rgb6(const uint32_t *palette256, uint8_t *out768) {
         out768[i * 3 + 1] = (uint8_t)(((c >> 8) & 0xFFu) >> 2);
         out768[i * 3 + 2] = (uint8_t)((c & 0xFFu) >> 2);
     }
+}
+
+int m11_zorva_draw_dungeon_facts(const M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
+    if (!view || view->kind != M11_GAME_KIND_ZORVA || !view->zorva_game_running || view->zorva.startup_screen)
+        return 0;
+    const M11GameViewZorvaGame &g = view->zorva_game;
+    M11PartyFacts f{};
+    f.title = view->status_title;
+    f.message = view->status_message;
+    f.x = g.x;
+    f.y = g.y;
+    f.facing = g.facing;
+    // Title D's colours: the caller installs the palette they are drawn in.
+    f.title_ink = 11;
+    f.ink = 15;
+    f.paper = -1;
+    return m11_draw_party_facts(&f, framebuffer, width, height);
+}
+
+int m11_zorva_draw_save_refusal(const M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
+    if (!view || view->kind != M11_GAME_KIND_ZORVA || view->zorva_game_running || !framebuffer || width < 320 ||
+        height < 200)
+        return 0;
+    const char *text = view->zorva_game.save_refusal;
+    if (!text[0]) return 0;
+    uint8_t ink = 15, paper = 0;
+    m11_palette_extremes(&ink, &paper);
+    const M11TextStyle style = {1, 1, ink, 0, 0, 0};
+    const int32_t w = (int32_t)m11_text_width_for_centering(text, &style);
+    const int32_t x = w < width ? (width - w) / 2 : 0;
+    m11_fill_rect(framebuffer, width, height, x - 2, 188, w + 4, 11, paper);
+    m11_draw_text(framebuffer, width, height, x, 190, text, &style);
+    return 1;
 }
 
 int m11_zorva_present_picture(const ZorvaFramebuffer *picture, int32_t install_palette,

@@ -602,10 +602,65 @@ int m12_admit_zorva_7z_directory_source(M12AssetStatus *status, int game, const 
     return 0;
 }
 
+namespace {
+
+// A disc image of the title opened for its files: a CUE sheet, a zip of
+// the sheet and tracks, an image on disk or one inside an archive
+// ("package::member", read whole).
+bool open_disc(ZorvaIso *iso, const char *path) {
+    if (std::strstr(path, "::")) {
+        uint8_t *bytes = nullptr;
+        size_t size = 0;
+        if (asset_read_path_alloc(path, &bytes, &size) != 1) return false;
+        return zorva_iso_open_memory(iso, bytes, size, path) > 0;
+    }
+    if (!regular_file(path)) return false;
+    if (m12_zorva_path_has_cue_extension(path)) return zorva_iso_open_cue(iso, path) > 0;
+    const size_t n = std::strlen(path);
+    if (n > 4 && ascii_ieq(path + n - 4, ".zip")) return zorva_iso_open_zip(iso, path) > 0;
+    return zorva_iso_open(iso, path) > 0;
+}
+
+// The levels on a disc image, as the folder check below reads a folder's
+// files: the first level file (in name order) whose digest is none the
+// catalogue knows for its name. The game loads its levels by digest, so
+// one that changed is one it cannot start.
+int damaged_disc_level(const char *path, const M12ZorvaKnownFile *table, char *out, size_t size) {
+    // Value-initialised: a reader that refuses the path early leaves the
+    // record as it found it, and it is closed all the same.
+    std::unique_ptr<ZorvaIso> iso(new (std::nothrow) ZorvaIso());
+    if (!iso || !open_disc(iso.get(), path)) {
+        if (iso) zorva_iso_close(iso.get());
+        return 0;
+    }
+    int found = 0;
+    for (int level = 0; level <= 15 && !found; ++level) {
+        char name[16];
+        std::snprintf(name, sizeof name, "LEV%02d.DGN", level);
+        const char *expected = nullptr;
+        for (const M12ZorvaKnownFile *row = table; row->name; ++row)
+            if (row->md5 && row->md5[0] && ascii_ieq(row->name, name) && !expected) expected = row->md5;
+        char md5[33];
+        if (!expected || !zorva_iso_find(iso.get(), name) || !m12_zorva_iso_member_md5(iso.get(), name, md5)) continue;
+        bool known = false;
+        for (const M12ZorvaKnownFile *row = table; row->name; ++row)
+            known = known || (row->md5 && ascii_ieq(row->name, name) && ascii_ieq(row->md5, md5));
+        if (known) continue;
+        std::snprintf(out, size, "%s::%s: damaged or of another edition (MD5 %s, expected %s)", path, name, md5,
+                      expected);
+        found = 1;
+    }
+    zorva_iso_close(iso.get());
+    return found;
+}
+
+}  // namespace
+
 int m12_zorva_damaged_known_file_text(const char *folder, char *out, size_t size) {
     if (out && size) out[0] = '\0';
     const M12ZorvaKnownFile *table = digests().zorva_known_files;
-    if (!folder || !out || size == 0 || !table || !FSP_DirExists(folder)) return 0;
+    if (!folder || !out || size == 0 || !table) return 0;
+    if (!FSP_DirExists(folder)) return damaged_disc_level(folder, table, out, size);
     FspFolderNames dir;
     if (!FSP_FolderNamesOpen(&dir, folder)) return 0;
     // The first damaged name in byte order, so the line is the same on
