@@ -152,8 +152,9 @@ const char *m11_required_file_state_word(M11RequiredFileState state) {
 
 namespace {
 
-// Each unmet launch requirement of the title with its state and where it
-// was found or looked for; the callback answers false to stop.
+// Each unmet launch requirement of the title with its state, where it was
+// found or looked for, and whether that is title D's data track as its CUE
+// sheet names it; the callback answers false to stop.
 template <typename Visit>
 void visit_unmet(const M12AssetStatus *status, const char *game_id, const char *data_dir, Visit visit) {
     const char *folder = status ? M12_AssetStatus_GetDataDir(status) : data_dir;
@@ -167,7 +168,7 @@ void visit_unmet(const M12AssetStatus *status, const char *game_id, const char *
         const M11RequiredFileState state =
             candidate ? judged_candidate(candidate, where, sizeof where)
                       : m11_required_file_state(game_id, row->key, row->label, folder, where, sizeof where);
-        if (!visit(row, state, where)) return;
+        if (!visit(row, state, where, candidate != nullptr)) return;
     }
 }
 
@@ -191,7 +192,7 @@ int m11_unmet_requirements_summary(const M12AssetStatus *status, const char *gam
     std::string parts[4];
     int total = 0;
     visit_unmet(status, game_id, data_dir, [&](const M12RequiredFileStatus *row, M11RequiredFileState state,
-                                               const char *) {
+                                               const char *, bool) {
         const int kind = (int)state;
         if (kind < 0 || kind > 3) return true;
         if (listed[kind]++) parts[kind] += ", ";
@@ -218,7 +219,7 @@ int m11_print_unmet_requirements(FILE *out, const M12AssetStatus *status, const 
         return 1;
     }
     visit_unmet(status, game_id, data_dir, [&](const M12RequiredFileStatus *row, M11RequiredFileState state,
-                                               const char *where) {
+                                               const char *where, bool candidate) {
         switch (state) {
         case M11_REQUIRED_FILE_MISSING:
             if (candidate)
