@@ -394,6 +394,33 @@ TEST_F(RqzFmtownsStartupPlay, TheTitlesTrackSoundsOnceFromTheDiscsOneSheet) {
     EXPECT_EQ(gktest::count_of(two.log, "cd-track"), 0) << two.log;
 }
 
+// The disk menu's SAVE AND PLAY in a new game, then on the next start
+// RESUME on the new game's entrance: the game goes on where it was saved
+// (the party one square east of the start), not on the start square. The
+// saves live in a per-user folder of the test's own.
+TEST_F(RqzFmtownsStartupPlay, ResumeOnTheEntranceResumesTheDiskMenusSave) {
+    gktest::TempDir data;
+    const std::vector<std::string> env = {"XDG_DATA_HOME=" + data.path()};
+    const std::string entrance = "wait110," + click(2) + ",wait5";
+    const Run saved = probe(entrance + ",return,wait60,up,wait3,key:ctrl+s,wait1,down,wait1,return,wait2,mark:saved",
+                            env);
+    ASSERT_EQ(saved.r.exit_code, 0) << saved.all;
+    ASSERT_EQ(saved.marks.size(), 1u) << saved.all;
+    EXPECT_EQ(saved.marks[0].field("party"), "3,2,1") << saved.marks[0].receipt;
+    EXPECT_NE(saved.marks[0].receipt.find("rqzMessage=\"RQZ SAVE SLOT READY: RESUME TICK "), std::string::npos)
+        << saved.marks[0].receipt;
+    // Window (750,230) is the entrance's (260,85), on RESUME.
+    const Run resumed = probe(entrance + ",mark:entrance,click:750:230,wait60,mark:resumed", env);
+    ASSERT_EQ(resumed.r.exit_code, 0) << resumed.all;
+    ASSERT_EQ(resumed.marks.size(), 2u) << resumed.all;
+    EXPECT_EQ(resumed.marks[0].field("phase"), "rqz-startup") << resumed.marks[0].receipt;
+    EXPECT_EQ(resumed.marks[0].field("party"), "2,2,1") << resumed.marks[0].receipt;
+    EXPECT_EQ(resumed.marks[1].field("phase"), "runtime") << resumed.marks[1].receipt;
+    EXPECT_EQ(resumed.marks[1].field("startupActive"), "0") << resumed.marks[1].receipt;
+    EXPECT_EQ(resumed.marks[1].field("party"), "3,2,1") << resumed.marks[1].receipt;
+    EXPECT_EQ(resumed.all.find("RQZ RESUME UNAVAILABLE"), std::string::npos) << resumed.all;
+}
+
 // The same pictures in a real window: the program on a virtual X display
 // of the test's own, with SDL's X11 driver.
 TEST_F(RqzFmtownsStartupPlay, TheSamePicturesInAWindow) {
