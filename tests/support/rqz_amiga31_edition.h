@@ -18,6 +18,9 @@
 
 namespace gktest {
 
+// The edition's Amiga graphics file, built once; the synthetic Amiga 3.5
+// editions carry the same file.
+const std::string &rqz_amiga_graphics_file();
 // The title animation as written (frames and display times).
 AmigaTitle rqz_amiga31_title();
 // The folder's files; false when one cannot be written.

@@ -48,9 +48,9 @@ const char *static_handoff_text(const char *reason) {
 
 bool is_fmtowns(int32_t variant) { return variant == 9 || variant == 10; }
 
-// The editions whose start needs media this program does not read yet:
-// the Amiga 3.5 companions (the 3.1 editions' start-ups are the game view's).
-bool needs_missing_media(int32_t variant) { return variant == 5 || variant == 6 || variant >= 13; }
+// The editions no row of the variant table knows (the Amiga editions'
+// start-ups are the game view's).
+bool needs_missing_media(int32_t variant) { return variant >= 13; }
 
 void free_pair(RqzV1BootProfile *profile) {
     std::free(profile->graphics_bytes);
