@@ -306,6 +306,44 @@ TEST_F(RqzAmigaStartup, TheAmiga35EditionsReachTheirRunningGameInAWindow) {
     }
 }
 
+// Escape on the title, the language screen and the entrance freezes no
+// game (none runs yet) and is held, as on the Atari ST title; Shift+Escape
+// asks the way back on each, and the question's YES opens the launcher of
+// a run started with --game. One run in the program's own loop, the keys
+// pressed as the window gets them.
+TEST_F(RqzAmigaStartup, EscapeIsHeldAndShiftEscapeAsksOnEveryStartUpScreen) {
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "rqz", "--data-dir", dir_->file("edition"), "--script-ticks", "--debug", "--duration", "-1",
+         "--script",
+         "wait5,key:esc,wait2,key:shift+esc,wait2,key:esc,wait2,key:return,wait3,key:esc,wait2,key:shift+esc,"
+         "wait2,key:esc,wait2,click:318:270,wait5,key:esc,wait2,key:shift+esc,wait2,key:return,wait3"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("multi.txt"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err.find("FROZEN"), std::string::npos) << r.err;
+    const char *const steps[] = {
+        // The title.
+        "input=freeze-toggle result=0",
+        "input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\"",
+        "input=freeze-toggle result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CANCELLED\"",
+        // Return passes to the language screen.
+        "input=accept result=1",
+        "input=freeze-toggle result=0",
+        "input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\"",
+        "input=freeze-toggle result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CANCELLED\"",
+        // The entrance, after a click on language 0.
+        "input=freeze-toggle result=0",
+        "input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\"",
+        "input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\"",
+        "glimmerak: direct game ended; opening the start menu as asked\n",
+    };
+    size_t at = 0;
+    for (const char *step : steps) {
+        const size_t found = r.err.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing in order: " << step << "\n" << r.err;
+        at = found;
+    }
+}
+
 TEST_F(RqzAmigaStartup, TheEnglishEditionGoesStraightIn) {
     const Run run = probe("", "english.txt");
     ASSERT_EQ(run.r.exit_code, 0) << run.all;
