@@ -430,10 +430,11 @@ TEST_F(RqzPlay, ThePartyFallsClimbsTheStairsAndIsTeleported) {
          "teleporter");
 }
 
-// The door with a button in the hall's dividing wall, pressed by a click
-// on its button in the view (the party of the edition's start save, whose
-// leader's hand is empty): the runtime opens it step by step, and the party
-// passes four ticks after the press, not three. On every walking form.
+// The door with a button in the hall's dividing wall, seen closed with its
+// panel and button, pressed by a click on its button in the view (the
+// party of the edition's start save, whose leader's hand is empty): the
+// runtime opens it step by step, the panel rising, and the party passes
+// four ticks after the press, not three. On every walking form.
 TEST_F(RqzPlay, ADoorButtonOpensTheDoorAfterItsSteps) {
     const std::string mini = dir_->file("atari/RQZ-B.ST") + "::MINI.DAT";
     const std::string to_door = "sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3";

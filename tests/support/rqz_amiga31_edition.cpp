@@ -40,6 +40,10 @@ std::string make_graphics() {
     // thrown object flies as its picture), numbered as the FM Towns file
     // numbers them over the Atari ST creature poses there.
     for (int item = 498; item <= 583; ++item) items[item] = rqz_object_native_legacy_item(item);
+    // The doors' panels and their button, which the view draws over a
+    // door's frame (the button's number is an Atari ST creature pose's).
+    for (int item : {246, 247, 248, 249, 250, 251, 252, 253, 254, 255, 256, 257, 453})
+        items[item] = rqz_door_legacy_item(item);
     // The HUD's 6-pixel font, a raw 768-byte bitmap, at 557 as in the
     // Atari ST file (no object of the hall is pictured there).
     items[557] = synthetic_font_bitmap();
