@@ -99,7 +99,10 @@ TEST_F(RqzFmtownsEditionTest, TheTestBuildFindsTheEditionInsideTheBinAndTheShipp
                                        gktest::run_testbuild({"--scan-data", "--data-dir", folder_})}) {
         EXPECT_EQ(0, s.exit_code) << s.err;
         EXPECT_TRUE(has(s.out, "Rekzaal                MISSING\n")) << s.out;
-        EXPECT_FALSE(has(s.out, "REKZAAL.BIN::")) << s.out;
+        // Named as no known edition's files, not found as one's.
+        EXPECT_TRUE(has(s.out, "  GRAPHICS.DAT                 UNKNOWN  " + bin + "GRAPHICS.DAT\n")) << s.out;
+        EXPECT_TRUE(has(s.out, "  DUNGEON.DAT                  UNKNOWN  " + bin + "DUNGEON.DAT\n")) << s.out;
+        EXPECT_FALSE(has(s.out, "FOUND  " + bin)) << s.out;
     }
 }
 
