@@ -414,9 +414,10 @@ TEST_F(RqzStartupPlay, QuitAtTheEntranceOpensTheLauncher) {
         << probe_json;
 }
 
-// In the running game (the party steps forward first) Escape freezes and unfreezes, as the original key
-// map has it, and Shift+Escape asks the way back: its question's YES opens
-// the launcher of a run started with --game. One run in the program's own
+// In the running game (the party steps forward first, which the trace
+// tells from the runtime's own state) Escape freezes and unfreezes, as the
+// original key map has it, and Shift+Escape asks the way back: its
+// question's YES opens the launcher of a run started with --game. One run in the program's own
 // loop, the keys pressed as the window gets them.
 TEST_F(RqzStartupPlay, ShiftEscapeInTheRunningGameLeadsBackToTheLauncher) {
     const gktest::RunResult r = gktest::run_testbuild(
@@ -426,6 +427,13 @@ TEST_F(RqzStartupPlay, ShiftEscapeInTheRunningGameLeadsBackToTheLauncher) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const char *const steps[] = {
         "input=forward result=1",  // the party walks: the game runs
+        // The runtime's own state after the step, its capabilities and
+        // the hall's awake group.
+        "glimmerak: game-state game=rqz source=rqz-runtime tick=",
+        " level=0 party=3,2,0 dir=1 champions=0 leader=-1 active-monsters=1 ",
+        "glimmerak: game-debug-capabilities game=rqz source=rqz-runtime ",
+        "glimmerak: game-entity game=rqz tick=",
+        " type=monster-group thing=0x1000 map=0 x=9 y=3 creature-type=9 creature-count=1 ",
         "phase=runtime active=0",
         "party=3,2 dir=1",
         "input=freeze-toggle result=1 last-ui-action=\"RQZ\" last-ui-outcome=\"FROZEN\"",
