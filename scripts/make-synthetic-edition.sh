@@ -4,6 +4,7 @@
 # person who wants to look at the files or play them with the test build:
 #
 #   scripts/make-synthetic-edition.sh [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --veskar-fixtures | --veskar-captures | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> [<catalogue file>]
+#   scripts/make-synthetic-edition.sh --rqz-amiga35 | --rqz-amiga35-multi <folder> [<catalogue file>]
 #   GLIMMERAK_TEST_CATALOGUE=<folder>.catalogue <build>/glimmerak-testbuild --scan-data --data-dir <folder>
 #   GLIMMERAK_TEST_CATALOGUE=<folder>.catalogue <build>/glimmerak-testbuild --game tk1 --data-dir <folder>
 #
@@ -28,7 +29,9 @@
 # on two floppy images (mtools and hmsa needed) with its utility disk in a 7z archive (7zz);
 # --rqz-fmtowns title B's FM Towns English CD as a BIN with its CUE sheet and
 # a plain ISO (genisoimage needed); --rqz-amiga31 title B's Amiga 3.1
-# multilanguage edition in one folder; --zorva title E's disc as a CUE sheet with
+# multilanguage edition in one folder; --rqz-amiga35 and --rqz-amiga35-multi
+# title B's Amiga 3.5 English and multilingual editions, each in one folder;
+# --zorva title E's disc as a CUE sheet with
 # its tracks, an ISO image, a zip, a 7z package and an extracted folder (one
 # subfolder each), and in save/ a save of that disc that --save resumes. It uses a build folder
 # that has the tests (GK_BUILD_DIR, else the first build-* folder configured
@@ -47,6 +50,8 @@ case "${1:-}" in
   ;;
 esac
 args=$#
+# Title B's Amiga 3.5 editions.
+case "${1:-}" in --rqz-amiga35 | --rqz-amiga35-multi) args=$((args - 1)) ;; esac
 case "${1:-}" in --skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --veskar-fixtures | --veskar-captures | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva) args=$((args - 1)) ;; esac
 if [ "$args" -lt 1 ] || [ "$args" -gt 2 ]; then
   echo "$usage" >&2

@@ -97,6 +97,13 @@ int m11_rqz_fmtowns_utility_revert_portrait(M11GameView *view);
 // the press was taken; a route that ends with a redraw answers whether it
 // drew.
 int m11_rqz_handle_fmtowns_utility_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons);
+// A key on the utility's screens, pressing the button a click would:
+// Return the open dialog's first choice (the saved game, load, the game),
+// Escape or the way back its way out (leave, back, cancel; the file picker
+// closes; the editor is left as its menu's leave does, back to the switch
+// screens). 1 when taken (the screen redrawn), 0 when refused or for a key
+// the screen gives no meaning.
+int m11_rqz_handle_fmtowns_utility_key(M11GameView *view, uint32_t token);
 
 // The fill itself over 32x29 indexed pixels: paints (x, y) and every
 // 4-connected pixel of its colour with `colour`, keeping at most

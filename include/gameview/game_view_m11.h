@@ -669,6 +669,9 @@ struct M11GameView {
     // was started with.
     RqzHintOracleRuntime *hint_oracle;
     RqzV1AtariSaveLayout hint_oracle_save;
+    // The hint list's row the keys choose; -1 until an arrow key chose one
+    // (the list is then drawn as the mouse player sees it).
+    int32_t hint_oracle_row;
 
     // Apple IIGS installation.
     M11GameViewTk1Iigs tk1_iigs;
@@ -1200,6 +1203,9 @@ int M11_GameView_GetRqzFmtownsUtilityJapaneseFrame(const M11GameView *view,
 int M11_GameView_RqzFmtownsUtilityTextInputActive(const M11GameView *view);
 int M11_GameView_ConsumeRqzFmtownsUtilityTextInput(M11GameView *view, const char *text);
 int M11_GameView_HandleRqzFmtownsUtilityTextKey(M11GameView *view, int key);
+// Return ends the typing into the editor's name or title field: the field
+// is no longer the current one (1 when one was being typed into).
+int M11_GameView_EndRqzFmtownsUtilityTextInput(M11GameView *view);
 
 // Title D's presented mouse controls: 1 with the control's source centre.
 int M11_GameView_MapVeskarPresentedControlPointToSource(const M11GameView *view, int x, int y,

@@ -23,6 +23,14 @@ int m11_rqz_atari_title_animation_active(const M11GameView *view);
 // Title B's hint oracle: a click at a point; 0 when taken, with the
 // oracle's screen state (4 finished), non-zero for an error or no oracle.
 int m11_rqz_hint_oracle_click(M11GameView *view, int32_t x, int32_t y, int32_t *screen_state);
+// Title B's hint oracle: a key, as the player of its screens expects it:
+// Return presses the screen's main button (LOAD, the chosen hint, NEXT or,
+// on a hint's last page, DONE; OK), up and down choose a hint of the list
+// (marked from then on), left and right turn a hint's pages, and Escape or
+// the way back go back a screen (EXIT on the first, which leaves). 1 when
+// the screen changed, 2 when the oracle was left, 0 for a key it gives no
+// meaning.
+int m11_rqz_hint_oracle_key(M11GameView *view, uint32_t token);
 // The oracle's screen into a 320x200 picture and its 16 colours (4-bit
 // components); 0 when drawn. Frees the oracle (shutdown).
 int m11_rqz_hint_oracle_render(M11GameView *view, uint8_t *framebuffer, int32_t size, uint8_t palette16[48]);

@@ -639,3 +639,35 @@ int m11_rqz_handle_fmtowns_utility_pointer(M11GameView *view, int32_t x, int32_t
     if (u.file_picker_open) return primary ? file_picker_press(view, x, y) : 1;
     return editor_press(view, x, y, buttons);
 }
+
+int m11_rqz_handle_fmtowns_utility_key(M11GameView *view, uint32_t token) {
+    if (!view || !view->rqz_fmtowns_utility_mode || !view->rqz.boot_profile) return 0;
+    M11RqzFmtownsUtility &u = utility(view);
+    const bool confirm = token == M12_MENU_INPUT_ACCEPT || token == M12_MENU_INPUT_ACTION;
+    // Title B's key layer makes Escape its freeze key; the utility has no
+    // game to freeze, and there it is the way out, as the way back is.
+    const bool back = token == M12_MENU_INPUT_BACK || token == M12_MENU_INPUT_FREEZE;
+    if (!confirm && !back) return 0;
+    const auto press = [view](int32_t x, int32_t y) {
+        return m11_rqz_handle_fmtowns_utility_pointer(view, x, y, M11_POINTER_PRIMARY);
+    };
+    if (u.game_source_dialog_open) {
+        if (u.japanese) return back ? press(317, 265) : 0;
+        return press(158, back ? 132 : 112);
+    }
+    if (u.save_medium_dialog_open) return press(back ? 201 : 114, 132);
+    if (u.save_dialog_open || u.load_dialog_open) return back ? press(159, 132) : press(114, 112);
+    if (u.file_picker_open) {
+        if (!back) return 0;
+        u.file_picker_open = 0;
+        return redrawn(view);
+    }
+    return back ? leave_utility(view, RQZ_V1_FMTOWNS_LANGUAGE_ENGLISH) : 0;
+}
+
+int M11_GameView_EndRqzFmtownsUtilityTextInput(M11GameView *view) {
+    if (!M11_GameView_RqzFmtownsUtilityTextInputActive(view)) return 0;
+    utility(view).current_field = M11_RQZ_UTILITY_FIELD_NONE;
+    view->rqz_fmtowns_caret_phase = 0;
+    return redrawn(view);
+}

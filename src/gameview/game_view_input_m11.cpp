@@ -482,6 +482,8 @@ int handle_input(M11GameView *view, uint32_t token) {
     if (!view->endgame.active && !view->map_overlay_open && !view->inventory_open)
         m11_mark_v1_movement_arrow_visual(view, token);
 
+    // The hint oracle's screens take their own keys, and only those.
+    if (view->kind == M11_GAME_KIND_RQZ_HINT_ORACLE) return m11_rqz_hint_oracle_key(view, token);
     const bool rqz_kind = view->kind == M11_GAME_KIND_RQZ;
     if (rqz_kind && view->rqz.boot_profile) {
         int decided = 0;

@@ -5,6 +5,7 @@
 
 #include "gameview/game_view_m11.h"
 #include "gameview/dialog_overlays_m11.h"
+#include "gameview/fmtowns_utility_m11.h"
 #include "gameview/game_view_input_m11.h"
 #include "gameview/game_view_status_m11.h"
 #include "gameview/party_commands_m11.h"
@@ -45,11 +46,22 @@ int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *deci
         rqz.vblank_remainder = 0;
         return m11_rqz_complete_atari_st_runtime_handoff(view);
     }
+    // The way back passes every start-up screen to the question before the
+    // launcher, as on the Atari ST title; the freeze key (Escape) has no
+    // game to freeze yet and, like every other key those screens give no
+    // meaning, is held there.
+    const bool back = token == M12_MENU_INPUT_BACK;
     if (variant == 5 || variant == 6 || variant == 11 || variant == 12) {
         if (confirm && m11_rqz_skip_amiga_titl(view)) {
             *decided = 1;
             return 1;
         }
+        // The title and the language screen wait for a click on a language.
+        if (rqz.title_stage) {
+            *decided = back ? 0 : 1;
+            return 0;
+        }
+        if (back && (rqz.credits[0] || rqz.entrance_stage)) return 0;
         if (rqz.credits[0]) {
             *decided = 1;
             if (token == 0) return 0;
@@ -66,9 +78,13 @@ int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *deci
             return 1;
         }
     }
-    if ((variant == 9 || variant == 10) && rqz.fmtowns_switch.active && rqz.title_stage) {
-        // The switch screens take the pointer only.
+    if ((variant == 9 || variant == 10) && view->rqz_fmtowns_utility_mode) {
         *decided = 1;
+        return m11_rqz_handle_fmtowns_utility_key(view, token);
+    }
+    if ((variant == 9 || variant == 10) && rqz.title_stage) {
+        // The title animation and the switch screens take the pointer only.
+        *decided = back ? 0 : 1;
         return 0;
     }
     // The start-up front (title, entrance and its doors, and the FM Towns

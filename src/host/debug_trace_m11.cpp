@@ -14,6 +14,7 @@
 #include "shared/core/glimmerak_version.h"
 #include "host/launch_handoff_m11.h"
 #include "host/main_loop_m11.h"
+#include "host/rqz_debug_trace_m11.h"
 #include "platform/platform_core.h"
 #include "platform/platform_video.h"
 #include "shared/video/present_geometry_m11.h"
@@ -1111,4 +1112,5 @@ void m11_debug_native_game_state(const M11GameView *view, int after_action) {
     if (!game_traced(view)) return;
     if (std::strcmp(view->game_id, "tk1") == 0) tk1_state(view, after_action);
     if (view->kind == M11_GAME_KIND_TK2) tk2_state(view, after_action);
+    if (view->kind == M11_GAME_KIND_RQZ) m11_debug_rqz_view_state(view, after_action);
 }

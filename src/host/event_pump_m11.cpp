@@ -878,6 +878,8 @@ int m11_rqz_fmtowns_utility_handle_keydown(M11GameView *view, int32_t key, int *
     case KEY_DOWN: code = 8; break;
     case KEY_PAGEUP: code = 9; break;
     case KEY_PAGEDOWN: code = 10; break;
+    case KEY_RETURN:
+    case KEY_KP_ENTER: set_result(game_result, M11_GameView_EndRqzFmtownsUtilityTextInput(view)); return 1;
     default: break;
     }
     // Every key is consumed while the utility waits for text.

@@ -10,6 +10,7 @@
 #include "shared/media/asset_md5.h"
 #include "shared/core/fsp_paths.h"
 #include "shared/media/admission/glimmerak_veskar_media.h"
+#include "shared/media/admission/rqz_media_diagnosis_m12.h"
 #include "shared/formats/tk1_dungeon_header.h"
 #include "shared/formats/tk1_graphics_dat.h"
 
@@ -95,6 +96,23 @@ const char *veskar_track02_candidate(const M12AssetStatus *status, const char *g
     return media->data_path;
 }
 
+// Title B keeps its files inside floppy or CD images: the file of the name
+// in one of them is judged by its bytes (a known edition's, or not one);
+// an image that holds none and cannot be read whole is the damaged file.
+// Nothing found leaves the file missing from the folder.
+M11RequiredFileState rqz_media_state(const char *game_id, const char *label, const char *folder, char *where,
+                                     size_t size) {
+    M12RqzMediaFinding finding{};
+    if (!m12_rqz_find_required_file_in_media(folder, label, &finding)) return M11_REQUIRED_FILE_MISSING;
+    copy_out(where, size, finding.where);
+    M11RequiredFileState state = M11_REQUIRED_FILE_DAMAGED;
+    if (finding.kind == M12_RQZ_MEDIA_MEMBER && finding.size > 0)
+        state = edition_digest(game_id, finding.bytes, finding.size) ? M11_REQUIRED_FILE_KNOWN
+                                                                     : M11_REQUIRED_FILE_UNKNOWN;
+    m12_rqz_media_finding_free(&finding);
+    return state;
+}
+
 M11RequiredFileState judged_candidate(const char *path, char *where, size_t size) {
     copy_out(where, size, path);
     // The data track a CUE sheet names but the folder lacks is missing, not
@@ -117,7 +135,8 @@ M11RequiredFileState m11_required_file_state(const char *game_id, const char *ke
     copy_out(where, size, folder);
     if (!label || !label[0] || !folder || !folder[0]) return M11_REQUIRED_FILE_MISSING;
     char path[FSP_PATH_MAX];
-    if (!find_named(folder, label, path, sizeof path, 2)) return M11_REQUIRED_FILE_MISSING;
+    if (!find_named(folder, label, path, sizeof path, 2))
+        return same(game_id, "rqz") ? rqz_media_state(game_id, label, folder, where, size) : M11_REQUIRED_FILE_MISSING;
     copy_out(where, size, path);
     uint8_t *bytes = nullptr;
     size_t length = 0;

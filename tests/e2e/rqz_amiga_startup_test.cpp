@@ -4,17 +4,21 @@
 // a click on a language leads to the entrance with its credits and doors,
 // past which the start square draws on the Amiga surface; a main program of another digest leaves the language
 // screen with its failure; the same folder named as the English edition
-// goes straight in.
+// goes straight in. The synthetic Amiga 3.5 editions start too: the
+// multilanguage one on its language screen, the English one at its
+// entrance, each into its running game.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/golden.h"
 #include "support/play_probe.h"
 #include "support/png_image.h"
 #include "support/rqz_amiga31_edition.h"
+#include "support/rqz_amiga35_edition.h"
 #include "support/rqz_atari_edition.h"
 #include "support/test_support.h"
 
@@ -35,6 +39,12 @@ protected:
             gktest::write_file(dir_->file("multi.txt"), gktest::rqz_amiga31_catalogue_text()));
         ASSERT_TRUE(gktest::write_file(dir_->file("english.txt"),
                                        gktest::rqz_amiga31_english_catalogue_text()));
+        for (const auto &[name, edition] : {std::pair{"a35-multi", gktest::RqzAmiga35::Multi},
+                                            std::pair{"a35-english", gktest::RqzAmiga35::English}}) {
+            ASSERT_TRUE(gktest::write_rqz_amiga35_edition(dir_->file(name), edition));
+            ASSERT_TRUE(gktest::write_file(dir_->file(std::string(name) + ".txt"),
+                                           gktest::rqz_amiga35_catalogue_text(edition)));
+        }
         // The same edition with a main program of another release.
         ASSERT_TRUE(gktest::write_rqz_amiga31_edition(dir_->file("other-main")));
         ASSERT_TRUE(gktest::write_file(dir_->file("other-main/VORRAG.HMX"),
@@ -262,6 +272,76 @@ TEST_F(RqzAmigaStartup, AMainProgramOfAnotherDigestKeepsTheLanguageScreen) {
     EXPECT_EQ(gktest::boot_probe_field(run.all, "startupActive"), "1") << run.all;
     ASSERT_TRUE(run.has_frame) << run.all;
     EXPECT_TRUE(gktest::matches_golden("rqz_amiga/language-screen", run.frame));
+}
+
+// Each Amiga 3.5 edition through the program to its running game, in a
+// real window: the multilanguage one shows its language screen at once
+// (its own layout: (421, 197) is the picture's (138, 73), on language 0's
+// flag), a language leads to the entrance; the English one starts at the
+// entrance. Return there opens the doors, past which the start square
+// draws on the Amiga surface. One run an edition, marked at each step.
+TEST_F(RqzAmigaStartup, TheAmiga35EditionsReachTheirRunningGameInAWindow) {
+    gktest::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    const std::vector<std::string> env = gktest::window_env(display);
+    const struct {
+        const char *edition;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a35-multi",
+         {{"the language screen at once", "wait5", "rqz-startup", "rqz_amiga/a35m-language-screen"},
+          {"a click beside the flags does nothing", "click:100:100,wait3", "rqz-startup",
+           "rqz_amiga/a35m-language-screen"},
+          {"the entrance after a click on language 0", "click:421:197,wait5", "runtime", "rqz_amiga/entrance"},
+          {"past the doors", "return,wait100", "runtime", "rqz_amiga/start-square"}}},
+        {"a35-english",
+         {{"the entrance at once", "wait5", "runtime", "rqz_amiga/entrance"},
+          {"past the doors", "return,wait100", "runtime", "rqz_amiga/start-square"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.edition);
+        const Run run = probe(marked(c.steps), std::string(c.edition) + ".txt", c.edition, env);
+        expect_steps(run, c.steps);
+        EXPECT_EQ(run.r.err.find("HANDOFF FAILED"), std::string::npos) << run.all;
+    }
+}
+
+// Escape on the title, the language screen and the entrance freezes no
+// game (none runs yet) and is held, as on the Atari ST title; Shift+Escape
+// asks the way back on each, and the question's YES opens the launcher of
+// a run started with --game. One run in the program's own loop, the keys
+// pressed as the window gets them.
+TEST_F(RqzAmigaStartup, EscapeIsHeldAndShiftEscapeAsksOnEveryStartUpScreen) {
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "rqz", "--data-dir", dir_->file("edition"), "--script-ticks", "--debug", "--duration", "-1",
+         "--script",
+         "wait5,key:esc,wait2,key:shift+esc,wait2,key:esc,wait2,key:return,wait3,key:esc,wait2,key:shift+esc,"
+         "wait2,key:esc,wait2,click:318:270,wait5,key:esc,wait2,key:shift+esc,wait2,key:return,wait3"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("multi.txt"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err.find("FROZEN"), std::string::npos) << r.err;
+    const char *const steps[] = {
+        // The title.
+        "input=freeze-toggle result=0",
+        "input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\"",
+        "input=freeze-toggle result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CANCELLED\"",
+        // Return passes to the language screen.
+        "input=accept result=1",
+        "input=freeze-toggle result=0",
+        "input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\"",
+        "input=freeze-toggle result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CANCELLED\"",
+        // The entrance, after a click on language 0.
+        "input=freeze-toggle result=0",
+        "input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\"",
+        "input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\"",
+        "glimmerak: direct game ended; opening the start menu as asked\n",
+    };
+    size_t at = 0;
+    for (const char *step : steps) {
+        const size_t found = r.err.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing in order: " << step << "\n" << r.err;
+        at = found;
+    }
 }
 
 TEST_F(RqzAmigaStartup, TheEnglishEditionGoesStraightIn) {

@@ -237,7 +237,8 @@ TEST_F(RqzFmtownsStartupPlay, TheTitleEndsInTheSwitchScreensAndTheGameFollows) {
 // The utility disk opens the champion editor on its game-source dialog,
 // drawn from the disc's editor program; its saved-game choice asks for the
 // save medium, whose load without a save on the player's drive keeps the
-// dialog and says so, and leaving goes back to the switch screens.
+// dialog and says so, and leaving goes back to the switch screens; Return
+// and Escape take the dialogs' buttons as clicks do.
 TEST_F(RqzFmtownsStartupPlay, TheUtilityDiskOpensTheEditorsDialogs) {
     // A press at a point of the 320 x 200 picture, as a window point.
     const auto at = [](int x, int y) {
@@ -259,6 +260,14 @@ TEST_F(RqzFmtownsStartupPlay, TheUtilityDiskOpensTheEditorsDialogs) {
          {"loading without a save disk", load + ",wait5", nullptr, "rqz_fmtowns/program-utility-save-medium",
           "GAME SAVE DISK REQUIRED"}},
         {{"leaving", "wait5," + leave + ",wait110", "rqz-fmtowns-switch", "rqz_fmtowns/program-switch", nullptr}},
+        // The same dialogs by keys: Return chooses the saved game, then
+        // loads; Escape goes back from the save medium, then leaves.
+        {{"Return chooses the saved game", "wait5,key:return,wait5", nullptr,
+          "rqz_fmtowns/program-utility-save-medium", nullptr},
+         {"Return loads", "key:return,wait5", nullptr, "rqz_fmtowns/program-utility-save-medium",
+          "GAME SAVE DISK REQUIRED"},
+         {"Escape goes back", "key:escape,wait5", nullptr, "rqz_fmtowns/program-utility-game-source", nullptr},
+         {"Escape leaves", "key:escape,wait110", "rqz-fmtowns-switch", "rqz_fmtowns/program-switch", nullptr}},
     };
     for (const std::vector<Step> &steps : paths) {
         std::vector<std::string> scripts;
@@ -392,6 +401,62 @@ TEST_F(RqzFmtownsStartupPlay, TheTitlesTrackSoundsOnceFromTheDiscsOneSheet) {
     ASSERT_EQ(two.r.exit_code, 0) << two.all;
     EXPECT_EQ(gktest::boot_probe_field(two.all, "phase"), "rqz-fmtowns-switch") << two.all;
     EXPECT_EQ(gktest::count_of(two.log, "cd-track"), 0) << two.log;
+}
+
+// On the title and the switch screens Escape freezes no game and is held;
+// Shift+Escape asks the way back, and its YES opens the launcher of a run
+// started with --game. One run in the program's own loop.
+TEST_F(RqzFmtownsStartupPlay, EscapeIsHeldAndShiftEscapeAsksOnTheTitleAndSwitchScreens) {
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "rqz", "--platform", "fm-towns", "--data-dir", dir_->file("cd"), "--script-ticks", "--debug",
+         "--duration", "-1", "--script",
+         "wait10,key:esc,wait2,key:shift+esc,wait2,key:esc,wait110,key:esc,wait2,key:shift+esc,wait2,key:return,"
+         "wait3"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err.find("FROZEN"), std::string::npos) << r.err;
+    const char *const steps[] = {
+        "input=freeze-toggle result=0",
+        "input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\"",
+        "input=freeze-toggle result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CANCELLED\"",
+        "phase=rqz-fmtowns-switch",
+        "input=freeze-toggle result=0",
+        "input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\"",
+        "input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\"",
+    };
+    size_t at = 0;
+    for (const char *step : steps) {
+        const size_t found = r.err.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing in order: " << step << "\n" << r.err;
+        at = found;
+    }
+}
+
+// The disk menu's SAVE AND PLAY in a new game, then on the next start
+// RESUME on the new game's entrance: the game goes on where it was saved
+// (the party one square east of the start), not on the start square. The
+// saves live in a per-user folder of the test's own.
+TEST_F(RqzFmtownsStartupPlay, ResumeOnTheEntranceResumesTheDiskMenusSave) {
+    gktest::TempDir data;
+    const std::vector<std::string> env = {"XDG_DATA_HOME=" + data.path()};
+    const std::string entrance = "wait110," + click(2) + ",wait5";
+    const Run saved = probe(entrance + ",return,wait60,up,wait3,key:ctrl+s,wait1,down,wait1,return,wait2,mark:saved",
+                            env);
+    ASSERT_EQ(saved.r.exit_code, 0) << saved.all;
+    ASSERT_EQ(saved.marks.size(), 1u) << saved.all;
+    EXPECT_EQ(saved.marks[0].field("party"), "3,2,1") << saved.marks[0].receipt;
+    EXPECT_NE(saved.marks[0].receipt.find("rqzMessage=\"RQZ SAVE SLOT READY: RESUME TICK "), std::string::npos)
+        << saved.marks[0].receipt;
+    // Window (750,230) is the entrance's (260,85), on RESUME.
+    const Run resumed = probe(entrance + ",mark:entrance,click:750:230,wait60,mark:resumed", env);
+    ASSERT_EQ(resumed.r.exit_code, 0) << resumed.all;
+    ASSERT_EQ(resumed.marks.size(), 2u) << resumed.all;
+    EXPECT_EQ(resumed.marks[0].field("phase"), "rqz-startup") << resumed.marks[0].receipt;
+    EXPECT_EQ(resumed.marks[0].field("party"), "2,2,1") << resumed.marks[0].receipt;
+    EXPECT_EQ(resumed.marks[1].field("phase"), "runtime") << resumed.marks[1].receipt;
+    EXPECT_EQ(resumed.marks[1].field("startupActive"), "0") << resumed.marks[1].receipt;
+    EXPECT_EQ(resumed.marks[1].field("party"), "3,2,1") << resumed.marks[1].receipt;
+    EXPECT_EQ(resumed.all.find("RQZ RESUME UNAVAILABLE"), std::string::npos) << resumed.all;
 }
 
 // The same pictures in a real window: the program on a virtual X display

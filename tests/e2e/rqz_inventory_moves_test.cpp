@@ -7,6 +7,9 @@
 // again. Every click lands where the Atari ST inventory's own layout draws
 // the slot; the boot probe's marks give what the runtime holds after each
 // step: the leader's hand, the shown champion's slots and the open chest.
+// The FM Towns form's inventory, at the slots its graphics file lays out,
+// opens by a click on a champion or F1-F4 and takes the torch from the
+// hand into a hand slot and back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +21,8 @@
 #include "support/golden.h"
 #include "support/play_probe.h"
 #include "support/rqz_atari_edition.h"
+#include "support/rqz_fmtowns_edition.h"
+#include "rqz/media/rqz_v1_fmtowns_switch.h"
 #include "support/rqz_running_game.h"
 #include "rqz/runtime/rqz_v1_objects.h"
 #include "rqz/runtime/rqz_v1_party_mirror.h"
@@ -175,6 +180,69 @@ TEST(RqzInventoryMoves, AFloorObjectThroughTheBodySlotsAndTheChest) {
     EXPECT_TRUE(marks[6].frame.pixels == marks[4].frame.pixels);
     EXPECT_FALSE(marks[7].frame.pixels == marks[4].frame.pixels) << "the dagger drawn in the chest";
     EXPECT_TRUE(marks[8].frame.pixels == marks[4].frame.pixels);
+}
+
+// The FM Towns form past its switch screens: the torch on the hall's floor
+// taken into the hand, then the first champion's inventory opened by a
+// click on its box of the top row (x 43-66): its slots are drawn where the
+// edition's layout item puts them, and a click on the ready hand's box puts
+// the torch there, drawn in it, a second takes it back into the hand. F2
+// shows the second champion's inventory (its slots are empty), and F2
+// again closes it.
+TEST(RqzInventoryMoves, TheFmTownsInventoryTakesTheTorchFromTheHandAndGivesItBack) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_rqz_fmtowns_edition(dir.file("cd"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::rqz_fmtowns_catalogue_text()));
+    const std::string program = gktest::rqz_fmtowns_file("SWITCHTW.EXP");
+    RqzV1FmtownsSwitch sw{};
+    ASSERT_EQ(rqz_v1_fmtowns_switch_parse(reinterpret_cast<const uint8_t *>(program.data()), program.size(), &sw), 1);
+    const RqzV1FmtownsSwitchButton &game = sw.buttons[2];
+    const std::string enter = window_click(game.x + game.width / 2, game.y + game.height / 2);
+    // The FM Towns view lies at (0, 33); the ready hand is layout box 0.
+    int bx = 0, by = 0;
+    gktest::rqz_fmtowns_slot_box(tk1_v1_inventory_source_slot_box_for_champion_slot_pc34(TK1_CHAMPION_SLOT_READY_HAND) - 8,
+                                 &bx, &by);
+    const std::string ready = window_click(bx + 8, by + 33 + 8), rest = "move" + window_click(300, 190).substr(5);
+    const std::string script = "wait110," + enter + ",wait5,return,wait57,up,wait3,right,wait3," +
+                               window_click(128, 33 + 95) + ",wait3," + window_click(55, 10) + ",wait3," + rest +
+                               ",wait3,mark:opened," + ready + "," + rest + ",wait3,mark:slotted," + ready + "," + rest +
+                               ",wait3,mark:back-in-hand,key:f2,wait3,mark:second,key:f2,wait3,mark:closed";
+    gktest::TempDir shots;
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "rqz", "--platform", "fm-towns", "--data-dir", dir.file("cd"), "--boot-probe",
+         "--boot-probe-frames", "1", "--script", script},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("catalogue.txt"),
+         "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(r.err);
+    const unsigned torch = gktest::rqz_synthetic_dungeon(false).torch & 0x3FFF, none = 0xFFFF;
+    using Slots = std::vector<std::pair<int, unsigned>>;
+    const struct {
+        const char *mark;
+        unsigned hand;
+        Slots slots;  // the shown champion's (the leader's once closed)
+    } steps[] = {
+        {"opened", torch, {}},       {"slotted", none, {{0, torch}}}, {"back-in-hand", torch, {}},
+        {"second", torch, {}},       {"closed", torch, {}},
+    };
+    ASSERT_EQ(marks.size(), std::size(steps)) << r.err;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const gktest::ProbeMark &m = marks[i];
+        SCOPED_TRACE(m.name);
+        ASSERT_EQ(m.name, steps[i].mark);
+        ASSERT_TRUE(m.has_frame) << r.err;
+        EXPECT_EQ(m.field("party"), "3,2,2") << m.receipt;
+        EXPECT_EQ(m.field("rqzLeaderHand"), std::to_string(steps[i].hand)) << m.receipt;
+        EXPECT_EQ(filled_slots(m.field("rqzShownSlots")), steps[i].slots) << m.receipt;
+    }
+    EXPECT_NE(marks[4].receipt.find("rqzMessage=\"INVENTORY - CLOSED\""), std::string::npos) << marks[4].receipt;
+    EXPECT_TRUE(gktest::matches_golden("rqz_fmtowns/program-inventory-opened", marks[0].frame));
+    EXPECT_TRUE(gktest::matches_golden("rqz_fmtowns/program-inventory-torch-in-ready-hand", marks[1].frame));
+    // Taken back, the inventory is drawn as it was before.
+    EXPECT_TRUE(marks[2].frame.pixels == marks[0].frame.pixels);
+    EXPECT_FALSE(marks[1].frame.pixels == marks[0].frame.pixels) << "the torch drawn in the ready hand";
+    EXPECT_FALSE(marks[4].frame.pixels == marks[3].frame.pixels) << "the view again";
 }
 
 }  // namespace

@@ -432,10 +432,11 @@ TEST_F(RqzPlay, ThePartyFallsClimbsTheStairsAndIsTeleported) {
          "teleporter");
 }
 
-// The door with a button in the hall's dividing wall, pressed by a click
-// on its button in the view (the party of the edition's start save, whose
-// leader's hand is empty): the runtime opens it step by step, and the party
-// passes four ticks after the press, not three. On every walking form.
+// The door with a button in the hall's dividing wall, seen closed with its
+// panel and button, pressed by a click on its button in the view (the
+// party of the edition's start save, whose leader's hand is empty): the
+// runtime opens it step by step, the panel rising, and the party passes
+// four ticks after the press, not three. On every walking form.
 TEST_F(RqzPlay, ADoorButtonOpensTheDoorAfterItsSteps) {
     const std::string mini = dir_->file("atari/RQZ-B.ST") + "::MINI.DAT";
     const std::string to_door = "sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3";
@@ -1150,8 +1151,8 @@ std::vector<int> cd_tracks(const std::string &log) {
 // button, the torch on the floor taken into the hand by a click, down the
 // open pit and up the cellar's stairs, where each area's CD track takes
 // over after its delay; the disk menu (Ctrl+S) saves and play goes on,
-// and the inventory key, whose panel this form does not draw yet, leaves
-// the view on screen.
+// and the inventory the inventory key opens closes again on the right
+// button.
 // Each step is checked in order from the play log's party lines (a bump
 // adds none), the torch by the leader's hand, the frame after the last
 // against its golden; a second run of the script plays the same. A last
@@ -1204,9 +1205,9 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
         {"the hall's far music", "wait:110", {}},
         {"the disk menu saves", "key:ctrl+s,wait:1,down,wait:1,return,wait:2", {}},
         {"a step after the save", "up,wait:3", {"0 9,8,3"}},
-        // The FM Towns inventory is not drawn yet: its key and the right
-        // button leave the view on screen (the last frame is the view's)
-        // and the party walks on.
+        // The inventory key opens the champion's inventory and the right
+        // button closes it: the view is on screen again (the last frame is
+        // the view's) and the party walks on.
         {"the inventory key and the right button",
          "key:f1,wait:2," + right_click(112, 68) + ",wait:2,tl,wait:3",
          {"0 9,8,2"}},

@@ -1,6 +1,6 @@
 // Title B's saved game resumed with --save through the test build of the
-// program, on the synthetic Atari ST and Amiga 3.1 editions (multilanguage
-// and English): a save of the edition's own running game, its party moved
+// program, on the synthetic Atari ST, Amiga 3.1 and Amiga 3.5 editions
+// (multilanguage and English): a save of the edition's own running game, its party moved
 // off the start, brings the game straight to the saved square on each
 // form. On the Atari ST form the resumed game is drawn as a new one is
 // after its title's hand-off: the Atari ST view and HUD.
@@ -17,6 +17,7 @@
 #include "support/play_probe.h"
 #include "support/png_image.h"
 #include "support/rqz_amiga31_edition.h"
+#include "support/rqz_amiga35_edition.h"
 #include "support/rqz_atari_edition.h"
 #include "support/rqz_synthetic_saves.h"
 #include "rqz/startup/rqz_v1_boot_startup.h"
@@ -42,6 +43,11 @@ protected:
         ASSERT_TRUE(gktest::write_rqz_amiga31_edition(dir_->file("amiga")));
         ASSERT_TRUE(gktest::write_file(dir_->file("amiga.txt"), gktest::rqz_amiga31_catalogue_text()));
         ASSERT_TRUE(gktest::write_file(dir_->file("amiga-en.txt"), gktest::rqz_amiga31_english_catalogue_text()));
+        for (const gktest::RqzAmiga35 edition : {gktest::RqzAmiga35::Multi, gktest::RqzAmiga35::English}) {
+            const std::string name = edition == gktest::RqzAmiga35::Multi ? "amiga35" : "amiga35-en";
+            ASSERT_TRUE(gktest::write_rqz_amiga35_edition(dir_->file(name), edition));
+            ASSERT_TRUE(gktest::write_file(dir_->file(name + ".txt"), gktest::rqz_amiga35_catalogue_text(edition)));
+        }
     }
     static void TearDownTestSuite() {
         delete new_game_;
@@ -161,11 +167,13 @@ gktest::TempDir *RqzResumeForms::dir_ = nullptr;
 gktest::RunResult *RqzResumeForms::new_game_ = nullptr;
 
 TEST_F(RqzResumeForms, ASavedGameResumesAtItsSquareOnEachForm) {
-    // The Amiga 3.1 editions start with a title, a language screen or an
+    // The Amiga editions start with a title, a language screen or an
     // entrance of their own, which a resumed game skips as the others do.
     const Form forms[] = {kAtari,
                           {"Amiga 3.1 multilanguage", "amiga", "amiga.txt"},
-                          {"Amiga 3.1 English", "amiga", "amiga-en.txt"}};
+                          {"Amiga 3.1 English", "amiga", "amiga-en.txt"},
+                          {"Amiga 3.5 multilanguage", "amiga35", "amiga35.txt"},
+                          {"Amiga 3.5 English", "amiga35-en", "amiga35-en.txt"}};
     for (const Form &form : forms) {
         SCOPED_TRACE(form.name);
         const std::string save = save_of(form);

@@ -370,6 +370,27 @@ TEST_F(RqzStartupPlay, ResumeAtTheEntranceResumesTheSavedGame) {
     EXPECT_EQ(gktest::boot_probe_field(resumed.all, "champions"), "2") << resumed.all;
 }
 
+// A quick save (F5) of a new game, then RESUME at the next start's
+// entrance: the game goes on where the party stood when saved, one square
+// east of the start, at the tick of the save or later.
+TEST_F(RqzStartupPlay, ResumeAtTheEntranceResumesTheQuickSave) {
+    gktest::TempDir data;
+    const std::vector<std::string> env = {"XDG_DATA_HOME=" + data.path()};
+    const Run saved = probe(1, "wait109,return,wait60,up,wait5,key:f5,wait3,mark:saved", {}, env);
+    ASSERT_EQ(saved.r.exit_code, 0) << saved.all;
+    ASSERT_EQ(saved.marks.size(), 1u) << saved.all;
+    EXPECT_EQ(saved.marks[0].field("party"), "3,2,1") << saved.marks[0].receipt;
+    EXPECT_NE(saved.marks[0].receipt.find("rqzMessage=\"RQZ SAVE SLOT READY: RESUME TICK "), std::string::npos)
+        << saved.marks[0].receipt;
+    const Run resumed = probe(1, "wait109,click:750:230,wait60,mark:resumed", {}, env);
+    ASSERT_EQ(resumed.r.exit_code, 0) << resumed.all;
+    ASSERT_EQ(resumed.marks.size(), 1u) << resumed.all;
+    const gktest::ProbeMark &m = resumed.marks[0];
+    EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+    EXPECT_EQ(m.field("party"), "3,2,1") << m.receipt;
+    EXPECT_GE(std::stoi(m.field("runtimeTick")), std::stoi(saved.marks[0].field("runtimeTick"))) << m.receipt;
+}
+
 // QUIT at the entrance, in a game started with --game, opens the launcher
 // rather than ending the run. Window (750,311) is the entrance's (260,115).
 TEST_F(RqzStartupPlay, QuitAtTheEntranceOpensTheLauncher) {
@@ -393,9 +414,10 @@ TEST_F(RqzStartupPlay, QuitAtTheEntranceOpensTheLauncher) {
         << probe_json;
 }
 
-// In the running game (the party steps forward first) Escape freezes and unfreezes, as the original key
-// map has it, and Shift+Escape asks the way back: its question's YES opens
-// the launcher of a run started with --game. One run in the program's own
+// In the running game (the party steps forward first, which the trace
+// tells from the runtime's own state) Escape freezes and unfreezes, as the
+// original key map has it, and Shift+Escape asks the way back: its
+// question's YES opens the launcher of a run started with --game. One run in the program's own
 // loop, the keys pressed as the window gets them.
 TEST_F(RqzStartupPlay, ShiftEscapeInTheRunningGameLeadsBackToTheLauncher) {
     const gktest::RunResult r = gktest::run_testbuild(
@@ -405,6 +427,13 @@ TEST_F(RqzStartupPlay, ShiftEscapeInTheRunningGameLeadsBackToTheLauncher) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const char *const steps[] = {
         "input=forward result=1",  // the party walks: the game runs
+        // The runtime's own state after the step, its capabilities and
+        // the hall's awake group.
+        "glimmerak: game-state game=rqz source=rqz-runtime tick=",
+        " level=0 party=3,2,0 dir=1 champions=0 leader=-1 active-monsters=1 ",
+        "glimmerak: game-debug-capabilities game=rqz source=rqz-runtime ",
+        "glimmerak: game-entity game=rqz tick=",
+        " type=monster-group thing=0x1000 map=0 x=9 y=3 creature-type=9 creature-count=1 ",
         "phase=runtime active=0",
         "party=3,2 dir=1",
         "input=freeze-toggle result=1 last-ui-action=\"RQZ\" last-ui-outcome=\"FROZEN\"",

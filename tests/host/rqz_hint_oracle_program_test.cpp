@@ -104,6 +104,36 @@ TEST(RqzHintOracleProgram, TheScreensThroughTheProgram) {
     }
 }
 
+// The same screens by keys: Return loads the save and opens the hint, an
+// arrow marks the hint it opens, right turns to the second page; Escape
+// goes back a screen at a time and leaves the oracle from its first.
+TEST(RqzHintOracleProgram, TheKeysWalkTheScreensAndEscapeLeaves) {
+    Edition e(true);
+    const std::string save = e.save(0);
+    struct Case {
+        const char *script;
+        const char *golden;
+    };
+    const std::vector<Case> cases = {
+        {"wait2,key:return,wait2", "program-hint-list"},
+        {"wait2,key:return,wait2,key:down,wait2", "program-hint-list-chosen"},
+        {"wait2,key:return,wait2,key:down,wait2,key:return,wait2,key:right,wait2", "program-second-page"},
+        {"wait2,key:return,wait2,key:return,wait2,key:escape,wait2", "program-hint-list"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        gktest::Image image;
+        ASSERT_TRUE(e.shot(save, c.script, &image));
+        EXPECT_TRUE(gktest::matches_golden(std::string("rqz_hint_oracle/") + c.golden, image));
+    }
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "rqz", "--rqz-hint-oracle", "--data-dir", e.dir.path(), "--save", save, "--duration", "-1",
+         "--debug", "--script", "wait2,key:return,wait2,key:escape,wait2,key:escape,wait2,key:escape,wait20"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + e.catalogue});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.err, "glimmerak: direct game ended; exiting instead of opening the start menu")) << r.err;
+}
+
 TEST(RqzHintOracleProgram, WithoutHintFilesTheLaunchIsRefused) {
     Edition e(false);
     const gktest::RunResult r = e.run(e.save(0));

@@ -1,10 +1,12 @@
 // What the program says when title A's files are not all there or not
 // right, through the test build on the synthetic edition: --scan-data tells
 // a missing file from a damaged or unknown one, and --game names the file,
-// what is wrong with it and where it was looked for.
+// what is wrong with it and where it was looked for; title B's files
+// inside its disk and CD images the same.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "support/golden.h"
 #include "support/play_probe.h"
 #include "support/png_image.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_fmtowns_edition.h"
 #include "support/synthetic_edition.h"
 #include "support/test_support.h"
 
@@ -188,6 +192,74 @@ TEST(UnmetRequirementsProgram, AWindowedStartShowsTheReasonInTheLaunchersBox) {
                 crop[((size_t)y * w + x) * 4 + c] =
                     c < bpp ? shot.pixels[(((size_t)(y0 + y) * 1920) + (size_t)(x0 + x)) * bpp + c] : 255;
     EXPECT_TRUE(gktest::matches_golden("launcher/program-game-start-missing-data-box", gktest::Image::rgba(w, h, crop.data())));
+}
+
+// Title B keeps its files inside its floppy and CD images: a cut image is
+// named as the damaged file, and an image holding a file no catalogued
+// edition knows (the synthetic edition, for the shipped build) is named
+// with its member, both by --scan-data and by --game before its refusal.
+TEST(UnmetRequirementsProgram, TitleBNamesTheImageAndWhyItsFileIsNotTaken) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_rqz_atari_edition(dir.file("atari"), &error)) << error;
+    ASSERT_TRUE(gktest::write_rqz_fmtowns_edition(dir.file("towns"), &error)) << error;
+    const std::string catalogue = dir.file("catalogue.txt");
+    ASSERT_TRUE(
+        gktest::write_file(catalogue, gktest::rqz_atari_catalogue_text() + gktest::rqz_fmtowns_catalogue_text()));
+    // The Atari ST graphics disk and the FM Towns CD cut short (the CD in
+    // its graphics file), each beside its other files.
+    std::filesystem::create_directories(dir.file("cut-atari"));
+    std::filesystem::create_directories(dir.file("cut-towns"));
+    std::string msa, bin, cue;
+    ASSERT_TRUE(gktest::read_file(dir.file("atari/RQZ-A.MSA"), &msa));
+    ASSERT_TRUE(gktest::read_file(dir.file("towns/REKZAAL.BIN"), &bin));
+    ASSERT_TRUE(gktest::read_file(dir.file("towns/REKZAAL.CUE"), &cue));
+    std::filesystem::copy_file(dir.file("atari/RQZ-B.ST"), dir.file("cut-atari/RQZ-B.ST"));
+    ASSERT_TRUE(gktest::write_file(dir.file("cut-atari/RQZ-A.MSA"), msa.substr(0, msa.size() / 2)));
+    const std::string &graphics = gktest::rqz_fmtowns_file("CDATA/GRAPHICS.DAT");
+    const size_t inside = bin.find(graphics.substr(0, 2048));
+    ASSERT_NE(inside, std::string::npos);
+    ASSERT_TRUE(gktest::write_file(dir.file("cut-towns/REKZAAL.BIN"), bin.substr(0, inside + 100000)));
+    ASSERT_TRUE(gktest::write_file(dir.file("cut-towns/REKZAAL.CUE"), cue));
+    const struct {
+        const char *name;
+        std::string folder;
+        bool shipped;  // the program without the test catalogue
+        const char *word;
+        std::string where;
+        std::string said;  // the reason --game gives
+    } cases[] = {
+        {"a cut Atari ST disk", dir.file("cut-atari"), false, "DAMAGED", dir.file("cut-atari/RQZ-A.MSA"),
+         "is damaged (empty, cut short or unreadable)"},
+        {"a cut FM Towns CD", dir.file("cut-towns"), false, "DAMAGED", dir.file("cut-towns/REKZAAL.BIN"),
+         "is damaged (empty, cut short or unreadable)"},
+        {"the synthetic Atari ST disks, shipped build", dir.file("atari"), true, "UNKNOWN",
+         dir.file("atari/RQZ-A.MSA") + "::GRAPHICS.DAT", "is not a known edition's file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> env =
+            c.shipped ? std::vector<std::string>{} : std::vector<std::string>{"GLIMMERAK_TEST_CATALOGUE=" + catalogue};
+        const gktest::RunResult scan =
+            c.shipped ? gktest::run_glimmerak({"--scan-data", "--data-dir", c.folder}, env)
+                      : gktest::run_testbuild({"--scan-data", "--data-dir", c.folder}, env);
+        EXPECT_EQ(scan.exit_code, 0) << scan.err;
+        const size_t title = scan.out.find("\nRekzaal ");
+        ASSERT_NE(title, std::string::npos) << scan.out;
+        const std::string line = report_line(scan.out.substr(title), "GRAPHICS.DAT");
+        EXPECT_EQ(line, "GRAPHICS.DAT                 " + std::string(c.word) + "  " + c.where) << scan.out;
+        std::vector<std::string> game_env = env;
+        game_env.insert(game_env.end(), {"SDL_VIDEODRIVER=dummy", "GLIMMERAK_SKIP_INTRO=1"});
+        const std::vector<std::string> args = {"--game", "rqz", "--data-dir", c.folder, "--duration", "-1"};
+        const gktest::RunResult r =
+            c.shipped ? gktest::run_glimmerak(args, game_env) : gktest::run_testbuild(args, game_env);
+        EXPECT_NE(r.exit_code, 0);
+        const size_t said = r.err.find("glimmerak: rqz needs GRAPHICS.DAT: " + c.where + " " + c.said + "\n");
+        const size_t refused = r.err.find("glimmerak: game unavailable for --game: rqz\n");
+        EXPECT_NE(said, std::string::npos) << r.err;
+        EXPECT_NE(refused, std::string::npos) << r.err;
+        EXPECT_LT(said, refused) << r.err;
+    }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ const char *const kLoader = "synthetic amiga loader";
 // the portraits no mirror of the hall can be chosen. The entrance's door
 // leaves (2, 3), its background (4) and the credits (5) are the Atari ST
 // start-up's pictures.
-std::string graphics() {
+std::string make_graphics() {
     std::map<int, Bytes> items;
     for (int item = 2; item <= 5; ++item) items[item] = rqz_startup_legacy_item(item);
     for (int item : {9, 10, 13, 17, 26, 28, 40, 80, 81, 346}) items[item] = rqz_live_frame_legacy_item(item);
@@ -40,6 +40,10 @@ std::string graphics() {
     // thrown object flies as its picture), numbered as the FM Towns file
     // numbers them over the Atari ST creature poses there.
     for (int item = 498; item <= 583; ++item) items[item] = rqz_object_native_legacy_item(item);
+    // The doors' panels and their button, which the view draws over a
+    // door's frame (the button's number is an Atari ST creature pose's).
+    for (int item : {246, 247, 248, 249, 250, 251, 252, 253, 254, 255, 256, 257, 453})
+        items[item] = rqz_door_legacy_item(item);
     // The HUD's 6-pixel font, a raw 768-byte bitmap, at 557 as in the
     // Atari ST file (no object of the hall is pictured there).
     items[557] = synthetic_font_bitmap();
@@ -58,9 +62,16 @@ std::string graphics() {
     return text(rqztest::amiga_file(720, items));
 }
 
+std::string graphics() { return rqz_amiga_graphics_file(); }
+
 std::string appb() { return text(amiga_appb_31(rqz_amiga31_title().palette, amiga_language_screen())); }
 
 }  // namespace
+
+const std::string &rqz_amiga_graphics_file() {
+    static const std::string file = make_graphics();
+    return file;
+}
 
 AmigaTitle rqz_amiga31_title() {
     AmigaTitle t = amiga_title_fixture();

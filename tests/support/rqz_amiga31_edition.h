@@ -1,6 +1,7 @@
 // Title B's synthetic Amiga 3.1 multilanguage edition: one folder with an
 // Amiga graphics file holding the synthetic Atari ST edition's pictures of
-// the running game (floor, ceiling, walls and panels), that edition's
+// the running game (floor, ceiling, walls and panels, the doors' panels and
+// button), that edition's
 // dungeon (the Amiga and Atari ST editions share their dungeon), the
 // title animation TITL.DAT
 // (rqz_amiga_title_writer.h, each frame shown for one title step), the
@@ -18,6 +19,9 @@
 
 namespace gktest {
 
+// The edition's Amiga graphics file, built once; the synthetic Amiga 3.5
+// editions carry the same file.
+const std::string &rqz_amiga_graphics_file();
 // The title animation as written (frames and display times).
 AmigaTitle rqz_amiga31_title();
 // The folder's files; false when one cannot be written.

@@ -658,6 +658,27 @@ bool rqz_champion_row_item_pixels(int item, Bytes *pixels, int *width, int *heig
     return champion_row_item_pixels(item, pixels, width, height);
 }
 
+Bytes rqz_door_legacy_item(int item) {
+    int w = 0, h = 0;
+    Bytes px;
+    if (item == 453) {
+        w = 16, h = 9;
+        px.assign((size_t)w * (size_t)h, 15);
+        fill_rect(px, w, 1, 1, w - 2, h - 2, 4);
+        return legacy_picture_item(w, h, px);
+    }
+    if (item < 246 || item > 257) return {};
+    const int type = (item - 246) / 3, depth = (item - 246) % 3;
+    const int sizes[3][2] = {{44, 38}, {64, 59}, {96, 86}};
+    w = sizes[depth][0], h = sizes[depth][1];
+    // The planks' colour by the door type; colour 10 is the transparent one.
+    const uint8_t plank = (uint8_t)(type == 0 ? 6 : type == 1 ? 3 : type == 2 ? 9 : 13);
+    px.assign((size_t)w * (size_t)h, 14);
+    fill_rect(px, w, 1, 1, w - 2, h - 2, plank);
+    for (int x = 1 + w / 6; x < w - 1; x += w / 6) fill_rect(px, w, x, 1, 1, h - 2, 14);
+    return legacy_picture_item(w, h, px);
+}
+
 Bytes rqz_champion_row_legacy_item(int item) {
     Bytes px;
     int w = 0, h = 0;

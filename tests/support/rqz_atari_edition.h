@@ -114,6 +114,12 @@ bool rqz_live_frame_item_pixels(int item, Bytes *pixels, int *width, int *height
 // empty for other items.
 bool rqz_object_native_item_pixels(int item, Bytes *pixels, int *width, int *height);
 Bytes rqz_object_native_legacy_item(int item);
+// The door pictures as the FM Towns and Amiga files number them: the door
+// panels 246 + 3 x door type + depth (0 D3 44 x 38, 1 D2 64 x 59, 2 D1
+// 96 x 86; planks of a colour of the type's own, rimmed) and the door
+// button 453 (16 x 9, a rim of colour 15 round 4), in the legacy picture
+// code; empty for other items.
+Bytes rqz_door_legacy_item(int item);
 // The pictures the champions' top row is drawn from (the dead champion's
 // box 8, the damage splashes 15 and 16, the poisoned label 32, the slot
 // boxes 33-35 stored 32 x 18, the shield borders 37-39) as pixels, and in

@@ -106,6 +106,66 @@ Bytes creature_pixels(int type, int view, int *width, int *height) {
     return px;
 }
 
+// The inventory's pictures: its panel (17, 224 x 136, a rim of colour 13
+// round colour 1), its slot box (33, 18 x 18, a rim of 15 round 12) and
+// the icon sheets 42-48 (256 x 32, 32 icons of 16 x 16 a sheet, each a
+// square of its own colour round another); false for another item.
+bool inventory_item_pixels(int item, Bytes *px, int *width, int *height) {
+    int w = 0, h = 0;
+    if (item == 17) w = 224, h = 136;
+    else if (item == 33) w = h = 18;
+    else if (item >= 42 && item <= 48) w = 256, h = 32;
+    else return false;
+    px->assign((size_t)w * (size_t)h, 0);
+    const auto fill = [&](int x0, int y0, int fw, int fh, uint8_t c) {
+        for (int y = y0; y < y0 + fh; ++y)
+            for (int x = x0; x < x0 + fw; ++x) (*px)[(size_t)y * (size_t)w + (size_t)x] = c;
+    };
+    if (item == 17) {
+        fill(0, 0, w, h, 13);
+        fill(2, 2, w - 4, h - 4, 1);
+    } else if (item == 33) {
+        fill(0, 0, w, h, 15);
+        fill(1, 1, w - 2, h - 2, 12);
+    } else {
+        for (int n = 0; n < 32; ++n) {
+            const int x = 16 * (n % 16), y = 16 * (n / 16);
+            fill(x, y, 16, 16, (uint8_t)(1 + (item + n) % 14));
+            fill(x + 3, y + 3, 10, 10, (uint8_t)(1 + (item * 3 + n) % 14));
+        }
+    }
+    *width = w;
+    *height = h;
+    return true;
+}
+
+// The layout item (item 696) with the inventory's and the chest's slot
+// records: id ranges, then one record {kind, parent, x, y} an id, all
+// little-endian after the magic 0x0D 0xFC.
+std::vector<uint8_t> layout_item() {
+    struct Record {
+        uint16_t id, kind, parent;
+        int16_t x, y;
+    };
+    std::vector<Record> records = {{100, 9, 4, 2, 2}, {101, 0, 100, 1, 1}, {105, 9, 64, 16, 16},
+                                   {106, 9, 101, 16, 16}};
+    for (int slot = 0; slot < 38; ++slot) {
+        int x = 0, y = 0;
+        rqz_fmtowns_slot_box(slot, &x, &y);
+        // The chest's boxes are given from its origin, less half its box.
+        records.push_back({(uint16_t)(507 + slot), 1, (uint16_t)(slot < 30 ? 105 : 106), (int16_t)x, (int16_t)y});
+    }
+    const uint16_t ranges[3][2] = {{100, 101}, {105, 106}, {507, 544}};
+    std::vector<uint8_t> out = {0x0D, 0xFC, 3, 0};
+    const auto word = [&out](uint32_t v) {
+        out.push_back((uint8_t)v);
+        out.push_back((uint8_t)(v >> 8));
+    };
+    for (const auto &r : ranges) word(r[0]), word(r[1]);
+    for (const Record &r : records) word(r.kind), word(r.parent), word((uint16_t)r.x), word((uint16_t)r.y);
+    return out;
+}
+
 std::string graphics_file(bool japanese) {
     std::map<int, rqztest::FmtownsItem> items;
     for (int i = 0; i < 200; ++i) {
@@ -121,6 +181,10 @@ std::string graphics_file(bool japanese) {
         // 32 x 29 in the inventory).
         if (rqz_live_frame_item_pixels(i, &px, &pw, &ph) ||
             ((i == 15 || i == 16) && rqz_champion_row_item_pixels(i, &px, &pw, &ph))) {
+            items[i] = pixels_item(px, pw, ph);
+            continue;
+        }
+        if (inventory_item_pixels(i, &px, &pw, &ph)) {
             items[i] = pixels_item(px, pw, ph);
             continue;
         }
@@ -177,6 +241,7 @@ std::string graphics_file(bool japanese) {
     // The HUD's 6-pixel font, a raw 768-byte bitmap.
     const Bytes font = synthetic_font_bitmap();
     items[695] = rqztest::FmtownsItem{font, 0, 0, -1};
+    items[696] = rqztest::FmtownsItem{layout_item(), 0, 0, -1};
     const std::vector<uint8_t> file = rqztest::fmtowns_file(items, 400000);
     return std::string(file.begin(), file.end());
 }
@@ -229,6 +294,17 @@ std::string program_file() {
 }
 
 }  // namespace
+
+void rqz_fmtowns_slot_box(int slot, int *x, int *y) {
+    // Ten slots a row, three rows; the chest's four a row, two rows.
+    if (slot < 30) {
+        *x = 12 + 20 * (slot % 10);
+        *y = 30 + 20 * (slot / 10);
+    } else {
+        *x = 110 + 18 * ((slot - 30) % 4);
+        *y = 96 + 18 * ((slot - 30) / 4);
+    }
+}
 
 RqzFmtownsMini rqz_fmtowns_mini_default() {
     RqzFmtownsMini m;

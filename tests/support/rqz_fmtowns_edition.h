@@ -132,6 +132,13 @@ const std::string &rqz_fmtowns_file(const std::string &path);
 // HUD does not show, then a frame of colour 13 around colour 6 (10) or 4
 // (13).
 const std::string &rqz_fmtowns_ja_graphics();
+// The graphics files carry the inventory's panel (17), slot box (33) and
+// icon sheets (42-48), and where their layout item (item 696,
+// little-endian) puts
+// inventory slot `slot` (0-29) and the open chest's box `slot` - 30 (30-37):
+// the top left of its 16 x 16 box in the dungeon view, whose top left is
+// (0, 33) on the screen.
+void rqz_fmtowns_slot_box(int slot, int *x, int *y);
 // The 24 champion portraits every FM Towns edition carries in its PORTRAIT
 // folder: their disc paths ("PORTRAIT/LEYLA.CMP", ...) in the edition's
 // order, and the 508-byte portrait file of any index (a name and a colour

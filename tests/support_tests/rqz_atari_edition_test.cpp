@@ -110,13 +110,17 @@ TEST_F(RqzAtariEditionTest, ScanFindsTheEditionOnBothDisksOnlyInTheTestBuild) {
     EXPECT_TRUE(has(t.out, "  DUNGEON.DAT                  FOUND  " + folder_ + "/RQZ-B.ST::DUNGEON.DAT\n")) << t.out;
     EXPECT_TRUE(has(t.out, "    Atari ST 2.0/2.1 English   FOUND  " + folder_ + "/RQZ-A.MSA::GRAPHICS.DAT\n")) << t.out;
 
-    // Without the catalogue the files are nobody's.
+    // Without the catalogue the files are nobody's: the report names them
+    // as no known edition's.
     for (const gktest::RunResult &s : {gktest::run_glimmerak({"--scan-data", "--data-dir", folder_}, env()),
                                        gktest::run_testbuild({"--scan-data", "--data-dir", folder_})}) {
         EXPECT_EQ(0, s.exit_code) << s.err;
         EXPECT_TRUE(has(s.out, "Rekzaal                MISSING\n")) << s.out;
-        EXPECT_FALSE(has(s.out, "RQZ-A.MSA::GRAPHICS.DAT")) << s.out;
-        EXPECT_FALSE(has(s.out, "RQZ-B.ST::DUNGEON.DAT")) << s.out;
+        EXPECT_TRUE(has(s.out, "  GRAPHICS.DAT                 UNKNOWN  " + folder_ + "/RQZ-A.MSA::GRAPHICS.DAT\n"))
+            << s.out;
+        EXPECT_TRUE(has(s.out, "  DUNGEON.DAT                  UNKNOWN  " + folder_ + "/RQZ-B.ST::DUNGEON.DAT\n"))
+            << s.out;
+        EXPECT_FALSE(has(s.out, "FOUND")) << s.out;
     }
 }
 

@@ -66,18 +66,23 @@ TEST(RqzFmtownsEditionFiles, TheGraphicsFilePassesTheProgramsReader) {
     // The first 200 items, the 32 magic projectiles, the objects' 86 and
     // the creatures' 86 native pictures.
     EXPECT_EQ(404u, receipt.good_items) << "every picture decodes at its table size";
-    EXPECT_EQ(313u, receipt.empty_items);
-    EXPECT_EQ(11u, receipt.bad_items) << "the raw items (the font among them) are no pictures";
+    EXPECT_EQ(312u, receipt.empty_items);
+    EXPECT_EQ(12u, receipt.bad_items) << "the raw items (the font and the layout among them) are no pictures";
     std::vector<uint8_t> raw(300);
     RqzV1Img2Receipt item{};
     ASSERT_EQ(1, rqz_v1_fmtowns_graphics_copy_raw_item(b, g.size(), 205, raw.data(), raw.size(), &item));
     EXPECT_EQ(269u, item.output_bytes);
     EXPECT_EQ((uint8_t)(7 * 13 + 205), raw[7]);
-    // Item 33: 17 x 9 pixels, each row two colours split in the middle.
-    std::vector<uint8_t> pixels(17 * 9);
-    ASSERT_EQ(1, rqz_v1_fmtowns_graphics_decode_item(b, g.size(), 33, pixels.data(), pixels.size(), &item));
-    EXPECT_EQ((33 + 4) & 15, pixels[4 * 17 + 0]);
-    EXPECT_EQ((33 * 7 + 4) & 15, pixels[4 * 17 + 16]);
+    // Item 36: 20 x 12 pixels, each row two colours split in the middle.
+    std::vector<uint8_t> pixels(20 * 12);
+    ASSERT_EQ(1, rqz_v1_fmtowns_graphics_decode_item(b, g.size(), 36, pixels.data(), pixels.size(), &item));
+    EXPECT_EQ((36 + 4) & 15, pixels[4 * 20 + 0]);
+    EXPECT_EQ((36 * 7 + 4) & 15, pixels[4 * 20 + 19]);
+    // The inventory's slot box, 33: 18 x 18, a rim of colour 15 round 12.
+    std::vector<uint8_t> box(18 * 18);
+    ASSERT_EQ(1, rqz_v1_fmtowns_graphics_decode_item(b, g.size(), 33, box.data(), box.size(), &item));
+    EXPECT_EQ(15, box[0]);
+    EXPECT_EQ(12, box[9 * 18 + 9]);
 }
 
 TEST_F(RqzFmtownsEditionTest, TheTestBuildFindsTheEditionInsideTheBinAndTheShippedBuildDoesNot) {
@@ -94,7 +99,10 @@ TEST_F(RqzFmtownsEditionTest, TheTestBuildFindsTheEditionInsideTheBinAndTheShipp
                                        gktest::run_testbuild({"--scan-data", "--data-dir", folder_})}) {
         EXPECT_EQ(0, s.exit_code) << s.err;
         EXPECT_TRUE(has(s.out, "Rekzaal                MISSING\n")) << s.out;
-        EXPECT_FALSE(has(s.out, "REKZAAL.BIN::")) << s.out;
+        // Named as no known edition's files, not found as one's.
+        EXPECT_TRUE(has(s.out, "  GRAPHICS.DAT                 UNKNOWN  " + bin + "GRAPHICS.DAT\n")) << s.out;
+        EXPECT_TRUE(has(s.out, "  DUNGEON.DAT                  UNKNOWN  " + bin + "DUNGEON.DAT\n")) << s.out;
+        EXPECT_FALSE(has(s.out, "FOUND  " + bin)) << s.out;
     }
 }
 

@@ -117,6 +117,10 @@ struct M11FrameServices {
     M11FrameDrawFn draw_v1_spell_area_overlay;
     M11FrameDrawFn draw_rqz_fmtowns_idle_icons;
     M11FrameDrawFn draw_rqz_fmtowns_movement;
+    // An object's icon (its icon number) with its top left at (x, y) of
+    // the frame, from the edition's own icon sheets; 1 when drawn.
+    int (*rqz_draw_object_icon)(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height, int32_t icon,
+                                int32_t x, int32_t y);
 
     // Title C (kind 7).
     M11FrameQueryFn tk2_boot_profile_present;

@@ -41,11 +41,15 @@ int m11_rqz_startup_shown(void);
 // start-up runs, 0 when the pictures do not open (the game then runs at
 // once, as before). The swoosh (the launch's sound, or one handed to the
 // view) plays as the title begins. RESUME offers the newest saved game the
-// runtime can resume from its save folder or the per-user "saves/rqz".
+// runtime can resume among the saves this program writes for the edition
+// (its quick save, which the disk menu's SAVE AND PLAY writes as well; the
+// FM Towns editions' own save) and those in its save folder or the per-user
+// "saves/rqz".
 int m11_rqz_front_begin(M11GameView *view);
 // The same start-up opened at its entrance, for an edition whose own title
 // came before (the FM Towns switch screens' new game): 1 when the entrance
-// shows, 0 when the pictures do not open. No swoosh, and no RESUME.
+// shows, 0 when the pictures do not open. No swoosh; RESUME offers the
+// newest save as above.
 int m11_rqz_front_begin_entrance(M11GameView *view);
 // The screen showing (M11_RQZ_FRONT_*), 0 when none.
 int32_t m11_rqz_front_screen(const M11GameView *view);

@@ -162,8 +162,10 @@ struct M12CatalogueDigests {
     const char *rqz_amiga31_multi_md5[5];
     // Title B's Amiga 3.1 multilanguage title file "TITL.DAT".
     const char *rqz_amiga31_title_md5;
-    // Title B's Amiga 3.5 multilanguage main program "VORRAG.HMX".
+    // Title B's Amiga 3.5 multilanguage main program "VORRAG.HMX" and its
+    // language-screen program "APPB.HMX".
     const char *rqz_amiga35_multi_vrag_md5;
+    const char *rqz_amiga35_multi_appb_md5;
     // Title C's eight known graphics and dungeon pairs, in the order the
     // editions are told apart: PC English, French and jewel case, FM Towns
     // Japanese, two Macintosh English, Amiga English, Mega CD Japanese.

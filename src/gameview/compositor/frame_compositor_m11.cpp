@@ -57,6 +57,8 @@ bool fmtowns_variant(int32_t variant) { return variant == 9 || variant == 10; }
 // at column 0, the Japanese one (variant 10) two rows higher.
 int rqz_default_viewport_origin(const M11GameView *view, int32_t *x, int32_t *y);
 
+int rqz_no_object_icon(M11GameView *, uint8_t *, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
+
 M11FrameServices default_services() {
     M11FrameServices s{};
     s.dungeon_light_level = m11_compute_dungeon_palette_index;
@@ -101,6 +103,7 @@ M11FrameServices default_services() {
     s.draw_v1_spell_area_overlay = not_drawn;
     s.draw_rqz_fmtowns_idle_icons = not_drawn;
     s.draw_rqz_fmtowns_movement = not_drawn;
+    s.rqz_draw_object_icon = rqz_no_object_icon;
 
     s.tk2_boot_profile_present = never;
     s.tk2_interface_palette = no_palette;

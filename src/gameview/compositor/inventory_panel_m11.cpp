@@ -113,9 +113,19 @@ int32_t icon_of(M11GameView *v, uint16_t thing) {
 bool slot_box_at(const M11GameView *v, int32_t box, int32_t *x, int32_t *y) {
     if (v->kind == M11_GAME_KIND_RQZ) {
         const int32_t variant = m11_frame_services()->rqz_edition_variant(v);
-        // The FM Towns editions lay their inventory out natively; that layout
-        // is not held by the view, so their boxes are left out.
-        if (variant == 9 || variant == 10) return false;
+        // The FM Towns editions lay their inventory out natively, in their
+        // graphics file's layout item as the boot profile holds it: a box
+        // it does not place is not drawn (the click routes read the same).
+        if (variant == 9 || variant == 10) {
+            const RqzV1BootProfile *p = v->rqz.boot_profile;
+            const int32_t slot = box - 8;
+            if (!p || !p->inventory_slots.valid || slot < 0 || slot >= RQZ_BOOT_INVENTORY_SLOTS ||
+                p->inventory_slots.width[slot] < 1 || p->inventory_slots.height[slot] < 1)
+                return false;
+            *x = p->inventory_slots.x[slot];
+            *y = p->inventory_slots.y[slot];
+            return true;
+        }
     }
     int32_t w = 0, h = 0;
     return tk1_v1_inventory_source_slot_box_zone_xywh_pc34(box, x, y, &w, &h) != 0;
@@ -178,7 +188,13 @@ bool panel_champion_valid(const M11GameView *v, int32_t index) {
 }
 
 void draw_icon_at_box(M11GameView *v, uint8_t *fb, int32_t width, int32_t height, int32_t icon, int32_t x, int32_t y) {
-    if (icon >= 0) m11_draw_tk_object_icon_index(v, fb, width, height, icon, x, y + kViewTop, 0);
+    if (icon < 0) return;
+    // Title B's icons are its edition's own, drawn by its frame.
+    if (v->kind == M11_GAME_KIND_RQZ) {
+        m11_frame_services()->rqz_draw_object_icon(v, fb, width, height, icon, x, y + kViewTop);
+        return;
+    }
+    m11_draw_tk_object_icon_index(v, fb, width, height, icon, x, y + kViewTop, 0);
 }
 
 void draw_header(M11GameView *v, const Tk1Champion &c, uint8_t *fb, int32_t width, int32_t height) {

@@ -22,6 +22,7 @@ namespace {
 constexpr int32_t kMaxWalkedDurations = 30;
 
 bool amiga31(int32_t variant) { return variant == 11 || variant == 12; }
+bool amiga(int32_t variant) { return variant == 5 || variant == 6 || amiga31(variant); }
 
 // A program read whole: 1 byte to 1 MiB with one of the known digests.
 struct Program {
@@ -176,6 +177,28 @@ int m11_rqz_prepare_amiga_appb_selection(M11GameView *view) {
     return 1;
 }
 
+int m11_rqz_prepare_amiga_a35m_selection(M11GameView *view) {
+    if (!view || !view->rqz.boot_profile || view->rqz.variant != 6) return 0;
+    M11RqzAmigaTitle &title = view->rqz.amiga;
+    if (title.language_screen_ready) return 1;
+    const M12CatalogueDigests *d = M12_Catalogue_Digests();
+    const char *md5 = d ? d->rqz_amiga35_multi_appb_md5 : nullptr;
+    char path[1024];
+    Program file;
+    RqzV1AmigaLanguageScreen screen{};
+    if (!m11_rqz_amiga_program_locator(view->rqz.boot_profile, "APPB.HMX", path) ||
+        !read_known(path, &md5, 1, &file) ||
+        rqz_v1_amiga_a35m_appb_decode_language_selection(file.bytes, file.size, title.frame, sizeof title.frame,
+                                                         &screen) != 1) {
+        m11_set_status(view, "RQZ AMIGA", "A35M APPB DECODE FAILED");
+        std::fputs("glimmerak: RQZ Amiga A35M APPB.HMX decode rejected\n", stderr);
+        return 0;
+    }
+    copy_palette(title, screen.colours);
+    title.language_screen_ready = 1;
+    return 1;
+}
+
 int m11_rqz_complete_amiga_appb_language_handoff(M11GameView *view, int32_t language) {
     if (!view || !view->rqz.amiga.language_screen_ready || language < 0 || language > 2) return 0;
     const int32_t variant = view->rqz.variant;
@@ -204,8 +227,16 @@ int m11_rqz_complete_amiga_a31e_direct_handoff(M11GameView *view) {
     return 1;
 }
 
+int m11_rqz_complete_amiga_a35e_direct_handoff(M11GameView *view) {
+    if (!view || view->rqz.variant != 5 || !runtime_ready(view) ||
+        rqz_v1_amiga_english_programs_ready(view->rqz.boot_profile->graphics_path, "amiga35-en") != 1)
+        return 0;
+    enter_entrance(view, 0);
+    return 1;
+}
+
 void m11_rqz_pass_amiga_entrance(M11GameView *view) {
-    if (!view || !amiga31(view->rqz.variant) || !view->rqz.entrance_stage) return;
+    if (!view || !amiga(view->rqz.variant) || !view->rqz.entrance_stage) return;
     M11GameViewRqzStartup &rqz = view->rqz;
     rqz.entrance_running = 0;
     rqz.entrance_stage = 0;
@@ -229,23 +260,30 @@ int m11_rqz_handle_amiga_appb_pointer_release(M11GameView *view, int32_t x, int3
     return m11_rqz_complete_amiga_appb_language_handoff(view, language) == 1 ? 1 : -1;
 }
 
-int m11_rqz_begin_amiga31_startup(M11GameView *view, int shown) {
+int m11_rqz_begin_amiga_startup(M11GameView *view, int shown) {
     if (!view) return 0;
     M11GameViewRqzStartup &rqz = view->rqz;
-    if (rqz.variant == 11) {
+    // The English editions go straight to the entrance.
+    if (rqz.variant == 5 || rqz.variant == 11) {
         rqz.runtime_entered = 0;
-        if (m11_rqz_complete_amiga_a31e_direct_handoff(view) == 1) return 1;
-        m11_set_status(view, "RQZ AMIGA", "A31E C03 HANDOFF FAILED");
+        const bool a35 = rqz.variant == 5;
+        const int entered = a35 ? m11_rqz_complete_amiga_a35e_direct_handoff(view)
+                                : m11_rqz_complete_amiga_a31e_direct_handoff(view);
+        if (entered == 1) return 1;
+        m11_set_status(view, "RQZ AMIGA", a35 ? "A35E C03 HANDOFF FAILED" : "A31E C03 HANDOFF FAILED");
         return 0;
     }
-    if (rqz.variant != 12) return 1;
-    // The title runs in front of the game until the player picks a language.
+    if (rqz.variant != 6 && rqz.variant != 12) return 1;
+    // The title (3.1) or the language screen at once (3.5) runs in front of
+    // the game until the player picks a language.
     rqz.runtime_entered = 0;
     rqz.startup_active = 1;
     rqz.title_stage = 1;
     rqz.startup_sequence = 1;
     m11_rqz_install_amiga_title_presenter();
-    if (m11_rqz_prepare_amiga_titl_handoff(view) != 1) {
+    if (rqz.variant == 6) {
+        if (m11_rqz_prepare_amiga_a35m_selection(view) != 1) return 0;
+    } else if (m11_rqz_prepare_amiga_titl_handoff(view) != 1) {
         m11_set_status(view, "RQZ AMIGA", "TITL.DAT DECODE FAILED");
         return 0;
     }
@@ -253,7 +291,7 @@ int m11_rqz_begin_amiga31_startup(M11GameView *view, int shown) {
     // Unseen (a resumed save, or a probe of the game the launch entered),
     // the title and its language screen are still proven, then passed with
     // the first language, as the other editions pass their start-ups.
-    if (m11_rqz_prepare_amiga_appb_selection(view) != 1) return 0;
+    if (rqz.variant == 12 && m11_rqz_prepare_amiga_appb_selection(view) != 1) return 0;
     return m11_rqz_complete_amiga_appb_language_handoff(view, 0);
 }
 

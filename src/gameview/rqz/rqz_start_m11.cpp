@@ -44,10 +44,10 @@ int default_start_edition(M11GameView *view) {
     // Without its live frame the game still runs; its frames stay black.
     m11_rqz_live_begin(view);
     m11_set_status(view, "RQZ", "READY");
-    // A plain start of an Amiga 3.1 edition plays its own start-up first
-    // (a failure keeps its status); a resumed save still makes the
-    // edition's hand-off, unseen.
-    return m11_rqz_begin_amiga31_startup(view, !s_resuming && m11_rqz_startup_shown());
+    // A plain start of an Amiga edition plays its own start-up first (a
+    // failure keeps its status); a resumed save still makes the edition's
+    // hand-off, unseen.
+    return m11_rqz_begin_amiga_startup(view, !s_resuming && m11_rqz_startup_shown());
 }
 
 const M11RqzStartupLayerOps k_layer = {
@@ -140,6 +140,10 @@ Handoff check_handoff(const M11GameView *view, int32_t variant, bool resume) {
         return {profile_hash != 0, false, variant == 11 ? "rqz-amiga-a31e" : "rqz-amiga-a31m",
                 "a31-f0435-resume", profile_hash, "glimmerak: RQZ Amiga resume handoff rejected\n"};
     }
+    if (resume && (variant == 5 || variant == 6)) {
+        return {profile_hash != 0, false, variant == 5 ? "rqz-amiga-a35e" : "rqz-amiga-a35m",
+                "a35-f0435-resume", profile_hash, "glimmerak: RQZ Amiga resume handoff rejected\n"};
+    }
     switch (variant) {
     case 3:
     case 4:
@@ -150,6 +154,18 @@ Handoff check_handoff(const M11GameView *view, int32_t variant, bool resume) {
         h = {rqz.entrance_stage && !rqz.startup_sequence && profile_hash != 0, false, "rqz-amiga-a31e",
              "a31e-appb-bjeload-c03", profile_hash, "glimmerak: RQZ Amiga A31E C03 handoff rejected\n"};
         break;
+    case 5:
+        h = {rqz.entrance_stage && !rqz.startup_sequence && profile_hash != 0, false, "rqz-amiga-a35e",
+             "a35e-appb-bjeload-c03", profile_hash, "glimmerak: RQZ Amiga A35E C03 handoff rejected\n"};
+        break;
+    case 6: {
+        // The language screen the start decoded from APPB.HMX is the
+        // hand-off's identity.
+        const uint32_t hash = rqz.startup_sequence ? fnv1a(kFnvStart, rqz.amiga.frame, sizeof rqz.amiga.frame) : 0;
+        h = {rqz.startup_sequence && hash != 0, false, "rqz-amiga-a35m", "a35m-appb-language", hash,
+             "glimmerak: RQZ Amiga A35M APPB.HMX handoff rejected\n"};
+        break;
+    }
     case 12: {
         const uint32_t hash = rqz.amiga_titl_size ? fnv1a(kFnvStart, rqz.amiga_titl, rqz.amiga_titl_size) : 0;
         h = {rqz.startup_sequence && rqz.amiga_titl_size > 0 && hash != 0, rqz.amiga_titl_size == 0 || hash == 0,

@@ -18,6 +18,8 @@
 #include "gameview/compositor/rqz/rqz_atari_st_runtime_viewport_m11.h"
 #include "gameview/compositor/rqz/rqz_fmtowns_startup_m11.h"
 #include "gameview/rqz/rqz_frame_checks_m11.h"
+#include "gameview/quicksave_m11.h"
+#include "gameview/rqz/rqz_quicksave_m11.h"
 #include "gameview/compositor/rqz/rqz_startup_m11.h"
 #include "rqz/saves/rqz_v1_save.h"
 #include "rqz/saves/rqz_v1_save_dispatch.h"
@@ -104,13 +106,44 @@ int run_command(M11GameView *view, M11RqzStartupFront &f, int32_t command) {
     }
 }
 
-// The newest saved game the runtime can resume among its own slots and the
-// player's saves of the title, in the runtime's save folder and the per-user
-// "saves/rqz" folder; empty when there is none. Another edition's save is
-// passed over, however new: the loader would refuse it, and the player who
-// keeps games of two editions resumes the one of the edition started.
-void find_resume_save(const RqzV1BootProfile *profile, char *out, size_t size) {
+// A save at `path` that RESUME may offer in place of `newest` (the newest
+// so far, in `out`): newer, loadable and of the edition started.
+void offer_resume_save(const RqzV1BootProfile *profile, const char *path, struct timespec *newest, char *out,
+                       size_t size) {
+    struct stat st;
+    if (!path || !path[0] || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const bool newer = !out[0] || st.st_mtim.tv_sec > newest->tv_sec ||
+                       (st.st_mtim.tv_sec == newest->tv_sec && st.st_mtim.tv_nsec > newest->tv_nsec);
+    if (!newer || std::strlen(path) >= size || rqz_v1_runtime_can_load_resume_path(path) != 1 ||
+        (profile && rqz_v1_runtime_own_save_is_of_another_edition(&profile->runtime, path)))
+        return;
+    std::snprintf(out, size, "%s", path);
+    *newest = st.st_mtim;
+}
+
+// The newest saved game the runtime can resume among the saves this program
+// writes for the edition (its quick save, which the disk menu's SAVE AND
+// PLAY writes too, the name every edition shared before each had its own,
+// and the FM Towns editions' own save), the runtime's own slots and the
+// player's saves of the title, in the runtime's save folder and the
+// per-user "saves/rqz" folder; empty when there is none. Another edition's
+// save is passed over, however new: the loader would refuse it, and the
+// player who keeps games of two editions resumes the one of the edition
+// started.
+void find_resume_save(const M11GameView *view, char *out, size_t size) {
     out[0] = '\0';
+    const RqzV1BootProfile *profile = view->rqz.boot_profile;
+    struct timespec newest = {0, 0};
+    char own[FSP_PATH_MAX];
+    if (M11_GameView_GetQuickSavePath(view, own, sizeof own)) offer_resume_save(profile, own, &newest, out, size);
+    // The shared name is this edition's only when the save says so.
+    uint32_t variant = 0;
+    if (m11_rqz_shared_quicksave_path(view, own, sizeof own) && rqz_v1_own_save_variant(own, &variant) == 1 &&
+        variant == m11_rqz_quicksave_variant(view))
+        offer_resume_save(profile, own, &newest, out, size);
+    const int32_t v = view->rqz.variant;
+    if ((v == 9 || v == 10) && m11_rqz_fmtowns_native_save_path(own, sizeof own))
+        offer_resume_save(profile, own, &newest, out, size);
     char folders[2][FSP_PATH_MAX] = {"", ""};
     if (profile) std::snprintf(folders[0], sizeof folders[0], "%s", profile->save_root);
     char user[FSP_PATH_MAX];
@@ -122,22 +155,12 @@ void find_resume_save(const RqzV1BootProfile *profile, char *out, size_t size) {
         std::snprintf(names[count++], sizeof names[0], "rqz_save_%d.gkav", slot);
     for (const char *name : {"RQZGAME.DAT", "RQZGAME1.DAT", "RQZGAME2.DAT", "RQZGAME3.DAT", "RQZGAME4.DAT"})
         std::snprintf(names[count++], sizeof names[0], "%s", name);
-    struct timespec newest = {0, 0};
     for (int k = 0; k < 2; ++k) {
         if (!folders[k][0] || (k == 1 && std::strcmp(folders[0], folders[1]) == 0)) continue;
         for (int i = 0; i < count; ++i) {
             char path[FSP_PATH_MAX];
-            struct stat st;
-            if (!FSP_JoinPath(path, sizeof path, folders[k], names[i]) || ::stat(path, &st) != 0 ||
-                !S_ISREG(st.st_mode))
-                continue;
-            const bool newer = !out[0] || st.st_mtim.tv_sec > newest.tv_sec ||
-                               (st.st_mtim.tv_sec == newest.tv_sec && st.st_mtim.tv_nsec > newest.tv_nsec);
-            if (!newer || std::strlen(path) >= size || rqz_v1_runtime_can_load_resume_path(path) != 1 ||
-                (profile && rqz_v1_runtime_own_save_is_of_another_edition(&profile->runtime, path)))
-                continue;
-            std::snprintf(out, size, "%s", path);
-            newest = st.st_mtim;
+            if (FSP_JoinPath(path, sizeof path, folders[k], names[i]))
+                offer_resume_save(profile, path, &newest, out, size);
         }
     }
 }
@@ -196,7 +219,7 @@ int m11_rqz_front_begin_entrance(M11GameView *view) {
         return 0;
     }
     // Its menu offers the player's newest save as every entrance does.
-    find_resume_save(view->rqz.boot_profile, f->resume_path, sizeof f->resume_path);
+    find_resume_save(view, f->resume_path, sizeof f->resume_path);
     f->screen = M11_RQZ_FRONT_ENTRANCE;
     view->rqz.front = f;
     view->rqz.startup_active = 1;
@@ -227,7 +250,7 @@ int m11_rqz_front_begin(M11GameView *view) {
         std::free(f);
         return 0;
     }
-    find_resume_save(view->rqz.boot_profile, f->resume_path, sizeof f->resume_path);
+    find_resume_save(view, f->resume_path, sizeof f->resume_path);
     f->screen = M11_RQZ_FRONT_TITLE;
     // The session carries the start-up's package identity: what is checked
     // against it belongs to this start of this edition.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -18,6 +19,8 @@
 #include "rqz/runtime/rqz_v1_dungeon.h"
 #include "rqz/saves/rqz_v1_save_dispatch.h"
 #include "rqz/saves/rqz_v1_variants.h"
+#include "rqz/view/rqz_v1_inscriptions.h"
+#include "shared/formats/rqz_v1_graphics_files.h"
 
 namespace {
 
@@ -48,9 +51,9 @@ const char *static_handoff_text(const char *reason) {
 
 bool is_fmtowns(int32_t variant) { return variant == 9 || variant == 10; }
 
-// The editions whose start needs media this program does not read yet:
-// the Amiga 3.5 companions (the 3.1 editions' start-ups are the game view's).
-bool needs_missing_media(int32_t variant) { return variant == 5 || variant == 6 || variant >= 13; }
+// The editions no row of the variant table knows (the Amiga editions'
+// start-ups are the game view's).
+bool needs_missing_media(int32_t variant) { return variant >= 13; }
 
 void free_pair(RqzV1BootProfile *profile) {
     std::free(profile->graphics_bytes);
@@ -347,6 +350,52 @@ int load_dungeon(const RqzV1BootProfile *profile, RqzV1Dungeon *d) {
 
 }  // namespace
 
+namespace {
+
+// The FM Towns editions' inventory and chest slots, from the layout item
+// of their graphics file (item 696, little-endian): valid only when every
+// one of the 38 rectangles is there. A graphics file without them still
+// runs the game; its inventory then offers no slot to a click.
+void load_fmtowns_slot_layout(RqzV1BootProfile *profile) {
+    RqzV1BootInventorySlotLayout &slots = profile->inventory_slots;
+    slots = RqzV1BootInventorySlotLayout{};
+    if (profile->variant != 9 && profile->variant != 10) return;
+    const RqzV1BootMedia &held = profile->fmtowns_media[RQZ_BOOT_FMTOWNS_GRAPHICS];
+    uint8_t *read = nullptr;
+    size_t read_size = 0;
+    const uint8_t *bytes = held.bytes;
+    size_t size = (size_t)held.size;
+    if ((!bytes || !size) && given(profile->graphics_path) &&
+        asset_read_path_alloc(profile->graphics_path, &read, &read_size) == 1) {
+        bytes = read;
+        size = read_size;
+    }
+    constexpr int kLayoutItem = 696;
+    constexpr size_t kLayoutMax = 10000;
+    std::unique_ptr<uint8_t[]> item(new (std::nothrow) uint8_t[kLayoutMax]);
+    RqzV1Img2Receipt receipt{};
+    RqzV1SlotRect inventory[30], chest[8];
+    const bool ok = item && bytes &&
+                    rqz_v1_fmtowns_graphics_copy_raw_item(bytes, size, kLayoutItem, item.get(), kLayoutMax,
+                                                          &receipt) == 1 &&
+                    rqz_v1_media720_f0635_f31_inventory_rectangles(item.get(), (size_t)receipt.output_bytes, 0,
+                                                                   inventory) == 1 &&
+                    rqz_v1_media720_f0635_f31_chest_rectangles(item.get(), (size_t)receipt.output_bytes, 0,
+                                                               chest) == 1;
+    std::free(read);
+    if (!ok) return;
+    for (int32_t i = 0; i < RQZ_BOOT_INVENTORY_SLOTS; ++i) {
+        const RqzV1SlotRect &r = i < 30 ? inventory[i] : chest[i - 30];
+        slots.x[i] = r.x;
+        slots.y[i] = r.y;
+        slots.width[i] = r.w;
+        slots.height[i] = r.h;
+    }
+    slots.valid = 1;
+}
+
+}  // namespace
+
 int rqz_v1_boot_enter_game(RqzV1BootProfile *profile) {
     if (!profile || profile->state < RQZ_BOOT_STATE_ASSETS_READY || !profile->assets_ready) return -1;
     // Title A's defaults (its hall's (11, 29) start among them) are never a
@@ -389,6 +438,7 @@ int rqz_v1_boot_enter_game(RqzV1BootProfile *profile) {
     }
     rt.blink_enabled = 1;
     rt.runtime_state = 1;
+    load_fmtowns_slot_layout(profile);
     uint32_t h = fnv1a(fnv1a(0x811C9DC5u, profile->graphics_md5), profile->dungeon_md5);
     profile->startup_handoff_hash = h <= 1 ? 1 : h;
     // Names the edition does not carry where we look leave the game

@@ -371,7 +371,14 @@ int rqz_v1_viewport_resolve_closed_d3_door_graphic_pc34(const RqzV1Dungeon *d, i
 
 void rqz_v1_viewport_f31_door_front_transaction_pc34(void *user, int32_t x, int32_t y, int32_t view_index) {
     auto *v = static_cast<RqzV1Viewport *>(user);
-    if (!v || !v->runtime || !v->target || (v->runtime->variant != 9 && v->runtime->variant != 10)) return;
+    // The FM Towns editions' door fronts, and the Amiga editions' too: their
+    // graphics files number the door panels and the button alike, and the
+    // view model draws only a door's frame, so without this an Amiga door
+    // would show as an empty frame, closed or open.
+    const uint32_t variant = v && v->runtime ? v->runtime->variant : 0;
+    const bool fmtowns = variant == 9 || variant == 10;
+    const bool amiga = variant == 5 || variant == 6 || variant == 11 || variant == 12;
+    if (!v || !v->runtime || !v->target || (!fmtowns && !amiga)) return;
     if (view_index < 1 || view_index > 3) return;
     const RqzV1Dungeon *d = v->dungeon;
     if (!map_ok(d, v->map) || d->layout != RQZ_DUNGEON_LAYOUT_BYTES) return;

@@ -510,6 +510,7 @@ const M12CatalogueDigests k_builtInDigests = {
      "dbb79832c9cc3db82886ba8d3f72748a", "dc2f97e177843046a969ebc2d7b74778"},
     "5b590ea3a6f5eed513b5678b01468ee4",  // title B Amiga 3.1 TITL.DAT
     "229d3253968d6e616f8b5171efdf04a5",  // title B Amiga 3.5 multilanguage VORRAG.HMX
+    "1533410beaeea4fa614ae0f0142e0861",  // title B Amiga 3.5 multilanguage APPB.HMX
     {{"25247ede4dabb6a71e5dabdfbcd5907d", "6caccd7875009e82fe2e28e7f6d6adc0"},
      {"b4d733576ea60c41737f79f212faf528", "6caccd7875009e82fe2e28e7f6d6adc0"},
      {"e52ab5e01715042b16a4dcff02052e5d", "6caccd7875009e82fe2e28e7f6d6adc0"},
@@ -754,7 +755,7 @@ bool digests_ok(const M12CatalogueDigests *d) {
         d->rqz_amiga31_multi_md5[0],            d->rqz_amiga31_multi_md5[1],
         d->rqz_amiga31_multi_md5[2],            d->rqz_amiga31_multi_md5[3],
         d->rqz_amiga31_multi_md5[4],            d->rqz_amiga31_title_md5,
-        d->rqz_amiga35_multi_vrag_md5,
+        d->rqz_amiga35_multi_vrag_md5,         d->rqz_amiga35_multi_appb_md5,
     };
     for (const char *md5 : dungeons) {
         if (!hex_text_ok(md5, 32)) return false;

@@ -197,6 +197,65 @@ TEST_F(AmigaStart, TheEnglishEditionGoesStraightToTheEntrance) {
     EXPECT_EQ(m11_rqz_complete_amiga_a31e_direct_handoff(view), 0);
 }
 
+// The Amiga 3.5 editions: the multilanguage one decodes its own language
+// screen at the start and hands over on its own main program; the English
+// one goes straight to the entrance on its own two programs. Another
+// release's files leave the start-up with its failure's status.
+TEST_F(AmigaStart, TheAmiga35EditionsStartOnTheirOwnPrograms) {
+    const std::string appb35 = text(gktest::amiga_appb_35(title.palette, gktest::amiga_language_screen()));
+    ASSERT_TRUE(gktest::write_file(dir.file("APPB.HMX"), appb35));
+    cat.digests.rqz_amiga35_multi_appb_md5 = cat.md5(appb35);
+    cat.digests.rqz_amiga35_multi_vrag_md5 = cat.md5(vorrag);
+    finish();
+    start(6);
+    EXPECT_EQ(m11_rqz_begin_amiga_startup(view, 1), 1);
+    EXPECT_EQ(view->rqz.title_stage, 1);
+    EXPECT_EQ(view->rqz.amiga.language_screen_ready, 1);
+    EXPECT_TRUE(frame_is(gktest::amiga_language_screen()));
+    EXPECT_EQ(view->rqz.amiga.palette[3 * 5], title.palette[5][0]);
+    EXPECT_EQ(m11_rqz_startup_idle_tick(view, 0), 0);  // the screen waits for the player
+    // Language 1 of the 3.5 layout.
+    EXPECT_EQ(m11_rqz_handle_amiga_appb_pointer_release(view, 150, 140), 1);
+    EXPECT_EQ(view->rqz.amiga.language, 1);
+    EXPECT_EQ(view->rqz.title_stage, 0);
+    EXPECT_EQ(view->rqz.entrance_stage, 1);
+    EXPECT_EQ(view->rqz.boot_profile->state, RQZ_BOOT_STATE_IN_GAME);
+
+    // Unseen, the screen is proven and passed with the first language.
+    finish();
+    start(6);
+    EXPECT_EQ(m11_rqz_begin_amiga_startup(view, 0), 1);
+    EXPECT_EQ(view->rqz.amiga.language, 0);
+    EXPECT_EQ(view->rqz.entrance_stage, 1);
+
+    // The 3.1 language screen is no 3.5 one.
+    const std::string appb31 = text(gktest::amiga_appb_31(title.palette, gktest::amiga_language_screen()));
+    ASSERT_TRUE(gktest::write_file(dir.file("APPB.HMX"), appb31));
+    finish();
+    start(6);
+    EXPECT_EQ(m11_rqz_begin_amiga_startup(view, 1), 0);
+    EXPECT_EQ(view->rqz.amiga.language_screen_ready, 0);
+    EXPECT_STREQ(view->status_message, "A35M APPB DECODE FAILED");
+
+    // The English edition on the 3.5 release's programs, and not on the
+    // 3.1 release's.
+    ASSERT_TRUE(gktest::write_file(dir.file("APPB.HMX"), appb35));
+    cat.digests.rqz_amiga_english_md5[1][0] = cat.md5(appb35);
+    cat.digests.rqz_amiga_english_md5[1][1] = cat.md5(std::string("loader"));
+    finish();
+    start(5);
+    EXPECT_EQ(m11_rqz_begin_amiga_startup(view, 1), 1);
+    EXPECT_EQ(view->rqz.title_stage, 0);
+    EXPECT_EQ(view->rqz.entrance_stage, 1);
+    EXPECT_EQ(view->rqz.amiga.language, 0);
+    cat.digests.rqz_amiga_english_md5[1][1] = cat.md5(std::string("the 3.5 loader"));
+    finish();
+    start(5);
+    EXPECT_EQ(m11_rqz_begin_amiga_startup(view, 1), 0);
+    EXPECT_EQ(view->rqz.entrance_stage, 0);
+    EXPECT_STREQ(view->status_message, "A35E C03 HANDOFF FAILED");
+}
+
 TEST_F(AmigaStart, TheLanguageButtonsOfEachLayout) {
     struct Case {
         int32_t variant, x, y, language;

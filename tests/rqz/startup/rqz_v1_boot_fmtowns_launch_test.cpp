@@ -151,6 +151,17 @@ TEST_F(RqzFmtownsLaunch, TheEditionStartsWhereverItsFilesLieAndHoldsTheStartsMed
         EXPECT_EQ(p->runtime.party_x, 2u);
         EXPECT_EQ(p->runtime.party_y, 2u);
         EXPECT_EQ(p->runtime.party_direction, 1u);
+        // The inventory's and the chest's slots as the graphics file's
+        // layout item puts them, 16 x 16 each.
+        ASSERT_EQ(p->inventory_slots.valid, 1u);
+        for (int32_t i = 0; i < RQZ_BOOT_INVENTORY_SLOTS; ++i) {
+            int x = 0, y = 0;
+            gktest::rqz_fmtowns_slot_box(i, &x, &y);
+            EXPECT_EQ(p->inventory_slots.x[i], x) << i;
+            EXPECT_EQ(p->inventory_slots.y[i], y) << i;
+            EXPECT_EQ(p->inventory_slots.width[i], 16) << i;
+            EXPECT_EQ(p->inventory_slots.height[i], 16) << i;
+        }
         const struct {
             int32_t slot;
             const char *file;

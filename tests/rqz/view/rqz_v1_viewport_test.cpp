@@ -218,12 +218,14 @@ gktest::DungeonBuilder door_ahead(bool button) {
 
 bool light_colour(uint8_t c) { return c >= 16 && c <= 31; }
 
-TEST(RqzViewportDoorFronts, ButtonAndPanelOnlyOnFmTowns) {
+// The FM Towns and Amiga editions draw a door's button and panel over its
+// frame; the Atari ST editions' view draws its doors itself.
+TEST(RqzViewportDoorFronts, ButtonAndPanelOnTheFmTownsAndAmigaEditions) {
     Loaded l(door_ahead(true));
     struct Case {
         uint32_t variant;
         bool drawn;
-    } cases[] = {{9, true}, {10, true}, {3, false}, {12, false}};
+    } cases[] = {{9, true}, {10, true}, {5, true}, {6, true}, {11, true}, {12, true}, {3, false}, {4, false}};
     for (const Case &c : cases) {
         Frame f(&l.d, 0, 0, 2, 6);
         f.tiles.sizes[453] = {16, 9};
@@ -232,7 +234,7 @@ TEST(RqzViewportDoorFronts, ButtonAndPanelOnlyOnFmTowns) {
         // The D1C button box: x 160-175, y 44-52.
         EXPECT_EQ(c.drawn ? 16 * 9 - 16 + 16 : 0, frame_pixels_in(f, 160, 175, 44, 52, light_colour)) << c.variant;
         EXPECT_EQ(c.drawn, f.tiles.asked.count(453) == 1) << c.variant;
-        // The panel: the D1 door graphic fetched only on FM Towns.
+        // The panel: the D1 door graphic fetched on those editions only.
         const int panel = rqz_v1_viewport_door_graphic_index_pc34(l.d.door_set0[0], 2);
         EXPECT_EQ(c.drawn, f.tiles.asked.count(panel) == 1) << c.variant;
     }

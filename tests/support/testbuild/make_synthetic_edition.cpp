@@ -4,6 +4,7 @@
 // test build:
 //
 //   make-synthetic-edition [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --veskar-fixtures | --veskar-captures | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> [<catalogue file>]
+//   make-synthetic-edition --rqz-amiga35 | --rqz-amiga35-multi <folder> [<catalogue file>]
 //
 // --skirmish writes the variant with a weak group and a food item near the
 // start, --far-side the one whose start frame shows groups on the far
@@ -30,9 +31,10 @@
 // image, Macintosh zip and Amiga installer (tk2_synthetic_edition.h); --rqz-atari title B's Atari ST
 // 2.1 English edition on two floppy images (rqz_atari_edition.h) with the hint oracle's files (rqz_hint_writer.h);
 // --rqz-fmtowns title B's FM Towns English CD as BIN, CUE and ISO (rqz_fmtowns_edition.h); --rqz-amiga31 title B's
-// Amiga 3.1 multilanguage edition in one folder (rqz_amiga31_edition.h); --zorva the title E disc in all its
-// forms (zorva_edition.h) and a save of it that --save resumes ("save/zorva_save_00.dat",
-// zorva_save_fixture.h). The catalogue
+// Amiga 3.1 multilanguage edition in one folder (rqz_amiga31_edition.h); --rqz-amiga35 and --rqz-amiga35-multi
+// title B's Amiga 3.5 English and multilingual editions, each in one folder (rqz_amiga35_edition.h); --zorva the
+// title E disc in all its forms (zorva_edition.h) and a save of it that --save resumes
+// ("save/zorva_save_00.dat", zorva_save_fixture.h). The catalogue
 // file defaults to "<folder>.catalogue". Exit 0 when both are written, 1
 // when a file cannot be written, 2 for a wrong command line.
 #include <cstdio>
@@ -46,6 +48,7 @@
 #include "support/fmtowns_edition.h"
 #include "support/iigs_installation_builder.h"
 #include "support/rqz_amiga31_edition.h"
+#include "support/rqz_amiga35_edition.h"
 #include "support/rqz_atari_edition.h"
 #include "support/rqz_fmtowns_edition.h"
 #include "support/rqz_hint_writer.h"
@@ -88,9 +91,38 @@ bool write_veskar_manifest_fixture(const std::string &folder) {
     return !ec;
 }
 
+// Title B's Amiga 3.5 editions (rqz_amiga35_edition.h): --rqz-amiga35 the
+// English edition, --rqz-amiga35-multi the multilingual one, each in one
+// folder. -1 when the command line names neither, else the exit code.
+int write_rqz_amiga35(int argc, char **argv) {
+    if (argc < 2) return -1;
+    const bool english = std::strcmp(argv[1], "--rqz-amiga35") == 0;
+    if (!english && std::strcmp(argv[1], "--rqz-amiga35-multi") != 0) return -1;
+    if (argc < 3 || argc > 4 || !argv[2][0] || argv[2][0] == '-') {
+        std::fputs("usage: make-synthetic-edition --rqz-amiga35 | --rqz-amiga35-multi <folder> [<catalogue file>]\n",
+                   stderr);
+        return 2;
+    }
+    std::string folder = argv[2];
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const std::string catalogue = argc == 4 ? argv[3] : folder + ".catalogue";
+    const gktest::RqzAmiga35 edition = english ? gktest::RqzAmiga35::English : gktest::RqzAmiga35::Multi;
+    if (!gktest::write_rqz_amiga35_edition(folder, edition) ||
+        !gktest::write_file(catalogue, gktest::rqz_amiga35_catalogue_text(edition))) {
+        std::fprintf(stderr, "make-synthetic-edition: cannot write %s or %s\n", folder.c_str(), catalogue.c_str());
+        return 1;
+    }
+    std::printf("edition:   %s\n", folder.c_str());
+    std::printf("catalogue: %s\n", catalogue.c_str());
+    std::printf("play: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game rqz --data-dir %s\n",
+                catalogue.c_str(), folder.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (const int amiga35 = write_rqz_amiga35(argc, argv); amiga35 >= 0) return amiga35;
     enum class Kind { Standard, Skirmish, FarSide, Victory, Iigs, Fmtowns, Amiga36, Amiga20, Veskar, VeskarIso, VeskarJp, VeskarFixtures, VeskarCaptures, Tk2, RqzAtari, RqzFmtowns, RqzAmiga31, Zorva } kind =
         Kind::Standard;
     if (argc > 1 && argv[1][0] == '-' && argv[1][1] == '-') {

@@ -103,6 +103,7 @@ const char **digest_slot(M12CatalogueDigests *d, const std::string &name) {
     if (name == "rqz-amiga31-multi-vrag-1") return &d->rqz_amiga31_multi_md5[3];
     if (name == "rqz-amiga31-multi-vrag-2") return &d->rqz_amiga31_multi_md5[4];
     if (name == "rqz-amiga35-multi-vrag") return &d->rqz_amiga35_multi_vrag_md5;
+    if (name == "rqz-amiga35-multi-appb") return &d->rqz_amiga35_multi_appb_md5;
     if (name == "rqz-utility-disk") return &d->rqz_utility_disk_md5s;
     if (name == "rqz-atari-animate-scr") return &d->rqz_atari_animate_md5[0];
     if (name == "rqz-atari-animate-dat") return &d->rqz_atari_animate_md5[1];

@@ -40,8 +40,9 @@
 //       "rqz-amiga31-multi-appb", "rqz-amiga31-multi-vrag-1",
 //       "rqz-amiga31-multi-vrag-2", "rqz-amiga31-en-appb",
 //       "rqz-amiga31-en-bjeload", "rqz-amiga31-title",
-//       "rqz-amiga35-multi-vrag" (title B's Amiga dungeon, companions,
-//       title file and the 3.5 multilanguage main program),
+//       "rqz-amiga35-multi-vrag", "rqz-amiga35-multi-appb" (title B's Amiga
+//       dungeon, companions, title file and the 3.5 multilanguage main and
+//       language-screen programs),
 //       "tk2-pair-<n>-graphics", "tk2-pair-<n>-dungeon" with n 1 to 8
 //       (title C's known graphics and dungeon pairs),
 //       "veskar-track19-us-iso", "veskar-track19-jp-iso",

@@ -42,6 +42,7 @@
 #include "gameview/compositor/rqz/rqz_view_providers_m11.h"
 #include "gameview/compositor/status_queries_m11.h"
 #include "tk1/view/tk1_creature_aspects.h"
+#include "tk1/rules/tk1_inventory.h"
 #include "tk1/view/tk1_screen_zones.h"
 #include "tk1/view/tk1_status_box_layout.h"
 #include "tk1/view/tk1_viewport_3d.h"
@@ -256,6 +257,9 @@ void install_wall_frame_block() {
     tk1_viewport_3d_set_wall_frame_bitmaps(block.get());
 }
 
+int object_icon_service(M11GameView *view, uint8_t *target, int32_t width, int32_t height, int32_t icon, int32_t x,
+                        int32_t y);
+
 void install_services() {
     M11FrameServices &s = *m11_frame_services();
     s.rqz_edition_variant = variant_service;
@@ -271,6 +275,7 @@ void install_services() {
     s.draw_rqz_fmtowns_active_menu = m11_draw_rqz_fmtowns_active_menu;
     s.draw_rqz_fmtowns_idle_icons = m11_draw_rqz_fmtowns_idle_icons;
     s.draw_rqz_fmtowns_movement = m11_draw_rqz_fmtowns_movement;
+    s.rqz_draw_object_icon = object_icon_service;
     M11RqzRuntimeQueries &q = *m11_rqz_runtime_queries();
     q.runtime_graphics_session = graphics_session_query;
     q.boot_render_viewport_frame = render_query;
@@ -569,10 +574,58 @@ int m11_render_rqz_boot_viewport(M11GameView *view, uint8_t *target, int32_t wid
     return 1;
 }
 
+namespace {
+
+const M11Picture *installed(M11GameView *view, int32_t graphic);
+
+// An object's icon from the FM Towns editions' icon sheets, installed from
+// their graphics file as the frame asks for them: the sheet's 16 x 16 cell
+// copied whole, as title A's icons are. The other editions draw their
+// inventories' icons themselves, or none.
+int object_icon_service(M11GameView *view, uint8_t *target, int32_t width, int32_t height, int32_t icon, int32_t x,
+                        int32_t y) {
+    const RqzV1BootProfile *p = profile_of(view);
+    Tk1V1GraphicSourceZone zone{};
+    if (!p || !fmtowns(p->variant) || !target || icon < 0 || !tk1_v1_object_icon_source_zone_pc34(icon, &zone) ||
+        zone.width != 16 || zone.height != 16)
+        return 0;
+    const M11Picture *sheet = installed(view, zone.graphic);
+    if (!sheet || zone.x + 16 > (int32_t)sheet->width || zone.y + 16 > (int32_t)sheet->height) return 0;
+    for (int32_t row = 0; row < 16; ++row) {
+        const int32_t ty = y + row;
+        if (ty < 0 || ty >= height) continue;
+        const uint8_t *src = sheet->pixels + (size_t)(zone.y + row) * sheet->width + (size_t)zone.x;
+        for (int32_t col = 0; col < 16; ++col) {
+            const int32_t tx = x + col;
+            if (tx >= 0 && tx < width) target[(size_t)ty * (size_t)width + (size_t)tx] = src[col] & 0x0F;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
 int m11_draw_rqz_v1_inventory_surface(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
     if (!view || view->kind != M11_GAME_KIND_RQZ || view->rqz_live.hud_generation == 0 || !target ||
         height <= 168 || width < kViewW)
         return 0;
+    // The FM Towns editions run without a start-up session: their panel is
+    // title A's inventory drawn from their own graphics file at their own
+    // slots, the runtime's party in it, with the HUD and the arrows round
+    // it as on the other frames.
+    const RqzV1BootProfile *p = profile_of(view);
+    if (!view->rqz_live.session && p && fmtowns(p->variant)) {
+        if (!target_ok(target, width, height) || !session_current_or_optional(view)) return 0;
+        M11RqzV1MirrorReceipt receipt;
+        if (!m11_rqz_v1_boot_runtime_mirror_receipt(view, &receipt) || !receipt.party_present) return 0;
+        {
+            PartyFields party(view, receipt);
+            if (!m11_draw_inventory_panel(view, target, width, height)) return 0;
+        }
+        m11_draw_rqz_v1_runtime_hud(view, target, width, height);
+        m11_draw_rqz_fmtowns_movement(view, target, width, height);
+        return 1;
+    }
     RqzV1StartupAssetSession *s = view->rqz_live.session;
     if (!current_session(view)) return 0;
     // The mirror's offer opens the candidate's panel through the game
@@ -594,8 +647,9 @@ int m11_draw_rqz_v1_inventory_surface(M11GameView *view, uint8_t *target, int32_
 }
 
 int m11_rqz_live_inventory_drawable(const M11GameView *view) {
-    const RqzV1BootProfile *p = profile_of(view);
-    return p && fmtowns(p->variant) && !current_session(view) ? 0 : 1;
+    // Every edition's frame draws it: the FM Towns editions' without a
+    // start-up session, the others' from theirs.
+    return view ? 1 : 0;
 }
 
 void m11_clear_rqz_v1_party_hud_source_surfaces(uint8_t *target, int32_t width, int32_t height) {
