@@ -13,6 +13,7 @@
 #include "support/disk_image_builders.h"
 #include "support/mac_fork_writers.h"
 #include "support/quicktime_writer.h"
+#include "support/synthetic_graphics.h"
 #include "support/test_support.h"
 #include "support/tk2_frame_graphics.h"
 #include "support/tk2_graphics_writer.h"
@@ -436,6 +437,23 @@ std::vector<Tk2RectRow> add_startup_screens(Tk2GraphicsWriter &g, bool version4,
             const bool inside = y >= top && y < top + 16 && x >= 96 && x < 96 + 128;
             const bool frame = inside && (y == top || y == top + 15 || x == 96 || x == 96 + 127);
             menu[(size_t)(y * 320 + x)] = (uint8_t)(frame ? 8 : inside ? 4 : 0);
+        }
+    }
+    // Each button's word, so that a picture of the menu tells its rows
+    // apart: the synthetic font's capitals, dark on the panel, centred.
+    {
+        const Bytes font = synthetic_font_bitmap();
+        const struct {
+            int top;
+            const char *word;
+        } words[] = {{112, "NEW GAME"}, {136, "RESUME"}, {160, "CREDITS"}};
+        for (const auto &w : words) {
+            const int n = (int)std::strlen(w.word), x0 = 96 + (128 - (6 * n - 1)) / 2, y0 = w.top + 5;
+            for (int i = 0; i < n; ++i)
+                for (int r = 0; r < 5; ++r)
+                    for (int c = 0; c < 5; ++c)
+                        if (font[(size_t)(128 * r + (unsigned char)w.word[i])] & (0x10 >> c))
+                            menu[(size_t)((y0 + r) * 320 + x0 + 6 * i + c)] = 0;
         }
     }
     // A corner mark, so that neither picture equals its mirror.

@@ -380,9 +380,35 @@ int m11_tk2_start_menu_handle_input(M11GameView *view, uint32_t token) {
     case TK2_START_ACTION_LEAVE: return leave(view);
     default: break;
     }
-    const int moved = after.selected != view->tk2.selected_row;
-    view->tk2.selected_row = after.selected;
+    int selected = after.selected;
+    if (token == M12_MENU_INPUT_UP || token == M12_MENU_INPUT_DOWN) {
+        // The cursor moves over the buttons as they stand on the screen,
+        // whatever order the menu lists its rows in.
+        Tk2StartPointerLayout layout{};
+        const int new_game_above = tk2_v1_boot_startup_menu_pointer_layout(view->tk2.boot_profile, &layout) &&
+                                           layout.valid && layout.first.y < layout.second.y
+                                       ? 1
+                                       : 0;
+        selected = m11_tk2_start_menu_row_after_arrow(after.row_count, view->tk2.selected_row,
+                                                      token == M12_MENU_INPUT_DOWN ? 1 : 0, new_game_above);
+    }
+    const int moved = selected != view->tk2.selected_row;
+    view->tk2.selected_row = selected;
     return moved ? 1 : 0;
+}
+
+int m11_tk2_start_menu_row_after_arrow(int rows, int selected, int down, int new_game_above) {
+    if (rows < 1) return 0;
+    if (selected < 0) selected = 0;
+    if (selected > rows - 1) selected = rows - 1;
+    // The screen's order, top first: the new-game row (the menu's last)
+    // above the resume rows in their own order, or the menu's order.
+    const int last = rows - 1;
+    const int place = !new_game_above ? selected : selected == last ? 0 : selected + 1;
+    int next = place + (down ? 1 : -1);
+    if (next < 0) next = 0;
+    if (next > last) next = last;
+    return !new_game_above ? next : next == 0 ? last : next - 1;
 }
 
 int m11_tk2_refresh_edition_menu(M11GameView *view) {

@@ -241,8 +241,10 @@ TEST_F(Tk2StartMenuView, TheLaunchReceiptSetsTheMenusFacts) {
 // file (never through the session loader): the last session is WMSave.dat,
 // slot n WMSave0n.dat; the click on the resume button takes the last
 // session, and the resumed game takes the menu's place with nothing of a
-// new game started. The cursor starts on the new game, the last row, so the
-// confirm key at once starts a new game whatever saves are offered.
+// new game started. The cursor starts on the new game, the last row and the
+// top button, so the confirm key at once starts a new game whatever saves
+// are offered; the down arrow goes to the resume button below it and on
+// over the resume rows, and the up arrow at the new game moves nothing.
 TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
     gktest::TempDir saves;
     // The save writer lays out its creatures by the AI table the title's
@@ -255,14 +257,16 @@ TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
     gktest::ScopedEnv env("GLIMMERAK_TK2_SAVE_ROOT", saves.path().c_str());
     struct Case {
         const char *name;
-        int ups;         // rows moved up from the new game before the confirm key
+        int downs;       // down arrows from the new game before the confirm key
+        int row;         // the row the cursor is then on
         int click;       // 1: the resume button instead of a key
         const char *file;  // null: the new game
-    } cases[] = {{"new game row at once", 0, 0, nullptr},
-                 {"last session row", 3, 0, "WMSave.dat"},
-                 {"slot 2 row", 2, 0, "WMSave02.dat"},
-                 {"slot 7 row", 1, 0, "WMSave07.dat"},
-                 {"resume button", 0, 1, "WMSave.dat"}};
+    } cases[] = {{"new game row at once", 0, 3, 0, nullptr},
+                 {"last session row", 1, 0, 0, "WMSave.dat"},
+                 {"slot 2 row", 2, 1, 0, "WMSave02.dat"},
+                 {"slot 7 row", 3, 2, 0, "WMSave07.dat"},
+                 {"the cursor stops at the last resume row", 5, 2, 0, "WMSave07.dat"},
+                 {"resume button", 0, 3, 1, "WMSave.dat"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(start("dos"));
@@ -270,8 +274,9 @@ TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
         ASSERT_EQ(view->tk2.screens.menu.has_last_session, 1);
         ASSERT_EQ(view->tk2.screens.menu.slot_mask, (1 << 2) | (1 << 7));
         ASSERT_EQ(view->tk2.selected_row, 3) << "the cursor starts on the new game";
-        for (int i = 0; i < c.ups; ++i) ASSERT_EQ(input(M12_MENU_INPUT_UP), 1);
-        EXPECT_EQ(view->tk2.selected_row, 3 - c.ups);
+        EXPECT_EQ(input(M12_MENU_INPUT_UP), 0) << "nothing above the new game";
+        for (int i = 0; i < c.downs; ++i) ASSERT_EQ(input(M12_MENU_INPUT_DOWN), i < 3 ? 1 : 0) << i;
+        EXPECT_EQ(view->tk2.selected_row, c.row);
         int taken = 0;
         if (c.click) {
             testing::internal::CaptureStderr();
@@ -291,6 +296,48 @@ TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
         EXPECT_EQ(view->tk2.boot_profile->new_game_world, nullptr);
         EXPECT_EQ(view->tk2.in_game, 1) << last_err;
         EXPECT_EQ(m11_tk2_start_menu_shown(view.get()), 0);
+    }
+}
+
+// The arrows move the cursor the way they point over the buttons as they
+// stand on the screen: on the DOS picture the new game (the menu's last
+// row) is the top button and the resume rows follow it; where the buttons
+// stand in the menu's order the rows do too. The cursor stops at either
+// end, and a selection out of range is taken as the nearest row.
+TEST(Tk2StartMenuArrows, MoveTheWayTheyPoint) {
+    const struct Case {
+        int rows, selected, down, new_game_above, after;
+    } cases[] = {
+        // new game alone
+        {1, 0, 0, 1, 0},
+        {1, 0, 1, 1, 0},
+        // last session and new game: the new game on top
+        {2, 1, 1, 1, 0},
+        {2, 0, 0, 1, 1},
+        {2, 1, 0, 1, 1},
+        {2, 0, 1, 1, 0},
+        // last session, two slots and new game
+        {4, 3, 1, 1, 0},
+        {4, 0, 1, 1, 1},
+        {4, 1, 1, 1, 2},
+        {4, 2, 1, 1, 2},
+        {4, 2, 0, 1, 1},
+        {4, 0, 0, 1, 3},
+        {4, 3, 0, 1, 3},
+        // the menu's own order
+        {4, 3, 0, 0, 2},
+        {4, 0, 0, 0, 0},
+        {4, 0, 1, 0, 1},
+        {4, 3, 1, 0, 3},
+        // out of range
+        {4, 9, 1, 1, 0},
+        {4, -2, 0, 1, 3},
+        {0, 0, 1, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, from " << c.selected << (c.down ? " down" : " up")
+                                        << (c.new_game_above ? ", new game above" : ""));
+        EXPECT_EQ(m11_tk2_start_menu_row_after_arrow(c.rows, c.selected, c.down, c.new_game_above), c.after);
     }
 }
 
