@@ -744,6 +744,23 @@ void m12_publish_tk2_amiga_required_files(M12AssetStatus *status, int game) {
     }
 }
 
+namespace {
+
+// The digest of a loose file: the one the scan published for it as a
+// required file when it did, else read from the file. The preference runs
+// twice in a scan, over the files the scan has just read whole.
+bool loose_md5(const M12AssetStatus *status, const char *path, char *out) {
+    for (uint64_t i = 0; i < status->required_file_count[M12_GAME_TK2] && i < M12_MAX_REQUIRED_FILES; ++i) {
+        const M12RequiredFileStatus &row = status->required_files[M12_GAME_TK2][i];
+        if (!row.found || std::strlen(row.md5) != 32 || std::strcmp(row.path, path) != 0) continue;
+        std::memcpy(out, row.md5, 33);
+        return true;
+    }
+    return asset_file_md5_hex(path, out) != 0;
+}
+
+}  // namespace
+
 void m12_prefer_tk2_loose_graphics_runtime_dir(M12AssetStatus *status, int game) {
     if (!status || game != M12_GAME_TK2) return;
     const char *data_dir = status->data_dir;
@@ -756,8 +773,9 @@ void m12_prefer_tk2_loose_graphics_runtime_dir(M12AssetStatus *status, int game)
     for (int f = 0; f < count; ++f) {
         char graphics[M12_ASSET_PATH_SIZE], dungeon[M12_ASSET_PATH_SIZE], g[33], d[33];
         if (FSP_JoinPath(graphics, sizeof graphics, folders[f], "graphics.dat") &&
-            FSP_JoinPath(dungeon, sizeof dungeon, folders[f], "dungeon.dat") && asset_file_md5_hex(graphics, g) &&
-            asset_file_md5_hex(dungeon, d) && md5_matches(g, pair_md5(0, 0)) && md5_matches(d, pair_md5(0, 1))) {
+            FSP_JoinPath(dungeon, sizeof dungeon, folders[f], "dungeon.dat") && FSP_FileExists(graphics) &&
+            loose_md5(status, graphics, g) && loose_md5(status, dungeon, d) && md5_matches(g, pair_md5(0, 0)) &&
+            md5_matches(d, pair_md5(0, 1))) {
             m12_copy_text(status->runtime_data_dir[M12_GAME_TK2], folders[f]);
             return;
         }
