@@ -600,6 +600,9 @@ struct M11GameViewTk2Startup {
     int32_t open_game;
     int32_t open_game_page;
     int32_t original_save_loaded;
+    // Set while the question before leaving the start-up of a run started
+    // with --game stands over its screen (leaving ends the program).
+    int32_t quit_question;
     // Set while the start-up stands without a start menu to show (its
     // screens are not part of the view yet): the confirm key, and the
     // script's new-game click, start the new game directly.
@@ -638,6 +641,9 @@ struct M11GameView {
     // title runs.
     int32_t started;
     int32_t started_from_launcher;
+    // Set by the host in a run started with --game, whose game's end is the
+    // end of the run (there is no launcher to go back to).
+    int32_t direct_run;
     int32_t intro_bypassed;
     int32_t startup_handoff_applied;
 

@@ -20,6 +20,7 @@
 #include "tk1/view/tk1_touch_click.h"
 #include "gameview/tk1/party_death_m11.h"
 #include "gameview/tk2/tk2_mac_open_game_m11.h"
+#include "gameview/tk2/tk2_start_menu_m11.h"
 #include "gameview/veskar/veskar_runtime_m11.h"
 #include "veskar/view/veskar_v2_presentation.h"
 
@@ -465,9 +466,10 @@ int m11_dialog_choice_at_point(const M11GameView *view, int32_t x, int32_t y) {
         if (x >= layout.box_x + layout.half_width && x < layout.box_x + 2 * layout.half_width) return 2;
         return 0;
     }
-    // Title B's disk menu is drawn as the question over its game: each
-    // choice answers where its row is drawn.
-    if (view->rqz_disk_menu_open) {
+    // Title B's disk menu is drawn as the question over its game, and title
+    // C's question before quitting over its start-up screen: each choice
+    // answers where its row is drawn.
+    if (view->rqz_disk_menu_open || view->tk2.quit_question) {
         M11QuestionDialogLayout layout;
         return m11_question_dialog_layout(view, 320, 200, &layout) ? m11_question_dialog_choice_at(&layout, x, y) : 0;
     }
@@ -487,6 +489,7 @@ int m11_dialog_overlay_handle_pointer(M11GameView *view, int32_t x, int32_t y, i
     if (!view) return 0;
     const int32_t c = m11_dialog_choice_at_point(view, x, y);
     if (view->tk2.open_game) return c < 1 ? 1 : m11_tk2_mac_open_game_handle_choice(view, c);
+    if (view->tk2.quit_question) return m11_tk2_quit_question_handle_choice(view, c);
     // Title B's disk menu acts on the choice clicked as its keys do (the
     // choice stays marked); a click beside the choices leaves it waiting.
     if (view->rqz_disk_menu_open) {

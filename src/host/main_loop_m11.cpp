@@ -808,6 +808,9 @@ int m11_main_loop_dispatch_token(M11MainLoopState *s, uint32_t token) {
     const M11HostTitleOps *ops = m11_host_title_ops(view);
     const uint32_t world_before = view->world.tick;
     const uint32_t clock_before = ops->input_clock ? ops->input_clock(view) : 0;
+    // A launch may have started the view afresh: it hears how the run ends
+    // with every key.
+    view->direct_run = s->direct_launch ? 1 : 0;
     const int result = M11_GameView_HandleInput(view, token);
     m11_autotest_note_play(view);
     s->last_action_result = result;

@@ -33,6 +33,15 @@ int m11_tk2_start_menu_handle_input(M11GameView *view, uint32_t token);
 // either end.
 int m11_tk2_start_menu_row_after_arrow(int rows, int selected, int down, int new_game_above);
 
+// The question before leaving a run started with --game from its start
+// menu (or the FM Towns and Amiga menu screen), open while the view's
+// tk2.quit_question is set: confirm or back quit (2, the end of the run),
+// any other key closes the question and the menu stands (1). A click on
+// its choice 1 quits, on choice 2 goes back, elsewhere waits (1). 0 while
+// no such question is open.
+int m11_tk2_quit_question_handle_input(M11GameView *view, uint32_t token);
+int m11_tk2_quit_question_handle_choice(M11GameView *view, int choice);
+
 // A click at (x, y) of the 320 x 200 picture: the new-game button starts
 // the new game, the resume button the last session when there is one (on
 // the FM Towns and Amiga menu screen only the new-game button acts). 1

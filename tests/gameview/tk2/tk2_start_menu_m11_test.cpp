@@ -15,6 +15,7 @@
 #include "gameview/game_view_m11.h"
 #include "gameview/game_view_start_m11.h"
 #include "support/owned_game_view.h"
+#include "gameview/panel_pointer_m11.h"
 #include "gameview/pointer_dispatch_m11.h"
 #include "support/test_support.h"
 #include "support/testbuild/test_catalogue_file.h"
@@ -378,6 +379,84 @@ TEST_F(Tk2StartMenuView, TheCreditsBoxShowsTheCreditsAndTheSkipBoxLeavesThem) {
     EXPECT_EQ(m11_tk2_start_menu_shown(view.get()), 1);
     // Back on the menu, the quit box leaves for the launcher.
     EXPECT_EQ(press(290, 180, M11_POINTER_PRIMARY), 2);
+}
+
+// Esc at the start menu: from the launcher it is the way back to it at
+// once, on the DOS menu and the FM Towns and Amiga menu screens alike. A run
+// started with --game ends there, so it asks first, as the launcher's home
+// page does: Enter or Esc quits (the run's end), any other key or a click
+// on the second choice puts the menu back, and the question takes the key
+// it closes on (the cursor does not move under it).
+TEST_F(Tk2StartMenuView, EscLeavesForTheLauncherAndAsksBeforeEndingADirectRun) {
+    const struct Case {
+        const char *name, *rel;
+        int direct;
+        std::vector<uint32_t> keys;  // after the first Esc
+        std::vector<int> answers;    // to the first Esc and each key
+        int click;                   // a choice clicked after the keys, 0 none
+        int menu_after;              // the menu stands at the end
+    } cases[] = {
+        {"DOS from the launcher", "dos", 0, {}, {2}, 0, 0},
+        {"FM Towns from the launcher", "fmtowns", 0, {}, {2}, 0, 0},
+        {"Amiga from the launcher", "amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip", 0, {}, {2}, 0, 0},
+        {"DOS, Esc twice", "dos", 1, {M12_MENU_INPUT_BACK}, {1, 2}, 0, 0},
+        {"DOS, Esc then Enter", "dos", 1, {M12_MENU_INPUT_ACCEPT}, {1, 2}, 0, 0},
+        {"DOS, another key puts the menu back", "dos", 1, {M12_MENU_INPUT_DOWN}, {1, 1}, 0, 1},
+        {"DOS, the second choice puts the menu back", "dos", 1, {}, {1}, 2, 1},
+        {"DOS, the first choice quits", "dos", 1, {}, {1}, 1, 0},
+        {"FM Towns, Esc twice", "fmtowns", 1, {M12_MENU_INPUT_BACK}, {1, 2}, 0, 0},
+        {"FM Towns, another key", "fmtowns", 1, {M12_MENU_INPUT_UP}, {1, 1}, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(start(c.rel));
+        end_intro();
+        view->direct_run = c.direct;
+        const bool dos = std::string(c.rel) == "dos";
+        if (!dos) {
+            view->tk2.fmtowns_title.active = 0;
+            view->tk2.fmtowns_title.finished = 1;
+            ASSERT_EQ(m11_tk2_refresh_edition_menu(view.get()), 1);
+        }
+        auto menu_shown = [&] {
+            return dos ? m11_tk2_start_menu_shown(view.get()) : m11_tk2_edition_menu_shown(view.get());
+        };
+        ASSERT_EQ(menu_shown(), 1);
+        const int row = view->tk2.selected_row;
+        std::vector<uint8_t> menu(320 * 200, 0), asked(320 * 200, 0);
+        testing::internal::CaptureStderr();
+        M11_GameView_Draw(view.get(), menu.data(), 320, 200);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(input(M12_MENU_INPUT_BACK), c.answers[0]) << last_err;
+        if (c.direct) {
+            EXPECT_EQ(view->dialog_overlay_open, 1);
+            EXPECT_EQ(view->tk2.quit_question, 1);
+            EXPECT_NE(std::string(view->dialog_message).find("QUIT GLIMMERAK"), std::string::npos);
+            // The question stands over the start-up screen.
+            testing::internal::CaptureStderr();
+            M11_GameView_Draw(view.get(), asked.data(), 320, 200);
+            testing::internal::GetCapturedStderr();
+            EXPECT_NE(asked, menu);
+        }
+        for (size_t i = 0; i < c.keys.size(); ++i) EXPECT_EQ(input(c.keys[i]), c.answers[i + 1]) << i;
+        if (c.click) {
+            // A press where the choice is drawn.
+            int at = -1;
+            for (int y = 0; y < 200 && at < 0; ++y)
+                if (m11_dialog_choice_at_point(view.get(), 160, y) == c.click) at = y;
+            ASSERT_GE(at, 0);
+            testing::internal::CaptureStderr();
+            const int answer = M11_GameView_HandlePointerButton(view.get(), 160, at, M11_POINTER_PRIMARY);
+            last_err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(answer, c.click == 1 ? 2 : 1);
+        }
+        if (c.menu_after) {
+            EXPECT_EQ(view->dialog_overlay_open, 0);
+            EXPECT_EQ(view->tk2.quit_question, 0);
+            EXPECT_EQ(menu_shown(), 1);
+            EXPECT_EQ(view->tk2.selected_row, row) << "the key that closed the question moved nothing";
+        }
+    }
 }
 
 // The FM Towns and Amiga editions put up their menu screen once their
