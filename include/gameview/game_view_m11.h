@@ -603,6 +603,14 @@ struct M11GameViewTk2Startup {
     // Set while the question before leaving the start-up of a run started
     // with --game stands over its screen (leaving ends the program).
     int32_t quit_question;
+    // The running game's status line: the last fight note the view told
+    // (the runtime's combat notes, Tk2CombatNote), the status it last saw
+    // set and the game tick (frame_counter) at which that status goes from
+    // the line; and whether the party slept at the last look.
+    uint64_t combat_cursor;
+    uint32_t status_serial_seen;
+    uint32_t status_expires;
+    int32_t was_asleep;
     // Set while the start-up stands without a start menu to show (its
     // screens are not part of the view yet): the confirm key, and the
     // script's new-game click, start the new game directly.

@@ -657,6 +657,10 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
             g.add_word(15, (uint8_t)c, 10, 257 << 7);  // it dies leaving a coin
         }
         g.add_text(15, (uint8_t)c, 8, "W1 W2 M4");         // items the creature takes
+        // Its name, which the status line tells a fight with.
+        static const char *const names[8] = {"", "GLOOM MITE", "BOG HOUND", "ASH WISP", "STONE GRUB",
+                                             "MIRE CRAB", "DUSK MOTH", "THORN IMP"};
+        g.add_text(15, (uint8_t)c, 24, names[c], true);
     }
     // The moving creatures' AI row, one byte a word: the runtime's own row
     // but for a defence a new champion's accuracy can beat, so that the
@@ -723,6 +727,9 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
         for (int i = 10; i < 26; ++i) word(i, (i + c) % 3);
         g.add_data(22, (uint8_t)c, 0, block);
         g.add_text(22, (uint8_t)c, 24, std::string(names[c]) + " OF THE HALL", true);
+        // The champion's own command, which an empty hand strikes with: a
+        // blow at the creature ahead, lighter than a sword's.
+        g.add_text(22, (uint8_t)c, 8, "CM8:SK0:BZ4:TR4:TA4:EX1:NC0:RP0:DM220:PB2", true);
         // Editions after the FM Towns one load the sounds of the chosen
         // champions only, from each champion's own group: a voice each.
         if (!towns) {
