@@ -421,43 +421,11 @@ std::vector<uint8_t> ramp(int colours) {
 // resume 409, 411, 434 and 2) each at its point over an area of its size;
 // and four spells of class 2 with their seven words and names.
 std::vector<Tk2RectRow> add_startup_screens(Tk2GraphicsWriter &g, bool version4, bool raw_title) {
-    std::vector<uint8_t> menu(320 * 200), credits(320 * 200);
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            menu[(size_t)(y * 320 + x)] = (uint8_t)((x / 20 + y / 25) % 16);
-            credits[(size_t)(y * 320 + x)] = (uint8_t)(((x / 16) ^ (y / 10)) % 16);
-        }
-    }
-    // The menu's buttons (new game 407, resume 409, credits 411, as the
-    // rects below place them): framed panels on a dark field over the
-    // pattern, so that a picture of the menu shows its rows.
-    for (int y = 104; y < 184; ++y) {
-        for (int x = 88; x < 288; ++x) {
-            const int top = y < 132 ? 112 : y < 156 ? 136 : 160;
-            const bool inside = y >= top && y < top + 16 && x >= 96 && x < 96 + 128;
-            const bool frame = inside && (y == top || y == top + 15 || x == 96 || x == 96 + 127);
-            menu[(size_t)(y * 320 + x)] = (uint8_t)(frame ? 8 : inside ? 4 : 0);
-        }
-    }
-    // Each button's word, so that a picture of the menu tells its rows
-    // apart: the synthetic font's capitals, dark on the panel, centred.
-    {
-        const Bytes font = synthetic_font_bitmap();
-        const struct {
-            int top;
-            const char *word;
-        } words[] = {{112, "NEW GAME"}, {136, "RESUME"}, {160, "CREDITS"}};
-        for (const auto &w : words) {
-            const int n = (int)std::strlen(w.word), x0 = 96 + (128 - (6 * n - 1)) / 2, y0 = w.top + 5;
-            for (int i = 0; i < n; ++i)
-                for (int r = 0; r < 5; ++r)
-                    for (int c = 0; c < 5; ++c)
-                        if (font[(size_t)(128 * r + (unsigned char)w.word[i])] & (0x10 >> c))
-                            menu[(size_t)((y0 + r) * 320 + x0 + 6 * i + c)] = 0;
-        }
-    }
+    const std::vector<uint8_t> menu = tk2_start_menu_picture();
+    std::vector<uint8_t> credits(320 * 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) credits[(size_t)(y * 320 + x)] = (uint8_t)(((x / 16) ^ (y / 10)) % 16);
     // A corner mark, so that neither picture equals its mirror.
-    menu[0] = menu[1] = 15;
     credits[0] = credits[1] = 15;
     std::vector<uint8_t> menu_map(16), credits_map(16);
     for (int i = 0; i < 16; ++i) {
@@ -1187,6 +1155,41 @@ const Tk2EditionFiles &tk2_edition_files() {
     static Tk2EditionFiles *files = nullptr;
     std::call_once(once, [] { files = build_all(); });
     return *files;
+}
+
+std::vector<uint8_t> tk2_start_menu_picture() {
+    std::vector<uint8_t> menu(320 * 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) menu[(size_t)(y * 320 + x)] = (uint8_t)((x / 20 + y / 25) % 16);
+    // The menu's buttons (new game 407, resume 409, credits 411, as the
+    // start menu's rects place them): framed panels on a dark field over the
+    // pattern, so that a picture of the menu shows its rows.
+    for (int y = 104; y < 184; ++y) {
+        for (int x = 88; x < 288; ++x) {
+            const int top = y < 132 ? 112 : y < 156 ? 136 : 160;
+            const bool inside = y >= top && y < top + 16 && x >= 96 && x < 96 + 128;
+            const bool frame = inside && (y == top || y == top + 15 || x == 96 || x == 96 + 127);
+            menu[(size_t)(y * 320 + x)] = (uint8_t)(frame ? 8 : inside ? 4 : 0);
+        }
+    }
+    // Each button's word, so that a picture of the menu tells its rows
+    // apart: the synthetic font's capitals, dark on the panel, centred.
+    const Bytes font = synthetic_font_bitmap();
+    const struct {
+        int top;
+        const char *word;
+    } words[] = {{112, "NEW GAME"}, {136, "RESUME"}, {160, "CREDITS"}};
+    for (const auto &w : words) {
+        const int n = (int)std::strlen(w.word), x0 = 96 + (128 - (6 * n - 1)) / 2, y0 = w.top + 5;
+        for (int i = 0; i < n; ++i)
+            for (int r = 0; r < 5; ++r)
+                for (int c = 0; c < 5; ++c)
+                    if (font[(size_t)(128 * r + (unsigned char)w.word[i])] & (0x10 >> c))
+                        menu[(size_t)((y0 + r) * 320 + x0 + 6 * i + c)] = 0;
+    }
+    // A corner mark, so that the picture does not equal its mirror.
+    menu[0] = menu[1] = 15;
+    return menu;
 }
 
 bool write_tk2_edition(const std::string &folder, std::string *error) {

@@ -157,13 +157,15 @@ TEST_F(Tk2InventoryKeys, TheConfirmKeySwapsTheSlotWithTheHandAndBackOnEveryEditi
 }
 
 // The rest key puts the party to sleep and wakes it, with the panel open or
-// shut; a sleeping party answers no other key: it neither walks nor takes.
+// shut, and the status line says which; a sleeping party answers no other
+// key: it neither walks nor takes.
 TEST_F(Tk2InventoryKeys, TheRestKeySleepsAndWakesAndSleepStopsTheOtherKeys) {
     const M11Tk2RuntimeFacts before = facts();
     std::snprintf(view->status_message, sizeof view->status_message, "%s", "OLD");
     EXPECT_EQ(key(M12_MENU_INPUT_REST), 1);
     EXPECT_EQ(tk2_v1_runtime_is_sleeping(), 1);
-    EXPECT_STREQ(view->status_message, "");
+    EXPECT_STREQ(view->status_title, "REST");
+    EXPECT_STREQ(view->status_message, "THE PARTY SLEEPS (R WAKES IT)");
     for (uint32_t token : {M12_MENU_INPUT_UP, M12_MENU_INPUT_TURN_LEFT, M12_MENU_INPUT_PICK_UP, M12_MENU_INPUT_DROP,
                            M12_MENU_INPUT_ACTION}) {
         SCOPED_TRACE(token);
@@ -173,6 +175,7 @@ TEST_F(Tk2InventoryKeys, TheRestKeySleepsAndWakesAndSleepStopsTheOtherKeys) {
     EXPECT_EQ(facts().facing, before.facing);
     EXPECT_EQ(key(M12_MENU_INPUT_REST), 1);
     EXPECT_EQ(tk2_v1_runtime_is_sleeping(), 0);
+    EXPECT_STREQ(view->status_message, "THE PARTY WAKES");
     ASSERT_EQ(key(M12_MENU_INPUT_CHARACTER_SHEET), 1);
     EXPECT_EQ(key(M12_MENU_INPUT_REST), 1);
     EXPECT_EQ(tk2_v1_runtime_is_sleeping(), 1);
