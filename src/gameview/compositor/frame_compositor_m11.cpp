@@ -130,6 +130,7 @@ M11FrameServices default_services() {
     s.draw_tk2_inventory_panel = not_drawn;
     s.draw_v1_leader_hand_object_name = not_drawn;
     s.draw_tk2_save_dialogue_panel = not_drawn;
+    s.draw_tk2_spell_panel = not_drawn;
 
     s.veskar_install_palette = m11_veskar_install_runtime_palette;
     s.veskar_render_frame = m11_veskar_render_runtime_frame;
@@ -458,6 +459,7 @@ void draw_tk2_running(M11GameView *view, uint8_t *fb, int32_t width, int32_t hei
         s.draw_v1_leader_hand_object_name(view, fb, width, height);
         // Without the status line a refused command would answer nothing.
         m11_draw_tk2_status_line(view, fb, width, height);
+        if (view->spell_panel_open && !view->inventory_open) s.draw_tk2_spell_panel(view, fb, width, height);
         s.draw_tk2_save_dialogue_panel(view, fb, width, height);
         if (view->party_wiped)
             m11_tk2_draw_game_over(fb, width, height, m11_translate_for_state(view, "GAME OVER"),

@@ -14,6 +14,9 @@ int tk2_v1_runtime_cycle_action_champion(void);
 // cooldown left and an item (or empty hand) with a command it may use.
 int tk2_v1_runtime_activate_action_hand(int champion, int hand);
 int tk2_v1_runtime_activate_action_hand_at_position(int position, int hand);
+// The living champion standing at party-panel position 0-3 (the cell
+// (position + facing) AND 3), as the hands' pictures are placed; -1 none.
+int tk2_v1_runtime_champion_at_position(int position);
 int tk2_v1_runtime_select_spell_champion(int champion);
 int tk2_v1_runtime_enter_spell_mode(int champion, int hand);
 int tk2_v1_runtime_get_active_champion_index(void);  // 0-3, -1 none

@@ -244,6 +244,13 @@ int tk2_v1_runtime_activate_action_hand_at_position(int p, int h) {
     return champion >= 0 ? tk2_v1_runtime_activate_action_hand(champion, h) : 0;
 }
 
+int tk2_v1_runtime_champion_at_position(int p) {
+    Tk2Runtime &r = rt();
+    if (!r.control.party_ready || r.party.champion_count < 1 || r.party.champion_count > 4 || p < 0 || p > 3)
+        return -1;
+    return tk2_runtime_formation_get_player_at_position(&r, (r.party.facing + p) & 3);
+}
+
 int tk2_v1_runtime_select_spell_champion(int i) {
     if (!usable(i) || !alive(i)) return 0;
     Tk2Runtime &r = rt();
