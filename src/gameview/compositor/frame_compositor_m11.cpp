@@ -417,6 +417,16 @@ void draw_tk2_startup(M11GameView *view, uint8_t *fb, int32_t width, int32_t hei
         // Another start-up mode draws the picture.
     } else if (s.tk2_present_fmtowns_title(view, fb, width, height)) {
     } else if (view->tk2.startup_credits && s.draw_tk2_startup_credits(view, fb, width, height)) {
+    } else if (view->tk2.edition == M11_TK2_EDITION_MACINTOSH && view->tk2.mac_movie_complete &&
+               !view->tk2.preselection) {
+        // The Macintosh edition waits after its movie for the key that
+        // starts the game: the screen says which.
+        clear_picture(fb, width, height);
+        uint8_t palette[768];
+        generic_row_palette(0, palette);
+        M11_Render_SetIndexedPaletteRgb6(palette);
+        m11_draw_text_centered_in_rect(fb, width, height, 0, height / 2 - 4, width, "PRESS ENTER TO BEGIN",
+                                       &kM11TextStylePlain);
     } else {
         const int32_t state = s.tk2_startup_state(view);
         const bool ready = s.tk2_startup_menu_graphics_ready(view) != 0;
