@@ -663,11 +663,12 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
     for (int t = 0; t <= 10; ++t) g.add_word(16, (uint8_t)t, 4, 0);
     g.add_word(16, kTk2TorchType, 0, 0x10);  // the torch gives light
     // The swords that lie before the mirrors (types 2-4) come into a new
-    // champion's hand; the first command of that action hand strikes the
-    // creature ahead.
+    // champion's hand, and the one south-east of the start (type 6) into
+    // the hand of a champion who takes it; the first command of that action
+    // hand strikes the creature ahead.
     // Its word 1, without which no blow is struck, is the sword's weight.
     // The second command throws the sword.
-    for (int t = 2; t <= 4; ++t) {
+    for (int t : {2, 3, 4, 6}) {
         g.add_text(16, (uint8_t)t, 8, "CM8:SK0:BZ8:TR4:TA6:EX1:NC0:RP0:DM200:PB3", true);
         g.add_text(16, (uint8_t)t, 9, "CM32:WH0:SK0:BZ40:TR4:TA6:EX1:NC0:ST2:RP0:AT0", true);
         g.add_word(16, (uint8_t)t, 1, 10);
