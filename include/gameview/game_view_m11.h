@@ -606,10 +606,12 @@ struct M11GameViewTk2Startup {
     // The running game's status line: the last fight note the view told
     // (the runtime's combat notes, Tk2CombatNote), the status it last saw
     // set and the game tick (frame_counter) at which that status goes from
-    // the line; and whether the party slept at the last look.
+    // the line; the status the fight itself last set; and whether the
+    // party slept at the last look.
     uint64_t combat_cursor;
     uint32_t status_serial_seen;
     uint32_t status_expires;
+    uint32_t status_serial_told;
     int32_t was_asleep;
     // Set while the start-up stands without a start menu to show (its
     // screens are not part of the view yet): the confirm key, and the

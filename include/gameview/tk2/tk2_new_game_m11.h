@@ -45,7 +45,10 @@ int m11_tk2_runtime_idle_tick(M11GameView *view);
 // the view last read them, one line for the last death among them, else
 // for the last blow ("ALMER HITS BOG HOUND FOR 12", "ALMER MISSES ...",
 // "... IS SLAIN", "ALMER DIES"); and, when a blow woke the sleeping party,
-// that it woke.
+// that it woke. A blow does not take the line from the answer to the
+// player's own key or click in that answer's first M11_TK2_REPLY_HOLD_TICKS
+// (a death always does), so the answer can be read in the middle of a fight.
+inline constexpr uint32_t M11_TK2_REPLY_HOLD_TICKS = 18;
 void m11_tk2_tell_the_fight(M11GameView *view);
 
 // How long the running game's status line stands, in game ticks (about

@@ -192,18 +192,24 @@ int cast_title_c(M11GameView *view) {
         return 1;
     }
     // A failure that spent the runes emptied the runtime's line; one that
-    // kept them leaves the panel as it was.
+    // kept them (a potion without an empty flask) leaves the panel as it
+    // was. The words are the host's own for these failures.
+    const Tk2SpellCastPlan &plan = result.result;
+    const char *why = plan.failure_code == 48   ? "NEED FLASK"
+                      : plan.failure_code == 32 ? "MEANINGLESS SPELL"
+                      : !plan.enough_mana       ? "NOT ENOUGH MANA"
+                                                : "NEEDS MORE PRACTICE";
     uint8_t left[4] = {};
     int left_count = 0;
     if (tk2_v1_runtime_get_spell_runes(champion, left, 4, &left_count) && left_count == 0) {
         clear_line(view);
         close_panel(view);
-        m11_set_status(view, "CAST", "THE SPELL FAILS");
+        m11_set_status(view, "CAST", why);
         char detail[64];
         std::snprintf(detail, sizeof detail, "SOURCE FAILURE CLASS 0X%02X", (unsigned)result.result.failure_code);
         write_readout(view, "TK2 SPELL REJECTED", detail);
     } else {
-        m11_set_status(view, "CAST", "THE SPELL FAILS, ITS RUNES STAY");
+        m11_set_status(view, "CAST", why);
     }
     return 1;
 }

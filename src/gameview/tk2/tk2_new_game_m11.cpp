@@ -331,6 +331,14 @@ void m11_tk2_tell_the_fight(M11GameView *view) {
         if (!told || death || !(told->kind == TK2_COMBAT_CREATURE_DIED || told->kind == TK2_COMBAT_CHAMPION_DIED))
             told = &notes[i];
     }
+    const bool told_death = told && (told->kind == TK2_COMBAT_CREATURE_DIED || told->kind == TK2_COMBAT_CHAMPION_DIED);
+    const bool reply_shown =
+        view->status_serial != s.status_serial_told && view->status_message[0] && m11_tk2_status_line_shown(view);
+    const uint32_t reply_age = view->status_serial != s.status_serial_seen
+                                   ? 0u
+                                   : s.frame_counter + M11_TK2_STATUS_LINE_TICKS - s.status_expires;
+    const bool any_note = told != nullptr;
+    if (told && !told_death && reply_shown && reply_age < M11_TK2_REPLY_HOLD_TICKS) told = nullptr;
     if (told) {
         char champion[16], creature[64], line[M11_STATUS_MESSAGE_SIZE];
         champion_name(told->champion, champion, sizeof champion);
@@ -348,11 +356,14 @@ void m11_tk2_tell_the_fight(M11GameView *view) {
         case TK2_COMBAT_CHAMPION_DIED: std::snprintf(line, sizeof line, "%s DIES", champion); break;
         default: line[0] = '\0'; break;
         }
-        if (line[0]) m11_set_status(view, "", line);
+        if (line[0]) {
+            m11_set_status(view, "", line);
+            s.status_serial_told = view->status_serial;
+        }
     }
     // A blow wakes a sleeping party: the line says so when nothing else did.
     const int asleep = tk2_v1_runtime_is_sleeping() ? 1 : 0;
-    if (s.was_asleep && !asleep && !told) m11_set_status(view, "REST", "THE PARTY WAKES");
+    if (s.was_asleep && !asleep && !any_note) m11_set_status(view, "REST", "THE PARTY WAKES");
     s.was_asleep = asleep;
 }
 
@@ -484,6 +495,8 @@ int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token) {
         const int struck = tk2_v1_runtime_strike_ahead();
         if (struck != 0) {
             if (struck < 0) m11_set_status(view, "", "NO HAND IS READY YET");
+            // The blow is this key's own answer: it takes the line.
+            view->tk2.status_serial_told = view->status_serial;
             m11_tk2_tell_the_fight(view);
             return struck > 0 ? 1 : 0;
         }

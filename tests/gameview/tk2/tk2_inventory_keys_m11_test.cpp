@@ -279,7 +279,7 @@ TEST_F(Tk2InventoryKeys, TheSpellKeysEnterRunesAndCastThroughTheRuntime) {
         EXPECT_EQ(key(M12_MENU_INPUT_CAST), 1);
         EXPECT_EQ(view->spell_panel_open, c.cast ? 0 : 1);
         EXPECT_EQ(view->spell_rune_count, c.cast ? 0 : 2);
-        EXPECT_EQ(status(), c.cast ? "CAST/SPELL CAST" : "NONE/");
+        EXPECT_EQ(status(), c.cast ? "CAST/SPELL CAST" : "CAST/NEED FLASK");
         if (c.cast) {
             EXPECT_LT(leader.mana, mana);
         } else {
