@@ -1055,7 +1055,8 @@ TEST_F(Tk2Play, BelowGroundAClickTakesTheObjectItIsDrawnOnAndAnotherPutsItDown) 
 // a press above the dungeon view recruits nobody; one on the view chooses
 // the champion of the mirror before the party, whose game then runs, and
 // the party walks out of the start area. The one champion's game, once
-// running, draws its view at every step.
+// running, draws its view at every step. `W` steps as on the other forms,
+// and `Esc` asks before the launcher, whose yes leaves the game.
 TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
     const struct Step {
         const char *name, *script;
@@ -1066,14 +1067,26 @@ TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
         {"above-the-view", "click:112:20,wait:2", "1", "-1", "-1,-1,-1", false},
         {"recruited", "click:112:100,wait:2", "0", "1", "5,5,0", true},
         {"out-of-the-start-area", "up", "0", "1", "5,4,0", true},
+        {"w-steps", "key:w", "0", "1", "5,3,0", false},
+        {"esc-asks", "esc,wait:5", "0", "1", "5,3,0", false},
     };
     std::string script;
     for (const Step &st : steps) script += (script.empty() ? "" : ",") + std::string(st.script) + ",mark:" + st.name;
-    const ProgramRun r = play(script,
-                              {"--width", "320", "--height", "200", "--boot-probe-frames", std::to_string(kIntroFrames)},
+    const ProgramRun r = play(script + ",enter,wait:2,up,mark:after-enter",
+                              {"--width", "320", "--height", "200", "--boot-probe-frames", std::to_string(kIntroFrames),
+                               "--debug"},
                               dir_->file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"));
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
-    ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
+    ASSERT_EQ(r.marks.size(), std::size(steps)) << "Enter leaves the game: no mark after it\n" << r.all();
+    // Esc asks as on the other forms, and the question's yes is the way
+    // back to the launcher.
+    EXPECT_NE(r.marks[5].output.find("input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"UNSAVED\""),
+              std::string::npos)
+        << r.marks[5].output;
+    const std::string after = r.all().substr(r.all().find("MARK esc-asks"));
+    EXPECT_NE(after.find("input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""),
+              std::string::npos)
+        << after;
     for (size_t i = 0; i < std::size(steps); ++i) {
         const gktest::ProbeMark &m = r.marks[i];
         SCOPED_TRACE(steps[i].name);
@@ -1089,7 +1102,8 @@ TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
     }
 }
 
-// Out of the Macintosh start area the party takes and stows things like
+// `Space` recruits the champion of the mirror before the party, and out of
+// the Macintosh start area the party takes and stows things like
 // the other forms': by the road north and east along row 3 and down column
 // 9, `G` takes the object ahead (9, 7) into the leader's hand, drawn there,
 // `P` lays it on the party's own square and `G` takes it back from there.
@@ -1101,7 +1115,7 @@ TEST_F(Tk2Play, TheMacintoshPartyTakesAnObjectAndMovesItBetweenSlots) {
         const char *name, *script, *party;
         bool holds;
     } steps[] = {
-        {"recruited", "wait:300,key:enter,wait:20,click:112:100,wait:2", "5,5,0", false},
+        {"recruited", "wait:300,key:enter,wait:20,space,wait:2", "5,5,0", false},
         {"facing-an-object", "up,up,tr,up,up,up,up,tr,up,up,up", "9,6,2", false},
         {"taken", "key:g", "9,6,2", true},
         {"put-down-here", "key:p", "9,6,2", false},
