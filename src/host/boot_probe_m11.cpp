@@ -575,7 +575,7 @@ uint32_t m11_boot_probe_key_token(const M11GameView *view, int32_t keycode, int 
         PLAT_Event e{};
         e.type = PLAT_EVENT_KEY_DOWN;
         e.key = keycode;
-        e.mod = (ctrl ? PLAT_KMOD_CTRL : 0) | (shift ? PLAT_KMOD_SHIFT : 0);
+        e.mod = (ctrl ? (uint32_t)PLAT_KMOD_CTRL : 0u) | (shift ? (uint32_t)PLAT_KMOD_SHIFT : 0u);
         M11MenuInput token = 0;
         if (m11_tk2_mac_sdl_key_to_menu_input(view, &e, &token) && token) return token;
     }

@@ -340,7 +340,8 @@ void m11_tk2_tell_the_fight(M11GameView *view) {
     const bool any_note = told != nullptr;
     if (told && !told_death && reply_shown && reply_age < M11_TK2_REPLY_HOLD_TICKS) told = nullptr;
     if (told) {
-        char champion[16], creature[64], line[M11_STATUS_MESSAGE_SIZE];
+        // Room for the longest names; the status keeps what fits.
+        char champion[16], creature[64], line[sizeof champion + sizeof creature + 32];
         champion_name(told->champion, champion, sizeof champion);
         creature_name(view, told->creature_type, creature, sizeof creature);
         switch (told->kind) {
