@@ -506,6 +506,15 @@ int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token) {
         if (ok && action.inspect_title) m11_set_status(view, action.label, action.inspect_title);
         break;
     }
+    case M12_MENU_INPUT_WALL_BUTTON_1:
+    case M12_MENU_INPUT_WALL_BUTTON_2:
+    case M12_MENU_INPUT_WALL_BUTTON_3: {
+        // The Macintosh keys for the wall buttons of the view's thirds.
+        Tk2MacWallResult pressed{};
+        ok = tk2_v1_runtime_activate_mac_wall_button((int)(token - M12_MENU_INPUT_WALL_BUTTON_1), &pressed);
+        m11_set_status(view, "TK2 MAC", ok ? "WALL BUTTON ACTIVATED" : "WALL BUTTON UNAVAILABLE");
+        break;
+    }
     default: return 0;
     }
     m11_sync_tk2_state_from_runtime(view);

@@ -223,6 +223,19 @@ TEST_F(Tk2InventoryKeys, TheUseKeySaysTheEditionHasNoEatOrDrink) {
     EXPECT_STREQ(view->status_message, "");
 }
 
+// The Macintosh wall-button keys (its keypad 7 to 9) say so when the view
+// shows no wall button in that third, and the party stays.
+TEST_F(Tk2InventoryKeys, AWallButtonKeyWithoutAButtonInViewSaysSo) {
+    const M11Tk2RuntimeFacts at = facts();
+    for (uint32_t token : {M12_MENU_INPUT_WALL_BUTTON_1, M12_MENU_INPUT_WALL_BUTTON_3}) {
+        m11_set_status(view.get(), nullptr, nullptr);
+        EXPECT_EQ(key(token), 0);
+        EXPECT_EQ(status(), "TK2 MAC/WALL BUTTON UNAVAILABLE");
+    }
+    EXPECT_EQ(facts().party_x, at.party_x);
+    EXPECT_EQ(facts().party_y, at.party_y);
+}
+
 // No edition's screen draws title C's rune symbols, so no press enters a
 // rune: with the spell panel open, presses where title A's spell area puts
 // its runes, its recant and its cast leave the line as the keys made it.
