@@ -1634,7 +1634,8 @@ TEST_F(Tk2Play, EnterAtTheStartMenuTakesTheRowUnderTheCursor) {
 // the last session (the resume button alone), then slot 3 (the resume
 // button ringed, the slot's number beside it); down at the last row leaves
 // it there, and up goes back the same way. Each frame is a golden, and the
-// three rows' frames differ.
+// three rows' frames differ. In this run, started with --game, `Esc` asks
+// before quitting over the menu, and another key puts the menu back.
 TEST_F(Tk2Play, TheStartMenuShowsTheRowUnderTheCursor) {
     const std::vector<uint8_t> &graphics = gktest::tk2_edition_files().dos_graphics;
     tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
@@ -1642,9 +1643,11 @@ TEST_F(Tk2Play, TheStartMenuShowsTheRowUnderTheCursor) {
     const std::vector<uint8_t> bytes = save.file();
     for (const char *name : {"/WMSave.dat", "/WMSave03.dat"})
         ASSERT_TRUE(gktest::write_file(save_root_.path() + name, std::string(bytes.begin(), bytes.end())));
-    const char *const rows[] = {"new-game", "last-session", "slot-3", "bottom-row-stays", "up-to-the-last-session"};
+    const char *const rows[] = {"new-game",     "last-session",     "slot-3", "bottom-row-stays", "up-to-the-last-session",
+                                "esc-asks", "the-menu-again"};
     const ProgramRun r = play("mark:new-game,key:down,mark:last-session,key:down,mark:slot-3,key:down,"
-                              "mark:bottom-row-stays,key:up,mark:up-to-the-last-session");
+                              "mark:bottom-row-stays,key:up,mark:up-to-the-last-session,esc,wait:2,mark:esc-asks,"
+                              "key:down,wait:2,mark:the-menu-again");
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
     ASSERT_EQ(r.marks.size(), std::size(rows)) << r.all();
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -1662,6 +1665,8 @@ TEST_F(Tk2Play, TheStartMenuShowsTheRowUnderTheCursor) {
     EXPECT_NE(r.marks[0].frame.pixels, r.marks[2].frame.pixels);
     EXPECT_EQ(r.marks[3].frame.pixels, r.marks[2].frame.pixels);
     EXPECT_EQ(r.marks[4].frame.pixels, r.marks[1].frame.pixels);
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk2/start-menu-esc-asks", r.marks[5].frame));
+    EXPECT_EQ(r.marks[6].frame.pixels, r.marks[4].frame.pixels) << "the key that answers moves no cursor";
 }
 
 // The program's own loop of a run started with --game on the DOS folder.
