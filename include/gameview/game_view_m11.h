@@ -607,6 +607,19 @@ struct M11GameViewTk2Startup {
     int32_t open_game;
     int32_t open_game_page;
     int32_t original_save_loaded;
+    // Set while the question before leaving the start-up of a run started
+    // with --game stands over its screen (leaving ends the program).
+    int32_t quit_question;
+    // The running game's status line: the last fight note the view told
+    // (the runtime's combat notes, Tk2CombatNote), the status it last saw
+    // set and the game tick (frame_counter) at which that status goes from
+    // the line; the status the fight itself last set; and whether the
+    // party slept at the last look.
+    uint64_t combat_cursor;
+    uint32_t status_serial_seen;
+    uint32_t status_expires;
+    uint32_t status_serial_told;
+    int32_t was_asleep;
     // Set while the start-up stands without a start menu to show (its
     // screens are not part of the view yet): the confirm key, and the
     // script's new-game click, start the new game directly.
@@ -645,6 +658,9 @@ struct M11GameView {
     // title runs.
     int32_t started;
     int32_t started_from_launcher;
+    // Set by the host in a run started with --game, whose game's end is the
+    // end of the run (there is no launcher to go back to).
+    int32_t direct_run;
     int32_t intro_bypassed;
     int32_t startup_handoff_applied;
 
@@ -982,6 +998,10 @@ struct M11GameView {
     // going back to the start menu, so that a run started with --game opens
     // the launcher instead of ending; a plain quit leaves it 0.
     int32_t launcher_return_requested;
+    // Set with game result 2 when the player chose to quit the program
+    // itself (title C's question at the start menu of a run started with
+    // --game): the run ends there instead of opening the launcher.
+    int32_t quit_program_requested;
     // The dialog is title A's save-disk menu (1); title B's disk menu is of
     // kind 1.
     int32_t dialog_tk1_save_disk;

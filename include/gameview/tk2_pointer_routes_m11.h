@@ -25,6 +25,10 @@ struct M11Tk2PointerRuntime {
     int (*cancel_hand_rune_legacy)(void *data);
     int (*proceed_hand_command)(void *data, int command);
     int (*activate_action_hand_at_position)(void *data, int position, int hand);
+    // The object on the pointer into the hand of the champion at that
+    // position, the hand's own object onto the pointer: 1 when moved, 0
+    // with nothing on the pointer, -1 when refused.
+    int (*put_hand_object_at_position)(void *data, int position, int hand);
     int (*change_player_pos)(void *data, int position, int mode);
     int (*set_sleeping)(void *data, int sleeping);
     int (*click_magical_map_rune)(void *data, int rune, int mode);
@@ -63,7 +67,8 @@ int m11_tk2_dispatch_dungeon_route(const M11Tk2PointerRuntime *rt, int edition, 
 // The action hands of the DOS, Macintosh and Amiga editions, by the
 // interface rects 112-119: -1 when no rect holds the point (or another
 // edition, or no party direction 0-3); else 1 when the runtime activated
-// the hand, 0 when it refused.
+// the hand, 0 when it refused; 2 when an object on the pointer went into
+// the hand clicked instead (then no command runs).
 int m11_tk2_activate_action_hand_at_pointer(const Tk2BootProfile *profile,
                                             const M11Tk2PointerRuntime *rt, int x, int y);
 // The movement token (7, 8, 1, 6, 2, 5) of the arrow rect 40-45 holding the

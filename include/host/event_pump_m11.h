@@ -123,8 +123,16 @@ int m11_rqz_sdl_key_to_menu_input(int32_t key, int ctrl_held, M11MenuInput *toke
 // Whether the key is title B's way back to the launcher: Shift+Escape, as
 // its own key map keeps plain Escape for freezing the game.
 int m11_rqz_way_back_key(int32_t key, int shift_held);
+// The Macintosh edition's own keyboard table (its start-up screens, and in
+// the running game every key the other editions do not share); 0 for a
+// key it leaves to the shared key map.
 int m11_tk2_mac_sdl_key_to_menu_input(const M11GameView *view, const PLAT_Event *key_event,
                                       M11MenuInput *token_out);
+// 1 for a key that the running Macintosh game takes as every edition does
+// (the movement, turn, action, spell, hand, rest, inventory and way-back
+// keys the other editions answer): its own table then gives it no meaning
+// of its own. Keys with the command key held keep the edition's meaning.
+int m11_tk2_mac_key_is_shared(const M11GameView *view, const PLAT_Event *key_event);
 // 1 for an auto-repeated key-down of a running title C Macintosh game that
 // the Macintosh translator maps to a token 1-6.
 int m11_tk2_mac_key_event_is_held_motion(const M11GameView *view, const PLAT_Event *key_event);

@@ -28,6 +28,7 @@ void quiet_alsa(const char *, int, const char *, int, const char *, ...) {}
 // clang-format off
 #define DEPS_FLUID_FUNCTIONS(X)                                                                    \
     X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum) X(new_fluid_synth)     \
+    X(fluid_settings_setint)                                                                       \
     X(delete_fluid_synth) X(fluid_set_log_function) X(fluid_synth_sfload) X(fluid_synth_noteon)    \
     X(fluid_synth_noteoff) X(fluid_synth_key_pressure) X(fluid_synth_cc)                           \
     X(fluid_synth_program_change) X(fluid_synth_channel_pressure) X(fluid_synth_pitch_bend)        \
@@ -84,6 +85,11 @@ DepsMidiSynth *deps_midi_synth_open(const char *soundfont_path, int rate) {
     s->settings = s_fluid->new_fluid_settings();
     if (s->settings) {
         s_fluid->fluid_settings_setnum(s->settings, "synth.sample-rate", (double)rate);
+        // The samples of an instrument are read when a song first chooses
+        // it: reading a whole General MIDI soundfont (some 150 MB) up front
+        // held a title's start-up for most of a second and kept all of it
+        // in memory for the few instruments a song plays.
+        s_fluid->fluid_settings_setint(s->settings, "synth.dynamic-sample-loading", 1);
         s->synth = s_fluid->new_fluid_synth(s->settings);
     }
     if (!s->synth || s_fluid->fluid_synth_sfload(s->synth, soundfont_path, 1) == FLUID_FAILED) {

@@ -174,13 +174,16 @@ void M11_GameView_Shutdown(M11GameView *view) {
 
 void m11_game_view_reset(M11GameView *view) {
     if (!view) return;
-    // The host's display switches outlive the game they were set before.
+    // The host's display switches, and whether the run was started with
+    // --game, outlive the game they were set before.
     const int32_t debug_hud = view->debug_hud;
     const int32_t show_fps = view->show_fps;
+    const int32_t direct_run = view->direct_run;
     M11_GameView_Shutdown(view);
     M11_GameView_Init(view);
     view->debug_hud = debug_hud;
     view->show_fps = show_fps;
+    view->direct_run = direct_run;
 }
 
 void M11_GameView_SetBootProbeMode(M11GameView *view, int on) {

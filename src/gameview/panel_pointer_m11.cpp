@@ -21,6 +21,7 @@
 #include "tk1/view/tk1_touch_click.h"
 #include "gameview/tk1/party_death_m11.h"
 #include "gameview/tk2/tk2_mac_open_game_m11.h"
+#include "gameview/tk2/tk2_start_menu_m11.h"
 #include "gameview/veskar/veskar_runtime_m11.h"
 #include "veskar/view/veskar_v2_presentation.h"
 
@@ -495,6 +496,7 @@ int m11_dialog_overlay_handle_pointer(M11GameView *view, int32_t x, int32_t y, i
         return m11_return_confirmation_choose(view, 0);
     const int32_t c = m11_dialog_choice_at_point(view, x, y);
     if (view->tk2.open_game) return c < 1 ? 1 : m11_tk2_mac_open_game_handle_choice(view, c);
+    if (view->tk2.quit_question) return m11_tk2_quit_question_handle_choice(view, c);
     // Title B's disk menu acts on the choice clicked as its keys do (the
     // choice stays marked); a click beside the choices leaves it waiting.
     if (view->rqz_disk_menu_open) {

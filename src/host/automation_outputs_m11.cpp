@@ -629,9 +629,14 @@ void m11_autotest_note_play(const M11GameView *view) {
     if (view->kind == M11_GAME_KIND_VESKAR && view->veskar_runtime.world)
         tick = view->veskar_runtime.world->tick_count;
     if (view->kind == M11_GAME_KIND_RQZ && view->rqz.boot_profile) tick = view->rqz.boot_profile->runtime.game_tick;
-    // Sound lines kept the world's tick for every title but B, whose world
-    // record never ticks: its sounds carry the game's own tick.
-    const uint64_t sound_tick = view->kind == M11_GAME_KIND_RQZ ? tick : (uint64_t)view->world.tick;
+    // Title C's running game counts in its runtime (its world record never
+    // ticks either).
+    M11Tk2RuntimeFacts tk2{};
+    const bool tk2_running = view->kind == M11_GAME_KIND_TK2 && m11_tk2_runtime_facts(view, &tk2);
+    if (tk2_running) tick = (uint64_t)tk2.tick;
+    // Sound lines kept the world's tick for every title but B and C, whose
+    // world records never tick: their sounds carry the game's own tick.
+    const uint64_t sound_tick = view->kind == M11_GAME_KIND_RQZ || tk2_running ? tick : (uint64_t)view->world.tick;
     if (view->world_hash_count != log.hashes_noted) {
         // Only the last hash of several computed between two notes is known;
         // the line says how many there were.

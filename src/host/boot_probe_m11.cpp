@@ -569,6 +569,15 @@ uint32_t m11_boot_probe_key_token(const M11GameView *view, int32_t keycode, int 
         // As the event pump has it: title C gives a letter with Ctrl no
         // meaning, so such a chord is no step or turn.
         return 0;
+    } else if (view && view->kind == M11_GAME_KIND_TK2 && view->tk2.edition == M11_TK2_EDITION_MACINTOSH) {
+        // As the event pump has it: the Macintosh edition's own table first,
+        // which leaves the keys every edition shares to the shared map.
+        PLAT_Event e{};
+        e.type = PLAT_EVENT_KEY_DOWN;
+        e.key = keycode;
+        e.mod = (ctrl ? (uint32_t)PLAT_KMOD_CTRL : 0u) | (shift ? (uint32_t)PLAT_KMOD_SHIFT : 0u);
+        M11MenuInput token = 0;
+        if (m11_tk2_mac_sdl_key_to_menu_input(view, &e, &token) && token) return token;
     }
     return common_key_token(keycode);
 }

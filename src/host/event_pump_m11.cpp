@@ -762,9 +762,28 @@ int m11_rqz_sdl_key_to_menu_input(int32_t key, int ctrl_held, M11MenuInput *toke
     return 1;
 }
 
+int m11_tk2_mac_key_is_shared(const M11GameView *view, const PLAT_Event *key_event) {
+    // In the start area too: Space recruits there as on the FM Towns disc.
+    if (!key_event || !is_tk2_mac(view) || !(view->tk2.in_game || view->tk2.preselection) ||
+        view->tk2.startup_credits || (key_event->mod & PLAT_KMOD_GUI))
+        return 0;
+    // Shift and a digit enter a rune, as on every edition.
+    if (key_event->key >= '1' && key_event->key <= '6' && (key_event->mod & PLAT_KMOD_SHIFT)) return 1;
+    switch (key_event->key) {
+    case 'w': case 'a': case 's': case 'd': case 'q': case 'e':
+    case 'c': case 'g': case 'i': case 'p': case 'r': case 'u': case 'v':
+    case KEY_UP: case KEY_DOWN: case KEY_LEFT: case KEY_RIGHT: case KEY_HOME: case KEY_END:
+    case KEY_SPACE: case KEY_ESCAPE: case KEY_TAB:
+        return 1;
+    default: return 0;
+    }
+}
+
 int m11_tk2_mac_sdl_key_to_menu_input(const M11GameView *view, const PLAT_Event *key_event,
                                       M11MenuInput *token_out) {
     if (!key_event || !is_tk2_mac(view)) return 0;
+    // The keys every edition shares mean the same on this one.
+    if (m11_tk2_mac_key_is_shared(view, key_event)) return 0;
     const int32_t mode = view->tk2.startup_credits ? 2 : view->tk2.preselection ? 1 : 0;
     const int32_t k = key_event->key;
     int32_t mac = k;

@@ -232,11 +232,17 @@ int restart_launch(M11MainLoopState *s) {
 
 // Game result 2: back to the launcher. 0 when the loop must end.
 int return_to_launcher(M11MainLoopState *s) {
-    // However a game ends (game over, save and quit, the start-menu
-    // question, leaving a title screen), the launcher opens, also in a run
-    // started with --game: every title's screens promise it ("ESC TO
-    // MENU", "RETURN TO START MENU?"). Only closing the window ends the
-    // program, and that never comes here.
+    // However a game ends (game over, save and quit, leaving a title
+    // screen), the launcher opens, also in a run started with --game: every
+    // title's screens promise it ("ESC TO MENU", "RETURN TO START MENU?").
+    // The program ends only when its window closes, which never comes here,
+    // or when the player answered yes to quitting it (title C's start menu
+    // in a --game run asks).
+    if (s->game_view->quit_program_requested) {
+        if (s->debug) std::fputs("glimmerak: direct game ended; quitting as the player asked\n", stderr);
+        if (s->quit_requested) *s->quit_requested = 1;
+        return 0;
+    }
     if (s->direct_launch) {
         s->direct_launch = 0;
         if (s->debug) std::fputs("glimmerak: direct game ended; opening the start menu as asked\n", stderr);
@@ -857,6 +863,9 @@ int m11_main_loop_dispatch_token(M11MainLoopState *s, uint32_t token) {
     const M11HostTitleOps *ops = m11_host_title_ops(view);
     const uint32_t world_before = view->world.tick;
     const uint32_t clock_before = ops->input_clock ? ops->input_clock(view) : 0;
+    // A launch may have started the view afresh: it hears how the run ends
+    // with every key.
+    view->direct_run = s->direct_launch ? 1 : 0;
     const int result = M11_GameView_HandleInput(view, token);
     m11_autotest_note_play(view);
     s->last_action_result = result;

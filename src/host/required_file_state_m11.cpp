@@ -43,10 +43,37 @@ bool dungeon_reads(const char *path) {
     return squares;
 }
 
+// A digest a catalogued edition of another title is known by: title C's
+// graphics and dungeon files share title A's and B's names.
+bool other_title_digest(const char *game_id, const char *md5) {
+    for (int g = 0; g < M12_GAME_COUNT; ++g) {
+        const char *other = M12_Catalogue_GameId(g);
+        if (!other || same(other, game_id)) continue;
+        const int32_t count = M12_Catalogue_VersionCount(other);
+        for (int32_t i = 0; i < count; ++i) {
+            const M12AssetVersion *v = M12_Catalogue_GetVersion(other, i);
+            if (v && v->md5 && same(v->md5, md5)) return true;
+        }
+    }
+    if (same(game_id, "tk2")) return false;
+    for (const auto &pair : M12_Catalogue_Digests()->tk2_pairs)
+        for (const char *file : pair)
+            if (file && same(file, md5)) return true;
+    return false;
+}
+
+// Whether the file at `path` is one another title's edition is known by,
+// and so no file of this title, however it reads as one.
+bool another_titles_file(const char *game_id, const char *path) {
+    char md5[33];
+    return asset_file_md5_hex(path, md5) && other_title_digest(game_id, md5);
+}
+
 // The file named `label` in `folder` or in its subfolders two levels down
-// (an edition's "DATA" folder, a title's own folder), first found.
-int find_named(const char *folder, const char *label, char *out, size_t size, int depth) {
-    if (FSP_FindUniqueFileIgnoreCase(folder, label, out, size) == 1) return 1;
+// (an edition's "DATA" folder, a title's own folder), first found; a file
+// another title's edition is known by is passed over.
+int find_named(const char *game_id, const char *folder, const char *label, char *out, size_t size, int depth) {
+    if (FSP_FindUniqueFileIgnoreCase(folder, label, out, size) == 1 && !another_titles_file(game_id, out)) return 1;
     if (depth <= 0) return 0;
     FspFolderNames names{};
     if (!FSP_FolderNamesOpen(&names, folder)) return 0;
@@ -57,7 +84,7 @@ int find_named(const char *folder, const char *label, char *out, size_t size, in
         if (name[0] == '.') continue;
         char sub[FSP_PATH_MAX];
         if (FSP_JoinPath(sub, sizeof sub, folder, name) && FSP_DirExists(sub))
-            found = find_named(sub, label, out, size, depth - 1);
+            found = find_named(game_id, sub, label, out, size, depth - 1);
     }
     FSP_FolderNamesClose(&names);
     return found;
@@ -135,7 +162,7 @@ M11RequiredFileState m11_required_file_state(const char *game_id, const char *ke
     copy_out(where, size, folder);
     if (!label || !label[0] || !folder || !folder[0]) return M11_REQUIRED_FILE_MISSING;
     char path[FSP_PATH_MAX];
-    if (!find_named(folder, label, path, sizeof path, 2))
+    if (!find_named(game_id, folder, label, path, sizeof path, 2))
         return same(game_id, "rqz") ? rqz_media_state(game_id, label, folder, where, size) : M11_REQUIRED_FILE_MISSING;
     copy_out(where, size, path);
     uint8_t *bytes = nullptr;

@@ -904,6 +904,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     } else {
         M11_GameView_Init(&run.game_view);
     }
+    run.game_view.direct_run = o.direct_launch ? 1 : 0;
     // The FPS box is the player's setting or this run's --fps; --debug
     // prints its own figures and leaves the picture alone.
     run.game_view.show_fps = (menu.show_fps || o.show_fps) ? 1 : 0;

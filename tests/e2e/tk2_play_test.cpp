@@ -434,6 +434,96 @@ TEST_F(Tk2Play, ADoorBelowGroundIsDrawnAfterTheCreaturesWalked) {
                 });
 }
 
+// A fight the party stands through, on the DOS folder and the FM Towns
+// disc: turned south at once, the party sees the middle creature of the
+// entrance map's group walk up from the south, nearer in each frame (three,
+// two, then one square ahead), where it strikes the leader (the health bar
+// shortens, the status line names the blow). The new champion's hands are
+// empty: `Space` strikes it bare-handed with the champion's own command,
+// the status line giving each blow's damage, until it is slain and its
+// picture leaves the view. The DOS party then takes the sword lying south
+// of the square east of the start with `G`, puts it into its first hand by
+// a click on that hand's picture, faces the next creature of the group and
+// strikes it with a click on the hand, until it is slain too.
+TEST_F(Tk2Play, ACreatureComesUpIsStruckBareHandedAndSlain) {
+    struct Step {
+        const char *name, *script;
+        int creatures;          // drawn in the view at the mark
+        const char *told;       // in the output since the mark before, "" none
+        bool golden = true;
+    };
+    const std::vector<Step> approach = {
+        {"far", "tr,tr", 3, ""},
+        {"nearer", "wait:11", 3, ""},
+        {"adjacent", "wait:15", 3, ""},
+        {"struck", "wait:14", 1, ""},
+    };
+    const struct Form {
+        const char *name;
+        std::string data, start;
+        std::vector<Step> fight;
+    } forms[] = {
+        {"dos",
+         "",
+         "click:tk2-new-game,wait:1",
+         {
+             {"first-blow", "space", 1, "last-ui-outcome=\"ALMER HITS BOG HOUND FOR 11\""},
+             {"second-blow", "wait:8,space", 1, "last-ui-outcome=\"ALMER HITS BOG HOUND FOR 6\"", false},
+             {"third-blow", "wait:8,space", 1, "last-ui-outcome=\"ALMER HITS BOG HOUND FOR 29\"", false},
+             {"slain", "wait:8,space", 0, "last-ui-outcome=\"BOG HOUND IS SLAIN\""},
+             {"facing-the-sword", "up,tl,up,tr", 0, "", false},
+             {"sword-taken", "key:g", 1, "input=pickup result=1"},
+             {"sword-in-hand", "click:50:155", 1, "last-ui-outcome=\"TAKEN INTO THE HAND\""},
+             {"facing-the-next", "tr", 2, "", false},
+             {"sword-blow", "click:50:155", 1, "creature=4098 hit=1"},
+             {"next-slain", "wait:8,click:50:155", 0, "last-ui-outcome=\"BOG HOUND IS SLAIN\""},
+         }},
+        {"fmtowns",
+         dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"),
+         "click:tk2-new-game,wait:5,space,wait:1",
+         {
+             {"first-blow", "space", 1, "last-ui-outcome=\"DELL HITS BOG HOUND FOR 43\""},
+             {"slain", "wait:8,space", 0, "last-ui-outcome=\"BOG HOUND IS SLAIN\""},
+         }},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        std::vector<Step> steps = approach;
+        steps.insert(steps.end(), f.fight.begin(), f.fight.end());
+        std::string script = f.start;
+        for (const Step &st : steps) script += "," + std::string(st.script) + ",mark:" + st.name;
+        std::vector<std::string> extra = {"--width", "320", "--height", "200", "--debug"};
+        if (!f.data.empty()) extra.insert(extra.end(), {"--boot-probe-frames", std::to_string(kIntroFrames)});
+        const ProgramRun r = play(script, extra, f.data);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), steps.size()) << r.all();
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const gktest::ProbeMark &m = r.marks[i];
+            SCOPED_TRACE(steps[i].name);
+            EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+            EXPECT_EQ(m.field("tk2DrawnCreatures"), std::to_string(steps[i].creatures)) << m.receipt;
+            if (steps[i].told[0]) EXPECT_NE(m.output.find(steps[i].told), std::string::npos) << m.output;
+            ASSERT_TRUE(m.has_frame);
+            if (!steps[i].golden) continue;
+            char name[96];
+            std::snprintf(name, sizeof name, "e2e/tk2/%s-fight-up-close-%02zu-%s", f.name, i, steps[i].name);
+            EXPECT_TRUE(gktest::matches_golden(name, m.frame));
+        }
+        // The party stands while the creature comes: each frame of the
+        // approach is another picture, and the blow took health off.
+        for (size_t i = 1; i < 4; ++i) {
+            EXPECT_EQ(r.marks[i].field("party"), r.marks[0].field("party"));
+            EXPECT_NE(r.marks[i].frame.pixels, r.marks[i - 1].frame.pixels) << steps[i].name;
+        }
+        // The trace tells the creature's blow with the next input.
+        EXPECT_NE(r.marks[4].output.find("target=champion index=0 hp="), std::string::npos) << r.marks[4].output;
+        // Bare hands, then (DOS) the sword: each blow is the party's own.
+        EXPECT_NE(r.marks[4].output.find("type=player-attack admitted=1 creature-resolved=1 creature=4097 hit=1"),
+                  std::string::npos)
+            << r.marks[4].output;
+    }
+}
+
 // Blows land: down the stairs and through the pit to map 2, whose
 // creatures come up as the party walks north along their column. After
 // one step north the others are refused, a creature holding the square
@@ -967,7 +1057,8 @@ TEST_F(Tk2Play, BelowGroundAClickTakesTheObjectItIsDrawnOnAndAnotherPutsItDown) 
 // a press above the dungeon view recruits nobody; one on the view chooses
 // the champion of the mirror before the party, whose game then runs, and
 // the party walks out of the start area. The one champion's game, once
-// running, draws its view at every step.
+// running, draws its view at every step. `W` steps as on the other forms,
+// and `Esc` asks before the launcher, whose yes leaves the game.
 TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
     const struct Step {
         const char *name, *script;
@@ -978,14 +1069,26 @@ TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
         {"above-the-view", "click:112:20,wait:2", "1", "-1", "-1,-1,-1", false},
         {"recruited", "click:112:100,wait:2", "0", "1", "5,5,0", true},
         {"out-of-the-start-area", "up", "0", "1", "5,4,0", true},
+        {"w-steps", "key:w", "0", "1", "5,3,0", false},
+        {"esc-asks", "esc,wait:5", "0", "1", "5,3,0", false},
     };
     std::string script;
     for (const Step &st : steps) script += (script.empty() ? "" : ",") + std::string(st.script) + ",mark:" + st.name;
-    const ProgramRun r = play(script,
-                              {"--width", "320", "--height", "200", "--boot-probe-frames", std::to_string(kIntroFrames)},
+    const ProgramRun r = play(script + ",enter,wait:2,up,mark:after-enter",
+                              {"--width", "320", "--height", "200", "--boot-probe-frames", std::to_string(kIntroFrames),
+                               "--debug"},
                               dir_->file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"));
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
-    ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
+    ASSERT_EQ(r.marks.size(), std::size(steps)) << "Enter leaves the game: no mark after it\n" << r.all();
+    // Esc asks as on the other forms, and the question's yes is the way
+    // back to the launcher.
+    EXPECT_NE(r.marks[5].output.find("input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"UNSAVED\""),
+              std::string::npos)
+        << r.marks[5].output;
+    const std::string after = r.all().substr(r.all().find("MARK esc-asks"));
+    EXPECT_NE(after.find("input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""),
+              std::string::npos)
+        << after;
     for (size_t i = 0; i < std::size(steps); ++i) {
         const gktest::ProbeMark &m = r.marks[i];
         SCOPED_TRACE(steps[i].name);
@@ -1001,7 +1104,8 @@ TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
     }
 }
 
-// Out of the Macintosh start area the party takes and stows things like
+// `Space` recruits the champion of the mirror before the party, and out of
+// the Macintosh start area the party takes and stows things like
 // the other forms': by the road north and east along row 3 and down column
 // 9, `G` takes the object ahead (9, 7) into the leader's hand, drawn there,
 // `P` lays it on the party's own square and `G` takes it back from there.
@@ -1013,7 +1117,7 @@ TEST_F(Tk2Play, TheMacintoshPartyTakesAnObjectAndMovesItBetweenSlots) {
         const char *name, *script, *party;
         bool holds;
     } steps[] = {
-        {"recruited", "wait:300,key:enter,wait:20,click:112:100,wait:2", "5,5,0", false},
+        {"recruited", "wait:300,key:enter,wait:20,space,wait:2", "5,5,0", false},
         {"facing-an-object", "up,up,tr,up,up,up,up,tr,up,up,up", "9,6,2", false},
         {"taken", "key:g", "9,6,2", true},
         {"put-down-here", "key:p", "9,6,2", false},
@@ -1187,8 +1291,9 @@ TEST_F(Tk2Play, ChampionsJoinAtTheMirrorsOfTheRunningGame) {
 // (8, 5) three squares ahead, past the mirror's square, which open country
 // draws no wall for: both stand over sky and ground from the form's own
 // pictures. How many of the creatures are in view is where each form's
-// creatures have walked to by then (on DOS and Amiga one has come round
-// into the view east).
+// creatures have walked to by then, each drawn where it stands at that
+// frame, also one that stands on an item (turned about, all three of the
+// group; turned east, one that has come round into the view).
 TEST_F(Tk2Play, TheOutdoorStartIsLitOnEveryForm) {
     struct Look {
         int creatures, door_panels;
@@ -1198,15 +1303,15 @@ TEST_F(Tk2Play, TheOutdoorStartIsLitOnEveryForm) {
         std::string data, start;
         Look looks[3];  // north at the start, turned about, turned east
     } forms[] = {
-        {"dos", "", "click:tk2-new-game,wait:20", {{0, 0}, {2, 0}, {1, 1}}},
+        {"dos", "", "click:tk2-new-game,wait:20", {{0, 0}, {3, 0}, {1, 1}}},
         {"fmtowns",
          dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"),
          "click:tk2-new-game,wait:5,space,wait:2",
-         {{0, 0}, {3, 0}, {0, 1}}},
+         {{0, 0}, {3, 0}, {1, 1}}},
         {"amiga",
          dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"),
          "wait:200,key:enter,wait:20",
-         {{0, 0}, {2, 0}, {1, 1}}},
+         {{0, 0}, {3, 0}, {1, 1}}},
     };
     const struct Mark {
         const char *name, *script, *party, *golden;
@@ -1491,10 +1596,10 @@ TEST_F(Tk2Play, TheFmTownsActionHandFightsTheCreatureAhead) {
 }
 
 
-// The start menu with saved games offered above the new game: its cursor
-// starts on the new game, so `Enter` at once starts one at the start square
-// rather than resuming the last session; one row up and `Enter` resumes
-// the last session at its own square.
+// The start menu with saved games offered: its cursor starts on the new
+// game (the top button), so `Enter` at once starts one at the start square
+// rather than resuming the last session; one row down (the resume button
+// below it) and `Enter` resumes the last session at its own square.
 TEST_F(Tk2Play, EnterAtTheStartMenuTakesTheRowUnderTheCursor) {
     const std::vector<uint8_t> &graphics = gktest::tk2_edition_files().dos_graphics;
     tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
@@ -1510,7 +1615,7 @@ TEST_F(Tk2Play, EnterAtTheStartMenuTakesTheRowUnderTheCursor) {
         std::string party;
     } cases[] = {
         {"enter at once", "key:return,wait:20", "0", "5,5,0"},
-        {"up and enter", "key:up,key:return,wait:20", nullptr, saved_party},
+        {"down and enter", "key:down,key:return,wait:20", nullptr, saved_party},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1526,11 +1631,13 @@ TEST_F(Tk2Play, EnterAtTheStartMenuTakesTheRowUnderTheCursor) {
 
 // The start menu shows where the cursor stands: with the last session and
 // save slot 3 in the save folder its rows are those two and the new game,
-// and the cursor starts on the new game, whose button is ringed. Up moves
-// it to slot 3 (the resume button ringed, the slot's number beside it),
-// then to the last session (the resume button alone); up at the top row
-// leaves it there. Each frame is a golden, and the three rows' frames
-// differ.
+// and the cursor starts on the new game, the top button, which is ringed.
+// The down arrow moves it the way it points, to the resume button below:
+// the last session (the resume button alone), then slot 3 (the resume
+// button ringed, the slot's number beside it); down at the last row leaves
+// it there, and up goes back the same way. Each frame is a golden, and the
+// three rows' frames differ. In this run, started with --game, `Esc` asks
+// before quitting over the menu, and another key puts the menu back.
 TEST_F(Tk2Play, TheStartMenuShowsTheRowUnderTheCursor) {
     const std::vector<uint8_t> &graphics = gktest::tk2_edition_files().dos_graphics;
     tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
@@ -1538,8 +1645,11 @@ TEST_F(Tk2Play, TheStartMenuShowsTheRowUnderTheCursor) {
     const std::vector<uint8_t> bytes = save.file();
     for (const char *name : {"/WMSave.dat", "/WMSave03.dat"})
         ASSERT_TRUE(gktest::write_file(save_root_.path() + name, std::string(bytes.begin(), bytes.end())));
-    const char *const rows[] = {"new-game", "slot-3", "last-session", "top-row-stays"};
-    const ProgramRun r = play("mark:new-game,key:up,mark:slot-3,key:up,mark:last-session,key:up,mark:top-row-stays");
+    const char *const rows[] = {"new-game",     "last-session",     "slot-3", "bottom-row-stays", "up-to-the-last-session",
+                                "esc-asks", "the-menu-again"};
+    const ProgramRun r = play("mark:new-game,key:down,mark:last-session,key:down,mark:slot-3,key:down,"
+                              "mark:bottom-row-stays,key:up,mark:up-to-the-last-session,esc,wait:2,mark:esc-asks,"
+                              "key:down,wait:2,mark:the-menu-again");
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
     ASSERT_EQ(r.marks.size(), std::size(rows)) << r.all();
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -1556,6 +1666,9 @@ TEST_F(Tk2Play, TheStartMenuShowsTheRowUnderTheCursor) {
     EXPECT_NE(r.marks[1].frame.pixels, r.marks[2].frame.pixels);
     EXPECT_NE(r.marks[0].frame.pixels, r.marks[2].frame.pixels);
     EXPECT_EQ(r.marks[3].frame.pixels, r.marks[2].frame.pixels);
+    EXPECT_EQ(r.marks[4].frame.pixels, r.marks[1].frame.pixels);
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk2/start-menu-esc-asks", r.marks[5].frame));
+    EXPECT_EQ(r.marks[6].frame.pixels, r.marks[4].frame.pixels) << "the key that answers moves no cursor";
 }
 
 // The program's own loop of a run started with --game on the DOS folder.

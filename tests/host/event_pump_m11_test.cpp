@@ -13,6 +13,7 @@
 
 #include "support/dungeon_builder.h"
 #include "support/fixture_game_view.h"
+#include "gameview/game_view_input_m11.h"
 #include "gameview/tk1/hall_mirror_m11.h"
 #include "shared/settings/key_bindings_m11.h"
 #include "host/main_loop_m11.h"
@@ -165,6 +166,45 @@ TEST_F(EventPump, MacintoshEditionOfTitleCReadsItsOwnKeyTable) {
     // Another edition of title C does not know the Macintosh keys.
     view_.tk2 = M11GameViewTk2Startup{};
     EXPECT_EQ(key_token('3', 32), 0u);
+}
+
+// In the Macintosh game, and in its start area, the keys every edition
+// shares mean what they mean on the DOS game; the rest keep the
+// Macintosh table (its keypad among them).
+TEST_F(EventPump, MacintoshGameTakesTheKeysEveryEditionShares) {
+    struct Case {
+        const char *label;
+        int32_t key, scancode;
+        uint32_t mod;
+    };
+    const Case shared[] = {
+        {"w", 'w', 26, 0},          {"s", 's', 22, 0},          {"a", 'a', 4, 0},
+        {"d", 'd', 7, 0},           {"q", 'q', 20, 0},          {"e", 'e', 8, 0},
+        {"up", 82 | kMask, 82, 0},  {"down", 81 | kMask, 81, 0}, {"left", kKeyLeft, 80, 0},
+        {"right", kKeyRight, 79, 0}, {"home", 74 | kMask, 74, 0}, {"end", 77 | kMask, 77, 0},
+        {"space", ' ', 44, 0},      {"escape", 27, 41, 0},      {"shift+escape", 27, 41, kShift},
+        {"tab", 9, 43, 0},          {"g", 'g', 10, 0},          {"r", 'r', 21, 0},
+        {"i", 'i', 12, 0},          {"shift+2", '2', 31, kShift}, {"c", 'c', 6, 0},
+    };
+    for (const int32_t area : {0, 1}) {
+        for (const Case &c : shared) {
+            SCOPED_TRACE(std::string(c.label) + (area ? " in the start area" : " in the game"));
+            run_game("tk2", M11_GAME_KIND_TK2);
+            view_.tk2.in_game = area ? 0 : 1;
+            view_.tk2.preselection = area;
+            const uint32_t dos = key_token(c.key, c.scancode, c.mod);
+            EXPECT_NE(dos, 0u);
+            view_.tk2.edition = M11_TK2_EDITION_MACINTOSH;
+            EXPECT_EQ(key_token(c.key, c.scancode, c.mod), dos);
+        }
+    }
+    // The Macintosh keypad keeps its own table: 5 steps forward, 7 to 9
+    // press the wall buttons of the view's thirds.
+    run_game("tk2", M11_GAME_KIND_TK2);
+    view_.tk2.in_game = 1;
+    view_.tk2.edition = M11_TK2_EDITION_MACINTOSH;
+    EXPECT_EQ(key_token(93 | kMask, 93), (uint32_t)M12_MENU_INPUT_UP);
+    EXPECT_EQ(key_token(96 | kMask, 96), (uint32_t)M12_MENU_INPUT_WALL_BUTTON_2);
 }
 
 TEST_F(EventPump, LauncherArrowsStepOnlyTheViewsWithSidewaysChoices) {

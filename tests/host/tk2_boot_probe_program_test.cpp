@@ -167,8 +167,9 @@ TEST(Tk2BootProbeProgram, TheDosNewGameCommitsAndTicks) {
 // original does. The FM Towns disc's game, as a disc image in its package
 // or loose, starts the CD track its music table names for the start square
 // (track 2, whose synthetic audio is 5,880 frames of four bytes) and the
-// host takes it, as the play log's "cd-track" line shows; the disc's files
-// alone hold no audio track.
+// host takes it at the game's first tick, as the play log's "cd-track"
+// line shows (its tick the runtime's own); the disc's files alone hold no
+// audio track.
 TEST(Tk2BootProbeProgram, EachFormsNewGameStandsAtTheSyntheticStart) {
     gktest::TempDir dir;
     std::string error;
@@ -208,7 +209,8 @@ TEST(Tk2BootProbeProgram, EachFormsNewGameStandsAtTheSyntheticStart) {
              "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log});
         std::string played;
         EXPECT_TRUE(gktest::read_file(log, &played));
-        EXPECT_EQ(gktest::count_of(played, " cd-track bytes=23520 loop=1\n"), c.cd_track ? 1 : 0) << played;
+        EXPECT_EQ(gktest::count_of(played, "sound tick=1 cd-track bytes=23520 loop=1\n"), c.cd_track ? 1 : 0)
+            << played;
         EXPECT_EQ(gktest::count_of(played, " cd-track "), c.cd_track ? 1 : 0) << played;
         EXPECT_EQ(r.exit_code, 0) << r.err;
         const std::string all = r.out + r.err;

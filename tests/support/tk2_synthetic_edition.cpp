@@ -13,6 +13,7 @@
 #include "support/disk_image_builders.h"
 #include "support/mac_fork_writers.h"
 #include "support/quicktime_writer.h"
+#include "support/synthetic_graphics.h"
 #include "support/test_support.h"
 #include "support/tk2_frame_graphics.h"
 #include "support/tk2_graphics_writer.h"
@@ -420,26 +421,11 @@ std::vector<uint8_t> ramp(int colours) {
 // resume 409, 411, 434 and 2) each at its point over an area of its size;
 // and four spells of class 2 with their seven words and names.
 std::vector<Tk2RectRow> add_startup_screens(Tk2GraphicsWriter &g, bool version4, bool raw_title) {
-    std::vector<uint8_t> menu(320 * 200), credits(320 * 200);
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            menu[(size_t)(y * 320 + x)] = (uint8_t)((x / 20 + y / 25) % 16);
-            credits[(size_t)(y * 320 + x)] = (uint8_t)(((x / 16) ^ (y / 10)) % 16);
-        }
-    }
-    // The menu's buttons (new game 407, resume 409, credits 411, as the
-    // rects below place them): framed panels on a dark field over the
-    // pattern, so that a picture of the menu shows its rows.
-    for (int y = 104; y < 184; ++y) {
-        for (int x = 88; x < 288; ++x) {
-            const int top = y < 132 ? 112 : y < 156 ? 136 : 160;
-            const bool inside = y >= top && y < top + 16 && x >= 96 && x < 96 + 128;
-            const bool frame = inside && (y == top || y == top + 15 || x == 96 || x == 96 + 127);
-            menu[(size_t)(y * 320 + x)] = (uint8_t)(frame ? 8 : inside ? 4 : 0);
-        }
-    }
+    const std::vector<uint8_t> menu = tk2_start_menu_picture();
+    std::vector<uint8_t> credits(320 * 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) credits[(size_t)(y * 320 + x)] = (uint8_t)(((x / 16) ^ (y / 10)) % 16);
     // A corner mark, so that neither picture equals its mirror.
-    menu[0] = menu[1] = 15;
     credits[0] = credits[1] = 15;
     std::vector<uint8_t> menu_map(16), credits_map(16);
     for (int i = 0; i < 16; ++i) {
@@ -639,6 +625,10 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
             g.add_word(15, (uint8_t)c, 10, 257 << 7);  // it dies leaving a coin
         }
         g.add_text(15, (uint8_t)c, 8, "W1 W2 M4");         // items the creature takes
+        // Its name, which the status line tells a fight with.
+        static const char *const names[8] = {"", "GLOOM MITE", "BOG HOUND", "ASH WISP", "STONE GRUB",
+                                             "MIRE CRAB", "DUSK MOTH", "THORN IMP"};
+        g.add_text(15, (uint8_t)c, 24, names[c], true);
     }
     // The moving creatures' AI row, one byte a word: the runtime's own row
     // but for a defence a new champion's accuracy can beat, so that the
@@ -673,11 +663,12 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
     for (int t = 0; t <= 10; ++t) g.add_word(16, (uint8_t)t, 4, 0);
     g.add_word(16, kTk2TorchType, 0, 0x10);  // the torch gives light
     // The swords that lie before the mirrors (types 2-4) come into a new
-    // champion's hand; the first command of that action hand strikes the
-    // creature ahead.
+    // champion's hand, and the one south-east of the start (type 6) into
+    // the hand of a champion who takes it; the first command of that action
+    // hand strikes the creature ahead.
     // Its word 1, without which no blow is struck, is the sword's weight.
     // The second command throws the sword.
-    for (int t = 2; t <= 4; ++t) {
+    for (int t : {2, 3, 4, 6}) {
         g.add_text(16, (uint8_t)t, 8, "CM8:SK0:BZ8:TR4:TA6:EX1:NC0:RP0:DM200:PB3", true);
         g.add_text(16, (uint8_t)t, 9, "CM32:WH0:SK0:BZ40:TR4:TA6:EX1:NC0:ST2:RP0:AT0", true);
         g.add_word(16, (uint8_t)t, 1, 10);
@@ -705,6 +696,9 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
         for (int i = 10; i < 26; ++i) word(i, (i + c) % 3);
         g.add_data(22, (uint8_t)c, 0, block);
         g.add_text(22, (uint8_t)c, 24, std::string(names[c]) + " OF THE HALL", true);
+        // The champion's own command, which an empty hand strikes with: a
+        // blow at the creature ahead, lighter than a sword's.
+        g.add_text(22, (uint8_t)c, 8, "CM8:SK0:BZ4:TR4:TA4:EX1:NC0:RP0:DM220:PB2", true);
         // Editions after the FM Towns one load the sounds of the chosen
         // champions only, from each champion's own group: a voice each.
         if (!towns) {
@@ -1162,6 +1156,41 @@ const Tk2EditionFiles &tk2_edition_files() {
     static Tk2EditionFiles *files = nullptr;
     std::call_once(once, [] { files = build_all(); });
     return *files;
+}
+
+std::vector<uint8_t> tk2_start_menu_picture() {
+    std::vector<uint8_t> menu(320 * 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) menu[(size_t)(y * 320 + x)] = (uint8_t)((x / 20 + y / 25) % 16);
+    // The menu's buttons (new game 407, resume 409, credits 411, as the
+    // start menu's rects place them): framed panels on a dark field over the
+    // pattern, so that a picture of the menu shows its rows.
+    for (int y = 104; y < 184; ++y) {
+        for (int x = 88; x < 288; ++x) {
+            const int top = y < 132 ? 112 : y < 156 ? 136 : 160;
+            const bool inside = y >= top && y < top + 16 && x >= 96 && x < 96 + 128;
+            const bool frame = inside && (y == top || y == top + 15 || x == 96 || x == 96 + 127);
+            menu[(size_t)(y * 320 + x)] = (uint8_t)(frame ? 8 : inside ? 4 : 0);
+        }
+    }
+    // Each button's word, so that a picture of the menu tells its rows
+    // apart: the synthetic font's capitals, dark on the panel, centred.
+    const Bytes font = synthetic_font_bitmap();
+    const struct {
+        int top;
+        const char *word;
+    } words[] = {{112, "NEW GAME"}, {136, "RESUME"}, {160, "CREDITS"}};
+    for (const auto &w : words) {
+        const int n = (int)std::strlen(w.word), x0 = 96 + (128 - (6 * n - 1)) / 2, y0 = w.top + 5;
+        for (int i = 0; i < n; ++i)
+            for (int r = 0; r < 5; ++r)
+                for (int c = 0; c < 5; ++c)
+                    if (font[(size_t)(128 * r + (unsigned char)w.word[i])] & (0x10 >> c))
+                        menu[(size_t)((y0 + r) * 320 + x0 + 6 * i + c)] = 0;
+    }
+    // A corner mark, so that the picture does not equal its mirror.
+    menu[0] = menu[1] = 15;
+    return menu;
 }
 
 bool write_tk2_edition(const std::string &folder, std::string *error) {

@@ -117,6 +117,12 @@ const Tk2EditionFiles &tk2_edition_files();
 //   <folder>/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip  the Macintosh CD's files
 //   <folder>/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip the Amiga installer
 // False with a reason when a file cannot be written.
+// The start menu's picture (graphics 5, 0, 4) every form carries: 320 x 200
+// colour numbers 0-15, a pattern under three framed buttons that carry the
+// words "NEW GAME", "RESUME" and "CREDITS", and a mark in its top-left
+// corner.
+std::vector<uint8_t> tk2_start_menu_picture();
+
 bool write_tk2_edition(const std::string &folder, std::string *error);
 
 // The DOS edition's graphics data with records of a test's own added

@@ -52,13 +52,14 @@ protected:
     void SetUp() override {
         if (!folder_) GTEST_SKIP() << "no ISO 9660 tool";
     }
-    static std::string scan(const std::string &dir, bool testbuild = true) {
+    static std::string scan(const std::string &dir, bool testbuild = true, std::string *whole = nullptr) {
         const std::vector<std::string> args = {"--scan-data", "--data-dir", dir};
         const gktest::RunResult r =
             testbuild ? gktest::run_testbuild(
                             args, {"GLIMMERAK_TEST_CATALOGUE=" + folder_->file("tk2.catalogue")})
                       : gktest::run_glimmerak(args);
         EXPECT_EQ(r.exit_code, 0) << r.err;
+        if (whole) *whole = r.out;
         return tk2_report(r.out);
     }
     static gktest::TempDir *folder_;
@@ -66,9 +67,14 @@ protected:
 
 gktest::TempDir *Tk2Edition::folder_ = nullptr;
 
+// The folder holding every form lists all four editions, the Amiga
+// installer's six disks in a folder of their own among them; the DOS
+// folder's files, which share titles A's and B's names, are title C's and
+// no damaged file of those titles.
 TEST_F(Tk2Edition, TheTestBuildKnowsBothFormsAndTheShippedProgramNeither) {
     const std::string root = folder_->path();
-    const std::string all = scan(root);
+    std::string whole;
+    const std::string all = scan(root, true, &whole);
     EXPECT_NE(all.find("READY"), std::string::npos) << all;
     EXPECT_NE(all.find("PC English                 FOUND  " + root +
                        "/Tarkaneth-II-Wendmoore_PC_EN.zip::data/graphics.dat"),
@@ -78,6 +84,17 @@ TEST_F(Tk2Edition, TheTestBuildKnowsBothFormsAndTheShippedProgramNeither) {
                        "/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip::DATA/GRAPHICS.DAT"),
               std::string::npos)
         << all;
+    EXPECT_NE(all.find("Amiga AGA English          FOUND  " + root +
+                       "/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip::TK2_archive.LZX/GRAPHICS.DAT"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("Macintosh English retail   FOUND  " + root + "/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip::"),
+              std::string::npos)
+        << all;
+    const std::string before_c = whole.substr(0, whole.find("Tarkaneth II"));
+    EXPECT_EQ(before_c.find("DAMAGED"), std::string::npos) << whole;
+    EXPECT_NE(before_c.find("Tarkaneth              MISSING"), std::string::npos) << whole;
+    EXPECT_NE(before_c.find("Rekzaal                MISSING"), std::string::npos) << whole;
 
     const std::string dos = scan(folder_->file("dos"));
     EXPECT_NE(dos.find("GRAPHICS.DAT                 FOUND  " + root + "/dos/data/graphics.dat"),

@@ -157,6 +157,8 @@ struct M11FrameServices {
     M11FrameDrawFn draw_tk2_inventory_panel;
     M11FrameDrawFn draw_v1_leader_hand_object_name;
     M11FrameDrawFn draw_tk2_save_dialogue_panel;
+    // Title C's runes of the open spell panel, over the foot of its view.
+    M11FrameDrawFn draw_tk2_spell_panel;
 
     // Title D (kind 4).
     void (*veskar_install_palette)(M11GameView *view);

@@ -13,6 +13,9 @@ struct Tk2BootProfile;
 // is drawn from (the FM Towns, Macintosh and Amiga editions need it as a
 // complete 16-colour picture of 3- or 4-bit pixels).
 int m11_tk2_character_sheet_available(const Tk2BootProfile *profile);
+// 1 for the editions whose screen the sheet is drawn on (FM Towns,
+// Macintosh, Amiga); the DOS screens draw none yet.
+int m11_tk2_character_sheet_drawn(const Tk2BootProfile *profile);
 
 // Offers `token` to the panel's keys of the running game. Sets *taken when
 // the panel's rules decide the token and returns their result (0 or 1);

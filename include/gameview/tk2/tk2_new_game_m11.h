@@ -41,6 +41,25 @@ int m11_tk2_runtime_game_running(const M11GameView *view);
 // the party's death.
 int m11_tk2_runtime_idle_tick(M11GameView *view);
 
+// The fight as the status line tells it: the runtime's combat notes since
+// the view last read them, one line for the last death among them, else
+// for the last blow ("ALMER HITS BOG HOUND FOR 12", "ALMER MISSES ...",
+// "... IS SLAIN", "ALMER DIES"); and, when a blow woke the sleeping party,
+// that it woke. A blow does not take the line from the answer to the
+// player's own key or click in that answer's first M11_TK2_REPLY_HOLD_TICKS
+// (a death always does), so the answer can be read in the middle of a fight.
+inline constexpr uint32_t M11_TK2_REPLY_HOLD_TICKS = 18;
+void m11_tk2_tell_the_fight(M11GameView *view);
+
+// How long the running game's status line stands, in game ticks (about
+// three seconds at 55 ms a tick), and its ageing: each tick notes a newly
+// set status and when it goes. 1 while the line is shown: a status set
+// since the last tick, any status while the party sleeps, else one younger
+// than its time. Only setting a status brings a line back.
+inline constexpr uint32_t M11_TK2_STATUS_LINE_TICKS = 60;
+void m11_tk2_age_status_line(M11GameView *view);
+int m11_tk2_status_line_shown(const M11GameView *view);
+
 // The running game's party death as the view presents it, once: the status
 // and the game-over readout, the inventory closed; from then on only the
 // way out is left (the view's routes refuse the rest). 1 while the party

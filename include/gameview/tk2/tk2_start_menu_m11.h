@@ -24,6 +24,24 @@ int m11_tk2_start_menu_shown(const M11GameView *view);
 // launcher, 0 not the menu's.
 int m11_tk2_start_menu_handle_input(M11GameView *view, uint32_t token);
 
+// The row an arrow moves the cursor to from `selected` among `rows` rows,
+// `down` for the down arrow: the cursor goes over the buttons as they stand
+// on the screen, top first. With `new_game_above` (the new-game button
+// above the resume button, as on the DOS menu picture) the new-game row,
+// the menu's last, stands first and the resume rows follow it in their own
+// order; otherwise the rows stand in the menu's order. The cursor stops at
+// either end.
+int m11_tk2_start_menu_row_after_arrow(int rows, int selected, int down, int new_game_above);
+
+// The question before leaving a run started with --game from its start
+// menu (or the FM Towns and Amiga menu screen), open while the view's
+// tk2.quit_question is set: confirm or back quit (2, the end of the run),
+// any other key closes the question and the menu stands (1). A click on
+// its choice 1 quits, on choice 2 goes back, elsewhere waits (1). 0 while
+// no such question is open.
+int m11_tk2_quit_question_handle_input(M11GameView *view, uint32_t token);
+int m11_tk2_quit_question_handle_choice(M11GameView *view, int choice);
+
 // A click at (x, y) of the 320 x 200 picture: the new-game button starts
 // the new game, the resume button the last session when there is one (on
 // the FM Towns and Amiga menu screen only the new-game button acts). 1

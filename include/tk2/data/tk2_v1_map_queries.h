@@ -192,6 +192,13 @@ struct Tk2ItemChipList {
     int32_t map, spare, count;
     Tk2ItemChip e[32];
 };
+// A check value of where the map's creatures stand and how (square, link,
+// type, facing and animation words of each square's first creature, found
+// as the chip list below finds it): 1 with it, 0 for a map that cannot be
+// walked. The running game compares it to see whether its list is stale.
+int tk2_v1_dungeon_g1_creature_placement_check(const Tk2Dungeon *d, int map, uint32_t *out);
+// The map's creature chips: each square's first creature record, which
+// may stand behind the square's items.
 int tk2_v1_dungeon_materialize_g1_creature_map_chip_runtime(const Tk2Dungeon *d, int map,
                                                             Tk2GfxRawReader raw,
                                                             Tk2GfxImageFactsReader facts,

@@ -171,6 +171,30 @@ struct Tk2CreatureMovementLog {
     Tk2CreatureMovementReceipt ring[TK2_CREATURE_MOVEMENT_RING];
 };
 
+// What a fight did, for the player's status line: each blow the party
+// dealt or missed, each a creature dealt or missed, each death, in order.
+enum Tk2CombatNoteKind : int32_t {
+    TK2_COMBAT_PARTY_HIT = 1,     // a champion's blow reached the creature
+    TK2_COMBAT_PARTY_MISS = 2,    // a champion's blow missed it
+    TK2_COMBAT_CREATURE_HIT = 3,  // a creature wounded a champion
+    TK2_COMBAT_CREATURE_MISS = 4, // a creature's blow missed a champion
+    TK2_COMBAT_CREATURE_DIED = 5, // a creature died
+    TK2_COMBAT_CHAMPION_DIED = 6, // a champion died
+};
+struct Tk2CombatNote {
+    uint64_t sequence;  // 1 for the game's first
+    int32_t kind;
+    int32_t champion;       // party index 0-3, -1 none
+    int32_t creature_type;  // -1 none
+    int32_t amount;         // the damage, 0 for a miss or a death
+    uint32_t tick;
+};
+inline constexpr int TK2_COMBAT_NOTE_RING = 16;
+struct Tk2CombatLog {
+    uint64_t count;
+    Tk2CombatNote ring[TK2_COMBAT_NOTE_RING];  // slot (sequence - 1) AND 15
+};
+
 // The record-move timers (types 60 and 61): how many ran and moved, the
 // last failure code (0 none; 1 the world is not ready, 2 no room for the
 // copies, 3 a move between maps, 4 the party's move, 5 the record is not
@@ -291,6 +315,9 @@ struct Tk2Runtime {
     Tk2G1Map5Messages g1_map5_messages;
     Tk2MapDoorList g1_doors;
     Tk2CreatureChipList g1_creature_chips;  // the current map's creatures with their images
+    // Where the map's creatures stood when the list was made
+    // (tk2_v1_dungeon_g1_creature_placement_check); 0 when it was not read.
+    uint32_t g1_creature_chips_check;
     Tk2ItemChipList g1_weapon_chips, g1_container_chips;  // and its weapons and containers
     uint8_t scene_handoff[384];
     uint8_t timer_post_load[56];  // the timer post-load receipt, as the frame left it
@@ -323,6 +350,7 @@ struct Tk2Runtime {
     Tk2RuntimeFormation formation;
     Tk2HandRepeat hand_repeat[4][2];  // by champion and hand
     Tk2CreatureMovementLog movements;
+    Tk2CombatLog combat;
     Tk2RuntimeRecordMoves record_moves;
     // The committed game's own world (owned): its records and creature
     // slots, the outdoor weather pattern, and what the tick counts.
@@ -424,6 +452,11 @@ void tk2_v1_runtime_set_viewport_asset_provider(Tk2ViewportAssetProvider fetch, 
 
 void tk2_runtime_refresh_map_transition_context(Tk2Runtime *rt);
 void tk2_runtime_refresh_map_wall_gfx_list(Tk2Runtime *rt);
+// Makes the current map's creature chips again when its creatures have
+// moved, turned, struck, died or come since the list was made, so that the
+// view shows the world as it is, not as it was at the party's last step.
+// Cheap when nothing changed: one walk of the map's squares.
+void tk2_runtime_refresh_creature_chips(Tk2Runtime *rt);
 // 1 when the scene control became ready, else 0.
 int tk2_runtime_refresh_gdat_scene_control(Tk2Runtime *rt);
 void tk2_runtime_refresh_source_weather_zone(Tk2Runtime *rt);

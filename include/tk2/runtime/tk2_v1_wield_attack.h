@@ -50,8 +50,10 @@ extern Tk2WieldAttackReceipt g_tk2_last_wield_attack;
 
 // The acting champion strikes the creature `creature` standing on (tx, ty)
 // of the current map with the item in the acting hand, from the party's
-// square (px, py). A weapon whose command is the strike (CM 8) only strikes
-// with `strike` set, one of the plain attack (CM 1) always. 1 when the
+// square (px, py); an empty hand strikes with the champion's own command
+// (graphics-data category 22 by its type). A weapon whose command is the
+// strike (CM 8) only strikes with `strike` set, one of the plain attack
+// (CM 1) always. 1 when the
 // blow's damage reached the creature (g_tk2_last_creature_damage tells
 // how much), 0 otherwise, also for every refusal.
 int tk2_runtime_attack_creature_at(Tk2Runtime *rt, Tk2Dungeon *dungeon, int map, int px, int py, int tx,

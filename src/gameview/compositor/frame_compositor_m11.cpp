@@ -133,6 +133,7 @@ M11FrameServices default_services() {
     s.draw_tk2_inventory_panel = not_drawn;
     s.draw_v1_leader_hand_object_name = not_drawn;
     s.draw_tk2_save_dialogue_panel = not_drawn;
+    s.draw_tk2_spell_panel = not_drawn;
 
     s.veskar_install_palette = m11_veskar_install_runtime_palette;
     s.veskar_render_frame = m11_veskar_render_runtime_frame;
@@ -384,39 +385,63 @@ void draw_rqz(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
 
 void draw_question_dialog(M11GameView *view, uint8_t *fb, int32_t width, int32_t height);
 
+void draw_tk2_startup(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, bool held);
+void draw_tk2_running(M11GameView *view, uint8_t *fb, int32_t width, int32_t height);
+
 void draw_tk2(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, bool held) {
-    const M11FrameServices &s = svc();
     if (view->tk2.startup_screens_active || view->tk2.preselection) {
-        if (!held) clear_picture(fb, width, height);
-        if (s.tk2_preselection_input_active(view) && s.tk2_render_preselection_view(view, fb, width, height)) {
-            return;
-        }
-        if (view->tk2.mac_movie_active) {
-            s.tk2_present_mac_movie(view, fb, width, height);
-        } else if (s.tk2_startup_holds_screen(view)) {
-            // Nothing more while that start-up stage owns the picture.
-        } else if (s.tk2_dos_intro_due(view)) {
-            const int r = s.tk2_present_dos_intro(view, fb, width, height);
-            if (r < 0) {
-                clear_picture(fb, width, height);
-            } else if (r == 0 && s.tk2_startup_menu_due(view)) {
-                s.draw_tk2_startup_menu(view, fb, width, height);
-            }
-        } else if (s.tk2_other_startup_owns_screen(view)) {
-            // Another start-up mode draws the picture.
-        } else if (s.tk2_present_fmtowns_title(view, fb, width, height)) {
-        } else if (view->tk2.startup_credits && s.draw_tk2_startup_credits(view, fb, width, height)) {
-        } else {
-            const int32_t state = s.tk2_startup_state(view);
-            const bool ready = s.tk2_startup_menu_graphics_ready(view) != 0;
-            if (ready && state == 6 && s.tk2_present_amiga_startup_menu(view, fb, width, height)) return;
-            if (ready && state == 3 && s.tk2_present_fmtowns_wendm_menu(view, fb, width, height)) return;
-            s.draw_tk2_startup_menu(view, fb, width, height);
-        }
+        draw_tk2_startup(view, fb, width, height, held);
+        // The question before quitting a run started with --game stands
+        // over the start-up screen it was asked from.
+        if (view->tk2.quit_question) draw_question_dialog(view, fb, width, height);
         return;
     }
+    draw_tk2_running(view, fb, width, height);
+}
 
-    // The running game.
+void draw_tk2_startup(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, bool held) {
+    const M11FrameServices &s = svc();
+    if (!held) clear_picture(fb, width, height);
+    if (s.tk2_preselection_input_active(view) && s.tk2_render_preselection_view(view, fb, width, height)) {
+        return;
+    }
+    if (view->tk2.mac_movie_active) {
+        s.tk2_present_mac_movie(view, fb, width, height);
+    } else if (s.tk2_startup_holds_screen(view)) {
+        // Nothing more while that start-up stage owns the picture.
+    } else if (s.tk2_dos_intro_due(view)) {
+        const int r = s.tk2_present_dos_intro(view, fb, width, height);
+        if (r < 0) {
+            clear_picture(fb, width, height);
+        } else if (r == 0 && s.tk2_startup_menu_due(view)) {
+            s.draw_tk2_startup_menu(view, fb, width, height);
+        }
+    } else if (s.tk2_other_startup_owns_screen(view)) {
+        // Another start-up mode draws the picture.
+    } else if (s.tk2_present_fmtowns_title(view, fb, width, height)) {
+    } else if (view->tk2.startup_credits && s.draw_tk2_startup_credits(view, fb, width, height)) {
+    } else if (view->tk2.edition == M11_TK2_EDITION_MACINTOSH && view->tk2.mac_movie_complete &&
+               !view->tk2.preselection) {
+        // The Macintosh edition waits after its movie for the key that
+        // starts the game: the screen says which.
+        clear_picture(fb, width, height);
+        uint8_t palette[768];
+        generic_row_palette(0, palette);
+        M11_Render_SetIndexedPaletteRgb6(palette);
+        m11_draw_text_centered_in_rect(fb, width, height, 0, height / 2 - 4, width, "PRESS ENTER TO BEGIN",
+                                       &kM11TextStylePlain);
+    } else {
+        const int32_t state = s.tk2_startup_state(view);
+        const bool ready = s.tk2_startup_menu_graphics_ready(view) != 0;
+        if (ready && state == 6 && s.tk2_present_amiga_startup_menu(view, fb, width, height)) return;
+        if (ready && state == 3 && s.tk2_present_fmtowns_wendm_menu(view, fb, width, height)) return;
+        s.draw_tk2_startup_menu(view, fb, width, height);
+    }
+}
+
+// The running game, its panels and dialogs.
+void draw_tk2_running(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
+    const M11FrameServices &s = svc();
     if (!s.tk2_runtime_running(view)) {
         s.tk2_trace_frame(view, -1);
         clear_picture(fb, width, height);
@@ -447,6 +472,7 @@ void draw_tk2(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, boo
         s.draw_v1_leader_hand_object_name(view, fb, width, height);
         // Without the status line a refused command would answer nothing.
         m11_draw_tk2_status_line(view, fb, width, height);
+        if (view->spell_panel_open && !view->inventory_open) s.draw_tk2_spell_panel(view, fb, width, height);
         s.draw_tk2_save_dialogue_panel(view, fb, width, height);
         if (view->party_wiped)
             m11_tk2_draw_game_over(fb, width, height, m11_translate_for_state(view, "GAME OVER"),

@@ -10,6 +10,7 @@
 #include "shared/settings/gk_po.h"
 #include "gameview/compositor/hud_text_m11.h"
 #include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/tk2/tk2_new_game_m11.h"
 #include "platform/platform_core.h"
 #include "shared/video/render_m11.h"
 #include "tk1/rules/tk1_message_log.h"
@@ -162,6 +163,8 @@ void m11_draw_v1_message_area(M11GameView *view, uint8_t *framebuffer, int32_t w
 
 void m11_draw_tk2_status_line(const M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
     if (!view || !fb_ok(framebuffer, width, height) || view->kind != M11_GAME_KIND_TK2) return;
+    // A line says its piece for a while, then the space is the game's again.
+    if (!m11_tk2_status_line_shown(view)) return;
     // A status without a message is a cleared one ("NONE"): nothing to say.
     char message[sizeof view->status_message];
     std::memcpy(message, view->status_message, sizeof message);
@@ -177,7 +180,19 @@ void m11_draw_tk2_status_line(const M11GameView *view, uint8_t *framebuffer, int
         std::snprintf(line, sizeof line, "%s", message);
     }
     const Tk1V1Rect zone = m11_tk2_status_line_zone();
-    const M11TextStyle style{1, 1, (uint8_t)M11_LOG_COLOUR_STATUS, 0, 0, 0};
+    // In the brightest colour of the game's palette: a fixed index is what
+    // the running edition's palette makes of it (dark blue on black for
+    // the DOS editions).
+    uint8_t ink = (uint8_t)M11_LOG_COLOUR_STATUS;
+    uint8_t palette[768];
+    if (M11_Render_CopyIndexedPaletteRgb6(palette)) {
+        int32_t best = -1;
+        for (int32_t i = 0; i < 256; ++i) {
+            const int32_t sum = palette[3 * i] + palette[3 * i + 1] + palette[3 * i + 2];
+            if (sum > best) best = sum, ink = (uint8_t)i;
+        }
+    }
+    const M11TextStyle style{1, 1, ink, 0, 0, 0};
     char cut[M11_MESSAGE_LOG_TEXT_SIZE];
     const int32_t saved_override = g_m11_font_scale_override;
     g_m11_font_scale_override = 0;

@@ -152,11 +152,17 @@ int open_title_c(M11GameView *view) {
 int enter_title_c_rune(M11GameView *view, int32_t symbol) {
     const int32_t count = view->spell_rune_count;
     const int32_t champion = tk2_line_champion(view);
-    if (count < 0 || count > 3 || champion < 0 || champion > 3 || !tk2_v1_runtime_select_spell_champion(champion) ||
-        !tk2_v1_runtime_add_spell_rune(champion, symbol))
+    if (count < 0 || count > 3 || champion < 0 || champion > 3 || !tk2_v1_runtime_select_spell_champion(champion))
         return 0;
+    if (!tk2_v1_runtime_add_spell_rune(champion, symbol)) {
+        // The runtime pays each rune as it is entered: one the caster
+        // cannot pay for is refused.
+        m11_set_status(view, "RUNE", "NOT ENOUGH MANA");
+        return 0;
+    }
     view->spell_runes[count] = 96 + 6 * count + symbol;
     view->spell_rune_count = view->spell_next_row = count + 1;
+    m11_set_status(view, "RUNE", "RUNE ENTERED");
     return 1;
 }
 
@@ -186,16 +192,24 @@ int cast_title_c(M11GameView *view) {
         return 1;
     }
     // A failure that spent the runes emptied the runtime's line; one that
-    // kept them leaves the panel as it was.
+    // kept them (a potion without an empty flask) leaves the panel as it
+    // was. The words are the host's own for these failures.
+    const Tk2SpellCastPlan &plan = result.result;
+    const char *why = plan.failure_code == 48   ? "NEED FLASK"
+                      : plan.failure_code == 32 ? "MEANINGLESS SPELL"
+                      : !plan.enough_mana       ? "NOT ENOUGH MANA"
+                                                : "NEEDS MORE PRACTICE";
     uint8_t left[4] = {};
     int left_count = 0;
     if (tk2_v1_runtime_get_spell_runes(champion, left, 4, &left_count) && left_count == 0) {
         clear_line(view);
         close_panel(view);
-        m11_set_status(view, "CAST", "TK2 SPELL REJECTED");
+        m11_set_status(view, "CAST", why);
         char detail[64];
         std::snprintf(detail, sizeof detail, "SOURCE FAILURE CLASS 0X%02X", (unsigned)result.result.failure_code);
         write_readout(view, "TK2 SPELL REJECTED", detail);
+    } else {
+        m11_set_status(view, "CAST", why);
     }
     return 1;
 }

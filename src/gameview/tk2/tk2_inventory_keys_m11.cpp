@@ -63,6 +63,10 @@ int m11_tk2_character_sheet_available(const Tk2BootProfile *p) {
     return pixels && w >= 1 && h >= 1 && (format == 3 || format == 4) ? 1 : 0;
 }
 
+int m11_tk2_character_sheet_drawn(const Tk2BootProfile *p) {
+    return p && (p->edition == 3 || p->edition == 4 || p->edition == 6) ? 1 : 0;
+}
+
 int m11_tk2_inventory_handle_input(M11GameView *view, uint32_t token, int *taken) {
     *taken = 0;
     if (!m11_tk2_runtime_game_running(view)) return 0;
@@ -72,12 +76,22 @@ int m11_tk2_inventory_handle_input(M11GameView *view, uint32_t token, int *taken
     case M12_MENU_INPUT_INVENTORY:
         *taken = 1;
         m11_set_status(view, nullptr, nullptr);
-        // Without its picture the sheet cannot be shown: it stays closed.
-        if (view->inventory_open || !m11_tk2_character_sheet_available(p)) {
+        if (view->inventory_open) {
             close_panel(view, edition);
-        } else {
-            open_panel(view);
+            return 1;
         }
+        // Without its picture, or on a screen that does not draw it, the
+        // sheet cannot be shown: it stays closed (an open panel nobody sees
+        // would only stop the party), and the status line says why.
+        if (!m11_tk2_character_sheet_available(p)) {
+            m11_set_status(view, "INVENTORY", "NO SHEET IN THE GRAPHICS");
+            return 1;
+        }
+        if (!m11_tk2_character_sheet_drawn(p)) {
+            m11_set_status(view, "INVENTORY", "NO SHEET ON THIS SCREEN YET");
+            return 1;
+        }
+        open_panel(view);
         return 1;
     case M12_MENU_INPUT_CHARACTER_SHEET:
         *taken = 1;

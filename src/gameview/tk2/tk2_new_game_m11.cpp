@@ -1,6 +1,7 @@
 #include "gameview/tk2/tk2_new_game_m11.h"
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 
@@ -18,6 +19,7 @@
 #include "tk2/world/tk2_v1_champion_selection.h"
 #include "tk2/data/tk2_v1_dungeon.h"
 #include "tk2/data/tk2_v1_g1_map_evidence.h"
+#include "tk2/data/tk2_v1_gdat_query.h"
 #include "tk2/world/tk2_v1_game_load_candidate.h"
 #include "tk2/world/tk2_v1_new_game_world.h"
 #include "tk2/runtime/tk2_v1_runtime.h"
@@ -282,8 +284,106 @@ int m11_tk2_runtime_idle_tick(M11GameView *view) {
     ++view->tk2.frame_counter;
     m11_tk2_advance_music(view, M11_TK2_MUSIC_GAME_TICK_US);
     m11_sync_tk2_state_from_runtime(view);
+    m11_tk2_tell_the_fight(view);
     m11_tk2_note_party_death(view);
+    m11_tk2_age_status_line(view);
     return 1;
+}
+
+namespace {
+
+// A fight's words: the champion's name as the party panel shows it, a
+// creature's as the graphics data gives it (sub 24 of its category 15
+// entry), "THE CREATURE" without one.
+void champion_name(int index, char *out, size_t size) {
+    std::snprintf(out, size, "A CHAMPION");
+    const Tk2Runtime &r = g_tk2_runtime;
+    if (index < 0 || index >= r.party.champion_count || index > 3) return;
+    char name[sizeof r.party.champions[0].name + 1] = {};
+    std::memcpy(name, r.party.champions[index].name, sizeof r.party.champions[0].name);
+    size_t n = std::strlen(name);
+    while (n > 0 && name[n - 1] == ' ') name[--n] = '\0';
+    if (n) std::snprintf(out, size, "%s", name);
+}
+
+void creature_name(const M11GameView *view, int type, char *out, size_t size) {
+    std::snprintf(out, size, "THE CREATURE");
+    const Tk2BootProfile *p = view->tk2.boot_profile;
+    Tk2CmdstrNameReceipt name{};
+    if (!p || type < 0 || type > 255 || !p->graphics ||
+        !tk2_v1_query_gdat_item_name_receipt(p->graphics, 15, type, &name) || !name.found ||
+        name.name_length <= 0)
+        return;
+    std::snprintf(out, size, "%.*s", name.name_length, name.name);
+}
+
+}  // namespace
+
+void m11_tk2_tell_the_fight(M11GameView *view) {
+    if (!m11_tk2_runtime_game_running(view)) return;
+    M11GameViewTk2Startup &s = view->tk2;
+    Tk2CombatNote notes[TK2_COMBAT_NOTE_RING];
+    const int n = tk2_v1_runtime_combat_notes_since(&s.combat_cursor, notes, TK2_COMBAT_NOTE_RING);
+    // One line: the last death of these notes, else the last blow.
+    const Tk2CombatNote *told = nullptr;
+    for (int i = 0; i < n; ++i) {
+        const bool death = notes[i].kind == TK2_COMBAT_CREATURE_DIED || notes[i].kind == TK2_COMBAT_CHAMPION_DIED;
+        if (!told || death || !(told->kind == TK2_COMBAT_CREATURE_DIED || told->kind == TK2_COMBAT_CHAMPION_DIED))
+            told = &notes[i];
+    }
+    const bool told_death = told && (told->kind == TK2_COMBAT_CREATURE_DIED || told->kind == TK2_COMBAT_CHAMPION_DIED);
+    const bool reply_shown =
+        view->status_serial != s.status_serial_told && view->status_message[0] && m11_tk2_status_line_shown(view);
+    const uint32_t reply_age = view->status_serial != s.status_serial_seen
+                                   ? 0u
+                                   : s.frame_counter + M11_TK2_STATUS_LINE_TICKS - s.status_expires;
+    const bool any_note = told != nullptr;
+    if (told && !told_death && reply_shown && reply_age < M11_TK2_REPLY_HOLD_TICKS) told = nullptr;
+    if (told) {
+        // Room for the longest names; the status keeps what fits.
+        char champion[16], creature[64], line[sizeof champion + sizeof creature + 32];
+        champion_name(told->champion, champion, sizeof champion);
+        creature_name(view, told->creature_type, creature, sizeof creature);
+        switch (told->kind) {
+        case TK2_COMBAT_PARTY_HIT:
+            std::snprintf(line, sizeof line, "%s HITS %s FOR %d", champion, creature, told->amount);
+            break;
+        case TK2_COMBAT_PARTY_MISS: std::snprintf(line, sizeof line, "%s MISSES %s", champion, creature); break;
+        case TK2_COMBAT_CREATURE_HIT:
+            std::snprintf(line, sizeof line, "%s HITS %s FOR %d", creature, champion, told->amount);
+            break;
+        case TK2_COMBAT_CREATURE_MISS: std::snprintf(line, sizeof line, "%s MISSES %s", creature, champion); break;
+        case TK2_COMBAT_CREATURE_DIED: std::snprintf(line, sizeof line, "%s IS SLAIN", creature); break;
+        case TK2_COMBAT_CHAMPION_DIED: std::snprintf(line, sizeof line, "%s DIES", champion); break;
+        default: line[0] = '\0'; break;
+        }
+        if (line[0]) {
+            m11_set_status(view, "", line);
+            s.status_serial_told = view->status_serial;
+        }
+    }
+    // A blow wakes a sleeping party: the line says so when nothing else did.
+    const int asleep = tk2_v1_runtime_is_sleeping() ? 1 : 0;
+    if (s.was_asleep && !asleep && !any_note) m11_set_status(view, "REST", "THE PARTY WAKES");
+    s.was_asleep = asleep;
+}
+
+void m11_tk2_age_status_line(M11GameView *view) {
+    if (!view || view->kind != M11_GAME_KIND_TK2) return;
+    M11GameViewTk2Startup &s = view->tk2;
+    if (view->status_serial == s.status_serial_seen) return;
+    s.status_serial_seen = view->status_serial;
+    s.status_expires = s.frame_counter + M11_TK2_STATUS_LINE_TICKS;
+}
+
+int m11_tk2_status_line_shown(const M11GameView *view) {
+    if (!view || view->kind != M11_GAME_KIND_TK2) return 0;
+    const M11GameViewTk2Startup &s = view->tk2;
+    // A status set since the last tick is new; a sleeping party's line
+    // stands until it wakes; any other goes after its time.
+    if (view->status_serial != s.status_serial_seen) return 1;
+    if (m11_tk2_runtime_game_running(view) && tk2_v1_runtime_is_sleeping()) return 1;
+    return s.frame_counter < s.status_expires ? 1 : 0;
 }
 
 int m11_tk2_note_party_death(M11GameView *view) {
@@ -338,8 +438,10 @@ int read_wall_text_ahead(M11GameView *view, const Tk2RuntimeCapture &capture) {
 int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token) {
     if (!m11_tk2_runtime_game_running(view)) return 0;
     if (token == M12_MENU_INPUT_REST) {
-        tk2_v1_runtime_set_sleeping(!tk2_v1_runtime_is_sleeping());
-        m11_set_status(view, nullptr, nullptr);
+        const int asleep = !tk2_v1_runtime_is_sleeping();
+        tk2_v1_runtime_set_sleeping(asleep);
+        view->tk2.was_asleep = asleep;
+        m11_set_status(view, "REST", asleep ? "THE PARTY SLEEPS (R WAKES IT)" : "THE PARTY WAKES");
         return 1;
     }
     int taken = 0;
@@ -389,9 +491,28 @@ int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token) {
             m11_sync_tk2_state_from_runtime(view);
             return joined == 1 ? 1 : 0;
         }
+        // A creature ahead is struck, with bare hands when they are empty;
+        // the fight's notes tell how it went.
+        const int struck = tk2_v1_runtime_strike_ahead();
+        if (struck != 0) {
+            if (struck < 0) m11_set_status(view, "", "NO HAND IS READY YET");
+            // The blow is this key's own answer: it takes the line.
+            view->tk2.status_serial_told = view->status_serial;
+            m11_tk2_tell_the_fight(view);
+            return struck > 0 ? 1 : 0;
+        }
         Tk2FrontCellAction action{};
         ok = tk2_v1_boot_runtime_action_front_cell(p, facing, &action);
         if (ok && action.inspect_title) m11_set_status(view, action.label, action.inspect_title);
+        break;
+    }
+    case M12_MENU_INPUT_WALL_BUTTON_1:
+    case M12_MENU_INPUT_WALL_BUTTON_2:
+    case M12_MENU_INPUT_WALL_BUTTON_3: {
+        // The Macintosh keys for the wall buttons of the view's thirds.
+        Tk2MacWallResult pressed{};
+        ok = tk2_v1_runtime_activate_mac_wall_button((int)(token - M12_MENU_INPUT_WALL_BUTTON_1), &pressed);
+        m11_set_status(view, "TK2 MAC", ok ? "WALL BUTTON ACTIVATED" : "WALL BUTTON UNAVAILABLE");
         break;
     }
     default: return 0;

@@ -4,11 +4,13 @@
 
 #include "gameview/game_view_input_m11.h"
 #include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
 #include "gameview/pointer_dispatch_m11.h"
 #include "gameview/title_bridges_m11.h"
 #include "gameview/tk2/tk2_new_game_m11.h"
 #include "tk2/startup/tk2_v1_boot_profile.h"
 #include "tk2/view/tk2_v1_interface_rects.h"
+#include "tk2/view/tk2_v1_runtime_bridge.h"
 #include "tk2/ui/tk2_v1_mac_inventory_slots.h"
 #include "tk2/ui/tk2_v1_pointer_router.h"
 #include "tk2/runtime/tk2_v1_runtime_host.h"
@@ -112,6 +114,19 @@ M11Tk2PointerRuntime m11_tk2_pointer_runtime_for_view(M11GameView *view) {
     rt.activate_action_hand_at_position = [](void *, int position, int hand) {
         return tk2_v1_runtime_activate_action_hand_at_position(position, hand);
     };
+    rt.put_hand_object_at_position = [](void *data, int position, int hand) {
+        auto *view = static_cast<M11GameView *>(data);
+        const int32_t held = tk2_v1_runtime_get_leader_hand_object();
+        if (held < 0 || held >= 0xFFFE) return 0;
+        const int champion = tk2_v1_runtime_champion_at_position(position);
+        Tk2InventorySwap swap{};
+        if (champion < 0 || !tk2_v1_boot_runtime_swap_inventory_slot(view->tk2.boot_profile, champion, hand, &swap)) {
+            m11_set_status(view, "HAND", "IT DOES NOT GO INTO THAT HAND");
+            return -1;
+        }
+        m11_set_status(view, "HAND", "TAKEN INTO THE HAND");
+        return 1;
+    };
     rt.proceed_hand_command = [](void *, int slot) {
         Tk2HandCommandResult result{};
         return tk2_v1_runtime_proceed_hand_command(slot, &result);
@@ -187,6 +202,11 @@ int m11_tk2_activate_action_hand_at_pointer(const Tk2BootProfile *profile,
             Tk2ExpandedRectReceipt r{};
             tk2_v1_boot_query_expanded_rect_receipt(profile, k_rects[hand][position], &r);
             if (!holds(r, x, y)) continue;
+            // An object on the pointer goes into the hand clicked.
+            const int put = rt->put_hand_object_at_position
+                                ? rt->put_hand_object_at_position(rt->data, position, hand)
+                                : 0;
+            if (put != 0) return put > 0 ? 2 : 0;
             return call(rt, &M11Tk2PointerRuntime::activate_action_hand_at_position, position,
                         hand)
                        ? 1
@@ -277,6 +297,8 @@ namespace {
 // first command at once, so a blow is one press on the hand, on every
 // edition as on the FM Towns screen.
 int strike_with_opened_hand(const M11Tk2PointerRuntime *rt, int opened) {
+    // 2: the hand took the object on the pointer instead.
+    if (opened == 2) return 1;
     if (opened == 1) call(rt, &M11Tk2PointerRuntime::proceed_hand_command, 0);
     return opened;
 }

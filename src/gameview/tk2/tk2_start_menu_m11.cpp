@@ -5,6 +5,8 @@
 #include <memory>
 #include <new>
 
+#include "gameview/dialog_overlays_m11.h"
+#include "gameview/game_view_input_m11.h"
 #include "gameview/game_view_m11.h"
 #include "gameview/game_view_status_m11.h"
 #include "gameview/tk2/tk2_new_game_m11.h"
@@ -140,11 +142,23 @@ bool edition_menu_ready(const Tk2BootProfile *p) {
            tk2_v1_boot_startup_fmtowns_picture_menu_ready(p, hud.get()) && proof_ok(p, k_menu_screen);
 }
 
-int leave(M11GameView *view) {
+int leave_now(M11GameView *view) {
     Tk2StartHostReceipt r{};
     r.request = 2;
     r.phase = "RETURN";
     return m11_tk2_startup_apply_host_receipt(view, &r);
+}
+
+// From the launcher the way back is the launcher again; a run started with
+// --game ends there, so it asks first, as the launcher's home page does.
+int leave(M11GameView *view) {
+    if (!view->direct_run) return leave_now(view);
+    if (!M11_GameView_ShowDialogOverlayChoices(view, "QUIT GLIMMERAK? ENTER OR ESC QUITS, ANY OTHER KEY RETURNS TO THE MENU",
+                                               "QUIT", "BACK TO THE MENU", nullptr, nullptr))
+        return leave_now(view);
+    view->tk2.quit_question = 1;
+    m11_set_status(view, "QUIT", "ENTER OR ESC QUITS");
+    return 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -366,6 +380,8 @@ int m11_tk2_start_menu_shown(const M11GameView *view) {
 }
 
 int m11_tk2_start_menu_handle_input(M11GameView *view, uint32_t token) {
+    // The FM Towns and Amiga menu screens' way back is the DOS menu's.
+    if (token == M12_MENU_INPUT_BACK && m11_tk2_edition_menu_shown(view)) return leave(view);
     if (!m11_tk2_start_menu_shown(view)) return 0;
     const Tk2StartMenuHostFacts facts = host_facts_of(view);
     Tk2StartMenu after{};
@@ -380,9 +396,35 @@ int m11_tk2_start_menu_handle_input(M11GameView *view, uint32_t token) {
     case TK2_START_ACTION_LEAVE: return leave(view);
     default: break;
     }
-    const int moved = after.selected != view->tk2.selected_row;
-    view->tk2.selected_row = after.selected;
+    int selected = after.selected;
+    if (token == M12_MENU_INPUT_UP || token == M12_MENU_INPUT_DOWN) {
+        // The cursor moves over the buttons as they stand on the screen,
+        // whatever order the menu lists its rows in.
+        Tk2StartPointerLayout layout{};
+        const int new_game_above = tk2_v1_boot_startup_menu_pointer_layout(view->tk2.boot_profile, &layout) &&
+                                           layout.valid && layout.first.y < layout.second.y
+                                       ? 1
+                                       : 0;
+        selected = m11_tk2_start_menu_row_after_arrow(after.row_count, view->tk2.selected_row,
+                                                      token == M12_MENU_INPUT_DOWN ? 1 : 0, new_game_above);
+    }
+    const int moved = selected != view->tk2.selected_row;
+    view->tk2.selected_row = selected;
     return moved ? 1 : 0;
+}
+
+int m11_tk2_start_menu_row_after_arrow(int rows, int selected, int down, int new_game_above) {
+    if (rows < 1) return 0;
+    if (selected < 0) selected = 0;
+    if (selected > rows - 1) selected = rows - 1;
+    // The screen's order, top first: the new-game row (the menu's last)
+    // above the resume rows in their own order, or the menu's order.
+    const int last = rows - 1;
+    const int place = !new_game_above ? selected : selected == last ? 0 : selected + 1;
+    int next = place + (down ? 1 : -1);
+    if (next < 0) next = 0;
+    if (next > last) next = last;
+    return !new_game_above ? next : next == 0 ? last : next - 1;
 }
 
 int m11_tk2_refresh_edition_menu(M11GameView *view) {
@@ -436,4 +478,22 @@ int m11_tk2_start_menu_new_game_rect(const M11GameView *view, int *x, int *y, in
     if (w) *w = layout.first.width;
     if (h) *h = layout.first.height;
     return 1;
+}
+
+int m11_tk2_quit_question_handle_input(M11GameView *view, uint32_t token) {
+    if (!view || !view->tk2.quit_question) return 0;
+    M11_GameView_DismissDialogOverlay(view);
+    if (token == M12_MENU_INPUT_ACCEPT || token == M12_MENU_INPUT_BACK) {
+        m11_set_status(view, "QUIT", "QUIT");
+        view->quit_program_requested = 1;
+        return leave_now(view);
+    }
+    m11_set_status(view, "QUIT", "CANCELLED");
+    return 1;
+}
+
+int m11_tk2_quit_question_handle_choice(M11GameView *view, int choice) {
+    if (!view || !view->tk2.quit_question) return 0;
+    if (choice < 1) return 1;
+    return m11_tk2_quit_question_handle_input(view, choice == 1 ? M12_MENU_INPUT_ACCEPT : M12_MENU_INPUT_NONE);
 }

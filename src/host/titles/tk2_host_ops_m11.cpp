@@ -59,13 +59,15 @@ M11MenuInput held_key(M11GameView *view, int32_t scancode, uint32_t mod, int *on
         return 0;
     }
     if (view->tk2.edition != M11_TK2_EDITION_MACINTOSH) return 0;
-    // The Macintosh edition's own keys decide alone.
-    *only_title = 1;
     PLAT_Event e{};
     e.type = PLAT_EVENT_KEY_DOWN;
     e.scancode = scancode;
     e.mod = mod;
     e.key = PLAT_GetKeyFromScancode(scancode, mod);
+    // The keys every edition shares are held as on every edition; the
+    // Macintosh edition's own keys decide alone.
+    if (m11_tk2_mac_key_is_shared(view, &e)) return 0;
+    *only_title = 1;
     M11MenuInput t = 0;
     if (m11_tk2_mac_sdl_key_to_menu_input(view, &e, &t) &&
         (t == 1 || t == 2 || t == 5 || t == 6 || t == 7 || t == 8)) {

@@ -532,6 +532,41 @@ int tk2_v1_g1_static_chain_material_selector(uint16_t link, uint16_t word_a, uin
                                                           link >> 14, view_slot, out);
 }
 
+namespace {
+
+// The link of the first creature in a square's chain, -1 when none. Play
+// links what it moves onto a square behind the records already there, so
+// a creature that stepped onto items stands behind them; the walk stops at
+// its end, at a link it cannot follow or after 64 links.
+int square_creature(const Tk2Dungeon *d, int map, int x, int y) {
+    int link = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    for (int walked = 0; walked < 64 && link >= 0 && link <= 0xFFFD; ++walked) {
+        if (db_of(link) == 4) return link;
+        if (!walkable(d, link)) return -1;
+        link = walk_next(d, link);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int tk2_v1_dungeon_g1_creature_placement_check(const Tk2Dungeon *d, int map, uint32_t *out) {
+    if (out) *out = 0;
+    if (!out || !d || !d->image || !d->graph_valid || map < 0 || map >= d->map_count) return 0;
+    uint32_t h = kFnvBasis;
+    for (int x = 0; x < d->width[map]; ++x)
+        for (int y = 0; y < d->height[map]; ++y) {
+            if (tk2_v1_dungeon_get_tile_raw(d, map, x, y) < 0) return 0;
+            const int link = square_creature(d, map, x, y);
+            const uint8_t *r = link >= 0 ? rec(d, link) : nullptr;
+            if (!r) continue;
+            h = fnv_words({(uint32_t)x, (uint32_t)y, (uint32_t)link, r[4], r[5], r[15], w16(d, r + 8),
+                           w16(d, r + 10), h});
+        }
+    *out = h ? h : 1;
+    return 1;
+}
+
 int tk2_v1_dungeon_materialize_g1_creature_map_chip_runtime(const Tk2Dungeon *d, int map,
                                                             Tk2GfxRawReader raw,
                                                             Tk2GfxImageFactsReader facts,
@@ -547,8 +582,8 @@ int tk2_v1_dungeon_materialize_g1_creature_map_chip_runtime(const Tk2Dungeon *d,
         for (int y = 0; y < d->height[map]; ++y) {
             const int tile = tk2_v1_dungeon_get_tile_raw(d, map, x, y);
             if (tile < 0) return std::memset(out, 0, sizeof *out), 0;
-            const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
-            if (first < 0 || first > 0xFFFD || db_of(first) != 4) continue;
+            const int first = square_creature(d, map, x, y);
+            if (first < 0) continue;
             const uint8_t *r = rec(d, first);
             if (!r) return std::memset(out, 0, sizeof *out), 0;
             ++out->seen;

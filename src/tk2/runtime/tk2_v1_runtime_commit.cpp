@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tk2/runtime/party/tk2_v1_runtime_party_panel.h"
 #include "tk2/runtime/creatures/tk2_runtime_creature_think.h"
 #include "tk2/data/tk2_v1_dungeon_census.h"
 #include "tk2/world/tk2_v1_game_load_candidate.h"
@@ -342,6 +343,7 @@ void tk2_runtime_apply_pending_damage(Tk2Runtime *rt) {
         if (c.health == 0 || c.pending_damage == 0) continue;
         c.health = (uint16_t)(c.pending_damage >= c.health ? 0 : c.health - c.pending_damage);
         c.pending_damage = 0;
+        if (c.health == 0) tk2_runtime_note_combat(rt, TK2_COMBAT_CHAMPION_DIED, i, -1, 0);
     }
 }
 

@@ -287,7 +287,21 @@ void tk2_runtime_refresh_map_transition_context(Tk2Runtime *rt) {
     // The map's creatures are drawn from their list on every edition: the
     // list reads the records in the dungeon's own byte order.
     tk2_v1_boot_g1_creature_map_chip_materials(rt->profile, rt->current_map, &rt->g1_creature_chips);
+    rt->g1_creature_chips_check = 0;
+    tk2_v1_dungeon_g1_creature_placement_check(d, rt->current_map, &rt->g1_creature_chips_check);
     tk2_runtime_refresh_gdat_scene_control(rt);
+}
+
+void tk2_runtime_refresh_creature_chips(Tk2Runtime *rt) {
+    if (!rt || !rt->profile) return;
+    uint32_t check = 0;
+    // A map that cannot be walked keeps the list made on the party's
+    // arrival, and one made from the same placement stands.
+    if (tk2_v1_dungeon_g1_creature_placement_check(dungeon_of(rt), rt->current_map, &check) != 1 ||
+        check == rt->g1_creature_chips_check)
+        return;
+    tk2_v1_boot_g1_creature_map_chip_materials(rt->profile, rt->current_map, &rt->g1_creature_chips);
+    rt->g1_creature_chips_check = check;
 }
 
 void tk2_runtime_refresh_map_wall_gfx_list(Tk2Runtime *rt) {

@@ -790,6 +790,9 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     // Outdoors the squares are read too: their doors and creatures stand
     // over sky and ground (no wall is drawn there).
     tk2_runtime_describe_visible_terrain(v, d, map, facing, x, y);
+    // The creatures as they stand now: they walk, strike and die between
+    // the party's steps.
+    tk2_runtime_refresh_creature_chips(&r);
     tk2_runtime_describe_creature_slots(v, &r.g1_creature_chips, map, facing, x, y);
     if (!r.outdoor) tk2_runtime_describe_creature_possessions(v, d, map, facing, x, y);
 

@@ -9,6 +9,7 @@
 #include "tk2/runtime/tk2_v1_creature_attack.h"
 #include "tk2/rules/tk2_v1_drops.h"
 #include "tk2/runtime/party/tk2_v1_formation.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_panel.h"
 #include "tk2/rules/tk2_v1_item_types.h"
 #include "tk2/rules/tk2_v1_move_record.h"
 #include "tk2/data/tk2_v1_record_pool.h"
@@ -151,7 +152,7 @@ int tk2_runtime_attack_creature_at(Tk2Runtime *rt, Tk2Dungeon *dungeon, int map,
     if (ordinal < 1 || ordinal > party.champion_count || ordinal > 4 || hand > 1) return 0;
     Tk2Champion &c = party.champions[ordinal - 1];
     const uint16_t item = c.items[hand];
-    if (c.health == 0 || item == 0xFFFF) return 0;
+    if (c.health == 0 || item == 0xFFFE) return 0;
     w.valid = 1;
     w.started = 1;
     w.item = item;
@@ -176,8 +177,12 @@ int tk2_runtime_attack_creature_at(Tk2Runtime *rt, Tk2Dungeon *dungeon, int map,
         tk2_v1_hero_use_dexterity_attribute_raw(&c, load, max_load, rt->control.sleeping, r1, r2, r3);
     const int strength = c.stats[TK2_STAT_STRENGTH][0];
 
-    // The item's command string for its attack mode.
-    const int cls1 = tk2_runtime_attack_cls1(rt, item), cls2 = tk2_runtime_attack_cls2(rt, item);
+    // The item's command string for its attack mode; an empty hand's is the
+    // champion's own (category 22 by its type), and with no item to weigh
+    // its graphics-data words count 0.
+    const bool empty = item == 0xFFFF;
+    const int cls1 = empty ? 22 : tk2_runtime_attack_cls1(rt, item);
+    const int cls2 = empty ? c.hero_type : tk2_runtime_attack_cls2(rt, item);
     const int entry = 8 + mode;
     auto field = [&](int key, int16_t *out) {
         return cls1 != 255 && cls2 != 255 && tk2_runtime_query_cmd_field(loader, cls1, cls2, entry, key, out) == 1;
@@ -276,6 +281,8 @@ int tk2_runtime_attack_creature_at(Tk2Runtime *rt, Tk2Dungeon *dungeon, int map,
     const int answer = tk2_v1_combat_attack_creature_source(&in, dungeon, &rt->caii, &rt->timers, &rt->drop_seed, map,
                                                             rt->tick_count, tx, ty, px, py, &blow, &host);
     const bool added = blow.struck && !blow.strike.refused;
+    tk2_runtime_note_combat(rt, added ? TK2_COMBAT_PARTY_HIT : TK2_COMBAT_PARTY_MISS, index, record[4],
+                            added ? blow.melee.damage : 0);
     if (answer || added) {
         w.combat[0] = (uint16_t)blow.melee.hit;
         w.combat[1] = blow.melee.damage;

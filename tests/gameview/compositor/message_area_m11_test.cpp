@@ -12,6 +12,9 @@
 #include "gameview/game_view_m11.h"
 #include "gameview/compositor/indexed_draw_m11.h"
 #include "gameview/compositor/message_area_m11.h"
+#include "gameview/game_view_status_m11.h"
+#include "gameview/tk2/tk2_new_game_m11.h"
+#include "shared/video/render_m11.h"
 #include "support/test_support.h"
 
 namespace {
@@ -221,15 +224,23 @@ TEST_F(MessageArea, LogLinesAreCutToTheZoneWidthUnderAScaleOverride) {
 }
 
 // Title C's status line sits in one row between its viewport and its
-// champion boxes; it is cut there and never spills over either. A cleared
-// status and the other titles draw nothing.
+// champion boxes, in the brightest colour of the palette; it is cut there
+// and never spills over either. A cleared status and the other titles draw
+// nothing, and a line goes once its time has passed in game ticks.
 TEST_F(MessageArea, TitleCStatusLineStaysInItsRow) {
     g_activeOriginalFont = nullptr;
     const Tk1V1Rect zone = m11_tk2_status_line_zone();
+    // A game palette whose index 11 is dark blue and whose brightest colour
+    // is 200.
+    uint8_t palette[768] = {};
+    for (int i = 0; i < 256; ++i) palette[3 * i] = palette[3 * i + 1] = palette[3 * i + 2] = (uint8_t)(i % 40);
+    palette[3 * 11] = palette[3 * 11 + 1] = 0, palette[3 * 11 + 2] = 20;
+    palette[3 * 200] = palette[3 * 200 + 1] = palette[3 * 200 + 2] = 63;
+    ASSERT_EQ(M11_Render_SetIndexedPaletteRgb6(palette), M11_RENDER_OK);
+    const int ink = 200;
     auto status = [&](int kind, const char *title, const char *message) {
         view_->kind = kind;
-        std::snprintf(view_->status_title, sizeof view_->status_title, "%s", title);
-        std::snprintf(view_->status_message, sizeof view_->status_message, "%s", message);
+        m11_set_status(view_.get(), title, message);
         reset(320);
         m11_draw_tk2_status_line(view_.get(), fb_.data(), width_, 200);
     };
@@ -242,7 +253,7 @@ TEST_F(MessageArea, TitleCStatusLineStaysInItsRow) {
     };
     status(M11_GAME_KIND_TK2, "SAVE", "QUICKSAVE NOT AVAILABLE");
     int last = -1;
-    for (int y = zone.y; y < zone.y + zone.height; ++y) last = std::max(last, last_column(y, 11));
+    for (int y = zone.y; y < zone.y + zone.height; ++y) last = std::max(last, last_column(y, ink));
     // "SAVE - QUICKSAVE NOT AVAILABLE": 30 cells of 6 pixels.
     EXPECT_GE(last, 6 * 29);
     EXPECT_LT(last, 6 * 30);
@@ -250,7 +261,7 @@ TEST_F(MessageArea, TitleCStatusLineStaysInItsRow) {
 
     status(M11_GAME_KIND_TK2, "SAVE", std::string(63, 'W').c_str());
     last = -1;
-    for (int y = zone.y; y < zone.y + zone.height; ++y) last = std::max(last, last_column(y, 11));
+    for (int y = zone.y; y < zone.y + zone.height; ++y) last = std::max(last, last_column(y, ink));
     EXPECT_GE(last, zone.width - 12) << "cut, not dropped";
     EXPECT_FALSE(touched_outside());
 
@@ -265,6 +276,28 @@ TEST_F(MessageArea, TitleCStatusLineStaysInItsRow) {
         status(c.kind, c.title, c.message);
         EXPECT_TRUE(std::all_of(fb_.begin(), fb_.end(), [](uint8_t b) { return b == kUntouched; })) << c.name;
     }
+
+    // The line's time runs in the game's ticks: it stands until the tick
+    // that ends it, only a status set again brings a line back, and a
+    // sleeping party's line would stand (no game runs here to sleep).
+    auto drawn = [&] {
+        reset(320);
+        m11_draw_tk2_status_line(view_.get(), fb_.data(), width_, 200);
+        return !std::all_of(fb_.begin(), fb_.end(), [](uint8_t b) { return b == kUntouched; });
+    };
+    status(M11_GAME_KIND_TK2, "", "ALMER HITS BOG HOUND FOR 12");
+    view_->tk2.frame_counter = 1000;
+    EXPECT_TRUE(drawn()) << "set since the last tick";
+    m11_tk2_age_status_line(view_.get());
+    view_->tk2.frame_counter += M11_TK2_STATUS_LINE_TICKS - 1;
+    EXPECT_TRUE(drawn()) << "the last tick of its time";
+    view_->tk2.frame_counter += 1;
+    EXPECT_FALSE(drawn()) << "its time is over";
+    m11_tk2_age_status_line(view_.get());
+    EXPECT_FALSE(drawn()) << "ageing again brings nothing back";
+    m11_set_status(view_.get(), "", "BOG HOUND IS SLAIN");
+    EXPECT_TRUE(drawn()) << "a new status";
+    M11_Render_ClearIndexedPaletteRgb6();
 }
 
 TEST(RqzMessageArea, BlockLinesOnlyWhileYoungerThanSeventyTicks) {

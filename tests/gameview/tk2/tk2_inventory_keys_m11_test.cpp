@@ -157,13 +157,15 @@ TEST_F(Tk2InventoryKeys, TheConfirmKeySwapsTheSlotWithTheHandAndBackOnEveryEditi
 }
 
 // The rest key puts the party to sleep and wakes it, with the panel open or
-// shut; a sleeping party answers no other key: it neither walks nor takes.
+// shut, and the status line says which; a sleeping party answers no other
+// key: it neither walks nor takes.
 TEST_F(Tk2InventoryKeys, TheRestKeySleepsAndWakesAndSleepStopsTheOtherKeys) {
     const M11Tk2RuntimeFacts before = facts();
     std::snprintf(view->status_message, sizeof view->status_message, "%s", "OLD");
     EXPECT_EQ(key(M12_MENU_INPUT_REST), 1);
     EXPECT_EQ(tk2_v1_runtime_is_sleeping(), 1);
-    EXPECT_STREQ(view->status_message, "");
+    EXPECT_STREQ(view->status_title, "REST");
+    EXPECT_STREQ(view->status_message, "THE PARTY SLEEPS (R WAKES IT)");
     for (uint32_t token : {M12_MENU_INPUT_UP, M12_MENU_INPUT_TURN_LEFT, M12_MENU_INPUT_PICK_UP, M12_MENU_INPUT_DROP,
                            M12_MENU_INPUT_ACTION}) {
         SCOPED_TRACE(token);
@@ -173,6 +175,7 @@ TEST_F(Tk2InventoryKeys, TheRestKeySleepsAndWakesAndSleepStopsTheOtherKeys) {
     EXPECT_EQ(facts().facing, before.facing);
     EXPECT_EQ(key(M12_MENU_INPUT_REST), 1);
     EXPECT_EQ(tk2_v1_runtime_is_sleeping(), 0);
+    EXPECT_STREQ(view->status_message, "THE PARTY WAKES");
     ASSERT_EQ(key(M12_MENU_INPUT_CHARACTER_SHEET), 1);
     EXPECT_EQ(key(M12_MENU_INPUT_REST), 1);
     EXPECT_EQ(tk2_v1_runtime_is_sleeping(), 1);
@@ -218,6 +221,19 @@ TEST_F(Tk2InventoryKeys, TheUseKeySaysTheEditionHasNoEatOrDrink) {
     m11_set_status(view.get(), nullptr, nullptr);
     EXPECT_EQ(key(M12_MENU_INPUT_USE_ITEM), 0);
     EXPECT_STREQ(view->status_message, "");
+}
+
+// The Macintosh wall-button keys (its keypad 7 to 9) say so when the view
+// shows no wall button in that third, and the party stays.
+TEST_F(Tk2InventoryKeys, AWallButtonKeyWithoutAButtonInViewSaysSo) {
+    const M11Tk2RuntimeFacts at = facts();
+    for (uint32_t token : {M12_MENU_INPUT_WALL_BUTTON_1, M12_MENU_INPUT_WALL_BUTTON_3}) {
+        m11_set_status(view.get(), nullptr, nullptr);
+        EXPECT_EQ(key(token), 0);
+        EXPECT_EQ(status(), "TK2 MAC/WALL BUTTON UNAVAILABLE");
+    }
+    EXPECT_EQ(facts().party_x, at.party_x);
+    EXPECT_EQ(facts().party_y, at.party_y);
 }
 
 // No edition's screen draws title C's rune symbols, so no press enters a
@@ -276,7 +292,7 @@ TEST_F(Tk2InventoryKeys, TheSpellKeysEnterRunesAndCastThroughTheRuntime) {
         EXPECT_EQ(key(M12_MENU_INPUT_CAST), 1);
         EXPECT_EQ(view->spell_panel_open, c.cast ? 0 : 1);
         EXPECT_EQ(view->spell_rune_count, c.cast ? 0 : 2);
-        EXPECT_EQ(status(), c.cast ? "CAST/SPELL CAST" : "NONE/");
+        EXPECT_EQ(status(), c.cast ? "CAST/SPELL CAST" : "CAST/NEED FLASK");
         if (c.cast) {
             EXPECT_LT(leader.mana, mana);
         } else {

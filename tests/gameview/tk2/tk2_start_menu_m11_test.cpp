@@ -15,6 +15,7 @@
 #include "gameview/game_view_m11.h"
 #include "gameview/game_view_start_m11.h"
 #include "support/owned_game_view.h"
+#include "gameview/panel_pointer_m11.h"
 #include "gameview/pointer_dispatch_m11.h"
 #include "support/test_support.h"
 #include "support/testbuild/test_catalogue_file.h"
@@ -241,8 +242,10 @@ TEST_F(Tk2StartMenuView, TheLaunchReceiptSetsTheMenusFacts) {
 // file (never through the session loader): the last session is WMSave.dat,
 // slot n WMSave0n.dat; the click on the resume button takes the last
 // session, and the resumed game takes the menu's place with nothing of a
-// new game started. The cursor starts on the new game, the last row, so the
-// confirm key at once starts a new game whatever saves are offered.
+// new game started. The cursor starts on the new game, the last row and the
+// top button, so the confirm key at once starts a new game whatever saves
+// are offered; the down arrow goes to the resume button below it and on
+// over the resume rows, and the up arrow at the new game moves nothing.
 TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
     gktest::TempDir saves;
     // The save writer lays out its creatures by the AI table the title's
@@ -255,14 +258,16 @@ TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
     gktest::ScopedEnv env("GLIMMERAK_TK2_SAVE_ROOT", saves.path().c_str());
     struct Case {
         const char *name;
-        int ups;         // rows moved up from the new game before the confirm key
+        int downs;       // down arrows from the new game before the confirm key
+        int row;         // the row the cursor is then on
         int click;       // 1: the resume button instead of a key
         const char *file;  // null: the new game
-    } cases[] = {{"new game row at once", 0, 0, nullptr},
-                 {"last session row", 3, 0, "WMSave.dat"},
-                 {"slot 2 row", 2, 0, "WMSave02.dat"},
-                 {"slot 7 row", 1, 0, "WMSave07.dat"},
-                 {"resume button", 0, 1, "WMSave.dat"}};
+    } cases[] = {{"new game row at once", 0, 3, 0, nullptr},
+                 {"last session row", 1, 0, 0, "WMSave.dat"},
+                 {"slot 2 row", 2, 1, 0, "WMSave02.dat"},
+                 {"slot 7 row", 3, 2, 0, "WMSave07.dat"},
+                 {"the cursor stops at the last resume row", 5, 2, 0, "WMSave07.dat"},
+                 {"resume button", 0, 3, 1, "WMSave.dat"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(start("dos"));
@@ -270,8 +275,9 @@ TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
         ASSERT_EQ(view->tk2.screens.menu.has_last_session, 1);
         ASSERT_EQ(view->tk2.screens.menu.slot_mask, (1 << 2) | (1 << 7));
         ASSERT_EQ(view->tk2.selected_row, 3) << "the cursor starts on the new game";
-        for (int i = 0; i < c.ups; ++i) ASSERT_EQ(input(M12_MENU_INPUT_UP), 1);
-        EXPECT_EQ(view->tk2.selected_row, 3 - c.ups);
+        EXPECT_EQ(input(M12_MENU_INPUT_UP), 0) << "nothing above the new game";
+        for (int i = 0; i < c.downs; ++i) ASSERT_EQ(input(M12_MENU_INPUT_DOWN), i < 3 ? 1 : 0) << i;
+        EXPECT_EQ(view->tk2.selected_row, c.row);
         int taken = 0;
         if (c.click) {
             testing::internal::CaptureStderr();
@@ -291,6 +297,48 @@ TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
         EXPECT_EQ(view->tk2.boot_profile->new_game_world, nullptr);
         EXPECT_EQ(view->tk2.in_game, 1) << last_err;
         EXPECT_EQ(m11_tk2_start_menu_shown(view.get()), 0);
+    }
+}
+
+// The arrows move the cursor the way they point over the buttons as they
+// stand on the screen: on the DOS picture the new game (the menu's last
+// row) is the top button and the resume rows follow it; where the buttons
+// stand in the menu's order the rows do too. The cursor stops at either
+// end, and a selection out of range is taken as the nearest row.
+TEST(Tk2StartMenuArrows, MoveTheWayTheyPoint) {
+    const struct Case {
+        int rows, selected, down, new_game_above, after;
+    } cases[] = {
+        // new game alone
+        {1, 0, 0, 1, 0},
+        {1, 0, 1, 1, 0},
+        // last session and new game: the new game on top
+        {2, 1, 1, 1, 0},
+        {2, 0, 0, 1, 1},
+        {2, 1, 0, 1, 1},
+        {2, 0, 1, 1, 0},
+        // last session, two slots and new game
+        {4, 3, 1, 1, 0},
+        {4, 0, 1, 1, 1},
+        {4, 1, 1, 1, 2},
+        {4, 2, 1, 1, 2},
+        {4, 2, 0, 1, 1},
+        {4, 0, 0, 1, 3},
+        {4, 3, 0, 1, 3},
+        // the menu's own order
+        {4, 3, 0, 0, 2},
+        {4, 0, 0, 0, 0},
+        {4, 0, 1, 0, 1},
+        {4, 3, 1, 0, 3},
+        // out of range
+        {4, 9, 1, 1, 0},
+        {4, -2, 0, 1, 3},
+        {0, 0, 1, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, from " << c.selected << (c.down ? " down" : " up")
+                                        << (c.new_game_above ? ", new game above" : ""));
+        EXPECT_EQ(m11_tk2_start_menu_row_after_arrow(c.rows, c.selected, c.down, c.new_game_above), c.after);
     }
 }
 
@@ -331,6 +379,84 @@ TEST_F(Tk2StartMenuView, TheCreditsBoxShowsTheCreditsAndTheSkipBoxLeavesThem) {
     EXPECT_EQ(m11_tk2_start_menu_shown(view.get()), 1);
     // Back on the menu, the quit box leaves for the launcher.
     EXPECT_EQ(press(290, 180, M11_POINTER_PRIMARY), 2);
+}
+
+// Esc at the start menu: from the launcher it is the way back to it at
+// once, on the DOS menu and the FM Towns and Amiga menu screens alike. A run
+// started with --game ends there, so it asks first, as the launcher's home
+// page does: Enter or Esc quits (the run's end), any other key or a click
+// on the second choice puts the menu back, and the question takes the key
+// it closes on (the cursor does not move under it).
+TEST_F(Tk2StartMenuView, EscLeavesForTheLauncherAndAsksBeforeEndingADirectRun) {
+    const struct Case {
+        const char *name, *rel;
+        int direct;
+        std::vector<uint32_t> keys;  // after the first Esc
+        std::vector<int> answers;    // to the first Esc and each key
+        int click;                   // a choice clicked after the keys, 0 none
+        int menu_after;              // the menu stands at the end
+    } cases[] = {
+        {"DOS from the launcher", "dos", 0, {}, {2}, 0, 0},
+        {"FM Towns from the launcher", "fmtowns", 0, {}, {2}, 0, 0},
+        {"Amiga from the launcher", "amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip", 0, {}, {2}, 0, 0},
+        {"DOS, Esc twice", "dos", 1, {M12_MENU_INPUT_BACK}, {1, 2}, 0, 0},
+        {"DOS, Esc then Enter", "dos", 1, {M12_MENU_INPUT_ACCEPT}, {1, 2}, 0, 0},
+        {"DOS, another key puts the menu back", "dos", 1, {M12_MENU_INPUT_DOWN}, {1, 1}, 0, 1},
+        {"DOS, the second choice puts the menu back", "dos", 1, {}, {1}, 2, 1},
+        {"DOS, the first choice quits", "dos", 1, {}, {1}, 1, 0},
+        {"FM Towns, Esc twice", "fmtowns", 1, {M12_MENU_INPUT_BACK}, {1, 2}, 0, 0},
+        {"FM Towns, another key", "fmtowns", 1, {M12_MENU_INPUT_UP}, {1, 1}, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(start(c.rel));
+        end_intro();
+        view->direct_run = c.direct;
+        const bool dos = std::string(c.rel) == "dos";
+        if (!dos) {
+            view->tk2.fmtowns_title.active = 0;
+            view->tk2.fmtowns_title.finished = 1;
+            ASSERT_EQ(m11_tk2_refresh_edition_menu(view.get()), 1);
+        }
+        auto menu_shown = [&] {
+            return dos ? m11_tk2_start_menu_shown(view.get()) : m11_tk2_edition_menu_shown(view.get());
+        };
+        ASSERT_EQ(menu_shown(), 1);
+        const int row = view->tk2.selected_row;
+        std::vector<uint8_t> menu(320 * 200, 0), asked(320 * 200, 0);
+        testing::internal::CaptureStderr();
+        M11_GameView_Draw(view.get(), menu.data(), 320, 200);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(input(M12_MENU_INPUT_BACK), c.answers[0]) << last_err;
+        if (c.direct) {
+            EXPECT_EQ(view->dialog_overlay_open, 1);
+            EXPECT_EQ(view->tk2.quit_question, 1);
+            EXPECT_NE(std::string(view->dialog_message).find("QUIT GLIMMERAK"), std::string::npos);
+            // The question stands over the start-up screen.
+            testing::internal::CaptureStderr();
+            M11_GameView_Draw(view.get(), asked.data(), 320, 200);
+            testing::internal::GetCapturedStderr();
+            EXPECT_NE(asked, menu);
+        }
+        for (size_t i = 0; i < c.keys.size(); ++i) EXPECT_EQ(input(c.keys[i]), c.answers[i + 1]) << i;
+        if (c.click) {
+            // A press where the choice is drawn.
+            int at = -1;
+            for (int y = 0; y < 200 && at < 0; ++y)
+                if (m11_dialog_choice_at_point(view.get(), 160, y) == c.click) at = y;
+            ASSERT_GE(at, 0);
+            testing::internal::CaptureStderr();
+            const int answer = M11_GameView_HandlePointerButton(view.get(), 160, at, M11_POINTER_PRIMARY);
+            last_err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(answer, c.click == 1 ? 2 : 1);
+        }
+        if (c.menu_after) {
+            EXPECT_EQ(view->dialog_overlay_open, 0);
+            EXPECT_EQ(view->tk2.quit_question, 0);
+            EXPECT_EQ(menu_shown(), 1);
+            EXPECT_EQ(view->tk2.selected_row, row) << "the key that closed the question moved nothing";
+        }
+    }
 }
 
 // The FM Towns and Amiga editions put up their menu screen once their

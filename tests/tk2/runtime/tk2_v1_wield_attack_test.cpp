@@ -100,8 +100,9 @@ TEST(Tk2WieldAttack, ProjectileImpacts) {
 
 // The first weapon record of the committed game's pools, drawn from then
 // on with graphics data of the test's own that give it the command string
-// `command` for its attack mode 0 and its words; 0xFFFF when none.
-uint16_t arm_with_sword(gktest::Tk2CommittedGame &game, const std::string &command) {
+// `command` for its attack mode 0 and its words, and (unless empty) the
+// first champion's type the empty hand's command `fist`; 0xFFFF when none.
+uint16_t arm_with_sword(gktest::Tk2CommittedGame &game, const std::string &command, const std::string &fist) {
     uint8_t c1 = 255, c2 = 255;
     uint16_t sword = 0xFFFF;
     for (int i = 0; i < 64 && sword == 0xFFFF; ++i) {
@@ -117,6 +118,7 @@ uint16_t arm_with_sword(gktest::Tk2CommittedGame &game, const std::string &comma
     g.add_text(c1, c2, 8, command, true);  // attack mode 0
     g.add_word(c1, c2, 1, 10);              // its weight term
     g.add_word(c1, c2, 8, 4);
+    if (!fist.empty()) g.add_text(22, g_tk2_runtime.party.champions[0].hero_type, 8, fist, true);
     // Only the item's records are read from these graphics; whether a scene
     // comes up from them does not matter here.
     game.draw_from(g.bytes());
@@ -130,10 +132,10 @@ uint16_t arm_with_sword(gktest::Tk2CommittedGame &game, const std::string &comma
 struct Armed : gktest::Tk2CommittedGame {
     uint16_t sword = 0xFFFF;
     int creature = -1;
-    explicit Armed(const std::string &command) {
+    explicit Armed(const std::string &command, const std::string &fist = "") {
         if (!ok) return;
         ok = false;
-        sword = arm_with_sword(*this, command);
+        sword = arm_with_sword(*this, command, fist);
         if (sword == 0xFFFF) return;
         creature = tk2_v1_get_creature_at(dungeon(), 2, 5, 6);
         if (creature < 0) return;
@@ -180,17 +182,23 @@ constexpr const char *kStrikeOnly = "CM8:SK0:BZ8:TR4:DM200:PB3";
 
 // Who strikes and with what: the refusals before the blow leave the receipt
 // cleared or only started; a strike-only weapon (CM 8) needs the strike flag.
+// An empty hand strikes with the champion's own command (category 22 by its
+// type), and not at all where the graphics data gives it none.
 TEST(Tk2WieldAttack, TheActingChampionsWeaponStrikes) {
+    constexpr const char *kFist = "CM8:SK0:BZ4:TR4:DM150:PB2";
     struct Case {
         const char *name;
         const char *command;
         int ordinal, strike;
         bool empty_hand, dead;
         bool started, blow;  // reached the receipt; reached the blow
+        const char *fist = "";
     } cases[] = {
         {"no acting champion", kPlainAttack, 0, 0, false, false, false, false},
         {"an acting champion past the party", kPlainAttack, 2, 0, false, false, false, false},
-        {"an empty hand", kPlainAttack, 1, 0, true, false, false, false},
+        {"an empty hand without a command of its own", kPlainAttack, 1, 1, true, false, true, false},
+        {"an empty hand striking with the champion's command", kPlainAttack, 1, 1, true, false, true, true, kFist},
+        {"an empty hand's strike-only command walked in with", kPlainAttack, 1, 0, true, false, true, false, kFist},
         {"a dead champion", kPlainAttack, 1, 0, false, true, false, false},
         {"a plain attack", kPlainAttack, 1, 0, false, false, true, true},
         {"a plain attack with the strike flag", kPlainAttack, 1, 1, false, false, true, true},
@@ -200,7 +208,7 @@ TEST(Tk2WieldAttack, TheActingChampionsWeaponStrikes) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Armed g(c.command);
+        Armed g(c.command, c.fist);
         ASSERT_TRUE(g.ok) << "sword " << g.sword << " creature " << g.creature;
         Tk2Champion &champion = g_tk2_runtime.party.champions[0];
         g_tk2_runtime.party.acting_ordinal = (uint16_t)c.ordinal;
@@ -217,9 +225,10 @@ TEST(Tk2WieldAttack, TheActingChampionsWeaponStrikes) {
         }
         EXPECT_EQ(w.started, 1);
         EXPECT_EQ(w.creature_found, 1);
-        EXPECT_EQ(w.item, g.sword);
+        EXPECT_EQ(w.item, c.empty_hand ? 0xFFFF : g.sword);
         EXPECT_EQ(w.creature, g.creature);
-        EXPECT_EQ(w.attack_factor, c.blow ? 200 : 0) << "the blow's inputs are filled only for a blow";
+        EXPECT_EQ(w.attack_factor, !c.blow ? 0 : c.empty_hand ? 150 : 200)
+            << "the blow's inputs are filled only for a blow";
         if (!c.blow) EXPECT_EQ(dealt, 0);
     }
 }
@@ -302,7 +311,7 @@ TEST(Tk2WieldAttack, AHandCommandStrikesTheCreatureAhead) {
             g.position.facing = facing;
             g_tk2_runtime.facing = facing;
             g_tk2_runtime.party.facing = (uint16_t)facing;
-            const uint16_t sword = arm_with_sword(g, c.command);
+            const uint16_t sword = arm_with_sword(g, c.command, "");
             ASSERT_NE(sword, 0xFFFF);
             ASSERT_GE(tk2_v1_creature_load_ai_table_from_gdat(&g.hall.p.owner->loader), 0);
             Tk2PartyState &party = g_tk2_runtime.party;

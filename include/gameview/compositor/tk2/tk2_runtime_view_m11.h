@@ -54,6 +54,10 @@ void m11_tk2_apply_physical_runtime_palette(M11GameView *view, int32_t ignored);
 constexpr int M11_TK2_PANEL_NOT_IN_EDITION = -1;
 int m11_draw_tk2_source_inventory_panel(M11GameView *view, uint8_t *framebuffer, int32_t width,
                                         int32_t height);
+// The open spell panel's line over the foot of the dungeon view: the runes
+// entered as the keys that enter them (Shift and 1-6), "-" for each place
+// still open, and the keys that cast and clear. 1 when drawn.
+int m11_draw_tk2_spell_panel(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
 int m11_draw_tk2_save_dialogue_panel(M11GameView *view, uint8_t *framebuffer, int32_t width,
                                      int32_t height);
 void m11_debug_trace_tk2_runtime_frame(M11GameView *view, int32_t status);

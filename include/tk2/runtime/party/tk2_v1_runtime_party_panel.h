@@ -14,6 +14,9 @@ int tk2_v1_runtime_cycle_action_champion(void);
 // cooldown left and an item (or empty hand) with a command it may use.
 int tk2_v1_runtime_activate_action_hand(int champion, int hand);
 int tk2_v1_runtime_activate_action_hand_at_position(int position, int hand);
+// The living champion standing at party-panel position 0-3 (the cell
+// (position + facing) AND 3), as the hands' pictures are placed; -1 none.
+int tk2_v1_runtime_champion_at_position(int position);
 int tk2_v1_runtime_select_spell_champion(int champion);
 int tk2_v1_runtime_enter_spell_mode(int champion, int hand);
 int tk2_v1_runtime_get_active_champion_index(void);  // 0-3, -1 none
@@ -90,3 +93,18 @@ int tk2_v1_runtime_last_creature_movement_receipt(Tk2CreatureMovementReceipt *ou
 // array with room asked for).
 int tk2_v1_runtime_creature_movement_receipts_since(uint64_t *cursor, Tk2CreatureMovementReceipt *records,
                                                     int capacity, uint64_t *missed);
+
+// The action key before a creature: the acting champion strikes the
+// creature on the square ahead with its acting hand's first command (an
+// empty hand with the champion's own), or, before anyone has acted, the
+// leader with the first of its hands that can act, which then acts. 1 when
+// a blow was made (struck or missed; the combat notes tell which), 0 with
+// no creature ahead or no game, -1 when no living champion's hand can act
+// yet (its cooldown runs).
+int tk2_v1_runtime_strike_ahead(void);
+
+// The fight's notes (Tk2CombatNote): the blows and deaths note themselves;
+// readers keep a cursor as for the steps. Notes that fell out of the ring
+// before they were read are passed over.
+void tk2_runtime_note_combat(Tk2Runtime *rt, int kind, int champion, int creature_type, int amount);
+int tk2_v1_runtime_combat_notes_since(uint64_t *cursor, Tk2CombatNote *notes, int capacity);

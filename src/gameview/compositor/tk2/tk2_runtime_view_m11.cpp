@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gameview/compositor/frame_compositor_m11.h"
+#include "gameview/compositor/indexed_draw_m11.h"
 #include "gameview/game_view_m11.h"
 #include "shared/video/render_m11.h"
 #include "gameview/tk2/tk2_new_game_m11.h"
@@ -291,6 +292,39 @@ int m11_draw_tk2_source_inventory_panel(M11GameView *view, uint8_t *fb, int32_t 
     return drawn;
 }
 
+int m11_draw_tk2_spell_panel(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
+    if (!view || !fb || width < 320 || height < 200 || !view->spell_panel_open) return 0;
+    // The runes as the keys that enter them (Shift and 1-6), each in its
+    // place of the line; the places still open, and how to go on.
+    char line[64];
+    int n = std::snprintf(line, sizeof line, "SPELL");
+    for (int i = 0; i < 4; ++i) {
+        const int32_t rune = i < view->spell_rune_count ? view->spell_runes[i] : 0;
+        const int32_t key = rune >= 96 + 6 * i && rune < 102 + 6 * i ? rune - (96 + 6 * i) + 1 : 0;
+        n += std::snprintf(line + n, sizeof line - (size_t)n, key ? " %d" : " -", (int)key);
+    }
+    std::snprintf(line + n, sizeof line - (size_t)n, "  C CASTS V CLEARS");
+    // Over the foot of the dungeon view, wherever the edition's screen has
+    // it, in the palette's brightest colour on its darkest.
+    Tk2RuntimeViewTargets targets{};
+    const bool placed = tk2_v1_runtime_last_view_targets(&targets) == 1;
+    const int32_t x = placed ? targets.origin_x : 0, y = (placed ? targets.origin_y : 0) + 136 - 11;
+    uint8_t palette[768], ink = 15, paper = 0;
+    if (M11_Render_CopyIndexedPaletteRgb6(palette)) {
+        int32_t best = -1, worst = 1 << 30;
+        for (int32_t i = 0; i < 256; ++i) {
+            const int32_t sum = palette[3 * i] + palette[3 * i + 1] + palette[3 * i + 2];
+            if (sum > best) best = sum, ink = (uint8_t)i;
+            if (sum < worst) worst = sum, paper = (uint8_t)i;
+        }
+    }
+    m11_fill_rect(fb, width, height, x, y, 224, 11, paper);
+    m11_draw_rect(fb, width, height, x, y, 224, 11, ink);
+    const M11TextStyle style{1, 1, ink, 0, 0, 0};
+    m11_draw_text(fb, width, height, x + 3, y + 2, line, &style);
+    return 1;
+}
+
 int m11_draw_tk2_save_dialogue_panel(M11GameView *view, uint8_t *fb, int32_t width,
                                      int32_t height) {
     // The game view keeps no open save dialogue for title C yet, so the
@@ -355,4 +389,5 @@ void m11_tk2_install_runtime_frame_services(void) {
     s.tk2_trace_frame = m11_debug_trace_tk2_runtime_frame;
     s.draw_tk2_inventory_panel = m11_draw_tk2_source_inventory_panel;
     s.draw_tk2_save_dialogue_panel = m11_draw_tk2_save_dialogue_panel;
+    s.draw_tk2_spell_panel = m11_draw_tk2_spell_panel;
 }

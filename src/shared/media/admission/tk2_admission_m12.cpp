@@ -1,10 +1,13 @@
 #include "shared/media/admission/tk2_admission_m12.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "shared/media/admission/admission_text_m12.h"
 #include "shared/media/containers/asset_amiga_adf.h"
@@ -272,6 +275,31 @@ int package_candidates(const char *root, const char *package, const char *explic
     if (format_path(out[count], "%s/%s", root, package)) ++count;
     if (format_path(out[count], "%s/tk2/%s", root, package)) ++count;
     return count;
+}
+
+// The package in the root's own folders (not "tk2", which the candidates
+// above name), in name order, at most k_child_packages of them: those that
+// hold it as a regular file.
+constexpr int k_child_packages = 32;
+
+int child_package_candidates(const char *root, const char *package, char (*out)[M12_ASSET_PATH_SIZE]) {
+    if (!root || !root[0] || !FSP_DirExists(root)) return 0;
+    FspFolderNames names{};
+    if (!FSP_FolderNamesOpen(&names, root)) return 0;
+    std::vector<std::string> found;
+    while (found.size() < (size_t)k_child_packages) {
+        const char *name = FSP_FolderNamesNext(&names);
+        if (!name) break;
+        if (name[0] == '.' || std::strcmp(name, "tk2") == 0) continue;
+        char path[M12_ASSET_PATH_SIZE];
+        const int n = std::snprintf(path, sizeof path, "%s/%s/%s", root, name, package);
+        if (n <= 0 || n >= (int)sizeof path || !regular_file(path)) continue;
+        found.emplace_back(path);
+    }
+    FSP_FolderNamesClose(&names);
+    std::sort(found.begin(), found.end());
+    for (size_t i = 0; i < found.size(); ++i) m12_copy_text(out[i], found[i].c_str());
+    return (int)found.size();
 }
 
 void reset_others(M12AssetStatus *status, const M12AssetVersionStatus *keep) {
@@ -571,8 +599,12 @@ void m12_admit_tk2_amiga_archive(M12AssetStatus *status, int game, const char ro
     std::unique_ptr<M12Tk2MediaProfile> profile(new (std::nothrow) M12Tk2MediaProfile);
     if (!profile) return;
     for (int r = 0; r < root_count; ++r) {
-        char candidates[3][M12_ASSET_PATH_SIZE];
-        const int count = package_candidates(roots[r], k_package, explicit_path, candidates);
+        char candidates[3 + k_child_packages][M12_ASSET_PATH_SIZE];
+        int count = package_candidates(roots[r], k_package, explicit_path, candidates);
+        // A collection keeps each edition in a folder of its own: the
+        // installer's six disks are found there too, as no digest of a
+        // file the scan reads names them.
+        count += child_package_candidates(roots[r], k_package, candidates + count);
         for (int c = 0; c < count; ++c) {
             char path[M12_ASSET_PATH_SIZE];
             if (!regular_file(candidates[c]) ||
@@ -712,6 +744,23 @@ void m12_publish_tk2_amiga_required_files(M12AssetStatus *status, int game) {
     }
 }
 
+namespace {
+
+// The digest of a loose file: the one the scan published for it as a
+// required file when it did, else read from the file. The preference runs
+// twice in a scan, over the files the scan has just read whole.
+bool loose_md5(const M12AssetStatus *status, const char *path, char *out) {
+    for (uint64_t i = 0; i < status->required_file_count[M12_GAME_TK2] && i < M12_MAX_REQUIRED_FILES; ++i) {
+        const M12RequiredFileStatus &row = status->required_files[M12_GAME_TK2][i];
+        if (!row.found || std::strlen(row.md5) != 32 || std::strcmp(row.path, path) != 0) continue;
+        std::memcpy(out, row.md5, 33);
+        return true;
+    }
+    return asset_file_md5_hex(path, out) != 0;
+}
+
+}  // namespace
+
 void m12_prefer_tk2_loose_graphics_runtime_dir(M12AssetStatus *status, int game) {
     if (!status || game != M12_GAME_TK2) return;
     const char *data_dir = status->data_dir;
@@ -724,8 +773,9 @@ void m12_prefer_tk2_loose_graphics_runtime_dir(M12AssetStatus *status, int game)
     for (int f = 0; f < count; ++f) {
         char graphics[M12_ASSET_PATH_SIZE], dungeon[M12_ASSET_PATH_SIZE], g[33], d[33];
         if (FSP_JoinPath(graphics, sizeof graphics, folders[f], "graphics.dat") &&
-            FSP_JoinPath(dungeon, sizeof dungeon, folders[f], "dungeon.dat") && asset_file_md5_hex(graphics, g) &&
-            asset_file_md5_hex(dungeon, d) && md5_matches(g, pair_md5(0, 0)) && md5_matches(d, pair_md5(0, 1))) {
+            FSP_JoinPath(dungeon, sizeof dungeon, folders[f], "dungeon.dat") && FSP_FileExists(graphics) &&
+            loose_md5(status, graphics, g) && loose_md5(status, dungeon, d) && md5_matches(g, pair_md5(0, 0)) &&
+            md5_matches(d, pair_md5(0, 1))) {
             m12_copy_text(status->runtime_data_dir[M12_GAME_TK2], folders[f]);
             return;
         }

@@ -225,7 +225,10 @@ int tk2_runtime_ccm_creature_attacks_player(Tk2CreatureThinkContext *c, uint16_t
     host.wake = strike_wake;
     Tk2CreatureStrikeResult result{};
     const int dealt = tk2_v1_creature_attacks_player_receipt(&in, &rt->random_seed, &host, &result);
-    return result.valid && !result.refused ? dealt : 0;
+    if (!result.valid || result.refused) return 0;
+    tk2_runtime_note_combat(rt, dealt > 0 ? TK2_COMBAT_CREATURE_HIT : TK2_COMBAT_CREATURE_MISS, champion, rec[4],
+                            dealt > 0 ? dealt : 0);
+    return dealt;
 }
 
 const int16_t tk2_v1_dir_dx[4] = {0, 1, 0, -1};
@@ -547,6 +550,7 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
             return 0;
         }
         r.died = 1;
+        tk2_runtime_note_combat(rt, TK2_COMBAT_CREATURE_DIED, -1, type, 0);
         return 1;
     }
 
@@ -572,6 +576,7 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
                 if (remove_now()) {
                     r.died = 1;
                     r.hit_points_after = 0;
+                    tk2_runtime_note_combat(rt, TK2_COMBAT_CREATURE_DIED, -1, type, 0);
                     return 1;
                 }
                 // The removal could not be done: the creature is as it was.

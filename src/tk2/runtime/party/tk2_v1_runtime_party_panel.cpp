@@ -1,5 +1,7 @@
 #include "tk2/runtime/party/tk2_v1_runtime_party_panel.h"
 
+#include <initializer_list>
+
 #include "tk2/runtime/tk2_runtime_hand_callbacks.h"
 #include "tk2/runtime/creatures/tk2_runtime_minion_command.h"
 #include "tk2/startup/tk2_v1_boot_profile.h"
@@ -242,6 +244,13 @@ int tk2_v1_runtime_activate_action_hand_at_position(int p, int h) {
     return champion >= 0 ? tk2_v1_runtime_activate_action_hand(champion, h) : 0;
 }
 
+int tk2_v1_runtime_champion_at_position(int p) {
+    Tk2Runtime &r = rt();
+    if (!r.control.party_ready || r.party.champion_count < 1 || r.party.champion_count > 4 || p < 0 || p > 3)
+        return -1;
+    return tk2_runtime_formation_get_player_at_position(&r, (r.party.facing + p) & 3);
+}
+
 int tk2_v1_runtime_select_spell_champion(int i) {
     if (!usable(i) || !alive(i)) return 0;
     Tk2Runtime &r = rt();
@@ -360,6 +369,10 @@ constexpr int kDx[4] = {0, 1, 0, -1};
 constexpr int kDy[4] = {-1, 0, 1, 0};
 constexpr uint16_t kActing = 0x0800;
 constexpr uint16_t kRuneActing = 0x0400;
+
+// The graphics-data category of the champions, whose entries by champion
+// type give an empty hand its commands.
+constexpr int kEmptyHandCategory = 22;
 
 bool accepted_command(int k) {
     switch (k) {
@@ -571,8 +584,12 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
         return 0;
     }
     const uint16_t item = c.items[hand];
-    const int cls1 = hand_class(item, false), cls2 = hand_class(item, true);
-    if (item == 0xFFFF || item == 0xFFFE || cls1 == 255 || cls2 == 255) return refuse();
+    // An empty hand's commands are the champion's own: graphics-data
+    // category 22 by its type, as the hand check finds them.
+    const bool empty = item == 0xFFFF;
+    const int cls1 = empty ? kEmptyHandCategory : hand_class(item, false);
+    const int cls2 = empty ? c.hero_type : hand_class(item, true);
+    if (item == 0xFFFE || cls1 == 255 || cls2 == 255) return refuse();
     const int entry = s + 8;
     auto field = [&](int key, int16_t *out) { return tk2_runtime_query_cmd_field(gd, cls1, cls2, entry, key, out) == 1; };
     int16_t k = 0, wh = 0, skill = 0, bz = 0, tr = 0, ta = 0, ex = 0, nc = 0, st = 0, rp = 0, at = 0;
@@ -585,8 +602,11 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
         (v == 0 && !field(kKeyRepeat, &rp)) || (k != 8 && !field(kKeyAttack, &at)))
         return refuse();
     // Releasing a minion (48) needs a minion map item (database 9);
-    // commanding one (45, 46) one that holds its creature.
-    if ((k == 48 && (item >> 10 & 15) != 9) || ((k == 45 || k == 46) && !holds_a_minion(item))) return refuse();
+    // commanding one (45, 46) one that holds its creature; a throw (32) a
+    // thing to throw.
+    if ((k == 48 && (item >> 10 & 15) != 9) || ((k == 45 || k == 46) && !holds_a_minion(item)) ||
+        (empty && (k == 32 || k == 45 || k == 46 || k == 48)))
+        return refuse();
     c.hand_command[hand] = (uint8_t)s;
 
     HandRun run{};
@@ -671,7 +691,8 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
         }
     }
     q.charge_kept = keep ? 1 : 0;
-    if (!keep) {
+    // An empty hand has no charges to use.
+    if (!keep && !empty) {
         int emptied = 0;
         if (!tk2_runtime_consume_hand_command_charge(i, hand, item, nc, &emptied)) q.refused = 1;
         q.charges_emptied = emptied;
@@ -725,6 +746,56 @@ void tk2_runtime_note_creature_movement(Tk2Runtime *r, const Tk2CreatureMovement
     rec.sequence = ++log.count;
     log.last = rec;
     log.ring[(rec.sequence - 1) & (TK2_CREATURE_MOVEMENT_RING - 1)] = rec;
+}
+
+int tk2_v1_runtime_strike_ahead(void) {
+    Tk2Runtime &r = rt();
+    Tk2Dungeon *d = r.profile ? r.profile->dungeon : nullptr;
+    if (!r.control.party_ready || !d || !r.profile->position || r.party.champion_count < 1 ||
+        r.party.champion_count > 4)
+        return 0;
+    const Tk2PartyPosition &at = *r.profile->position;
+    const int f = r.party.facing & 3, map = r.current_map, x = at.x + kDx[f], y = at.y + kDy[f];
+    if (map < 0 || map >= d->map_count || x < 0 || y < 0 || x >= d->width[map] || y >= d->height[map] ||
+        tk2_v1_get_creature_at(d, map, x, y) < 0)
+        return 0;
+    // The champion that acts, else the leader; its acting hand first.
+    int who = r.party.acting_ordinal - 1;
+    if (who < 0 || who >= r.party.champion_count || !alive(who)) who = r.party.leader;
+    if (who < 0 || who >= r.party.champion_count || !alive(who)) return -1;
+    const int first = r.party.acting_ordinal == who + 1 && r.party.acting_hand <= 1 ? r.party.acting_hand : 0;
+    for (int h : {first, 1 - first}) {
+        if (tk2_v1_runtime_activate_action_hand(who, h) != 1) continue;
+        Tk2HandCommandResult q{};
+        tk2_v1_runtime_proceed_hand_command(0, &q);
+        return 1;
+    }
+    return -1;
+}
+
+void tk2_runtime_note_combat(Tk2Runtime *r, int kind, int champion, int creature_type, int amount) {
+    if (!r) return;
+    Tk2CombatLog &log = r->combat;
+    Tk2CombatNote &n = log.ring[log.count & (TK2_COMBAT_NOTE_RING - 1)];
+    n = Tk2CombatNote{++log.count, kind, champion, creature_type, amount, r->tick_count};
+}
+
+int tk2_v1_runtime_combat_notes_since(uint64_t *cursor, Tk2CombatNote *notes, int capacity) {
+    if (!cursor || (!notes && capacity > 0)) return 0;
+    const Tk2CombatLog &log = rt().combat;
+    uint64_t next = *cursor + 1;
+    if (log.count > TK2_COMBAT_NOTE_RING && next < log.count - TK2_COMBAT_NOTE_RING + 1)
+        next = log.count - TK2_COMBAT_NOTE_RING + 1;
+    int copied = 0;
+    for (; copied < capacity && next <= log.count; ++next) {
+        const Tk2CombatNote &n = log.ring[(next - 1) & (TK2_COMBAT_NOTE_RING - 1)];
+        if (n.sequence != next) break;
+        notes[copied++] = n;
+        *cursor = next;
+    }
+    // A cursor from before a reset reads from the start again.
+    if (*cursor > log.count) *cursor = log.count;
+    return copied;
 }
 
 int tk2_v1_runtime_last_creature_movement_receipt(Tk2CreatureMovementReceipt *out) {

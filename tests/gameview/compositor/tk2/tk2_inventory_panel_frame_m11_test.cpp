@@ -12,6 +12,7 @@
 #include "gameview/game_view_input_m11.h"
 #include "gameview/game_view_m11.h"
 #include "gameview/game_view_start_m11.h"
+#include "gameview/game_view_status_m11.h"
 #include "support/owned_game_view.h"
 #include "support/test_support.h"
 #include "support/testbuild/test_catalogue_file.h"
@@ -72,7 +73,13 @@ TEST(Tk2InventoryPanelFrame, TheDosFrameKeepsTheDungeonWhileThePanelIsOpen) {
     ASSERT_EQ(view->tk2_frame_presented, 1);
     ASSERT_NE(std::count(dungeon.begin(), dungeon.end(), (uint8_t)0), (std::ptrdiff_t)dungeon.size());
 
+    // `I` leaves the sheet this screen cannot draw closed and says why.
     ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_INVENTORY), 1);
+    EXPECT_EQ(view->inventory_open, 0);
+    EXPECT_STREQ(view->status_message, "NO SHEET ON THIS SCREEN YET");
+    m11_set_status(view.get(), nullptr, nullptr);
+
+    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_CHARACTER_SHEET), 1);
     ASSERT_EQ(view->inventory_open, 1);
     std::vector<uint8_t> open(320 * 200, 0xAB);
     EXPECT_EQ(m11_draw_tk2_source_inventory_panel(view.get(), open.data(), 320, 200),
@@ -81,7 +88,7 @@ TEST(Tk2InventoryPanelFrame, TheDosFrameKeepsTheDungeonWhileThePanelIsOpen) {
     EXPECT_NE(std::count(open.begin(), open.end(), (uint8_t)0), (std::ptrdiff_t)open.size());
     EXPECT_TRUE(open == dungeon) << "the open panel's frame lost the dungeon view and HUD";
 
-    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_INVENTORY), 1);
+    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_CHARACTER_SHEET), 1);
     EXPECT_EQ(view->inventory_open, 0);
 }
 

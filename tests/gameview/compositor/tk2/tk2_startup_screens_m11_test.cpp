@@ -29,15 +29,8 @@ namespace {
 
 // The synthetic edition's start-up pictures, as its builder lays them out.
 uint8_t menu_value(int x, int y) {
-    if (x < 2 && y == 0) return 15;
-    // The three framed buttons on their dark field.
-    if (y >= 104 && y < 184 && x >= 88 && x < 288) {
-        const int top = y < 132 ? 112 : y < 156 ? 136 : 160;
-        const bool inside = y >= top && y < top + 16 && x >= 96 && x < 96 + 128;
-        const bool frame = inside && (y == top || y == top + 15 || x == 96 || x == 96 + 127);
-        return frame ? 8 : inside ? 4 : 0;
-    }
-    return (uint8_t)((x / 20 + y / 25) % 16);
+    static const std::vector<uint8_t> picture = gktest::tk2_start_menu_picture();
+    return picture[(size_t)(y * 320 + x)];
 }
 uint8_t credits_value(int x, int y) {
     return (x < 2 && y == 0) ? 15 : (uint8_t)(((x / 16) ^ (y / 10)) % 16);

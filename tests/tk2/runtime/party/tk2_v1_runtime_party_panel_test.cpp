@@ -494,7 +494,9 @@ TEST(Tk2RuntimePartyPanel, MinionCommandsMakeAMinionAhead) {
 // The champion a new game takes at the corner mirror, chosen facing east
 // as the DOS new game chooses it, carries the sword lying before that
 // mirror into its first hand, and the sword's command opens that hand;
-// chosen facing west it takes nothing and no hand opens.
+// chosen facing west it takes nothing, and the empty hand opens with the
+// champion's own command (graphics category 22 by its type, which the
+// edition gives every champion), which strikes the creature ahead.
 TEST(Tk2RuntimePartyPanel, TheNewGamesChampionOpensItsSwordHand) {
     for (int facing : {1, 3}) {
         SCOPED_TRACE(facing);
@@ -505,8 +507,12 @@ TEST(Tk2RuntimePartyPanel, TheNewGamesChampionOpensItsSwordHand) {
             EXPECT_EQ(held >> 10 & 15, 5) << "a weapon in the first hand";
         else
             EXPECT_EQ(held, 0xFFFF);
-        EXPECT_EQ(tk2_v1_runtime_activate_action_hand(0, 0), facing == 1 ? 1 : 0);
-        EXPECT_EQ(tk2_v1_runtime_get_active_hand(), facing == 1 ? 0 : -1);
+        EXPECT_EQ(tk2_v1_runtime_activate_action_hand(0, 0), 1);
+        EXPECT_EQ(tk2_v1_runtime_get_active_hand(), 0);
+        Tk2HandCommandResult q{};
+        tk2_v1_runtime_proceed_hand_command(0, &q);
+        EXPECT_EQ(q.command, 8) << "the strike";
+        EXPECT_EQ(q.refused, 0) << "nothing to strike is no refusal of the hand";
     }
 }
 
