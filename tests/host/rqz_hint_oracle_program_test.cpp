@@ -106,7 +106,8 @@ TEST(RqzHintOracleProgram, TheScreensThroughTheProgram) {
 
 // The same screens by keys: Return loads the save and opens the hint, an
 // arrow marks the hint it opens, right turns to the second page; Escape
-// goes back a screen at a time and leaves the oracle from its first.
+// goes back a screen at a time and leaves the oracle from its first, for
+// the launcher, as every other way out of a title does.
 TEST(RqzHintOracleProgram, TheKeysWalkTheScreensAndEscapeLeaves) {
     Edition e(true);
     const std::string save = e.save(0);
@@ -129,9 +130,9 @@ TEST(RqzHintOracleProgram, TheKeysWalkTheScreensAndEscapeLeaves) {
     const gktest::RunResult r = gktest::run_testbuild(
         {"--game", "rqz", "--rqz-hint-oracle", "--data-dir", e.dir.path(), "--save", save, "--duration", "-1",
          "--debug", "--script", "wait2,key:return,wait2,key:escape,wait2,key:escape,wait2,key:escape,wait20"},
-        {"GLIMMERAK_TEST_CATALOGUE=" + e.catalogue});
+        {"GLIMMERAK_TEST_CATALOGUE=" + e.catalogue, "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_TRUE(contains(r.err, "glimmerak: direct game ended; exiting instead of opening the start menu")) << r.err;
+    EXPECT_TRUE(contains(r.err, "glimmerak: direct game ended; opening the start menu as asked")) << r.err;
 }
 
 TEST(RqzHintOracleProgram, WithoutHintFilesTheLaunchIsRefused) {
