@@ -16,6 +16,7 @@
 #include "shared/core/gk_fnv.h"
 #include "rqz/startup/rqz_v1_boot_names.h"
 #include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_groups.h"
 #include "rqz/saves/rqz_v1_save_dispatch.h"
 #include "rqz/saves/rqz_v1_variants.h"
 
@@ -382,7 +383,9 @@ int rqz_v1_boot_enter_game(RqzV1BootProfile *profile) {
     profile->party_x = x;
     profile->party_y = y;
     profile->party_dir = facing;
-    if (rqz_v1_runtime_add_all_active_groups(&rt, map) != 0) {
+    // The level's groups come with their timers: a group added without its
+    // first re-think would stand still for the whole game.
+    if (rqz_v1_runtime_f0195_group_add_all_active_groups(&rt) < 0) {
         rqz_v1_runtime_release(&rt);
         profile->state = RQZ_BOOT_STATE_ASSETS_READY;
         return -1;
