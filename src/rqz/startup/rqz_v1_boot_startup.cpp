@@ -40,7 +40,8 @@ void host_fail(RqzV1BootStartupLaunch *launch, const char *message) {
 const char *static_handoff_text(const char *reason) {
     static const char *const known[] = {"RQZ RESUMED",       "RQZ RESUME FAILED", "RQZ IMPORT READY",
                                         "RQZ IMPORT FAILED", "RQZ READY",         "RQZ BOOT FAILED",
-                                        "RQZ ORIGINAL SAVE REQUIRED", "RQZ RQZWIN SAVE NOT RESUMABLE"};
+                                        "RQZ ORIGINAL SAVE REQUIRED", "RQZ RQZWIN SAVE NOT RESUMABLE",
+                                        "RQZ SAVE NOT FOUND"};
     for (const char *k : known) {
         if (std::strcmp(reason, k) == 0) return k;
     }
@@ -626,6 +627,18 @@ void rqz_v1_boot_startup_launch_free(RqzV1BootStartupLaunch *launch) {
 int rqz_v1_boot_apply_startup_handoff_pc34(RqzV1BootProfile *profile, const char *resume_path,
                                            const char *import_path, RqzV1StartupHandoffReceipt *receipt) {
     if (!profile) return 0;
+    // A save that is not there is told as such, with its path, before any
+    // reader says what kind of save it is not.
+    if (given(resume_path) && !FSP_FileExists(resume_path)) {
+        std::fprintf(stderr, "glimmerak: --save %s: not found\n", resume_path);
+        if (receipt) {
+            rqz_v1_runtime_startup_handoff_receipt_init_pc34(receipt);
+            receipt->kind = 1;
+            std::snprintf(receipt->status, sizeof receipt->status, "BOOT");
+            std::snprintf(receipt->reason, sizeof receipt->reason, "RQZ SAVE NOT FOUND");
+        }
+        return 0;
+    }
     if (given(resume_path) && !rqz_v1_runtime_can_load_resume_path(resume_path)) {
         // An rqzwin save the runtime does not take is told as what it is,
         // not as a missing original save.

@@ -10,6 +10,7 @@
 #include "shared/formats/asset_loader_m11.h"
 #include "gameview/compositor/damage_number_m11.h"
 #include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/message_area_m11.h"
 #include "gameview/game_view_m11.h"
 #include "gameview/compositor/party_hud_source_m11.h"
 #include "gameview/compositor/party_panel_m11.h"
@@ -258,6 +259,9 @@ int m11_rqz_present_atari_st_runtime_hud(M11GameView *view, uint8_t *target, int
     if (view->inventory_open && (!inventory(view, profile, *layout, composite.get()) ||
                                  !panel_chest_and_life_forces(view, profile, *layout, composite.get())))
         return 0;
+    // What the game says goes under the view, between the HUD's corner
+    // pieces.
+    m11_clear_rqz_v1_message_area_source_owned(view, composite.get(), 320, 200);
     // The bars read the party as it stands: stamina is not divided here.
     RqzV1AtariChampionBars bars[4] = {};
     fill_bars(view->world.party, bars);
