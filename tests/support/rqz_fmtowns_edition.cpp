@@ -272,11 +272,8 @@ RqzFmtownsMini rqz_fmtowns_mini_default() {
     for (int i = 5; i < 16; ++i) group[i] = (uint8_t)(i * 3);
     m.groups.push_back(group);
     m.group_capacity = 4;
-    // The active group's re-think rides on the timeline, as a game the
-    // edition saves holds it for each group of the party's level (type 37,
-    // priority 255 less the creature's 21 movement ticks).
-    m.events = {{100, 0, 0x19, 1, 2, 2, 0, 0}, {140, 0, 0x1A, 0, 3, 3, 0, 0}, {121, 0, 37, 234, 9, 3, 0, 0}};
-    m.timeline = {1, 0, 2};
+    m.events = {{100, 0, 0x19, 1, 2, 2, 0, 0}, {140, 0, 0x1A, 0, 3, 3, 0, 0}};
+    m.timeline = {1, 0};
     m.event_slots = 8;
     return m;
 }

@@ -641,7 +641,14 @@ void rqz_v1_runtime_show_champion_damage(RqzV1Runtime *runtime, int champion, in
     RqzV1Champion &ch = runtime->party.champions[champion];
     ch.damage_received = (uint16_t)(damage > 65535 ? 65535 : damage);
     ch.status |= 0x0100;
-    if (ch.hide_damage_event >= 0) return;
+    // A box already shown keeps its hide event; one the timeline no longer
+    // holds (a start-up state's stale index) gets a new one, or the damage
+    // would stay on the box for good.
+    const int shown = ch.hide_damage_event;
+    if (shown >= 0 && shown < (int)kTk1V1EventQueueCapacity && runtime->timeline.events[shown].type == 12 &&
+        runtime->timeline.events[shown].priority == champion &&
+        tk1v1_event_get_timeline_index(&runtime->timeline, shown) >= 0)
+        return;
     const int slot = rqz_v1_runtime_add_timeline_event(runtime, 12, (int)runtime->party_map,
                                                        runtime->game_tick + 5, 0, 0, champion, 0, 0);
     if (slot >= 0) ch.hide_damage_event = (int16_t)slot;

@@ -186,6 +186,25 @@ TEST_F(RqzGroupsTest, GeneratorMakesAnActiveGroupAndReArms) {
     }
 }
 
+// A loaded game whose active group lost its timer: the group gets its
+// re-think at the next tick; one with a timer of its own, or on another
+// level than the party's, is left as it is.
+TEST_F(RqzGroupsTest, IdleGroupsOfTheLevelRestartOnce) {
+    ASSERT_GE(rqz_v1_runtime_find_active_group(rt, g), 0);
+    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+    rt->party_map = 1;
+    EXPECT_EQ(0, rqz_v1_runtime_restart_idle_groups(rt)) << "another level";
+    rt->party_map = 0;
+    EXPECT_EQ(1, rqz_v1_runtime_restart_idle_groups(rt));
+    const std::vector<Tk1V1Event> rethinks = events(37);
+    ASSERT_EQ(1u, rethinks.size());
+    EXPECT_EQ(rt->game_tick + 1, rethinks[0].map_time & 0xFFFFFF);
+    EXPECT_EQ(9, rethinks[0].x);
+    EXPECT_EQ(3, rethinks[0].y);
+    EXPECT_EQ(0, rqz_v1_runtime_restart_idle_groups(rt)) << "it has its timer now";
+    EXPECT_EQ(1u, events(37).size());
+}
+
 TEST_F(RqzGroupsTest, CalmGroupsRethinkAfterTheirMovementTicks) {
     struct Case {
         int type, ticks;

@@ -593,34 +593,38 @@ TEST_F(RqzProjectileEventsTest, EveryBlowOnThePartyShowsOnTheStruckChampionsBox)
              rqz_v1_runtime_apply_party_fall_damage(rt, &fall, 1, 1, 1);
          }},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
-        for (RqzV1Champion &ch : rt->party.champions) {
-            ch.health = 500;
-            ch.damage_received = 0;
-            ch.status = 0;
-            ch.hide_damage_event = -1;
-        }
-        c.harm();
-        int hurt = 0;
-        for (int k = 0; k < 4; ++k) {
-            const RqzV1Champion &ch = rt->party.champions[k];
-            if (ch.health == 500) {
-                EXPECT_EQ(0, ch.damage_received) << k;
-                continue;
+    // A start-up state may name a hide event its timeline does not hold
+    // (slot 7 here): the box must still clear.
+    for (const int16_t hide : {(int16_t)-1, (int16_t)7})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(hide);
+            tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+            for (RqzV1Champion &ch : rt->party.champions) {
+                ch.health = 500;
+                ch.damage_received = 0;
+                ch.status = 0;
+                ch.hide_damage_event = hide;
             }
-            ++hurt;
-            EXPECT_GT(ch.damage_received, 0) << k;
-            EXPECT_LE(ch.damage_received, 500 - ch.health) << k;
-            EXPECT_NE(0, ch.status & 0x0100) << k;
-            EXPECT_GE(ch.hide_damage_event, 0) << k;
+            c.harm();
+            int hurt = 0;
+            for (int k = 0; k < 4; ++k) {
+                const RqzV1Champion &ch = rt->party.champions[k];
+                if (ch.health == 500) {
+                    EXPECT_EQ(0, ch.damage_received) << k;
+                    continue;
+                }
+                ++hurt;
+                EXPECT_GT(ch.damage_received, 0) << k;
+                EXPECT_LE(ch.damage_received, 500 - ch.health) << k;
+                EXPECT_NE(0, ch.status & 0x0100) << k;
+                EXPECT_GE(ch.hide_damage_event, 0) << k;
+            }
+            EXPECT_GT(hurt, 0);
+            EXPECT_EQ(hurt, (int)timeline(12).size());
+            for (int i = 0; i < 6; ++i) rqz_v1_runtime_tick_v1(rt);
+            for (const RqzV1Champion &ch : rt->party.champions) EXPECT_EQ(0, ch.damage_received);
         }
-        EXPECT_GT(hurt, 0);
-        EXPECT_EQ(hurt, (int)timeline(12).size());
-        for (int i = 0; i < 6; ++i) rqz_v1_runtime_tick_v1(rt);
-        for (const RqzV1Champion &ch : rt->party.champions) EXPECT_EQ(0, ch.damage_received);
-    }
 }
 
 // Where the rules themselves wipe a fresh party: a fireball's blast on the
