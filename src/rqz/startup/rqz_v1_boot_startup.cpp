@@ -50,6 +50,15 @@ const char *static_handoff_text(const char *reason) {
 
 bool is_fmtowns(int32_t variant) { return variant == 9 || variant == 10; }
 
+// A save's file: a member of a disk image or archive ("image::member") is
+// there as far as its container is; the save readers judge the member.
+bool save_file_exists(const char *path) {
+    const char *sep = std::strstr(path, "::");
+    if (!sep) return FSP_FileExists(path) != 0;
+    const std::string container(path, (size_t)(sep - path));
+    return FSP_FileExists(container.c_str()) != 0;
+}
+
 // The editions whose start needs media this program does not read yet:
 // the Amiga 3.5 companions (the 3.1 editions' start-ups are the game view's).
 bool needs_missing_media(int32_t variant) { return variant == 5 || variant == 6 || variant >= 13; }
@@ -629,7 +638,7 @@ int rqz_v1_boot_apply_startup_handoff_pc34(RqzV1BootProfile *profile, const char
     if (!profile) return 0;
     // A save that is not there is told as such, with its path, before any
     // reader says what kind of save it is not.
-    if (given(resume_path) && !FSP_FileExists(resume_path)) {
+    if (given(resume_path) && !save_file_exists(resume_path)) {
         std::fprintf(stderr, "glimmerak: --save %s: not found\n", resume_path);
         if (receipt) {
             rqz_v1_runtime_startup_handoff_receipt_init_pc34(receipt);

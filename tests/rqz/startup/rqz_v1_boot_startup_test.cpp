@@ -629,6 +629,21 @@ TEST_F(RqzBoot, TheStartupHandoffAsksForAnOriginalSaveItCannotLoad) {
     EXPECT_EQ(receipt.resumed, 0u);
     EXPECT_STREQ(receipt.status, "BOOT");
     EXPECT_STREQ(receipt.reason, "RQZ ORIGINAL SAVE REQUIRED");
+    // A path that is not there is named as missing; a member of an image
+    // that is there goes to the readers, which judge the member.
+    const struct {
+        std::string path;
+        const char *reason;
+    } cases[] = {
+        {saves.file("NONE.DAT"), "RQZ SAVE NOT FOUND"},
+        {saves.file("NONE.ST") + "::MINI.DAT", "RQZ SAVE NOT FOUND"},
+        {junk + "::MINI.DAT", "RQZ ORIGINAL SAVE REQUIRED"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(rqz_v1_boot_apply_startup_handoff_pc34(p.get(), c.path.c_str(), nullptr, &receipt), 0);
+        EXPECT_STREQ(receipt.reason, c.reason);
+    }
     ASSERT_EQ(rqz_v1_boot_apply_startup_handoff_pc34(p.get(), nullptr, nullptr, &receipt), 1);
     EXPECT_STREQ(receipt.reason, "RQZ READY");
 }
