@@ -219,15 +219,17 @@ void draw_creature_hit(M11GameView *view, uint8_t *composite) {
 }
 
 // The champions' bars of a party block, at most four: stamina as the block
-// holds it.
+// holds it. A dead champion keeps its stamina and mana in the record; its
+// box is the dead champion's picture, which no bars are drawn over.
 void fill_bars(const Tk1Party &party, RqzV1AtariChampionBars bars[4]) {
     const int32_t count = party.champion_count < 4 ? party.champion_count : 4;
     for (int32_t i = 0; i < count; ++i) {
         const Tk1Champion &c = party.champions[i];
+        const uint32_t shown = c.present && c.health[0] > 0 ? 1u : 0u;
         bars[i] = {{c.health[0], c.stamina[0], c.mana[0]},
                    {c.health[1], c.stamina[1], c.mana[1]},
-                   (uint32_t)c.present,
-                   (uint32_t)c.present};
+                   shown,
+                   shown};
     }
 }
 
