@@ -29,12 +29,19 @@ int m11_palette_rgb6_from_colour_words(const uint16_t colours[16], uint8_t out[7
 // layout's six light palettes, widened as above. 0 for another level, an
 // invalid layout or an invalid colour.
 int m11_rqz_atari_st_palette_rgb6_from_layout(const RqzV1RqzwinHudLayout *layout, int32_t level, uint8_t out[768]);
-// The palette of the Atari ST editions' running game: the light palette
-// the rqzwin HUD layout selects for the current map's light word, the
-// party's magical light and the torches in the champions' hands. 0 for
-// another edition, a game not running, more than four champions, a hand
-// thing that cannot be read or a layout that does not decode.
+// The palette of the Atari ST editions' running game. The edition sets the
+// light palette for the view's rows only: the HUD above and below keeps
+// the unlit colours. So entries 16-31 hold the light palette the rqzwin HUD
+// layout selects for the current map's light word, the party's magical
+// light and the torches in the champions' hands, for the view's pixels
+// (M11_RQZ_ATARI_ST_VIEW_COLOURS), and every other entry the layout's
+// light palette 0 (colour i & 15). 0 for another edition, a game not
+// running, more than four champions, a hand thing that cannot be read or a
+// layout that does not decode.
 int m11_rqz_atari_st_runtime_palette_rgb6(const RqzV1BootProfile *profile, uint8_t out[768]);
+// The entries the Atari ST view's colours 0-15 are moved to (colour + 16)
+// once the view is drawn, for the light palette to reach them alone.
+inline constexpr int32_t M11_RQZ_ATARI_ST_VIEW_COLOURS = 16;
 // The Atari ST editions' start-up palette: the rqzwin HUD layout's light
 // palette 0, widened as above. 0 for another edition, no graphics file, a
 // layout that does not decode or an invalid colour.

@@ -455,6 +455,14 @@ struct M11RqzAmigaTitle {
     uint8_t palette[48];  // red, green, blue 0-15 per colour
 };
 
+// Title B's message area: four lines, the newest at the bottom, shown
+// until 70 runtime ticks after the last print (rqz_messages_m11.h).
+struct M11RqzMessages {
+    int32_t shown;
+    uint32_t start_tick;
+    char lines[4][128];
+};
+
 // Title B's start-up state.
 struct M11GameViewRqzStartup {
     int32_t startup_active;
@@ -529,6 +537,10 @@ struct M11GameViewRqzStartup {
     RqzV1AtariStAnimationSession *atari_session;
     M11RqzAtariStTitleFrame *atari_title_frame;
     M11RqzAmigaTitle amiga;
+    M11RqzMessages messages;
+    // The game as last saved or loaded (rqz_messages_m11.h), once marked.
+    int32_t progress_marked;
+    uint32_t saved_progress;
 };
 
 // Title C's FM Towns title: the stream it plays and its 320x200 4-bit frame.

@@ -1,5 +1,6 @@
 #include "gameview/dialog_layouts_m11.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -135,11 +136,18 @@ int m11_question_dialog_layout(const M11GameView *view, int32_t surface_width, i
     out->choice_count = view->dialog_choice_count < 0 ? 0
                         : view->dialog_choice_count > M11_DIALOG_MAX_CHOICES ? M11_DIALOG_MAX_CHOICES
                                                                               : view->dialog_choice_count;
+    // A line fits inside the frame: 36 characters of the program's 6-pixel
+    // letters, fewer in the title's own 8-pixel font, which the frame draws
+    // in once a game has loaded it.
+    out->box_w = 240;
+    const int32_t scale = view->font_scale_override > 0 ? view->font_scale_override : 1;
+    const int32_t cell = (view->font_loaded ? 8 : 6) * scale;
+    const size_t most = (size_t)std::max(1, std::min(36, (out->box_w - 16) / cell));
     const char *rest = message;
     while (*rest && out->line_count < 3) {
         size_t n = std::strlen(rest);
-        if (n > 36) {
-            n = 36;
+        if (n > most) {
+            n = most;
             size_t sentence = 0;
             for (size_t i = 1; i < n; ++i)
                 if (rest[i] == ' ' && rest[i - 1] == '.') sentence = i;
@@ -147,14 +155,13 @@ int m11_question_dialog_layout(const M11GameView *view, int32_t surface_width, i
                 n = sentence;
             } else {
                 while (n > 0 && rest[n] != ' ') --n;
-                if (n == 0) n = 36;
+                if (n == 0) n = most;
             }
         }
         std::snprintf(out->lines[out->line_count++], sizeof out->lines[0], "%.*s", (int)n, rest);
         rest += n;
         while (*rest == ' ') ++rest;
     }
-    out->box_w = 240;
     out->box_x = (surface_width - out->box_w) / 2;
     out->box_h = 8 + 10 * out->line_count + 6 + 12 * out->choice_count + 4;
     out->box_y = (surface_height - out->box_h) / 2;

@@ -162,11 +162,15 @@ int m11_rqz_atari_st_runtime_palette_rgb6(const RqzV1BootProfile *profile, uint8
     uint8_t powers[8];
     for (int i = 0; i < 8; ++i) powers[i] = (uint8_t)charges[i];
     uint8_t level = 0;
+    uint8_t lit[768];
     const int built = rqz_v1_rqzwin_layout_0232_select_light_palette(layout, d->level_multiplier[map],
                                                                      (int16_t)profile->runtime.magic.type70,
                                                                      powers, &level) == 1 &&
-                      m11_rqz_atari_st_palette_rgb6_from_layout(layout, level, out) == 1;
-    return built ? 1 : 0;
+                      m11_rqz_atari_st_palette_rgb6_from_layout(layout, level, lit) == 1 &&
+                      m11_rqz_atari_st_palette_rgb6_from_layout(layout, 0, out) == 1;
+    if (!built) return 0;
+    std::memcpy(out + 3 * M11_RQZ_ATARI_ST_VIEW_COLOURS, lit, 3 * 16);
+    return 1;
 }
 
 int m11_rqz_atari_st_initial_palette_rgb6(const RqzV1BootProfile *profile, uint8_t out[768]) {

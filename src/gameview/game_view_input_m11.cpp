@@ -15,6 +15,7 @@
 #include "gameview/party_commands_m11.h"
 #include "gameview/rqz/rqz_actions_m11.h"
 #include "gameview/rqz/rqz_bridge_m11.h"
+#include "gameview/rqz/rqz_messages_m11.h"
 #include "gameview/compositor/rqz/rqz_live_frame_m11.h"
 #include "rqz/startup/rqz_v1_boot_startup.h"
 #include "gameview/tk1/spell_panel_m11.h"
@@ -209,9 +210,12 @@ int return_request(M11GameView *view) {
     // reads that clock too; the view's world does not run its game.
     const uint32_t tick = rqz_has_runtime(view) ? view->rqz.boot_profile->runtime.game_tick
                                                 : view->world.tick;
-    // Exactly 100 ticks after a save still counts as saved.
+    // Exactly 100 ticks after a save still counts as saved. Title B also
+    // warns of any change its save would hold: a recruit, a turn or a step
+    // just after the start or a save.
     const bool unsaved =
-        tick - view->last_save_tick > 100u && tick - view->rqz_fmtowns_user_save_tick > 100u;
+        (tick - view->last_save_tick > 100u && tick - view->rqz_fmtowns_user_save_tick > 100u) ||
+        (rqz_has_runtime(view) && m11_rqz_changed_since_save(view));
     if (unsaved) {
         const int opened = M11_GameView_ShowDialogOverlayChoices(
             view, "GAME NOT SAVED. SAVE AND QUIT?", "SAVE AND QUIT", "CANCEL", nullptr, nullptr);
@@ -511,6 +515,12 @@ int handle_input(M11GameView *view, uint32_t token) {
         if (moved >= 0) return moved;
         // Its editions give the action key no meaning: title A's strike.
         if (token == M12_MENU_INPUT_ACTION && rqz_has_runtime(view)) return m11_rqz_action_key(view);
+        // Nor the hand's keys: title A's take, put and use.
+        if (rqz_has_runtime(view) && view->rqz.boot_profile->state == RQZ_BOOT_STATE_IN_GAME) {
+            if (token == M12_MENU_INPUT_PICK_UP) return m11_rqz_pick_up_key(view);
+            if (token == M12_MENU_INPUT_DROP) return m11_rqz_drop_key(view);
+            if (token == M12_MENU_INPUT_USE_ITEM) return m11_rqz_use_key(view);
+        }
         // Title B shares title A's spell keys once its runtime runs the
         // game: the spell panel works through that runtime.
         const bool spell_key = token >= M12_MENU_INPUT_RUNE_1 && token <= M12_MENU_INPUT_CLEAR_SPELL;

@@ -13,6 +13,7 @@
 #include "shared/formats/tk1_dungeon_things.h"
 #include "tk1/rules/tk1_message_area.h"
 #include "tk1/rules/tk1_message_log.h"
+#include "gameview/rqz/rqz_messages_m11.h"
 #include "gameview/viewport_cell_m11.h"
 
 namespace {
@@ -290,6 +291,13 @@ void m11_show_status_answer_text(M11GameView *view, const char *text) {
     // Title C's game draws its status line in every frame; its start-up
     // screens draw none.
     if (view->kind == M11_GAME_KIND_TK2 && !view->tk2.startup_screens_active) return;
+    // Title B's running game answers on its own message line, in words a
+    // player reads.
+    if (view->kind == M11_GAME_KIND_RQZ && view->rqz.runtime_entered && !view->rqz.startup_active) {
+        char words[sizeof view->status_answer];
+        m11_rqz_print_message(view, m11_rqz_player_text(text, words, sizeof words));
+        return;
+    }
     copy_text(view->status_answer, sizeof view->status_answer, text);
     view->status_answer_ms = M11_STATUS_ANSWER_MS;
 }
@@ -322,7 +330,9 @@ void show_status_line(M11GameView *view) {
     if (!view || !view->status_message[0]) return;
     if (plain_step_status(view)) return;
     char line[M11_LAST_PUSHED_STATUS_SIZE];
-    if (!view->status_title[0]) {
+    // Title B's answers are its message alone: the status title names the
+    // program's action, not the game's words.
+    if (!view->status_title[0] || view->kind == M11_GAME_KIND_RQZ) {
         copy_text(line, sizeof line, view->status_message);
     } else {
         // A title and message too long for the line are cut: the line is

@@ -169,8 +169,12 @@ int m11_toggle_champion_inventory(M11GameView *view, int32_t index) {
     view->inventory_open = 1;
     view->inventory_cursor = 0;
     if (title_a_kind(view) && champion->slots[20] == 0xFFFF) view->statistics_view = 1;
-    // Title B's inventory opens on its food and water panel.
-    if (is_rqz(view)) view->food_water_panel = 1;
+    // Title B's inventory opens on its food and water panel, or on the
+    // chest the champion's action hand holds, open.
+    if (is_rqz(view)) {
+        view->food_water_panel = 1;
+        TK1_V1_M11Runtime_OpenActionHandChestPc34Compat(view);
+    }
     m11_clear_v1_mouth_visual(view);
     m11_set_status(view, "INVENTORY", "CHAMPION READY");
     char name[16];

@@ -153,7 +153,8 @@ int m11_rqz_handle_source_keyboard(M11GameView *view, uint32_t token, int *handl
     }
     if (view->resting) {
         *handled = 1;
-        if (token != M12_MENU_INPUT_ACCEPT) return 0;
+        // As in title A: the rest key again, or Enter, wakes the party.
+        if (token != M12_MENU_INPUT_ACCEPT && token != M12_MENU_INPUT_REST) return 0;
         view->resting = 0;
         view->world.party_resting = 0;
         m11_log_event(view, 14, "T%u: WOKE UP", view->world.tick);
@@ -167,7 +168,7 @@ int m11_rqz_handle_source_keyboard(M11GameView *view, uint32_t token, int *handl
         view->world.party_resting = 1;
         m11_log_event(view, 14, "T%u: RESTING", view->world.tick);
         m11_set_status(view, "REST", "PARTY IS RESTING");
-        m11_set_inspect_readout(view, "RESTING", "HP AND STAMINA RECOVER SLOWLY. PRESS ENTER TO WAKE.");
+        m11_set_inspect_readout(view, "RESTING", "HP AND STAMINA RECOVER SLOWLY. PRESS R AGAIN TO WAKE.");
         *handled = 1;
         return 1;
     }

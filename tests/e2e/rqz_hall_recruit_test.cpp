@@ -95,6 +95,7 @@ protected:
         std::vector<std::string> results;
         bool has_frame = false;
         gktest::Image frame;
+        std::string log;  // the play log
         std::vector<gktest::ProbeMark> marks;
         std::vector<std::vector<std::string>> mark_results;  // the results up to each mark
     };
@@ -131,8 +132,10 @@ protected:
         Run run;
         run.r = gktest::run_testbuild(args,
                                       {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(form.catalogue),
-                                       "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
+                                       "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots"),
+                                       "GLIMMERAK_AUTOTEST_PLAY_LOG=" + shots.file("play.log")});
         run.all = run.r.out + run.r.err;
+        gktest::read_file(shots.file("play.log"), &run.log);
         run.results = pointer_results(run.r.err);
         run.results.erase(run.results.begin(),
                           run.results.begin() +
@@ -328,13 +331,56 @@ TEST_F(RqzHallRecruit, TheAmigaHallShowsItsMirrorWhereAClickRecruits) {
     EXPECT_GT(differ, 0) << "the champion's face around " << mx << "," << my;
 }
 
+// The hall's four recruited on the Atari ST edition (a mirror on each wall
+// of the first square, a turn between) walk down the hall's open pit into
+// the cellar: the fall hurts each of them, shown on every box; the
+// cellar's missile group casts at the party from the square ahead. Its
+// missiles fell HALDOR first, alone; blows on the other three show on
+// their boxes; then one fireball's blast, which strikes every champion of
+// the square (the rules' own, see the runtime's table test), ends the
+// three it finds weakened. One marked run, the pictures against goldens.
+TEST_F(RqzHallRecruit, TheHallsFourInTheCellarFallOneAtATimeEachBlowShown) {
+    // The Atari ST view's mirror, where it draws it.
+    int mx = 0, my = 0;
+    gktest::rqz_atari_view_mirror_point(&mx, &my);
+    const std::string recruit = window_click(mx, my) + ",wait3," + window_click(130, 110) + ",wait3";
+    std::string script = std::string(kToFirstMirror) + "," + recruit;
+    for (int k = 0; k < 3; ++k) script += ",sl,wait3,sl,wait3," + recruit;
+    // From (1, 1) facing north: east along the hall, south to its pit.
+    script += ",mark:recruited,right,wait3,right,wait3,sl,wait3,up,wait3,up,wait3,up,wait3,up,wait3,up,wait3,up,"
+              "wait3,up,wait:1,mark:the-fall,wait:95,mark:haldor-fallen,wait:31,mark:struck,wait:20,mark:wiped";
+    const Run run = play(kAtariTitled, script, false);
+    ASSERT_EQ(run.r.exit_code, 0) << run.all;
+    ASSERT_EQ(run.marks.size(), 5u) << run.all;
+    const gktest::ProbeMark &recruited = run.marks[0], &fall = run.marks[1], &haldor = run.marks[2],
+                            &struck = run.marks[3], &wiped = run.marks[4];
+    EXPECT_EQ(recruited.field("champions"), "4") << recruited.receipt;
+    EXPECT_EQ(fall.field("map"), "1") << fall.receipt;
+    EXPECT_EQ(fall.field("party"), "1,1,1") << fall.receipt;
+    const std::vector<std::string> deaths = {"champion tick=193 index=0 dead", "champion tick=245 index=1 dead",
+                                             "champion tick=245 index=2 dead", "champion tick=245 index=3 dead"};
+    std::vector<std::string> seen;
+    const std::string head = "champion tick=";
+    for (size_t at = run.log.find(head); at != std::string::npos; at = run.log.find(head, at + 1))
+        seen.push_back(run.log.substr(at, run.log.find('\n', at) - at));
+    EXPECT_EQ(seen, deaths) << run.log;
+    EXPECT_EQ(haldor.field("runtimeTick"), "194") << haldor.receipt;
+    EXPECT_EQ(wiped.field("runtimeTick"), "245") << wiped.receipt;
+    for (const gktest::ProbeMark *m : {&fall, &haldor, &struck}) ASSERT_TRUE(m->has_frame) << m->name;
+    EXPECT_TRUE(gktest::matches_golden("rqz_atari/cellar-the-fall", fall.frame));
+    EXPECT_TRUE(gktest::matches_golden("rqz_atari/cellar-haldor-fallen", haldor.frame));
+    EXPECT_TRUE(gktest::matches_golden("rqz_atari/cellar-three-struck", struck.frame));
+}
+
 // The Amiga recruit's spell panel, in one marked run. A click on the spell
 // area opens it on the runtime's caster (the recruit) and the Amiga
 // surface shows the spell lines; a rune key enters LO and a click on the
 // second symbol VI, each paid from the champion's mana in the runtime as
-// well as in the view; the cast key casts LO VI, a priest's spell the
-// recruit has not practised enough: the title's message, the line spent
-// and the panel shut; MON and VI spend the last mana and a third rune is
+// well as in the view; the cast key casts LO VI, a potion the recruit
+// passes the practice test for (the hall's creature wandering meanwhile
+// drew the generator's earlier numbers), and with no empty flask in hand
+// the cast is refused with the title's reason, the line and its mana
+// kept; cleared, MON and VI spend the last mana and a third rune is
 // refused, clearing closes the panel and drops the runtime's caster, and a
 // rune the caster cannot pay for is refused with its reason.
 TEST_F(RqzHallRecruit, TheAmigaRecruitsSpellPanel) {
@@ -347,8 +393,8 @@ TEST_F(RqzHallRecruit, TheAmigaRecruitsSpellPanel) {
         {"--game", "rqz", "--data-dir", dir_->file(kAmiga.folder), "--boot-probe", "--boot-probe-frames", "1",
          "--debug", "--script",
          std::string(kAmiga.startup) + "," + recruited + ",mark:closed," + window_click(260, 45) +
-             ",wait3,mark:open,rune1,wait3," + window_click(255, 56) + ",wait3,mark:runes,cast,wait3,mark:cast,rune6,wait3,rune2,wait3,"
-             "rune1,wait3,mark:spent,clear,wait3,mark:cleared,rune1,wait3,mark:no-mana"},
+             ",wait3,mark:open,rune1,wait3," + window_click(255, 56) + ",wait3,mark:runes,cast,wait3,mark:cast,clear,wait3,"
+             "rune6,wait3,rune2,wait3,rune1,wait3,mark:spent,clear,wait3,mark:cleared,rune1,wait3,mark:no-mana"},
         {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(kAmiga.catalogue),
          "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
@@ -361,19 +407,20 @@ TEST_F(RqzHallRecruit, TheAmigaRecruitsSpellPanel) {
         {"open", "1", "0", "-", "20", {"input=pointer-left point=260,45 result=1"}},
         {"runes", "1", "0", "96.103", "16", {"input=spell-rune-1 result=1", "input=pointer-left point=255,56 result=1"}},
         {"cast",
+         "1",
          "0",
-         "0",
-         "-",
+         "96.103",
          "16",
-         {"input=spell-cast result=1 last-ui-action=\"CAST\" last-ui-outcome=\"HALDOR NEEDS MORE PRACTICE WITH "
-          "THIS PRIEST SPELL.\""}},
+         {"input=spell-cast result=0 last-ui-action=\"CAST\" last-ui-outcome=\"HALDOR NEEDS AN EMPTY FLASK IN "
+          "HAND FOR POTION.\""}},
         // MON (6) and VI at MON's power (10) leave nothing; VEN is refused.
         {"spent",
          "1",
          "0",
          "101.103",
          "0",
-         {"input=spell-rune-6 result=1", "input=spell-rune-2 result=1", "input=spell-rune-1 result=0"}},
+         {"input=spell-clear result=1", "input=spell-rune-6 result=1", "input=spell-rune-2 result=1",
+          "input=spell-rune-1 result=0"}},
         {"cleared", "0", "-1", "-", "-1", {"input=spell-clear result=1"}},
         {"no-mana",
          "1",

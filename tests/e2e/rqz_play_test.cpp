@@ -40,6 +40,7 @@
 #include "rqz/saves/rqz_v1_save_dispatch.h"
 #include "rqz/runtime/rqz_v1_group_moves.h"
 #include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_objects.h"
 #include "rqz/runtime/rqz_v1_object_squares.h"
 #include "rqz/runtime/rqz_v1_party_mirror.h"
 #include "rqz/runtime/rqz_v1_runtime.h"
@@ -787,6 +788,12 @@ std::string atari_slot_click(int champion_slot) {
     return window_click(layout.slots[triple][0] + 48 + 8, layout.slots[triple][1] + 33 + 8);
 }
 
+// The window click in the middle of the Atari ST chest panel's box k.
+std::string atari_chest_click(int box) {
+    const gktest::RqzwinHudItem layout = gktest::rqz_atari_hud_item();
+    return window_click(layout.slots[38 + box][0] + 48 + 8, layout.slots[38 + box][1] + 33 + 8);
+}
+
 // The disk menu's choices answer a click where each is drawn (the menu's
 // box centred on the picture, its choices' rows at 92, 104 and 116): on
 // the Atari ST form a step east, the menu's "SAVE AND PLAY" clicked, a
@@ -878,6 +885,36 @@ uint16_t take_of_type(RqzV1Runtime *rt, uint32_t x, uint32_t y, unsigned type) {
     return found;
 }
 
+// The hall's melee group held still for a save: its timers taken off the
+// timeline, it neither moves nor strikes, for the plays that are about the
+// party's own doings beside it.
+void hold_the_melee_group_still(RqzV1Runtime *rt) {
+    int map = -1, x = -1, y = -1;
+    ASSERT_EQ(1, rqz_v1_runtime_find_group_thing_location(rt->own_dungeon, gktest::rqz_synthetic_dungeon().melee_group,
+                                                          &map, &x, &y));
+    rqz_v1_runtime_delete_group_events_at_square(rt, map, x, y);
+}
+
+// The party put down on a square of the hall facing `facing`, as a save
+// holds it (the champions facing the same way).
+void place_the_party(RqzV1Runtime *rt, int x, int y, int facing) {
+    rt->party_x = (uint32_t)x;
+    rt->party_y = (uint32_t)y;
+    rt->party_direction = (uint32_t)facing;
+    rt->party.map_x = x;
+    rt->party.map_y = y;
+    rt->party.facing = facing;
+    for (int c = 0; c < rt->party.champion_count; ++c) rt->party.champions[c].direction = (uint8_t)facing;
+}
+
+// The rows y0 to y1 (not included) of two frames alike.
+bool same_rows(const gktest::Image &a, const gktest::Image &b, int y0, int y1) {
+    const size_t row = (size_t)a.width * 4;
+    return a.width == b.width && std::equal(a.pixels.begin() + (long)(row * (size_t)y0),
+                                            a.pixels.begin() + (long)(row * (size_t)y1),
+                                            b.pixels.begin() + (long)(row * (size_t)y0));
+}
+
 // The hall's torch, burning at full charge, in ALDA's ready hand: the
 // view is drawn at full light.
 void light_the_hall(RqzV1Runtime *rt) {
@@ -893,7 +930,8 @@ void light_the_hall(RqzV1Runtime *rt) {
 // script checked step by step from the --debug trace's pointer lines: the
 // food in ALDA's hand eaten at the mouth, the water flask taken from her
 // backpack and drunk, then the walk through the open door to the melee
-// group and three blows with the action menu's first row. The resumed game
+// group, held still in the save, and three blows with the action menu's
+// first row. The resumed game
 // is drawn in the Atari ST view, which draws neither the food nor the flask
 // where they lie (the edition has no pictures of them), so a click could
 // not take them: the save carries them, taken off the floor before it was
@@ -914,6 +952,7 @@ TEST_F(RqzPlay, TheAtariStPartyEatsDrinksAndFights) {
         rt->party.leader_hand = 0xFFFF;
         rt->party.champions[0].slots[runtime_slot] = flask;
         ASSERT_NE(take_of_type(rt, 4, 4, 10), 0xFFFF);  // the food, a junk object, in the hand
+        hold_the_melee_group_still(rt);
         ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
     }
     const std::string inventory = window_click(50, 5), mouth = window_click(56, 46),
@@ -985,21 +1024,21 @@ TEST_F(RqzPlay, TheAtariStPartyEatsDrinksAndFights) {
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-party-before-the-group", again.frame));
 }
 
-// The Atari ST form walked from the edition's start save to face the
-// hall's melee group, the torch and the weapon on (3, 3) seen on the way:
-// through the open door, north before the pits and east onto (9, 4), then
-// a turn north, where the group on (9, 3) stands drawn ahead (it used to
-// be an empty corridor there). One run, a mark after each step, the
-// pictures against goldens.
+// The Atari ST form walked from the edition's start save toward the hall's
+// melee group, the torch and the weapon on (3, 3) seen on the way: through
+// the open door, north before the pits and east, where the group, come
+// down from (9, 3) to meet the party, stands drawn ahead on (8, 4) and
+// stops it on (7, 4); a turn north takes it out of sight. One run, a mark
+// after each step, the pictures against goldens.
 TEST_F(RqzPlay, TheAtariStViewDrawsTheMeleeGroupAhead) {
     const std::string mini = dir_->file("atari/RQZ-B.ST") + "::MINI.DAT";
     const std::vector<PlayStep> steps = {
         {"torch-and-weapon-ahead", "tr,wait:3,up,wait:3,tl,wait:3", "2,3,1"},
-        {"before-the-group",
+        {"the-group-ahead",
          "tr,wait:3,up,wait:3,up,wait:3,up,wait:3,tl,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
          "tl,wait:3,up,wait:3,up,wait:3,tr,wait:3,up,wait:3,up,wait:3",
-         "9,4,1"},
-        {"facing-the-group", "tl,wait:3", "9,4,0"},
+         "7,4,1"},
+        {"turned-north", "tl,wait:3", "7,4,0"},
     };
     std::string script;
     for (const PlayStep &step : steps)
@@ -1017,14 +1056,15 @@ TEST_F(RqzPlay, TheAtariStViewDrawsTheMeleeGroupAhead) {
         ASSERT_TRUE(m.has_frame) << r.all();
         EXPECT_TRUE(gktest::matches_golden(std::string("e2e/rqz/atari-melee-group-") + steps[i].name, m.frame));
     }
-    EXPECT_FALSE(r.marks[1].frame.pixels == r.marks[2].frame.pixels) << "the group comes into sight";
+    EXPECT_FALSE(r.marks[1].frame.pixels == r.marks[2].frame.pixels) << "the group goes out of sight";
 }
 
 // The Atari ST form's party down the hall's open pit, a step on in the
-// cellar, faces its missile group, which comes up and casts at it: the
-// spells drawn in flight on the square ahead, then their explosion over the
-// party's own square, drawn over the whole view. One run of the edition's
-// start save, tick-locked, a mark after each step; goldens.
+// cellar, faces its missile group, which comes up and casts at it, its two
+// creatures in turn: the first one's spell drawn in flight on the square
+// ahead, then its explosion over the party's own square, drawn over the
+// whole view. One run of the edition's start save, tick-locked, a mark after
+// each step; goldens.
 TEST_F(RqzPlay, TheAtariStViewDrawsSpellsInFlightAndTheirExplosion) {
     const std::string mini = dir_->file("atari/RQZ-B.ST") + "::MINI.DAT";
     const std::vector<PlayStep> steps = {
@@ -1033,7 +1073,7 @@ TEST_F(RqzPlay, TheAtariStViewDrawsSpellsInFlightAndTheirExplosion) {
          "sr,wait:3,up,wait:3",
          "2,2,1", "1"},
         {"spells-in-flight", "wait:25", "2,2,1", "1"},
-        {"their-explosion", "wait:1", "2,2,1", "1"},
+        {"their-explosion", "wait:2", "2,2,1", "1"},
     };
     std::string script;
     for (const PlayStep &step : steps)
@@ -1052,6 +1092,46 @@ TEST_F(RqzPlay, TheAtariStViewDrawsSpellsInFlightAndTheirExplosion) {
         EXPECT_TRUE(gktest::matches_golden(std::string("e2e/rqz/atari-cellar-") + steps[i].name, m.frame));
     }
     EXPECT_FALSE(r.marks[1].frame.pixels == r.marks[2].frame.pixels) << "the explosion follows the spells";
+}
+
+// A chest ALDA carries in her action hand, as a resumed game holds it:
+// her inventory opens on it open, its three things in its boxes; a click
+// on its first box takes the bread out into the hand.
+TEST_F(RqzPlay, TheAtariStInventoryOpensOnTheChestInTheActionHand) {
+    const std::string save = home_.path() + "/chest.gkav";
+    const gktest::RqzSyntheticDungeon synthetic = gktest::rqz_synthetic_dungeon();
+    uint16_t held[8];
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        const uint16_t chest = (uint16_t)synthetic.chest;
+        ASSERT_EQ(rqz_v1_runtime_read_container_slots(rt, chest, held), 3);
+        ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(rt->own_dungeon, chest, 0, 2, 4));
+        rt->party.champions[0].slots[1] = chest;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    const ProgramRun r = play(kForms[0],
+                              "wait:2," + window_click(50, 5) + ",wait:3,mark:opened," + atari_chest_click(0) +
+                                  ",wait:3,mark:taken-out",
+                              {"--save", save, "--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 2u) << r.all();
+    const gktest::ProbeMark &opened = r.marks[0], &out = r.marks[1];
+    auto listed = [](const std::vector<unsigned> &things) {
+        std::string text;
+        for (size_t k = 0; k < 8; ++k) text += (k ? "," : "") + std::to_string(k < things.size() ? things[k] : 65535u);
+        return text;
+    };
+    EXPECT_EQ(opened.field("rqzOpenChest"), listed({held[0], held[1], held[2]})) << opened.receipt;
+    EXPECT_EQ(opened.field("rqzLeaderHand"), "65535") << opened.receipt;
+    // The runtime keeps a chest's things as one chain: the rest move up.
+    EXPECT_EQ(out.field("rqzOpenChest"), listed({held[1], held[2]})) << out.receipt;
+    EXPECT_EQ(out.field("rqzLeaderHand"), std::to_string(held[0])) << out.receipt;
+    ASSERT_TRUE(opened.has_frame && out.has_frame) << r.all();
+    EXPECT_FALSE(opened.frame.pixels == out.frame.pixels) << "the bread leaves its box";
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-chest-open-in-the-inventory", opened.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-chest-bread-taken-out", out.frame));
 }
 
 // The Atari ST form's hand and floor in one run (the start save's party of
@@ -1499,14 +1579,14 @@ std::string receipt_message(const std::string &receipt) {
 }
 
 // The Atari ST form's party fights the hall's melee group (its one
-// creature brought down to 20 health in the save) before it on (9, 3):
-// Space strikes with the leader's bare hand, the action icon opens the
-// action menu (drawn over the action area) and its first row strikes too,
-// each landed blow shows its damage over the view and in the message log,
-// and blows go on until the creature dies. A rune entered afterwards shows
-// in the spell area. The quick save after the fight
-// holds the world: the creature's group gone from the square, and the
-// leader hurt by the creature's own blows meanwhile.
+// creature brought down to 20 health and held still in the save) before it
+// on (9, 3): Space strikes with the leader's bare hand, the action icon
+// opens the action menu (drawn over the action area) and its first row
+// strikes too, each landed blow shows its damage over the view and in the
+// message log, and blows go on until the creature dies. A rune entered
+// afterwards shows in the spell area. The quick save after the fight holds
+// the world: the creature's group gone from the square. (The creature's
+// own blows are the next test's.)
 TEST_F(RqzPlay, TheAtariStPartyFightsTheCreatureUntilItDies) {
     const std::string save = home_.path() + "/fight.gkav";
     const gktest::RqzSyntheticDungeon synthetic = gktest::rqz_synthetic_dungeon();
@@ -1519,6 +1599,7 @@ TEST_F(RqzPlay, TheAtariStPartyFightsTheCreatureUntilItDies) {
         ASSERT_NE(group, nullptr);
         group[6] = 20;
         group[7] = 0;
+        hold_the_melee_group_still(rt);
         ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
     }
     ActionAreaRoute icon{};
@@ -1575,13 +1656,124 @@ TEST_F(RqzPlay, TheAtariStPartyFightsTheCreatureUntilItDies) {
     RqzV1Runtime *rt = after.runtime();
     ASSERT_EQ(0, rqz_v1_runtime_load_game_from_path(rt, quick_save().c_str()));
     EXPECT_EQ(rqz_v1_runtime_square_has_group(rt->own_dungeon, 0, 9, 3), 0);
-    EXPECT_LT(rt->party.champions[0].health, 50);
+}
+
+// Title A's keys on the Atari ST form: on the torch's square (3, 3) facing
+// east, G takes the object of its front-left cell into the leader's hand,
+// P puts it back down, U eats the food in ALDA's action hand; R lays the
+// party down to rest, the resting box over the view, and R again wakes it.
+// One tick-locked run, the --debug action lines in order; the pictures of
+// the object in hand, the rest and the waking against goldens.
+TEST_F(RqzPlay, TheAtariStFormTakesPutsUsesAndRestsByTitleAsKeys) {
+    const std::string save = home_.path() + "/keys.gkav";
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        const uint16_t food = take_of_type(rt, 4, 4, 10);
+        ASSERT_NE(food, 0xFFFF);
+        rt->party.leader_hand = 0xFFFF;
+        rt->party.champions[0].slots[1] = food;
+        rt->party.champions[0].food = 100;
+        hold_the_melee_group_still(rt);
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    const ProgramRun r = play(kForms[0],
+                              "sr,wait:3,up,wait:3,mark:on-the-square,key:g,wait:1,mark:taken,key:p,wait:1,mark:put,"
+                              "key:u,wait:1,mark:eaten,key:r,wait:2,mark:resting,key:r,wait:1,mark:awake",
+                              {"--save", save, "--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 6u) << r.all();
+    const gktest::ProbeMark &square = r.marks[0], &taken = r.marks[1], &put = r.marks[2], &eaten = r.marks[3],
+                            &resting = r.marks[4], &awake = r.marks[5];
+    EXPECT_EQ(square.field("party"), "3,3,1") << square.receipt;
+    EXPECT_EQ(square.field("rqzLeaderHand"), "65535") << square.receipt;
+    EXPECT_NE(taken.field("rqzLeaderHand"), "65535") << taken.receipt;
+    EXPECT_EQ(put.field("rqzLeaderHand"), "65535") << put.receipt;
+    size_t at = 0;
+    for (const char *line : {"input=pickup result=1 last-ui-action=\"PICKUP\" last-ui-outcome=\"ITEM IN HAND\"",
+                             "input=drop result=1 last-ui-action=\"DROP\" last-ui-outcome=\"ITEM DROPPED\"",
+                             "input=use-item result=1 last-ui-action=\"EAT\" last-ui-outcome=\"FOOD CONSUMED\"",
+                             "input=rest-toggle result=1 last-ui-action=\"REST\" last-ui-outcome=\"PARTY IS RESTING\"",
+                             "input=rest-toggle result=1 last-ui-action=\"REST\" last-ui-outcome=\"PARTY AWAKE\""}) {
+        at = r.run.err.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << r.run.err;
+    }
+    for (const gktest::ProbeMark *m : {&square, &taken, &put, &eaten, &resting, &awake})
+        ASSERT_TRUE(m->has_frame) << m->name;
+    EXPECT_FALSE(square.frame.pixels == taken.frame.pixels) << "the object leaves the floor";
+    EXPECT_TRUE(put.frame.pixels == square.frame.pixels) << "and lies there again";
+    EXPECT_FALSE(resting.frame.pixels == eaten.frame.pixels) << "the resting box";
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-keys-taken", taken.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-keys-resting", resting.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-keys-awake", awake.frame));
+}
+
+// The Atari ST form's fight both ways: the hall's four (HALDOR, IMRA,
+// VOLK and SELA, 400 health each, HALDOR in the front cell nearest the
+// creature) put down before the melee group (its creature at 20 health)
+// on (8, 3). The creature turns on the party and strikes HALDOR at once:
+// the blow's damage shows on his box and his bar shortens, the box clears
+// five ticks later; the party strikes back by Space, each landed blow
+// named on the message line under the view; the creature's blows fell
+// HALDOR, then IMRA, one at a time, the next living champion striking;
+// VOLK slays it, which the message line announces. Tick-locked, the pictures against
+// goldens.
+TEST_F(RqzPlay, TheAtariStPartyAndTheHallsCreatureFightBothWaysEveryBlowShown) {
+    const std::string save = home_.path() + "/both-ways.gkav";
+    {
+        gktest::RqzRunningGame game({"HALDOR", "IMRA", "VOLK", "SELA"});
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        place_the_party(rt, 8, 3, 1);
+        const int cells[4] = {1, 2, 0, 3};
+        for (int c = 0; c < 4; ++c) {
+            RqzV1Champion &ch = rt->party.champions[c];
+            ch.cell = (uint8_t)cells[c];
+            ch.health = ch.max_health = 400;
+        }
+        uint8_t *group = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, gktest::rqz_synthetic_dungeon().melee_group,
+                                                         nullptr, nullptr, nullptr);
+        ASSERT_NE(group, nullptr);
+        group[6] = 20;
+        group[7] = 0;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    // A blow by Space every 20 ticks; the marks between them take none.
+    std::string blows;
+    for (int k = 1; k <= 9; ++k)
+        blows += k == 1   ? ",wait:5,mark:its-blow-hidden,wait:13,space,wait:1,mark:our-blow"
+                 : k == 4 ? ",wait:12,mark:fallen,wait:7,space,wait:1"
+                          : ",wait:19,space,wait:1";
+    const ProgramRun r =
+        play(kForms[0], "wait:2,mark:before,wait:1,mark:its-blow" + blows + ",mark:slain", {"--save", save, "--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 6u) << r.all();
+    const gktest::ProbeMark &before = r.marks[0], &blow = r.marks[1], &hidden = r.marks[2], &ours = r.marks[3],
+                            &fallen = r.marks[4], &slain = r.marks[5];
+    const std::vector<std::string> deaths = {"champion tick=73 index=0 dead", "champion tick=157 index=1 dead"};
+    std::vector<std::string> seen;
+    const std::string head = "champion tick=";
+    for (size_t at = r.log.find(head); at != std::string::npos; at = r.log.find(head, at + 1))
+        seen.push_back(r.log.substr(at, r.log.find('\n', at) - at));
+    EXPECT_EQ(seen, deaths) << r.log;
+    EXPECT_EQ(receipt_message(ours.receipt), "HALDOR HITS FOR 3") << ours.receipt;
+    EXPECT_EQ(receipt_message(slain.receipt), "VOLK SLAYS A CREATURE") << slain.receipt;
+    EXPECT_EQ(slain.field("runtimeTick"), "182") << slain.receipt;
+    for (const gktest::ProbeMark *m : {&before, &blow, &hidden, &fallen, &ours, &slain})
+        ASSERT_TRUE(m->has_frame) << m->name;
+    EXPECT_FALSE(same_rows(before.frame, blow.frame, 0, 29)) << "the blow on HALDOR's box";
+    EXPECT_FALSE(same_rows(blow.frame, hidden.frame, 0, 29)) << "and off it five ticks later";
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-both-ways-its-blow", blow.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-both-ways-leader-fallen", fallen.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-both-ways-our-blow", ours.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-both-ways-slain", slain.frame));
 }
 
 // The Amiga form's own view in sight of the hall's melee group (its one
-// creature down to 20 health in the save): the group is drawn standing
-// ahead, ALDA's blows by Space land until it dies, and the square ahead
-// is then empty in the picture too; its blows meanwhile hurt her.
+// creature down to 20 health and held still in the save): the group is
+// drawn standing ahead, ALDA's blows by Space land until it dies, and the
+// square ahead is then empty in the picture too.
 TEST_F(RqzPlay, TheAmigaViewDrawsTheCreatureInSightAndThePartyStrikesItUntilItDies) {
     const std::string save = home_.path() + "/amiga-fight.gkav";
     {
@@ -1593,6 +1785,7 @@ TEST_F(RqzPlay, TheAmigaViewDrawsTheCreatureInSightAndThePartyStrikesItUntilItDi
         ASSERT_NE(group, nullptr);
         group[6] = 20;
         group[7] = 0;
+        hold_the_melee_group_still(rt);
         ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
     }
     std::string blows;
@@ -1613,15 +1806,13 @@ TEST_F(RqzPlay, TheAmigaViewDrawsTheCreatureInSightAndThePartyStrikesItUntilItDi
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-creature-afar", afar.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-creature-in-sight", in_sight.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-creature-slain", slain.frame));
-    // The quick save after the fight: the group gone, the leader hurt by
-    // the creature's own blows meanwhile.
+    // The quick save after the fight: the group gone.
     ASSERT_TRUE(gktest::file_exists(quick_save())) << r.all();
     gktest::RqzRunningGame after;
     ASSERT_TRUE(after.ok()) << after.error;
     RqzV1Runtime *rt = after.runtime();
     ASSERT_EQ(0, rqz_v1_runtime_load_game_from_path(rt, quick_save().c_str()));
     EXPECT_EQ(rqz_v1_runtime_square_has_group(rt->own_dungeon, 0, 9, 3), 0);
-    EXPECT_LT(rt->party.champions[0].health, 50);
 }
 
 // The rows of a champion's bar in the top row, counted up from its
@@ -1637,23 +1828,24 @@ int bar_rows(const gktest::Image &frame, int x) {
 }
 
 // The Amiga form's party panel (its frame draws none of its own): in the
-// hall lit by ALDA's torch the party steps up to the melee group, which
-// strikes ALDA and BERT as they arrive. Before, both boxes show their
-// names and bars; struck, each box shows the blow's damage, which the
-// runtime hides five ticks later, and their health bars are shorter.
-// Tick-locked, the pictures against goldens.
+// hall lit by ALDA's torch the party of two (300 health each) stands before
+// the melee group, which turns on it and strikes BERT, in the cell nearest
+// it, at its second tick. Before, both boxes show their names and bars;
+// struck, BERT's box shows the blow's damage, which the runtime hides five
+// ticks later, and his health bar is shorter. Tick-locked, the pictures
+// against goldens.
 TEST_F(RqzPlay, TheAmigaPartyPanelShowsTheBlowThatStrikesAChampion) {
     const std::string save = home_.path() + "/amiga-lit.gkav";
     {
         gktest::RqzRunningGame game;
         ASSERT_TRUE(game.ok()) << game.error;
-        light_the_hall(game.runtime());
-        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(game.runtime(), save.c_str()));
+        RqzV1Runtime *rt = game.runtime();
+        light_the_hall(rt);
+        place_the_party(rt, 8, 3, 1);
+        for (int c = 0; c < 2; ++c) rt->party.champions[c].health = rt->party.champions[c].max_health = 300;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
     }
-    const std::string script =
-        "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
-        "sl,wait:3,sl,wait:3,sl,wait:3,mark:before,up,wait:1,mark:struck,wait:4,mark:still-shown,wait:1,"
-        "mark:hidden";
+    const std::string script = "wait:1,mark:before,wait:2,mark:struck,wait:4,mark:still-shown,wait:1,mark:hidden";
     const ProgramRun r = play(kForms[2], script, {"--save", save});
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
     ASSERT_EQ(r.marks.size(), 4u) << r.all();
@@ -1661,17 +1853,20 @@ TEST_F(RqzPlay, TheAmigaPartyPanelShowsTheBlowThatStrikesAChampion) {
     EXPECT_EQ(struck.field("party"), "8,3,1") << struck.receipt;
     EXPECT_EQ(struck.field("rqzLight"), "0") << struck.receipt;
     for (const gktest::ProbeMark *m : {&before, &struck, &shown, &hidden}) ASSERT_TRUE(m->has_frame) << m->name;
-    // The health bars of ALDA's and BERT's boxes (x 46 and 115).
-    for (int x : {47, 116}) EXPECT_LT(bar_rows(hidden.frame, x), bar_rows(before.frame, x)) << x;
+    // The health bars of ALDA's and BERT's boxes (x 46 and 115): BERT's
+    // shorter, ALDA's as it was.
+    EXPECT_EQ(bar_rows(hidden.frame, 47), bar_rows(before.frame, 47));
+    EXPECT_LT(bar_rows(hidden.frame, 116), bar_rows(before.frame, 116));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-party-panel-before", before.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-party-panel-struck", struck.frame));
-    EXPECT_TRUE(shown.frame.pixels == struck.frame.pixels) << "the damage shows for five ticks";
-    EXPECT_FALSE(hidden.frame.pixels == struck.frame.pixels) << "then the runtime hides it";
+    // The top row's boxes: the damage for five ticks, then gone.
+    EXPECT_TRUE(same_rows(shown.frame, struck.frame, 0, 29)) << "the damage shows for five ticks";
+    EXPECT_FALSE(same_rows(hidden.frame, struck.frame, 0, 29)) << "then the runtime hides it";
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-party-panel-after-the-blow", hidden.frame));
 }
 
 // A spell cast from runes, on each walking form, at the hall's melee group (its
-// one creature down to 20 health in the save) from (8, 3): ALDA, a
+// one creature down to 20 health and held still in the save) from (8, 3): ALDA, a
 // practised wizard with mana to spare, enters LO FUL IR by the rune keys
 // and casts it: the fireball leaves her side of the square (the runtime's
 // one projectile, her mana down by the runes' 13), flies into the group
@@ -1694,6 +1889,7 @@ TEST_F(RqzPlay, AFireballCastFromRunesKillsTheCreature) {
         alda.experience_valid = 1;
         alda.experience[3] = alda.experience[16] = 1u << 20;  // the wizard's class and its fire skill
         alda.mana = alda.max_mana = 60;
+        hold_the_melee_group_still(rt);
         ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
     }
     const std::string script =
@@ -1778,18 +1974,21 @@ TEST_F(RqzPlay, ALightSpellCastFromRunesBrightensTheDarkHall) {
 // wizard) enters LO FUL IR by the rune keys and casts it down the hall;
 // the fireball leaves the party's square, her mana drops by the runes' 13
 // (her bar shortens), and the fireball bursts on the closed door ahead.
-// LO VI BRO KU, a lasting spell of that table alone, is then cast too:
-// its effect lands on the party's magic.
+// LO VI BRO KU, a lasting spell of that table alone, is cast too while
+// the fireball flies: its effect lands on the party's magic. Her practice
+// test draws from the generator the hall's wandering creature draws from;
+// she passes it at the tick the script casts at.
 TEST_F(RqzPlay, TheFmTownsFormCastsAFireballFromItsProgramsTable) {
     const std::string towns = fmtowns_game_click();
     ASSERT_FALSE(towns.empty());
     const std::string script = "wait110," + towns + ",wait:5,return,wait:57,mark:entered,rune1,rune4,rune4,cast,"
-                                                    "wait:1,mark:cast,wait:2,mark:in-flight,wait:10,mark:burst,rune1,rune2,rune5,"
-                                                    "rune1,cast,wait:1,mark:lasting";
+                                                    "wait:1,mark:cast,wait:2,mark:in-flight,rune1,rune2,rune5,rune1,cast,"
+                                                    "wait:1,mark:lasting,wait:9,mark:burst";
     const ProgramRun r = play(kForms[1], script, {"--debug"}, 1);
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
     ASSERT_EQ(r.marks.size(), 5u) << r.all();
-    const gktest::ProbeMark &entered = r.marks[0], &cast = r.marks[1], &flight = r.marks[2], &burst = r.marks[3];
+    const gktest::ProbeMark &entered = r.marks[0], &cast = r.marks[1], &flight = r.marks[2], &lasting = r.marks[3],
+                            &burst = r.marks[4];
     EXPECT_EQ(entered.field("party"), "2,2,1") << entered.receipt;
     EXPECT_NE(r.run.err.find("input=spell-cast result=1 last-ui-action=\"CAST\" last-ui-outcome=\"SPELL CAST\""),
               std::string::npos)
@@ -1805,83 +2004,100 @@ TEST_F(RqzPlay, TheFmTownsFormCastsAFireballFromItsProgramsTable) {
     EXPECT_EQ(flight.field("rqzProjectiles"), "1") << flight.receipt;
     ASSERT_TRUE(flight.has_frame) << r.all();
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-fireball-in-flight", flight.frame));
-    const gktest::ProbeMark &lasting = r.marks[4];
     EXPECT_EQ(receipt_message(lasting.receipt), "TOWNA CASTS A SPELL") << lasting.receipt;
     EXPECT_EQ(lasting.field("rqzSpellRunes"), "-") << lasting.receipt;
     EXPECT_EQ(lasting.field("rqzSpellMana"), "14") << lasting.receipt;
 }
 
-// The FM Towns form in sight of the hall's melee group: past its switch
-// screens and entrance the party walks to (8, 3) facing the group on (9,
-// 3), which its view draws standing before the far wall; TOWNA's bare
-// hand strikes it by Space, each blow that lands named in the message
-// area, until it dies and leaves the view. Tick-locked, the pictures in
-// sight and after against goldens.
+// The FM Towns form's fight both ways: past its switch screens and
+// entrance the party walks round to (7, 4) facing east; the hall's
+// creature, wandering from (9, 3), has come to (8, 3), ahead on the left,
+// and stands ahead after a step aside to (7, 3). A step into it (it bars
+// the way), then TOWNA's bare hand strikes it by Space, each blow that
+// lands named on the message line; it turns on the party and strikes
+// back, each landed blow shown on the struck champion's box. TOWNA falls
+// first, TOWNB fights on alone and slays it, and it leaves the view.
+// Tick-locked, the pictures against goldens.
 TEST_F(RqzPlay, TheFmTownsFormDrawsTheCreatureInSightAndStrikesItUntilItDies) {
     const std::string towns = fmtowns_game_click();
     ASSERT_FALSE(towns.empty());
+    // Blows every 21 ticks; a mark either side of the creature's first
+    // landed blow (tick 246) and after TOWNA falls (tick 387).
     std::string blows;
-    for (int k = 0; k < 19; ++k) blows += ",wait:20,space";
+    for (int k = 1; k <= 19; ++k)
+        blows += k == 4    ? ",wait:2,mark:before-its-blow,wait:2,mark:its-blow,wait:16,space"
+                 : k == 10 ? ",wait:19,mark:fallen,wait:1,space"
+                           : ",wait:20,space";
     const std::string script = "wait110," + towns +
                                ",wait:5,return,wait:57,sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,"
-                               "up,wait:3,up,wait:3,up,wait:3,sl,wait:3,sl,wait:3,sl,wait:3,mark:afar,up,wait:3,"
-                               "mark:in-sight,space,wait:1,mark:struck" +
+                               "up,wait:3,up,wait:3,up,wait:3,sl,wait:3,sl,wait:3,mark:aside,sl,wait:3,mark:in-sight,"
+                               "up,wait:3,space,wait:1,mark:struck" +
                                blows + ",wait:1,mark:slain";
     const ProgramRun r = play(kForms[1], script, {"--debug"}, 1);
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
-    ASSERT_EQ(r.marks.size(), 4u) << r.all();
-    const gktest::ProbeMark &afar = r.marks[0], &in_sight = r.marks[1], &struck = r.marks[2], &slain = r.marks[3];
-    EXPECT_EQ(afar.field("party"), "7,3,1") << afar.receipt;
-    EXPECT_EQ(in_sight.field("party"), "8,3,1") << in_sight.receipt;
+    ASSERT_EQ(r.marks.size(), 7u) << r.all();
+    const gktest::ProbeMark &aside = r.marks[0], &in_sight = r.marks[1], &struck = r.marks[2],
+                            &before = r.marks[3], &blow = r.marks[4], &fallen = r.marks[5], &slain = r.marks[6];
+    EXPECT_EQ(aside.field("party"), "7,4,1") << aside.receipt;
+    EXPECT_EQ(in_sight.field("party"), "7,3,1") << in_sight.receipt;
+    EXPECT_EQ(slain.field("party"), "7,3,1") << slain.receipt;
     EXPECT_EQ(receipt_message(struck.receipt), "TOWNA HITS FOR 2") << struck.receipt;
-    EXPECT_EQ(receipt_message(slain.receipt), "TOWNA SLAYS A CREATURE") << slain.receipt;
+    EXPECT_EQ(receipt_message(slain.receipt), "TOWNB SLAYS A CREATURE") << slain.receipt;
     EXPECT_NE(r.run.err.find("input=action result=1"), std::string::npos) << r.run.err;
-    for (const gktest::ProbeMark *m : {&afar, &in_sight, &slain}) ASSERT_TRUE(m->has_frame) << m->name;
-    EXPECT_FALSE(afar.frame.pixels == in_sight.frame.pixels) << "a step nearer, the creature larger";
+    // One champion falls; the other lives to the end.
+    EXPECT_NE(r.log.find("champion tick=387 index=0 dead"), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find("index=1 dead"), std::string::npos) << r.log;
+    EXPECT_EQ(fallen.field("champions"), "2") << fallen.receipt;
+    for (const gktest::ProbeMark *m : {&aside, &in_sight, &struck, &before, &blow, &fallen, &slain})
+        ASSERT_TRUE(m->has_frame) << m->name;
+    EXPECT_FALSE(aside.frame.pixels == in_sight.frame.pixels) << "the creature ahead";
+    EXPECT_FALSE(same_rows(before.frame, blow.frame, 0, 29)) << "its blow on TOWNA's box";
     EXPECT_FALSE(in_sight.frame.pixels == slain.frame.pixels) << "the creature leaves the view";
-    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creature-afar", afar.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creature-aside", aside.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creature-in-sight", in_sight.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creature-struck", struck.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creature-slain", slain.frame));
 }
 
-// The FM Towns form's party bumps the hall's melee group from (8, 3): the
-// creature turns on it and strikes back, a landed blow shortens TOWNA's
-// health bar, she falls, then TOWNB; the wiped party sees the game-over box
-// over the view, the clock stands through keys and frames, and Escape
-// leaves the game (a --game run, which ends with it) instead of freezing
-// it. Tick-locked, the play log's deaths, the pictures against goldens.
+// The FM Towns form's party stands before the hall's creature at (7, 3),
+// as above, and does not fight: the creature strikes, a landed blow shows
+// its damage on TOWNA's box and shortens her health bar, she falls, then
+// TOWNB, one at a time; the wiped party sees the game-over box over the
+// view, the clock stands through keys and frames, and Escape leaves the
+// game (a --game run, which ends with it) instead of freezing it.
+// Tick-locked, the play log's deaths, the pictures against goldens.
 TEST_F(RqzPlay, TheFmTownsCreatureStrikesBackUntilThePartyIsWipedAndEscapeLeaves) {
     const std::string towns = fmtowns_game_click();
     ASSERT_FALSE(towns.empty());
     const std::string script = "wait110," + towns +
                                ",wait:5,return,wait:57,sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,"
-                               "up,wait:3,up,wait:3,up,wait:3,sl,wait:3,sl,wait:3,sl,wait:3,up,wait:3,mark:in-sight,"
-                               "up,wait:1,wait:182,mark:unhurt,wait:1,mark:struck,wait:78,mark:fallen,wait:280,"
+                               "up,wait:3,up,wait:3,up,wait:3,sl,wait:3,sl,wait:3,sl,wait:3,mark:in-sight,"
+                               "wait:39,mark:unhurt,wait:1,mark:struck,wait:15,mark:fallen,wait:97,"
                                "mark:wiped,tl,up,wait:20,mark:stands,key:esc,wait:1";
     const ProgramRun r = play(kForms[1], script, {"--debug"}, 1);
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
     ASSERT_EQ(r.marks.size(), 6u) << r.all();
     const gktest::ProbeMark &in_sight = r.marks[0], &unhurt = r.marks[1], &struck = r.marks[2],
                             &fallen = r.marks[3], &wiped = r.marks[4], &stands = r.marks[5];
-    EXPECT_EQ(in_sight.field("party"), "8,3,1") << in_sight.receipt;
-    EXPECT_EQ(wiped.field("party"), "8,3,1") << wiped.receipt;
-    // The bump moved nobody; the deaths, each at its tick.
-    const std::vector<std::string> deaths = {"champion tick=433 index=0 dead", "champion tick=657 index=1 dead"};
+    EXPECT_EQ(in_sight.field("party"), "7,3,1") << in_sight.receipt;
+    EXPECT_EQ(wiped.field("party"), "7,3,1") << wiped.receipt;
+    // The deaths, each at its tick.
+    const std::vector<std::string> deaths = {"champion tick=228 index=0 dead", "champion tick=326 index=1 dead"};
     std::vector<std::string> seen;
     const std::string head = "champion tick=";
     for (size_t at = r.log.find(head); at != std::string::npos; at = r.log.find(head, at + 1))
         seen.push_back(r.log.substr(at, r.log.find('\n', at) - at));
     EXPECT_EQ(seen, deaths) << r.log;
-    EXPECT_EQ(wiped.field("runtimeTick"), "657") << wiped.receipt;
+    EXPECT_EQ(wiped.field("runtimeTick"), "326") << wiped.receipt;
     EXPECT_EQ(receipt_message(wiped.receipt), "GAME OVER: THE DUNGEON CLAIMS YOUR SOULS. LOAD A SAVE OR RETURN TO MENU.")
         << wiped.receipt;
     // A turn, a step and twenty frames later nothing has moved.
-    EXPECT_EQ(stands.field("party"), "8,3,1") << stands.receipt;
-    EXPECT_EQ(stands.field("runtimeTick"), "657") << stands.receipt;
+    EXPECT_EQ(stands.field("party"), "7,3,1") << stands.receipt;
+    EXPECT_EQ(stands.field("runtimeTick"), "326") << stands.receipt;
     EXPECT_EQ(stands.field("rqzWorldHash"), wiped.field("rqzWorldHash"));
     for (const gktest::ProbeMark *m : {&in_sight, &unhurt, &struck, &fallen, &wiped, &stands})
         ASSERT_TRUE(m->has_frame) << m->name;
-    EXPECT_FALSE(unhurt.frame.pixels == struck.frame.pixels) << "the blow shortens her bar";
+    EXPECT_FALSE(same_rows(unhurt.frame, struck.frame, 0, 29)) << "the blow on her box, her bar shorter";
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-struck-back", struck.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-leader-fallen", fallen.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-party-wiped", wiped.frame));
@@ -1890,6 +2106,37 @@ TEST_F(RqzPlay, TheFmTownsCreatureStrikesBackUntilThePartyIsWipedAndEscapeLeaves
     EXPECT_NE(r.run.err.find("result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""),
               std::string::npos)
         << r.run.err;
+}
+
+// The FM Towns form's party down the hall's open pit into the cellar: the
+// fall hurts TOWNA and TOWNB, each box showing it; the cellar's missile
+// group casts at them from the square ahead, every blow that lands shown
+// on the boxes it struck, until a fireball's blast, which strikes every
+// champion of the square (the rules' own, see the runtime's table test),
+// ends both, weakened. One tick-locked run; the pictures against goldens.
+TEST_F(RqzPlay, TheFmTownsPartyInTheCellarIsStruckBlowByBlow) {
+    const std::string towns = fmtowns_game_click();
+    ASSERT_FALSE(towns.empty());
+    const std::string script = "wait110," + towns +
+                               ",wait:5,return,wait:57,sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,"
+                               "up,wait:3,up,wait:3,up,wait:3,up,wait:1,mark:the-fall,wait:127,mark:struck,"
+                               "wait:109,mark:wiped";
+    const ProgramRun r = play(kForms[1], script, {"--debug"}, 1);
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 3u) << r.all();
+    const gktest::ProbeMark &fall = r.marks[0], &struck = r.marks[1], &wiped = r.marks[2];
+    EXPECT_EQ(fall.field("map"), "1") << fall.receipt;
+    EXPECT_EQ(fall.field("party"), "1,1,1") << fall.receipt;
+    const std::vector<std::string> deaths = {"champion tick=400 index=0 dead", "champion tick=400 index=1 dead"};
+    std::vector<std::string> seen;
+    const std::string head = "champion tick=";
+    for (size_t at = r.log.find(head); at != std::string::npos; at = r.log.find(head, at + 1))
+        seen.push_back(r.log.substr(at, r.log.find('\n', at) - at));
+    EXPECT_EQ(seen, deaths) << r.log;
+    EXPECT_EQ(wiped.field("runtimeTick"), "400") << wiped.receipt;
+    for (const gktest::ProbeMark *m : {&fall, &struck}) ASSERT_TRUE(m->has_frame) << m->name;
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-cellar-the-fall", fall.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-cellar-struck", struck.frame));
 }
 
 // The Amiga form's throw: the weapon from (3, 3) in the leader's hand of a

@@ -416,8 +416,9 @@ TEST_F(RqzStartupPlay, QuitAtTheEntranceOpensTheLauncher) {
 
 // In the running game (the party steps forward first, which the trace
 // tells from the runtime's own state) Escape freezes and unfreezes, as the
-// original key map has it, and Shift+Escape asks the way back: its
-// question's YES opens the launcher of a run started with --game. One run in the program's own
+// original key map has it, and Shift+Escape asks the way back, warning of
+// the step no save holds: its question's first answer saves and opens the
+// launcher of a run started with --game. One run in the program's own
 // loop, the keys pressed as the window gets them.
 TEST_F(RqzStartupPlay, ShiftEscapeInTheRunningGameLeadsBackToTheLauncher) {
     const gktest::RunResult r = gktest::run_testbuild(
@@ -438,7 +439,7 @@ TEST_F(RqzStartupPlay, ShiftEscapeInTheRunningGameLeadsBackToTheLauncher) {
         "party=3,2 dir=1",
         "input=freeze-toggle result=1 last-ui-action=\"RQZ\" last-ui-outcome=\"FROZEN\"",
         "input=freeze-toggle result=1 last-ui-action=\"RQZ\" last-ui-outcome=\"UNFROZEN\"",
-        "input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\"",
+        "input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"UNSAVED\"",
         "input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\"",
         "glimmerak: direct game ended; opening the start menu as asked\n",
     };

@@ -169,10 +169,15 @@ TEST_F(RqzDungeonLight, TheAtariStPaletteIsTheLayoutsLightPalette) {
         runtime()->party.champions[0].slots[0] = c.charge ? torch_ : 0xFFFF;
         runtime()->own_dungeon->level_multiplier[0] = c.light_word;
         runtime()->magic.type70 = (uint16_t)c.magic;
-        uint8_t expected[768], built[768];
-        ASSERT_EQ(m11_rqz_atari_st_palette_rgb6_from_layout(layout.get(), c.palette, expected), 1);
+        // The light palette in the view's entries 16-31, the unlit one in
+        // every other (the HUD's).
+        uint8_t lit[768], unlit[768], built[768];
+        ASSERT_EQ(m11_rqz_atari_st_palette_rgb6_from_layout(layout.get(), c.palette, lit), 1);
+        ASSERT_EQ(m11_rqz_atari_st_palette_rgb6_from_layout(layout.get(), 0, unlit), 1);
         ASSERT_EQ(m11_rqz_atari_st_runtime_palette_rgb6(profile, built), 1);
-        EXPECT_EQ(std::memcmp(built, expected, 768), 0);
+        EXPECT_EQ(std::memcmp(built + 3 * 16, lit, 48), 0);
+        EXPECT_EQ(std::memcmp(built, unlit, 48), 0);
+        EXPECT_EQ(std::memcmp(built + 96, unlit + 96, 768 - 96), 0);
     }
     runtime()->own_dungeon->level_multiplier[0] = 3;
     runtime()->magic.type70 = 0;
@@ -188,7 +193,7 @@ TEST_F(RqzDungeonLight, TheAtariStPaletteIsTheLayoutsLightPalette) {
     ASSERT_EQ(M11_Render_CopyIndexedPaletteRgb6(installed), 1);
     uint8_t dark[768];
     ASSERT_EQ(m11_rqz_atari_st_palette_rgb6_from_layout(layout.get(), 5, dark), 1);
-    EXPECT_EQ(std::memcmp(installed, dark, 768), 0);
+    EXPECT_EQ(std::memcmp(installed + 48, dark, 48), 0);
     M11_Render_ClearIndexedPaletteRgb6();
 
     // Other editions, a game not running and other levels have none.

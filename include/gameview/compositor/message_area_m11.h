@@ -90,8 +90,9 @@ struct M11RqzV1MessageSource {
     char current_text[M11_RQZ_MESSAGE_LINE_SIZE];
 };
 
-// Title B's runtime is not part of the game view yet: the record is cleared
-// and the answer is 0 (not available).
+// The view's title B message block (rqz_messages_m11.h), the runtime's
+// clock and its staged room text; 0 with the record cleared when the view
+// runs no title B game.
 int m11_rqz_v1_message_source(const M11GameView *view, M11RqzV1MessageSource *out);
 
 // The source's lines in the box: the block's non-empty lines while it is
@@ -103,7 +104,7 @@ int32_t m11_draw_rqz_v1_message_lines(const M11RqzV1MessageSource *source, const
                                       uint8_t *framebuffer, int32_t width, int32_t height,
                                       Tk1V1Rect box);
 
-// Title B's message area: cleared (unless its zone id is 0) and filled
-// from the runtime's message source when there is one.
+// Title B's message area (m11_rqz_message_area_rect): cleared (unless its
+// zone id is 0) and filled from the message source when there is one.
 void m11_clear_rqz_v1_message_area_source_owned(M11GameView *view, uint8_t *framebuffer,
                                                 int32_t width, int32_t height);

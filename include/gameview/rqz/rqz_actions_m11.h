@@ -65,3 +65,14 @@ void m11_rqz_count_down_action_clocks(M11GameView *view);
 // RIGHT" or "THROWN LEFT" as the status; 0 elsewhere or when the runtime
 // refused.
 int m11_rqz_throw_click(M11GameView *view, int32_t x, int32_t y);
+// Title A's keys for the hand in a running title B game, for its living
+// leader: G takes the last object of the party's own square (its front
+// cells, left first) into the empty hand; P puts the hand's object down
+// there, or with an empty hand the leader's last carried thing (backpack,
+// then pouches, as title A's key); U eats or drinks what the action hand,
+// else the ready hand, else the hand holds. Each sets the status (a
+// refusal in its words) and answers 1; 0 without a game or a leader able
+// to act.
+int m11_rqz_pick_up_key(M11GameView *view);
+int m11_rqz_drop_key(M11GameView *view);
+int m11_rqz_use_key(M11GameView *view);

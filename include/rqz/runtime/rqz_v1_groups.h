@@ -163,6 +163,12 @@ int rqz_v1_runtime_f0176_effective_creature_ordinal_receipt_pc34(const RqzV1Runt
 // Every group of the runtime's level made active with a type-37 event at
 // the next tick; the number newly added, -1 on a failure.
 int rqz_v1_runtime_f0195_group_add_all_active_groups(RqzV1Runtime *runtime);
+// Each active group of the party's level that has no timer on the
+// timeline (types 29-41 on its square) gets its re-think at the next tick,
+// as adding it would give it: a group without one never moves or strikes
+// again. A loaded game calls it: the FM Towns start-up image and saves
+// whose groups lost their timers. The number of groups restarted.
+int rqz_v1_runtime_restart_idle_groups(RqzV1Runtime *runtime);
 // F0194 (declared with the movement) writes every entry's cells, direction
 // and behaviour back and empties the table; -1, writing nothing, when any
 // record changed behind its receipt.

@@ -52,6 +52,10 @@ void rqz_v1_runtime_apply_timeline_dispatch_side_effects(RqzV1Runtime *runtime,
 
 // Harm.
 void rqz_v1_runtime_mark_champion_dead(RqzV1Runtime *runtime, int champion);
+// A blow the champion took and lived: its box shows the damage until the
+// champion's hide-damage event (type 12), five ticks after the first blow
+// it shows, clears it; a later blow meanwhile shows its own damage.
+void rqz_v1_runtime_show_champion_damage(RqzV1Runtime *runtime, int champion, int damage);
 void rqz_v1_runtime_apply_poison_attack_to_champion(RqzV1Runtime *runtime, int champion,
                                                     int amount);
 // The slot of the type 75 event, or -1.

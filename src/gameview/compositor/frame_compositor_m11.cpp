@@ -10,9 +10,11 @@
 #include "gameview/dungeon_light_m11.h"
 #include "gameview/compositor/edition_view_helpers_m11.h"
 #include "gameview/game_view_m11.h"
+#include "gameview/game_view_status_m11.h"
 #include "gameview/compositor/tk1/iigs_first_world_m11.h"
 #include "gameview/compositor/indexed_draw_m11.h"
 #include "gameview/compositor/message_area_m11.h"
+#include "shared/settings/gk_po.h"
 #include "shared/video/render_m11.h"
 #include "gameview/rqz/rqz_startup_front_m11.h"
 #include "gameview/compositor/screen_reader_m11.h"
@@ -388,6 +390,15 @@ void draw_question_dialog(M11GameView *view, uint8_t *fb, int32_t width, int32_t
 void draw_tk2_startup(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, bool held);
 void draw_tk2_running(M11GameView *view, uint8_t *fb, int32_t width, int32_t height);
 
+// Title A's resting box over the view, in the running title's words.
+void draw_resting_box(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
+    const char *domain = m11_text_domain_for_kind(view->kind);
+    m11_fill_rect(fb, width, height, 100, 70, 120, 30, 0);
+    m11_draw_rect(fb, width, height, 100, 70, 120, 30, 14);
+    m11_draw_text(fb, width, height, 112, 78, gk_po_gettext_in_domain(domain, "RESTING..."), &kM11TextStyleShadowed);
+    m11_draw_text(fb, width, height, 112, 88, gk_po_gettext_in_domain(domain, "R TO WAKE"), &kM11TextStylePlain);
+}
+
 void draw_tk2(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, bool held) {
     if (view->tk2.startup_screens_active || view->tk2.preselection) {
         draw_tk2_startup(view, fb, width, height, held);
@@ -697,9 +708,12 @@ void m11_game_view_draw_source(M11GameView *view, uint8_t *framebuffer, int32_t 
         draw_question_dialog(view, framebuffer, width, height);
     } else if (kind == M11_GAME_KIND_RQZ) {
         draw_rqz(view, framebuffer, width, height);
-        // A dead party's game ends over its last picture, as title A's does.
+        // A dead party's game ends over its last picture, as title A's does;
+        // a resting one shows that it sleeps, and the key that wakes it.
         if (view->party_wiped && !view->rqz.startup_active)
             m11_draw_game_over_box(view, framebuffer, width, height, brightest_colour());
+        else if (view->resting && !view->rqz.startup_active)
+            draw_resting_box(view, framebuffer, width, height);
         draw_question_dialog(view, framebuffer, width, height);
     } else if (kind == M11_GAME_KIND_TK2) {
         draw_tk2(view, framebuffer, width, height, held);

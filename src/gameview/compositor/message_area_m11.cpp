@@ -10,6 +10,9 @@
 #include "shared/settings/gk_po.h"
 #include "gameview/compositor/hud_text_m11.h"
 #include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/rqz/rqz_messages_m11.h"
+#include "rqz/runtime/rqz_v1_tick.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
 #include "gameview/tk2/tk2_new_game_m11.h"
 #include "platform/platform_core.h"
 #include "shared/video/render_m11.h"
@@ -90,6 +93,9 @@ bool drawable_line(const char *text, int32_t box_width) {
     return glyphs >= 1 && 6 * (int64_t)glyphs <= box_width;
 }
 
+void draw_message_row(const M11Font *font, uint8_t *fb, int32_t width, int32_t height, int32_t x, int32_t y,
+                      const char *text, uint8_t colour);
+
 bool draw_rqz_line(const M11Font *font, uint8_t *fb, int32_t width, int32_t height, int32_t x, int32_t y,
                    const char (&line)[M11_RQZ_MESSAGE_LINE_SIZE], int32_t box_width) {
     char copy[M11_RQZ_MESSAGE_LINE_SIZE];
@@ -98,7 +104,8 @@ bool draw_rqz_line(const M11Font *font, uint8_t *fb, int32_t width, int32_t heig
     if (!copy[0]) return false;
     const char *shown = gk_po_gettext_in_domain("rqz", copy);
     if (!shown || !drawable_line(shown, box_width)) return false;
-    m11_draw_original_font_utf8_presentation(font, fb, width, height, x, y, shown, 15);
+    // In the cells the fit was measured in: the font's own advance is 8.
+    draw_message_row(font, fb, width, height, x, y, shown, 15);
     return true;
 }
 
@@ -289,8 +296,7 @@ void m11_draw_status_answer(const M11GameView *view, uint8_t *framebuffer, int32
         std::snprintf(text, sizeof text, "%s - %s", gk_po_gettext_in_domain("zorva", "ZORVA"),
                       gk_po_gettext_in_domain("zorva", "PAUSED"));
     } else if (view->kind == M11_GAME_KIND_RQZ && view->rqz_frozen) {
-        std::snprintf(text, sizeof text, "%s - %s", gk_po_gettext_in_domain("rqz", "RQZ"),
-                      gk_po_gettext_in_domain("rqz", "FROZEN"));
+        std::snprintf(text, sizeof text, "%s", gk_po_gettext_in_domain("rqz", "GAME FROZEN"));
     } else {
         return;
     }
@@ -316,8 +322,23 @@ void m11_draw_status_answer(const M11GameView *view, uint8_t *framebuffer, int32
 
 int m11_rqz_v1_message_source(const M11GameView *view, M11RqzV1MessageSource *out) {
     if (out) std::memset(out, 0, sizeof *out);
-    (void)view;
-    return 0;
+    if (!out || !view || view->kind != M11_GAME_KIND_RQZ || !view->rqz.boot_profile) return 0;
+    const RqzV1Runtime &rt = view->rqz.boot_profile->runtime;
+    const M11RqzMessages &m = view->rqz.messages;
+    out->boot_profile = 1;
+    out->runtime_tick = rt.game_tick;
+    // A block stamped after the clock (a save loaded from before it) is
+    // stale.
+    out->block_shown = m.shown && rt.game_tick >= m.start_tick ? 1 : 0;
+    out->block_start_tick = m.start_tick;
+    static_assert(sizeof out->block_lines == sizeof m.lines);
+    std::memcpy(out->block_lines, m.lines, sizeof out->block_lines);
+    out->message_active = rqz_v1_runtime_text_message_active_pc34(&rt);
+    if (out->message_active) {
+        std::memcpy(out->current_text, rt.text_message, sizeof out->current_text - 1);
+        out->current_text[sizeof out->current_text - 1] = '\0';
+    }
+    return 1;
 }
 
 int32_t m11_draw_rqz_v1_message_lines(const M11RqzV1MessageSource *source, const M11Font *font,
@@ -345,7 +366,7 @@ void m11_clear_rqz_v1_message_area_source_owned(M11GameView *view, uint8_t *fram
     if (!view || !fb_ok(framebuffer, width, height)) return;
     if (view->debug_hud || view->kind != M11_GAME_KIND_RQZ || chrome_off() || slice_on()) return;
     if (tk1_v1_message_area_zone_id_pc34() == 0) return;
-    const Tk1V1Rect box = tk1_v1_message_area_rect_pc34();
+    const Tk1V1Rect box = m11_rqz_message_area_rect(view);
     m11_fill_rect(framebuffer, width, height, box.x, box.y, box.width, box.height, 0);
     M11RqzV1MessageSource source{};
     if (!m11_rqz_v1_message_source(view, &source)) return;

@@ -12,12 +12,15 @@
 #include "gameview/inventory_clicks_m11.h"
 #include "gameview/party_commands_m11.h"
 #include "gameview/rqz/rqz_bridge_m11.h"
+#include "gameview/rqz/rqz_messages_m11.h"
 #include "shared/audio/rqz_v1_audio_runtime.h"
 #include "rqz/startup/rqz_v1_boot_startup.h"
 #include "rqz/runtime/rqz_v1_champion_actions.h"
 #include "rqz/startup/rqz_v1_boot_bridge.h"
 #include "rqz/view/rqz_v1_boot_frame.h"
 #include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/runtime/rqz_v1_floor_grab.h"
+#include "rqz/runtime/rqz_v1_party_mirror.h"
 #include "rqz/runtime/rqz_v1_groups.h"
 #include "gameview/tick_emissions_m11.h"
 #include "tk1/view/tk1_live_action_effects.h"
@@ -414,7 +417,15 @@ int m11_perform_rqz_melee_action(M11GameView *view, int32_t champion, int32_t ac
     // The record pads the name with blanks.
     for (size_t n = std::strlen(name); n > 0 && name[n - 1] == ' '; --n) name[n - 1] = 0;
     m11_log_event(view, 4, "T%u: %s HITS FOR %d", rt->game_tick, name, blow.damage);
-    if (blow.health_after == 0) m11_log_event(view, 7, "T%u: %s SLAYS A CREATURE", rt->game_tick, name);
+    // The blow and the kill on the message line, where the player reads them.
+    char line[64];
+    std::snprintf(line, sizeof line, m11_translated_format_in_domain("rqz", "%s HITS FOR %d"), name, blow.damage);
+    m11_rqz_print_message(view, line);
+    if (blow.health_after == 0) {
+        m11_log_event(view, 7, "T%u: %s SLAYS A CREATURE", rt->game_tick, name);
+        std::snprintf(line, sizeof line, m11_translated_format_in_domain("rqz", "%s SLAYS A CREATURE"), name);
+        m11_rqz_print_message(view, line);
+    }
     return blow.creature + 1;
 }
 
@@ -467,5 +478,122 @@ int m11_rqz_throw_click(M11GameView *view, int32_t x, int32_t y) {
     rt->party.leader_hand = 0xFFFF;
     m11_rqz_apply_boot_profile_mirror_receipt(view);
     m11_set_status(view, "THROW", side ? "THROWN RIGHT" : "THROWN LEFT");
+    return 1;
+}
+
+namespace {
+
+// What the leader's empty hand takes from the party's own square with the
+// G key: the last object of its front-left cell, else of its front-right
+// one, as a click there would.
+bool grab_from_own_square(RqzV1Runtime *rt, uint16_t *thing) {
+    for (int cell = 0; cell < 2; ++cell)
+        if (rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(rt, cell, thing) == 1) return true;
+    return false;
+}
+
+bool put_on_own_square(RqzV1Runtime *rt, uint16_t *thing) {
+    for (int cell = 0; cell < 2; ++cell)
+        if (rqz_v1_runtime_drop_leader_hand_for_view_cell_pc34(rt, cell, thing) == 1) return true;
+    return false;
+}
+
+bool hand_holds(const RqzV1Runtime *rt) { return rt->party.leader_hand != 0 && rt->party.leader_hand <= 0xFFFD; }
+
+RqzV1Champion *living_leader(RqzV1Runtime *rt) {
+    RqzV1Champion *c = champion_of(rt, rt ? rt->party.leader : -1);
+    return c && c->health > 0 && !rqz_v1_champion_is_dead(c) ? c : nullptr;
+}
+
+}  // namespace
+
+int m11_rqz_pick_up_key(M11GameView *view) {
+    RqzV1Runtime *rt = running(view);
+    if (!rt || rt->party_dead || !living_leader(rt)) return 0;
+    if (hand_holds(rt)) {
+        m11_set_status(view, "PICKUP", "LEADER HAND FULL");
+        return 1;
+    }
+    uint16_t thing = 0xFFFF;
+    if (!grab_from_own_square(rt, &thing)) {
+        m11_set_status(view, "PICKUP", "NOTHING TO PICK UP");
+        return 1;
+    }
+    m11_rqz_apply_boot_profile_mirror_receipt(view);
+    m11_set_status(view, "PICKUP", "ITEM IN HAND");
+    return 1;
+}
+
+int m11_rqz_drop_key(M11GameView *view) {
+    RqzV1Runtime *rt = running(view);
+    RqzV1Champion *leader = rt && !rt->party_dead ? living_leader(rt) : nullptr;
+    if (!leader) return 0;
+    uint16_t thing = 0xFFFF;
+    if (hand_holds(rt)) {
+        if (!put_on_own_square(rt, &thing)) {
+            m11_set_status(view, "DROP", "DROP TARGET UNAVAILABLE");
+            return 1;
+        }
+    } else {
+        // As title A's key: with an empty hand the leader's carried things
+        // go, the backpack's last first, then the pouches; worn armour and
+        // the quiver never. Its slots by the places the inventory shows
+        // them in.
+        static constexpr int kDropOrder[] = {20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 6, 5};
+        int slot = -1;
+        for (int shown : kDropOrder) {
+            for (int s = 0; s < RQZ_CHAMPION_SLOTS && slot < 0; ++s)
+                if (rqz_v1_runtime_m11_inventory_slot_for_rqz_slot_pc34(s) == shown && leader->slots[s] <= 0xFFFD)
+                    slot = s;
+            if (slot >= 0) break;
+        }
+        if (slot < 0) {
+            m11_set_status(view, "DROP", "NOTHING TO DROP");
+            return 1;
+        }
+        rt->party.leader_hand = leader->slots[slot];
+        leader->slots[slot] = 0xFFFF;
+        if (!put_on_own_square(rt, &thing)) {
+            leader->slots[slot] = rt->party.leader_hand;
+            rt->party.leader_hand = 0xFFFF;
+            m11_set_status(view, "DROP", "DROP TARGET UNAVAILABLE");
+            return 1;
+        }
+    }
+    m11_rqz_apply_boot_profile_mirror_receipt(view);
+    m11_set_status(view, "DROP", "ITEM DROPPED");
+    return 1;
+}
+
+int m11_rqz_use_key(M11GameView *view) {
+    RqzV1Runtime *rt = running(view);
+    RqzV1Champion *leader = rt && !rt->party_dead ? living_leader(rt) : nullptr;
+    if (!leader) return 0;
+    const int32_t who = rt->party.leader;
+    // As title A's key: the leader's action hand, else the ready hand, else
+    // what the hand holds (so G then U eats or drinks what was picked up).
+    // The runtime eats and drinks from the hand: a hand's object is put
+    // there for it and back when nothing was consumed.
+    if (!hand_holds(rt)) {
+        for (const int slot : {kActionHand, 0}) {
+            if (leader->slots[slot] > 0xFFFD) continue;
+            rt->party.leader_hand = leader->slots[slot];
+            leader->slots[slot] = 0xFFFF;
+            if (m11_rqz_mouth_consume(view, who)) {
+                // What is left (an empty flask or waterskin) goes back.
+                if (hand_holds(rt)) {
+                    leader->slots[slot] = rt->party.leader_hand;
+                    rt->party.leader_hand = 0xFFFF;
+                }
+                m11_rqz_apply_boot_profile_mirror_receipt(view);
+                return 1;
+            }
+            leader->slots[slot] = rt->party.leader_hand;
+            rt->party.leader_hand = 0xFFFF;
+        }
+        m11_set_status(view, "USE", "HANDS ARE EMPTY");
+        return 1;
+    }
+    m11_rqz_mouth_consume(view, who);
     return 1;
 }

@@ -689,6 +689,12 @@ int m11_rqz_note_creature_attacks(M11GameView *view) {
         view->attack_cue_target = type;
         noted = 1;
     }
+    // A creature that strikes wakes a resting party, as in title A.
+    if (noted && view->resting) {
+        view->resting = 0;
+        view->world.party_resting = 0;
+        m11_set_status(view, "REST", "PARTY AWAKE");
+    }
     return noted;
 }
 

@@ -6,6 +6,7 @@
 #include "shared/settings/config_m12.h"
 #include "shared/core/fsp_paths.h"
 #include "gameview/game_view_m11.h"
+#include "gameview/rqz/rqz_messages_m11.h"
 #include "gameview/game_view_status_m11.h"
 #include "gameview/quicksave_m11.h"
 #include "gameview/rqz/rqz_bridge_m11.h"
@@ -72,6 +73,7 @@ int m11_rqz_quicksave(M11GameView *view) {
     if (tk1_v1_save_prepare_parent_directory_pc34(path) != 1) return refuse(view, "SAVE", "SAVE DIRECTORY UNAVAILABLE");
     if (rqz_v1_runtime_save_game_to_path(rt, path) != 0) return refuse(view, "SAVE", "WRITE FAILED");
     view->last_save_tick = rt->game_tick;
+    m11_rqz_mark_progress_saved(view);
     M12_Config_SetLastSavePath(path);
     m11_set_status(view, "SAVE", "RQZ QUICKSAVE WRITTEN");
     m11_set_inspect_readoutf(view, "RQZ SAVE SLOT READY", "RESUME TICK %u FROM %s", rt->game_tick, path);
@@ -100,6 +102,7 @@ int m11_rqz_quickload(M11GameView *view) {
         return refuse(view, "LOAD", "RQZ QUICKSAVE INVALID");
     m11_sync_rqz_state_from_boot_profile(view);
     view->last_save_tick = rt->game_tick;
+    m11_rqz_mark_progress_saved(view);
     m11_set_status(view, "LOAD", "RQZ QUICKSAVE RESTORED");
     m11_set_inspect_readoutf(view, "RQZ RESTORED", "TICK %u RELOADED FROM %s", rt->game_tick, path);
     return 1;

@@ -3,6 +3,7 @@
 #include "gameview/fmtowns_cd_audio_m11.h"
 #include "gameview/dungeon_light_m11.h"
 #include "gameview/game_view_m11.h"
+#include "gameview/rqz/rqz_messages_m11.h"
 #include "gameview/rqz/rqz_amiga_title_m11.h"
 #include "gameview/rqz/rqz_actions_m11.h"
 #include "gameview/rqz/rqz_bridge_m11.h"
@@ -117,6 +118,9 @@ int m11_rqz_startup_idle_tick(M11GameView *view, int animation) {
         // The runtime's creatures see by the light the view is drawn in.
         rqz_v1_boot_runtime_set_dungeon_view_palette_index_pc34(rqz.boot_profile,
                                                                 m11_compute_dungeon_palette_index(view));
+        // The game as it started (a resumed save's, or a new one's) is what
+        // the leave question measures changes from until the first save.
+        if (!rqz.progress_marked) m11_rqz_mark_progress_saved(view);
         rqz_v1_boot_runtime_tick_pc34(rqz.boot_profile, nullptr);
         if (!rqz.boot_profile->runtime.party_dead) m11_rqz_count_down_action_clocks(view);
         // What the tick made heard plays before its picture.

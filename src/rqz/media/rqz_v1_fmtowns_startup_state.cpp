@@ -8,6 +8,7 @@
 #include "shared/core/gk_bytes.h"
 #include "shared/core/gk_fnv.h"
 #include "rqz/media/rqz_v1_fmtowns_game.h"
+#include "rqz/runtime/rqz_v1_groups.h"
 #include "rqz/runtime/rqz_v1_party_install.h"
 #include "rqz/runtime/rqz_v1_runtime.h"
 #include "rqz/runtime/rqz_v1_squares.h"
@@ -270,6 +271,7 @@ int rqz_v1_fmtowns_game_apply_startup_state(RqzV1FmtownsStartupState *s, RqzV1Ru
         rqz_v1_dungeon_free(previous);
         std::free(previous);
     }
+    rqz_v1_runtime_restart_idle_groups(runtime);
     return 1;
 }
 

@@ -87,15 +87,7 @@ bool strike(RqzV1Runtime *rt, int x, int y, int type, int creature, int champion
         return true;
     }
     c.health = (int16_t)(c.health - damage);
-    // The blow shows on the champion's box until the runtime's own event
-    // hides it five ticks later, as the damage the tick applies does.
-    c.damage_received = (uint16_t)damage;
-    c.status |= 0x0100;
-    if (c.hide_damage_event < 0) {
-        const int slot = rqz_v1_runtime_add_timeline_event(rt, 12, (int)rt->party_map, rt->game_tick + 5, 0, 0,
-                                                           champion, 0, 0);
-        if (slot >= 0) c.hide_damage_event = (int16_t)slot;
-    }
+    rqz_v1_runtime_show_champion_damage(rt, champion, damage);
     if (result.poison > 0) rqz_v1_runtime_apply_poison_attack_to_champion(rt, champion, result.poison);
     return true;
 }

@@ -838,6 +838,29 @@ int rqz_v1_runtime_schedule_c37_group_event(RqzV1Runtime *runtime, int map, int 
                                              0);
 }
 
+int rqz_v1_runtime_restart_idle_groups(RqzV1Runtime *runtime) {
+    if (!runtime || !runtime->own_dungeon) return 0;
+    RqzV1Dungeon *d = runtime->own_dungeon;
+    const Tk1V1EventQueue &q = runtime->timeline;
+    const uint32_t n = q.count < kTk1V1EventQueueCapacity ? q.count : kTk1V1EventQueueCapacity;
+    int restarted = 0;
+    for (const RqzV1ActiveGroup &g : runtime->active_groups) {
+        if (!g.in_use || (uint32_t)g.map != runtime->party_map) continue;
+        bool timed = false;
+        for (uint32_t i = 0; i < n && !timed; ++i) {
+            const Tk1V1Event &e = q.events[q.heap[i]];
+            timed = e.type >= 29 && e.type <= 41 && (int)(e.map_time >> 24) == g.map && e.x == g.x && e.y == g.y;
+        }
+        if (timed) continue;
+        int size = 0;
+        const uint16_t thing = rqz_v1_f0217_find_group_thing_pc34_compat(d, g.map, g.x, g.y);
+        const uint8_t *rec = thing <= 0xFFFD ? record(d, thing, &size) : nullptr;
+        if (!rec || size < 16) continue;
+        if (rqz_v1_runtime_schedule_c37_group_event(runtime, g.map, g.x, g.y, rec[4], 1) >= 0) ++restarted;
+    }
+    return restarted;
+}
+
 int rqz_v1_runtime_f0195_group_add_all_active_groups(RqzV1Runtime *runtime) {
     if (!runtime || !runtime->own_dungeon) return -1;
     RqzV1Dungeon *d = runtime->own_dungeon;

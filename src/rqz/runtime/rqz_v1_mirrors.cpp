@@ -7,6 +7,7 @@
 #include "shared/core/gk_bytes.h"
 #include "rqz/runtime/rqz_v1_bonus_dungeon.h"
 #include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/runtime/rqz_v1_groups.h"
 #include "rqz/runtime/rqz_v1_squares.h"
 
 namespace {
@@ -105,7 +106,12 @@ int rqz_v1_runtime_append_mirror_candidate_source_compat(RqzV1Runtime *runtime,
         party->map_x = (int32_t)runtime->party_x;
         party->map_y = (int32_t)runtime->party_y;
     }
-    return install_party(runtime, *party);
+    install_party(runtime, *party);
+    // The level's groups ignore a party without champions, and the timer of
+    // each group that found none has lapsed: the first champion starts them
+    // again, as installing a game does.
+    if (n == 0 && runtime->own_dungeon) rqz_v1_runtime_f0195_group_add_all_active_groups(runtime);
+    return 0;
 }
 
 int rqz_v1_runtime_append_mirror_candidate_pc34(RqzV1Runtime *runtime,

@@ -303,6 +303,7 @@ void hit_party(RqzV1Runtime *rt, const Tk1Projectile &p, const Tk1DamageAction &
             return;
         }
         ch.health = (int16_t)(ch.health - damage);
+        rqz_v1_runtime_show_champion_damage(rt, c, damage);
         if (p.poison_attack > 0) rqz_v1_runtime_apply_poison_attack_to_champion(rt, c, p.poison_attack);
         return;
     }
@@ -422,6 +423,7 @@ void rqz_v1_runtime_apply_explosion_party_action(RqzV1Runtime *runtime,
             rqz_v1_runtime_mark_champion_dead(runtime, c);
         } else {
             ch.health = (int16_t)(ch.health - damage);
+            rqz_v1_runtime_show_champion_damage(runtime, c, damage);
         }
     }
 }

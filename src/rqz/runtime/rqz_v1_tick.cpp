@@ -615,13 +615,7 @@ void rqz_v1_fire_tick(RqzV1Runtime *runtime) {
             ch.damage_received = (uint16_t)damage;
             if (ch.health > damage) {
                 ch.health = (int16_t)(ch.health - damage);
-                ch.status |= 0x0100;
-                if (ch.hide_damage_event < 0) {
-                    const int slot =
-                        rqz_v1_runtime_add_timeline_event(runtime, 12, (int)runtime->party_map,
-                                                          runtime->game_tick + 5, 0, 0, k, 0, 0);
-                    if (slot >= 0) ch.hide_damage_event = (int16_t)slot;
-                }
+                rqz_v1_runtime_show_champion_damage(runtime, k, damage);
             } else {
                 rqz_v1_runtime_mark_champion_dead(runtime, k);
             }
@@ -639,6 +633,26 @@ void rqz_v1_fire_tick(RqzV1Runtime *runtime) {
 }
 
 // ---- Harm ----
+
+void rqz_v1_runtime_show_champion_damage(RqzV1Runtime *runtime, int champion, int damage) {
+    if (!runtime || champion < 0 || champion >= 4 || champion >= runtime->party.champion_count ||
+        damage <= 0)
+        return;
+    RqzV1Champion &ch = runtime->party.champions[champion];
+    ch.damage_received = (uint16_t)(damage > 65535 ? 65535 : damage);
+    ch.status |= 0x0100;
+    // A box already shown keeps its hide event; one the timeline no longer
+    // holds (a start-up state's stale index) gets a new one, or the damage
+    // would stay on the box for good.
+    const int shown = ch.hide_damage_event;
+    if (shown >= 0 && shown < (int)kTk1V1EventQueueCapacity && runtime->timeline.events[shown].type == 12 &&
+        runtime->timeline.events[shown].priority == champion &&
+        tk1v1_event_get_timeline_index(&runtime->timeline, shown) >= 0)
+        return;
+    const int slot = rqz_v1_runtime_add_timeline_event(runtime, 12, (int)runtime->party_map,
+                                                       runtime->game_tick + 5, 0, 0, champion, 0, 0);
+    if (slot >= 0) ch.hide_damage_event = (int16_t)slot;
+}
 
 void rqz_v1_runtime_mark_champion_dead(RqzV1Runtime *runtime, int champion) {
     if (!runtime || champion < 0 || champion >= 4 || champion >= runtime->party.champion_count)
@@ -784,6 +798,7 @@ void rqz_v1_runtime_apply_party_fall_damage(RqzV1Runtime *runtime, RqzV1FallReco
             rqz_v1_runtime_mark_champion_dead(runtime, k);
         } else {
             ch.health = (int16_t)(ch.health - damage);
+            rqz_v1_runtime_show_champion_damage(runtime, k, damage);
         }
     }
 }

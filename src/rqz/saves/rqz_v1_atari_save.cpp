@@ -6,6 +6,7 @@
 
 #include "shared/core/gk_bytes.h"
 #include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_groups.h"
 #include "rqz/runtime/rqz_v1_party_install.h"
 #include "rqz/runtime/rqz_v1_runtime.h"
 #include "tk1/saves/tk1_pc34_save_format.h"
@@ -402,6 +403,7 @@ int rqz_v1_atari_save_commit_runtime_handoff_pc34_compat(RqzV1Runtime *runtime, 
     runtime->active_group_count = 0;
     std::memset(runtime->active_groups, 0, sizeof runtime->active_groups);
     rqz_v1_runtime_add_all_active_groups(runtime, l.map_index);
+    rqz_v1_runtime_restart_idle_groups(runtime);
     if (admission) *admission = l;
     std::memset(candidate, 0, sizeof *candidate);
     return 0;

@@ -17,6 +17,7 @@
 #include "shared/core/gk_fnv.h"
 #include "rqz/startup/rqz_v1_boot_names.h"
 #include "rqz/runtime/rqz_v1_dungeon.h"
+#include "rqz/runtime/rqz_v1_groups.h"
 #include "rqz/saves/rqz_v1_save_dispatch.h"
 #include "rqz/saves/rqz_v1_variants.h"
 #include "rqz/view/rqz_v1_inscriptions.h"
@@ -42,7 +43,8 @@ void host_fail(RqzV1BootStartupLaunch *launch, const char *message) {
 const char *static_handoff_text(const char *reason) {
     static const char *const known[] = {"RQZ RESUMED",       "RQZ RESUME FAILED", "RQZ IMPORT READY",
                                         "RQZ IMPORT FAILED", "RQZ READY",         "RQZ BOOT FAILED",
-                                        "RQZ ORIGINAL SAVE REQUIRED", "RQZ RQZWIN SAVE NOT RESUMABLE"};
+                                        "RQZ ORIGINAL SAVE REQUIRED", "RQZ RQZWIN SAVE NOT RESUMABLE",
+                                        "RQZ SAVE NOT FOUND"};
     for (const char *k : known) {
         if (std::strcmp(reason, k) == 0) return k;
     }
@@ -50,6 +52,15 @@ const char *static_handoff_text(const char *reason) {
 }
 
 bool is_fmtowns(int32_t variant) { return variant == 9 || variant == 10; }
+
+// A save's file: a member of a disk image or archive ("image::member") is
+// there as far as its container is; the save readers judge the member.
+bool save_file_exists(const char *path) {
+    const char *sep = std::strstr(path, "::");
+    if (!sep) return FSP_FileExists(path) != 0;
+    const std::string container(path, (size_t)(sep - path));
+    return FSP_FileExists(container.c_str()) != 0;
+}
 
 // The editions no row of the variant table knows (the Amiga editions'
 // start-ups are the game view's).
@@ -431,7 +442,9 @@ int rqz_v1_boot_enter_game(RqzV1BootProfile *profile) {
     profile->party_x = x;
     profile->party_y = y;
     profile->party_dir = facing;
-    if (rqz_v1_runtime_add_all_active_groups(&rt, map) != 0) {
+    // The level's groups come with their timers: a group added without its
+    // first re-think would stand still for the whole game.
+    if (rqz_v1_runtime_f0195_group_add_all_active_groups(&rt) < 0) {
         rqz_v1_runtime_release(&rt);
         profile->state = RQZ_BOOT_STATE_ASSETS_READY;
         return -1;
@@ -673,6 +686,18 @@ void rqz_v1_boot_startup_launch_free(RqzV1BootStartupLaunch *launch) {
 int rqz_v1_boot_apply_startup_handoff_pc34(RqzV1BootProfile *profile, const char *resume_path,
                                            const char *import_path, RqzV1StartupHandoffReceipt *receipt) {
     if (!profile) return 0;
+    // A save that is not there is told as such, with its path, before any
+    // reader says what kind of save it is not.
+    if (given(resume_path) && !save_file_exists(resume_path)) {
+        std::fprintf(stderr, "glimmerak: --save %s: not found\n", resume_path);
+        if (receipt) {
+            rqz_v1_runtime_startup_handoff_receipt_init_pc34(receipt);
+            receipt->kind = 1;
+            std::snprintf(receipt->status, sizeof receipt->status, "BOOT");
+            std::snprintf(receipt->reason, sizeof receipt->reason, "RQZ SAVE NOT FOUND");
+        }
+        return 0;
+    }
     if (given(resume_path) && !rqz_v1_runtime_can_load_resume_path(resume_path)) {
         // An rqzwin save the runtime does not take is told as what it is,
         // not as a missing original save.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "gameview/game_view_input_m11.h"
 #include "gameview/game_view_m11.h"
 #include "gameview/game_view_status_m11.h"
 #include "shared/core/gk_bytes.h"
@@ -16,7 +17,9 @@
 #include "support/rqz_atari_edition.h"
 #include "gameview/rqz/rqz_bridge_m11.h"
 #include "support/rqz_running_game.h"
+#include "rqz/runtime/rqz_v1_dungeon.h"
 #include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_party_mirror.h"
 #include "rqz/startup/rqz_v1_boot_startup.h"
 #include "rqz/runtime/rqz_v1_squares.h"
 #include "tk1/rules/tk1_spells.h"
@@ -340,3 +343,77 @@ TEST_F(RqzActions, ACreaturesBlowShowsItsAttackPoseForThreeTicks) {
     EXPECT_EQ(m11_rqz_note_creature_attacks(view()), 0);
     EXPECT_EQ(view()->attack_cue_timer, 0);
 }
+
+namespace {
+
+// Title A's keys in title B's game: G takes the object of the party's
+// square into the hand, P puts it down again, then (the hand empty) the
+// leader's pouch's thing; U eats what the action hand holds; R rests and
+// R again wakes, as does a creature's blow.
+TEST_F(RqzActions, TitleAsKeysTakePutUseAndRest) {
+    view()->rqz.runtime_entered = 1;
+    RqzV1Runtime &r = *rt();
+    auto key = [&](uint32_t token) {
+        const int result = M11_GameView_HandleInput(view(), token);
+        return std::to_string(result) + " " + view()->status_title + "/" + view()->status_message;
+    };
+    // On the torch's square facing east: its front-left cell holds the
+    // square's other object.
+    r.party_x = 3;
+    r.party_y = 3;
+    r.party_direction = 1;
+    EXPECT_EQ(key(M12_MENU_INPUT_PICK_UP), "1 PICKUP/ITEM IN HAND");
+    const uint16_t taken = r.party.leader_hand;
+    ASSERT_LE(taken, 0xFFFD);
+    EXPECT_EQ(key(M12_MENU_INPUT_PICK_UP), "1 PICKUP/LEADER HAND FULL");
+    EXPECT_EQ(key(M12_MENU_INPUT_DROP), "1 DROP/ITEM DROPPED");
+    EXPECT_EQ(r.party.leader_hand, 0xFFFF);
+    bool on_floor = false;
+    for (uint16_t t = (uint16_t)rqz_v1_dungeon_get_first_thing(r.own_dungeon, 0, 3, 3); t <= 0xFFFD;
+         t = (uint16_t)rqz_v1_dungeon_f0159_get_next_thing_pc34(r.own_dungeon, t))
+        on_floor |= (t & 0x3FFF) == (taken & 0x3FFF);
+    EXPECT_TRUE(on_floor);
+    // With the hand empty, the key puts down what the leader carries.
+    RqzV1Champion &alda = r.party.champions[0];
+    int pouch = -1;
+    for (int s = 0; s < RQZ_CHAMPION_SLOTS && pouch < 0; ++s)
+        if (rqz_v1_runtime_m11_inventory_slot_for_rqz_slot_pc34(s) == 11) pouch = s;
+    ASSERT_GE(pouch, 0);
+    alda.slots[pouch] = taken;
+    ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(r.own_dungeon, taken, 0, 3, 3));
+    EXPECT_EQ(key(M12_MENU_INPUT_DROP), "1 DROP/ITEM DROPPED");
+    EXPECT_EQ(alda.slots[pouch], 0xFFFF);
+    EXPECT_EQ(key(M12_MENU_INPUT_DROP), "1 DROP/NOTHING TO DROP");
+    // Food in the action hand is eaten by the key.
+    const uint16_t food = game.take_from_floor(4, 4, 0, 1000);
+    ASSERT_LE(food, 0xFFFD);
+    r.party.leader_hand = 0xFFFF;
+    alda.slots[1] = food;
+    alda.food = 100;
+    EXPECT_EQ(key(M12_MENU_INPUT_USE_ITEM), "1 EAT/FOOD CONSUMED");
+    EXPECT_EQ(alda.slots[1], 0xFFFF);
+    EXPECT_GT(alda.food, 100);
+    EXPECT_EQ(key(M12_MENU_INPUT_USE_ITEM), "1 USE/HANDS ARE EMPTY");
+    // Rest, and the same key wakes; a creature's blow wakes too.
+    EXPECT_EQ(key(M12_MENU_INPUT_REST), "1 REST/PARTY IS RESTING");
+    EXPECT_EQ(view()->resting, 1);
+    EXPECT_EQ(key(M12_MENU_INPUT_UP), "0 REST/PARTY IS RESTING") << "no step while asleep";
+    EXPECT_EQ(key(M12_MENU_INPUT_REST), "1 REST/PARTY AWAKE");
+    EXPECT_EQ(view()->resting, 0);
+    key(M12_MENU_INPUT_REST);
+    int map = -1, x = -1, y = -1;
+    ASSERT_EQ(1, rqz_v1_runtime_find_group_thing_location(r.own_dungeon, gktest::rqz_synthetic_dungeon().melee_group,
+                                                          &map, &x, &y));
+    RqzV1DispatchRecord blow{};
+    blow.type = 38;
+    blow.map = (uint32_t)map;
+    blow.x = (uint32_t)x;
+    blow.y = (uint32_t)y;
+    r.dispatch[0] = blow;
+    r.dispatch_count = 1;
+    m11_rqz_note_creature_attacks(view());
+    EXPECT_EQ(view()->resting, 0);
+    EXPECT_STREQ(view()->status_message, "PARTY AWAKE");
+}
+
+}  // namespace

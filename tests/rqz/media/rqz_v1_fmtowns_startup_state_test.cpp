@@ -116,10 +116,16 @@ TEST_F(RqzFmtownsStartupStateTest, MiniDatLoadsAndInstallsTheWholeStart) {
     EXPECT_EQ(mini.game_time, rt.game_tick);
     EXPECT_EQ(2, rt.champion_count);
     EXPECT_EQ(mini.game_time, rt.timeline.tick);
-    EXPECT_EQ(2u, rt.timeline.count);
+    // The image's two events, and the re-think of its active group, which
+    // had no timer there: without one it would never move or strike.
+    EXPECT_EQ(3u, rt.timeline.count);
     EXPECT_EQ(100u, rt.timeline.events[0].map_time);
     EXPECT_EQ(0x1A, rt.timeline.events[1].type);
-    EXPECT_EQ(1, rt.timeline.heap[0]);
+    const Tk1V1Event &rethink = rt.timeline.events[2];
+    EXPECT_EQ(37, rethink.type);
+    EXPECT_EQ(mini.game_time + 1, rethink.map_time);
+    EXPECT_EQ(9, rethink.x);
+    EXPECT_EQ(3, rethink.y);
     ASSERT_EQ(1, rt.active_group_count);
     const RqzV1ActiveGroup &a = rt.active_groups[0];
     const auto &g = mini.groups[0];

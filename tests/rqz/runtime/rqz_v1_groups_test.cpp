@@ -186,6 +186,25 @@ TEST_F(RqzGroupsTest, GeneratorMakesAnActiveGroupAndReArms) {
     }
 }
 
+// A loaded game whose active group lost its timer: the group gets its
+// re-think at the next tick; one with a timer of its own, or on another
+// level than the party's, is left as it is.
+TEST_F(RqzGroupsTest, IdleGroupsOfTheLevelRestartOnce) {
+    ASSERT_GE(rqz_v1_runtime_find_active_group(rt, g), 0);
+    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+    rt->party_map = 1;
+    EXPECT_EQ(0, rqz_v1_runtime_restart_idle_groups(rt)) << "another level";
+    rt->party_map = 0;
+    EXPECT_EQ(1, rqz_v1_runtime_restart_idle_groups(rt));
+    const std::vector<Tk1V1Event> rethinks = events(37);
+    ASSERT_EQ(1u, rethinks.size());
+    EXPECT_EQ(rt->game_tick + 1, rethinks[0].map_time & 0xFFFFFF);
+    EXPECT_EQ(9, rethinks[0].x);
+    EXPECT_EQ(3, rethinks[0].y);
+    EXPECT_EQ(0, rqz_v1_runtime_restart_idle_groups(rt)) << "it has its timer now";
+    EXPECT_EQ(1u, events(37).size());
+}
+
 TEST_F(RqzGroupsTest, CalmGroupsRethinkAfterTheirMovementTicks) {
     struct Case {
         int type, ticks;
@@ -212,41 +231,51 @@ TEST_F(RqzGroupsTest, CalmGroupsRethinkAfterTheirMovementTicks) {
     }
 }
 
-TEST_F(RqzGroupsTest, PartyBesideAGroupOfThreeStartsThreeAttacks) {
-    uint8_t *r = rec(g);
-    r[5] = 0x24;
-    r[14] = 2 << 5;
-    gk_put_le16(r + 8, 30);
-    gk_put_le16(r + 10, 30);
-    // The party walks into the group's square: blocked by the group, and
-    // the group hears of it at the next tick.
-    rt->party_x = 8;
-    rt->party_y = 3;
-    rqz_v1_runtime_rotate_party(rt, 1);
-    rt->party.champions[0].stamina = 100;
-    rt->party.champions[0].max_stamina = 100;
-    ASSERT_EQ(1, TK1_V1_InputCommandQueue_EnqueueCommandPc34Compat(&rt->input_queue, 3, 0, 0));
-    RqzV1InputDispatch d{};
-    rqz_v1_runtime_process_input_queue(rt, &rt->input_queue, 0, 0, 0, &d);
-    EXPECT_EQ(1, d.blocked_by_group);
-    EXPECT_EQ(8u, rt->party_x);
-    const std::vector<Tk1V1Event> bump = events(31);
-    ASSERT_EQ(1u, bump.size());
-    EXPECT_EQ(rt->game_tick + 1, bump[0].map_time);
-    rqz_v1_runtime_tick_v1(rt);
-    rqz_v1_runtime_tick_v1(rt);
-    EXPECT_EQ(6, r[14] & 15);
-    EXPECT_EQ(2, (r[14] >> 5) & 3);
-    std::vector<int> types;
-    for (uint32_t i = 0; i < rt->timeline.count; ++i) {
-        const Tk1V1Event &e = rt->timeline.events[rt->timeline.heap[i]];
-        if (e.type >= 38 && e.type <= 41) {
-            types.push_back(e.type);
-            EXPECT_EQ(rt->game_tick, e.map_time);
+// The creatures of a group strike in turn: the last one at the next tick,
+// each one before it a share of the type's attack ticks later (type 9: 14
+// ticks a blow).
+TEST_F(RqzGroupsTest, PartyBesideAGroupStartsItsCreaturesAttacksInTurn) {
+    const struct {
+        int count;
+        std::vector<int> delays;  // creature 0 first, from the first blow's tick
+    } cases[] = {{1, {0}}, {2, {7, 0}}, {3, {8, 4, 0}}, {4, {9, 6, 3, 0}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
         }
+        uint8_t *r = rec(g);
+        r[5] = c.count == 1 ? 0xFF : 0xE4;
+        r[14] = (uint8_t)((c.count - 1) << 5);
+        for (int n = 1; n < c.count; ++n) gk_put_le16(r + 6 + 2 * n, 30);
+        // The party walks into the group's square: blocked by the group, and
+        // the group hears of it at the next tick.
+        rt->party_x = 8;
+        rt->party_y = 3;
+        rqz_v1_runtime_rotate_party(rt, 1);
+        rt->party.champions[0].stamina = 100;
+        rt->party.champions[0].max_stamina = 100;
+        ASSERT_EQ(1, TK1_V1_InputCommandQueue_EnqueueCommandPc34Compat(&rt->input_queue, 3, 0, 0));
+        RqzV1InputDispatch d{};
+        rqz_v1_runtime_process_input_queue(rt, &rt->input_queue, 0, 0, 0, &d);
+        EXPECT_EQ(1, d.blocked_by_group);
+        EXPECT_EQ(8u, rt->party_x);
+        const std::vector<Tk1V1Event> bump = events(31);
+        ASSERT_EQ(1u, bump.size());
+        EXPECT_EQ(rt->game_tick + 1, bump[0].map_time);
+        rqz_v1_runtime_tick_v1(rt);
+        rqz_v1_runtime_tick_v1(rt);
+        EXPECT_EQ(6, r[14] & 15);
+        EXPECT_EQ(c.count - 1, (r[14] >> 5) & 3);
+        std::vector<int> delays(c.count, -1);
+        for (uint32_t i = 0; i < rt->timeline.count; ++i) {
+            const Tk1V1Event &e = rt->timeline.events[rt->timeline.heap[i]];
+            if (e.type >= 38 && e.type <= 41 && e.type - 38 < c.count)
+                delays[e.type - 38] = (int)((e.map_time & 0xFFFFFF) - rt->game_tick);
+        }
+        EXPECT_EQ(c.delays, delays);
     }
-    std::sort(types.begin(), types.end());
-    EXPECT_EQ((std::vector<int>{38, 39, 40}), types);
 }
 
 TEST_F(RqzGroupsTest, FleeingGroupStepsAwayAndJumperHopsAWall) {

@@ -6,11 +6,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/rqz_atari_edition.h"
+#include "rqz/runtime/rqz_v1_groups.h"
 #include "rqz/runtime/rqz_v1_mirrors.h"
 #include "rqz/runtime/rqz_v1_runtime.h"
 #include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/runtime/rqz_v1_tick.h"
 #include "support/testbuild/test_catalogue_file.h"
 #include "support/test_support.h"
 
@@ -65,6 +68,32 @@ TEST_F(RqzMirrorsTest, RecruitReadsTheLetters) {
     ASSERT_EQ(0, rqz_v1_runtime_append_mirror_candidate_pc34(rt, &candidate));
     EXPECT_EQ(2, rt->party.champion_count);
     EXPECT_EQ(2, rt->party.champions[1].cell);
+}
+
+// The level's groups do nothing while the party has no champion, and the
+// timer of each group that found none lapses: the first recruit starts
+// them again, one re-think at the next tick for each; later recruits add
+// none.
+TEST_F(RqzMirrorsTest, TheFirstRecruitStartsTheLevelsGroups) {
+    auto rethinks = [&] {
+        std::vector<uint32_t> at;
+        for (uint32_t i = 0; i < rt->timeline.count; ++i) {
+            const Tk1V1Event &e = rt->timeline.events[rt->timeline.heap[i]];
+            if (e.type == 37) at.push_back(e.map_time & 0xFFFFFF);
+        }
+        return at;
+    };
+    ASSERT_EQ(0, rqz_v1_runtime_f0195_group_add_all_active_groups(rt) < 0);
+    for (int i = 0; i < 3; ++i) rqz_v1_runtime_tick_v1(rt);
+    EXPECT_TRUE(rethinks().empty()) << "lapsed without champions";
+    ASSERT_EQ(0, rqz_v1_runtime_append_mirror_candidate_source_compat(rt, &candidate));
+    EXPECT_EQ(rethinks(), std::vector<uint32_t>{rt->game_tick + 1});
+    ASSERT_EQ(0, rqz_v1_runtime_append_mirror_candidate_source_compat(rt, &candidate));
+    EXPECT_EQ(rethinks(), std::vector<uint32_t>{rt->game_tick + 1});
+    // With a champion the group thinks again after its movement ticks.
+    rqz_v1_runtime_tick_v1(rt);
+    rqz_v1_runtime_tick_v1(rt);
+    EXPECT_EQ(1u, rethinks().size());
 }
 
 // The name and title fields are written whole into the record, which the

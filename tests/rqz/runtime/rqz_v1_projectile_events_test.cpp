@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,8 +13,10 @@
 #include "shared/core/gk_bytes.h"
 #include "support/rqz_atari_edition.h"
 #include "rqz/runtime/rqz_v1_champion_actions.h"
+#include "rqz/runtime/rqz_v1_character.h"
 #include "rqz/runtime/rqz_v1_group_moves.h"
 #include "rqz/runtime/rqz_v1_groups.h"
+#include "rqz/runtime/rqz_v1_mirrors.h"
 #include "rqz/runtime/rqz_v1_movement.h"
 #include "rqz/runtime/rqz_v1_projectile_events.h"
 #include "rqz/runtime/rqz_v1_runtime.h"
@@ -554,6 +557,122 @@ TEST_F(RqzWallLauncherTest, LauncherSquareListsDestinationsAndFallenObjects) {
         EXPECT_EQ(c.ok ? (c.thing & 0x3FFF) | c.cell << 14 : 0, r.thing);
         EXPECT_EQ(c.ok ? c.x : 0, r.x);
         EXPECT_EQ(c.ok ? c.cell : 0, r.cell);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every blow the party takes and lives through shows on the struck
+// champion's box: its damage, the box's change mark, and one hide-damage
+// event five ticks on that clears it. A projectile's, a fireball's blast
+// and a fall's, each on the 500-health party.
+TEST_F(RqzProjectileEventsTest, EveryBlowOnThePartyShowsOnTheStruckChampionsBox) {
+    rt->party_x = 2;
+    rt->party_y = 2;
+    const struct {
+        const char *what;
+        std::function<void()> harm;
+    } cases[] = {
+        {"a dagger", [&] {
+             const int slot = launch(4, 2, 0, 3, 0xFFFF, 200);
+             for (int i = 0; i < 12 && rt->projectiles.slots[slot].live; ++i) rqz_v1_runtime_tick_v1(rt);
+         }},
+        {"a fireball's blast", [&] {
+             Tk1DamageAction a{};
+             a.kind = kTk1DamageOnParty;
+             a.mask = 63;
+             a.attack_type = 1;
+             a.damage = 40;
+             uint32_t rng = 12345;
+             rqz_v1_runtime_apply_explosion_party_action(rt, &a, &rng);
+         }},
+        {"a fall", [&] {
+             RqzV1FallRecord fall{};
+             rqz_v1_runtime_apply_party_fall_damage(rt, &fall, 1, 1, 1);
+         }},
+    };
+    // A start-up state may name a hide event its timeline does not hold
+    // (slot 7 here): the box must still clear.
+    for (const int16_t hide : {(int16_t)-1, (int16_t)7})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(hide);
+            tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+            for (RqzV1Champion &ch : rt->party.champions) {
+                ch.health = 500;
+                ch.damage_received = 0;
+                ch.status = 0;
+                ch.hide_damage_event = hide;
+            }
+            c.harm();
+            int hurt = 0;
+            for (int k = 0; k < 4; ++k) {
+                const RqzV1Champion &ch = rt->party.champions[k];
+                if (ch.health == 500) {
+                    EXPECT_EQ(0, ch.damage_received) << k;
+                    continue;
+                }
+                ++hurt;
+                EXPECT_GT(ch.damage_received, 0) << k;
+                EXPECT_LE(ch.damage_received, 500 - ch.health) << k;
+                EXPECT_NE(0, ch.status & 0x0100) << k;
+                EXPECT_GE(ch.hide_damage_event, 0) << k;
+            }
+            EXPECT_GT(hurt, 0);
+            EXPECT_EQ(hurt, (int)timeline(12).size());
+            for (int i = 0; i < 6; ++i) rqz_v1_runtime_tick_v1(rt);
+            for (const RqzV1Champion &ch : rt->party.champions) EXPECT_EQ(0, ch.damage_received);
+        }
+}
+
+// Where the rules themselves wipe a fresh party: a fireball's blast on the
+// party's square strikes every champion (the world core's explosion rule),
+// each for the blast's attack within an eighth either way, scaled up by
+// (170 - anti-fire) / 128, anti-fire counting as 0 under the early Atari
+// ST rules, and by (130 - defence) / 64, an unarmoured champion's defence
+// being 0 to 2: about two and a half times the attack. The hall's four
+// recruits start with 68 to 100 health. The blast of the map-1 group's
+// fireball in the Atari ST play carries attack 31: two of them die of it,
+// the other two keep 16 and 9, and the blast of that group's other
+// creature ends them.
+TEST_F(RqzProjectileEventsTest, OneFireballBlastKillsMostOfTheHallsFreshRecruits) {
+    rt->variant = 3;
+    rqz_v1_character_init_default(&rt->party);
+    rt->party.champion_count = rt->champion_count = 0;
+    rt->party_active = 0;
+    static const char *const kMirrors[4] = {
+        "HALDOR\nSTONE\nWARDEN\nM\nAAGEAAEOAABE\nAADCDCDCDCDCDCAA\nAAAACACAAAAAAAAA",
+        "IMRA\nSWIFT\nSCOUT\nF\nAAFEAAEMAABC\nAACDCDCDCDCDCDAA\nAAAAAAACACAAAAAA",
+        "VOLK\nEMBER\nADEPT\nM\nAAEEAAFMAACC\nAABCBCBCBCBCBCAA\nAAAAAAAAAAACACAA",
+        "SELA\nBRIGHT\nHEALER\nF\nAAEMAAFEAADC\nAABDBDBDBDBDBDAA\nAAAAAAAAAAAAAACA"};
+    for (const char *text : kMirrors) {
+        Tk1MirrorCatalogEntry e{};
+        F0600_CHAMPION_InitEmpty_Compat(&e.record);
+        ASSERT_EQ(1, F0606_CHAMPION_ParseMirrorTextIdentity_Compat(text, &e.record));
+        ASSERT_EQ(0, rqz_v1_runtime_append_mirror_candidate_source_compat(rt, &e));
+    }
+    Tk1DamageAction a{};
+    a.kind = kTk1DamageOnParty;
+    a.mask = 63;
+    a.attack_type = 1;
+    a.damage = 31;
+    uint32_t rng = 0x5EED;
+    const struct {
+        const char *name;
+        int health_before, after_one, after_two;
+    } expected[] = {{"HALDOR", 100, 16, 0}, {"IMRA", 84, 9, 0}, {"VOLK", 68, 0, 0}, {"SELA", 76, 0, 0}};
+    for (int blast = 1; blast <= 2; ++blast) {
+        rqz_v1_runtime_apply_explosion_party_action(rt, &a, &rng);
+        for (int k = 0; k < 4; ++k) {
+            const RqzV1Champion &ch = rt->party.champions[k];
+            SCOPED_TRACE(std::string(expected[k].name) + ", blast " + std::to_string(blast));
+            EXPECT_STREQ(expected[k].name, ch.name);
+            EXPECT_EQ(expected[k].health_before, ch.max_health);
+            EXPECT_EQ(blast == 1 ? expected[k].after_one : expected[k].after_two, ch.health);
+        }
+        EXPECT_EQ(blast == 2 ? 1u : 0u, rt->party_dead);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shared/media/asset_md5.h"
 #include "support/rqz_atari_edition.h"
@@ -176,6 +177,17 @@ TEST_F(RqzBoot, EnteringPutsThePartyOnTheDungeonsStartAndRefusesTitleAsHallDefau
     EXPECT_EQ(p->runtime.party_map, 0u);
     EXPECT_EQ(rqz_v1_dungeon_get_current(), p->runtime.own_dungeon);
     EXPECT_NE(p->startup_handoff_hash, 0u);
+    // The hall's one group comes with its first re-think at the next tick:
+    // a group without one never moves nor strikes.
+    std::vector<std::string> timers;
+    const Tk1V1EventQueue &timeline = p->runtime.timeline;
+    for (uint32_t i = 0; i < timeline.count; ++i) {
+        const Tk1V1Event &e = timeline.events[timeline.heap[i]];
+        timers.push_back(std::to_string(e.type) + "@" + std::to_string(e.map_time) + ":" + std::to_string(e.x) + "," +
+                         std::to_string(e.y));
+    }
+    EXPECT_EQ(timers, std::vector<std::string>{"37@1:9,3"});
+    EXPECT_EQ(p->runtime.active_group_count, 1);
 
     Profile q = new_profile(edition_.path());
     ASSERT_EQ(rqz_v1_boot_scan_assets(q.get()), 0);
@@ -617,6 +629,21 @@ TEST_F(RqzBoot, TheStartupHandoffAsksForAnOriginalSaveItCannotLoad) {
     EXPECT_EQ(receipt.resumed, 0u);
     EXPECT_STREQ(receipt.status, "BOOT");
     EXPECT_STREQ(receipt.reason, "RQZ ORIGINAL SAVE REQUIRED");
+    // A path that is not there is named as missing; a member of an image
+    // that is there goes to the readers, which judge the member.
+    const struct {
+        std::string path;
+        const char *reason;
+    } cases[] = {
+        {saves.file("NONE.DAT"), "RQZ SAVE NOT FOUND"},
+        {saves.file("NONE.ST") + "::MINI.DAT", "RQZ SAVE NOT FOUND"},
+        {junk + "::MINI.DAT", "RQZ ORIGINAL SAVE REQUIRED"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(rqz_v1_boot_apply_startup_handoff_pc34(p.get(), c.path.c_str(), nullptr, &receipt), 0);
+        EXPECT_STREQ(receipt.reason, c.reason);
+    }
     ASSERT_EQ(rqz_v1_boot_apply_startup_handoff_pc34(p.get(), nullptr, nullptr, &receipt), 1);
     EXPECT_STREQ(receipt.reason, "RQZ READY");
 }

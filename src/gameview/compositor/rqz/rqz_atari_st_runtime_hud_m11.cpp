@@ -10,6 +10,7 @@
 #include "shared/formats/asset_loader_m11.h"
 #include "gameview/compositor/damage_number_m11.h"
 #include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/message_area_m11.h"
 #include "gameview/game_view_m11.h"
 #include "gameview/compositor/party_hud_source_m11.h"
 #include "gameview/compositor/party_panel_m11.h"
@@ -218,15 +219,17 @@ void draw_creature_hit(M11GameView *view, uint8_t *composite) {
 }
 
 // The champions' bars of a party block, at most four: stamina as the block
-// holds it.
+// holds it. A dead champion keeps its stamina and mana in the record; its
+// box is the dead champion's picture, which no bars are drawn over.
 void fill_bars(const Tk1Party &party, RqzV1AtariChampionBars bars[4]) {
     const int32_t count = party.champion_count < 4 ? party.champion_count : 4;
     for (int32_t i = 0; i < count; ++i) {
         const Tk1Champion &c = party.champions[i];
+        const uint32_t shown = c.present && c.health[0] > 0 ? 1u : 0u;
         bars[i] = {{c.health[0], c.stamina[0], c.mana[0]},
                    {c.health[1], c.stamina[1], c.mana[1]},
-                   (uint32_t)c.present,
-                   (uint32_t)c.present};
+                   shown,
+                   shown};
     }
 }
 
@@ -258,6 +261,9 @@ int m11_rqz_present_atari_st_runtime_hud(M11GameView *view, uint8_t *target, int
     if (view->inventory_open && (!inventory(view, profile, *layout, composite.get()) ||
                                  !panel_chest_and_life_forces(view, profile, *layout, composite.get())))
         return 0;
+    // What the game says goes under the view, between the HUD's corner
+    // pieces.
+    m11_clear_rqz_v1_message_area_source_owned(view, composite.get(), 320, 200);
     // The bars read the party as it stands: stamina is not divided here.
     RqzV1AtariChampionBars bars[4] = {};
     fill_bars(view->world.party, bars);

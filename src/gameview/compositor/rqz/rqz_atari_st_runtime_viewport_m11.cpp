@@ -275,6 +275,13 @@ void m11_rqz_install_atari_st_runtime_presenters(void) {
     M11FrameServices &s = *m11_frame_services();
     s.rqz_present_atari_st_runtime_viewport = [](M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
         if (!m11_rqz_present_atari_st_runtime_viewport(view, fb, width, height, 0)) return 0;
+        // The view's own colours take the light palette; the HUD drawn
+        // round and over it keeps the unlit one.
+        for (int32_t y = 33; y < 33 + 136 && y < height; ++y)
+            for (int32_t x = 48; x < 48 + 224 && x < width; ++x) {
+                uint8_t &px = fb[(size_t)y * (size_t)width + (size_t)x];
+                if (px < 16) px = (uint8_t)(px + M11_RQZ_ATARI_ST_VIEW_COLOURS);
+            }
         // The running game's light palette belongs to the Atari ST view and
         // the HUD drawn over it: installed only once the view is drawn, so
         // that a frame the generic drawers make instead keeps their colours.

@@ -52,6 +52,7 @@ public:
         p.champions[0].present = p.champions[1].present = 1;
         p.champions[0].health[0] = 100, p.champions[0].health[1] = 100;  // full
         p.champions[1].mana[0] = 1, p.champions[1].mana[1] = 1000;       // one row
+        p.champions[1].health[0] = 1, p.champions[1].health[1] = 1000;   // alive, one row
     }
     void TearDown() override {
         M11_GameView_Shutdown(view);
@@ -105,6 +106,11 @@ TEST_F(RqzAtariHud, ComposesTheLayoutsMaterialsAndTheBars) {
     EXPECT_EQ(frame[(size_t)25 * kW + 129], 12);
     EXPECT_EQ(frame[(size_t)10 * kW + 184], (28 + 38 + 6 + 30) % 16) << "slice 2 under no bar";
     EXPECT_EQ(frame[(size_t)100 * kW + 160], 99) << "the view is left alone";
+    // Dead, champion 1 keeps his mana in the record; his box shows no bars.
+    view->world.party.champions[1].health[0] = 0;
+    std::vector<uint8_t> dead((size_t)kW * kH, 99);
+    ASSERT_NE(m11_rqz_present_atari_st_runtime_hud(view, dead.data(), kW, kH), 0);
+    EXPECT_NE(dead[(size_t)26 * kW + 129], 11) << "no mana bar";
 }
 
 // An empty left hand with its wound bit shows icon 213 (sheet 48, icon 21)

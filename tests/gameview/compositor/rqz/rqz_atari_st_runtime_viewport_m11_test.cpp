@@ -152,8 +152,13 @@ TEST_F(RqzAtariViewport, TheGameViewsFrameDrawsItOnceHandedOver) {
     view->rqz_atari_st_handoff_complete = 1;
     M11_GameView_Draw(view, drawn.data(), kW, kH);
     EXPECT_EQ(view->rqz_atari_view_hash, hash);
+    // The frame moves the view's colours to the entries its light palette
+    // fills (16 on), so that the HUD round it keeps the unlit colours.
     for (int y = 40; y < 33 + 136; ++y)
-        ASSERT_EQ(std::memcmp(&drawn[(size_t)y * kW + 60], &direct[(size_t)y * kW + 60], 200), 0) << y;
+        for (int x = 60; x < 260; ++x) {
+            const uint8_t want = direct[(size_t)y * kW + x];
+            ASSERT_EQ(drawn[(size_t)y * kW + x], want < 16 ? want + 16 : want) << x << "," << y;
+        }
 }
 
 // Entrance mode needs no hand-off and leaves the frame around the view.
