@@ -1,6 +1,7 @@
 // What the host adds over a finished game frame: the held object as the
 // pointer, the frame counter and the frame-rate box. The frame globals are
 // clear when these run, so their text is the built-in font's.
+#include <cmath>
 #include <cstdio>
 
 #include "shared/formats/asset_loader_m11.h"
@@ -78,15 +79,31 @@ void M11_GameView_RecordPresentedFrame(M11GameView *view, uint64_t now_ms) {
 
 void m11_fps_overlay_colours(const uint8_t shown[16][3], uint8_t *fill, uint8_t *border, uint8_t *ink) {
     uint8_t dark = 0, frame = 14, light = 11;
-    auto luma = [&](int i) { return (299 * shown[i][0] + 587 * shown[i][1] + 114 * shown[i][2]) / 1000; };
+    // Relative luminance, each channel linearised, so that the test below
+    // is the contrast a reader sees: a bright blue and a mid grey differ
+    // in brightness by half the scale and still read poorly.
+    auto luminance = [&](int i) {
+        double y = 0;
+        const double weight[3] = {0.2126, 0.7152, 0.0722};
+        for (int c = 0; c < 3; ++c) {
+            const double v = shown[i][c] / 255.0;
+            y += weight[c] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+        }
+        return y;
+    };
+    auto contrast = [&](int a, int b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (la > lb ? la + 0.05 : lb + 0.05) / (la > lb ? lb + 0.05 : la + 0.05);
+    };
     // A title that installs a 16-colour palette of its own shows indices 11
     // and 14 in whatever it holds there (title B's Atari ST dungeon: a dark
-    // red and a dark blue on black); the box then takes the palette's
-    // darkest and lightest colours, so its figures can be read.
-    if (shown && luma(light) - luma(dark) < 85) {
+    // red and a dark blue on black; title E's title: a grey on its blue);
+    // below a contrast of 4.5 to 1 the box takes the palette's darkest and
+    // lightest colours instead, so its figures can be read.
+    if (shown && contrast(dark, light) < 4.5) {
         for (int i = 0; i < 16; ++i) {
-            if (luma(i) < luma(dark)) dark = (uint8_t)i;
-            if (luma(i) > luma(light)) light = (uint8_t)i;
+            if (luminance(i) < luminance(dark)) dark = (uint8_t)i;
+            if (luminance(i) > luminance(light)) light = (uint8_t)i;
         }
         frame = light;
     }

@@ -163,8 +163,9 @@ TEST_F(FrameOverlaysTest, WithTheSettingOffNothingChanges) {
 }
 
 // The box keeps its colours where they read, and takes a palette's darkest
-// and lightest colours where a title's own 16 colours make its text vanish:
-// title B's Atari ST dungeon shows index 11 dark red and 14 dark blue.
+// and lightest colours where a title's own 16 colours make its text vanish
+// or fade: title B's Atari ST dungeon shows index 11 dark red and 14 dark
+// blue, title E's title a grey 11 on a bright blue 0.
 TEST(FpsOverlayColours, TheTextReadsUnderATitlesOwnPalette) {
     // Mid grey everywhere, black at 0, and the named indices set.
     auto palette = [](std::initializer_list<std::pair<int, std::array<uint8_t, 3>>> set) {
@@ -182,6 +183,10 @@ TEST(FpsOverlayColours, TheTextReadsUnderATitlesOwnPalette) {
         {"bright 11 on black", palette({{11, {85, 255, 255}}, {14, {255, 255, 85}}}), 0, 14, 11},
         {"dark 11, white 15", palette({{11, {73, 0, 0}}, {14, {0, 0, 73}}, {15, {255, 255, 255}}}), 0, 15, 15},
         {"dark 11, darkest 3", palette({{0, {36, 36, 36}}, {3, {0, 0, 0}}, {9, {219, 219, 146}}}), 3, 9, 9},
+        // Title E's title: grey figures on its bright blue are half the
+        // scale apart in brightness, and still read poorly; the darkest is
+        // then the mid grey at 1, the lightest the yellow at 14.
+        {"grey 11 on a blue 0", palette({{0, {0, 0, 255}}, {11, {170, 170, 170}}, {14, {240, 240, 120}}}), 1, 14, 14},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
