@@ -2,7 +2,7 @@
 """Writes the launcher manual's two documents that are drawn from other
 files of the checkout, so they never say something those files do not:
 
-  docs/GLIMMERAK_GAP_LIST.md  the README's section "What it does not do yet"
+  docs/GLIMMERAK_GAP_LIST.md  the README's section "What it does not do"
   RELEASE_NOTES.md            the newest releases of the launcher's changelog
                               (src/launcher/model/changelog_m12.cpp)
 
@@ -22,7 +22,7 @@ RELEASES = 8  # the release notes' newest releases
 
 def gap_list() -> str:
     readme = (ROOT / "README.md").read_text(encoding="utf-8").splitlines()
-    start = readme.index("## What it does not do yet")
+    start = readme.index("## What it does not do")
     end = next((i for i in range(start + 1, len(readme)) if readme[i].startswith("## ")), len(readme))
     body = "\n".join(readme[start + 1:end]).strip("\n")
     # Each limit keeps a label of its own (G1, G2, ...) for the manual to
@@ -33,7 +33,7 @@ def gap_list() -> str:
             number += 1
             line = f"- **G{number}.** " + line[2:]
         items.append(line)
-    return ("# What Glimmerak does not do yet\n\n"
+    return ("# What Glimmerak does not do\n\n"
             "Drawn from the README's section of the same name by\n"
             "`scripts/gen-manual-docs.py`; edit the README, then run the script.\n\n"
             + "\n".join(items) + "\n")
