@@ -4,14 +4,19 @@
 // tenth that size each, about 3 GB in all, so that every collection stays
 // in the page cache beside the others), side by side in one run with the
 // reference commands over the same contents unpacked: `find -exec md5sum
-// {} +` (one process hashing) and `xargs -P<cores> md5sum` (every core
-// hashing). For each size it prints the median of the runs of: the cold
-// scan (no scan cache), the warm scan (the cache the cold one left), both
-// references, the ratios, the threads the scan hashed on and the bytes the
-// process read during one cold and one warm scan (/proc/self/io "rchar":
-// every read, the cache file's included, which is also printed apart). A closing table gives each size's cold and
-// reference times per file and their ratio: a step whose cost grows with
-// the number of files shows as a per-file time that rises with the size.
+// {} +` (one process hashing) and `xargs -P<cores> md5sum` (up to a
+// process per core: xargs hands each md5sum as many paths as its command
+// line holds, so it starts a few for a small collection; here 1 for 1,000
+// files and 57 for 100,000). For each size it prints the median of the
+// runs of: the cold scan (no scan cache), the warm scan (the cache the cold
+// one left), both references, the ratios, the threads the scan hashed on
+// and the bytes the process read during one cold and one warm scan
+// (/proc/self/io "rchar": every read, the cache file's included, which is
+// also printed apart). A closing table gives each size's cold and
+// reference times per file, their ratio and the md5sum processes xargs
+// started: a step whose cost grows with the number of files shows as a
+// per-file time that rises with the size, while the reference's time per
+// file falls as it hashes on more cores.
 //
 // Beside them, the launcher's start-up scan of the same folder: the scan on
 // the launcher's worker while the main thread updates the launcher 60
@@ -32,6 +37,7 @@
 // GK_BENCH_COLLECTION_DIR=temp they are made below /tmp and removed at the
 // end. --benchmark_filter=/20000 runs (and builds) one size alone.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +80,8 @@ std::string g_cache_file;
 // Per size: median seconds by what was timed, and bytes read.
 std::map<int, std::map<std::string, double>> g_median;
 std::map<int, std::map<std::string, long long>> g_bytes;
+// Per size: the md5sum processes the xargs reference starts.
+std::map<int, long long> g_peer_processes;
 // Per size (0: the empty folder): the mean seconds of a warm scan alone.
 std::map<int, double> g_warm_mean;
 
@@ -303,10 +311,22 @@ double time_launcher_scan(int files) {
     return seconds;
 }
 
-double time_command(const std::string &cmd) {
+// Processor seconds (user and system) of this process, or of the children
+// it has waited for.
+double cpu_seconds(int who) {
+    rusage u{};
+    if (::getrusage(who, &u) != 0) return 0;
+    return (double)(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           (double)(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+double time_command(const std::string &cmd, double *cpu = nullptr) {
+    const double c0 = cpu_seconds(RUSAGE_CHILDREN);
     const auto t0 = std::chrono::steady_clock::now();
     if (!sh(cmd)) return -1;
-    return benchsupport::seconds_since(t0);
+    const double seconds = benchsupport::seconds_since(t0);
+    if (cpu) *cpu = cpu_seconds(RUSAGE_CHILDREN) - c0;
+    return seconds;
 }
 
 void BM_Collection(benchmark::State &state) {
@@ -321,7 +341,9 @@ void BM_Collection(benchmark::State &state) {
     for (auto _ : state) {
         std::remove(g_cache_file.c_str());
         long long b0 = benchsupport::bytes_read_so_far();
+        const double c0 = cpu_seconds(RUSAGE_SELF);
         times["cold"].push_back(time_scan(files));
+        times["cold cpu"].push_back(cpu_seconds(RUSAGE_SELF) - c0);
         long long b1 = benchsupport::bytes_read_so_far();
         times["warm"].push_back(time_scan(files));
         long long b2 = benchsupport::bytes_read_so_far();
@@ -331,8 +353,12 @@ void BM_Collection(benchmark::State &state) {
         g_bytes[files]["cache file"] = ::stat(g_cache_file.c_str(), &cache_st) == 0 ? (long long)cache_st.st_size : -1;
         times["find -exec md5sum"].push_back(
             time_command("find " + quoted(plain) + " -type f -exec md5sum {} + >/dev/null"));
-        times["xargs -P md5sum"].push_back(time_command("find " + quoted(plain) + " -type f -print0 | xargs -0 -P" +
-                                                        std::to_string(cores) + " md5sum >/dev/null"));
+        double xargs_cpu = 0;
+        times["xargs -P md5sum"].push_back(
+            time_command("find " + quoted(plain) + " -type f -print0 | xargs -0 -P" +
+                             std::to_string(cores) + " md5sum >/dev/null",
+                         &xargs_cpu));
+        times["xargs -P md5sum cpu"].push_back(xargs_cpu);
         const double scan_data = time_scan_data(files);
         const double launcher = time_launcher_scan(files);
         times["--scan-data cold"].push_back(scan_data);
@@ -345,6 +371,14 @@ void BM_Collection(benchmark::State &state) {
         if (scan_data > 0 && launcher > 0) times["launcher / --scan-data"].push_back(launcher / scan_data);
     }
     for (auto &t : times) g_median[files][t.first] = median(t.second);
+    // How many md5sum processes xargs starts: it hands each as many paths as
+    // fit its command line, so a small collection is hashed by a few
+    // processes, not by one per core.
+    std::string lines;
+    if (benchsupport::run_command("find " + quoted(plain) + " -type f -print0 | xargs -0 -P" +
+                                      std::to_string(cores) + " echo | wc -l",
+                                  &lines))
+        g_peer_processes[files] = std::atoll(lines.c_str());
 }
 
 BENCHMARK(BM_Collection)
@@ -405,6 +439,9 @@ void report() {
             std::printf("  %-20s %9.3f s\n", k, m[k]);
         }
         std::printf("  cold / xargs -P md5sum      = %.2f\n", m["cold"] / m["xargs -P md5sum"]);
+        std::printf("  processor time: cold %.2f s, xargs -P md5sum %.2f s (%.2f)\n", m["cold cpu"],
+                    m["xargs -P md5sum cpu"],
+                    m["xargs -P md5sum cpu"] > 0 ? m["cold cpu"] / m["xargs -P md5sum cpu"] : 0.0);
         std::printf("  cold / find -exec md5sum    = %.2f\n", m["cold"] / m["find -exec md5sum"]);
         std::printf("  cold / warm                 = %.1f\n", m["cold"] / m["warm"]);
         std::printf("  launcher start-up scan %.3f s, --scan-data %.3f s: launcher / --scan-data = %.2f (median of "
@@ -420,15 +457,17 @@ void report() {
         std::printf("  warm bytes beside the %lld-byte cache file = %lld\n", g_bytes[files]["cache file"],
                     g_bytes[files]["warm"] - g_bytes[files]["cache file"]);
     }
-    std::printf("\nper file (median of %d runs)      cold      xargs -P md5sum   cold / xargs\n",
-                kRuns);
+    std::printf(
+        "\nper file (median of %d runs)      cold      xargs -P md5sum   cold / xargs   md5sum "
+        "processes\n",
+        kRuns);
     for (int files : kSizes) {
         auto &m = g_median[files];
         if (m.empty() || m["xargs -P md5sum"] <= 0) continue;
-        std::printf("  %6d files%s %9.1f us   %9.1f us        %.2f\n", files,
+        std::printf("  %6d files%s %9.1f us   %9.1f us        %.2f         %lld\n", files,
                     files >= kSmallFilesFrom ? " (a tenth the bytes)" : "                   ",
                     m["cold"] * 1e6 / files, m["xargs -P md5sum"] * 1e6 / files,
-                    m["cold"] / m["xargs -P md5sum"]);
+                    m["cold"] / m["xargs -P md5sum"], g_peer_processes[files]);
     }
     const auto floor = g_warm_mean.find(0);
     if (floor != g_warm_mean.end() && floor->second > 0) {

@@ -230,23 +230,50 @@ TEST(ScanReport, TitleBSourceMediaAreFoundByTheirDigest) {
         << text;
 }
 
+// An archive the scan met but may not open is listed with the advice that
+// fits: the switch when a program for it is present, else the programs to
+// install. A file taken for an archive by its content alone (a ".DAT" that
+// is bzip2 data) is advised as one taken by its name.
 TEST(ScanReport, SkippedArchivesAreListedAfterTheReport) {
-    gktest::TempDir media;
-    ASSERT_TRUE(gktest::write_file(media.file("disks.rar"), std::string(64, 'x')));
-    // Title B's source-media search walks the folder and meets the archive.
-    const uint8_t md5[16] = {1, 2, 3};
-    ScopedProvider scoped(md5);
-    Capture out;
-    run_data_scan(out.fp(), media.path().c_str(), 0);
-    const std::string text = out.text();
-    const std::string head = "Non-essential intro/title files are optional and do not block launch.\n"
-                             "\nExternal archive candidates skipped:\n  " + media.path() + "/disks.rar\n    ";
-    const size_t at = text.find(head);
-    ASSERT_NE(at, std::string::npos) << text;
-    const std::string advice = text.substr(at + head.size());
-    EXPECT_TRUE(advice == "restart with --enable-external-archive-tools to scan\n" ||
-                advice.rfind("install one of: ", 0) == 0)
-        << advice;
+    struct Case {
+        const char *name;
+        std::string bytes;
+        bool program;
+        const char *advice;
+    };
+    const Case cases[] = {
+        {"disks.rar", std::string(64, 'x'), true,
+         "restart with --enable-external-archive-tools to scan\n"},
+        {"disks.rar", std::string(64, 'x'), false, "install one of: unrar/7zz/7z/bsdtar\n"},
+        {"SAVE.DAT", "BZh9" + std::string(60, 'x'), true,
+         "restart with --enable-external-archive-tools to scan\n"},
+        {"SAVE.DAT", "BZh9" + std::string(60, 'x'), false, "install one of: 7zz/7z/bsdtar\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.program ? " with a program" : " with none"));
+        gktest::TempDir media, tools;
+        ASSERT_TRUE(gktest::write_file(media.file(c.name), c.bytes));
+        // A stand-in program, never run while the switch is off.
+        if (c.program) {
+            ASSERT_TRUE(gktest::write_file(tools.file("7zz"), "#!/bin/sh\nexit 1\n"));
+            ASSERT_EQ(::chmod(tools.file("7zz").c_str(), 0755), 0);
+        }
+        gktest::ScopedEnv path("PATH", tools.path().c_str());
+        gktest::ScopedEnv off("GLIMMERAK_ENABLE_EXTERNAL_ARCHIVE_TOOLS", nullptr);
+        // Title B's source-media search walks the folder and meets the archive.
+        const uint8_t md5[16] = {1, 2, 3};
+        ScopedProvider scoped(md5);
+        Capture out;
+        run_data_scan(out.fp(), media.path().c_str(), 0);
+        const std::string text = out.text();
+        const std::string head =
+            "Non-essential intro/title files are optional and do not block launch.\n"
+            "\nExternal archive candidates skipped:\n  " +
+            media.path() + "/" + c.name + "\n    ";
+        const size_t at = text.find(head);
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(c.advice, text.substr(at + head.size()));
+    }
     // A new report starts with an empty list.
     gktest::TempDir empty;
     Capture again;

@@ -1,6 +1,8 @@
 #include "rqz/runtime/rqz_v1_projectile_events.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "shared/core/gk_bytes.h"
 #include "rqz/runtime/rqz_v1_champion_actions.h"
@@ -171,6 +173,56 @@ void withdraw_teleported(RqzV1Runtime *rt, int slot, const Tk1Projectile &p) {
     if (uint8_t *r = record_of(d, thing, nullptr)) gk_put_le16(r, RQZ_THING_NONE);
 }
 
+// A cell of a square: the map, x, y and cell words as a projectile holds
+// them side by side, taken as two 64-bit words so that a slot is compared
+// with two loads.
+struct ProjectileCell {
+    uint64_t map_x, y_cell;
+};
+static_assert(offsetof(Tk1Projectile, x) == offsetof(Tk1Projectile, map) + 4 &&
+                  offsetof(Tk1Projectile, y) == offsetof(Tk1Projectile, map) + 8 &&
+                  offsetof(Tk1Projectile, cell) == offsetof(Tk1Projectile, map) + 12,
+              "a projectile's square and cell are four words in a row");
+
+ProjectileCell cell_from_words(const int32_t (&words)[4]) {
+    ProjectileCell c;
+    std::memcpy(&c.map_x, words, 8);
+    std::memcpy(&c.y_cell, words + 2, 8);
+    return c;
+}
+
+ProjectileCell cell_of(const Tk1Projectile &p) {
+    const unsigned char *at =
+        reinterpret_cast<const unsigned char *>(&p) + offsetof(Tk1Projectile, map);
+    ProjectileCell c;
+    std::memcpy(&c.map_x, at, 8);
+    std::memcpy(&c.y_cell, at + 8, 8);
+    return c;
+}
+
+// Which other projectiles in flight (any slot but `self`) stand in either
+// cell: bit 0 for `here`, bit 1 for `ahead`. The slots are asked in slot
+// order, as the step rules ask, until both are answered; only a slot
+// standing in one of the cells is asked whether it flies. In a busy hall
+// the slots' squares follow no order a branch predictor learns: a test per
+// word of each slot mispredicted so often that the scan was two fifths of
+// a tick with every slot in flight.
+uint32_t other_projectiles_in(const Tk1ProjectileList &list, int self, const ProjectileCell &here,
+                              const ProjectileCell &ahead) {
+    uint32_t found = 0;
+    for (int i = 0; i < kTk1ProjectileCapacity; ++i) {
+        const Tk1Projectile &o = list.slots[i];
+        const ProjectileCell at = cell_of(o);
+        const uint64_t off_here = (at.map_x ^ here.map_x) | (at.y_cell ^ here.y_cell);
+        const uint64_t off_ahead = (at.map_x ^ ahead.map_x) | (at.y_cell ^ ahead.y_cell);
+        if (off_here && off_ahead) continue;
+        if (!o.live || i == self || o.slot < 0) continue;
+        found |= (off_here ? 0u : 1u) | (off_ahead ? 0u : 2u);
+        if (found == 3) break;  // no later slot can change the answer
+    }
+    return found;
+}
+
 // What the projectile's step sees: its square, the square ahead (or where
 // a chain of teleporters there ends), the party, a group and the other
 // projectiles. `teleported` says whether a chain redirected it.
@@ -209,12 +261,11 @@ void build_projectile_facts(const RqzV1Runtime *rt, const Tk1Projectile &p,
     // The other projectiles: one in this one's own cell, and one on the
     // square ahead standing in the cell this one flies into, head on.
     const int across = (tcell - ((tcell ^ tdir) & 1) * 2 + 3) & 3;
-    for (int i = 0; i < kTk1ProjectileCapacity; ++i) {
-        const Tk1Projectile &o = rt->projectiles.slots[i];
-        if (!o.live || i == p.slot || o.slot < 0) continue;
-        if (o.map == p.map && o.x == p.x && o.y == p.y && o.cell == p.cell) f.shares_cell = 1;
-        if (o.map == tmap && o.x == tx && o.y == ty && o.cell == across) f.head_on = 1;
-    }
+    const int32_t ahead_words[4] = {tmap, tx, ty, across};
+    const uint32_t others =
+        other_projectiles_in(rt->projectiles, p.slot, cell_of(p), cell_from_words(ahead_words));
+    f.shares_cell = (int32_t)(others & 1);
+    f.head_on = (int32_t)(others >> 1);
     const int raw = rqz_v1_dungeon_get_raw_square(d, tmap, tx, ty);
     if (raw < 0) {
         f.target_off_map = 1;

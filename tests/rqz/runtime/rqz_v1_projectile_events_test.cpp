@@ -676,4 +676,90 @@ TEST_F(RqzProjectileEventsTest, OneFireballBlastKillsMostOfTheHallsFreshRecruits
     }
 }
 
+// Flights along row 7 that meet: a projectile stops where another stands
+// in its own cell, or in the cell ahead that it flies into head on, and
+// the other flies on. A slot that holds no flight is never met, and every
+// slot is asked, the last one too. Each path is a flight's square and cell
+// after each tick, "--" once it has ended.
+TEST_F(RqzProjectileEventsTest, FlightsStopWhereTheyMeetAnother) {
+    struct Shot {
+        int x, cell, direction;
+    };
+    struct Stale {
+        int live, slot, x, cell;  // words put in the last slot; slot 0 for none
+    };
+    struct Case {
+        const char *what;
+        std::vector<Shot> shots;
+        bool second_in_last_slot;
+        Stale stale;
+        std::vector<std::string> paths;
+    };
+    const std::string lone_east = "1/1 2/0 2/1 3/0 3/1 4/0 4/1 5/0 5/1 -- ";
+    const std::string west_from_5 = "5/0 4/1 4/0 3/1 3/0 2/1 2/0 1/1 1/0 -- ";
+    const Case cases[] = {
+        {"head on",
+         {{1, 1, 1}, {5, 0, 3}},
+         false,
+         {0, 0, 0, 0},
+         {"1/1 2/0 2/1 -- -- -- -- -- -- -- ", west_from_5}},
+        {"head on, the other in the last slot",
+         {{1, 1, 1}, {5, 0, 3}},
+         true,
+         {0, 0, 0, 0},
+         {"1/1 2/0 2/1 -- -- -- -- -- -- -- ", west_from_5}},
+        // Both make their first move together; the second slot's move
+        // comes first after that.
+        {"in the same cell",
+         {{1, 1, 1}, {1, 1, 1}},
+         false,
+         {0, 0, 0, 0},
+         {lone_east, "1/1 2/0 -- -- -- -- -- -- -- -- "}},
+        {"a slot out of flight ahead", {{1, 1, 1}}, false, {0, 59, 3, 1}, {lone_east}},
+        {"a record of no slot ahead", {{1, 1, 1}}, false, {1, -1, 3, 1}, {lone_east}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // No flight and no event left from the case before.
+        for (int i = 0; i < kTk1ProjectileCapacity; ++i) {
+            F0813_PROJECTILE_Despawn_Compat(&rt->projectiles, i);
+            rt->projectiles.slots[i] = Tk1Projectile{};
+            rt->projectiles.slots[i].slot = -1;
+        }
+        tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+        std::vector<int> slots;
+        std::vector<int> fillers;
+        for (size_t n = 0; n < c.shots.size(); ++n) {
+            if (n == 1 && c.second_in_last_slot) {
+                while (rt->projectiles.count < kTk1ProjectileCapacity - 1)
+                    fillers.push_back(launch(1, 1, 0, 1, 0xFFFF));
+            }
+            slots.push_back(launch(c.shots[n].x, 7, c.shots[n].cell, c.shots[n].direction, 0xFFFF));
+            ASSERT_GE(slots.back(), 0);
+        }
+        for (int f : fillers) F0813_PROJECTILE_Despawn_Compat(&rt->projectiles, f);
+        if (c.second_in_last_slot) EXPECT_EQ(kTk1ProjectileCapacity - 1, slots[1]);
+        if (c.stale.slot) {
+            Tk1Projectile &z = rt->projectiles.slots[kTk1ProjectileCapacity - 1];
+            z.live = c.stale.live;
+            z.slot = c.stale.slot;
+            z.map = 0;
+            z.x = c.stale.x;
+            z.y = 7;
+            z.cell = c.stale.cell;
+        }
+        std::vector<std::string> paths(slots.size());
+        for (int t = 0; t < 10; ++t) {
+            rqz_v1_runtime_tick_v1(rt);
+            for (size_t n = 0; n < slots.size(); ++n) {
+                const Tk1Projectile &p = rt->projectiles.slots[slots[n]];
+                paths[n] += p.live && p.slot == slots[n]
+                                ? std::to_string(p.x) + "/" + std::to_string(p.cell) + " "
+                                : "-- ";
+            }
+        }
+        EXPECT_EQ(c.paths, paths);
+    }
+}
+
 }  // namespace

@@ -60,8 +60,9 @@ void external_listing_end(ExternalListing *l);
 const char *external_archive_tool_for_path(const char *archive_path);
 // 1 when the switches allow external programs and one is present.
 int external_tool_available_for_path(const char *archive_path);
-// 1 when the path has an external archive name and a program is present,
-// whatever the switches say (to tell "needs the switch" from "needs a program").
+// 1 when a program for the archive at the path (one the scan took for an
+// external archive, by its name or its content) is present, whatever the
+// switches say (to tell "needs the switch" from "needs a program").
 int asset_external_archive_tool_available(const char *path);
 // 1 when the switches allow external programs at all.
 int external_archive_tools_allowed(void);

@@ -300,7 +300,11 @@ int external_tool_available_for_path(const char *archive_path) {
 }
 
 int asset_external_archive_tool_available(const char *path) {
-    return path && is_external_archive_path(path) && external_archive_tool_for_path(path) != nullptr;
+    // The scan records a file it took for an external archive by its
+    // content too (a ".DAT" that is bzip2 data), so the name alone does not
+    // decide: such a file with a program present needs the switch, not the
+    // program its advice would otherwise say to install.
+    return path && external_archive_tool_for_path(path) != nullptr;
 }
 
 int external_entry_command(char *buf, size_t size, const char *program, const char *archive, const char *member) {
