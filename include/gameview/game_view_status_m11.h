@@ -57,8 +57,8 @@ inline constexpr uint32_t M11_STATUS_ANSWER_MS = 3000;
 // as asked, shows nothing.
 void m11_show_status_answer(M11GameView *view);
 // The answer to a key of the program's own, which the game has no words
-// for (quick save and quick load): the status line as above, for title A
-// too.
+// for (quick save and quick load), on title A's status line; the other
+// titles answer it through m11_show_status_answer as any other key.
 void m11_show_host_status_answer(M11GameView *view);
 // The same with a text of the host's own (an answer the game view did not
 // put into words).

@@ -354,7 +354,14 @@ void m11_show_status_answer(M11GameView *view) {
     show_status_line(view);
 }
 
-void m11_show_host_status_answer(M11GameView *view) { show_status_line(view); }
+void m11_show_host_status_answer(M11GameView *view) {
+    // Title A's message area holds the game's words only, so the program's
+    // own keys answer on the status line; the other titles' answers
+    // already reach their lines through m11_show_status_answer, and a
+    // second call would print title B's twice.
+    if (view && view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE)
+        show_status_line(view);
+}
 
 int M11_GameView_AdvanceStatusAnswerMs(M11GameView *view, uint32_t ms) {
     if (!view || view->status_answer_ms == 0) return 0;
