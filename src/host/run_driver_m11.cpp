@@ -687,6 +687,15 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         M11_PhaseA_SetDefaultOptions(&run.opt);
     }
     M11PhaseAOptions &o = run.opt;
+    // A tick-locked script is automation whose time is its frames: the
+    // start-up presentations on its way (title A's logo, title and
+    // entrance) show each of their frames without waiting out its time,
+    // as a boot probe's do, so nothing in the run waits on the wall clock.
+    struct TickLockedFastForward {
+        uint8_t saved = g_m11_intro_delay_fast_forward;
+        ~TickLockedFastForward() { g_m11_intro_delay_fast_forward = saved; }
+    } fast_forward;
+    if (o.script_ticks && has_text(o.script)) g_m11_intro_delay_fast_forward = 1;
 
     // Combinations.
     int result = check_combinations(o);
