@@ -695,7 +695,8 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         uint8_t saved = g_m11_intro_delay_fast_forward;
         ~TickLockedFastForward() { g_m11_intro_delay_fast_forward = saved; }
     } fast_forward;
-    if (o.script_ticks && has_text(o.script)) g_m11_intro_delay_fast_forward = 1;
+    const bool tick_locked_script = o.script_ticks && has_text(o.script);
+    if (tick_locked_script) g_m11_intro_delay_fast_forward = 1;
 
     // Combinations.
     int result = check_combinations(o);
@@ -882,8 +883,10 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     run.fail_if_no_launch = PLAT_getenv("GLIMMERAK_FAIL_IF_NO_LAUNCH") ? 1 : 0;
 
     // The program's intro, with the start-up scan on the launcher's worker
-    // thread; quitting during it ends the run at once.
-    if (!run.quit && !o.boot_probe && !o.direct_launch && o.duration_ms < 0 &&
+    // thread; quitting during it ends the run at once. It plays on the wall
+    // clock, so a tick-locked script, like a boot probe, goes without it
+    // (the scan it would show runs beside the launcher instead).
+    if (!run.quit && !o.boot_probe && !o.direct_launch && o.duration_ms < 0 && !tick_locked_script &&
         !PLAT_getenv("GLIMMERAK_SKIP_INTRO") && m11_play_glimmerak_startup_intro(&menu)) {
         return shutdown_run(run, M11_PHASEA_OK);
     }
