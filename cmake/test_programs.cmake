@@ -30,7 +30,8 @@ option(GK_TEST_UNITY "Compile the files of a test program in groups that share n
 # of every other program become slim LTO objects: the compile gives every
 # diagnostic it gives without it (an unoptimised compile warns from the
 # front end and the early passes, both run), and no machine code, which
-# was two fifths of its time. Those programs then cannot be linked.
+# was over a quarter of the test files' compile. Those programs then
+# cannot be linked.
 option(GK_TEST_FILES_CHECK_ONLY "Compile the files of the test programs but the end-to-end ones to slim LTO objects (g++): every diagnostic, no machine code, not linkable" OFF)
 if(GK_TEST_FILES_CHECK_ONLY AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   message(FATAL_ERROR "GK_TEST_FILES_CHECK_ONLY is for the g++ warning check")

@@ -119,7 +119,7 @@ side_lane() {
   # without debug information; those of programs this build does not link
   # to slim LTO objects (GK_TEST_FILES_CHECK_ONLY: every diagnostic, no
   # machine code), as the sanitizer build links and runs them. With an empty
-  # cache the lane's g++ build costs about 1,150 processor seconds. The
+  # cache the lane's g++ build costs about 1,250 processor seconds. The
   # same build is the plain build: it links the program of the end-to-end
   # files CI plays unsanitized (label plain_lane, cmake/test_programs.cmake)
   # and plays them, at half their processor time in the sanitizer build or
