@@ -24,9 +24,40 @@ include(${CMAKE_CURRENT_LIST_DIR}/test_suites.cmake)
 # alone. Configure without it to build a file alone.
 option(GK_TEST_UNITY "Compile the files of a test program in groups that share no file-scope name" OFF)
 
+# The g++ warning check compiles every test file, so that a file only one
+# compiler accepts fails CI, but links and runs only the end-to-end programs
+# (the plain lane, scripts/test.sh). With GK_TEST_FILES_CHECK_ONLY the files
+# of every other program become slim LTO objects: the compile gives every
+# diagnostic it gives without it (an unoptimised compile warns from the
+# front end and the early passes, both run), and no machine code, which
+# was over a quarter of the test files' compile. Those programs then
+# cannot be linked.
+option(GK_TEST_FILES_CHECK_ONLY "Compile the files of the test programs but the end-to-end ones to slim LTO objects (g++): every diagnostic, no machine code, not linkable" OFF)
+if(GK_TEST_FILES_CHECK_ONLY AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  message(FATAL_ERROR "GK_TEST_FILES_CHECK_ONLY is for the g++ warning check")
+endif()
+
 file(GLOB_RECURSE GK_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
 list(FILTER GK_TEST_SOURCES EXCLUDE REGEX "/tests/support/")
 list(SORT GK_TEST_SOURCES)
+
+# Where CI plays each end-to-end file (tests/e2e/, one entry a file): the
+# files named here run in the sanitizer build (label sanitizer_lane), every
+# other one in the plain build beside it (label plain_lane; the g++ build,
+# unsanitized and optimised, see scripts/test.sh). Named here is each
+# title's whole-game road through the program in a real window, which takes
+# the host, the game view, the frame and the title's runtime through more
+# of their paths together than any unit test: the sanitizers check the
+# memory of those paths once per title, while the readers and rules keep
+# their own tests in the sanitizer build. A new case in a file runs where
+# its file runs; a new file in tests/e2e/ runs in the plain build unless
+# its name is added here. The names are the files' base names.
+set(GK_E2E_SANITIZED
+  tk1_play_test
+  rqz_play_test
+  tk2_whole_game_test
+  veskar_road_test
+  zorva_window_test)
 
 # Group the files into programs. A file that replaces the global allocation
 # functions (to count a frame's allocations) keeps a program of its own: in a
@@ -92,6 +123,9 @@ foreach(program IN LISTS GK_TEST_PROGRAMS)
   endif()
 
   add_dependencies(${program} glimmerak)
+  if(GK_TEST_FILES_CHECK_ONLY AND NOT program MATCHES "^test_e2e(_|$)")
+    target_compile_options(${program} PRIVATE -flto -fno-fat-lto-objects)
+  endif()
 
   # The end-to-end tests (tests/e2e/) play through the program in a real
   # window under Xvfb: their own label, and one of each file's own
@@ -151,7 +185,14 @@ foreach(program IN LISTS GK_TEST_PROGRAMS)
     set(labels)
     if(program_labels)
       string(REGEX REPLACE "^test_(.*)_test$" "\\1" own_label ${entry})
-      set(labels LABELS "e2e\\;${own_label}")
+      get_filename_component(base ${src} NAME_WE)
+      if(base IN_LIST GK_E2E_SANITIZED)
+        set(lane sanitizer_lane)
+        list(APPEND GK_E2E_SANITIZED_FOUND ${base})
+      else()
+        set(lane plain_lane)
+      endif()
+      set(labels LABELS "e2e\\;${lane}\\;${own_label}")
     endif()
     add_test(NAME ${entry} COMMAND ${program} --gtest_brief=1 --gtest_filter=${filter})
     set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT ${timeout} ${labels})
@@ -164,3 +205,12 @@ foreach(program IN LISTS GK_TEST_PROGRAMS)
   endif()
 endforeach()
 file(WRITE ${CMAKE_BINARY_DIR}/test_programs.txt "${GK_TEST_MANIFEST}")
+# A file renamed or removed must not leave its title without its road in
+# the sanitizer build unnoticed.
+if(GK_CTEST_PER_PROGRAM)
+  foreach(base IN LISTS GK_E2E_SANITIZED)
+    if(NOT base IN_LIST GK_E2E_SANITIZED_FOUND)
+      message(FATAL_ERROR "GK_E2E_SANITIZED (cmake/test_programs.cmake) names ${base}, which is no file of tests/e2e/")
+    endif()
+  endforeach()
+endif()

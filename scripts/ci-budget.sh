@@ -17,6 +17,11 @@
 #
 # The budget: under 45 minutes on two cores from a fresh cache, under 15
 # with a warm cache after a one-file change; the limit on any CI run is 90.
+# Each stage's wall and processor time are printed (the side lane's stages
+# after the main lane's), with the machine's load over the run: on a
+# machine other work keeps busy the wall times grow, the processor times
+# much less, and half their sum is what two quiet cores would take. The
+# run's whole log is kept (the path is printed).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cores="0,1" fresh=0 load=0 commit="HEAD" cache_dir=""
@@ -26,7 +31,7 @@ while [ $# -gt 0 ]; do
     --fresh-cache) fresh=1; shift ;;
     --cache-dir) cache_dir="$2"; shift 2 ;;
     --load) load=1; shift ;;
-    -h | --help) sed -n '2,20p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,25p' "$0"; exit 0 ;;
     -*) echo "unknown option: $1" >&2; exit 2 ;;
     *) commit="$1"; shift ;;
   esac
@@ -73,6 +78,10 @@ if [ "$load" -eq 1 ]; then
   done
 fi
 echo "ci-budget: commit ${sha:0:12}, cores $cores, $([ "$fresh" -eq 1 ] && echo fresh || echo warm) cache$([ "$load" -eq 1 ] && echo ', under load' || true)"
+# The machine's one-minute load average, sampled every half minute while
+# the run lasts.
+(while :; do cut -d' ' -f1 /proc/loadavg; sleep 30; done) >"$work/loads" 2>/dev/null &
+pids+=($!)
 start="$(date +%s)"
 set +e
 CI=true taskset -c "$cores" bash "$work/clone/.ci/run" </dev/null >"$work/log" 2>&1
@@ -80,12 +89,15 @@ rc=$?
 set -e
 end="$(date +%s)"
 grep -E '^== stage time:|tests passed|tests failed' "$work/log" || true
+awk '{ s += $1; n++; if ($1 > max) max = $1; if (n == 1 || $1 < min) min = $1 }
+     END { if (n) printf "ci-budget: load average over the run %.1f (from %.1f to %.1f) on %d processors\n", s / n, min, max, '"$(nproc --all)"' }' "$work/loads"
+# The clone goes; its log stays.
+kept="${TMPDIR:-/tmp}/ci-budget-${sha:0:12}.log"
+cp "$work/log" "$kept"
 if [ "$rc" -ne 0 ]; then
-  # The clone goes; its log stays for a look at what failed.
-  kept="${TMPDIR:-/tmp}/ci-budget-${sha:0:12}.log"
-  cp "$work/log" "$kept"
-  echo "--- the run failed (exit $rc); its whole log is $kept; its last lines:"
+  echo "--- the run failed (exit $rc); its last lines:"
   tail -n 40 "$work/log"
 fi
+echo "ci-budget: the run's whole log is $kept"
 echo "ci-budget: exit $rc, wall $(((end - start) / 60)) min $(((end - start) % 60)) s"
 exit "$rc"

@@ -97,29 +97,50 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 side_lane() {
   stage_times="$scratch/side-stage-times" stage_name=""
   renice -n 19 -p "$BASHPID" >/dev/null
+  # Both of the lane's builds are configured first: the steps run on one
+  # core, which the sanitizer build now shares, rather than at the run's
+  # end, where the other would wait.
+  stage "the side lane's configure steps (g++, ThreadSanitizer)"
+  cmake -S "$root" -B "$root/build-gcc" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 \
+    -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DGK_WERROR=ON -DGK_TESTS=ON -DGK_TEST_UNITY=ON -DGK_BENCH=ON \
+    -DGK_TEST_FILES_CHECK_ONLY=ON -DGK_CTEST_PER_PROGRAM=ON "${launcher[@]}" >/dev/null
+  # Every library is compiled once more for the ThreadSanitizer programs,
+  # whose listed tests run in well under a minute: unoptimised, that compile
+  # costs a third less, and the race detector sees every access all the same.
+  cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O0 -DCMAKE_C_FLAGS=-O0 \
+    "${clang_ci_flags[@]}" -DGK_TSAN=ON -DGK_TESTS=ON -DGK_TEST_UNITY=ON -DGK_LIBRARY_UNITY=ON >/dev/null
+
   # The program, its test build, the support library and the benchmarks
   # must build warning-free with g++, and every test file must compile with
   # it too: each compiler accepts some code the other refuses. The test
   # files are compiled as in the sanitizer build, a few at a time as one
   # source, unoptimised and over the framework's precompiled header, and
-  # without debug information (with an empty cache, about 950 processor
-  # seconds, the support library and the benchmarks that use it included);
-  # their programs are not linked here, since the sanitizer build links and
-  # runs them.
-  stage "warning check (g++, -Werror, the test files compiled), beside the sanitizer build"
-  cmake -S "$root" -B "$root/build-gcc" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 \
-    -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DGK_WERROR=ON -DGK_TESTS=ON -DGK_TEST_UNITY=ON -DGK_BENCH=ON \
-    "${launcher[@]}" >/dev/null
-  # Every target of the build but the test programs, and those programs'
-  # objects (the programs are named in test_programs.txt).
+  # without debug information; those of programs this build does not link
+  # to slim LTO objects (GK_TEST_FILES_CHECK_ONLY: every diagnostic, no
+  # machine code), as the sanitizer build links and runs them. With an empty
+  # cache the lane's g++ build costs about 1,250 processor seconds. The
+  # same build is the plain build: it links the program of the end-to-end
+  # files CI plays unsanitized (label plain_lane, cmake/test_programs.cmake)
+  # and plays them, at half their processor time in the sanitizer build or
+  # less.
+  stage "warning check and plain build (g++, -Werror, the test files compiled), beside the sanitizer build"
+  # Every target of the build but the test programs, those programs'
+  # objects, and the programs of the plain lane's entries (test_programs.txt
+  # names each entry's program).
   mapfile -t gcc_targets < <(cd "$root/build-gcc" && {
-    cut -f1 test_programs.txt | sort -u | sed 's/^/program /'
+    ctest -N -L '^plain_lane$' | sed -n 's/^ *Test *#[0-9]*: /plain /p'
+    cut -f1,2 test_programs.txt | sed 's/^/program /'
     ninja -t query all | sed -n 's/^    /target /p'
     ninja -t targets all | sed -n 's|^\(CMakeFiles/[^/]*\.dir/.*\.o\): .*|object \1|p'
-  } | awk '$1 == "program" { program[$2] = 1; next }
-           $1 == "target" && !($2 in program) { print $2; next }
-           $1 == "object" { t = $2; sub(/^CMakeFiles\//, "", t); sub(/\.dir\/.*/, "", t); if (t in program) print $2 }')
+  } | awk '$1 == "plain" { plain[$2] = 1; next }
+           $1 == "program" { if ($3 in plain) linked[$2] = 1; else program[$2] = 1; next }
+           $1 == "target" && (!($2 in program) || $2 in linked) { print $2; next }
+           $1 == "object" { t = $2; sub(/^CMakeFiles\//, "", t); sub(/\.dir\/.*/, "", t); if (t in program && !(t in linked)) print $2 }')
   ninja -C "$root/build-gcc" -j "$jobs" "${gcc_targets[@]}"
+
+  stage "end-to-end games of the plain lane (the g++ build)"
+  (cd "$root/build-gcc" && ctest -j "$((jobs + (jobs + 1) / 2))" --output-on-failure --timeout 2400 -L '^plain_lane$')
 
   stage "thread sanitizer (clang, the worker-thread tests), beside the sanitizer build and the tests"
   # The tests of the worker threads and what they share with the main thread,
@@ -136,12 +157,6 @@ side_lane() {
     test_launcher_model_data_dir_scan_m12_test
     test_launcher_model_launcher_dialogs_m12_test
   )
-  # Every library is compiled once more for these programs, whose listed tests
-  # run in well under a minute: unoptimised, that compile costs a third less,
-  # and the race detector sees every access all the same.
-  cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O0 -DCMAKE_C_FLAGS=-O0 \
-    "${clang_ci_flags[@]}" -DGK_TSAN=ON -DGK_TESTS=ON -DGK_TEST_UNITY=ON -DGK_LIBRARY_UNITY=ON >/dev/null
   # The configure step lists each test file's program and entry.
   mapfile -t tsan_programs < <(awk -F '\t' -v want=" ${tsan_tests[*]} " \
     'index(want, " " $2 " ") { print $1 }' "$root/build-tsan/test_programs.txt" | sort -u)
@@ -172,7 +187,7 @@ side_lane_end() {
   fi
   if [ "$side_status" -ne 0 ]; then
     cat "$side_log"
-    echo "the warning check or the thread sanitizer failed (exit $side_status)" >&2
+    echo "the side lane (the warning check, the plain lane's end-to-end games or the thread sanitizer) failed (exit $side_status)" >&2
     exit 1
   fi
 }
@@ -407,7 +422,7 @@ cd "$root/build-asan"
 # are cores keep the cores busy (on two cores, about a sixth less wall
 # time). No verdict waits on a clock, so a busier machine changes none.
 tests_status=0
-ctest -j "$((jobs + (jobs + 1) / 2))" --output-on-failure --timeout 2400 || tests_status=$?
+ctest -j "$((jobs + (jobs + 1) / 2))" --output-on-failure --timeout 2400 -LE '^plain_lane$' || tests_status=$?
 fuzz_status=0
 if [ -n "$fuzz_pid" ]; then
   wait_beside "$fuzz_pid"

@@ -184,6 +184,11 @@ void m11_main_loop_begin(M11MainLoopState *state);
 // One frame without its pacing: events, clocks, input, ticks, drawing. 0
 // when the loop must end (and for a state without a quit flag).
 int m11_main_loop_frame(M11MainLoopState *state);
+// The wall time the loop gives a frame before the next (ns): the frame
+// interval, 1 ms in title B's start-up catch-up phases, and none while a
+// tick-locked script (--script-ticks) has steps left and waits for no
+// media scan, as its game time is the frames it ran.
+uint64_t m11_main_loop_frame_budget_ns(const M11MainLoopState *state);
 // Adds the time since the last clock reading to the accumulator while a
 // game runs (nothing while it is paused or its V-blank clock drives it) and
 // advances the game's wall clocks; without a game the accumulator empties.

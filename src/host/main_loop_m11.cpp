@@ -644,6 +644,21 @@ int m11_main_loop_frame(M11MainLoopState *s) {
     return 1;
 }
 
+uint64_t m11_main_loop_frame_budget_ns(const M11MainLoopState *s) {
+    if (!s) return 0;
+    // A tick-locked script's game time is the frames it has run, not the
+    // wall clock, so a frame that waited out its interval would show and
+    // play the same, only later. While the script waits for the media scan
+    // (worker threads on the wall clock) its frames keep their pace and
+    // leave the workers the cores; once it is spent, whoever watches the
+    // window sees the game at its pace again.
+    if (s->tick_locked && !script_spent(s) && !s->wait_scan_complete) return 0;
+    // Title B's start-up catch-up phases run as fast as they can.
+    const int32_t frame_ms = s->frame_interval_ms > 1 ? s->frame_interval_ms : 1;
+    const bool fast = game_active(s->game_view) && startup_catchup_phase(s->game_view);
+    return (uint64_t)(fast ? 1 : frame_ms) * 1000000u;
+}
+
 void m11_set_launch_hooks(M11OpenRequestedLaunchFn open_requested_launch,
                           const uint32_t *launch_serial) {
     s_open_requested_launch = open_requested_launch;
@@ -919,10 +934,7 @@ int m11_run_main_loop(M11MainLoopState *s) {
         ++s->iterations;
         if (!go_on) break;
 
-        // Pacing: title B's start-up catch-up phases run as fast as they can.
-        const int32_t frame_ms = s->frame_interval_ms > 1 ? s->frame_interval_ms : 1;
-        const bool fast = game_active(s->game_view) && startup_catchup_phase(s->game_view);
-        const uint64_t budget_ns = (uint64_t)(fast ? 1 : frame_ms) * 1000000u;
+        const uint64_t budget_ns = m11_main_loop_frame_budget_ns(s);
         const uint64_t spent_ns = PLAT_GetTicksNS() - s->frame_start_ns;
         const uint32_t left_ms =
             spent_ns < budget_ns ? (uint32_t)((budget_ns - spent_ns) / 1000000u) : 0;

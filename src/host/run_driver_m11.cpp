@@ -722,6 +722,16 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         M11_PhaseA_SetDefaultOptions(&run.opt);
     }
     M11PhaseAOptions &o = run.opt;
+    // A tick-locked script is automation whose time is its frames: the
+    // start-up presentations on its way (title A's logo, title and
+    // entrance) show each of their frames without waiting out its time,
+    // as a boot probe's do, so nothing in the run waits on the wall clock.
+    struct TickLockedFastForward {
+        uint8_t saved = g_m11_intro_delay_fast_forward;
+        ~TickLockedFastForward() { g_m11_intro_delay_fast_forward = saved; }
+    } fast_forward;
+    const bool tick_locked_script = o.script_ticks && has_text(o.script);
+    if (tick_locked_script) g_m11_intro_delay_fast_forward = 1;
 
     // Combinations.
     int result = check_combinations(o);
@@ -895,8 +905,11 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     // sound output opens (which waits on the audio device: about a fifth of
     // a second before the first frame under load); a run that starts a game
     // or plays the intro first opens it here.
-    const bool intro_first = !run.quit && !o.boot_probe && !o.direct_launch && o.duration_ms < 0 &&
-                             !PLAT_getenv("GLIMMERAK_SKIP_INTRO");
+    // The program's intro plays on the wall clock, so a tick-locked script,
+    // like a boot probe, goes without it (the scan it would show runs
+    // beside the launcher instead).
+    const bool intro_first = !run.quit && !o.boot_probe && !o.direct_launch && !run.direct_failure &&
+                             o.duration_ms < 0 && !tick_locked_script && !PLAT_getenv("GLIMMERAK_SKIP_INTRO");
     bool audio_later =
         !o.direct_launch && !o.rqz_hint_oracle && !o.rqz_utility_disk && !intro_first;
     if (audio_later) {
@@ -924,8 +937,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
 
     // The program's intro, with the start-up scan on the launcher's worker
     // thread; quitting during it ends the run at once.
-    if (!run.quit && !o.boot_probe && !o.direct_launch && !run.direct_failure && o.duration_ms < 0 &&
-        !PLAT_getenv("GLIMMERAK_SKIP_INTRO") && m11_play_glimmerak_startup_intro(&menu)) {
+    if (intro_first && m11_play_glimmerak_startup_intro(&menu)) {
         return shutdown_run(run, M11_PHASEA_OK);
     }
 

@@ -265,6 +265,50 @@ TEST(MainLoopRules, SmallRuleFunctions) {
     EXPECT_EQ(M11_GameView_DropsIdleCatchupForStartup(&rqz), 0);
 }
 
+// How long the loop holds a frame: its interval (1 ms in title B's
+// start-up catch-up), and nothing while a tick-locked script has steps or a
+// mark left, since its game time is its frames; a wait for the media scan,
+// whose workers run on the wall clock, and the end of the script bring the
+// pace back.
+TEST(MainLoopRules, ATickLockedScriptsFramesWaitForNothing) {
+    M11GameView catch_up = running("rqz", M11_GAME_KIND_RQZ);
+    catch_up.rqz.startup_active = 1;
+    catch_up.rqz.has_runtime = 1;
+    catch_up.rqz.runtime_startup_phase = 3;
+    M11GameView tk1 = running("tk1", 0);
+    const struct {
+        const char *name;
+        int32_t locked;
+        const char *script;
+        int32_t wait_frames, mark_frames, wait_scan;
+        M11GameView *view;
+        uint64_t budget_ns;
+    } cases[] = {
+        {"player's run", 0, nullptr, 0, 0, 0, &tk1, 16000000u},
+        {"script on the clock", 0, "up,up", 0, 0, 0, &tk1, 16000000u},
+        {"tick-locked script", 1, "up,up", 0, 0, 0, &tk1, 0},
+        {"tick-locked, last step waiting", 1, "", 5, 0, 0, &tk1, 0},
+        {"tick-locked, a mark's frames left", 1, "", 0, 2, 0, &tk1, 0},
+        {"tick-locked, waiting for the scan", 1, "up", 0, 0, 1, &tk1, 16000000u},
+        {"tick-locked, script spent", 1, "", 0, 0, 0, &tk1, 16000000u},
+        {"tick-locked without a script", 1, nullptr, 0, 0, 0, &tk1, 16000000u},
+        {"title B's catch-up", 0, nullptr, 0, 0, 0, &catch_up, 1000000u},
+        {"title B's catch-up, tick-locked script", 1, "up", 0, 0, 0, &catch_up, 0},
+    };
+    for (const auto &c : cases) {
+        M11MainLoopState s{};
+        s.frame_interval_ms = 16;
+        s.tick_locked = c.locked;
+        s.script = c.script;
+        s.script_wait_frames = c.wait_frames;
+        s.mark_frames = c.mark_frames;
+        s.wait_scan_complete = c.wait_scan;
+        s.game_view = c.view;
+        EXPECT_EQ(m11_main_loop_frame_budget_ns(&s), c.budget_ns) << c.name;
+    }
+    EXPECT_EQ(m11_main_loop_frame_budget_ns(nullptr), 0u);
+}
+
 TEST(RunDuration, CountsUnsignedMillisecondsFromTheStart) {
     struct Case {
         int32_t duration;
