@@ -331,7 +331,16 @@ TEST(RunDuration, CountsUnsignedMillisecondsFromTheStart) {
 
 class MainLoop : public ::testing::Test {
 protected:
+    // Events a test pushed and its frames did not take would reach the next
+    // test's loop, in a program whose earlier tests opened the event queue
+    // for good: each test starts and ends with it empty.
+    static void drain_events() {
+        PLAT_Event left{};
+        while (PLAT_PollEvent(&left)) {
+        }
+    }
     void SetUp() override {
+        drain_events();
         ASSERT_EQ(M11_Render_InitWithWindowMode(320, 200, 4, 0), 0);
         indexed_.assign((size_t)M11_LAUNCHER_INDEXED_WIDTH * M11_LAUNCHER_INDEXED_HEIGHT, 0);
         rgba_.assign((size_t)M11_LAUNCHER_RGBA_WIDTH * M11_LAUNCHER_RGBA_HEIGHT * 4, 0);
@@ -343,6 +352,7 @@ protected:
         state_.frame_interval_ms = 1;
     }
     void TearDown() override {
+        drain_events();
         M11_Render_Shutdown();
         g_m11_phase_duration_ms = -1;
     }
