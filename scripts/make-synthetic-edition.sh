@@ -71,4 +71,7 @@ if [ -z "$build" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DGK_TESTS=ON >/dev/null
 fi
 ninja -C "$build" -j3 make_synthetic_edition glimmerak_testbuild >/dev/null
-exec "$build/make-synthetic-edition" "$@"
+"$build/make-synthetic-edition" "$@"
+# The lines above name the test build by its name only: say where it lies,
+# so the printed commands can be typed from any folder.
+echo "glimmerak-testbuild: $build/glimmerak-testbuild"
