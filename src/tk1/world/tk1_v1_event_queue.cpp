@@ -18,11 +18,16 @@ uint32_t event_key(const Tk1V1Event &e) { return e.type * 256u + e.priority; }
 // The queue is also filled by other code (saved-game loaders), so every entry
 // point checks that the count and the heap's slot numbers stay in range
 // before it indexes with them.
+// The check runs on every call, so it is one pass without branches: with
+// a capacity that is a power of two, a slot number out of range is one
+// with a bit at or above the capacity's.
+static_assert((kTk1V1EventQueueCapacity & (kTk1V1EventQueueCapacity - 1)) == 0,
+              "the heap check relies on a power-of-two capacity");
 bool queue_sane(const Tk1V1EventQueue *q) {
     if (!q || q->count > kTk1V1EventQueueCapacity) return false;
-    for (uint32_t p = 0; p < q->count; ++p)
-        if (q->heap[p] >= kTk1V1EventQueueCapacity) return false;
-    return true;
+    uint32_t bits = 0;
+    for (uint32_t p = 0; p < q->count; ++p) bits |= q->heap[p];
+    return bits < kTk1V1EventQueueCapacity;
 }
 
 // Earlier time first; at equal time the higher type-and-priority key; then
