@@ -91,6 +91,12 @@ int tk1v1_f0265_build_move_group_event(uint32_t tick, uint32_t map, uint32_t x, 
 // with its dispatch class; the caller runs them. The number of entries.
 int tk1v1_event_process_tick(Tk1V1EventQueue *queue, Tk1V1EventProcessResult *result);
 
+// The same, also noting the slot of each heap entry taken out, in the order
+// taken (free-slot entries included), up to max_slots of them; slot_count
+// gets how many were noted. Slots may be null.
+int tk1v1_event_process_tick_noting_slots(Tk1V1EventQueue *queue, Tk1V1EventProcessResult *result,
+                                          int16_t *slots, int max_slots, int *slot_count);
+
 // Adds one to the queue's tick.
 void tk1v1_event_advance_tick(Tk1V1EventQueue *queue);
 

@@ -567,25 +567,43 @@ void rqz_v1_fire_tick(RqzV1Runtime *runtime) {
     static Tk1V1EventQueue before, consumed;
     static Tk1V1EventProcessResult result;
     before = runtime->timeline;
-    consumed = runtime->timeline;
     int16_t slots[kTk1V1EventProcessMaxEntries];
     uint16_t positions[kTk1V1EventProcessMaxEntries];
     uint8_t handled[kTk1V1EventProcessMaxEntries] = {};
     int pre = 0;
-    while (pre < (int)kTk1V1EventProcessMaxEntries && tk1v1_event_is_first_expired(&consumed)) {
-        const uint16_t slot = consumed.heap[0];
-        slots[pre] = (int16_t)slot;
-        positions[pre] = slot < RQZ_RQZWIN_TIMER_CAPACITY ? runtime->rqzwin_timers.slot_map[slot]
-                                                          : (uint16_t)RQZ_RQZWIN_NO_POSITION;
-        ++pre;
-        Tk1V1Event dummy;
-        tk1v1_event_extract_first(&consumed, &dummy);
+    int n = 0;
+    if (runtime->rqzwin_timers.live) {
+        // A resumed rqzwin game's group moves may re-arm timers before the
+        // dispatch takes its events, so the slots are read off a copy first.
+        consumed = runtime->timeline;
+        while (pre < (int)kTk1V1EventProcessMaxEntries && tk1v1_event_is_first_expired(&consumed)) {
+            const uint16_t slot = consumed.heap[0];
+            slots[pre++] = (int16_t)slot;
+            Tk1V1Event dummy;
+            tk1v1_event_extract_first(&consumed, &dummy);
+        }
+        for (int j = 0; j < pre; ++j)
+            positions[j] = (uint16_t)slots[j] < RQZ_RQZWIN_TIMER_CAPACITY
+                               ? runtime->rqzwin_timers.slot_map[slots[j]]
+                               : (uint16_t)RQZ_RQZWIN_NO_POSITION;
+        if (pre > 0) rqz_v1_runtime_rqzwin_group_move_pass(runtime, slots, positions, pre, handled);
+        runtime->dispatch_count = 0;
+        std::memset(runtime->dispatch, 0, sizeof runtime->dispatch);
+        n = tk1v1_event_process_tick(&runtime->timeline, &result);
+    } else {
+        // Without the pool nothing touches the timeline before the dispatch
+        // takes its events, and its first 64 takings are the ones a copy
+        // would have given: the dispatch notes them itself instead of the
+        // heap being emptied twice.
+        runtime->dispatch_count = 0;
+        std::memset(runtime->dispatch, 0, sizeof runtime->dispatch);
+        n = tk1v1_event_process_tick_noting_slots(&runtime->timeline, &result, slots,
+                                                  (int)kTk1V1EventProcessMaxEntries, &pre);
+        for (int j = 0; j < pre; ++j)
+            positions[j] = (uint16_t)slots[j] < RQZ_RQZWIN_TIMER_CAPACITY
+                               ? runtime->rqzwin_timers.slot_map[slots[j]]
+                               : (uint16_t)RQZ_RQZWIN_NO_POSITION;
     }
-    if (pre > 0) rqz_v1_runtime_rqzwin_group_move_pass(runtime, slots, positions, pre, handled);
-
-    runtime->dispatch_count = 0;
-    std::memset(runtime->dispatch, 0, sizeof runtime->dispatch);
-    const int n = tk1v1_event_process_tick(&runtime->timeline, &result);
     if (n > 0) {
         runtime->dispatched_total += n;
         runtime->dispatch_count = n;

@@ -250,14 +250,22 @@ int tk1v1_f0265_build_move_group_event(uint32_t tick, uint32_t map, uint32_t x, 
 }
 
 int tk1v1_event_process_tick(Tk1V1EventQueue *queue, Tk1V1EventProcessResult *result) {
+    return tk1v1_event_process_tick_noting_slots(queue, result, nullptr, 0, nullptr);
+}
+
+int tk1v1_event_process_tick_noting_slots(Tk1V1EventQueue *queue, Tk1V1EventProcessResult *result,
+                                          int16_t *slots, int max_slots, int *slot_count) {
+    if (slot_count) *slot_count = 0;
     if (!result) return 0;
     std::memset(result, 0, sizeof *result);
     if (!queue_sane(queue)) return 0;
+    int noted = 0;
     for (int step = 0; step < kTk1V1EventProcessMaxSteps && queue->count > 0; ++step) {
         const uint16_t slot = queue->heap[0];
         const Tk1V1Event ev = queue->events[slot];
         if (event_time(ev) > queue->tick) break;
         if (result->count >= kTk1V1EventProcessMaxEntries) break;
+        if (slots && noted < max_slots) slots[noted++] = static_cast<int16_t>(slot);
         remove_at(queue, 0);
         // A heap entry naming a free slot carries no event; dropping it keeps
         // the queue moving.
@@ -273,6 +281,7 @@ int tk1v1_event_process_tick(Tk1V1EventQueue *queue, Tk1V1EventProcessResult *re
         en.priority = ev.priority;
         en.reserved = 0;
     }
+    if (slot_count) *slot_count = noted;
     return static_cast<int>(result->count);
 }
 

@@ -206,6 +206,81 @@ TEST(Tk1V1EventQueue, ProcessTickTakesAtMost64DueEventsWithTheirClass) {
     }
 }
 
+// A heap written by other code (a loader) with a slot number out of range
+// anywhere in its used part is refused by every entry point, and nothing is
+// taken from it; slot 511 and entries past the count are in range.
+TEST(Tk1V1EventQueue, AHeapEntryOutOfRangeIsRefusedEverywhere) {
+    struct Case {
+        const char *name;
+        uint32_t position;
+        uint16_t slot;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the last slot", 2, 511, false},   {"one past the last slot", 2, 512, true},
+        {"the first entry", 0, 513, true},  {"the highest bit only", 1, 0x8000, true},
+        {"all bits", 2, 0xFFFF, true},      {"past the count", 3, 0xFFFF, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto q = fresh(10);
+        for (uint16_t i = 0; i < 3; ++i) {
+            const Tk1V1Event e = qev(i, 20, i);
+            ASSERT_GE(tk1v1_event_add(q.get(), &e), 0);
+        }
+        if (c.slot == 511) q->events[511] = q->events[q->heap[c.position]];
+        q->heap[c.position] = c.slot;
+        const uint32_t count = q->count;
+        EXPECT_EQ(tk1v1_event_is_first_expired(q.get()), !c.refused);
+        const Tk1V1Event more = qev(5, 20, 9);
+        EXPECT_EQ(tk1v1_event_add(q.get(), &more) < 0, c.refused);
+        auto r = std::make_unique<Tk1V1EventProcessResult>();
+        int16_t slots[4] = {-1, -1, -1, -1};
+        int noted = -1;
+        const int taken = tk1v1_event_process_tick_noting_slots(q.get(), r.get(), slots, 4, &noted);
+        EXPECT_EQ(taken == 0, c.refused);
+        EXPECT_EQ(noted, taken);
+        EXPECT_EQ(q->count, c.refused ? count : 0u);
+    }
+}
+
+// The slots the dispatch notes are the ones a copy of the queue gives out,
+// entry by entry (a heap entry naming a freed slot included, though it
+// yields no event), up to the room given; the events taken are those of
+// the plain dispatch.
+TEST(Tk1V1EventQueue, ProcessTickNotesTheSlotsACopyWouldGiveOut) {
+    auto q = fresh(40);
+    for (uint32_t i = 0; i < 90; ++i) {
+        const Tk1V1Event e = qev((i * 7) % 45, i % 3 ? 49 : 25, static_cast<uint16_t>(i),
+                                 static_cast<uint8_t>(i % 5));
+        ASSERT_GE(tk1v1_event_add(q.get(), &e), 0);
+    }
+    q->events[q->heap[5]].type = 0;  // a damaged record: due, but no event
+    for (const int room : {64, 10}) {
+        SCOPED_TRACE(room);
+        auto copy = std::make_unique<Tk1V1EventQueue>(*q);
+        std::vector<int16_t> expected;
+        Tk1V1Event out;
+        while ((int)expected.size() < room && tk1v1_event_is_first_expired(copy.get())) {
+            expected.push_back(static_cast<int16_t>(copy->heap[0]));
+            tk1v1_event_extract_first(copy.get(), &out);
+        }
+        auto plain = std::make_unique<Tk1V1EventQueue>(*q);
+        auto noting = std::make_unique<Tk1V1EventQueue>(*q);
+        auto r1 = std::make_unique<Tk1V1EventProcessResult>();
+        auto r2 = std::make_unique<Tk1V1EventProcessResult>();
+        int16_t slots[64];
+        int noted = -1;
+        const int n = tk1v1_event_process_tick(plain.get(), r1.get());
+        EXPECT_EQ(n, 64);
+        EXPECT_EQ(tk1v1_event_process_tick_noting_slots(noting.get(), r2.get(), slots, room, &noted), n);
+        ASSERT_EQ(noted, (int)expected.size());
+        EXPECT_EQ(std::vector<int16_t>(slots, slots + noted), expected);
+        EXPECT_EQ(std::memcmp(r1.get(), r2.get(), sizeof *r1), 0);
+        EXPECT_EQ(std::memcmp(plain.get(), noting.get(), sizeof *plain), 0);
+    }
+}
+
 TEST(Tk1V1EventQueue, HeapStaysOrderedUnderRandomUse) {
     // Reference: a sorted set keyed by (time, -key, slot).
     auto q = fresh();
