@@ -31,38 +31,46 @@ bool queue_sane(const Tk1V1EventQueue *q) {
 }
 
 // Earlier time first; at equal time the higher type-and-priority key; then
-// the lower slot.
-bool comes_before(const Tk1V1EventQueue *q, uint16_t a, uint16_t b) {
-    const Tk1V1Event &ea = q->events[a];
-    const Tk1V1Event &eb = q->events[b];
-    if (event_time(ea) != event_time(eb)) return event_time(ea) < event_time(eb);
-    if (event_key(ea) != event_key(eb)) return event_key(ea) > event_key(eb);
-    return a < b;
+// the lower slot. All three in one word (24 bits of time, the key turned
+// round so that lower goes first, 9 bits of slot), so that the heap compares
+// with one test and reads the moving entry's event once.
+static_assert(kTk1V1EventQueueCapacity <= 512, "the order word keeps 9 bits of slot");
+uint64_t order_of(const Tk1V1EventQueue *q, uint16_t slot) {
+    const Tk1V1Event &e = q->events[slot];
+    return (uint64_t)event_time(e) << 25 | (uint64_t)(0xFFFFu - event_key(e)) << 9 | slot;
 }
 
 void fix_placement(Tk1V1EventQueue *q, uint32_t p) {
     if (q->count < 2 || p >= q->count) return;
     uint16_t *h = q->heap;
-    if (p > 0 && comes_before(q, h[p], h[(p - 1) / 2])) {
-        while (p > 0 && comes_before(q, h[p], h[(p - 1) / 2])) {
+    const uint16_t moving = h[p];
+    const uint64_t order = order_of(q, moving);
+    if (p > 0 && order < order_of(q, h[(p - 1) / 2])) {
+        while (p > 0) {
             const uint32_t parent = (p - 1) / 2;
-            const uint16_t t = h[p];
+            if (!(order < order_of(q, h[parent]))) break;
             h[p] = h[parent];
-            h[parent] = t;
             p = parent;
         }
+        h[p] = moving;
         return;
     }
     for (;;) {
         uint32_t c = 2 * p + 1;
         if (c >= q->count) break;
-        if (c + 1 < q->count && comes_before(q, h[c + 1], h[c])) ++c;
-        if (!comes_before(q, h[c], h[p])) break;
-        const uint16_t t = h[p];
+        uint64_t child = order_of(q, h[c]);
+        if (c + 1 < q->count) {
+            const uint64_t right = order_of(q, h[c + 1]);
+            if (right < child) {
+                ++c;
+                child = right;
+            }
+        }
+        if (!(child < order)) break;
         h[p] = h[c];
-        h[c] = t;
         p = c;
     }
+    h[p] = moving;
 }
 
 void remove_at(Tk1V1EventQueue *q, uint32_t p) {
