@@ -266,17 +266,56 @@ TEST_F(Tk2Play, NewGameWalkTurnAndBumpAWall) {
 }
 
 // The rest key through the keyboard: the party sleeps, a step key then
-// moves nobody, and the same key wakes it to walk on.
+// moves nobody, and the same key wakes it to walk on, the status line
+// saying each. Then the other keys of the lone champion's panel: `Tab`
+// makes it the acting champion and a second press finds nobody else; two
+// rune keys fill the spell line under the view and `V` clears it, the rows
+// it stood in as they were before it; `I` on the DOS screen, which has no
+// character sheet, says why it opens none.
 TEST_F(Tk2Play, TheRestKeySleepsAndWakesTheParty) {
     const std::vector<gktest::ProbeMark> marks = play_marked("rest", {
                             {"new-game", "click:tk2-new-game,wait:20", "5,5,0"},
                             {"asleep", "key:r,wait:4", "5,5,0"},
                             {"a-sleeping-party-stands", "up", "5,5,0"},
                             {"awake-it-walks", "key:r,up", "5,4,0"},
-                        });
-    ASSERT_EQ(marks.size(), 4u);
-    const char *asleep[4] = {"0", "1", "1", "0"};
+                            {"tab-chooses-the-champion", "key:tab", "5,4,0"},
+                            {"tab-finds-nobody-else", "key:tab", "5,4,0"},
+                            {"runes-entered", "key:shift+1,key:shift+4", "5,4,0"},
+                            {"v-clears-the-runes", "key:v", "5,4,0"},
+                            {"no-sheet-on-dos", "key:i", "5,4,0"},
+                        }, {"--debug"});
+    ASSERT_EQ(marks.size(), 9u);
+    const char *asleep[9] = {"0", "1", "1", "0", "0", "0", "0", "0", "0"};
     for (size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(marks[i].field("tk2Asleep"), asleep[i]) << marks[i].name;
+    // What each step's keys answered, as --debug writes the input and the
+    // status line it left.
+    const struct {
+        size_t mark;
+        const char *line;
+    } said[] = {
+        {1, "input=rest-toggle result=1 last-ui-action=\"REST\" last-ui-outcome=\"THE PARTY SLEEPS (R WAKES IT)\""},
+        {3, "input=rest-toggle result=1 last-ui-action=\"REST\" last-ui-outcome=\"THE PARTY WAKES\""},
+        {4, "input=cycle-champion result=1 last-ui-action=\"NONE\" last-ui-outcome=\"(none)\""},
+        {5, "input=cycle-champion result=0 "},
+        {6, "input=spell-rune-4 result=1 last-ui-action=\"RUNE\" last-ui-outcome=\"RUNE ENTERED\""},
+        {7, "input=spell-clear result=1 "},
+        {8, "input=inventory-toggle result=1 last-ui-action=\"INVENTORY\" "
+            "last-ui-outcome=\"NO SHEET IN THE GRAPHICS\""},
+    };
+    for (const auto &s : said) EXPECT_NE(marks[s.mark].output.find(s.line), std::string::npos) << marks[s.mark].output;
+    // The spell line (rows 125-135 under the view) shows while runes are
+    // entered, and V takes it away.
+    auto spell_line = [](const gktest::ProbeMark &m) {
+        const size_t bytes = (size_t)m.frame.bytes_per_pixel();
+        std::string rows;
+        for (int y = 125; y <= 135; ++y)
+            rows.append(m.frame.pixels.begin() + (std::ptrdiff_t)((size_t)y * m.frame.width * bytes),
+                        m.frame.pixels.begin() + (std::ptrdiff_t)(((size_t)y * m.frame.width + 224) * bytes));
+        return rows;
+    };
+    for (size_t i : {3u, 6u, 7u}) ASSERT_TRUE(marks[i].has_frame) << i;
+    EXPECT_NE(spell_line(marks[6]), spell_line(marks[3]));
+    EXPECT_EQ(spell_line(marks[7]), spell_line(marks[3]));
 }
 
 // The hall's text and a spell through the keyboard: `Enter` facing the
@@ -975,11 +1014,17 @@ TEST_F(Tk2Play, ClicksOnTheFloorPutTheObjectInHandDownOnEveryForm) {
         SCOPED_TRACE(f.name);
         std::string script = f.start;
         for (const Step &st : steps) script += std::string(",") + st.script + ",mark:" + st.name;
-        std::vector<std::string> extra = {"--width", "320", "--height", "200"};
+        std::vector<std::string> extra = {"--width", "320", "--height", "200", "--debug"};
         if (!f.data.empty()) extra.insert(extra.end(), {"--boot-probe-frames", std::to_string(kIntroFrames)});
         const ProgramRun r = play(script, extra, f.data);
         ASSERT_EQ(r.run.exit_code, 0) << r.all();
         ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
+        const std::string &tabs = r.marks.back().output;
+        size_t found = 0;
+        for (size_t at = tabs.find("input=cycle-champion result=1 "); at != std::string::npos;
+             at = tabs.find("input=cycle-champion result=1 ", at + 1))
+            ++found;
+        EXPECT_EQ(found, 3u) << tabs;
         for (size_t i = 0; i < std::size(steps); ++i) {
             const gktest::ProbeMark &m = r.marks[i];
             SCOPED_TRACE(steps[i].name);
@@ -1025,11 +1070,17 @@ TEST_F(Tk2Play, BelowGroundAClickTakesTheObjectItIsDrawnOnAndAnotherPutsItDown) 
         SCOPED_TRACE(f.name);
         std::string script = f.start;
         for (const Step &st : steps) script += std::string(",") + st.script + ",mark:" + st.name;
-        std::vector<std::string> extra = {"--width", "320", "--height", "200"};
+        std::vector<std::string> extra = {"--width", "320", "--height", "200", "--debug"};
         if (!f.data.empty()) extra.insert(extra.end(), {"--boot-probe-frames", std::to_string(kIntroFrames)});
         const ProgramRun r = play(script, extra, f.data);
         ASSERT_EQ(r.run.exit_code, 0) << r.all();
         ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
+        const std::string &tabs = r.marks.back().output;
+        size_t found = 0;
+        for (size_t at = tabs.find("input=cycle-champion result=1 "); at != std::string::npos;
+             at = tabs.find("input=cycle-champion result=1 ", at + 1))
+            ++found;
+        EXPECT_EQ(found, 3u) << tabs;
         for (size_t i = 0; i < std::size(steps); ++i) {
             const gktest::ProbeMark &m = r.marks[i];
             SCOPED_TRACE(steps[i].name);
@@ -1239,7 +1290,8 @@ TEST_F(Tk2Play, TheFmTownsSheetMovesAnObjectBetweenSlots) {
 // press adds no one; a step south, `Space` at the mirror of (0, 10) adds
 // the third, whose sword lay before it and is no longer on the floor.
 // The DOS form's party starts with its first champion, the FM Towns
-// form's with the one chosen at the start area's mirror.
+// form's with the one chosen at the start area's mirror. With three
+// champions `Tab` finds a next acting champion at every press.
 TEST_F(Tk2Play, ChampionsJoinAtTheMirrorsOfTheRunningGame) {
     const struct Form {
         const char *name;
@@ -1256,16 +1308,23 @@ TEST_F(Tk2Play, ChampionsJoinAtTheMirrorsOfTheRunningGame) {
         {"first-mirror", "space", "1,9,3", "2", true},
         {"first-mirror-again", "space", "1,9,3", "2", false},
         {"second-mirror", "tl,up,tr,space", "1,10,3", "3", true},
+        {"tab-three-times", "key:tab,key:tab,key:tab", "1,10,3", "3", false},
     };
     for (const Form &f : forms) {
         SCOPED_TRACE(f.name);
         std::string script = f.start;
         for (const Step &st : steps) script += std::string(",") + st.script + ",mark:" + st.name;
-        std::vector<std::string> extra = {"--width", "320", "--height", "200"};
+        std::vector<std::string> extra = {"--width", "320", "--height", "200", "--debug"};
         if (!f.data.empty()) extra.insert(extra.end(), {"--boot-probe-frames", std::to_string(kIntroFrames)});
         const ProgramRun r = play(script, extra, f.data);
         ASSERT_EQ(r.run.exit_code, 0) << r.all();
         ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
+        const std::string &tabs = r.marks.back().output;
+        size_t found = 0;
+        for (size_t at = tabs.find("input=cycle-champion result=1 "); at != std::string::npos;
+             at = tabs.find("input=cycle-champion result=1 ", at + 1))
+            ++found;
+        EXPECT_EQ(found, 3u) << tabs;
         for (size_t i = 0; i < std::size(steps); ++i) {
             const gktest::ProbeMark &m = r.marks[i];
             SCOPED_TRACE(steps[i].name);
