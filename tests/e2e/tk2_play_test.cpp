@@ -1109,7 +1109,9 @@ TEST_F(Tk2Play, BelowGroundAClickTakesTheObjectItIsDrawnOnAndAnotherPutsItDown) 
 // the champion of the mirror before the party, whose game then runs, and
 // the party walks out of the start area. The one champion's game, once
 // running, draws its view at every step. `W` steps as on the other forms,
-// and `Esc` asks before the launcher, whose yes leaves the game.
+// and so does the edition's own keypad 5; its keypad 7, 8 and 9 press the
+// wall of the view's left, middle and right third, which holds no button
+// here. `Esc` asks before the launcher, whose yes leaves the game.
 TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
     const struct Step {
         const char *name, *script;
@@ -1121,7 +1123,9 @@ TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
         {"recruited", "click:112:100,wait:2", "0", "1", "5,5,0", true},
         {"out-of-the-start-area", "up", "0", "1", "5,4,0", true},
         {"w-steps", "key:w", "0", "1", "5,3,0", false},
-        {"esc-asks", "esc,wait:5", "0", "1", "5,3,0", false},
+        {"keypad-5-steps", "key:kp-5", "0", "1", "5,2,0", false},
+        {"keypad-7-to-9-press-the-walls", "key:kp-7,key:kp-8,key:kp-9", "0", "1", "5,2,0", false},
+        {"esc-asks", "esc,wait:5", "0", "1", "5,2,0", false},
     };
     std::string script;
     for (const Step &st : steps) script += (script.empty() ? "" : ",") + std::string(st.script) + ",mark:" + st.name;
@@ -1133,9 +1137,15 @@ TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
     ASSERT_EQ(r.marks.size(), std::size(steps)) << "Enter leaves the game: no mark after it\n" << r.all();
     // Esc asks as on the other forms, and the question's yes is the way
     // back to the launcher.
-    EXPECT_NE(r.marks[5].output.find("input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"UNSAVED\""),
+    for (const char *third : {"left", "center", "right"})
+        EXPECT_NE(r.marks[6].output.find(std::string("input=wall-") + third +
+                                         " result=0 last-ui-action=\"TK2 MAC\" "
+                                         "last-ui-outcome=\"WALL BUTTON UNAVAILABLE\""),
+                  std::string::npos)
+            << third << "\n" << r.marks[6].output;
+    EXPECT_NE(r.marks[7].output.find("input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"UNSAVED\""),
               std::string::npos)
-        << r.marks[5].output;
+        << r.marks[7].output;
     const std::string after = r.all().substr(r.all().find("MARK esc-asks"));
     EXPECT_NE(after.find("input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""),
               std::string::npos)
