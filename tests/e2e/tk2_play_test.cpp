@@ -1537,6 +1537,42 @@ TEST_F(Tk2Play, ASaveResumesAtItsSquare) {
     EXPECT_EQ(damaged.field("startupActive"), "1") << damaged.all();
 }
 
+// The launcher's resume card continues a title C PC save of the save
+// folder: the rail's card (left of the grid) resumes it where it was left,
+// the saved clock going on, and the step after it is taken from the saved
+// square in the saved facing.
+TEST_F(Tk2Play, TheResumeCardContinuesAPcSave) {
+    const std::vector<uint8_t> &graphics = gktest::tk2_edition_files().dos_graphics;
+    tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
+    gktest::Tk2ResumableSave save;
+    save.health = 60;
+    const std::vector<uint8_t> bytes = save.file();
+    ASSERT_TRUE(gktest::write_file(save_root_.file("WMSave.dat"), std::string(bytes.begin(), bytes.end())));
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--data-dir", dir_->file("ed/dos"), "--debug", "--script-ticks", "--duration", "-1", "--script",
+         "wait-scan-complete,left,enter,wait:10,up,wait:5"},
+        {std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"),
+         "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "HOME=" + home_.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+         "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(), "DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
+         "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy",
+         "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("glimmerak: launch phase=game-handoff mode=menu game=tk2 platform=PC "), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("glimmerak: tk2 resume: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("input=forward result=1 "), std::string::npos) << r.err;
+    const int dx[4] = {0, 1, 0, -1}, dy[4] = {-1, 0, 1, 0};
+    const std::string state = "glimmerak: game-state game=tk2 source=tk2-world tick=";
+    const size_t at = r.err.find(state);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+    EXPECT_GT(std::stoul(line.substr(state.size())), save.tick) << line;
+    EXPECT_NE(line.find(" level=" + std::to_string(save.map) + " party=" + std::to_string(save.x + dx[save.facing]) +
+                        "," + std::to_string(save.y + dy[save.facing]) + " dir=" + std::to_string(save.facing) + " "),
+              std::string::npos)
+        << line;
+}
+
 // A save whose party stands below the entrance map (map 1's teleporters
 // carry their own actuators, which refuse only a new game there), resumed
 // through the DOS edition's intro frames: ten ticks in, the save's champion timer
