@@ -240,6 +240,100 @@ TEST_F(Tk1NewPlayer, VLeavesTheRunesToClickAndACastSaysItsMessageOnce) {
     EXPECT_TRUE(gktest::matches_golden("e2e/tk1/new-player-cast-one-message-line", cast));
 }
 
+// Every key of the dungeon's key list, pressed in the program's own loop
+// (its event pump, as a player's keyboard reaches it), a mark after each:
+// what each key did, as --debug writes the input, its answer and the
+// party. BRAKKA joins from the first mirror and the mirror behind gives its
+// champion to `Enter` on the panel; the party stands at (3,5) facing south,
+// a wall ahead and behind, open squares to the sides.
+TEST_F(Tk1NewPlayer, EveryKeyOfTheKeyListAnswersInTheDungeon) {
+    gktest::TempDir out;
+    const std::string shots = out.file("shots");
+    ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+    const struct {
+        const char *key, *answer;
+    } steps[] = {
+        {"tab", "input=cycle-champion result=1 action=\"CHAMP\" outcome=\"ACTIVE CHAMPION READY\" party=3,5 dir=2 "
+                "active-champion=1"},
+        {"tab", "input=cycle-champion result=1 action=\"CHAMP\" outcome=\"ACTIVE CHAMPION READY\" party=3,5 dir=2 "
+                "active-champion=0"},
+        // W, S, A, D, Q, E; the arrows, Home and End; the keypad's 5, 2, 1,
+        // 3, 4 and 6.
+        {"w", "input=forward result=1 action=\"FORWARD\" outcome=\"MOVEMENT BLOCKED\" party=3,5 dir=2 "},
+        {"s", "input=backward result=1 action=\"BACKSTEP\" outcome=\"MOVEMENT BLOCKED\" party=3,5 dir=2 "},
+        {"a", "input=strafe-left result=1 action=\"STRAFE LEFT\" outcome=\"PARTY MOVED\" party=4,5 dir=2 "},
+        {"d", "input=strafe-right result=1 action=\"STRAFE RIGHT\" outcome=\"PARTY MOVED\" party=3,5 dir=2 "},
+        {"q", "input=turn-left result=1 action=\"TURN LEFT\" outcome=\"FACING UPDATED\" party=3,5 dir=1 "},
+        {"e", "input=turn-right result=1 action=\"TURN RIGHT\" outcome=\"FACING UPDATED\" party=3,5 dir=2 "},
+        {"up", "input=forward result=1 action=\"FORWARD\" outcome=\"MOVEMENT BLOCKED\" party=3,5 dir=2 "},
+        {"down", "input=backward result=1 action=\"BACKSTEP\" outcome=\"MOVEMENT BLOCKED\" party=3,5 dir=2 "},
+        {"left", "input=strafe-left result=1 action=\"STRAFE LEFT\" outcome=\"PARTY MOVED\" party=4,5 dir=2 "},
+        {"right", "input=strafe-right result=1 action=\"STRAFE RIGHT\" outcome=\"PARTY MOVED\" party=3,5 dir=2 "},
+        {"home", "input=turn-left result=1 action=\"TURN LEFT\" outcome=\"FACING UPDATED\" party=3,5 dir=1 "},
+        {"end", "input=turn-right result=1 action=\"TURN RIGHT\" outcome=\"FACING UPDATED\" party=3,5 dir=2 "},
+        {"kp-5", "input=forward result=1 action=\"FORWARD\" outcome=\"MOVEMENT BLOCKED\" party=3,5 dir=2 "},
+        {"kp-2", "input=backward result=1 action=\"BACKSTEP\" outcome=\"MOVEMENT BLOCKED\" party=3,5 dir=2 "},
+        {"kp-1", "input=strafe-left result=1 action=\"STRAFE LEFT\" outcome=\"PARTY MOVED\" party=4,5 dir=2 "},
+        {"kp-3", "input=strafe-right result=1 action=\"STRAFE RIGHT\" outcome=\"PARTY MOVED\" party=3,5 dir=2 "},
+        {"kp-4", "input=turn-left result=1 action=\"TURN LEFT\" outcome=\"FACING UPDATED\" party=3,5 dir=1 "},
+        {"kp-6", "input=turn-right result=1 action=\"TURN RIGHT\" outcome=\"FACING UPDATED\" party=3,5 dir=2 "},
+        // Space with no creature nor door in front waits a moment.
+        {"space", "input=action result=1 action=\"WAIT\" outcome=\"IDLE TICK ADVANCED\" "},
+        {"g", "input=pickup result=1 action=\"PICKUP\" outcome=\"NOTHING TO PICK UP\" "},
+        {"p", "input=drop result=1 action=\"DROP\" outcome=\"NOTHING TO DROP\" "},
+        {"u", "input=use-item result=1 action=\"USE\" outcome=\"HANDS ARE EMPTY\" "},
+        {"i", "input=inventory-toggle result=1 action=\"INVENTORY PANEL\" outcome=\"OPENED\" "},
+        {"i", "input=inventory-toggle result=1 action=\"INVENTORY PANEL\" outcome=\"CLOSED\" "},
+        {"r", "input=rest-toggle result=1 action=\"REST\" outcome=\"PARTY IS RESTING\" "},
+        {"r", "input=rest-toggle result=1 action=\"REST\" outcome=\"PARTY AWAKE\" "},
+        {"x", "input=use-stairs result=1 action=\"STAIRS\" outcome=\"NO STAIRS HERE\" "},
+        {"shift+1", "input=spell-rune-1 result=1 action=\"RUNE\" outcome=\"SYMBOL ENTERED\" "},
+        {"shift+2", "input=spell-rune-2 result=1 action=\"RUNE\" outcome=\"SYMBOL ENTERED\" "},
+        {"shift+3", "input=spell-rune-3 result=1 action=\"RUNE\" outcome=\"SYMBOL ENTERED\" "},
+        {"v", "input=spell-clear result=1 "},
+        // Runes 4-6 of the first rows: the keys reach them, whatever the
+        // caster's mana answers.
+        {"shift+4", "input=spell-rune-4 "},
+        {"shift+5", "input=spell-rune-5 "},
+        {"shift+6", "input=spell-rune-6 "},
+        {"c", "input=spell-cast "},
+        {"ctrl+s", "input=save result=1 action=\"SAVE DISK\" outcome=\"READY\" "},
+        {"escape", "input=back result=1 action=\"SAVE DISK\" outcome=\"CANCELLED\" "},
+        // Enter reads the writing on the wall in front; Esc puts it away.
+        {"return", "input=accept result=1 action=\"INSPECT\" outcome=\"READ TEXT\" "},
+        {"escape", "input=back result=1 "},
+        {"escape", "input=back result=1 action=\"RETURN\" outcome=\"UNSAVED\" "},
+        {"return", "input=accept result=2 action=\"RETURN\" outcome=\"BACK TO LAUNCHER\" "},
+    };
+    std::string script = "wait:3,tr,up,sl,up,up,up,tl,up,tl,click:348:221,click:399:297,wait:3,tr,tr,wait:2,"
+                         "click:348:221,wait:2,key:return,wait:3,mark:joined";
+    for (size_t i = 0; i < std::size(steps); ++i)
+        script += std::string(",key:") + steps[i].key + ",wait:1,mark:step-" + std::to_string(i);
+    std::vector<std::string> env = gktest::window_env(display_);
+    env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + folder_.catalogue, "GLIMMERAK_SKIP_INTRO=1",
+                           "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
+    const gktest::RunResult r = gktest::run_testbuild({"--game", "tk1", "--data-dir", folder_.edition, "--duration",
+                                                       "-1", "--script-ticks", "--debug", "--script", script},
+                                                      env);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto at = [&](const std::string &mark) { return r.err.find("AUTOTEST SCREENSHOT " + mark + ": "); };
+    ASSERT_NE(at("joined"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.substr(0, at("joined")).find("input=accept result=1 action=\"MIRROR\" outcome=\"RESURRECTED\" "
+                                                 "party=3,5 dir=2 "),
+              std::string::npos)
+        << r.err;
+    std::string before = "joined";
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const std::string mark = "step-" + std::to_string(i);
+        SCOPED_TRACE(mark + " key:" + steps[i].key);
+        const size_t from = at(before), to = at(mark);
+        ASSERT_NE(to, std::string::npos) << r.err.substr(from);
+        const std::string said = r.err.substr(from, to - from);
+        EXPECT_NE(said.find(steps[i].answer), std::string::npos) << said;
+        before = mark;
+    }
+}
+
 // The program's own run loop (not the boot probe) with --script-ticks: a
 // frame is worth one game tick whatever the clock does, so the same script
 // gives the same world hash on every tick, run after run; the play log has
