@@ -334,6 +334,38 @@ TEST_F(Tk1NewPlayer, EveryKeyOfTheKeyListAnswersInTheDungeon) {
     }
 }
 
+// F11 in the program's own loop: a window the command line made 640x400
+// goes to full screen (the virtual display's 1024x768 screen, where the
+// presented picture keeps its 16:10 shape at 1024x640) and comes back at
+// its size, the presented picture's size at each mark; the settings
+// file keeps the window mode and size it had, as the key is for this run
+// only (and so is --width).
+TEST_F(Tk1NewPlayer, F11SwitchesToFullScreenAndBackForThisRunOnly) {
+    gktest::TempDir home, shots;
+    std::vector<std::string> env = gktest::window_env(display_);
+    env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + folder_.catalogue, "GLIMMERAK_SKIP_INTRO=1",
+                           "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "HOME=" + home.path(), "XDG_CONFIG_HOME",
+                           "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + shots.path()});
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "tk1", "--data-dir", folder_.edition, "--width", "640", "--height", "400", "--duration", "-1",
+         "--script-ticks", "--script", "wait:3,mark:windowed,key:f11,wait:5,mark:full,key:f11,wait:5,mark:back"},
+        env);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<gktest::PresentedMark> marks = gktest::presented_marks(r.err);
+    ASSERT_EQ(marks.size(), 3u) << r.err;
+    const int sizes[3][2] = {{640, 400}, {1024, 640}, {640, 400}};
+    for (size_t i = 0; i < marks.size(); ++i) {
+        SCOPED_TRACE(marks[i].name);
+        ASSERT_TRUE(marks[i].has_picture);
+        EXPECT_EQ(marks[i].picture.width, sizes[i][0]);
+        EXPECT_EQ(marks[i].picture.height, sizes[i][1]);
+    }
+    std::string settings;
+    ASSERT_TRUE(gktest::read_file(home.file(".config/Glimmerak/startup-menu.toml"), &settings)) << r.err;
+    for (const char *line : {"\nwindow_mode_index = 1\n", "\nwindow_width = 960\n", "\nwindow_height = 540\n"})
+        EXPECT_NE(settings.find(line), std::string::npos) << line << settings;
+}
+
 // The program's own run loop (not the boot probe) with --script-ticks: a
 // frame is worth one game tick whatever the clock does, so the same script
 // gives the same world hash on every tick, run after run; the play log has
