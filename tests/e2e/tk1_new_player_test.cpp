@@ -17,6 +17,11 @@
 #include "support/png_image.h"
 #include "support/test_support.h"
 
+// Last: the X library's macros (None, Status, True ...) reach no header.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
 namespace {
 
 // The hall's two mirrors (see tk1_play_test.cpp): BRAKKA resurrected, then
@@ -364,6 +369,114 @@ TEST_F(Tk1NewPlayer, F11SwitchesToFullScreenAndBackForThisRunOnly) {
     ASSERT_TRUE(gktest::read_file(home.file(".config/Glimmerak/startup-menu.toml"), &settings)) << r.err;
     for (const char *line : {"\nwindow_mode_index = 1\n", "\nwindow_width = 960\n", "\nwindow_height = 540\n"})
         EXPECT_NE(settings.find(line), std::string::npos) << line << settings;
+}
+
+// What a player's hand and window manager do to the program's window on
+// the test's X display, through the X library opened at run time (the
+// tests link no X library): the top-level window of the process `pid` is
+// resized to w x h, then asked to close, as a close button asks. The X
+// server hands the program the two in that order. "" or what failed.
+std::string resize_then_close(const std::string &display, int pid, int w, int h) {
+    void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11) return "libX11.so.6 cannot be opened";
+    auto fn = [&](const char *name) { return dlsym(x11, name); };
+    auto open = (Display * (*)(const char *)) fn("XOpenDisplay");
+    auto atom = (Atom(*)(Display *, const char *, Bool))fn("XInternAtom");
+    auto root_of = (Window(*)(Display *))fn("XDefaultRootWindow");
+    auto tree = (Status(*)(Display *, Window, Window *, Window *, Window **, unsigned *))fn("XQueryTree");
+    auto property = (int (*)(Display *, Window, Atom, long, long, Bool, Atom, Atom *, int *, unsigned long *,
+                             unsigned long *, unsigned char **))fn("XGetWindowProperty");
+    auto resize = (int (*)(Display *, Window, unsigned, unsigned))fn("XResizeWindow");
+    auto send = (Status(*)(Display *, Window, Bool, long, XEvent *))fn("XSendEvent");
+    auto sync = (int (*)(Display *, Bool))fn("XSync");
+    auto release = (int (*)(void *))fn("XFree");
+    auto close = (int (*)(Display *))fn("XCloseDisplay");
+    std::string error;
+    Display *d = open && atom && root_of && tree && property && resize && send && sync && release && close
+                     ? open(display.c_str())
+                     : nullptr;
+    if (!d) {
+        dlclose(x11);
+        return "the display " + display + " cannot be opened";
+    }
+    const Atom pid_atom = atom(d, "_NET_WM_PID", False);
+    Window root = 0, parent = 0, *children = nullptr, found = 0;
+    unsigned count = 0;
+    if (tree(d, root_of(d), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char *data = nullptr;
+            if (property(d, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                         &data) == Success &&
+                data && items == 1 && format == 32 && (int)*(unsigned long *)data == pid)
+                found = children[i];
+            if (data) release(data);
+        }
+        if (children) release(children);
+    }
+    if (!found) {
+        error = "no window of process " + std::to_string(pid);
+    } else {
+        resize(d, found, (unsigned)w, (unsigned)h);
+        sync(d, False);
+        XEvent close_request{};
+        close_request.xclient.type = ClientMessage;
+        close_request.xclient.window = found;
+        close_request.xclient.message_type = atom(d, "WM_PROTOCOLS", False);
+        close_request.xclient.format = 32;
+        close_request.xclient.data.l[0] = (long)atom(d, "WM_DELETE_WINDOW", False);
+        close_request.xclient.data.l[1] = CurrentTime;
+        send(d, found, False, NoEventMask, &close_request);
+        sync(d, False);
+    }
+    close(d);
+    dlclose(x11);
+    return error;
+}
+
+// A window the player resized by hand keeps its size for the next run: the
+// window the command line opened at 640x400 is dragged to 800x500 and
+// closed, and the settings file holds 800x500; the next run, with no size
+// on its command line, opens its window at that size.
+TEST_F(Tk1NewPlayer, AWindowResizedByHandKeepsItsSizeForTheNextRun) {
+    gktest::TempDir home, shots;
+    std::vector<std::string> env = gktest::window_env(display_);
+    env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + folder_.catalogue, "GLIMMERAK_SKIP_INTRO=1",
+                           "HOME=" + home.path(), "XDG_CONFIG_HOME",
+                           "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + shots.path()});
+    // The settings' window mode a player picks for a window of his own size.
+    ASSERT_EQ(::mkdir(home.file(".config").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(home.file(".config/Glimmerak").c_str(), 0755), 0);
+    ASSERT_TRUE(gktest::write_file(home.file(".config/Glimmerak/startup-menu.toml"), "window_mode_index = 0\n"));
+    {
+        // The run waits (its --duration only bounds a run that goes wrong)
+        // until its window closes.
+        gktest::RunningProgram run({GK_TESTBUILD_EXE_PATH, "--game", "tk1", "--data-dir", folder_.edition, "--width",
+                                    "640", "--height", "400", "--duration", "600000", "--script-ticks", "--script",
+                                    "wait:3,mark:shown"},
+                                   env);
+        ASSERT_TRUE(run.wait_for_err("AUTOTEST PRESENTED SCREENSHOT shown: ")) << run.err();
+        EXPECT_EQ(resize_then_close(display_.name(), run.pid(), 800, 500), "");
+        const gktest::RunResult r = run.finish();
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+    }
+    std::string settings;
+    ASSERT_TRUE(gktest::read_file(home.file(".config/Glimmerak/startup-menu.toml"), &settings));
+    EXPECT_NE(settings.find("\nwindow_width = 800\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\nwindow_height = 500\n"), std::string::npos) << settings;
+    env.push_back("GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1");
+    const gktest::RunResult next = gktest::run_testbuild(
+        {"--game", "tk1", "--data-dir", folder_.edition, "--duration", "-1", "--script-ticks", "--script",
+         "wait:3,mark:next"},
+        env);
+    ASSERT_EQ(next.exit_code, 0) << next.err;
+    const std::vector<gktest::PresentedMark> marks = gktest::presented_marks(next.err);
+    ASSERT_EQ(marks.size(), 1u) << next.err;
+    ASSERT_TRUE(marks[0].has_picture);
+    EXPECT_EQ(marks[0].picture.width, 800);
+    EXPECT_EQ(marks[0].picture.height, 500);
 }
 
 // The program's own run loop (not the boot probe) with --script-ticks: a
