@@ -1294,6 +1294,34 @@ TEST_F(Tk2Play, TheFmTownsSheetMovesAnObjectBetweenSlots) {
     EXPECT_NE(r.marks[0].frame.pixels, r.marks[4].frame.pixels);
 }
 
+// The FM Towns disc with the PC English graphics as its text companion
+// (`--tk2-english-companion`, here the DOS folder's graphics file): the
+// game starts and its status line reads the hall's plaque in English; a
+// companion that is not the PC English graphics (the FM Towns disc's own
+// archive) is refused and the start fails with an error.
+TEST_F(Tk2Play, TheFmTownsDiscTakesOnlyThePcEnglishGraphicsAsItsTextCompanion) {
+    const std::string disc = dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip");
+    const ProgramRun taken =
+        play("click:tk2-new-game,wait:5,space,wait:2,up,tl,key:return,wait:2",
+             {"--width", "320", "--height", "200", "--boot-probe-frames", std::to_string(kIntroFrames), "--debug",
+              "--tk2-english-companion", dir_->file("ed/dos/data/graphics.dat")},
+             disc);
+    ASSERT_EQ(taken.run.exit_code, 0) << taken.all();
+    EXPECT_EQ(taken.field("startupActive"), "0") << taken.all();
+    EXPECT_NE(taken.run.err.find("input=accept result=1 last-ui-action=\"TEXT PLAQUE\" "
+                                 "last-ui-outcome=\"THE HALL OF MIRRORS\""),
+              std::string::npos)
+        << taken.all();
+    const ProgramRun refused = play("click:tk2-new-game,wait:5",
+                                    {"--width", "320", "--height", "200", "--boot-probe-frames",
+                                     std::to_string(kIntroFrames), "--tk2-english-companion", disc},
+                                    disc);
+    EXPECT_NE(refused.run.exit_code, 0) << refused.all();
+    EXPECT_NE(refused.run.err.find("glimmerak: tk2 boot rejected: UNVERIFIED_ASSETS\n"), std::string::npos)
+        << refused.all();
+    EXPECT_TRUE(refused.fields.empty()) << refused.all();
+}
+
 // Champions join in the running game at the mirrors of the west wall, as
 // they do at the start area's: west along row 5 and south down column 1,
 // `Space` facing the mirror of (0, 9) adds its champion and a second
