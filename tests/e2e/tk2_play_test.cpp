@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <set>
@@ -448,6 +449,42 @@ TEST_F(Tk2Play, DownTheStairsTheWallsMoveWithTheParty) {
                   });
     for (size_t i = 1; i < marks.size(); ++i)
         EXPECT_NE(marks[i].field("tk2FrameCheck"), marks[i - 1].field("tk2FrameCheck")) << marks[i].name;
+}
+
+// The music, in one DOS run with a mark at each place: the start menu
+// plays the graphics file's first song (music 0, whose opening instrument
+// in the synthetic edition is program 48); the new game's entrance map the
+// song the edition's song list gives map 0 (music 1, program 19), and down
+// the stairs map 1's song (music 0 again). The FM Towns disc's entrance
+// takes the CD track its music table names for the party's square.
+TEST_F(Tk2Play, TheMusicIsTheMenusFirstSongThenTheSongOfEachMap) {
+    const std::vector<uint8_t> &songs = gktest::tk2_edition_files().songlist;
+    ASSERT_GT(songs.size(), 1u);
+    const ProgramRun dos = play("mark:menu,click:tk2-new-game,wait:20,mark:entrance," +
+                                std::string(kDownTheStairs).substr(std::strlen("click:tk2-new-game,wait:20,")) +
+                                ",mark:below");
+    ASSERT_EQ(dos.run.exit_code, 0) << dos.all();
+    ASSERT_EQ(dos.marks.size(), 3u) << dos.all();
+    const struct {
+        const char *map, *program;
+        int song;
+    } want[] = {{"-1", "48", -1}, {"0", "19", songs[0]}, {"1", "48", songs[1]}};
+    for (size_t i = 0; i < std::size(want); ++i) {
+        const gktest::ProbeMark &m = dos.marks[i];
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(m.field("map"), want[i].map) << m.receipt;
+        EXPECT_EQ(m.field("tk2SongProgram"), want[i].program) << m.receipt;
+        EXPECT_EQ(m.field("tk2MapSong"), std::to_string(want[i].song)) << m.receipt;
+    }
+    EXPECT_EQ(songs[0], 1);
+    EXPECT_EQ(songs[1], 0);
+    const ProgramRun towns = play("click:tk2-new-game,wait:5,space,wait:2",
+                                  {"--width", "320", "--height", "200", "--boot-probe-frames",
+                                   std::to_string(kIntroFrames)},
+                                  dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"));
+    ASSERT_EQ(towns.run.exit_code, 0) << towns.all();
+    EXPECT_EQ(towns.field("map"), "0") << towns.all();
+    EXPECT_EQ(towns.field("tk2MapSong"), "2") << towns.all();
 }
 
 // Below ground a door in view is drawn however the game has changed the
