@@ -1148,7 +1148,9 @@ TEST_F(Tk2Play, BelowGroundAClickTakesTheObjectItIsDrawnOnAndAnotherPutsItDown) 
 // running, draws its view at every step. `W` steps as on the other forms,
 // and so does the edition's own keypad 5; its keypad 7, 8 and 9 press the
 // wall of the view's left, middle and right third, which holds no button
-// here. `Esc` asks before the launcher, whose yes leaves the game.
+// here. Its backtick freezes the game: the clock stands and a step key
+// moves nobody, until the backtick thaws it and the party walks on. `Esc`
+// asks before the launcher, whose yes leaves the game.
 TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
     const struct Step {
         const char *name, *script;
@@ -1162,7 +1164,11 @@ TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
         {"w-steps", "key:w", "0", "1", "5,3,0", false},
         {"keypad-5-steps", "key:kp-5", "0", "1", "5,2,0", false},
         {"keypad-7-to-9-press-the-walls", "key:kp-7,key:kp-8,key:kp-9", "0", "1", "5,2,0", false},
-        {"esc-asks", "esc,wait:5", "0", "1", "5,2,0", false},
+        {"backtick-freezes", "key:backtick,wait:2", "0", "1", "5,2,0", false},
+        {"frozen-it-stands", "up,wait:20", "0", "1", "5,2,0", false},
+        {"backtick-thaws", "key:backtick", "0", "1", "5,2,0", false},
+        {"it-walks-again", "up", "0", "1", "5,1,0", false},
+        {"esc-asks", "esc,wait:5", "0", "1", "5,1,0", false},
     };
     std::string script;
     for (const Step &st : steps) script += (script.empty() ? "" : ",") + std::string(st.script) + ",mark:" + st.name;
@@ -1180,9 +1186,20 @@ TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
                                          "last-ui-outcome=\"WALL BUTTON UNAVAILABLE\""),
                   std::string::npos)
             << third << "\n" << r.marks[6].output;
-    EXPECT_NE(r.marks[7].output.find("input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"UNSAVED\""),
+    EXPECT_NE(r.marks[7].output.find("input=freeze-toggle result=1 last-ui-action=\"TK2 MAC\" "
+                                     "last-ui-outcome=\"FROZEN\""),
               std::string::npos)
         << r.marks[7].output;
+    EXPECT_NE(r.marks[8].output.find("input=forward result=0 "), std::string::npos) << r.marks[8].output;
+    EXPECT_EQ(r.marks[8].field("runtimeTick"), r.marks[7].field("runtimeTick"));
+    EXPECT_NE(r.marks[9].output.find("input=freeze-toggle result=1 last-ui-action=\"TK2 MAC\" "
+                                     "last-ui-outcome=\"ACTIVE\""),
+              std::string::npos)
+        << r.marks[9].output;
+    EXPECT_GT(std::stoi(r.marks[10].field("runtimeTick")), std::stoi(r.marks[9].field("runtimeTick")));
+    EXPECT_NE(r.marks[11].output.find("input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"UNSAVED\""),
+              std::string::npos)
+        << r.marks[11].output;
     const std::string after = r.all().substr(r.all().find("MARK esc-asks"));
     EXPECT_NE(after.find("input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""),
               std::string::npos)
