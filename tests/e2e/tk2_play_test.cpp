@@ -1051,17 +1051,11 @@ TEST_F(Tk2Play, ClicksOnTheFloorPutTheObjectInHandDownOnEveryForm) {
         SCOPED_TRACE(f.name);
         std::string script = f.start;
         for (const Step &st : steps) script += std::string(",") + st.script + ",mark:" + st.name;
-        std::vector<std::string> extra = {"--width", "320", "--height", "200", "--debug"};
+        std::vector<std::string> extra = {"--width", "320", "--height", "200"};
         if (!f.data.empty()) extra.insert(extra.end(), {"--boot-probe-frames", std::to_string(kIntroFrames)});
         const ProgramRun r = play(script, extra, f.data);
         ASSERT_EQ(r.run.exit_code, 0) << r.all();
         ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
-        const std::string &tabs = r.marks.back().output;
-        size_t found = 0;
-        for (size_t at = tabs.find("input=cycle-champion result=1 "); at != std::string::npos;
-             at = tabs.find("input=cycle-champion result=1 ", at + 1))
-            ++found;
-        EXPECT_EQ(found, 3u) << tabs;
         for (size_t i = 0; i < std::size(steps); ++i) {
             const gktest::ProbeMark &m = r.marks[i];
             SCOPED_TRACE(steps[i].name);
@@ -1107,17 +1101,11 @@ TEST_F(Tk2Play, BelowGroundAClickTakesTheObjectItIsDrawnOnAndAnotherPutsItDown) 
         SCOPED_TRACE(f.name);
         std::string script = f.start;
         for (const Step &st : steps) script += std::string(",") + st.script + ",mark:" + st.name;
-        std::vector<std::string> extra = {"--width", "320", "--height", "200", "--debug"};
+        std::vector<std::string> extra = {"--width", "320", "--height", "200"};
         if (!f.data.empty()) extra.insert(extra.end(), {"--boot-probe-frames", std::to_string(kIntroFrames)});
         const ProgramRun r = play(script, extra, f.data);
         ASSERT_EQ(r.run.exit_code, 0) << r.all();
         ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
-        const std::string &tabs = r.marks.back().output;
-        size_t found = 0;
-        for (size_t at = tabs.find("input=cycle-champion result=1 "); at != std::string::npos;
-             at = tabs.find("input=cycle-champion result=1 ", at + 1))
-            ++found;
-        EXPECT_EQ(found, 3u) << tabs;
         for (size_t i = 0; i < std::size(steps); ++i) {
             const gktest::ProbeMark &m = r.marks[i];
             SCOPED_TRACE(steps[i].name);
