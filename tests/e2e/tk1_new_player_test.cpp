@@ -1,8 +1,9 @@
 // Title A as a new player meets it, played through the test build on the
 // synthetic edition in a real window (see tk1_play_test.cpp): the keyboard
 // route of the hands, the save disk beside the quick save, and what the
-// first champion brings to the screen; and the Apple IIGS edition, from its
-// mirror to its first steps.
+// first champion brings to the screen; every key of the dungeon's key list,
+// a name typed at the mirror, and the window (F11, a resize by hand); and
+// the Apple IIGS edition, from its mirror to its first steps.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -371,69 +372,172 @@ TEST_F(Tk1NewPlayer, F11SwitchesToFullScreenAndBackForThisRunOnly) {
         EXPECT_NE(settings.find(line), std::string::npos) << line << settings;
 }
 
-// What a player's hand and window manager do to the program's window on
-// the test's X display, through the X library opened at run time (the
-// tests link no X library): the top-level window of the process `pid` is
-// resized to w x h, then asked to close, as a close button asks. The X
-// server hands the program the two in that order. "" or what failed.
-std::string resize_then_close(const std::string &display, int pid, int w, int h) {
-    void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!x11) return "libX11.so.6 cannot be opened";
-    auto fn = [&](const char *name) { return dlsym(x11, name); };
-    auto open = (Display * (*)(const char *)) fn("XOpenDisplay");
-    auto atom = (Atom(*)(Display *, const char *, Bool))fn("XInternAtom");
-    auto root_of = (Window(*)(Display *))fn("XDefaultRootWindow");
-    auto tree = (Status(*)(Display *, Window, Window *, Window *, Window **, unsigned *))fn("XQueryTree");
-    auto property = (int (*)(Display *, Window, Atom, long, long, Bool, Atom, Atom *, int *, unsigned long *,
-                             unsigned long *, unsigned char **))fn("XGetWindowProperty");
-    auto resize = (int (*)(Display *, Window, unsigned, unsigned))fn("XResizeWindow");
-    auto send = (Status(*)(Display *, Window, Bool, long, XEvent *))fn("XSendEvent");
-    auto sync = (int (*)(Display *, Bool))fn("XSync");
-    auto release = (int (*)(void *))fn("XFree");
-    auto close = (int (*)(Display *))fn("XCloseDisplay");
-    std::string error;
-    Display *d = open && atom && root_of && tree && property && resize && send && sync && release && close
-                     ? open(display.c_str())
-                     : nullptr;
-    if (!d) {
-        dlclose(x11);
-        return "the display " + display + " cannot be opened";
-    }
-    const Atom pid_atom = atom(d, "_NET_WM_PID", False);
-    Window root = 0, parent = 0, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (tree(d, root_of(d), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char *data = nullptr;
-            if (property(d, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                         &data) == Success &&
-                data && items == 1 && format == 32 && (int)*(unsigned long *)data == pid)
-                found = children[i];
-            if (data) release(data);
+// What a player's hands and window manager do to the program's window on
+// the test's X display, through the X libraries opened at run time (the
+// tests link none): the top-level window of a process is found by its
+// process id; keys are typed into it (the X server's test extension, as a
+// keyboard would), it is resized, and it is asked to close, as a close
+// button asks. The X server hands the program each in the order made.
+class XHand {
+public:
+    XHand(const std::string &display, int pid) {
+        x11_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        xtst_ = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!x11_ || !xtst_) {
+            error_ = "the X libraries cannot be opened";
+            return;
         }
-        if (children) release(children);
+        open_ = (Display * (*)(const char *)) dlsym(x11_, "XOpenDisplay");
+        atom_ = (Atom(*)(Display *, const char *, Bool))dlsym(x11_, "XInternAtom");
+        root_ = (Window(*)(Display *))dlsym(x11_, "XDefaultRootWindow");
+        tree_ = (Status(*)(Display *, Window, Window *, Window *, Window **, unsigned *))dlsym(x11_, "XQueryTree");
+        property_ = (int (*)(Display *, Window, Atom, long, long, Bool, Atom, Atom *, int *, unsigned long *,
+                             unsigned long *, unsigned char **))dlsym(x11_, "XGetWindowProperty");
+        resize_ = (int (*)(Display *, Window, unsigned, unsigned))dlsym(x11_, "XResizeWindow");
+        send_ = (Status(*)(Display *, Window, Bool, long, XEvent *))dlsym(x11_, "XSendEvent");
+        sync_ = (int (*)(Display *, Bool))dlsym(x11_, "XSync");
+        free_ = (int (*)(void *))dlsym(x11_, "XFree");
+        close_ = (int (*)(Display *))dlsym(x11_, "XCloseDisplay");
+        focus_ = (int (*)(Display *, Window, int, Time))dlsym(x11_, "XSetInputFocus");
+        warp_ = (int (*)(Display *, Window, Window, int, int, unsigned, unsigned, int, int))dlsym(x11_,
+                                                                                                  "XWarpPointer");
+        keysym_ = (KeySym(*)(const char *))dlsym(x11_, "XStringToKeysym");
+        keycode_ = (KeyCode(*)(Display *, KeySym))dlsym(x11_, "XKeysymToKeycode");
+        fake_key_ = (int (*)(Display *, unsigned, Bool, unsigned long))dlsym(xtst_, "XTestFakeKeyEvent");
+        if (!open_ || !atom_ || !root_ || !tree_ || !property_ || !resize_ || !send_ || !sync_ || !free_ ||
+            !close_ || !focus_ || !warp_ || !keysym_ || !keycode_ || !fake_key_ || !(d_ = open_(display.c_str()))) {
+            error_ = "the display " + display + " cannot be opened";
+            return;
+        }
+        const Atom pid_atom = atom_(d_, "_NET_WM_PID", False);
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (tree_(d_, root_(d_), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && !window_; ++i) {
+                Atom type = 0;
+                int format = 0;
+                unsigned long items = 0, after = 0;
+                unsigned char *data = nullptr;
+                if (property_(d_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                              &data) == Success &&
+                    data && items == 1 && format == 32 && (int)*(unsigned long *)data == pid)
+                    window_ = children[i];
+                if (data) free_(data);
+            }
+            if (children) free_(children);
+        }
+        if (!window_) error_ = "no window of process " + std::to_string(pid);
     }
-    if (!found) {
-        error = "no window of process " + std::to_string(pid);
-    } else {
-        resize(d, found, (unsigned)w, (unsigned)h);
-        sync(d, False);
-        XEvent close_request{};
-        close_request.xclient.type = ClientMessage;
-        close_request.xclient.window = found;
-        close_request.xclient.message_type = atom(d, "WM_PROTOCOLS", False);
-        close_request.xclient.format = 32;
-        close_request.xclient.data.l[0] = (long)atom(d, "WM_DELETE_WINDOW", False);
-        close_request.xclient.data.l[1] = CurrentTime;
-        send(d, found, False, NoEventMask, &close_request);
-        sync(d, False);
+    ~XHand() {
+        if (d_) close_(d_);
+        if (xtst_) dlclose(xtst_);
+        if (x11_) dlclose(x11_);
     }
-    close(d);
-    dlclose(x11);
-    return error;
+    XHand(const XHand &) = delete;
+    XHand &operator=(const XHand &) = delete;
+    const std::string &error() const { return error_; }
+
+    // Each key by its X name ("z", "space", "Return", "F12"), pressed and
+    // released in turn, with the pointer over the window and the focus in
+    // it.
+    void type(const std::vector<std::string> &keys) {
+        if (!window_) return;
+        warp_(d_, 0, window_, 0, 0, 0, 0, 10, 10);
+        focus_(d_, window_, RevertToParent, CurrentTime);
+        for (const std::string &k : keys) {
+            const KeyCode code = keycode_(d_, keysym_(k.c_str()));
+            if (!code) error_ = "no key " + k;
+            fake_key_(d_, code, True, CurrentTime);
+            fake_key_(d_, code, False, CurrentTime);
+        }
+        sync_(d_, False);
+    }
+    void resize(int w, int h) {
+        if (!window_) return;
+        resize_(d_, window_, (unsigned)w, (unsigned)h);
+        sync_(d_, False);
+    }
+    void ask_to_close() {
+        if (!window_) return;
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = window_;
+        request.xclient.message_type = atom_(d_, "WM_PROTOCOLS", False);
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = (long)atom_(d_, "WM_DELETE_WINDOW", False);
+        request.xclient.data.l[1] = CurrentTime;
+        send_(d_, window_, False, NoEventMask, &request);
+        sync_(d_, False);
+    }
+
+private:
+    void *x11_ = nullptr, *xtst_ = nullptr;
+    Display *d_ = nullptr;
+    Window window_ = 0;
+    std::string error_;
+    Display *(*open_)(const char *) = nullptr;
+    Atom (*atom_)(Display *, const char *, Bool) = nullptr;
+    Window (*root_)(Display *) = nullptr;
+    Status (*tree_)(Display *, Window, Window *, Window *, Window **, unsigned *) = nullptr;
+    int (*property_)(Display *, Window, Atom, long, long, Bool, Atom, Atom *, int *, unsigned long *,
+                     unsigned long *, unsigned char **) = nullptr;
+    int (*resize_)(Display *, Window, unsigned, unsigned) = nullptr;
+    Status (*send_)(Display *, Window, Bool, long, XEvent *) = nullptr;
+    int (*sync_)(Display *, Bool) = nullptr;
+    int (*free_)(void *) = nullptr;
+    int (*close_)(Display *) = nullptr;
+    int (*focus_)(Display *, Window, int, Time) = nullptr;
+    int (*warp_)(Display *, Window, Window, int, int, unsigned, unsigned, int, int) = nullptr;
+    KeySym (*keysym_)(const char *) = nullptr;
+    KeyCode (*keycode_)(Display *, KeySym) = nullptr;
+    int (*fake_key_)(Display *, unsigned, Bool, unsigned long) = nullptr;
+};
+
+// The window's picture rows [top, bottom) of a screenshot, left columns
+// [0, right): a strip a golden holds.
+gktest::Image strip(const gktest::Image &image, int top, int bottom, int right) {
+    const int bytes = image.bytes_per_pixel();
+    std::vector<uint8_t> pixels;
+    for (int y = top; y < bottom; ++y)
+        pixels.insert(pixels.end(), image.pixels.begin() + (std::ptrdiff_t)((size_t)y * image.width * bytes),
+                      image.pixels.begin() + (std::ptrdiff_t)(((size_t)y * image.width + right) * bytes));
+    return gktest::Image::rgba(right, bottom - top, pixels.data());
+}
+
+// Reincarnate by typing, as a player types at a keyboard: at the first
+// mirror the panel's reincarnate asks for a name; "zed", Enter, "the bold"
+// and Enter name the champion (in capitals, as the panel writes) and give
+// the title; the inventory key then shows "ZED THE BOLD" over the sheet,
+// in the screenshot F12 wrote.
+TEST_F(Tk1NewPlayer, AReincarnatedChampionIsNamedAndTitledByTyping) {
+    gktest::TempDir home, shots;
+    std::vector<std::string> env = gktest::window_env(display_);
+    env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + folder_.catalogue, "GLIMMERAK_SKIP_INTRO=1",
+                           "HOME=" + home.path(), "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.path()});
+    gktest::RunningProgram run({GK_TESTBUILD_EXE_PATH, "--game", "tk1", "--data-dir", folder_.edition, "--duration",
+                                "600000", "--script-ticks", "--debug", "--script",
+                                "wait:3,tr,up,sl,up,up,up,tl,up,tl,click:348:221,wait:2,click:561:297,wait:3,"
+                                "mark:asked"},
+                               env);
+    ASSERT_TRUE(run.wait_for_err("AUTOTEST SCREENSHOT asked: ")) << run.err();
+    EXPECT_NE(run.err().find("action=\"MIRROR\" outcome=\"ENTER NAME\""), std::string::npos) << run.err();
+    const size_t typed_at = run.err().size();
+    {
+        XHand hand(display_.name(), run.pid());
+        ASSERT_EQ(hand.error(), "");
+        hand.type({"z", "e", "d", "Return", "t", "h", "e", "space", "b", "o", "l", "d", "Return", "i", "F12"});
+        EXPECT_EQ(hand.error(), "");
+        ASSERT_TRUE(run.wait_for_err("\nSCREENSHOT: ", typed_at)) << run.err();
+        hand.ask_to_close();
+    }
+    const gktest::RunResult r = run.finish();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string path = gktest::text_after(r.err.substr(typed_at), "\nSCREENSHOT: ");
+    gktest::Image shot;
+    ASSERT_TRUE(gktest::read_bmp(path, &shot)) << path << "\n" << r.err;
+    ASSERT_EQ(shot.width, 320);
+    // The sheet's name line, x 0-223 and y 33-46 of the picture.
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/new-player-typed-name-and-title", strip(shot, 33, 47, 224)));
 }
 
 // A window the player resized by hand keeps its size for the next run: the
@@ -458,7 +562,10 @@ TEST_F(Tk1NewPlayer, AWindowResizedByHandKeepsItsSizeForTheNextRun) {
                                     "wait:3,mark:shown"},
                                    env);
         ASSERT_TRUE(run.wait_for_err("AUTOTEST PRESENTED SCREENSHOT shown: ")) << run.err();
-        EXPECT_EQ(resize_then_close(display_.name(), run.pid(), 800, 500), "");
+        XHand hand(display_.name(), run.pid());
+        ASSERT_EQ(hand.error(), "");
+        hand.resize(800, 500);
+        hand.ask_to_close();
         const gktest::RunResult r = run.finish();
         EXPECT_EQ(r.exit_code, 0) << r.err;
     }
