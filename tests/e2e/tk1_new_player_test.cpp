@@ -382,9 +382,11 @@ class XHand {
 public:
     XHand(const std::string &display, int pid) {
         x11_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        // The test extension's library only types (scripts/setup.sh
+        // installs it).
         xtst_ = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (!x11_ || !xtst_) {
-            error_ = "the X libraries cannot be opened";
+        if (!x11_) {
+            error_ = "libX11.so.6 cannot be opened";
             return;
         }
         open_ = (Display * (*)(const char *)) dlsym(x11_, "XOpenDisplay");
@@ -403,9 +405,9 @@ public:
                                                                                                   "XWarpPointer");
         keysym_ = (KeySym(*)(const char *))dlsym(x11_, "XStringToKeysym");
         keycode_ = (KeyCode(*)(Display *, KeySym))dlsym(x11_, "XKeysymToKeycode");
-        fake_key_ = (int (*)(Display *, unsigned, Bool, unsigned long))dlsym(xtst_, "XTestFakeKeyEvent");
+        if (xtst_) fake_key_ = (int (*)(Display *, unsigned, Bool, unsigned long))dlsym(xtst_, "XTestFakeKeyEvent");
         if (!open_ || !atom_ || !root_ || !tree_ || !property_ || !resize_ || !send_ || !sync_ || !free_ ||
-            !close_ || !focus_ || !warp_ || !keysym_ || !keycode_ || !fake_key_ || !(d_ = open_(display.c_str()))) {
+            !close_ || !focus_ || !warp_ || !keysym_ || !keycode_ || !(d_ = open_(display.c_str()))) {
             error_ = "the display " + display + " cannot be opened";
             return;
         }
@@ -442,6 +444,10 @@ public:
     // it.
     void type(const std::vector<std::string> &keys) {
         if (!window_) return;
+        if (!fake_key_) {
+            error_ = "libXtst.so.6 cannot be opened: nothing types";
+            return;
+        }
         warp_(d_, 0, window_, 0, 0, 0, 0, 10, 10);
         focus_(d_, window_, RevertToParent, CurrentTime);
         for (const std::string &k : keys) {
