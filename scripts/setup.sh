@@ -12,8 +12,8 @@ packages=(
   libfluidsynth-dev fluid-soundfont-gm libasound2-dev fonts-dejavu-core
   # the launcher's Japanese, Chinese and Korean text
   fonts-droid-fallback
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # tests and benchmarks (libxtst6: the tests type into the program's window)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst6
   # the desktop's file dialogs
   zenity
   # real tools that make test fixtures

@@ -636,6 +636,10 @@ struct M11GameViewTk2Startup {
     // screens are not part of the view yet): the confirm key, and the
     // script's new-game click, start the new game directly.
     int32_t menu_unavailable;
+    // Set while the Macintosh edition's freeze key holds the game: the
+    // running game stands still and takes no key but the one that thaws it
+    // (and the champions' sheet keys).
+    int32_t frozen;
     // The start-up screens' presenters (the DOS intro while it plays).
     M11Tk2StartupScreens screens;
     // Beside title C's party mirrored into the world's party record: each

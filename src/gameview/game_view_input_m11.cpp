@@ -392,6 +392,14 @@ int tk2_route(M11GameView *view, uint32_t token) {
     if (!m11_tk2_game_prepared(view)) return 0;
     // A dead party takes no more steps, turns or actions: only the way out.
     if (m11_tk2_note_party_death(view)) return is_back(token) ? leave_game(view) : 0;
+    // The freeze token, which the Macintosh edition's freeze key gives:
+    // frozen, the game takes no other token but the champions' sheet keys.
+    if (token == M12_MENU_INPUT_FREEZE) {
+        view->tk2.frozen = view->tk2.frozen ? 0 : 1;
+        m11_set_status(view, "TK2 MAC", view->tk2.frozen ? "FROZEN" : "ACTIVE");
+        return 1;
+    }
+    if (view->tk2.frozen && (token < M12_MENU_INPUT_CHAMPION_1 || token > M12_MENU_INPUT_CHAMPION_4)) return 0;
     if (token == M12_MENU_INPUT_OPEN_GAME) {
         if (view->tk2.edition != M11_TK2_EDITION_MACINTOSH) return 0;
         view->tk2.open_game_page = 0;

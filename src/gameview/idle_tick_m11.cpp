@@ -142,6 +142,8 @@ int M11_GameView_AdvanceIdleTick(M11GameView *view) {
             m11_tk2_advance_music(view, M11_TK2_MUSIC_STARTUP_TICK_US);
             return stepped;
         }
+        // A frozen game stands still: its creatures, clocks and music wait.
+        if (view->tk2.frozen) return animation;
         return m11_tk2_runtime_idle_tick(view) ? 1 : animation;
     default: break;
     }

@@ -23,6 +23,8 @@
 #include "tk1/startup/tk1_hoc_boot_receipts.h"
 #include "tk2/runtime/tk2_v1_runtime.h"
 #include "tk2/runtime/tk2_v1_runtime_host.h"
+#include "tk2/runtime/party/tk2_v1_party_step.h"
+#include "tk2/sound/tk2_v1_music.h"
 #include "tk2/view/tk2_v1_session_identity.h"
 #include "gameview/tk2/tk2_new_game_m11.h"
 #include "gameview/compositor/tk2/tk2_runtime_view_m11.h"
@@ -306,6 +308,17 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
     const bool tk2_running = tk2 && m11_tk2_runtime_game_running(view);
     t.add(" tk2LeaderHand=%d tk2Asleep=%d", tk2_running ? (int)tk2_v1_runtime_get_leader_hand_object() : -1,
           tk2_running ? tk2_v1_runtime_is_sleeping() : 0);
+    // Title C's song: the program change that opens the one queued (its
+    // instrument, -1 with none queued), and the song the party's map gave
+    // (-1 before the game or where its list names none), so that a
+    // script's start menu and map changes can be heard in the receipt.
+    int song_events = 0;
+    const Tk2MusicEvent *song = tk2 ? tk2_v1_sound_music_events(&song_events) : nullptr;
+    int32_t map_song[8] = {};
+    const bool map_named = tk2_running && tk2_v1_runtime_last_music_map_receipt(map_song) == 1;
+    t.add(" tk2SongProgram=%d tk2MapSong=%d",
+          song && song_events > 0 && (song[0].status & 0xF0) == 0xC0 ? (int)song[0].data1 : -1,
+          map_named ? (int)map_song[2] : -1);
     const VeskarFacts vf = veskar_facts(view);
     t.add(" veskarSourceObjects=%u veskarDungeonLevelsLoaded=%d veskarDungeonSourceHeaders=%d "
           "veskarDungeonSourceNonzeroTiles=%zu veskarActiveChampion=%d "

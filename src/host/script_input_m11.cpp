@@ -48,7 +48,7 @@ const KeyName k_key_names[] = {
     {"f3", sc_key(60)},       {"f4", sc_key(61)},       {"f5", sc_key(62)},
     {"f9", sc_key(66)},       {"f10", sc_key(67)},      {"f11", sc_key(68)},
     {"f12", sc_key(69)},      {"insert", sc_key(73)},   {"comma", 44},
-    {"period", 46},
+    {"period", 46},           {"backtick", 96},
 };
 
 // Single characters that name themselves.

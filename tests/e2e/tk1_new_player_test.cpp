@@ -1,8 +1,9 @@
 // Title A as a new player meets it, played through the test build on the
 // synthetic edition in a real window (see tk1_play_test.cpp): the keyboard
 // route of the hands, the save disk beside the quick save, and what the
-// first champion brings to the screen; and the Apple IIGS edition, from its
-// mirror to its first steps.
+// first champion brings to the screen; every key of the dungeon's key list,
+// a name typed at the mirror, and the window (F11, a resize by hand); and
+// the Apple IIGS edition, from its mirror to its first steps.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -16,6 +17,11 @@
 #include "support/play_probe.h"
 #include "support/png_image.h"
 #include "support/test_support.h"
+
+// Last: the X library's macros (None, Status, True ...) reach no header.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
 
 namespace {
 
@@ -238,6 +244,352 @@ TEST_F(Tk1NewPlayer, VLeavesTheRunesToClickAndACastSaysItsMessageOnce) {
     }
     EXPECT_EQ(rows, "...#");
     EXPECT_TRUE(gktest::matches_golden("e2e/tk1/new-player-cast-one-message-line", cast));
+}
+
+// Every key of the dungeon's key list, pressed in the program's own loop
+// (its event pump, as a player's keyboard reaches it), a mark after each:
+// what each key did, as --debug writes the input, its answer and the
+// party. BRAKKA joins from the first mirror and the mirror behind gives its
+// champion to `Enter` on the panel; the party stands at (3,5) facing south,
+// a wall ahead and behind, open squares to the sides.
+TEST_F(Tk1NewPlayer, EveryKeyOfTheKeyListAnswersInTheDungeon) {
+    gktest::TempDir out;
+    const std::string shots = out.file("shots");
+    ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+    const struct {
+        const char *key, *answer;
+    } steps[] = {
+        {"tab", "input=cycle-champion result=1 action=\"CHAMP\" outcome=\"ACTIVE CHAMPION READY\" party=3,5 dir=2 "
+                "active-champion=1"},
+        {"tab", "input=cycle-champion result=1 action=\"CHAMP\" outcome=\"ACTIVE CHAMPION READY\" party=3,5 dir=2 "
+                "active-champion=0"},
+        // W, S, A, D, Q, E; the arrows, Home and End; the keypad's 5, 2, 1,
+        // 3, 4 and 6.
+        {"w", "input=forward result=1 action=\"FORWARD\" outcome=\"MOVEMENT BLOCKED\" party=3,5 dir=2 "},
+        {"s", "input=backward result=1 action=\"BACKSTEP\" outcome=\"MOVEMENT BLOCKED\" party=3,5 dir=2 "},
+        {"a", "input=strafe-left result=1 action=\"STRAFE LEFT\" outcome=\"PARTY MOVED\" party=4,5 dir=2 "},
+        {"d", "input=strafe-right result=1 action=\"STRAFE RIGHT\" outcome=\"PARTY MOVED\" party=3,5 dir=2 "},
+        {"q", "input=turn-left result=1 action=\"TURN LEFT\" outcome=\"FACING UPDATED\" party=3,5 dir=1 "},
+        {"e", "input=turn-right result=1 action=\"TURN RIGHT\" outcome=\"FACING UPDATED\" party=3,5 dir=2 "},
+        {"up", "input=forward result=1 action=\"FORWARD\" outcome=\"MOVEMENT BLOCKED\" party=3,5 dir=2 "},
+        {"down", "input=backward result=1 action=\"BACKSTEP\" outcome=\"MOVEMENT BLOCKED\" party=3,5 dir=2 "},
+        {"left", "input=strafe-left result=1 action=\"STRAFE LEFT\" outcome=\"PARTY MOVED\" party=4,5 dir=2 "},
+        {"right", "input=strafe-right result=1 action=\"STRAFE RIGHT\" outcome=\"PARTY MOVED\" party=3,5 dir=2 "},
+        {"home", "input=turn-left result=1 action=\"TURN LEFT\" outcome=\"FACING UPDATED\" party=3,5 dir=1 "},
+        {"end", "input=turn-right result=1 action=\"TURN RIGHT\" outcome=\"FACING UPDATED\" party=3,5 dir=2 "},
+        {"kp-5", "input=forward result=1 action=\"FORWARD\" outcome=\"MOVEMENT BLOCKED\" party=3,5 dir=2 "},
+        {"kp-2", "input=backward result=1 action=\"BACKSTEP\" outcome=\"MOVEMENT BLOCKED\" party=3,5 dir=2 "},
+        {"kp-1", "input=strafe-left result=1 action=\"STRAFE LEFT\" outcome=\"PARTY MOVED\" party=4,5 dir=2 "},
+        {"kp-3", "input=strafe-right result=1 action=\"STRAFE RIGHT\" outcome=\"PARTY MOVED\" party=3,5 dir=2 "},
+        {"kp-4", "input=turn-left result=1 action=\"TURN LEFT\" outcome=\"FACING UPDATED\" party=3,5 dir=1 "},
+        {"kp-6", "input=turn-right result=1 action=\"TURN RIGHT\" outcome=\"FACING UPDATED\" party=3,5 dir=2 "},
+        // Space with no creature nor door in front waits a moment.
+        {"space", "input=action result=1 action=\"WAIT\" outcome=\"IDLE TICK ADVANCED\" "},
+        {"g", "input=pickup result=1 action=\"PICKUP\" outcome=\"NOTHING TO PICK UP\" "},
+        {"p", "input=drop result=1 action=\"DROP\" outcome=\"NOTHING TO DROP\" "},
+        {"u", "input=use-item result=1 action=\"USE\" outcome=\"HANDS ARE EMPTY\" "},
+        {"i", "input=inventory-toggle result=1 action=\"INVENTORY PANEL\" outcome=\"OPENED\" "},
+        {"i", "input=inventory-toggle result=1 action=\"INVENTORY PANEL\" outcome=\"CLOSED\" "},
+        {"r", "input=rest-toggle result=1 action=\"REST\" outcome=\"PARTY IS RESTING\" "},
+        {"r", "input=rest-toggle result=1 action=\"REST\" outcome=\"PARTY AWAKE\" "},
+        {"x", "input=use-stairs result=1 action=\"STAIRS\" outcome=\"NO STAIRS HERE\" "},
+        {"shift+1", "input=spell-rune-1 result=1 action=\"RUNE\" outcome=\"SYMBOL ENTERED\" "},
+        {"shift+2", "input=spell-rune-2 result=1 action=\"RUNE\" outcome=\"SYMBOL ENTERED\" "},
+        {"shift+3", "input=spell-rune-3 result=1 action=\"RUNE\" outcome=\"SYMBOL ENTERED\" "},
+        {"v", "input=spell-clear result=1 "},
+        // Runes 4-6 of the first rows: the keys reach them, whatever the
+        // caster's mana answers.
+        {"shift+4", "input=spell-rune-4 "},
+        {"shift+5", "input=spell-rune-5 "},
+        {"shift+6", "input=spell-rune-6 "},
+        {"c", "input=spell-cast "},
+        {"ctrl+s", "input=save result=1 action=\"SAVE DISK\" outcome=\"READY\" "},
+        {"escape", "input=back result=1 action=\"SAVE DISK\" outcome=\"CANCELLED\" "},
+        // Enter reads the writing on the wall in front; Esc puts it away.
+        {"return", "input=accept result=1 action=\"INSPECT\" outcome=\"READ TEXT\" "},
+        {"escape", "input=back result=1 "},
+        {"escape", "input=back result=1 action=\"RETURN\" outcome=\"UNSAVED\" "},
+        {"return", "input=accept result=2 action=\"RETURN\" outcome=\"BACK TO LAUNCHER\" "},
+    };
+    std::string script = "wait:3,tr,up,sl,up,up,up,tl,up,tl,click:348:221,click:399:297,wait:3,tr,tr,wait:2,"
+                         "click:348:221,wait:2,key:return,wait:3,mark:joined";
+    for (size_t i = 0; i < std::size(steps); ++i)
+        script += std::string(",key:") + steps[i].key + ",wait:1,mark:step-" + std::to_string(i);
+    std::vector<std::string> env = gktest::window_env(display_);
+    env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + folder_.catalogue, "GLIMMERAK_SKIP_INTRO=1",
+                           "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
+    const gktest::RunResult r = gktest::run_testbuild({"--game", "tk1", "--data-dir", folder_.edition, "--duration",
+                                                       "-1", "--script-ticks", "--debug", "--script", script},
+                                                      env);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto at = [&](const std::string &mark) { return r.err.find("AUTOTEST SCREENSHOT " + mark + ": "); };
+    ASSERT_NE(at("joined"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.substr(0, at("joined")).find("input=accept result=1 action=\"MIRROR\" outcome=\"RESURRECTED\" "
+                                                 "party=3,5 dir=2 "),
+              std::string::npos)
+        << r.err;
+    std::string before = "joined";
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const std::string mark = "step-" + std::to_string(i);
+        SCOPED_TRACE(mark + " key:" + steps[i].key);
+        const size_t from = at(before), to = at(mark);
+        ASSERT_NE(to, std::string::npos) << r.err.substr(from);
+        const std::string said = r.err.substr(from, to - from);
+        EXPECT_NE(said.find(steps[i].answer), std::string::npos) << said;
+        before = mark;
+    }
+}
+
+// F11 in the program's own loop: a window the command line made 640x400
+// goes to full screen (the virtual display's 1024x768 screen, where the
+// presented picture keeps its 16:10 shape at 1024x640) and comes back at
+// its size, the presented picture's size at each mark; the settings
+// file keeps the window mode and size it had, as the key is for this run
+// only (and so is --width).
+TEST_F(Tk1NewPlayer, F11SwitchesToFullScreenAndBackForThisRunOnly) {
+    gktest::TempDir home, shots;
+    std::vector<std::string> env = gktest::window_env(display_);
+    env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + folder_.catalogue, "GLIMMERAK_SKIP_INTRO=1",
+                           "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "HOME=" + home.path(), "XDG_CONFIG_HOME",
+                           "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + shots.path()});
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "tk1", "--data-dir", folder_.edition, "--width", "640", "--height", "400", "--duration", "-1",
+         "--script-ticks", "--script", "wait:3,mark:windowed,key:f11,wait:5,mark:full,key:f11,wait:5,mark:back"},
+        env);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<gktest::PresentedMark> marks = gktest::presented_marks(r.err);
+    ASSERT_EQ(marks.size(), 3u) << r.err;
+    const int sizes[3][2] = {{640, 400}, {1024, 640}, {640, 400}};
+    for (size_t i = 0; i < marks.size(); ++i) {
+        SCOPED_TRACE(marks[i].name);
+        ASSERT_TRUE(marks[i].has_picture);
+        EXPECT_EQ(marks[i].picture.width, sizes[i][0]);
+        EXPECT_EQ(marks[i].picture.height, sizes[i][1]);
+    }
+    std::string settings;
+    ASSERT_TRUE(gktest::read_file(home.file(".config/Glimmerak/startup-menu.toml"), &settings)) << r.err;
+    for (const char *line : {"\nwindow_mode_index = 1\n", "\nwindow_width = 960\n", "\nwindow_height = 540\n"})
+        EXPECT_NE(settings.find(line), std::string::npos) << line << settings;
+}
+
+// What a player's hands and window manager do to the program's window on
+// the test's X display, through the X libraries opened at run time (the
+// tests link none): the top-level window of a process is found by its
+// process id; keys are typed into it (the X server's test extension, as a
+// keyboard would), it is resized, and it is asked to close, as a close
+// button asks. The X server hands the program each in the order made.
+class XHand {
+public:
+    XHand(const std::string &display, int pid) {
+        x11_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        // The test extension's library only types (scripts/setup.sh
+        // installs it).
+        xtst_ = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!x11_) {
+            error_ = "libX11.so.6 cannot be opened";
+            return;
+        }
+        open_ = (Display * (*)(const char *)) dlsym(x11_, "XOpenDisplay");
+        atom_ = (Atom(*)(Display *, const char *, Bool))dlsym(x11_, "XInternAtom");
+        root_ = (Window(*)(Display *))dlsym(x11_, "XDefaultRootWindow");
+        tree_ = (Status(*)(Display *, Window, Window *, Window *, Window **, unsigned *))dlsym(x11_, "XQueryTree");
+        property_ = (int (*)(Display *, Window, Atom, long, long, Bool, Atom, Atom *, int *, unsigned long *,
+                             unsigned long *, unsigned char **))dlsym(x11_, "XGetWindowProperty");
+        resize_ = (int (*)(Display *, Window, unsigned, unsigned))dlsym(x11_, "XResizeWindow");
+        send_ = (Status(*)(Display *, Window, Bool, long, XEvent *))dlsym(x11_, "XSendEvent");
+        sync_ = (int (*)(Display *, Bool))dlsym(x11_, "XSync");
+        free_ = (int (*)(void *))dlsym(x11_, "XFree");
+        close_ = (int (*)(Display *))dlsym(x11_, "XCloseDisplay");
+        focus_ = (int (*)(Display *, Window, int, Time))dlsym(x11_, "XSetInputFocus");
+        warp_ = (int (*)(Display *, Window, Window, int, int, unsigned, unsigned, int, int))dlsym(x11_,
+                                                                                                  "XWarpPointer");
+        keysym_ = (KeySym(*)(const char *))dlsym(x11_, "XStringToKeysym");
+        keycode_ = (KeyCode(*)(Display *, KeySym))dlsym(x11_, "XKeysymToKeycode");
+        if (xtst_) fake_key_ = (int (*)(Display *, unsigned, Bool, unsigned long))dlsym(xtst_, "XTestFakeKeyEvent");
+        if (!open_ || !atom_ || !root_ || !tree_ || !property_ || !resize_ || !send_ || !sync_ || !free_ ||
+            !close_ || !focus_ || !warp_ || !keysym_ || !keycode_ || !(d_ = open_(display.c_str()))) {
+            error_ = "the display " + display + " cannot be opened";
+            return;
+        }
+        const Atom pid_atom = atom_(d_, "_NET_WM_PID", False);
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (tree_(d_, root_(d_), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && !window_; ++i) {
+                Atom type = 0;
+                int format = 0;
+                unsigned long items = 0, after = 0;
+                unsigned char *data = nullptr;
+                if (property_(d_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                              &data) == Success &&
+                    data && items == 1 && format == 32 && (int)*(unsigned long *)data == pid)
+                    window_ = children[i];
+                if (data) free_(data);
+            }
+            if (children) free_(children);
+        }
+        if (!window_) error_ = "no window of process " + std::to_string(pid);
+    }
+    ~XHand() {
+        if (d_) close_(d_);
+        if (xtst_) dlclose(xtst_);
+        if (x11_) dlclose(x11_);
+    }
+    XHand(const XHand &) = delete;
+    XHand &operator=(const XHand &) = delete;
+    const std::string &error() const { return error_; }
+
+    // Each key by its X name ("z", "space", "Return", "F12"), pressed and
+    // released in turn, with the pointer over the window and the focus in
+    // it.
+    void type(const std::vector<std::string> &keys) {
+        if (!window_) return;
+        if (!fake_key_) {
+            error_ = "libXtst.so.6 cannot be opened: nothing types";
+            return;
+        }
+        warp_(d_, 0, window_, 0, 0, 0, 0, 10, 10);
+        focus_(d_, window_, RevertToParent, CurrentTime);
+        for (const std::string &k : keys) {
+            const KeyCode code = keycode_(d_, keysym_(k.c_str()));
+            if (!code) error_ = "no key " + k;
+            fake_key_(d_, code, True, CurrentTime);
+            fake_key_(d_, code, False, CurrentTime);
+        }
+        sync_(d_, False);
+    }
+    void resize(int w, int h) {
+        if (!window_) return;
+        resize_(d_, window_, (unsigned)w, (unsigned)h);
+        sync_(d_, False);
+    }
+    void ask_to_close() {
+        if (!window_) return;
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = window_;
+        request.xclient.message_type = atom_(d_, "WM_PROTOCOLS", False);
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = (long)atom_(d_, "WM_DELETE_WINDOW", False);
+        request.xclient.data.l[1] = CurrentTime;
+        send_(d_, window_, False, NoEventMask, &request);
+        sync_(d_, False);
+    }
+
+private:
+    void *x11_ = nullptr, *xtst_ = nullptr;
+    Display *d_ = nullptr;
+    Window window_ = 0;
+    std::string error_;
+    Display *(*open_)(const char *) = nullptr;
+    Atom (*atom_)(Display *, const char *, Bool) = nullptr;
+    Window (*root_)(Display *) = nullptr;
+    Status (*tree_)(Display *, Window, Window *, Window *, Window **, unsigned *) = nullptr;
+    int (*property_)(Display *, Window, Atom, long, long, Bool, Atom, Atom *, int *, unsigned long *,
+                     unsigned long *, unsigned char **) = nullptr;
+    int (*resize_)(Display *, Window, unsigned, unsigned) = nullptr;
+    Status (*send_)(Display *, Window, Bool, long, XEvent *) = nullptr;
+    int (*sync_)(Display *, Bool) = nullptr;
+    int (*free_)(void *) = nullptr;
+    int (*close_)(Display *) = nullptr;
+    int (*focus_)(Display *, Window, int, Time) = nullptr;
+    int (*warp_)(Display *, Window, Window, int, int, unsigned, unsigned, int, int) = nullptr;
+    KeySym (*keysym_)(const char *) = nullptr;
+    KeyCode (*keycode_)(Display *, KeySym) = nullptr;
+    int (*fake_key_)(Display *, unsigned, Bool, unsigned long) = nullptr;
+};
+
+// The window's picture rows [top, bottom) of a screenshot, left columns
+// [0, right): a strip a golden holds.
+gktest::Image strip(const gktest::Image &image, int top, int bottom, int right) {
+    const int bytes = image.bytes_per_pixel();
+    std::vector<uint8_t> pixels;
+    for (int y = top; y < bottom; ++y)
+        pixels.insert(pixels.end(), image.pixels.begin() + (std::ptrdiff_t)((size_t)y * image.width * bytes),
+                      image.pixels.begin() + (std::ptrdiff_t)(((size_t)y * image.width + right) * bytes));
+    return gktest::Image::rgba(right, bottom - top, pixels.data());
+}
+
+// Reincarnate by typing, as a player types at a keyboard: at the first
+// mirror the panel's reincarnate asks for a name; "zed", Enter, "the bold"
+// and Enter name the champion (in capitals, as the panel writes) and give
+// the title; the inventory key then shows "ZED THE BOLD" over the sheet,
+// in the screenshot F12 wrote.
+TEST_F(Tk1NewPlayer, AReincarnatedChampionIsNamedAndTitledByTyping) {
+    gktest::TempDir home, shots;
+    std::vector<std::string> env = gktest::window_env(display_);
+    env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + folder_.catalogue, "GLIMMERAK_SKIP_INTRO=1",
+                           "HOME=" + home.path(), "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.path()});
+    gktest::RunningProgram run({GK_TESTBUILD_EXE_PATH, "--game", "tk1", "--data-dir", folder_.edition, "--duration",
+                                "600000", "--script-ticks", "--debug", "--script",
+                                "wait:3,tr,up,sl,up,up,up,tl,up,tl,click:348:221,wait:2,click:561:297,wait:3,"
+                                "mark:asked"},
+                               env);
+    ASSERT_TRUE(run.wait_for_err("AUTOTEST SCREENSHOT asked: ")) << run.err();
+    EXPECT_NE(run.err().find("action=\"MIRROR\" outcome=\"ENTER NAME\""), std::string::npos) << run.err();
+    const size_t typed_at = run.err().size();
+    {
+        XHand hand(display_.name(), run.pid());
+        ASSERT_EQ(hand.error(), "");
+        hand.type({"z", "e", "d", "Return", "t", "h", "e", "space", "b", "o", "l", "d", "Return", "i", "F12"});
+        EXPECT_EQ(hand.error(), "");
+        ASSERT_TRUE(run.wait_for_err("\nSCREENSHOT: ", typed_at)) << run.err();
+        hand.ask_to_close();
+    }
+    const gktest::RunResult r = run.finish();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string path = gktest::text_after(r.err.substr(typed_at), "\nSCREENSHOT: ");
+    gktest::Image shot;
+    ASSERT_TRUE(gktest::read_bmp(path, &shot)) << path << "\n" << r.err;
+    ASSERT_EQ(shot.width, 320);
+    // The sheet's name line, x 0-223 and y 33-46 of the picture.
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/new-player-typed-name-and-title", strip(shot, 33, 47, 224)));
+}
+
+// A window the player resized by hand keeps its size for the next run: the
+// window the command line opened at 640x400 is dragged to 800x500 and
+// closed, and the settings file holds 800x500; the next run, with no size
+// on its command line, opens its window at that size.
+TEST_F(Tk1NewPlayer, AWindowResizedByHandKeepsItsSizeForTheNextRun) {
+    gktest::TempDir home, shots;
+    std::vector<std::string> env = gktest::window_env(display_);
+    env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + folder_.catalogue, "GLIMMERAK_SKIP_INTRO=1",
+                           "HOME=" + home.path(), "XDG_CONFIG_HOME",
+                           "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + shots.path()});
+    // The settings' window mode a player picks for a window of his own size.
+    ASSERT_EQ(::mkdir(home.file(".config").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(home.file(".config/Glimmerak").c_str(), 0755), 0);
+    ASSERT_TRUE(gktest::write_file(home.file(".config/Glimmerak/startup-menu.toml"), "window_mode_index = 0\n"));
+    {
+        // The run waits (its --duration only bounds a run that goes wrong)
+        // until its window closes.
+        gktest::RunningProgram run({GK_TESTBUILD_EXE_PATH, "--game", "tk1", "--data-dir", folder_.edition, "--width",
+                                    "640", "--height", "400", "--duration", "600000", "--script-ticks", "--script",
+                                    "wait:3,mark:shown"},
+                                   env);
+        ASSERT_TRUE(run.wait_for_err("AUTOTEST PRESENTED SCREENSHOT shown: ")) << run.err();
+        XHand hand(display_.name(), run.pid());
+        ASSERT_EQ(hand.error(), "");
+        hand.resize(800, 500);
+        hand.ask_to_close();
+        const gktest::RunResult r = run.finish();
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+    }
+    std::string settings;
+    ASSERT_TRUE(gktest::read_file(home.file(".config/Glimmerak/startup-menu.toml"), &settings));
+    EXPECT_NE(settings.find("\nwindow_width = 800\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\nwindow_height = 500\n"), std::string::npos) << settings;
+    env.push_back("GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1");
+    const gktest::RunResult next = gktest::run_testbuild(
+        {"--game", "tk1", "--data-dir", folder_.edition, "--duration", "-1", "--script-ticks", "--script",
+         "wait:3,mark:next"},
+        env);
+    ASSERT_EQ(next.exit_code, 0) << next.err;
+    const std::vector<gktest::PresentedMark> marks = gktest::presented_marks(next.err);
+    ASSERT_EQ(marks.size(), 1u) << next.err;
+    ASSERT_TRUE(marks[0].has_picture);
+    EXPECT_EQ(marks[0].picture.width, 800);
+    EXPECT_EQ(marks[0].picture.height, 500);
 }
 
 // The program's own run loop (not the boot probe) with --script-ticks: a

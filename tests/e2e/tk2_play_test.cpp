@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <set>
@@ -266,17 +267,56 @@ TEST_F(Tk2Play, NewGameWalkTurnAndBumpAWall) {
 }
 
 // The rest key through the keyboard: the party sleeps, a step key then
-// moves nobody, and the same key wakes it to walk on.
+// moves nobody, and the same key wakes it to walk on, the status line
+// saying each. Then the other keys of the lone champion's panel: `Tab`
+// makes it the acting champion and a second press finds nobody else; two
+// rune keys fill the spell line under the view and `V` clears it, the rows
+// it stood in as they were before it; `I` on the DOS screen, which has no
+// character sheet, says why it opens none.
 TEST_F(Tk2Play, TheRestKeySleepsAndWakesTheParty) {
     const std::vector<gktest::ProbeMark> marks = play_marked("rest", {
                             {"new-game", "click:tk2-new-game,wait:20", "5,5,0"},
                             {"asleep", "key:r,wait:4", "5,5,0"},
                             {"a-sleeping-party-stands", "up", "5,5,0"},
                             {"awake-it-walks", "key:r,up", "5,4,0"},
-                        });
-    ASSERT_EQ(marks.size(), 4u);
-    const char *asleep[4] = {"0", "1", "1", "0"};
+                            {"tab-chooses-the-champion", "key:tab", "5,4,0"},
+                            {"tab-finds-nobody-else", "key:tab", "5,4,0"},
+                            {"runes-entered", "key:shift+1,key:shift+4", "5,4,0"},
+                            {"v-clears-the-runes", "key:v", "5,4,0"},
+                            {"no-sheet-on-dos", "key:i", "5,4,0"},
+                        }, {"--debug"});
+    ASSERT_EQ(marks.size(), 9u);
+    const char *asleep[9] = {"0", "1", "1", "0", "0", "0", "0", "0", "0"};
     for (size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(marks[i].field("tk2Asleep"), asleep[i]) << marks[i].name;
+    // What each step's keys answered, as --debug writes the input and the
+    // status line it left.
+    const struct {
+        size_t mark;
+        const char *line;
+    } said[] = {
+        {1, "input=rest-toggle result=1 last-ui-action=\"REST\" last-ui-outcome=\"THE PARTY SLEEPS (R WAKES IT)\""},
+        {3, "input=rest-toggle result=1 last-ui-action=\"REST\" last-ui-outcome=\"THE PARTY WAKES\""},
+        {4, "input=cycle-champion result=1 last-ui-action=\"NONE\" last-ui-outcome=\"(none)\""},
+        {5, "input=cycle-champion result=0 "},
+        {6, "input=spell-rune-4 result=1 last-ui-action=\"RUNE\" last-ui-outcome=\"RUNE ENTERED\""},
+        {7, "input=spell-clear result=1 "},
+        {8, "input=inventory-toggle result=1 last-ui-action=\"INVENTORY\" "
+            "last-ui-outcome=\"NO SHEET IN THE GRAPHICS\""},
+    };
+    for (const auto &s : said) EXPECT_NE(marks[s.mark].output.find(s.line), std::string::npos) << marks[s.mark].output;
+    // The spell line (rows 125-135 under the view) shows while runes are
+    // entered, and V takes it away.
+    auto spell_line = [](const gktest::ProbeMark &m) {
+        const size_t bytes = (size_t)m.frame.bytes_per_pixel();
+        std::string rows;
+        for (int y = 125; y <= 135; ++y)
+            rows.append(m.frame.pixels.begin() + (std::ptrdiff_t)((size_t)y * m.frame.width * bytes),
+                        m.frame.pixels.begin() + (std::ptrdiff_t)(((size_t)y * m.frame.width + 224) * bytes));
+        return rows;
+    };
+    for (size_t i : {3u, 6u, 7u}) ASSERT_TRUE(marks[i].has_frame) << i;
+    EXPECT_NE(spell_line(marks[6]), spell_line(marks[3]));
+    EXPECT_EQ(spell_line(marks[7]), spell_line(marks[3]));
 }
 
 // The hall's text and a spell through the keyboard: `Enter` facing the
@@ -409,6 +449,42 @@ TEST_F(Tk2Play, DownTheStairsTheWallsMoveWithTheParty) {
                   });
     for (size_t i = 1; i < marks.size(); ++i)
         EXPECT_NE(marks[i].field("tk2FrameCheck"), marks[i - 1].field("tk2FrameCheck")) << marks[i].name;
+}
+
+// The music, in one DOS run with a mark at each place: the start menu
+// plays the graphics file's first song (music 0, whose opening instrument
+// in the synthetic edition is program 48); the new game's entrance map the
+// song the edition's song list gives map 0 (music 1, program 19), and down
+// the stairs map 1's song (music 0 again). The FM Towns disc's entrance
+// takes the CD track its music table names for the party's square.
+TEST_F(Tk2Play, TheMusicIsTheMenusFirstSongThenTheSongOfEachMap) {
+    const std::vector<uint8_t> &songs = gktest::tk2_edition_files().songlist;
+    ASSERT_GT(songs.size(), 1u);
+    const ProgramRun dos = play("mark:menu,click:tk2-new-game,wait:20,mark:entrance," +
+                                std::string(kDownTheStairs).substr(std::strlen("click:tk2-new-game,wait:20,")) +
+                                ",mark:below");
+    ASSERT_EQ(dos.run.exit_code, 0) << dos.all();
+    ASSERT_EQ(dos.marks.size(), 3u) << dos.all();
+    const struct {
+        const char *map, *program;
+        int song;
+    } want[] = {{"-1", "48", -1}, {"0", "19", songs[0]}, {"1", "48", songs[1]}};
+    for (size_t i = 0; i < std::size(want); ++i) {
+        const gktest::ProbeMark &m = dos.marks[i];
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(m.field("map"), want[i].map) << m.receipt;
+        EXPECT_EQ(m.field("tk2SongProgram"), want[i].program) << m.receipt;
+        EXPECT_EQ(m.field("tk2MapSong"), std::to_string(want[i].song)) << m.receipt;
+    }
+    EXPECT_EQ(songs[0], 1);
+    EXPECT_EQ(songs[1], 0);
+    const ProgramRun towns = play("click:tk2-new-game,wait:5,space,wait:2",
+                                  {"--width", "320", "--height", "200", "--boot-probe-frames",
+                                   std::to_string(kIntroFrames)},
+                                  dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"));
+    ASSERT_EQ(towns.run.exit_code, 0) << towns.all();
+    EXPECT_EQ(towns.field("map"), "0") << towns.all();
+    EXPECT_EQ(towns.field("tk2MapSong"), "2") << towns.all();
 }
 
 // Below ground a door in view is drawn however the game has changed the
@@ -1058,7 +1134,11 @@ TEST_F(Tk2Play, BelowGroundAClickTakesTheObjectItIsDrawnOnAndAnotherPutsItDown) 
 // the champion of the mirror before the party, whose game then runs, and
 // the party walks out of the start area. The one champion's game, once
 // running, draws its view at every step. `W` steps as on the other forms,
-// and `Esc` asks before the launcher, whose yes leaves the game.
+// and so does the edition's own keypad 5; its keypad 7, 8 and 9 press the
+// wall of the view's left, middle and right third, which holds no button
+// here. Its backtick freezes the game: the clock stands and a step key
+// moves nobody, until the backtick thaws it and the party walks on. `Esc`
+// asks before the launcher, whose yes leaves the game.
 TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
     const struct Step {
         const char *name, *script;
@@ -1070,7 +1150,13 @@ TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
         {"recruited", "click:112:100,wait:2", "0", "1", "5,5,0", true},
         {"out-of-the-start-area", "up", "0", "1", "5,4,0", true},
         {"w-steps", "key:w", "0", "1", "5,3,0", false},
-        {"esc-asks", "esc,wait:5", "0", "1", "5,3,0", false},
+        {"keypad-5-steps", "key:kp-5", "0", "1", "5,2,0", false},
+        {"keypad-7-to-9-press-the-walls", "key:kp-7,key:kp-8,key:kp-9", "0", "1", "5,2,0", false},
+        {"backtick-freezes", "key:backtick,wait:2", "0", "1", "5,2,0", false},
+        {"frozen-it-stands", "up,wait:20", "0", "1", "5,2,0", false},
+        {"backtick-thaws", "key:backtick", "0", "1", "5,2,0", false},
+        {"it-walks-again", "up", "0", "1", "5,1,0", false},
+        {"esc-asks", "esc,wait:5", "0", "1", "5,1,0", false},
     };
     std::string script;
     for (const Step &st : steps) script += (script.empty() ? "" : ",") + std::string(st.script) + ",mark:" + st.name;
@@ -1082,9 +1168,26 @@ TEST_F(Tk2Play, TheMacintoshPartyLeavesTheStartAreaByAClickOnTheView) {
     ASSERT_EQ(r.marks.size(), std::size(steps)) << "Enter leaves the game: no mark after it\n" << r.all();
     // Esc asks as on the other forms, and the question's yes is the way
     // back to the launcher.
-    EXPECT_NE(r.marks[5].output.find("input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"UNSAVED\""),
+    for (const char *third : {"left", "center", "right"})
+        EXPECT_NE(r.marks[6].output.find(std::string("input=wall-") + third +
+                                         " result=0 last-ui-action=\"TK2 MAC\" "
+                                         "last-ui-outcome=\"WALL BUTTON UNAVAILABLE\""),
+                  std::string::npos)
+            << third << "\n" << r.marks[6].output;
+    EXPECT_NE(r.marks[7].output.find("input=freeze-toggle result=1 last-ui-action=\"TK2 MAC\" "
+                                     "last-ui-outcome=\"FROZEN\""),
               std::string::npos)
-        << r.marks[5].output;
+        << r.marks[7].output;
+    EXPECT_NE(r.marks[8].output.find("input=forward result=0 "), std::string::npos) << r.marks[8].output;
+    EXPECT_EQ(r.marks[8].field("runtimeTick"), r.marks[7].field("runtimeTick"));
+    EXPECT_NE(r.marks[9].output.find("input=freeze-toggle result=1 last-ui-action=\"TK2 MAC\" "
+                                     "last-ui-outcome=\"ACTIVE\""),
+              std::string::npos)
+        << r.marks[9].output;
+    EXPECT_GT(std::stoi(r.marks[10].field("runtimeTick")), std::stoi(r.marks[9].field("runtimeTick")));
+    EXPECT_NE(r.marks[11].output.find("input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"UNSAVED\""),
+              std::string::npos)
+        << r.marks[11].output;
     const std::string after = r.all().substr(r.all().find("MARK esc-asks"));
     EXPECT_NE(after.find("input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""),
               std::string::npos)
@@ -1233,13 +1336,42 @@ TEST_F(Tk2Play, TheFmTownsSheetMovesAnObjectBetweenSlots) {
     EXPECT_NE(r.marks[0].frame.pixels, r.marks[4].frame.pixels);
 }
 
+// The FM Towns disc with the PC English graphics as its text companion
+// (`--tk2-english-companion`, here the DOS folder's graphics file): the
+// game starts and its status line reads the hall's plaque in English; a
+// companion that is not the PC English graphics (the FM Towns disc's own
+// archive) is refused and the start fails with an error.
+TEST_F(Tk2Play, TheFmTownsDiscTakesOnlyThePcEnglishGraphicsAsItsTextCompanion) {
+    const std::string disc = dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip");
+    const ProgramRun taken =
+        play("click:tk2-new-game,wait:5,space,wait:2,up,tl,key:return,wait:2",
+             {"--width", "320", "--height", "200", "--boot-probe-frames", std::to_string(kIntroFrames), "--debug",
+              "--tk2-english-companion", dir_->file("ed/dos/data/graphics.dat")},
+             disc);
+    ASSERT_EQ(taken.run.exit_code, 0) << taken.all();
+    EXPECT_EQ(taken.field("startupActive"), "0") << taken.all();
+    EXPECT_NE(taken.run.err.find("input=accept result=1 last-ui-action=\"TEXT PLAQUE\" "
+                                 "last-ui-outcome=\"THE HALL OF MIRRORS\""),
+              std::string::npos)
+        << taken.all();
+    const ProgramRun refused = play("click:tk2-new-game,wait:5",
+                                    {"--width", "320", "--height", "200", "--boot-probe-frames",
+                                     std::to_string(kIntroFrames), "--tk2-english-companion", disc},
+                                    disc);
+    EXPECT_NE(refused.run.exit_code, 0) << refused.all();
+    EXPECT_NE(refused.run.err.find("glimmerak: tk2 boot rejected: UNVERIFIED_ASSETS\n"), std::string::npos)
+        << refused.all();
+    EXPECT_TRUE(refused.fields.empty()) << refused.all();
+}
+
 // Champions join in the running game at the mirrors of the west wall, as
 // they do at the start area's: west along row 5 and south down column 1,
 // `Space` facing the mirror of (0, 9) adds its champion and a second
 // press adds no one; a step south, `Space` at the mirror of (0, 10) adds
 // the third, whose sword lay before it and is no longer on the floor.
 // The DOS form's party starts with its first champion, the FM Towns
-// form's with the one chosen at the start area's mirror.
+// form's with the one chosen at the start area's mirror. With three
+// champions `Tab` finds a next acting champion at every press.
 TEST_F(Tk2Play, ChampionsJoinAtTheMirrorsOfTheRunningGame) {
     const struct Form {
         const char *name;
@@ -1256,16 +1388,23 @@ TEST_F(Tk2Play, ChampionsJoinAtTheMirrorsOfTheRunningGame) {
         {"first-mirror", "space", "1,9,3", "2", true},
         {"first-mirror-again", "space", "1,9,3", "2", false},
         {"second-mirror", "tl,up,tr,space", "1,10,3", "3", true},
+        {"tab-three-times", "key:tab,key:tab,key:tab", "1,10,3", "3", false},
     };
     for (const Form &f : forms) {
         SCOPED_TRACE(f.name);
         std::string script = f.start;
         for (const Step &st : steps) script += std::string(",") + st.script + ",mark:" + st.name;
-        std::vector<std::string> extra = {"--width", "320", "--height", "200"};
+        std::vector<std::string> extra = {"--width", "320", "--height", "200", "--debug"};
         if (!f.data.empty()) extra.insert(extra.end(), {"--boot-probe-frames", std::to_string(kIntroFrames)});
         const ProgramRun r = play(script, extra, f.data);
         ASSERT_EQ(r.run.exit_code, 0) << r.all();
         ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
+        const std::string &tabs = r.marks.back().output;
+        size_t found = 0;
+        for (size_t at = tabs.find("input=cycle-champion result=1 "); at != std::string::npos;
+             at = tabs.find("input=cycle-champion result=1 ", at + 1))
+            ++found;
+        EXPECT_EQ(found, 3u) << tabs;
         for (size_t i = 0; i < std::size(steps); ++i) {
             const gktest::ProbeMark &m = r.marks[i];
             SCOPED_TRACE(steps[i].name);
@@ -1466,6 +1605,42 @@ TEST_F(Tk2Play, ASaveResumesAtItsSquare) {
     const ProgramRun damaged = play("wait:2", {"--save", saves.file("damaged.dat")});
     EXPECT_EQ(damaged.run.exit_code, 0) << damaged.all();
     EXPECT_EQ(damaged.field("startupActive"), "1") << damaged.all();
+}
+
+// The launcher's resume card continues a title C PC save of the save
+// folder: the rail's card (left of the grid) resumes it where it was left,
+// the saved clock going on, and the step after it is taken from the saved
+// square in the saved facing.
+TEST_F(Tk2Play, TheResumeCardContinuesAPcSave) {
+    const std::vector<uint8_t> &graphics = gktest::tk2_edition_files().dos_graphics;
+    tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
+    gktest::Tk2ResumableSave save;
+    save.health = 60;
+    const std::vector<uint8_t> bytes = save.file();
+    ASSERT_TRUE(gktest::write_file(save_root_.file("WMSave.dat"), std::string(bytes.begin(), bytes.end())));
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--data-dir", dir_->file("ed/dos"), "--debug", "--script-ticks", "--duration", "-1", "--script",
+         "wait-scan-complete,left,enter,wait:10,up,wait:5"},
+        {std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"),
+         "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "HOME=" + home_.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+         "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(), "DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
+         "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy",
+         "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("glimmerak: launch phase=game-handoff mode=menu game=tk2 platform=PC "), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("glimmerak: tk2 resume: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("input=forward result=1 "), std::string::npos) << r.err;
+    const int dx[4] = {0, 1, 0, -1}, dy[4] = {-1, 0, 1, 0};
+    const std::string state = "glimmerak: game-state game=tk2 source=tk2-world tick=";
+    const size_t at = r.err.find(state);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+    EXPECT_GT(std::stoul(line.substr(state.size())), save.tick) << line;
+    EXPECT_NE(line.find(" level=" + std::to_string(save.map) + " party=" + std::to_string(save.x + dx[save.facing]) +
+                        "," + std::to_string(save.y + dy[save.facing]) + " dir=" + std::to_string(save.facing) + " "),
+              std::string::npos)
+        << line;
 }
 
 // A save whose party stands below the entrance map (map 1's teleporters

@@ -11,6 +11,7 @@
 // form's screens come from one run whose script marks where they are kept.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -302,7 +303,9 @@ TEST(Tk2StartupPlay, TheNewGamesDungeonInAWindow) {
 // The DOS start menu's resume button (rect 409) clicked through the
 // program, with the save root naming a folder whose "WMSave.dat" the test
 // wrote: the last session resumes at its square; a save the reader refuses
-// leaves the start-up standing.
+// leaves the start-up standing. Without the save root the save is read
+// from "saves/tk2" beside the data folder, and with a save root that holds
+// no save from the "tk2" folder in the player's downloads folder.
 TEST(Tk2StartupPlay, TheResumeButtonResumesTheLastSession) {
     gktest::TempDir dir;
     std::string error;
@@ -319,23 +322,28 @@ TEST(Tk2StartupPlay, TheResumeButtonResumesTheLastSession) {
     flipped[0] ^= 0x80;
     const std::string party =
         std::to_string(save.x) + "," + std::to_string(save.y) + "," + std::to_string(save.facing);
+    enum Where { kSaveRoot, kBesideTheData, kDownloads };
+    const std::vector<std::string> resumes = {"--boot-probe-expect-runtime", "--boot-probe-expect-party", party};
     const struct {
         const char *name;
         const std::vector<uint8_t> &bytes;
         std::vector<std::string> expect;
         const char *active;
+        Where where;
     } cases[] = {
-        {"the written save",
-         good,
-         {"--boot-probe-expect-runtime", "--boot-probe-expect-party", party},
-         "0"},
-        {"a flipped header byte", flipped, {}, "1"},
+        {"the written save", good, resumes, "0", kSaveRoot},
+        {"a flipped header byte", flipped, {}, "1", kSaveRoot},
+        {"beside the data folder", good, resumes, "0", kBesideTheData},
+        {"in the downloads folder", good, resumes, "0", kDownloads},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        gktest::TempDir saves;
-        ASSERT_TRUE(gktest::write_file(saves.file("WMSave.dat"),
-                                       std::string(c.bytes.begin(), c.bytes.end())));
+        gktest::TempDir saves, home;
+        const std::string folder = c.where == kSaveRoot        ? saves.path()
+                                   : c.where == kBesideTheData ? dir.file("ed/dos/saves/tk2")
+                                                               : home.file("Downloads/tk2");
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(gktest::write_file(folder + "/WMSave.dat", std::string(c.bytes.begin(), c.bytes.end())));
         // The probe's first frames play the intro out; the click is then
         // made on the menu's resume button.
         std::vector<std::string> args = {"--game",
@@ -350,9 +358,12 @@ TEST(Tk2StartupPlay, TheResumeButtonResumesTheLastSession) {
         args.insert(args.end(), c.expect.begin(), c.expect.end());
         const gktest::RunResult r = gktest::run_testbuild(
             args, {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt"),
-                   "GLIMMERAK_TK2_SAVE_ROOT=" + saves.path()});
+                   c.where == kBesideTheData ? std::string("GLIMMERAK_TK2_SAVE_ROOT")
+                                             : "GLIMMERAK_TK2_SAVE_ROOT=" + saves.path(),
+                   "HOME=" + home.path(), "XDG_DOWNLOAD_DIR"});
         const std::string all = r.out + r.err;
         EXPECT_EQ(r.exit_code, 0) << all;
         EXPECT_EQ(gktest::boot_probe_field(all, "startupActive"), c.active) << all;
+        std::filesystem::remove_all(dir.file("ed/dos/saves"));
     }
 }

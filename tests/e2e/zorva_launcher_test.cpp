@@ -5,6 +5,7 @@
 // answer, and where the party stands.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,70 @@ TEST_F(ZorvaLauncher, ASaveChosenInTheSaveBrowserResumesWhereItSays) {
         "input=cycle-champion result=1 action=\"CHAMPION\" outcome=\"LEADER 1 OF 3\" party=6,3 dir=0 active-champion=0",
     };
     EXPECT_EQ(actions_of(r.err), want) << tail_of(r.err);
+}
+
+// The settings file's "key = value" lines.
+std::map<std::string, std::string> settings_of(const std::string &path) {
+    std::string text;
+    std::map<std::string, std::string> out;
+    if (!gktest::read_file(path, &text)) return out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        const size_t eq = line.find(" = ");
+        if (eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 3);
+    }
+    return out;
+}
+
+// The arrow keys on the title's options and on the settings pages, as a
+// player presses them, one run: what each Enter or value key changed is
+// what the settings file holds at the end, and each row the arrows passed
+// over is left as it was. On title E's options (its CUSTOM presentation)
+// the tiles start on the architecture; down twice goes down that column,
+// over the speed, to the resolution, whose value right changes. On the
+// settings' game tab down three times reaches the session timer, which
+// Enter changes; right crosses to the other column's fourth row and up
+// twice climbs to QUICK RESUME, which Enter turns off; right from that
+// outer column opens the graphics tab on its first row, and down twice
+// reaches the window mode, which Enter changes.
+TEST_F(ZorvaLauncher, TheArrowsMoveOverATitlesOptionsAndTheSettingsTheWayTheyPoint) {
+    const std::string script =
+        "wait-scan-complete,key:down,key:return,key:return,key:right,key:right,key:return,"
+        "key:down,key:down,key:right,key:escape,"
+        "key:right,key:right,key:return,key:down,key:down,key:down,key:return,key:right,key:up,key:up,key:return,"
+        "key:right,key:down,key:down,key:return,wait:10";
+    const gktest::RunResult r = run(script);
+    ASSERT_EQ(r.exit_code, 0) << tail_of(r.err);
+    const std::map<std::string, std::string> got = settings_of(home_.file(".config/Glimmerak/startup-menu.toml"));
+    ASSERT_FALSE(got.empty()) << tail_of(r.err);
+    const struct {
+        const char *key, *value;
+    } want[] = {
+        // Changed where the keys stopped.
+        {"game_3_resolution", "1"},
+        {"session_timer_index", "1"},
+        {"quick_resume_enabled", "0"},
+        {"window_mode_index", "2"},
+        // Passed over, as they were.
+        {"game_3_speed", "1"},
+        {"game_3_cheats_enabled", "0"},
+        {"game_3_version_index", "8"},
+        {"game_3_aspect_ratio", "0"},
+        {"minimap_enabled", "0"},
+        {"auto_map_enabled", "1"},
+        {"combat_log_enabled", "0"},
+        {"presentation_mode_index", "0"},
+        {"renderer_backend_index", "0"},
+    };
+    for (const auto &w : want) {
+        const auto it = got.find(w.key);
+        ASSERT_NE(it, got.end()) << w.key;
+        EXPECT_EQ(it->second, w.value) << w.key;
+    }
 }
 
 }  // namespace

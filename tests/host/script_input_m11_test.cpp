@@ -50,7 +50,7 @@ TEST(ScriptWords, KeyNamesGiveTheirKeyCodes) {
         {"period", 46},          {"3", '3'},                 {"w", 'w'},
         {"z", 'z'},              {"", 0},                    {"command+", 0},
         {"ctrl+s", 's'},         {"ctrl+", 0},               {"shift+esc", 27},
-        {"f12", 0x40000045},     {"insert", 0x40000049},
+        {"f12", 0x40000045},     {"insert", 0x40000049},     {"backtick", '`'},
         {"F1", M11_SCRIPT_KEY_UNKNOWN}, {"f6", M11_SCRIPT_KEY_UNKNOWN},
         {"Insert", M11_SCRIPT_KEY_UNKNOWN}, {"7", M11_SCRIPT_KEY_UNKNOWN},
         {"b", M11_SCRIPT_KEY_UNKNOWN},  {"kp0", M11_SCRIPT_KEY_UNKNOWN},
