@@ -829,6 +829,20 @@ int m11_open_requested_launch_impl(M11GameView *view, M12StartupMenu *menu, uint
         if (g_m11_startup_intro_quit_requested) return quit(menu);
     }
     if (!s.open_selected_entry(view, menu)) return fail(menu);
+    // Title C stands at its start menu when a save it was given does not
+    // resume, as a failed load in its own menu does. A save the launcher's
+    // resume card or save browser chose is the player's choice of game, not
+    // of that menu: the launcher comes back saying which file and why, as it
+    // does for the other titles.
+    const M12LaunchRequest &asked = menu->launch_request;
+    if (same(game_id, "tk2") && view->kind == M11_GAME_KIND_TK2 && !view->tk2.in_game &&
+        asked.resume_requested && !asked.resume_armed && asked.save_path[0]) {
+        char path[sizeof asked.save_path];
+        std::snprintf(path, sizeof path, "%s", asked.save_path);
+        reset_view(s, view);
+        m11_set_resume_failed_message(menu, path, "NOT A READABLE SAVED GAME OF THIS DUNGEON");
+        return 0;
+    }
     if (tk1) {
         const int result = tk1_edition_steps(s, ctx);
         if (result >= 0) return result;

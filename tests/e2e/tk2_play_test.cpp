@@ -1643,6 +1643,34 @@ TEST_F(Tk2Play, TheResumeCardContinuesAPcSave) {
         << line;
 }
 
+// A save the resume card offers but title C cannot resume (a poison timer
+// on a third champion of two): the launcher comes back with "SAVE NOT
+// RESUMED", the reason and the file's name, and no game starts under it.
+TEST_F(Tk2Play, TheResumeCardSaysWhenItsSaveDoesNotResume) {
+    const std::vector<uint8_t> &graphics = gktest::tk2_edition_files().dos_graphics;
+    tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
+    gktest::Tk2ResumableSave unreadable;
+    unreadable.health = 60;
+    unreadable.timers.push_back({1530, 0, 75, 2, 4, 0});
+    const std::vector<uint8_t> bytes = unreadable.file();
+    const std::string save = save_root_.file("WMSave.dat");
+    ASSERT_TRUE(gktest::write_file(save, std::string(bytes.begin(), bytes.end())));
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--data-dir", dir_->file("ed/dos"), "--debug", "--script-ticks", "--duration", "-1", "--script",
+         "wait-scan-complete,left,enter,wait:10,key:f12,wait:2"},
+        {std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"),
+         "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "HOME=" + home_.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+         "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(), "DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
+         "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy",
+         "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("glimmerak: resume failed: " + save +
+                         " could not be loaded: NOT A READABLE SAVED GAME OF THIS DUNGEON\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("glimmerak: game-state game=tk2 source=tk2-world"), std::string::npos) << r.err;
+}
+
 // A save whose party stands below the entrance map (map 1's teleporters
 // carry their own actuators, which refuse only a new game there), resumed
 // through the DOS edition's intro frames: ten ticks in, the save's champion timer
