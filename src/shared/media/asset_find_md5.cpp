@@ -1498,7 +1498,10 @@ struct PrehashMember {
 };
 
 struct PrehashJob {
-    char path[512];
+    // Held by the run's path store: a path inline made every job half a
+    // kilobyte, and with a job per file the walk before the hashing spent
+    // most of its time faulting in and moving the job list.
+    const char *path = nullptr;
     struct stat st;
     bool hashable = false;      // a size the finds hash whatever the kind
     bool known_size = false;    // a size some known file may have
@@ -1522,7 +1525,34 @@ struct PrehashJob {
     std::vector<PrehashMember> members;
 };
 
+// The jobs' paths, in blocks that never move, so a job keeps a pointer.
+struct PrehashPaths {
+    enum : size_t { kBlock = 1u << 20 };
+    std::vector<std::unique_ptr<char[]>> blocks;
+    size_t used = kBlock;  // of the last block
+    // A copy of the n bytes of text and their end; null without memory.
+    const char *keep(const char *text, size_t n) {
+        if (n + 1 > kBlock) return nullptr;
+        if (used + n + 1 > kBlock) {
+            std::unique_ptr<char[]> block(new (std::nothrow) char[kBlock]);
+            if (!block) return nullptr;
+            try {
+                blocks.push_back(std::move(block));
+            } catch (...) {
+                return nullptr;
+            }
+            used = 0;
+        }
+        char *at = blocks.back().get() + used;
+        std::memcpy(at, text, n);
+        at[n] = '\0';
+        used += n + 1;
+        return at;
+    }
+};
+
 struct Prehash {
+    PrehashPaths paths;
     std::vector<PrehashJob> jobs;
     AssetScanCache *cache = nullptr;
     AssetPrehashProgress progress = nullptr;
@@ -1781,13 +1811,15 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
         const bool known_size = (uint64_t)st.st_size <= ASSET_FIND_LARGEST_KNOWN_BYTES;
         const bool digest = need_digest && (hashable || (disc_or_unknown && known_size));
         if (kind < 0 || digest || need_members || need_7z) {
+            const char *kept = h->paths.keep(path, std::strlen(path));
+            if (!kept) return false;
             try {
                 h->jobs.emplace_back();
             } catch (...) {
                 return false;
             }
             PrehashJob &j = h->jobs.back();
-            std::memcpy(j.path, path, sizeof j.path);
+            j.path = kept;
             j.st = st;
             j.hashable = hashable;
             j.known_size = known_size;
@@ -2665,6 +2697,13 @@ int asset_find_prehash_roots(const char (*roots)[512], int root_count, int max_d
         FactsForget &operator=(const FactsForget &) = delete;
     } facts_forget;
     if (!list_ahead(roots, root_count, h.max_depth, progress, user)) return 0;
+    // A job for every file listed at most: reserved once, so the list is
+    // not copied as it grows.
+    try {
+        h.jobs.reserve(std::min(s_listed_entries, (size_t)ASSET_SCAN_CACHE_MAX_ENTRIES));
+    } catch (...) {
+        // Grown as needed.
+    }
     for (int r = 0; r < root_count; ++r) {
         if (!roots[r][0]) continue;
         dir_stack_start(&h.stack, roots[r]);
