@@ -1503,6 +1503,10 @@ struct PrehashJob {
     // most of its time faulting in and moving the job list.
     const char *path = nullptr;
     struct stat st;
+    // The file's entry in the batch's listing, when the walk read one: the
+    // merge leaves there what it learned, as the first find's walk would,
+    // so that walk passes over the folders none of whose files it seeks.
+    WalkMemo *memo = nullptr;
     bool hashable = false;      // a size the finds hash whatever the kind
     bool known_size = false;    // a size some known file may have
     bool need_digest = false;   // no cached digest for this identity
@@ -1703,9 +1707,19 @@ int prehash_merge(uint32_t index, void *user) {
     PrehashJob *j = &h->jobs[index];
     if (j->opened && j->same) {
         AssetScanFileNote note{1, j->kind};
-        scache_note_put(j->path, &j->st, &note);
-        if (j->digest_ok) scache_put(h->cache, j->path, &j->st, j->md5);
+        const bool noted = scache_note_put(j->path, &j->st, &note) != 0;
+        const bool stored = j->digest_ok && scache_put(h->cache, j->path, &j->st, j->md5) != 0;
         scache_file_kind_put(h->cache, j->path, &j->st, j->kind);
+        if (j->memo) {
+            if (noted && j->kind >= 0) {
+                j->memo->kind = j->kind;
+                j->memo->kind_known = true;
+            }
+            if (noted && stored) {
+                std::memcpy(j->memo->md5, j->md5, sizeof j->memo->md5);
+                j->memo->digest = true;
+            }
+        }
         // A fresh listing replaces what the cache held of the container's
         // members, so the cache holds it whole and in its stored order.
         if (j->members_listed) scache_forget_inside(h->cache, j->path);
@@ -1820,6 +1834,8 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
             }
             PrehashJob &j = h->jobs.back();
             j.path = kept;
+            // A live read's entries move as its listing grows.
+            j.memo = r.shared ? r.memo : nullptr;
             j.st = st;
             j.hashable = hashable;
             j.known_size = known_size;

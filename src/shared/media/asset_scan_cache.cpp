@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,20 @@ static uint32_t scache_key_hash(const char *key) {
     h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
     h ^= h >> 32;
     return (uint32_t)h;
+}
+
+// A zeroed table for the open addressing tables, written through once
+// here: calloc hands over fresh pages unwritten, the lookups then read
+// every slot before writing it, and each page's first write after that
+// read made the system flush every core's view of the mapping (one
+// interrupt per worker thread, per page), most of the merging time of a
+// cold scan of many files.
+static void *scache_zeroed(size_t count, size_t size) {
+    if (size != 0 && count > SIZE_MAX / size) return nullptr;
+    const size_t bytes = count * size;
+    void *p = std::malloc(bytes > 0 ? bytes : 1);
+    if (p) std::memset(p, 0, bytes);
+    return p;
 }
 
 static uint64_t scache_djb_xor(const char *key) {
@@ -477,7 +492,7 @@ int scache_index_rebuild(AssetScanCache *c, int32_t plan_count) {
         size *= 2;
         if (size > ((int64_t)1 << 30)) return 0;
     }
-    AssetScanCacheSlot *idx = static_cast<AssetScanCacheSlot *>(std::calloc((size_t)size, sizeof *idx));
+    AssetScanCacheSlot *idx = static_cast<AssetScanCacheSlot *>(scache_zeroed((size_t)size, sizeof *idx));
     if (!idx) return 0;
     c->index = idx;
     c->index_size = (int32_t)size;
@@ -1119,7 +1134,7 @@ static ScacheNoteSlot *scache_note_slot(ScacheNoteSlot *table, uint32_t size, co
 static int scache_notes_reserve(void) {
     if (s_notes && (uint64_t)(s_notes_count + 1) * 2 <= s_notes_size) return 1;
     uint32_t size = s_notes_size ? s_notes_size * 2 : 1024;
-    ScacheNoteSlot *table = static_cast<ScacheNoteSlot *>(std::calloc(size, sizeof *table));
+    ScacheNoteSlot *table = static_cast<ScacheNoteSlot *>(scache_zeroed(size, sizeof *table));
     if (!table) return 0;
     for (uint32_t i = 0; i < s_notes_size; ++i) {
         if (s_notes[i].path) *scache_note_slot(table, size, s_notes[i].path) = s_notes[i];
