@@ -2727,6 +2727,13 @@ int asset_find_prehash_roots(const char (*roots)[512], int root_count, int max_d
         if (!prehash_walk(&h, roots[r], 0) && h.progress && !h.progress(0, 0, h.user)) return 0;
     }
     if (h.progress && !h.progress(0, h.jobs.size(), h.user)) return 0;
+    // The cache's key index sized once for an entry a job at least, not
+    // rebuilt at every doubling while the merges store them.
+    if (cache->index && h.jobs.size() > 1024) {
+        const int64_t plan = (int64_t)cache->count + (int64_t)h.jobs.size();
+        if (plan * 2 > cache->index_size && plan <= ASSET_SCAN_CACHE_MAX_ENTRIES)
+            scache_index_rebuild(cache, (int32_t)plan);
+    }
     std::vector<uint32_t> order;
     try {
         order = prehash_order(h.jobs);

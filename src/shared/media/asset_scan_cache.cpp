@@ -78,12 +78,15 @@ static uint32_t scache_key_hash(const char *key) {
 // every slot before writing it, and each page's first write after that
 // read made the system flush every core's view of the mapping (one
 // interrupt per worker thread, per page), most of the merging time of a
-// cold scan of many files.
+// cold scan of many files. The fill goes through a pointer the compiler
+// cannot see through, as it would otherwise make the pair a calloc again.
+static void *(*volatile s_scache_fill)(void *, int, size_t) = std::memset;
+
 static void *scache_zeroed(size_t count, size_t size) {
     if (size != 0 && count > SIZE_MAX / size) return nullptr;
     const size_t bytes = count * size;
     void *p = std::malloc(bytes > 0 ? bytes : 1);
-    if (p) std::memset(p, 0, bytes);
+    if (p) s_scache_fill(p, 0, bytes);
     return p;
 }
 
