@@ -1589,6 +1589,51 @@ bool fd_md5(int fd, char out[33]) {
     return md5_final(&m, out) != 0;
 }
 
+// The kind and the digest of a whole open file from one pass: the kind's
+// signatures lie in the first piece the digest reads, so the file is not
+// read apart for them (two reads fewer a file). false when the digest
+// could not be made; the kind is always set.
+bool fd_kind_and_md5(int fd, const char *path, int *kind, char out[33]) {
+    out[0] = '\0';
+    thread_local std::unique_ptr<unsigned char[]> buf;
+    if (!buf) buf.reset(new (std::nothrow) unsigned char[PREHASH_READ_BYTES]);
+    if (!buf) {
+        *kind = asset_container_kind_for_fd(path, fd);
+        return false;
+    }
+    size_t n = 0;
+    bool end = false;
+    while (n < PREHASH_READ_BYTES) {
+        const ssize_t got = ::pread(fd, buf.get() + n, PREHASH_READ_BYTES - n, (off_t)n);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            *kind = asset_container_kind_for_fd(path, fd);
+            return false;
+        }
+        if (got == 0) {
+            end = true;
+            break;
+        }
+        n += (size_t)got;
+    }
+    *kind = asset_container_kind_for_start(path, fd, buf.get(), n, end ? 1 : 0);
+    AssetMd5Context m;
+    if (!md5_init(&m)) return false;
+    if (n > 0) md5_update(&m, buf.get(), (uint32_t)n);
+    for (off_t at = (off_t)n; !end;) {
+        const ssize_t got = ::pread(fd, buf.get(), PREHASH_READ_BYTES, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            md5_discard(&m);
+            return false;
+        }
+        if (got == 0) break;
+        md5_update(&m, buf.get(), (uint32_t)got);
+        at += got;
+    }
+    return md5_final(&m, out) != 0;
+}
+
 void prehash_zip_members(PrehashJob *j, FILE *fp) {
     ZipMember *list = nullptr;
     uint32_t n = 0;
@@ -1664,10 +1709,16 @@ void prehash_work(uint32_t index, void *user) {
     if (fd < 0) return;
     j->opened = true;
     j->same = same;
-    j->kind = asset_container_kind_for_fd(j->path, fd);
+    // A file hashed whatever its kind is read once for both.
+    const bool hash_any = same && j->need_digest && j->hashable;
+    if (hash_any) {
+        j->digest_ok = fd_kind_and_md5(fd, j->path, &j->kind, j->md5);
+    } else {
+        j->kind = asset_container_kind_for_fd(j->path, fd);
+    }
     const bool zip = j->kind == ASSET_CONTAINER_ZIP;
     const bool disc = j->kind == ASSET_CONTAINER_DISC_IMAGE;
-    if (same && j->need_digest && (j->hashable || (disc && j->known_size))) j->digest_ok = fd_md5(fd, j->md5);
+    if (!hash_any && same && j->need_digest && disc && j->known_size) j->digest_ok = fd_md5(fd, j->md5);
     if (same && j->need_members && (zip || disc)) {
         FILE *fp = ::fdopen(fd, "rb");
         if (fp) {
