@@ -1498,8 +1498,15 @@ struct PrehashMember {
 };
 
 struct PrehashJob {
-    char path[512];
+    // Held by the run's path store: a path inline made every job half a
+    // kilobyte, and with a job per file the walk before the hashing spent
+    // most of its time faulting in and moving the job list.
+    const char *path = nullptr;
     struct stat st;
+    // The file's entry in the batch's listing, when the walk read one: the
+    // merge leaves there what it learned, as the first find's walk would,
+    // so that walk passes over the folders none of whose files it seeks.
+    WalkMemo *memo = nullptr;
     bool hashable = false;      // a size the finds hash whatever the kind
     bool known_size = false;    // a size some known file may have
     bool need_digest = false;   // no cached digest for this identity
@@ -1522,7 +1529,34 @@ struct PrehashJob {
     std::vector<PrehashMember> members;
 };
 
+// The jobs' paths, in blocks that never move, so a job keeps a pointer.
+struct PrehashPaths {
+    enum : size_t { kBlock = 1u << 20 };
+    std::vector<std::unique_ptr<char[]>> blocks;
+    size_t used = kBlock;  // of the last block
+    // A copy of the n bytes of text and their end; null without memory.
+    const char *keep(const char *text, size_t n) {
+        if (n + 1 > kBlock) return nullptr;
+        if (used + n + 1 > kBlock) {
+            std::unique_ptr<char[]> block(new (std::nothrow) char[kBlock]);
+            if (!block) return nullptr;
+            try {
+                blocks.push_back(std::move(block));
+            } catch (...) {
+                return nullptr;
+            }
+            used = 0;
+        }
+        char *at = blocks.back().get() + used;
+        std::memcpy(at, text, n);
+        at[n] = '\0';
+        used += n + 1;
+        return at;
+    }
+};
+
 struct Prehash {
+    PrehashPaths paths;
     std::vector<PrehashJob> jobs;
     AssetScanCache *cache = nullptr;
     AssetPrehashProgress progress = nullptr;
@@ -1551,6 +1585,51 @@ bool fd_md5(int fd, char out[33]) {
         if (n == 0) break;
         md5_update(&m, buf.get(), (uint32_t)n);
         at += n;
+    }
+    return md5_final(&m, out) != 0;
+}
+
+// The kind and the digest of a whole open file from one pass: the kind's
+// signatures lie in the first piece the digest reads, so the file is not
+// read apart for them (two reads fewer a file). false when the digest
+// could not be made; the kind is always set.
+bool fd_kind_and_md5(int fd, const char *path, int *kind, char out[33]) {
+    out[0] = '\0';
+    thread_local std::unique_ptr<unsigned char[]> buf;
+    if (!buf) buf.reset(new (std::nothrow) unsigned char[PREHASH_READ_BYTES]);
+    if (!buf) {
+        *kind = asset_container_kind_for_fd(path, fd);
+        return false;
+    }
+    size_t n = 0;
+    bool end = false;
+    while (n < PREHASH_READ_BYTES) {
+        const ssize_t got = ::pread(fd, buf.get() + n, PREHASH_READ_BYTES - n, (off_t)n);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            *kind = asset_container_kind_for_fd(path, fd);
+            return false;
+        }
+        if (got == 0) {
+            end = true;
+            break;
+        }
+        n += (size_t)got;
+    }
+    *kind = asset_container_kind_for_start(path, fd, buf.get(), n, end ? 1 : 0);
+    AssetMd5Context m;
+    if (!md5_init(&m)) return false;
+    if (n > 0) md5_update(&m, buf.get(), (uint32_t)n);
+    for (off_t at = (off_t)n; !end;) {
+        const ssize_t got = ::pread(fd, buf.get(), PREHASH_READ_BYTES, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            md5_discard(&m);
+            return false;
+        }
+        if (got == 0) break;
+        md5_update(&m, buf.get(), (uint32_t)got);
+        at += got;
     }
     return md5_final(&m, out) != 0;
 }
@@ -1630,10 +1709,16 @@ void prehash_work(uint32_t index, void *user) {
     if (fd < 0) return;
     j->opened = true;
     j->same = same;
-    j->kind = asset_container_kind_for_fd(j->path, fd);
+    // A file hashed whatever its kind is read once for both.
+    const bool hash_any = same && j->need_digest && j->hashable;
+    if (hash_any) {
+        j->digest_ok = fd_kind_and_md5(fd, j->path, &j->kind, j->md5);
+    } else {
+        j->kind = asset_container_kind_for_fd(j->path, fd);
+    }
     const bool zip = j->kind == ASSET_CONTAINER_ZIP;
     const bool disc = j->kind == ASSET_CONTAINER_DISC_IMAGE;
-    if (same && j->need_digest && (j->hashable || (disc && j->known_size))) j->digest_ok = fd_md5(fd, j->md5);
+    if (!hash_any && same && j->need_digest && disc && j->known_size) j->digest_ok = fd_md5(fd, j->md5);
     if (same && j->need_members && (zip || disc)) {
         FILE *fp = ::fdopen(fd, "rb");
         if (fp) {
@@ -1673,9 +1758,19 @@ int prehash_merge(uint32_t index, void *user) {
     PrehashJob *j = &h->jobs[index];
     if (j->opened && j->same) {
         AssetScanFileNote note{1, j->kind};
-        scache_note_put(j->path, &j->st, &note);
-        if (j->digest_ok) scache_put(h->cache, j->path, &j->st, j->md5);
+        const bool noted = scache_note_put(j->path, &j->st, &note) != 0;
+        const bool stored = j->digest_ok && scache_put(h->cache, j->path, &j->st, j->md5) != 0;
         scache_file_kind_put(h->cache, j->path, &j->st, j->kind);
+        if (j->memo) {
+            if (noted && j->kind >= 0) {
+                j->memo->kind = j->kind;
+                j->memo->kind_known = true;
+            }
+            if (noted && stored) {
+                std::memcpy(j->memo->md5, j->md5, sizeof j->memo->md5);
+                j->memo->digest = true;
+            }
+        }
         // A fresh listing replaces what the cache held of the container's
         // members, so the cache holds it whole and in its stored order.
         if (j->members_listed) scache_forget_inside(h->cache, j->path);
@@ -1781,13 +1876,17 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
         const bool known_size = (uint64_t)st.st_size <= ASSET_FIND_LARGEST_KNOWN_BYTES;
         const bool digest = need_digest && (hashable || (disc_or_unknown && known_size));
         if (kind < 0 || digest || need_members || need_7z) {
+            const char *kept = h->paths.keep(path, std::strlen(path));
+            if (!kept) return false;
             try {
                 h->jobs.emplace_back();
             } catch (...) {
                 return false;
             }
             PrehashJob &j = h->jobs.back();
-            std::memcpy(j.path, path, sizeof j.path);
+            j.path = kept;
+            // A live read's entries move as its listing grows.
+            j.memo = r.shared ? r.memo : nullptr;
             j.st = st;
             j.hashable = hashable;
             j.known_size = known_size;
@@ -2665,6 +2764,13 @@ int asset_find_prehash_roots(const char (*roots)[512], int root_count, int max_d
         FactsForget &operator=(const FactsForget &) = delete;
     } facts_forget;
     if (!list_ahead(roots, root_count, h.max_depth, progress, user)) return 0;
+    // A job for every file listed at most: reserved once, so the list is
+    // not copied as it grows.
+    try {
+        h.jobs.reserve(std::min(s_listed_entries, (size_t)ASSET_SCAN_CACHE_MAX_ENTRIES));
+    } catch (...) {
+        // Grown as needed.
+    }
     for (int r = 0; r < root_count; ++r) {
         if (!roots[r][0]) continue;
         dir_stack_start(&h.stack, roots[r]);
@@ -2672,6 +2778,13 @@ int asset_find_prehash_roots(const char (*roots)[512], int root_count, int max_d
         if (!prehash_walk(&h, roots[r], 0) && h.progress && !h.progress(0, 0, h.user)) return 0;
     }
     if (h.progress && !h.progress(0, h.jobs.size(), h.user)) return 0;
+    // The cache's key index sized once for an entry a job at least, not
+    // rebuilt at every doubling while the merges store them.
+    if (cache->index && h.jobs.size() > 1024) {
+        const int64_t plan = (int64_t)cache->count + (int64_t)h.jobs.size();
+        if (plan * 2 > cache->index_size && plan <= ASSET_SCAN_CACHE_MAX_ENTRIES)
+            scache_index_rebuild(cache, (int32_t)plan);
+    }
     std::vector<uint32_t> order;
     try {
         order = prehash_order(h.jobs);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,23 @@ static uint32_t scache_key_hash(const char *key) {
     h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
     h ^= h >> 32;
     return (uint32_t)h;
+}
+
+// A zeroed table for the open addressing tables, written through once
+// here: calloc hands over fresh pages unwritten, the lookups then read
+// every slot before writing it, and each page's first write after that
+// read made the system flush every core's view of the mapping (one
+// interrupt per worker thread, per page), most of the merging time of a
+// cold scan of many files. The fill goes through a pointer the compiler
+// cannot see through, as it would otherwise make the pair a calloc again.
+static void *(*volatile s_scache_fill)(void *, int, size_t) = std::memset;
+
+static void *scache_zeroed(size_t count, size_t size) {
+    if (size != 0 && count > SIZE_MAX / size) return nullptr;
+    const size_t bytes = count * size;
+    void *p = std::malloc(bytes > 0 ? bytes : 1);
+    if (p) s_scache_fill(p, 0, bytes);
+    return p;
 }
 
 static uint64_t scache_djb_xor(const char *key) {
@@ -344,8 +362,33 @@ void scache_visit_inside(const AssetScanCache *c, const char *archive, const cha
 // every list it searches. Follows the count like the index of archives;
 // an entry whose digest changes in place is added to its new digest's
 // positions (the old ones are told apart by their digest when read).
-static std::unordered_map<std::string, std::vector<int32_t>> *s_md5_index = nullptr;
+// Kept as (the digest's first 16 hexadecimal digits, position) pairs: a
+// sorted run and a short unsorted tail of the latest, merged into the run
+// as the tail grows. A table of digest texts to position lists cost an
+// allocation or two per entry and was most of the first inventory
+// question's time on a large collection. Positions whose digest merely
+// begins the same are told apart by the reader, which compares the whole
+// digest of every position it is given.
+struct ScacheMd5Index {
+    std::vector<std::pair<uint64_t, int32_t>> sorted;
+    std::vector<std::pair<uint64_t, int32_t>> tail;
+};
+static ScacheMd5Index *s_md5_index = nullptr;
 static int32_t s_md5_indexed = 0;
+enum : size_t { SCACHE_MD5_TAIL_MAX = 1024 };
+
+// The first 16 digits of a lower-case digest text; false for any other text.
+static bool scache_md5_key(const char *md5, uint64_t *out) {
+    uint64_t v = 0;
+    for (int i = 0; i < 16; ++i) {
+        const char c = md5[i];
+        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (d < 0) return false;
+        v = (v << 4) | (uint64_t)d;
+    }
+    *out = v;
+    return true;
+}
 
 static void scache_md5_forget(void) {
     delete s_md5_index;
@@ -353,14 +396,25 @@ static void scache_md5_forget(void) {
     s_md5_indexed = 0;
 }
 
+static void scache_md5_add(const AssetScanCache *c, int32_t pos) {
+    uint64_t key;
+    if (scache_md5_key(c->entries[pos].md5, &key)) s_md5_index->tail.emplace_back(key, pos);
+}
+
 static bool scache_md5_update(const AssetScanCache *c) {
     try {
         if (!s_md5_index) {
-            s_md5_index = new std::unordered_map<std::string, std::vector<int32_t>>();
+            s_md5_index = new ScacheMd5Index();
             s_md5_indexed = 0;
         }
-        for (; s_md5_indexed < c->count; ++s_md5_indexed) {
-            (*s_md5_index)[c->entries[s_md5_indexed].md5].push_back(s_md5_indexed);
+        for (; s_md5_indexed < c->count; ++s_md5_indexed) scache_md5_add(c, s_md5_indexed);
+        ScacheMd5Index &x = *s_md5_index;
+        if (x.tail.size() > SCACHE_MD5_TAIL_MAX) {
+            std::sort(x.tail.begin(), x.tail.end());
+            const size_t run = x.sorted.size();
+            x.sorted.insert(x.sorted.end(), x.tail.begin(), x.tail.end());
+            std::inplace_merge(x.sorted.begin(), x.sorted.begin() + (std::ptrdiff_t)run, x.sorted.end());
+            x.tail.clear();
         }
         return true;
     } catch (...) {
@@ -369,11 +423,26 @@ static bool scache_md5_update(const AssetScanCache *c) {
     }
 }
 
+// The positions that may hold this digest, in no order.
+static void scache_md5_positions(const char *md5, std::vector<int32_t> *out) {
+    uint64_t key;
+    if (!s_md5_index || !md5 || !scache_md5_key(md5, &key)) return;
+    const ScacheMd5Index &x = *s_md5_index;
+    const std::pair<uint64_t, int32_t> lo{key, INT32_MIN};
+    for (auto it = std::lower_bound(x.sorted.begin(), x.sorted.end(), lo); it != x.sorted.end() && it->first == key;
+         ++it) {
+        out->push_back(it->second);
+    }
+    for (const auto &t : x.tail) {
+        if (t.first == key) out->push_back(t.second);
+    }
+}
+
 // An entry at pos took a new digest in place.
 static void scache_md5_moved(const AssetScanCache *c, int32_t pos) {
     if (!s_md5_index || pos >= s_md5_indexed) return;
     try {
-        (*s_md5_index)[c->entries[pos].md5].push_back(pos);
+        scache_md5_add(c, pos);
     } catch (...) {
         scache_md5_forget();
     }
@@ -477,7 +546,7 @@ int scache_index_rebuild(AssetScanCache *c, int32_t plan_count) {
         size *= 2;
         if (size > ((int64_t)1 << 30)) return 0;
     }
-    AssetScanCacheSlot *idx = static_cast<AssetScanCacheSlot *>(std::calloc((size_t)size, sizeof *idx));
+    AssetScanCacheSlot *idx = static_cast<AssetScanCacheSlot *>(scache_zeroed((size_t)size, sizeof *idx));
     if (!idx) return 0;
     c->index = idx;
     c->index_size = (int32_t)size;
@@ -736,8 +805,7 @@ int scache_inventory_lookup(const AssetScanCache *c, const char *root, const cha
     bool indexed = false;
     if (s_cache_owner && c == s_scan_cache && scache_md5_update(c)) {
         try {
-            auto it = s_md5_index->find(md5);
-            if (it != s_md5_index->end()) positions = it->second;
+            scache_md5_positions(md5, &positions);
             std::sort(positions.begin(), positions.end(), std::greater<int32_t>());
             positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
             indexed = true;
@@ -1119,7 +1187,7 @@ static ScacheNoteSlot *scache_note_slot(ScacheNoteSlot *table, uint32_t size, co
 static int scache_notes_reserve(void) {
     if (s_notes && (uint64_t)(s_notes_count + 1) * 2 <= s_notes_size) return 1;
     uint32_t size = s_notes_size ? s_notes_size * 2 : 1024;
-    ScacheNoteSlot *table = static_cast<ScacheNoteSlot *>(std::calloc(size, sizeof *table));
+    ScacheNoteSlot *table = static_cast<ScacheNoteSlot *>(scache_zeroed(size, sizeof *table));
     if (!table) return 0;
     for (uint32_t i = 0; i < s_notes_size; ++i) {
         if (s_notes[i].path) *scache_note_slot(table, size, s_notes[i].path) = s_notes[i];

@@ -32,6 +32,10 @@ int asset_container_kind_for_path(const char *path);
 // reading as fd (below 0: a file that cannot be opened). The descriptor's
 // offset is left alone.
 int asset_container_kind_for_fd(const char *path, int fd);
+// The same for an open file whose first `size` bytes the caller has read
+// into `start` (the whole file when `whole`): the signatures are looked for
+// there, and only what lies beyond them is read from fd.
+int asset_container_kind_for_start(const char *path, int fd, const unsigned char *start, size_t size, int whole);
 
 // 1 when text ends with suffix, letters A-Z compared without case; 0 for
 // null arguments or a suffix longer than the text.

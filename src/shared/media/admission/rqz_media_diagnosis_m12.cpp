@@ -1,5 +1,7 @@
 #include "shared/media/admission/rqz_media_diagnosis_m12.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,8 @@
 
 #include "shared/core/fsp_paths.h"
 #include "shared/core/gk_ascii.h"
+#include "shared/media/asset_find_md5.h"
+#include "shared/media/asset_scan_cache.h"
 #include "shared/media/containers/asset_container_kind.h"
 #include "shared/media/containers/asset_disk_image.h"
 #include "shared/media/containers/asset_iso.h"
@@ -112,6 +116,22 @@ void look_in_disc(const Search &s, const char *path) {
     }
 }
 
+// The file's container kind as the running scan learned it by opening the
+// file with the identity its listing gave: the report looks through the
+// folders the scan has just walked, once for every file it names, and
+// opening every file of a large collection again for each was most of the
+// report's time. Outside a scan, or for a file it did not open, the file
+// is read.
+int media_kind(const char *path) {
+    struct stat st;
+    AssetScanFileNote note{};
+    if (asset_find_listed_status(path, &st) == 1 && scache_note_lookup(path, &st, &note) == 1 && note.opened &&
+        note.kind >= 0) {
+        return note.kind;
+    }
+    return asset_container_kind_for_path(path);
+}
+
 void look_in(const Search &s, const char *folder, int depth) {
     // In the order of their names, so that the same folder always says the
     // same.
@@ -131,7 +151,7 @@ void look_in(const Search &s, const char *folder, int depth) {
             continue;
         }
         if (!FSP_FileExists(path)) continue;
-        const int kind = asset_container_kind_for_path(path);
+        const int kind = media_kind(path);
         switch (kind) {
         case ASSET_CONTAINER_ATARI_ST:
         case ASSET_CONTAINER_ATARI_STX:

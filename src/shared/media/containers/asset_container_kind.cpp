@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "shared/core/asset_file_io.h"
@@ -131,15 +133,36 @@ static size_t kind_read_at(int fd, int64_t offset, unsigned char *buf, size_t le
     return got;
 }
 
-int asset_container_kind_for_fd(const char *path, int fd) {
+namespace {
+
+// Where the signatures are read from: the bytes the caller read from the
+// file's start, as far as they reach, else the file.
+struct KindSource {
+    int fd;
+    const unsigned char *start;
+    size_t size;
+    bool whole;
+};
+
+size_t kind_source_read(const KindSource &s, int64_t offset, unsigned char *buf, size_t len) {
+    if (s.start && offset >= 0 && ((uint64_t)offset + len <= s.size || s.whole)) {
+        const size_t at = (uint64_t)offset < s.size ? (size_t)offset : s.size;
+        const size_t n = std::min(len, s.size - at);
+        if (n) std::memcpy(buf, s.start + at, n);
+        return n;
+    }
+    return kind_read_at(s.fd, offset, buf, len);
+}
+
+int kind_for_source(const char *path, const KindSource &s) {
     if (!path) return ASSET_CONTAINER_NONE;
     int by_ext = kind_by_extension(path);
     if (by_ext == ASSET_CONTAINER_CUE || by_ext == ASSET_CONTAINER_TGZ) return by_ext;
-    if (fd < 0) return by_ext;
+    if (s.fd < 0 && !s.start) return by_ext;
     // The first 32 bytes and the tar signature at 257 in one read, both
     // places of the disc signature in another.
     unsigned char head[262];
-    size_t n = kind_read_at(fd, 0, head, sizeof head);
+    size_t n = kind_source_read(s, 0, head, sizeof head);
     int by_content = kind_by_head(head, n < 32 ? n : 32);
     if (by_content == ASSET_CONTAINER_NONE && n == sizeof head) {
         constexpr int64_t k_disc_at = 32769, k_disc_alt_at = 37649;
@@ -147,7 +170,7 @@ int asset_container_kind_for_fd(const char *path, int fd) {
         if (std::memcmp(head + 257, "ustar", 5) == 0) {
             by_content = ASSET_CONTAINER_TAR;
         } else {
-            size_t m = kind_read_at(fd, k_disc_at, disc, sizeof disc);
+            size_t m = kind_source_read(s, k_disc_at, disc, sizeof disc);
             if ((m >= 5 && std::memcmp(disc, "CD001", 5) == 0) ||
                 (m == sizeof disc && std::memcmp(disc + (k_disc_alt_at - k_disc_at), "CD001", 5) == 0)) {
                 by_content = ASSET_CONTAINER_DISC_IMAGE;
@@ -155,6 +178,14 @@ int asset_container_kind_for_fd(const char *path, int fd) {
         }
     }
     return by_content != ASSET_CONTAINER_NONE ? by_content : by_ext;
+}
+
+}  // namespace
+
+int asset_container_kind_for_fd(const char *path, int fd) { return kind_for_source(path, KindSource{fd, nullptr, 0, false}); }
+
+int asset_container_kind_for_start(const char *path, int fd, const unsigned char *start, size_t size, int whole) {
+    return kind_for_source(path, KindSource{fd, start, start ? size : 0, start && whole});
 }
 
 int asset_container_kind_for_path(const char *path) {

@@ -1,13 +1,18 @@
 // Title B's required files looked for inside a folder's floppy and CD
 // images: the image that holds a file of the name, with its bytes; an image
-// cut short; and which of them the search names.
+// cut short; which of them the search names; and the same findings inside
+// a scan, from the kinds it learned.
 #include "shared/media/admission/rqz_media_diagnosis_m12.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 
+#include "shared/media/asset_find_md5.h"
 #include "support/cd_image_fixture.h"
 #include "support/disk_image_builders.h"
 #include "support/test_support.h"
@@ -71,6 +76,65 @@ TEST(RqzMediaDiagnosis, TheImageHoldingTheFileOrTheOneThatCannotBeRead) {
     EXPECT_EQ(find(dir.file("plain"), "GRAPHICS.DAT").kind, M12_RQZ_MEDIA_NOTHING);
     EXPECT_EQ(find(dir.file("no-such-folder"), "GRAPHICS.DAT").kind, M12_RQZ_MEDIA_NOTHING);
     EXPECT_EQ(m12_rqz_find_required_file_in_media(dir.path().c_str(), "GRAPHICS.DAT", nullptr), 0);
+}
+
+long long read_calls_so_far() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value) {
+        if (key == "syscr:") return value;
+    }
+    return -1;
+}
+
+// The report looks inside the folders a scan has just walked: there the
+// kinds the scan learned answer, so the files are not all opened again for
+// every name, and the findings are those of a search outside a scan.
+TEST(RqzMediaDiagnosis, InsideAScanItsKindsAnswerWithTheSameFindings) {
+    gktest::TempDir dir;
+    std::filesystem::create_directories(dir.file("media/plain"));
+    const std::string graphics = "our own graphics bytes";
+    ASSERT_TRUE(gktest::write_file(dir.file("media/disk1.adf"),
+                                   gktest::build_ofs_adf({{"Graphics.dat", graphics}}).bytes));
+    ASSERT_TRUE(gktest::write_file(dir.file("media/broken.st"), "not a floppy"));
+    // A CD image under a name that does not say so: its content does.
+    ASSERT_TRUE(cdfix::have_iso_tool());
+    const std::string dungeon(40000, 'd');
+    ASSERT_TRUE(cdfix::make_iso(dir.path(), {{"CDATA/DUNGEON.DAT", dungeon}}, dir.file("media/GAME.BIN")));
+    enum { kPlain = 20 };
+    for (int i = 0; i < kPlain; ++i) {
+        ASSERT_TRUE(gktest::write_file(dir.file("media/plain/F" + std::to_string(i) + ".DAT"),
+                                       std::string(40000, (char)('a' + i))));
+    }
+    const std::string media = dir.file("media"), plain = dir.file("media/plain");
+    const Found outside_graphics = find(media, "GRAPHICS.DAT"), outside_dungeon = find(media, "DUNGEON.DAT");
+    const Found outside_plain = find(plain, "GRAPHICS.DAT");
+
+    char roots[1][512] = {};
+    std::snprintf(roots[0], sizeof roots[0], "%s", media.c_str());
+    asset_find_batch_begin(0);
+    ASSERT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
+    const Found graphics_found = find(media, "GRAPHICS.DAT"), dungeon_found = find(media, "DUNGEON.DAT");
+    const long long before = read_calls_so_far();
+    const Found plain_found = find(plain, "GRAPHICS.DAT");
+    const long long reads = read_calls_so_far() - before;
+    asset_find_batch_end(0);
+
+    EXPECT_EQ(graphics_found.kind, M12_RQZ_MEDIA_MEMBER);
+    EXPECT_EQ(graphics_found.where, dir.file("media/disk1.adf") + "::GRAPHICS.DAT");
+    EXPECT_EQ(graphics_found.bytes, graphics);
+    EXPECT_EQ(dungeon_found.kind, M12_RQZ_MEDIA_MEMBER);
+    EXPECT_EQ(dungeon_found.where, dir.file("media/GAME.BIN") + "::CDATA/DUNGEON.DAT");
+    EXPECT_EQ(dungeon_found.bytes, dungeon);
+    for (const auto &pair : {std::make_pair(&graphics_found, &outside_graphics),
+                             std::make_pair(&dungeon_found, &outside_dungeon), std::make_pair(&plain_found, &outside_plain)}) {
+        EXPECT_EQ(pair.first->kind, pair.second->kind);
+        EXPECT_EQ(pair.first->where, pair.second->where);
+        EXPECT_EQ(pair.first->bytes, pair.second->bytes);
+    }
+    EXPECT_EQ(plain_found.kind, M12_RQZ_MEDIA_NOTHING);
+    EXPECT_LT(reads, kPlain) << "the folder's files were read again for their kinds";
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Container kinds read from an open file: the signatures at the edges of
-// the file's length, agreement with the kind by path, and a descriptor left
-// where it was.
+// the file's length, agreement with the kind by path and with the kind from
+// the file's first bytes read beforehand, and a descriptor left where it was.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "shared/media/containers/asset_container_kind.h"
@@ -49,6 +50,19 @@ TEST(ContainerKindOpenFile, SignaturesAtTheEdgesOfTheFile) {
         const off_t at = c.content.empty() ? 0 : 1;
         ASSERT_EQ(::lseek(fd, at, SEEK_SET), at);
         EXPECT_EQ(asset_container_kind_for_fd(p.c_str(), fd), c.kind) << c.name;
+        EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), at) << c.name << ": the descriptor moved";
+        // With the file's first bytes in hand, cut anywhere around the
+        // signatures: what they do not reach is read from the file, and a
+        // start that is the whole file ends where the file does.
+        for (const size_t cut : {(size_t)0, (size_t)100, (size_t)261, (size_t)262, (size_t)32773, (size_t)37653,
+                                 (size_t)37654, c.content.size()}) {
+            const std::string start = c.content.substr(0, std::min(cut, c.content.size()));
+            const int whole = start.size() == c.content.size() ? 1 : 0;
+            EXPECT_EQ(asset_container_kind_for_start(p.c_str(), fd, reinterpret_cast<const unsigned char *>(start.data()),
+                                                     start.size(), whole),
+                      c.kind)
+                << c.name << " with its first " << start.size() << " bytes";
+        }
         EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), at) << c.name << ": the descriptor moved";
         ::close(fd);
     }
