@@ -181,6 +181,18 @@ protected:
         return r;
     }
 
+    // The launcher on the DOS edition's folder with `script`, --debug on,
+    // the test's own home and title C save folder, as a player opens it.
+    gktest::RunResult launcher_run(const std::string &script) {
+        return gktest::run_testbuild(
+            {"--data-dir", dir_->file("ed/dos"), "--debug", "--script-ticks", "--duration", "-1", "--script", script},
+            {std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"),
+             "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "HOME=" + home_.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+             "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(), "DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
+             "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy",
+             "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
+    }
+
     std::vector<gktest::ProbeMark> play_marked(const char *prefix, const std::vector<PlayStep> &steps,
                                                const std::vector<std::string> &extra = {});
 
@@ -1618,14 +1630,7 @@ TEST_F(Tk2Play, TheResumeCardContinuesAPcSave) {
     save.health = 60;
     const std::vector<uint8_t> bytes = save.file();
     ASSERT_TRUE(gktest::write_file(save_root_.file("WMSave.dat"), std::string(bytes.begin(), bytes.end())));
-    const gktest::RunResult r = gktest::run_testbuild(
-        {"--data-dir", dir_->file("ed/dos"), "--debug", "--script-ticks", "--duration", "-1", "--script",
-         "wait-scan-complete,left,enter,wait:10,up,wait:5"},
-        {std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"),
-         "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "HOME=" + home_.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME",
-         "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(), "DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
-         "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy",
-         "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
+    const gktest::RunResult r = launcher_run("wait-scan-complete,left,enter,wait:10,up,wait:5");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.err.find("glimmerak: launch phase=game-handoff mode=menu game=tk2 platform=PC "), std::string::npos)
         << r.err;
@@ -1655,14 +1660,7 @@ TEST_F(Tk2Play, TheResumeCardSaysWhenItsSaveDoesNotResume) {
     const std::vector<uint8_t> bytes = unreadable.file();
     const std::string save = save_root_.file("WMSave.dat");
     ASSERT_TRUE(gktest::write_file(save, std::string(bytes.begin(), bytes.end())));
-    const gktest::RunResult r = gktest::run_testbuild(
-        {"--data-dir", dir_->file("ed/dos"), "--debug", "--script-ticks", "--duration", "-1", "--script",
-         "wait-scan-complete,left,enter,wait:10,key:f12,wait:2"},
-        {std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"),
-         "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "HOME=" + home_.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME",
-         "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(), "DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
-         "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy",
-         "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
+    const gktest::RunResult r = launcher_run("wait-scan-complete,left,enter,wait:10");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.err.find("glimmerak: resume failed: " + save +
                          " could not be loaded: NOT A READABLE SAVED GAME OF THIS DUNGEON\n"),
