@@ -189,6 +189,13 @@ TEST(CliExit, RunsWithoutAWindowOpenOnlyTheLibrariesTheyNeed) {
             EXPECT_EQ(r.err.find(library), std::string::npos) << label_of(args) << ": " << library;
         }
     }
+    // Nor does the program file name them for the loader to map at start:
+    // a package has to depend on them itself (the README's packaging note).
+    const gktest::RunResult linked = gktest::run_glimmerak({}, {"LD_TRACE_LOADED_OBJECTS=1"});
+    ASSERT_NE(linked.out.find("libc.so"), std::string::npos) << linked.out << linked.err;
+    for (const char *library : {"libSDL2-2.0.so", "libSDL2_ttf-2.0.so", "libcrypto.so", "libfluidsynth.so"}) {
+        EXPECT_EQ(linked.out.find(library), std::string::npos) << library << " is linked:\n" << linked.out;
+    }
 }
 
 }  // namespace
