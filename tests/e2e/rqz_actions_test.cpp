@@ -322,15 +322,11 @@ TEST_F(RqzActionsThroughTheProgram, TheKeysTurnCastAPotionAndSaveOnTheWayOut) {
         ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
     }
     const std::string quick = data.file("Glimmerak/saves/rqz/glimmerak-rqz-v3-save.sav");
-    // Casting from the runes draws the spell area's pictures, which the
-    // program does not free at its end (the asset loader's copies of the
-    // Atari ST pictures the spell area installs): the leak check is left
-    // out until that is mended.
     const Run run = play(save,
                          "mark:resumed,key:insert,wait2,mark:insert,key:home,wait2,mark:home,"
                          "key:shift+2,wait1,key:shift+2,wait1,key:c,wait2,mark:cast,"
                          "key:shift+esc,wait2,mark:asks,key:return,wait3",
-                         {"XDG_DATA_HOME=" + data.path(), "ASAN_OPTIONS=detect_leaks=0"});
+                         {"XDG_DATA_HOME=" + data.path()});
     ASSERT_EQ(run.r.exit_code, 0) << run.all;
     const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(run.r.err);
     ASSERT_EQ(marks.size(), 5u) << run.all;

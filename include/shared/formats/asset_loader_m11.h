@@ -125,6 +125,13 @@ int M11_AssetLoader_InitRqzFmtownsFromBuffer(M11AssetLoader *loader, const uint8
 
 // Frees everything and clears the record; null is ignored.
 void M11_AssetLoader_Shutdown(M11AssetLoader *loader);
+// `copy` is a byte copy of `owner` (nothing stored into `owner` since),
+// used for a while in place of it: the copy shares the owner's blocks but
+// owns none of them, so whatever it stored or replaced in that time is
+// handed to the owner, which keeps it cached and frees it at its shutdown.
+// The copy then shares the owner's pictures again and may be dropped or
+// overwritten. Returns the number of pictures the owner took.
+int M11_AssetLoader_TakeFromCopy(M11AssetLoader *owner, M11AssetLoader *copy);
 int M11_AssetLoader_IsReady(const M11AssetLoader *loader);
 
 // Only for a ready Amiga 3.6 source with nothing cached yet: "FR"/"fr"

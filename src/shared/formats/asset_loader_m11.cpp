@@ -714,6 +714,42 @@ void M11_AssetLoader_Shutdown(M11AssetLoader *loader) {
     std::memset(loader, 0, sizeof *loader);
 }
 
+int M11_AssetLoader_TakeFromCopy(M11AssetLoader *owner, M11AssetLoader *copy) {
+    if (!owner || !copy || owner == copy) return 0;
+    int32_t kept = owner->picture_count < M11_ASSET_MAX_PICTURES ? owner->picture_count : M11_ASSET_MAX_PICTURES;
+    int32_t used = copy->picture_count < M11_ASSET_MAX_PICTURES ? copy->picture_count : M11_ASSET_MAX_PICTURES;
+    if (kept < 0) kept = 0;
+    int taken = 0;
+    // A slot the copy replaced already freed the owner's pixels.
+    for (int32_t i = 0; i < kept && i < used; ++i) {
+        if (copy->pictures[i].pixels == owner->pictures[i].pixels) continue;
+        owner->pictures[i] = copy->pictures[i];
+        ++taken;
+    }
+    for (int32_t i = kept; i < used; ++i) {
+        const M11Picture &p = copy->pictures[i];
+        if (!p.valid) continue;
+        if (find_slot(owner, p.graphic) || owner->picture_count >= M11_ASSET_MAX_PICTURES) {
+            std::free(p.pixels);
+            continue;
+        }
+        owner->pictures[owner->picture_count++] = p;
+        ++taken;
+    }
+    for (size_t i = 0; i < sizeof owner->refused; ++i) owner->refused[i] |= copy->refused[i];
+    if (copy->view_wall_cache != owner->view_wall_cache) {
+        if (!owner->view_wall_cache)
+            owner->view_wall_cache = copy->view_wall_cache;
+        else
+            std::free(copy->view_wall_cache);
+    }
+    std::memcpy(copy->pictures, owner->pictures, sizeof owner->pictures);
+    copy->picture_count = owner->picture_count;
+    std::memcpy(copy->refused, owner->refused, sizeof owner->refused);
+    copy->view_wall_cache = owner->view_wall_cache;
+    return taken;
+}
+
 int M11_AssetLoader_IsReady(const M11AssetLoader *loader) { return loader && loader->ready ? 1 : 0; }
 
 int M11_AssetLoader_SetTk1Amiga36Language(M11AssetLoader *loader, const char *code) {

@@ -263,6 +263,47 @@ TEST(AssetLoader, CacheHoldsAtMost1024PicturesAndInstallingReplaces) {
     EXPECT_EQ(loader->picture_count, M11_ASSET_MAX_PICTURES);
 }
 
+// A byte copy of a loader drawn through in its place: what the copy stored
+// (a decode, an install over a shared picture, a refusal) is the owner's
+// afterwards, and the owner's shutdown frees each block once (the leak
+// checker and the address checker would report a dropped or twice-freed
+// one).
+TEST(AssetLoader, AnOwnerTakesWhatItsCopyStored) {
+    Loader owner;
+    const Bytes file = sample_pc_file();
+    ASSERT_EQ(M11_AssetLoader_InitFromBuffer(owner.get(), file.data(), file.size()), 1);
+    ASSERT_NE(M11_AssetLoader_Load(owner.get(), 1), nullptr);
+    uint8_t one = 4;
+    ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(owner.get(), 900, &one, 1, 1), 1);
+    ASSERT_EQ(owner->picture_count, 2);
+    const uint8_t *shared = M11_AssetLoader_Load(owner.get(), 1)->pixels;
+
+    auto copy = std::make_unique<M11AssetLoader>(*owner.get());
+    ASSERT_NE(M11_AssetLoader_Load(copy.get(), 2), nullptr) << "decoded by the copy";
+    const uint8_t two[2] = {7, 8};
+    ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(copy.get(), 900, two, 2, 1), 1) << "replaced by the copy";
+    ASSERT_EQ(M11_AssetLoader_Load(copy.get(), 3), nullptr) << "refused to the copy";
+    EXPECT_EQ(M11_AssetLoader_Load(copy.get(), 1)->pixels, shared) << "the owner's, not decoded again";
+
+    EXPECT_EQ(M11_AssetLoader_TakeFromCopy(owner.get(), copy.get()), 2);
+    EXPECT_EQ(owner->picture_count, 3);
+    const M11Picture *decoded = M11_AssetLoader_Load(owner.get(), 2);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(picture_pixels(decoded), Bytes({9, 9, 0, 15}));
+    const M11Picture *installed = M11_AssetLoader_Load(owner.get(), 900);
+    ASSERT_NE(installed, nullptr);
+    EXPECT_EQ(picture_pixels(installed), Bytes({7, 8}));
+    EXPECT_EQ(M11_AssetLoader_Load(owner.get(), 1)->pixels, shared);
+    EXPECT_NE(owner->refused[0] & (1u << 3), 0) << "the refusal stands for the owner";
+    EXPECT_EQ(owner->picture_count, 3) << "nothing decoded again";
+    // The copy shares the owner's pictures again: taking twice takes nothing.
+    EXPECT_EQ(copy->picture_count, 3);
+    EXPECT_EQ(M11_AssetLoader_TakeFromCopy(owner.get(), copy.get()), 0);
+    EXPECT_EQ(M11_AssetLoader_TakeFromCopy(owner.get(), owner.get()), 0);
+    EXPECT_EQ(M11_AssetLoader_TakeFromCopy(nullptr, copy.get()), 0);
+    EXPECT_EQ(M11_AssetLoader_TakeFromCopy(owner.get(), nullptr), 0);
+}
+
 TEST(AssetLoader, InstallRefusesWhatAPictureCannotHold) {
     Loader loader;
     std::vector<uint8_t> pixels(70000, 1);

@@ -293,8 +293,8 @@ int m11_rqz_present_atari_st_runtime_champion_panel(M11GameView *view, uint8_t *
     }
     // The champion pictures come from the running game's graphics, whether
     // or not the view itself counts its original pictures as loaded. They
-    // go into the view's own loader before the scratch copies it: a picture
-    // the scratch loaded itself would be lost with it.
+    // go into the view's own loader before the scratch copies it, so the
+    // scratch finds them cached.
     const int32_t assets_loaded = view->tk1_original_assets_loaded;
     view->tk1_original_assets_loaded = 1;
     const int installed = m11_rqz_v1_install_runtime_champion_materials(view);
@@ -344,6 +344,10 @@ int m11_rqz_present_atari_st_runtime_champion_panel(M11GameView *view, uint8_t *
             m11_draw_v1_spell_area_overlay(&party_view, composite.get(), 320, 200);
         g_activeOriginalFont = frame_font;
     }
+    // The scratch's loader is a copy that owns nothing: a picture a drawer
+    // loaded through it (the spell area's rune labels) goes to the view's,
+    // or the next frame's copy would lose it and load it again.
+    M11_AssetLoader_TakeFromCopy(&view->asset_loader, &party_view.asset_loader);
     draw_creature_hit(view, composite.get());
     RqzV1AtariChampionBars bars[4] = {};
     fill_bars(party_view.world.party, bars);

@@ -371,4 +371,32 @@ TEST_F(RqzAtariChampionPanel, ASavedGamesPartyOnTheTopRow) {
     EXPECT_EQ(changed_below, 0) << "the view under the top row is left alone";
 }
 
+// The open spell area draws its rune labels (graphic 11), which no one
+// installed: the scratch copy of the view loads them, and the view's own
+// loader must end up holding them, or every frame would decode them again
+// into a copy that is thrown away and never freed.
+TEST_F(RqzAtariChampionPanel, TheSpellAreasPicturesStayWithTheView) {
+    resume();
+    if (HasFatalFailure()) return;
+    view->spell_panel_open = 1;
+    const M11AssetLoader &loader = view->asset_loader;
+    const auto held = [&](int32_t graphic) {
+        for (int32_t i = 0; i < loader.picture_count; ++i)
+            if (loader.pictures[i].valid && loader.pictures[i].graphic == graphic) return loader.pictures[i].pixels;
+        return static_cast<uint8_t *>(nullptr);
+    };
+    ASSERT_EQ(held(11), nullptr) << "the labels are not installed beforehand";
+    std::vector<uint8_t> frame;
+    std::string said;
+    ASSERT_EQ(present(&frame, &said), 1) << said;
+    uint8_t *labels = held(11);
+    ASSERT_NE(labels, nullptr) << "the labels the scratch loaded";
+    const int32_t count = loader.picture_count;
+    std::vector<uint8_t> again;
+    ASSERT_EQ(present(&again, &said), 1) << said;
+    EXPECT_EQ(again, frame);
+    EXPECT_EQ(loader.picture_count, count) << "nothing stored anew";
+    EXPECT_EQ(held(11), labels) << "the same picture, not decoded again";
+}
+
 }  // namespace
