@@ -209,6 +209,9 @@ const Scene k_scenes[] = {
      "input=down(2) view=0->0"},
     // The extras menu's third row opens the bestiary, drawn as in-process.
     {"launcher/bestiary", "enter", true, false, {}, "input=accept(9) view=0->13"},
+    // Back on the home page, the extras menu's second row opens the manual:
+    // the documents shipped with the program, the same page as in-process.
+    {"launcher/manual", "esc,left,enter,down,enter", true, false, {}, "input=accept(9) view=0->5"},
     {"launcher/options-platform",
      "wait-scan-complete,enter",
      false,
