@@ -580,10 +580,11 @@ TEST(LauncherPictureProgram, KeysAndClicksMoveTheHighlights) {
 // A new player's keys and clicks, one run with a mark after each step:
 // every arrow moves the selection the way it points on the home page's
 // grid and rail and on the platform and presentation cards; Escape on the
-// home page asks first; every button answers a click at its centre (the
-// window shows the picture at half size). A step is checked by the
-// highlighted card in the picture at its mark (`at` gold, or the settings
-// card's light edge), or by the lines the step printed.
+// home page asks first, and then Escape or Enter ends the program; every
+// button answers a click at its centre (the window shows the picture at
+// half size). A step is checked by the highlighted card in the picture at
+// its mark (`at` gold, or the settings card's light edge, or the quit
+// question's title), or by the lines the step printed.
 TEST(LauncherPictureProgram, ArrowsMoveTheWayTheyPointAndButtonsAnswerAtTheirCentres) {
     const std::string gold = "232,184,88", selected = "36,42,84", tab = "42,38,74";
     const struct {
@@ -600,7 +601,8 @@ TEST(LauncherPictureProgram, ArrowsMoveTheWayTheyPointAndButtonsAnswerAtTheirCen
         {"key:up", 476, 140, gold, {}},
         {"key:left", 66, 911, gold, {}},  // the rail's museum button
         {"key:right", 476, 606, gold, {}},
-        {"key:esc", -1, 0, "", {"input=back(10) view=0->2"}},
+        // The question's title, drawn in gold over the dimmed page.
+        {"key:esc", 839, 428, gold, {"input=back(10) view=0->2"}},
         {"key:down", 476, 606, gold, {"input=down(2) view=2->0"}},
         // Title A's platforms: FM Towns, PC, Atari ST over Amiga, Apple IIGS;
         // the page opens on PC, where the edition is.
@@ -645,16 +647,18 @@ TEST(LauncherPictureProgram, ArrowsMoveTheWayTheyPointAndButtonsAnswerAtTheirCen
         {"click:166:221", 330, 410, gold, {"hit=9 index=2"}},  // the version tile
         {"key:up", -1, 0, "", {"input=up(1) view=3->3"}},
         {"key:esc", -1, 0, "", {"input=back(10) view=3->0"}},
-        {"key:esc", -1, 0, "", {"input=back(10) view=0->2"}},
+        {"key:esc", 839, 428, gold, {"input=back(10) view=0->2"}},
     };
     std::string script = "wait-scan-complete";
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         script += std::string(",") + cases[i].steps + ",mark:step" + std::to_string(i);
     }
-    // Escape again quits.
-    script += ",key:esc";
+    // Escape again quits at once: the steps after it are never reached,
+    // though the run would otherwise go on until its script is spent.
+    script += ",key:esc,wait:10,mark:after-quit";
     const LauncherRun run = run_launcher(script, true, "dummy", false);
     ASSERT_EQ(run.marks.size(), sizeof cases / sizeof cases[0]) << run.result.err;
+    EXPECT_TRUE(contains(run.result.err, "input=back(10) view=2->2")) << run.result.err;
     for (size_t i = 0; i < run.marks.size(); ++i) {
         const auto &c = cases[i];
         const gktest::PresentedMark &m = run.marks[i];
@@ -665,6 +669,11 @@ TEST(LauncherPictureProgram, ArrowsMoveTheWayTheyPointAndButtonsAnswerAtTheirCen
         for (const char *line : c.lines) EXPECT_TRUE(contains(m.output, line)) << m.output;
     }
     EXPECT_EQ(run.result.exit_code, 0);
+    // Enter answers the question as Escape does.
+    const LauncherRun enter = run_launcher("wait-scan-complete,esc,key:esc,key:enter,wait:10,mark:after-quit",
+                                           false, "dummy", false);
+    EXPECT_TRUE(enter.marks.empty()) << enter.result.err;
+    EXPECT_TRUE(contains(enter.result.err, "input=accept(9) view=2->2")) << enter.result.err;
 }
 
 // A title E save the program's own writer made, in the per-user save folder
