@@ -60,7 +60,8 @@ LauncherRun run_launcher(const std::string &script, bool with_edition, const std
                          bool golden_setup, bool under_xvfb = false,
                          const std::vector<std::pair<std::string, std::string>> &files = {},
                          std::vector<bool> *files_left = nullptr,
-                         const std::string &settings = "streamer_mode = 1\n") {
+                         const std::string &settings = "streamer_mode = 1\n",
+                         const std::vector<std::string> &args = {}) {
     LauncherRun run;
     gktest::TempDir home;
     // Files the player left in the home before the run (path below it, bytes).
@@ -126,6 +127,7 @@ LauncherRun run_launcher(const std::string &script, bool with_edition, const std
                                     std::string("--debug"), std::string("--script"), script}) {
         argv.push_back(part);
     }
+    argv.insert(argv.end(), args.begin(), args.end());
     run.result = gktest::run_program(argv, env);
     EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
     const std::string shot = gktest::presented_exit_path(run.result.err);
@@ -338,6 +340,30 @@ TEST(LauncherPicturesX11, MainViewMatchesInARealXServer) {
     const LauncherRun run = run_launcher("wait-scan-complete,esc", false, "x11", true, true);
     ASSERT_TRUE(run.ok);
     EXPECT_TRUE(gktest::matches_golden("launcher/main", gktest::half_size(run.picture)));
+}
+
+// `--lang ja` on the command line: the home page in Japanese, the same
+// picture as with the settings' language row. The launcher's own glyphs are
+// Latin and the run's data folder (the home's, empty) holds no font, so
+// every Japanese character is drawn from the system's fonts; where the
+// page has no text it is the English page's picture.
+TEST(LauncherPictureProgram, LangJaDrawsTheHomePageFromTheSystemFonts) {
+    const LauncherRun english = run_launcher("wait-scan-complete,esc", false, "dummy", true);
+    const LauncherRun japanese = run_launcher("wait-scan-complete,esc", false, "dummy", true, false, {},
+                                              nullptr, "streamer_mode = 1\n", {"--lang", "ja"});
+    ASSERT_TRUE(english.ok && japanese.ok);
+    EXPECT_TRUE(contains(japanese.result.err, "language-index=4")) << japanese.result.err;
+    EXPECT_TRUE(gktest::matches_golden("launcher/ja/main", gktest::half_size(japanese.picture)));
+    const auto differing = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += rgb(english.picture, x, y) != rgb(japanese.picture, x, y);
+        return n;
+    };
+    // The cards' status lines and the footer's keys; title A's card picture.
+    EXPECT_GT(differing(490, 95, 1880, 120), 1000);
+    EXPECT_GT(differing(760, 1025, 1160, 1055), 500);
+    EXPECT_EQ(differing(520, 140, 880, 400), 0);
 }
 
 // The footer's data folder as written: folder names are case-sensitive,
