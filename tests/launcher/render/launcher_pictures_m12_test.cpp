@@ -349,15 +349,16 @@ TEST(LauncherPicturesX11, MainViewMatchesInARealXServer) {
 // page has no text it is the English page's picture.
 TEST(LauncherPictureProgram, LangJaDrawsTheHomePageFromTheSystemFonts) {
     const LauncherRun english = run_launcher("wait-scan-complete,esc", false, "dummy", true);
-    const LauncherRun japanese = run_launcher("wait-scan-complete,esc", false, "dummy", true, false, {},
-                                              nullptr, "streamer_mode = 1\n", {"--lang", "ja"});
+    const LauncherRun japanese = run_launcher("wait-scan-complete,esc", false, "dummy", true, false,
+                                              {}, nullptr, "streamer_mode = 1\n", {"--lang", "ja"});
     ASSERT_TRUE(english.ok && japanese.ok);
     EXPECT_TRUE(contains(japanese.result.err, "language-index=4")) << japanese.result.err;
     EXPECT_TRUE(gktest::matches_golden("launcher/ja/main", gktest::half_size(japanese.picture)));
     const auto differing = [&](int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += rgb(english.picture, x, y) != rgb(japanese.picture, x, y);
+            for (int x = x0; x < x1; ++x)
+                n += rgb(english.picture, x, y) != rgb(japanese.picture, x, y);
         return n;
     };
     // The cards' status lines and the footer's keys; title A's card picture.
@@ -696,8 +697,8 @@ TEST(LauncherPictureProgram, ArrowsMoveTheWayTheyPointAndButtonsAnswerAtTheirCen
     }
     EXPECT_EQ(run.result.exit_code, 0);
     // Enter answers the question as Escape does.
-    const LauncherRun enter = run_launcher("wait-scan-complete,esc,key:esc,key:enter,wait:10,mark:after-quit",
-                                           false, "dummy", false);
+    const LauncherRun enter = run_launcher(
+        "wait-scan-complete,esc,key:esc,key:enter,wait:10,mark:after-quit", false, "dummy", false);
     EXPECT_TRUE(enter.marks.empty()) << enter.result.err;
     EXPECT_TRUE(contains(enter.result.err, "input=accept(9) view=2->2")) << enter.result.err;
 }
