@@ -649,8 +649,9 @@ TEST_F(Tk1NewPlayer, ThePcEditionPlaysFromAZipOrA7zArchive) {
         if (seven_zip.empty() && have(tool)) seven_zip = tool;
     const struct {
         const char *name, *file;
-        std::string tool, pack;  // the tool ("" when none is installed) and its command ($1 the archive)
-        const char *package;     // the Debian package holding it
+        std::string tool;     // "" when none is installed
+        std::string pack;     // its command, in the edition folder; $1 is the archive
+        const char *package;  // the Debian package holding it
     } cases[] = {
         {"zip", "tk1.zip", have("zip") ? "zip" : "", "zip -qr \"$1\" .", "zip"},
         {"7z", "tk1.7z", seven_zip, seven_zip + " a -t7z \"$1\" . >/dev/null", "7zip"},
@@ -659,7 +660,8 @@ TEST_F(Tk1NewPlayer, ThePcEditionPlaysFromAZipOrA7zArchive) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.tool.empty()) {
-            missing += std::string(missing.empty() ? "" : ", ") + c.name + " (Debian package " + c.package + ")";
+            missing += std::string(missing.empty() ? "" : ", ") + c.name + " (Debian package " +
+                       c.package + ")";
             continue;
         }
         // The archive in a folder of its own, away from the edition it was
@@ -668,24 +670,25 @@ TEST_F(Tk1NewPlayer, ThePcEditionPlaysFromAZipOrA7zArchive) {
         ASSERT_TRUE(packed.ok);
         const gktest::TempDir own;
         const std::string archive = own.file(c.file);
-        ASSERT_EQ(gktest::run_program({"sh", "-c", "cd \"$0\" && " + c.pack, packed.edition, archive}).exit_code,
-                  0);
+        const std::vector<std::string> pack = {"sh", "-c", "cd \"$0\" && " + c.pack, packed.edition,
+                                               archive};
+        ASSERT_EQ(gktest::run_program(pack).exit_code, 0);
         packed.edition = archive;
 
-        const gktest::RunResult scan = gktest::run_testbuild(
-            {"--scan-data", "--data-dir", archive}, {"GLIMMERAK_TEST_CATALOGUE=" + packed.catalogue});
-        EXPECT_EQ(scan.exit_code, 0) << scan.err;
+        const gktest::RunResult scan =
+            gktest::run_testbuild({"--scan-data", "--data-dir", archive},
+                                  {"GLIMMERAK_TEST_CATALOGUE=" + packed.catalogue});
+        const std::string report = scan.out + scan.err;
+        EXPECT_EQ(scan.exit_code, 0) << report;
         // Title A's row: its name, then its state after the padding.
         bool ready = false;
-        std::istringstream lines(scan.out + scan.err);
+        std::istringstream lines(report);
         for (std::string line; std::getline(lines, line);)
             ready = ready || (line.rfind("Tarkaneth ", 0) == 0 &&
                               line.find_first_not_of(' ', 9) == line.rfind("READY"));
-        EXPECT_TRUE(ready) << scan.out << scan.err;
-        EXPECT_NE((scan.out + scan.err).find("FOUND  " + archive + "::DATA/GRAPHICS.DAT"), std::string::npos)
-            << scan.out << scan.err;
-        EXPECT_NE((scan.out + scan.err).find("FOUND  " + archive + "::DATA/DUNGEON.DAT"), std::string::npos)
-            << scan.out << scan.err;
+        EXPECT_TRUE(ready) << report;
+        for (const char *file : {"GRAPHICS.DAT", "DUNGEON.DAT"})
+            EXPECT_NE(report.find("FOUND  " + archive + "::DATA/" + file), std::string::npos) << report;
 
         const gktest::PlayResult r =
             gktest::play_probe(display_, packed, "mark:start,tr,mark:turn-right,up,mark:forward");
