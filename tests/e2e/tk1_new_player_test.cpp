@@ -2,14 +2,16 @@
 // synthetic edition in a real window (see tk1_play_test.cpp): the keyboard
 // route of the hands, the save disk beside the quick save, and what the
 // first champion brings to the screen; every key of the dungeon's key list,
-// a name typed at the mirror, and the window (F11, a resize by hand); and
-// the Apple IIGS edition, from its mirror to its first steps.
+// a name typed at the mirror, and the window (F11, a resize by hand); the
+// PC edition from a zip or a 7z archive; and the Apple IIGS edition, from
+// its mirror to its first steps.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -630,6 +632,82 @@ TEST_F(Tk1NewPlayer, ATickLockedScriptReplaysTickForTick) {
         if (ticks.empty() || ticks.back() != tick) ticks.push_back(tick);
     }
     for (size_t i = 0; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], "tick=" + std::to_string(i + 1));
+}
+
+// The PC edition's files packed by the system's archivers, a zip and a 7z
+// (LZMA2, 7-Zip's own default, which the built-in reader reads without
+// --enable-external-archive-tools) of the edition folder: the scan finds
+// title A ready with its files inside the archive, and the game starts
+// from the archive in the start room, drawn as from the folder (the walk's
+// goldens of tk1_play_test.cpp) while the party turns and walks.
+TEST_F(Tk1NewPlayer, ThePcEditionPlaysFromAZipOrA7zArchive) {
+    const auto have = [](const std::string &tool) {
+        return gktest::run_program({"sh", "-c", "command -v " + tool}).exit_code == 0;
+    };
+    std::string seven_zip;
+    for (const char *tool : {"7zz", "7z", "7za"})
+        if (seven_zip.empty() && have(tool)) seven_zip = tool;
+    const struct {
+        const char *name, *file;
+        std::string tool;     // "" when none is installed
+        std::string pack;     // its command, in the edition folder; $1 is the archive
+        const char *package;  // the Debian package holding it
+    } cases[] = {
+        {"zip", "tk1.zip", have("zip") ? "zip" : "", "zip -qr \"$1\" .", "zip"},
+        {"7z", "tk1.7z", seven_zip, seven_zip + " a -t7z \"$1\" . >/dev/null", "7zip"},
+    };
+    std::string missing;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.tool.empty()) {
+            missing += std::string(missing.empty() ? "" : ", ") + c.name + " (Debian package " +
+                       c.package + ")";
+            continue;
+        }
+        // The archive in a folder of its own, away from the edition it was
+        // packed from.
+        gktest::PlayFolder packed;
+        ASSERT_TRUE(packed.ok);
+        const gktest::TempDir own;
+        const std::string archive = own.file(c.file);
+        const std::vector<std::string> pack = {"sh", "-c", "cd \"$0\" && " + c.pack, packed.edition,
+                                               archive};
+        ASSERT_EQ(gktest::run_program(pack).exit_code, 0);
+        packed.edition = archive;
+
+        const gktest::RunResult scan =
+            gktest::run_testbuild({"--scan-data", "--data-dir", archive},
+                                  {"GLIMMERAK_TEST_CATALOGUE=" + packed.catalogue});
+        const std::string report = scan.out + scan.err;
+        EXPECT_EQ(scan.exit_code, 0) << report;
+        // Title A's row: its name, then its state after the padding.
+        bool ready = false;
+        std::istringstream lines(report);
+        for (std::string line; std::getline(lines, line);)
+            ready = ready || (line.rfind("Tarkaneth ", 0) == 0 &&
+                              line.find_first_not_of(' ', 9) == line.rfind("READY"));
+        EXPECT_TRUE(ready) << report;
+        for (const char *file : {"GRAPHICS.DAT", "DUNGEON.DAT"})
+            EXPECT_NE(report.find("FOUND  " + archive + "::DATA/" + file), std::string::npos) << report;
+
+        const gktest::PlayResult r =
+            gktest::play_probe(display_, packed, "mark:start,tr,mark:turn-right,up,mark:forward");
+        EXPECT_EQ(r.run.exit_code, 0) << r.describe();
+        EXPECT_EQ(r.field("phase"), "tk1-runtime") << r.receipt;
+        EXPECT_EQ(r.field("dataDir"), archive) << r.receipt;
+        ASSERT_EQ(r.marks.size(), 3u) << r.describe();
+        const char *parties[] = {"1,1,1", "1,1,2", "1,2,2"};
+        for (size_t i = 0; i < r.marks.size(); ++i) {
+            const gktest::ProbeMark &m = r.marks[i];
+            EXPECT_EQ(m.field("party"), parties[i]) << m.receipt;
+            EXPECT_EQ(m.field("map"), "0") << m.receipt;
+            ASSERT_TRUE(m.has_frame) << r.describe();
+            char golden[64];
+            std::snprintf(golden, sizeof golden, "e2e/tk1/walk-%02zu-%s", i, m.name.c_str());
+            EXPECT_TRUE(gktest::matches_golden(golden, m.frame)) << golden;
+        }
+    }
+    if (!missing.empty()) GTEST_SKIP() << "not installed, so not packed: " << missing;
 }
 
 // The Apple IIGS edition as a player meets it, in one run with a mark after

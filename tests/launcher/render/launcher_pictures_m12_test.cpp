@@ -60,7 +60,8 @@ LauncherRun run_launcher(const std::string &script, bool with_edition, const std
                          bool golden_setup, bool under_xvfb = false,
                          const std::vector<std::pair<std::string, std::string>> &files = {},
                          std::vector<bool> *files_left = nullptr,
-                         const std::string &settings = "streamer_mode = 1\n") {
+                         const std::string &settings = "streamer_mode = 1\n",
+                         const std::vector<std::string> &args = {}) {
     LauncherRun run;
     gktest::TempDir home;
     // Files the player left in the home before the run (path below it, bytes).
@@ -126,6 +127,7 @@ LauncherRun run_launcher(const std::string &script, bool with_edition, const std
                                     std::string("--debug"), std::string("--script"), script}) {
         argv.push_back(part);
     }
+    argv.insert(argv.end(), args.begin(), args.end());
     run.result = gktest::run_program(argv, env);
     EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
     const std::string shot = gktest::presented_exit_path(run.result.err);
@@ -209,6 +211,9 @@ const Scene k_scenes[] = {
      "input=down(2) view=0->0"},
     // The extras menu's third row opens the bestiary, drawn as in-process.
     {"launcher/bestiary", "enter", true, false, {}, "input=accept(9) view=0->13"},
+    // Back on the home page, the extras menu's second row opens the manual:
+    // the documents shipped with the program, the same page as in-process.
+    {"launcher/manual", "esc,left,enter,down,enter", true, false, {}, "input=accept(9) view=0->5"},
     {"launcher/options-platform",
      "wait-scan-complete,enter",
      false,
@@ -335,6 +340,31 @@ TEST(LauncherPicturesX11, MainViewMatchesInARealXServer) {
     const LauncherRun run = run_launcher("wait-scan-complete,esc", false, "x11", true, true);
     ASSERT_TRUE(run.ok);
     EXPECT_TRUE(gktest::matches_golden("launcher/main", gktest::half_size(run.picture)));
+}
+
+// `--lang ja` on the command line: the home page in Japanese, the same
+// picture as with the settings' language row. The launcher's own glyphs are
+// Latin and the run's data folder (the home's, empty) holds no font, so
+// every Japanese character is drawn from the system's fonts; where the
+// page has no text it is the English page's picture.
+TEST(LauncherPictureProgram, LangJaDrawsTheHomePageFromTheSystemFonts) {
+    const LauncherRun english = run_launcher("wait-scan-complete,esc", false, "dummy", true);
+    const LauncherRun japanese = run_launcher("wait-scan-complete,esc", false, "dummy", true, false,
+                                              {}, nullptr, "streamer_mode = 1\n", {"--lang", "ja"});
+    ASSERT_TRUE(english.ok && japanese.ok);
+    EXPECT_TRUE(contains(japanese.result.err, "language-index=4")) << japanese.result.err;
+    EXPECT_TRUE(gktest::matches_golden("launcher/ja/main", gktest::half_size(japanese.picture)));
+    const auto differing = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += rgb(english.picture, x, y) != rgb(japanese.picture, x, y);
+        return n;
+    };
+    // The cards' status lines and the footer's keys; title A's card picture.
+    EXPECT_GT(differing(490, 95, 1880, 120), 1000);
+    EXPECT_GT(differing(760, 1025, 1160, 1055), 500);
+    EXPECT_EQ(differing(520, 140, 880, 400), 0);
 }
 
 // The footer's data folder as written: folder names are case-sensitive,
@@ -577,10 +607,11 @@ TEST(LauncherPictureProgram, KeysAndClicksMoveTheHighlights) {
 // A new player's keys and clicks, one run with a mark after each step:
 // every arrow moves the selection the way it points on the home page's
 // grid and rail and on the platform and presentation cards; Escape on the
-// home page asks first; every button answers a click at its centre (the
-// window shows the picture at half size). A step is checked by the
-// highlighted card in the picture at its mark (`at` gold, or the settings
-// card's light edge), or by the lines the step printed.
+// home page asks first, and then Escape or Enter ends the program; every
+// button answers a click at its centre (the window shows the picture at
+// half size). A step is checked by the highlighted card in the picture at
+// its mark (`at` gold, or the settings card's light edge, or the quit
+// question's title), or by the lines the step printed.
 TEST(LauncherPictureProgram, ArrowsMoveTheWayTheyPointAndButtonsAnswerAtTheirCentres) {
     const std::string gold = "232,184,88", selected = "36,42,84", tab = "42,38,74";
     const struct {
@@ -597,7 +628,8 @@ TEST(LauncherPictureProgram, ArrowsMoveTheWayTheyPointAndButtonsAnswerAtTheirCen
         {"key:up", 476, 140, gold, {}},
         {"key:left", 66, 911, gold, {}},  // the rail's museum button
         {"key:right", 476, 606, gold, {}},
-        {"key:esc", -1, 0, "", {"input=back(10) view=0->2"}},
+        // The question's title, drawn in gold over the dimmed page.
+        {"key:esc", 839, 428, gold, {"input=back(10) view=0->2"}},
         {"key:down", 476, 606, gold, {"input=down(2) view=2->0"}},
         // Title A's platforms: FM Towns, PC, Atari ST over Amiga, Apple IIGS;
         // the page opens on PC, where the edition is.
@@ -642,16 +674,18 @@ TEST(LauncherPictureProgram, ArrowsMoveTheWayTheyPointAndButtonsAnswerAtTheirCen
         {"click:166:221", 330, 410, gold, {"hit=9 index=2"}},  // the version tile
         {"key:up", -1, 0, "", {"input=up(1) view=3->3"}},
         {"key:esc", -1, 0, "", {"input=back(10) view=3->0"}},
-        {"key:esc", -1, 0, "", {"input=back(10) view=0->2"}},
+        {"key:esc", 839, 428, gold, {"input=back(10) view=0->2"}},
     };
     std::string script = "wait-scan-complete";
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         script += std::string(",") + cases[i].steps + ",mark:step" + std::to_string(i);
     }
-    // Escape again quits.
-    script += ",key:esc";
+    // Escape again quits at once: the steps after it are never reached,
+    // though the run would otherwise go on until its script is spent.
+    script += ",key:esc,wait:10,mark:after-quit";
     const LauncherRun run = run_launcher(script, true, "dummy", false);
     ASSERT_EQ(run.marks.size(), sizeof cases / sizeof cases[0]) << run.result.err;
+    EXPECT_TRUE(contains(run.result.err, "input=back(10) view=2->2")) << run.result.err;
     for (size_t i = 0; i < run.marks.size(); ++i) {
         const auto &c = cases[i];
         const gktest::PresentedMark &m = run.marks[i];
@@ -662,6 +696,11 @@ TEST(LauncherPictureProgram, ArrowsMoveTheWayTheyPointAndButtonsAnswerAtTheirCen
         for (const char *line : c.lines) EXPECT_TRUE(contains(m.output, line)) << m.output;
     }
     EXPECT_EQ(run.result.exit_code, 0);
+    // Enter answers the question as Escape does.
+    const LauncherRun enter = run_launcher(
+        "wait-scan-complete,esc,key:esc,key:enter,wait:10,mark:after-quit", false, "dummy", false);
+    EXPECT_TRUE(enter.marks.empty()) << enter.result.err;
+    EXPECT_TRUE(contains(enter.result.err, "input=accept(9) view=2->2")) << enter.result.err;
 }
 
 // A title E save the program's own writer made, in the per-user save folder
