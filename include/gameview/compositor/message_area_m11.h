@@ -61,6 +61,11 @@ void m11_status_answer_rows(const M11GameView *view, int32_t height, int32_t *to
 // palette; 15 and 0 when none can be read).
 void m11_palette_extremes(uint8_t *brightest, uint8_t *darkest);
 
+// A refused save's line under a start-up screen's panel (titles D and E):
+// centred at row 190 in the palette's brightest colour on a strip of its
+// darkest. Nothing for an empty text or a picture under 320x200.
+void m11_draw_foot_refusal(const char *text, uint8_t *framebuffer, int32_t width, int32_t height);
+
 // What titles D and E show of their dungeons where the picture says
 // nothing of it: the status the last input left and the party's square
 // and facing, left of title D's control grid.

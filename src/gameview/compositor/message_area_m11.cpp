@@ -240,6 +240,17 @@ void m11_palette_extremes(uint8_t *brightest, uint8_t *darkest) {
     if (darkest) *darkest = paper;
 }
 
+void m11_draw_foot_refusal(const char *text, uint8_t *framebuffer, int32_t width, int32_t height) {
+    if (!text || !text[0] || !framebuffer || width < 320 || height < 200) return;
+    uint8_t ink = 15, paper = 0;
+    m11_palette_extremes(&ink, &paper);
+    const M11TextStyle style = {1, 1, ink, 0, 0, 0};
+    const int32_t w = (int32_t)m11_text_width_for_centering(text, &style);
+    const int32_t x = w < width ? (width - w) / 2 : 0;
+    m11_fill_rect(framebuffer, width, height, x - 2, 188, w + 4, 11, paper);
+    m11_draw_text(framebuffer, width, height, x, 190, text, &style);
+}
+
 int m11_draw_party_facts(const M11PartyFacts *f, uint8_t *framebuffer, int32_t width, int32_t height) {
     if (!f || !framebuffer || width < 320 || height < 200) return 0;
     const M11TextStyle title = {1, 1, f->title_ink, 0, 0, 0}, plain = {1, 1, f->ink, 0, 0, 0};

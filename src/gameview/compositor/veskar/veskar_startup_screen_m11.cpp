@@ -62,15 +62,7 @@ int m11_veskar_draw_startup_screen(M11GameView *view, uint8_t *framebuffer, int3
     // A refused --save is told under the panel of the title and the stage
     // select, in the screen's brightest colour on a strip of its darkest.
     const char *refusal = view->veskar_runtime.save_refusal;
-    if (refusal[0] && view->veskar.startup_state <= 1 && height >= 200) {
-        uint8_t ink = 15, paper = 0;
-        m11_palette_extremes(&ink, &paper);
-        const M11TextStyle style = {1, 1, ink, 0, 0, 0};
-        const int32_t w = (int32_t)m11_text_width_for_centering(refusal, &style);
-        const int32_t x = w < width ? (width - w) / 2 : 0;
-        m11_fill_rect(framebuffer, width, height, x - 2, 188, w + 4, 11, paper);
-        m11_draw_text(framebuffer, width, height, x, 190, refusal, &style);
-    }
+    if (view->veskar.startup_state <= 1) m11_draw_foot_refusal(refusal, framebuffer, width, height);
     const VeskarV1StartupMediaReceipt &media = view->veskar_runtime.media;
     if (media.font_present && veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(&media)) {
         m11_veskar_draw_media_font_rows(rows, count, &media.font.tiles[0][0], framebuffer, width, height);

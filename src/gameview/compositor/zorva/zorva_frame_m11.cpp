@@ -50,13 +50,7 @@ int m11_zorva_draw_save_refusal(const M11GameView *view, uint8_t *framebuffer, i
         return 0;
     const char *text = view->zorva_game.save_refusal;
     if (!text[0]) return 0;
-    uint8_t ink = 15, paper = 0;
-    m11_palette_extremes(&ink, &paper);
-    const M11TextStyle style = {1, 1, ink, 0, 0, 0};
-    const int32_t w = (int32_t)m11_text_width_for_centering(text, &style);
-    const int32_t x = w < width ? (width - w) / 2 : 0;
-    m11_fill_rect(framebuffer, width, height, x - 2, 188, w + 4, 11, paper);
-    m11_draw_text(framebuffer, width, height, x, 190, text, &style);
+    m11_draw_foot_refusal(text, framebuffer, width, height);
     return 1;
 }
 
