@@ -1567,26 +1567,36 @@ struct Prehash {
     DirStack stack;
 };
 
+// The worker's piece buffer for the digests of whole files.
+unsigned char *prehash_buffer() {
+    thread_local std::unique_ptr<unsigned char[]> buf;
+    if (!buf) buf.reset(new (std::nothrow) unsigned char[PREHASH_READ_BYTES]);
+    return buf.get();
+}
+
+// Goes on digesting an open file from `at` to its end, in large pieces;
+// on a read error the digest is discarded and false returned.
+bool md5_rest(int fd, unsigned char *buf, off_t at, AssetMd5Context *m) {
+    for (;;) {
+        const ssize_t got = ::pread(fd, buf, PREHASH_READ_BYTES, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            md5_discard(m);
+            return false;
+        }
+        if (got == 0) return true;
+        md5_update(m, buf, (uint32_t)got);
+        at += got;
+    }
+}
+
 // Digest of a whole open file, read in large pieces from its start.
 bool fd_md5(int fd, char out[33]) {
     out[0] = '\0';
-    thread_local std::unique_ptr<unsigned char[]> buf;
-    if (!buf) buf.reset(new (std::nothrow) unsigned char[PREHASH_READ_BYTES]);
-    if (!buf) return false;
+    unsigned char *buf = prehash_buffer();
     AssetMd5Context m;
-    if (!md5_init(&m)) return false;
-    for (off_t at = 0;;) {
-        ssize_t n = ::pread(fd, buf.get(), PREHASH_READ_BYTES, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            md5_discard(&m);
-            return false;
-        }
-        if (n == 0) break;
-        md5_update(&m, buf.get(), (uint32_t)n);
-        at += n;
-    }
-    return md5_final(&m, out) != 0;
+    if (!buf || !md5_init(&m)) return false;
+    return md5_rest(fd, buf, 0, &m) && md5_final(&m, out) != 0;
 }
 
 // The kind and the digest of a whole open file from one pass: the kind's
@@ -1595,8 +1605,7 @@ bool fd_md5(int fd, char out[33]) {
 // could not be made; the kind is always set.
 bool fd_kind_and_md5(int fd, const char *path, int *kind, char out[33]) {
     out[0] = '\0';
-    thread_local std::unique_ptr<unsigned char[]> buf;
-    if (!buf) buf.reset(new (std::nothrow) unsigned char[PREHASH_READ_BYTES]);
+    unsigned char *buf = prehash_buffer();
     if (!buf) {
         *kind = asset_container_kind_for_fd(path, fd);
         return false;
@@ -1604,7 +1613,7 @@ bool fd_kind_and_md5(int fd, const char *path, int *kind, char out[33]) {
     size_t n = 0;
     bool end = false;
     while (n < PREHASH_READ_BYTES) {
-        const ssize_t got = ::pread(fd, buf.get() + n, PREHASH_READ_BYTES - n, (off_t)n);
+        const ssize_t got = ::pread(fd, buf + n, PREHASH_READ_BYTES - n, (off_t)n);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             *kind = asset_container_kind_for_fd(path, fd);
@@ -1616,21 +1625,11 @@ bool fd_kind_and_md5(int fd, const char *path, int *kind, char out[33]) {
         }
         n += (size_t)got;
     }
-    *kind = asset_container_kind_for_start(path, fd, buf.get(), n, end ? 1 : 0);
+    *kind = asset_container_kind_for_start(path, fd, buf, n, end ? 1 : 0);
     AssetMd5Context m;
     if (!md5_init(&m)) return false;
-    if (n > 0) md5_update(&m, buf.get(), (uint32_t)n);
-    for (off_t at = (off_t)n; !end;) {
-        const ssize_t got = ::pread(fd, buf.get(), PREHASH_READ_BYTES, at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            md5_discard(&m);
-            return false;
-        }
-        if (got == 0) break;
-        md5_update(&m, buf.get(), (uint32_t)got);
-        at += got;
-    }
+    if (n > 0) md5_update(&m, buf, (uint32_t)n);
+    if (!end && !md5_rest(fd, buf, (off_t)n, &m)) return false;
     return md5_final(&m, out) != 0;
 }
 
@@ -1812,17 +1811,19 @@ std::vector<uint32_t> prehash_order(const std::vector<PrehashJob> &jobs) {
         const PrehashJob &j = jobs[i];
         return (uint64_t)j.st.st_size * (has_case_suffix(j.path, ".7z") ? 8u : 1u);
     };
+    const auto is_long = [&](uint32_t i) {
+        return jobs[i].st.st_size >= kLong || has_case_suffix(jobs[i].path, ".7z");
+    };
     std::vector<uint32_t> order;
     order.reserve(jobs.size());
     for (uint32_t i = 0; i < jobs.size(); ++i) {
-        if (jobs[i].st.st_size >= kLong || has_case_suffix(jobs[i].path, ".7z")) order.push_back(i);
+        if (is_long(i)) order.push_back(i);
     }
     std::stable_sort(order.begin(), order.end(),
                      [&](uint32_t a, uint32_t b) { return weight(a) > weight(b); });
     const size_t long_jobs = order.size();
     for (uint32_t i = 0; i < jobs.size(); ++i) {
-        if (!(jobs[i].st.st_size >= kLong || has_case_suffix(jobs[i].path, ".7z")))
-            order.push_back(i);
+        if (!is_long(i)) order.push_back(i);
     }
     if (long_jobs == 0) order.clear();  // walk order as it is
     return order;
