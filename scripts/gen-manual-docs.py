@@ -12,6 +12,7 @@ Run it after changing either source; --check writes nothing and exits 1
 when a document differs from what the sources give (the launcher model's
 tests run it so).
 """
+import os
 import pathlib
 import re
 import sys
@@ -70,7 +71,13 @@ def main() -> int:
                 stale.append(str(path.relative_to(ROOT)))
         else:
             path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_text(text, encoding="utf-8")
+            # Whole or not at all: the launcher's manual may read it meanwhile.
+            part = path.with_name(path.name + ".part")
+            with open(part, "w", encoding="utf-8") as f:
+                f.write(text)
+                f.flush()
+                os.fsync(f.fileno())
+            os.replace(part, path)
     if stale:
         print("out of date (run scripts/gen-manual-docs.py): " + ", ".join(stale), file=sys.stderr)
         return 1
