@@ -287,9 +287,9 @@ int child_package_candidates(const char *root, const char *package, char (*out)[
     FspFolderNames names{};
     if (!FSP_FolderNamesOpen(&names, root)) return 0;
     std::vector<std::string> found;
-    while (found.size() < (size_t)k_child_packages) {
-        const char *name = FSP_FolderNamesNext(&names);
-        if (!name) break;
+    // Every folder is asked before the cut, so which ones are taken follows
+    // their names, not the order the file system lists them in.
+    while (const char *name = FSP_FolderNamesNext(&names)) {
         if (name[0] == '.' || std::strcmp(name, "tk2") == 0) continue;
         char path[M12_ASSET_PATH_SIZE];
         const int n = std::snprintf(path, sizeof path, "%s/%s/%s", root, name, package);
@@ -298,6 +298,7 @@ int child_package_candidates(const char *root, const char *package, char (*out)[
     }
     FSP_FolderNamesClose(&names);
     std::sort(found.begin(), found.end());
+    if (found.size() > (size_t)k_child_packages) found.resize(k_child_packages);
     for (size_t i = 0; i < found.size(); ++i) m12_copy_text(out[i], found[i].c_str());
     return (int)found.size();
 }
