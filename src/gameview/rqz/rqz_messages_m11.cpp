@@ -20,13 +20,14 @@ bool atari_st_view(const M11GameView *view) {
     return p && (p->variant == 3 || p->variant == 4) && view->rqz_atari_st_handoff_complete;
 }
 
-// The byte length of the UTF-8 sequence a lead byte starts (1 for a stray
-// continuation byte, so a damaged text still moves on).
-size_t sequence_length(uint8_t lead) {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;
+// Past one UTF-8 character (one byte for a stray continuation byte, so a
+// damaged text still moves on), never past the text's end: a fixed buffer
+// can cut its last character short.
+const char *next_character(const char *at) {
+    const uint8_t lead = (uint8_t)*at;
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    for (size_t i = 0; i < length && *at; ++i) ++at;
+    return at;
 }
 
 }  // namespace
@@ -65,7 +66,7 @@ int32_t m11_rqz_wrap_message(const char *text, int32_t columns, char (*lines)[12
         int32_t glyphs = 0;
         while (*end && *end != '\n' && glyphs < columns) {
             if (*end == ' ') last_space = end;
-            end += sequence_length((uint8_t)*end);
+            end = next_character(end);
             ++glyphs;
         }
         const char *cut = end;

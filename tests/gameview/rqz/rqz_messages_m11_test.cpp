@@ -53,6 +53,11 @@ TEST(RqzMessageWrap, LinesBreakAtSpacesWithinTheWidth) {
         EXPECT_EQ(wrap(c.text, c.columns), c.lines);
     }
     EXPECT_EQ(m11_rqz_wrap_message(nullptr, 10, nullptr, 4), 0);
+    // A fixed buffer that cut its last character short: the wrap stops at
+    // the text's end (the buffer is exactly the text, so a read past it is
+    // caught).
+    const std::vector<char> cut = {'A', 'B', ' ', (char)0xE3, (char)0x81, '\0'};
+    EXPECT_EQ(wrap(cut.data(), 10), std::vector<std::string>{"AB \xE3\x81"});
 }
 
 TEST(RqzMessageWrap, ThePlayersWordsLeaveOutTheProgramsPrefix) {
