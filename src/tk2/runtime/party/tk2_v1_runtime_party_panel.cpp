@@ -783,6 +783,8 @@ void tk2_runtime_note_combat(Tk2Runtime *r, int kind, int champion, int creature
 int tk2_v1_runtime_combat_notes_since(uint64_t *cursor, Tk2CombatNote *notes, int capacity) {
     if (!cursor || (!notes && capacity > 0)) return 0;
     const Tk2CombatLog &log = rt().combat;
+    // A cursor from before a reset reads from the start again.
+    if (*cursor > log.count) *cursor = 0;
     uint64_t next = *cursor + 1;
     if (log.count > TK2_COMBAT_NOTE_RING && next < log.count - TK2_COMBAT_NOTE_RING + 1)
         next = log.count - TK2_COMBAT_NOTE_RING + 1;
@@ -793,8 +795,6 @@ int tk2_v1_runtime_combat_notes_since(uint64_t *cursor, Tk2CombatNote *notes, in
         notes[copied++] = n;
         *cursor = next;
     }
-    // A cursor from before a reset reads from the start again.
-    if (*cursor > log.count) *cursor = log.count;
     return copied;
 }
 

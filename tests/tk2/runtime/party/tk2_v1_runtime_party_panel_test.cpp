@@ -610,6 +610,43 @@ TEST(Tk2RuntimePartyPanel, CreatureMovementLog) {
     tk2_v1_runtime_init(nullptr);
 }
 
+// The fight's notes as the message line reads them: from a cursor on, the
+// ring's last sixteen at most, and from the start again after the game was
+// reset under a cursor (a new game or a resume in the same window).
+TEST(Tk2RuntimePartyPanel, CombatNotesSinceACursor) {
+    tk2_v1_runtime_init(nullptr);
+    for (int i = 1; i <= 20; ++i) tk2_runtime_note_combat(&g_tk2_runtime, TK2_COMBAT_PARTY_HIT, 0, 9, i);
+    struct Case {
+        const char *name;
+        uint64_t cursor;
+        int copied, first_amount;
+        uint64_t cursor_after;
+    };
+    const Case cases[] = {
+        {"a cursor that fell behind the ring", 0, 16, 5, 20},
+        {"a cursor within the ring", 17, 3, 18, 20},
+        {"a cursor at the end", 20, 0, 0, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tk2CombatNote notes[TK2_COMBAT_NOTE_RING];
+        uint64_t at = c.cursor;
+        EXPECT_EQ(tk2_v1_runtime_combat_notes_since(&at, notes, TK2_COMBAT_NOTE_RING), c.copied);
+        EXPECT_EQ(at, c.cursor_after);
+        for (int i = 0; i < c.copied; ++i) EXPECT_EQ(notes[i].amount, c.first_amount + i);
+    }
+    uint64_t before_reset = 20;
+    tk2_v1_runtime_init(nullptr);
+    tk2_runtime_note_combat(&g_tk2_runtime, TK2_COMBAT_CREATURE_DIED, 0, 9, 0);
+    tk2_runtime_note_combat(&g_tk2_runtime, TK2_COMBAT_PARTY_HIT, 1, 9, 7);
+    Tk2CombatNote notes[TK2_COMBAT_NOTE_RING];
+    ASSERT_EQ(tk2_v1_runtime_combat_notes_since(&before_reset, notes, TK2_COMBAT_NOTE_RING), 2);
+    EXPECT_EQ(notes[0].kind, TK2_COMBAT_CREATURE_DIED);
+    EXPECT_EQ(notes[1].amount, 7);
+    EXPECT_EQ(before_reset, 2u);
+    tk2_v1_runtime_init(nullptr);
+}
+
 // Charge use on the wand in the acting hand (its second word holds at most
 // 15 charges): 16 counts as 15, 17 and 18 and a use of nothing take none;
 // another hand or another item is refused with the charges as they were.
