@@ -186,6 +186,9 @@ void tk2_runtime_keep_view_targets(const Tk2Viewport *viewport, int origin_x, in
 // 1 with the copy when a frame was drawn since the game was bound; else 0
 // with it cleared.
 int tk2_v1_runtime_last_view_targets(Tk2RuntimeViewTargets *out);
+// The view's corner on the screen in the last frame drawn: 1 with it, else
+// 0 with 0,0 (for callers that need only the corner, not the whole copy).
+int tk2_v1_runtime_last_view_origin(int32_t *x, int32_t *y);
 
 // What the last frame drew, from graphics data (asset) or by a painter
 // (fallback); all 0 while no frame was drawn. Title C's passes draw only

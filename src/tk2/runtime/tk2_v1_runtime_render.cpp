@@ -1101,6 +1101,13 @@ int tk2_v1_runtime_last_view_targets(Tk2RuntimeViewTargets *out) {
     return 1;
 }
 
+int tk2_v1_runtime_last_view_origin(int32_t *x, int32_t *y) {
+    const bool valid = rt().view_targets_valid != 0;
+    if (x) *x = valid ? rt().view_targets.origin_x : 0;
+    if (y) *y = valid ? rt().view_targets.origin_y : 0;
+    return valid ? 1 : 0;
+}
+
 int32_t tk2_v1_runtime_last_asset_floor_ceiling_count() { return g_drawn.asset_floor_ceiling; }
 int32_t tk2_v1_runtime_last_fallback_floor_ceiling_count() { return g_drawn.fallback_floor_ceiling; }
 int32_t tk2_v1_runtime_last_asset_wall_count() { return g_drawn.asset_walls; }

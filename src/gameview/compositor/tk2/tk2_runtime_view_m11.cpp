@@ -5,6 +5,7 @@
 
 #include "gameview/compositor/frame_compositor_m11.h"
 #include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/message_area_m11.h"
 #include "gameview/game_view_m11.h"
 #include "shared/video/render_m11.h"
 #include "gameview/tk2/tk2_new_game_m11.h"
@@ -306,18 +307,11 @@ int m11_draw_tk2_spell_panel(M11GameView *view, uint8_t *fb, int32_t width, int3
     std::snprintf(line + n, sizeof line - (size_t)n, "  C CASTS V CLEARS");
     // Over the foot of the dungeon view, wherever the edition's screen has
     // it, in the palette's brightest colour on its darkest.
-    Tk2RuntimeViewTargets targets{};
-    const bool placed = tk2_v1_runtime_last_view_targets(&targets) == 1;
-    const int32_t x = placed ? targets.origin_x : 0, y = (placed ? targets.origin_y : 0) + 136 - 11;
-    uint8_t palette[768], ink = 15, paper = 0;
-    if (M11_Render_CopyIndexedPaletteRgb6(palette)) {
-        int32_t best = -1, worst = 1 << 30;
-        for (int32_t i = 0; i < 256; ++i) {
-            const int32_t sum = palette[3 * i] + palette[3 * i + 1] + palette[3 * i + 2];
-            if (sum > best) best = sum, ink = (uint8_t)i;
-            if (sum < worst) worst = sum, paper = (uint8_t)i;
-        }
-    }
+    int32_t x = 0, y = 0;
+    tk2_v1_runtime_last_view_origin(&x, &y);
+    y += 136 - 11;
+    uint8_t ink = 15, paper = 0;
+    m11_palette_extremes(&ink, &paper);
     m11_fill_rect(fb, width, height, x, y, 224, 11, paper);
     m11_draw_rect(fb, width, height, x, y, 224, 11, ink);
     const M11TextStyle style{1, 1, ink, 0, 0, 0};
