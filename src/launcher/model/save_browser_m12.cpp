@@ -33,6 +33,7 @@
 #include "tk2/saves/tk2_v1_save_slots.h"
 #include "tk2/saves/tk2_v1_session.h"
 #include "tk2/saves/tk2_v1_wmsave_parse.h"
+#include "tk2/startup/tk2_v1_startup_menu.h"
 #include "veskar/saves/veskar_v1_pce_bram.h"
 #include "zorva/saves/zorva_save.h"
 
@@ -77,26 +78,13 @@ int32_t slot_number(const char *name, const char *pattern) {
     return *name ? -1 : number;
 }
 
-// Title C's slot files as its own start-up reads them: "WMSave.dat" and
-// "WMSave.bak" the last session, "WMSave" with one or two digits and
-// ".dat" slots 0-9 (the original names them with one digit).
-bool tk2_slot_of(const char *name, int32_t *slot, bool *last_session) {
-    if (gk_ascii_equal_nocase(name, "WMSave.dat") || gk_ascii_equal_nocase(name, "WMSave.bak")) {
-        *slot = 0;
-        *last_session = true;
-        return true;
-    }
-    *last_session = false;
-    int32_t n = slot_number(name, "wmsave##.dat");
-    if (n < 0) n = slot_number(name, "wmsave#.dat");
-    *slot = n;
-    return n >= 0 && n <= 9;
-}
-
+// Title C's slot files are the ones its own start-up reads; a bare name
+// only, as a directory listing gives.
 bool is_tk2_slot(const char *name) {
-    int32_t slot = 0;
-    bool last = false;
-    return tk2_slot_of(name, &slot, &last);
+    char folder[2];
+    int slot = 0, last = 0;
+    return !std::strchr(name, '/') &&
+           tk2_v1_startup_save_path_to_root_slot(name, folder, (int)sizeof folder, &slot, &last) == 1;
 }
 
 bool is_zorva_slot(const char *name) {
@@ -168,13 +156,11 @@ void join_names(M12SaveBrowserEntry *e, const uint8_t *first, size_t stride, int
 // Title C's slot files: a session record the runtime keeps, or the
 // original's saved game, whose party and place its start-up resumes.
 bool describe_tk2(M12SaveBrowserEntry *e, int32_t locale) {
-    int32_t slot = 0;
-    bool last_session = false;
-    if (!tk2_slot_of(e->file_name, &slot, &last_session)) return false;
+    // The folder and slot the title's start-up would load this path from.
     char folder[512];
-    const char *slash = std::strrchr(e->path, '/');
-    if (!slash || slash == e->path || (size_t)(slash - e->path) >= sizeof folder) return false;
-    std::snprintf(folder, sizeof folder, "%.*s", (int)(slash - e->path), e->path);
+    int slot = 0, last_session = 0;
+    if (tk2_v1_startup_save_path_to_root_slot(e->path, folder, (int)sizeof folder, &slot, &last_session) != 1)
+        return false;
     auto *session = static_cast<Tk2SessionRecord *>(std::calloc(1, sizeof(Tk2SessionRecord)));
     if (!session) return false;
     const int loaded = last_session ? tk2_v1_session_load_last_session(folder, session)
