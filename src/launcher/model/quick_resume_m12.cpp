@@ -146,10 +146,8 @@ bool rqz_candidate(const M12StartupMenu *menu, const char *path) {
     return rqz_v1_runtime_can_load_resume_path(path) == 1;
 }
 
-// Title C, on the PC only (its other editions' start does not resume):
-// a slot file whose bit the save folder's corpus sets, or the last
-// session when the corpus has a valid one.
-bool tk2_candidate(const M12StartupMenu *menu, const char *path) {
+// Title C resumes on the PC only (its other editions' start does not).
+bool tk2_resumes_here(const M12StartupMenu *menu) {
     const int32_t slot_index = M12_StartupMenu_GetGameOptionsSlot("tk2");
     if (!menu || slot_index < 0) return false;
     int32_t architecture = menu->game_options[slot_index].architecture;
@@ -158,18 +156,38 @@ bool tk2_candidate(const M12StartupMenu *menu, const char *path) {
             M12_AssetStatus_FindFirstMatchedVersionForArchitecture(&menu->asset_status, "tk2", M12_ARCH_AUTO);
         architecture = first >= 0 ? M12_AssetStatus_GetVersionArchitecture("tk2", first) : M12_ARCH_AUTO;
     }
-    if (architecture != M12_ARCH_PC) return false;
+    return architecture == M12_ARCH_PC;
+}
+
+// One save folder's corpus, scanned once for every path in it.
+struct Tk2FolderScan {
+    char folder[512];
+    int scanned;  // 1 read, 0 not yet, -1 unreadable
+    Tk2SaveCorpusScan *scan;
+};
+
+// A slot file whose bit its folder's corpus sets, or the last session when
+// the corpus has a valid one.
+bool tk2_path_resumes(Tk2FolderScan *cache, const char *path) {
     char folder[512];
     int slot = -1, last_session = 0;
     if (tk2_v1_startup_save_path_to_root_slot(path, folder, (int)sizeof folder, &slot, &last_session) != 1) return false;
-    auto *scan = static_cast<Tk2SaveCorpusScan *>(std::calloc(1, sizeof(Tk2SaveCorpusScan)));
-    if (!scan) return false;
-    bool ok = false;
-    if (tk2_v1_wmsave_corpus_scan(folder, scan) == 1) {
-        ok = last_session ? (scan->last_session_valid || scan->last_session_backup_valid)
-                          : slot >= 0 && slot < 10 && ((scan->slot_mask >> slot) & 1u);
+    if (cache->scanned == 0 || std::strcmp(cache->folder, folder) != 0) {
+        std::snprintf(cache->folder, sizeof cache->folder, "%s", folder);
+        cache->scanned = tk2_v1_wmsave_corpus_scan(folder, cache->scan) == 1 ? 1 : -1;
     }
-    std::free(scan);
+    if (cache->scanned != 1) return false;
+    const Tk2SaveCorpusScan *scan = cache->scan;
+    return last_session ? (scan->last_session_valid || scan->last_session_backup_valid)
+                        : slot >= 0 && slot < 10 && ((scan->slot_mask >> slot) & 1u);
+}
+
+bool tk2_candidate(const M12StartupMenu *menu, const char *path) {
+    if (!tk2_resumes_here(menu)) return false;
+    Tk2FolderScan cache{};
+    cache.scan = static_cast<Tk2SaveCorpusScan *>(std::calloc(1, sizeof(Tk2SaveCorpusScan)));
+    const bool ok = cache.scan && tk2_path_resumes(&cache, path);
+    std::free(cache.scan);
     return ok;
 }
 
@@ -178,23 +196,29 @@ bool ends_in_dat(const char *path) {
     return n >= 4 && n <= 511 && gk_ascii_equal_nocase(path + n - 4, ".dat");
 }
 
-// The first title C save of a save root that the card may resume.
-bool tk2_saved_in(M12StartupMenu *menu, const char *root, char *out, size_t size) {
+// The first title C save of a save root that the card may resume. The
+// root's own corpus answers for the saves directly in it; a save found in
+// a folder below it is asked of that folder's corpus.
+bool tk2_saved_in(const M12StartupMenu *menu, const char *root, char *out, size_t size) {
+    if (!tk2_resumes_here(menu)) return false;
     auto *scan = static_cast<Tk2SaveCorpusScan *>(std::calloc(1, sizeof(Tk2SaveCorpusScan)));
-    if (!scan) return false;
+    Tk2FolderScan cache{};
+    cache.scan = static_cast<Tk2SaveCorpusScan *>(std::calloc(1, sizeof(Tk2SaveCorpusScan)));
     bool found = false;
-    if (tk2_v1_wmsave_corpus_scan(root, scan) == 1) {
+    if (scan && cache.scan && tk2_v1_wmsave_corpus_scan(root, scan) == 1) {
+        std::snprintf(cache.folder, sizeof cache.folder, "%s", root);
+        std::memcpy(cache.scan, scan, sizeof *scan);
+        cache.scanned = std::strcmp(cache.folder, root) == 0 ? 1 : 0;
         for (int i = 0; i < scan->entry_count && i < TK2_CORPUS_ENTRIES && !found; ++i) {
             const char *path = scan->entries[i].path;
             // A path the save path cannot hold would name another file.
-            if (!ends_in_dat(path) || std::strlen(path) >= size || !tk2_candidate(menu, path)) continue;
-            char game_id[32];
-            if (!m12_infer_quick_resume_game_id(menu, path, game_id)) continue;
+            if (!ends_in_dat(path) || std::strlen(path) >= size || !tk2_path_resumes(&cache, path)) continue;
             std::snprintf(out, size, "%s", path);
             found = true;
         }
     }
     std::free(scan);
+    std::free(cache.scan);
     return found;
 }
 
