@@ -13,7 +13,6 @@
 #include "gameview/pipeline_tick_m11.h"
 #include "gameview/rqz/rqz_actions_m11.h"
 #include "gameview/rqz/rqz_bridge_m11.h"
-#include "gameview/compositor/rqz/rqz_live_frame_m11.h"
 #include "gameview/tk1/spell_panel_m11.h"
 #include "gameview/compositor/status_queries_m11.h"
 #include "shared/formats/tk1_dungeon_things.h"
@@ -142,12 +141,6 @@ int m11_toggle_champion_inventory(M11GameView *view, int32_t index) {
         return 1;
     }
     const bool closing = view->inventory_open && m11_inventory_champion_index(view) == index;
-    // An inventory the game cannot draw is not opened: the screen would
-    // go dark and the view's clicks go to a panel nobody sees.
-    if (!closing && view->kind == M11_GAME_KIND_RQZ && !m11_rqz_live_inventory_drawable(view)) {
-        m11_set_status(view, "INVENTORY", "NOT SHOWN HERE YET");
-        return 0;
-    }
     view->map_overlay_open = 0;
     // Title B's chest closes too: left open, it would show in the next
     // champion's inventory as if that champion held it.
@@ -212,10 +205,6 @@ int M11_GameView_ToggleInventoryPanel(M11GameView *view) {
         return 0;
     }
     if (view->mirror_candidate_pending) return 0;
-    if (!view->inventory_open && view->kind == M11_GAME_KIND_RQZ && !m11_rqz_live_inventory_drawable(view)) {
-        m11_set_status(view, "INVENTORY", "NOT SHOWN HERE YET");
-        return 0;
-    }
     view->inventory_open = view->inventory_open ? 0 : 1;
     if (title_a_kind(view) || is_rqz(view)) TK1_V1_M11Runtime_CloseOpenChestPc34Compat(view);
     if (shows_champion_ordinal(view))

@@ -40,10 +40,6 @@ int m11_render_rqz_boot_viewport(M11GameView *view, uint8_t *target, int32_t wid
 // The inventory (or the candidate panel while it is open) in the view's
 // area, then the HUD. 1 drawn.
 int m11_draw_rqz_v1_inventory_surface(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
-// 0 when the running game cannot show its inventory: an FM Towns game,
-// which runs without a start-up session, has no inventory surface yet.
-// 1 otherwise.
-int m11_rqz_live_inventory_drawable(const M11GameView *view);
 // Title A's V1 HUD from title B's party (draws nothing on a target below
 // 320 x 200). Returns 1 when the HUD pictures and the party were there, 0
 // when only the cleared party boxes and the message area were drawn.

@@ -646,12 +646,6 @@ int m11_draw_rqz_v1_inventory_surface(M11GameView *view, uint8_t *target, int32_
     return 1;
 }
 
-int m11_rqz_live_inventory_drawable(const M11GameView *view) {
-    // Every edition's frame draws it: the FM Towns editions' without a
-    // start-up session, the others' from theirs.
-    return view ? 1 : 0;
-}
-
 void m11_clear_rqz_v1_party_hud_source_surfaces(uint8_t *target, int32_t width, int32_t height) {
     if (!target || width < 1 || height < 1) return;
     for (int32_t slot = 0; slot < 4; ++slot) {
