@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "deps/deps_md5.h"
 
@@ -49,6 +51,66 @@ TEST(DepsMd5, PiecesGiveTheSameDigestAsOneBlock) {
     ASSERT_EQ(deps_md5_begin(&m), 1);
     deps_md5_discard(&m);
     EXPECT_EQ(m.impl, nullptr);
+}
+
+
+// Streams of every length around a block's edges and a few long ones, hashed
+// side by side on each width the processor has, must give the digests one
+// stream at a time gives: a lane that reads a neighbour's word, a rotation
+// or a round function gone wrong shows in every digest but the shortest.
+TEST(DepsMd5, LanesGiveEachStreamItsOwnDigest) {
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n <= 130; ++n) lengths.push_back(n);
+    for (size_t n : {1000u, 4095u, 4096u, 65537u, 200003u}) lengths.push_back(n);
+    std::vector<std::string> msgs;
+    for (size_t i = 0; i < lengths.size(); ++i) {
+        std::string s(lengths[i], '\0');
+        for (size_t k = 0; k < s.size(); ++k) s[k] = (char)(k * 131 + i * 17 + (k >> 9));
+        msgs.push_back(s);
+    }
+    std::vector<int> widths = {1};
+    if (deps_md5_lanes_width() >= 8) widths.push_back(8);
+    if (deps_md5_lanes_width() >= 16) widths.push_back(16);
+    for (int width : widths) {
+        DepsMd5Lanes l;
+        deps_md5_lanes_init(&l, width);
+        ASSERT_EQ(l.width, width);
+        // One buffer holds every message, as a caller's lane buffers do; a
+        // lane without a message reads the zeros behind them.
+        std::string arena;
+        std::vector<uint32_t> at;
+        for (const std::string &m : msgs) {
+            at.push_back((uint32_t)arena.size());
+            arena += m;
+        }
+        const uint32_t zeros = (uint32_t)arena.size();
+        arena.append(300000, '\0');
+        const uint8_t *base = reinterpret_cast<const uint8_t *>(arena.data());
+        for (size_t first = 0; first < msgs.size(); first += (size_t)width) {
+            const size_t count = std::min<size_t>((size_t)width, msgs.size() - first);
+            uint32_t offset[DEPS_MD5_LANES_MAX];
+            size_t done[DEPS_MD5_LANES_MAX] = {0};
+            size_t common = SIZE_MAX;
+            for (int i = 0; i < width; ++i) {
+                offset[i] = (size_t)i < count ? at[first + i] : zeros;
+                if ((size_t)i < count) common = std::min(common, msgs[first + i].size() / 64);
+                deps_md5_lanes_restart(&l, i);
+            }
+            deps_md5_lanes_blocks(&l, base, offset, common);
+            for (size_t i = 0; i < count; ++i) {
+                const std::string &m = msgs[first + i];
+                const uint8_t *p = reinterpret_cast<const uint8_t *>(m.data());
+                done[i] = common;
+                // The rest of a longer stream goes on alone.
+                deps_md5_lanes_one(&l, (int)i, p + 64 * done[i], m.size() / 64 - done[i]);
+                uint8_t d[16];
+                deps_md5_lanes_finish(&l, (int)i, p + m.size() / 64 * 64, m.size() % 64, m.size(), d);
+                char out[33];
+                deps_md5_hex(d, out);
+                EXPECT_EQ(std::string(out), hex_of(m)) << "width " << width << ", " << m.size() << " bytes";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,258 @@
+#include "deps/deps_md5.h"
+
+#include <cstring>
+
+#include "shared/core/gk_bytes.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define DEPS_MD5_X86 1
+#endif
+
+namespace {
+
+const uint32_t k_init[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
+
+#define DEPS_MD5_K(X)                                                                                  \
+    X(0, 0xd76aa478, 0, 7) X(1, 0xe8c7b756, 1, 12) X(2, 0x242070db, 2, 17) X(3, 0xc1bdceee, 3, 22)     \
+    X(0, 0xf57c0faf, 4, 7) X(1, 0x4787c62a, 5, 12) X(2, 0xa8304613, 6, 17) X(3, 0xfd469501, 7, 22)     \
+    X(0, 0x698098d8, 8, 7) X(1, 0x8b44f7af, 9, 12) X(2, 0xffff5bb1, 10, 17) X(3, 0x895cd7be, 11, 22)   \
+    X(0, 0x6b901122, 12, 7) X(1, 0xfd987193, 13, 12) X(2, 0xa679438e, 14, 17) X(3, 0x49b40821, 15, 22) \
+    X(4, 0xf61e2562, 1, 5) X(5, 0xc040b340, 6, 9) X(6, 0x265e5a51, 11, 14) X(7, 0xe9b6c7aa, 0, 20)     \
+    X(4, 0xd62f105d, 5, 5) X(5, 0x02441453, 10, 9) X(6, 0xd8a1e681, 15, 14) X(7, 0xe7d3fbc8, 4, 20)    \
+    X(4, 0x21e1cde6, 9, 5) X(5, 0xc33707d6, 14, 9) X(6, 0xf4d50d87, 3, 14) X(7, 0x455a14ed, 8, 20)     \
+    X(4, 0xa9e3e905, 13, 5) X(5, 0xfcefa3f8, 2, 9) X(6, 0x676f02d9, 7, 14) X(7, 0x8d2a4c8a, 12, 20)    \
+    X(8, 0xfffa3942, 5, 4) X(9, 0x8771f681, 8, 11) X(10, 0x6d9d6122, 11, 16) X(11, 0xfde5380c, 14, 23) \
+    X(8, 0xa4beea44, 1, 4) X(9, 0x4bdecfa9, 4, 11) X(10, 0xf6bb4b60, 7, 16) X(11, 0xbebfbc70, 10, 23)  \
+    X(8, 0x289b7ec6, 13, 4) X(9, 0xeaa127fa, 0, 11) X(10, 0xd4ef3085, 3, 16) X(11, 0x04881d05, 6, 23)  \
+    X(8, 0xd9d4d039, 9, 4) X(9, 0xe6db99e5, 12, 11) X(10, 0x1fa27cf8, 15, 16) X(11, 0xc4ac5665, 2, 23) \
+    X(12, 0xf4292244, 0, 6) X(13, 0x432aff97, 7, 10) X(14, 0xab9423a7, 14, 15) X(15, 0xfc93a039, 5, 21) \
+    X(12, 0x655b59c3, 12, 6) X(13, 0x8f0ccc92, 3, 10) X(14, 0xffeff47d, 10, 15) X(15, 0x85845dd1, 1, 21) \
+    X(12, 0x6fa87e4f, 8, 6) X(13, 0xfe2ce6e0, 15, 10) X(14, 0xa3014314, 6, 15) X(15, 0x4e0811a1, 13, 21) \
+    X(12, 0xf7537e82, 4, 6) X(13, 0xbd3af235, 11, 10) X(14, 0x2ad7d2bb, 2, 15) X(15, 0xeb86d391, 9, 21)
+
+// The steps' first number says which of a, b, c, d the step writes and
+// which round function it takes: the register names rotate by one a step,
+// so writing them out step by step keeps every value in place.
+#define DEPS_MD5_ROLES_0 a, b, c, d
+#define DEPS_MD5_ROLES_1 d, a, b, c
+#define DEPS_MD5_ROLES_2 c, d, a, b
+#define DEPS_MD5_ROLES_3 b, c, d, a
+
+inline uint32_t rol32(uint32_t x, int r) { return (x << r) | (x >> (32 - r)); }
+
+void block_scalar(uint32_t s[4], const uint8_t *p) {
+    uint32_t w[16];
+    for (int i = 0; i < 16; ++i) w[i] = gk_le32(p + 4 * i);
+    uint32_t a = s[0], b = s[1], c = s[2], d = s[3];
+#define DEPS_F0(b, c, d) (d ^ (b & (c ^ d)))
+#define DEPS_F1(b, c, d) (c ^ (d & (b ^ c)))
+#define DEPS_F2(b, c, d) (b ^ c ^ d)
+#define DEPS_F3(b, c, d) (c ^ (b | ~d))
+#define DEPS_STEP1(F, A, B, C, D, k, g, r) A = B + rol32(A + F(B, C, D) + (uint32_t)k + w[g], r);
+#define DEPS_STEP1_(F, A, B, C, D, k, g, r) DEPS_STEP1(F, A, B, C, D, k, g, r)
+#define DEPS_X1(role, k, g, r) DEPS_X1_##role(k, g, r)
+#define DEPS_X1_0(k, g, r) DEPS_STEP1_(DEPS_F0, a, b, c, d, k, g, r)
+#define DEPS_X1_1(k, g, r) DEPS_STEP1_(DEPS_F0, d, a, b, c, k, g, r)
+#define DEPS_X1_2(k, g, r) DEPS_STEP1_(DEPS_F0, c, d, a, b, k, g, r)
+#define DEPS_X1_3(k, g, r) DEPS_STEP1_(DEPS_F0, b, c, d, a, k, g, r)
+#define DEPS_X1_4(k, g, r) DEPS_STEP1_(DEPS_F1, a, b, c, d, k, g, r)
+#define DEPS_X1_5(k, g, r) DEPS_STEP1_(DEPS_F1, d, a, b, c, k, g, r)
+#define DEPS_X1_6(k, g, r) DEPS_STEP1_(DEPS_F1, c, d, a, b, k, g, r)
+#define DEPS_X1_7(k, g, r) DEPS_STEP1_(DEPS_F1, b, c, d, a, k, g, r)
+#define DEPS_X1_8(k, g, r) DEPS_STEP1_(DEPS_F2, a, b, c, d, k, g, r)
+#define DEPS_X1_9(k, g, r) DEPS_STEP1_(DEPS_F2, d, a, b, c, k, g, r)
+#define DEPS_X1_10(k, g, r) DEPS_STEP1_(DEPS_F2, c, d, a, b, k, g, r)
+#define DEPS_X1_11(k, g, r) DEPS_STEP1_(DEPS_F2, b, c, d, a, k, g, r)
+#define DEPS_X1_12(k, g, r) DEPS_STEP1_(DEPS_F3, a, b, c, d, k, g, r)
+#define DEPS_X1_13(k, g, r) DEPS_STEP1_(DEPS_F3, d, a, b, c, k, g, r)
+#define DEPS_X1_14(k, g, r) DEPS_STEP1_(DEPS_F3, c, d, a, b, k, g, r)
+#define DEPS_X1_15(k, g, r) DEPS_STEP1_(DEPS_F3, b, c, d, a, k, g, r)
+    DEPS_MD5_K(DEPS_X1)
+    s[0] += a;
+    s[1] += b;
+    s[2] += c;
+    s[3] += d;
+}
+
+#if DEPS_MD5_X86
+
+// Round functions as three-input truth tables: 0xca is "b ? c : d",
+// 0x96 is b ^ c ^ d, 0x39 is c ^ (b | ~d).
+#define DEPS_V16_F0(b, c, d) _mm512_ternarylogic_epi32(b, c, d, 0xca)
+#define DEPS_V16_F1(b, c, d) _mm512_ternarylogic_epi32(d, b, c, 0xca)
+#define DEPS_V16_F2(b, c, d) _mm512_ternarylogic_epi32(b, c, d, 0x96)
+#define DEPS_V16_F3(b, c, d) _mm512_ternarylogic_epi32(b, c, d, 0x39)
+#define DEPS_V16_STEP(F, A, B, C, D, k, g, r)                                                        \
+    A = _mm512_add_epi32(A, _mm512_add_epi32(F(B, C, D), _mm512_add_epi32(w[g], _mm512_set1_epi32((int)k)))); \
+    A = _mm512_add_epi32(B, _mm512_maskz_rol_epi32((__mmask16)0xffff, A, r));
+#define DEPS_V16_STEP_(F, A, B, C, D, k, g, r) DEPS_V16_STEP(F, A, B, C, D, k, g, r)
+#define DEPS_X16(role, k, g, r) DEPS_X16_##role(k, g, r)
+#define DEPS_X16_0(k, g, r) DEPS_V16_STEP_(DEPS_V16_F0, a, b, c, d, k, g, r)
+#define DEPS_X16_1(k, g, r) DEPS_V16_STEP_(DEPS_V16_F0, d, a, b, c, k, g, r)
+#define DEPS_X16_2(k, g, r) DEPS_V16_STEP_(DEPS_V16_F0, c, d, a, b, k, g, r)
+#define DEPS_X16_3(k, g, r) DEPS_V16_STEP_(DEPS_V16_F0, b, c, d, a, k, g, r)
+#define DEPS_X16_4(k, g, r) DEPS_V16_STEP_(DEPS_V16_F1, a, b, c, d, k, g, r)
+#define DEPS_X16_5(k, g, r) DEPS_V16_STEP_(DEPS_V16_F1, d, a, b, c, k, g, r)
+#define DEPS_X16_6(k, g, r) DEPS_V16_STEP_(DEPS_V16_F1, c, d, a, b, k, g, r)
+#define DEPS_X16_7(k, g, r) DEPS_V16_STEP_(DEPS_V16_F1, b, c, d, a, k, g, r)
+#define DEPS_X16_8(k, g, r) DEPS_V16_STEP_(DEPS_V16_F2, a, b, c, d, k, g, r)
+#define DEPS_X16_9(k, g, r) DEPS_V16_STEP_(DEPS_V16_F2, d, a, b, c, k, g, r)
+#define DEPS_X16_10(k, g, r) DEPS_V16_STEP_(DEPS_V16_F2, c, d, a, b, k, g, r)
+#define DEPS_X16_11(k, g, r) DEPS_V16_STEP_(DEPS_V16_F2, b, c, d, a, k, g, r)
+#define DEPS_X16_12(k, g, r) DEPS_V16_STEP_(DEPS_V16_F3, a, b, c, d, k, g, r)
+#define DEPS_X16_13(k, g, r) DEPS_V16_STEP_(DEPS_V16_F3, d, a, b, c, k, g, r)
+#define DEPS_X16_14(k, g, r) DEPS_V16_STEP_(DEPS_V16_F3, c, d, a, b, k, g, r)
+#define DEPS_X16_15(k, g, r) DEPS_V16_STEP_(DEPS_V16_F3, b, c, d, a, k, g, r)
+
+__attribute__((target("avx512f"))) void blocks16(uint32_t s[4][DEPS_MD5_LANES_MAX], const uint8_t *base,
+                                                 const uint32_t offset[], size_t blocks) {
+    __m512i a = _mm512_loadu_si512(s[0]), b = _mm512_loadu_si512(s[1]);
+    __m512i c = _mm512_loadu_si512(s[2]), d = _mm512_loadu_si512(s[3]);
+    __m512i at = _mm512_loadu_si512(offset);
+    const __m512i step = _mm512_set1_epi32(64);
+    for (size_t n = 0; n < blocks; ++n) {
+        __m512i w[16];
+        // Each word j of the 16 lanes' blocks in one register: lane i's
+        // bytes lie at base + offset[i], little-endian like the processor.
+        // (The masked forms: the plain ones start from an undefined
+        // register, which one compiler takes for a read of one.)
+        for (int j = 0; j < 16; ++j) {
+            w[j] = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), (__mmask16)0xffff,
+                                               _mm512_add_epi32(at, _mm512_set1_epi32(4 * j)), base, 1);
+        }
+        const __m512i a0 = a, b0 = b, c0 = c, d0 = d;
+        DEPS_MD5_K(DEPS_X16)
+        a = _mm512_add_epi32(a, a0);
+        b = _mm512_add_epi32(b, b0);
+        c = _mm512_add_epi32(c, c0);
+        d = _mm512_add_epi32(d, d0);
+        at = _mm512_add_epi32(at, step);
+    }
+    _mm512_storeu_si512(s[0], a);
+    _mm512_storeu_si512(s[1], b);
+    _mm512_storeu_si512(s[2], c);
+    _mm512_storeu_si512(s[3], d);
+}
+
+#define DEPS_V8_NOT(x) _mm256_xor_si256(x, _mm256_set1_epi32(-1))
+#define DEPS_V8_F0(b, c, d) _mm256_xor_si256(d, _mm256_and_si256(b, _mm256_xor_si256(c, d)))
+#define DEPS_V8_F1(b, c, d) _mm256_xor_si256(c, _mm256_and_si256(d, _mm256_xor_si256(b, c)))
+#define DEPS_V8_F2(b, c, d) _mm256_xor_si256(_mm256_xor_si256(b, c), d)
+#define DEPS_V8_F3(b, c, d) _mm256_xor_si256(c, _mm256_or_si256(b, DEPS_V8_NOT(d)))
+#define DEPS_V8_STEP(F, A, B, C, D, k, g, r)                                                         \
+    A = _mm256_add_epi32(A, _mm256_add_epi32(F(B, C, D), _mm256_add_epi32(w[g], _mm256_set1_epi32((int)k)))); \
+    A = _mm256_add_epi32(B, _mm256_or_si256(_mm256_slli_epi32(A, r), _mm256_srli_epi32(A, 32 - r)));
+#define DEPS_V8_STEP_(F, A, B, C, D, k, g, r) DEPS_V8_STEP(F, A, B, C, D, k, g, r)
+#define DEPS_X8(role, k, g, r) DEPS_X8_##role(k, g, r)
+#define DEPS_X8_0(k, g, r) DEPS_V8_STEP_(DEPS_V8_F0, a, b, c, d, k, g, r)
+#define DEPS_X8_1(k, g, r) DEPS_V8_STEP_(DEPS_V8_F0, d, a, b, c, k, g, r)
+#define DEPS_X8_2(k, g, r) DEPS_V8_STEP_(DEPS_V8_F0, c, d, a, b, k, g, r)
+#define DEPS_X8_3(k, g, r) DEPS_V8_STEP_(DEPS_V8_F0, b, c, d, a, k, g, r)
+#define DEPS_X8_4(k, g, r) DEPS_V8_STEP_(DEPS_V8_F1, a, b, c, d, k, g, r)
+#define DEPS_X8_5(k, g, r) DEPS_V8_STEP_(DEPS_V8_F1, d, a, b, c, k, g, r)
+#define DEPS_X8_6(k, g, r) DEPS_V8_STEP_(DEPS_V8_F1, c, d, a, b, k, g, r)
+#define DEPS_X8_7(k, g, r) DEPS_V8_STEP_(DEPS_V8_F1, b, c, d, a, k, g, r)
+#define DEPS_X8_8(k, g, r) DEPS_V8_STEP_(DEPS_V8_F2, a, b, c, d, k, g, r)
+#define DEPS_X8_9(k, g, r) DEPS_V8_STEP_(DEPS_V8_F2, d, a, b, c, k, g, r)
+#define DEPS_X8_10(k, g, r) DEPS_V8_STEP_(DEPS_V8_F2, c, d, a, b, k, g, r)
+#define DEPS_X8_11(k, g, r) DEPS_V8_STEP_(DEPS_V8_F2, b, c, d, a, k, g, r)
+#define DEPS_X8_12(k, g, r) DEPS_V8_STEP_(DEPS_V8_F3, a, b, c, d, k, g, r)
+#define DEPS_X8_13(k, g, r) DEPS_V8_STEP_(DEPS_V8_F3, d, a, b, c, k, g, r)
+#define DEPS_X8_14(k, g, r) DEPS_V8_STEP_(DEPS_V8_F3, c, d, a, b, k, g, r)
+#define DEPS_X8_15(k, g, r) DEPS_V8_STEP_(DEPS_V8_F3, b, c, d, a, k, g, r)
+
+__attribute__((target("avx2"))) void blocks8(uint32_t s[4][DEPS_MD5_LANES_MAX], const uint8_t *base,
+                                             const uint32_t offset[], size_t blocks) {
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s[0]));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s[1]));
+    __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s[2]));
+    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s[3]));
+    __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(offset));
+    const __m256i step = _mm256_set1_epi32(64);
+    const int *ints = reinterpret_cast<const int *>(base);
+    for (size_t n = 0; n < blocks; ++n) {
+        __m256i w[16];
+        for (int j = 0; j < 16; ++j) {
+            w[j] = _mm256_i32gather_epi32(ints, _mm256_add_epi32(at, _mm256_set1_epi32(4 * j)), 1);
+        }
+        const __m256i a0 = a, b0 = b, c0 = c, d0 = d;
+        DEPS_MD5_K(DEPS_X8)
+        a = _mm256_add_epi32(a, a0);
+        b = _mm256_add_epi32(b, b0);
+        c = _mm256_add_epi32(c, c0);
+        d = _mm256_add_epi32(d, d0);
+        at = _mm256_add_epi32(at, step);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(s[0]), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(s[1]), b);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(s[2]), c);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(s[3]), d);
+}
+
+#endif
+
+int widest(void) {
+#if DEPS_MD5_X86
+    // The gathers read a lane's words in the processor's byte order, which
+    // on these processors is the digest's own.
+    static const int w = __builtin_cpu_supports("avx512f") ? 16 : __builtin_cpu_supports("avx2") ? 8 : 1;
+    return w;
+#else
+    return 1;
+#endif
+}
+
+}  // namespace
+
+int deps_md5_lanes_width(void) { return widest(); }
+
+void deps_md5_block(uint32_t state[4], const uint8_t block[64]) {
+    if (state && block) block_scalar(state, block);
+}
+
+void deps_md5_lanes_init(DepsMd5Lanes *l, int width) {
+    if (!l) return;
+    const int top = widest();
+    if (width <= 0 || width > top) width = top;
+    l->width = width >= 16 ? 16 : width >= 8 ? 8 : 1;
+    for (int i = 0; i < DEPS_MD5_LANES_MAX; ++i) deps_md5_lanes_restart(l, i);
+}
+
+void deps_md5_lanes_restart(DepsMd5Lanes *l, int lane) {
+    if (!l || lane < 0 || lane >= DEPS_MD5_LANES_MAX) return;
+    for (int k = 0; k < 4; ++k) l->state[k][lane] = k_init[k];
+}
+
+void deps_md5_lanes_one(DepsMd5Lanes *l, int lane, const uint8_t *data, size_t blocks) {
+    if (!l || lane < 0 || lane >= DEPS_MD5_LANES_MAX || (!data && blocks)) return;
+    uint32_t s[4] = {l->state[0][lane], l->state[1][lane], l->state[2][lane], l->state[3][lane]};
+    for (size_t n = 0; n < blocks; ++n) block_scalar(s, data + 64 * n);
+    for (int k = 0; k < 4; ++k) l->state[k][lane] = s[k];
+}
+
+void deps_md5_lanes_blocks(DepsMd5Lanes *l, const uint8_t *base, const uint32_t offset[], size_t blocks) {
+    if (!l || !base || !offset || blocks == 0) return;
+#if DEPS_MD5_X86
+    if (l->width == 16) return blocks16(l->state, base, offset, blocks);
+    if (l->width == 8) return blocks8(l->state, base, offset, blocks);
+#endif
+    for (int i = 0; i < l->width; ++i) deps_md5_lanes_one(l, i, base + offset[i], blocks);
+}
+
+void deps_md5_lanes_finish(DepsMd5Lanes *l, int lane, const uint8_t *tail, size_t tail_len, uint64_t total,
+                           uint8_t digest[16]) {
+    if (!l || lane < 0 || lane >= DEPS_MD5_LANES_MAX || tail_len >= 64 || (!tail && tail_len)) return;
+    uint8_t pad[128] = {0};
+    if (tail_len) std::memcpy(pad, tail, tail_len);
+    pad[tail_len] = 0x80;
+    const size_t end = tail_len < 56 ? 64 : 128;
+    const uint64_t bits = total * 8u;
+    for (int i = 0; i < 8; ++i) pad[end - 8 + i] = (uint8_t)(bits >> (8 * i));
+    deps_md5_lanes_one(l, lane, pad, end / 64);
+    if (!digest) return;
+    for (int k = 0; k < 4; ++k) {
+        const uint32_t v = l->state[k][lane];
+        for (int i = 0; i < 4; ++i) digest[4 * k + i] = (uint8_t)(v >> (8 * i));
+    }
+}
