@@ -29,6 +29,7 @@
 #include "shared/core/gk_ascii.h"
 #include "shared/media/asset_catalogue_m12.h"
 #include "shared/media/asset_md5.h"
+#include "shared/media/asset_md5_lanes.h"
 #include "shared/media/asset_scan_cache.h"
 #include "shared/media/asset_scan_diag.h"
 #include "shared/media/asset_work_pool.h"
@@ -1558,6 +1559,8 @@ struct PrehashPaths {
 struct Prehash {
     PrehashPaths paths;
     std::vector<PrehashJob> jobs;
+    // Unit u of the pool's work is jobs unit_first[u] .. unit_first[u+1]-1.
+    std::vector<uint32_t> unit_first;
     AssetScanCache *cache = nullptr;
     AssetPrehashProgress progress = nullptr;
     void *user = nullptr;
@@ -1697,24 +1700,15 @@ void prehash_7z_member(const char *member, const char *md5, void *user) {
     }
 }
 
-// Runs on a worker: opens the file once for its kind, its digest and, for a
-// zip or a CD image, its members; a 7z archive holding plain files only is
-// decoded once for all its members. A CD image is hashed whole at any size,
-// as the list finds' image search does.
-void prehash_work(uint32_t index, void *user) {
-    PrehashJob *j = &static_cast<Prehash *>(user)->jobs[index];
-    bool same = false;
-    int fd = walk_open(j->path, &j->st, &same);
-    if (fd < 0) return;
-    j->opened = true;
-    j->same = same;
-    // A file hashed whatever its kind is read once for both.
-    const bool hash_any = same && j->need_digest && j->hashable;
-    if (hash_any) {
-        j->digest_ok = fd_kind_and_md5(fd, j->path, &j->kind, j->md5);
-    } else {
-        j->kind = asset_container_kind_for_fd(j->path, fd);
-    }
+// Whether a job's file is hashed whole whatever its kind: then its kind
+// comes from the same reads.
+bool prehash_hashes_whole(const PrehashJob *j) { return j->same && j->need_digest && j->hashable; }
+
+// What a job needs of its open file after its digest (or, when it is not
+// hashed whole, its kind): a disc image's digest, the members of a zip, CD,
+// floppy or 7z. Closes fd.
+void prehash_rest(PrehashJob *j, int fd, bool hash_any) {
+    const bool same = j->same;
     const bool zip = j->kind == ASSET_CONTAINER_ZIP;
     const bool disc = j->kind == ASSET_CONTAINER_DISC_IMAGE;
     if (!hash_any && same && j->need_digest && disc && j->known_size) j->digest_ok = fd_md5(fd, j->md5);
@@ -1748,6 +1742,87 @@ void prehash_work(uint32_t index, void *user) {
     if (same && j->need_7z && j->kind == ASSET_CONTAINER_EXTERNAL && j->members.empty()) {
         j->seven_listed = native_7z_plain_member_digests(j->path, prehash_7z_member, j) == 1 && !j->seven_dropped;
         if (!j->seven_listed) j->members.clear();
+    }
+}
+
+// Runs on a worker: opens the file once for its kind, its digest and, for a
+// zip or a CD image, its members; a 7z archive holding plain files only is
+// decoded once for all its members. A CD image is hashed whole at any size,
+// as the list finds' image search does.
+void prehash_work(uint32_t index, void *user) {
+    PrehashJob *j = &static_cast<Prehash *>(user)->jobs[index];
+    bool same = false;
+    int fd = walk_open(j->path, &j->st, &same);
+    if (fd < 0) return;
+    j->opened = true;
+    j->same = same;
+    // A file hashed whatever its kind is read once for both.
+    const bool hash_any = prehash_hashes_whole(j);
+    if (hash_any) {
+        j->digest_ok = fd_kind_and_md5(fd, j->path, &j->kind, j->md5);
+    } else {
+        j->kind = asset_container_kind_for_fd(j->path, fd);
+    }
+    prehash_rest(j, fd, hash_any);
+}
+
+// A unit of the pool's work: one long job, or a run of short ones in walk
+// order hashed side by side on the vector lanes.
+struct PrehashGroup {
+    Prehash *h;
+    uint32_t first;
+    std::vector<uint32_t> order;  // the group's jobs hashed whole, longest first
+};
+
+int prehash_lane_open(size_t i, void *user) {
+    PrehashGroup *g = static_cast<PrehashGroup *>(user);
+    PrehashJob *j = &g->h->jobs[g->order[i]];
+    bool same = false;
+    const int fd = walk_open(j->path, &j->st, &same);
+    if (fd < 0) return -1;
+    j->opened = true;
+    j->same = same;
+    if (prehash_hashes_whole(j)) return fd;
+    j->kind = asset_container_kind_for_fd(j->path, fd);
+    prehash_rest(j, fd, false);
+    return -1;
+}
+
+void prehash_lane_start(size_t i, int fd, const unsigned char *bytes, size_t n, int whole, void *user) {
+    PrehashGroup *g = static_cast<PrehashGroup *>(user);
+    PrehashJob *j = &g->h->jobs[g->order[i]];
+    j->kind = asset_container_kind_for_start(j->path, fd, bytes, n, whole);
+}
+
+void prehash_lane_done(size_t i, int fd, const char *md5, void *user) {
+    PrehashGroup *g = static_cast<PrehashGroup *>(user);
+    PrehashJob *j = &g->h->jobs[g->order[i]];
+    // A first read that failed left the kind to learn.
+    if (j->kind < 0) j->kind = asset_container_kind_for_fd(j->path, fd);
+    j->digest_ok = md5 != nullptr;
+    if (md5) std::memcpy(j->md5, md5, sizeof j->md5);
+    prehash_rest(j, fd, true);
+}
+
+void prehash_unit_work(uint32_t unit, void *user) {
+    Prehash *h = static_cast<Prehash *>(user);
+    const uint32_t first = h->unit_first[unit], end = h->unit_first[unit + 1];
+    if (end - first < 2) {
+        for (uint32_t i = first; i < end; ++i) prehash_work(i, h);
+        return;
+    }
+    PrehashGroup g{h, first, {}};
+    try {
+        g.order.reserve(end - first);
+        for (uint32_t i = first; i < end; ++i) g.order.push_back(i);
+        std::stable_sort(g.order.begin(), g.order.end(),
+                         [&](uint32_t a, uint32_t b) { return h->jobs[a].st.st_size > h->jobs[b].st.st_size; });
+    } catch (...) {
+        g.order.clear();
+    }
+    const AssetMd5LaneCalls calls{prehash_lane_open, prehash_lane_start, prehash_lane_done, &g};
+    if (g.order.empty() || !asset_md5_lanes_files(g.order.size(), &calls)) {
+        for (uint32_t i = first; i < end; ++i) prehash_work(i, h);
     }
 }
 
@@ -1799,13 +1874,25 @@ int prehash_merge(uint32_t index, void *user) {
     return h->progress ? h->progress(h->merged, h->jobs.size(), h->user) : 1;
 }
 
-// The order the workers take the jobs in: the long ones first, largest
-// first (a 7z archive's decoding counted as several times its size), then
-// the rest in walk order, so the merges, which go in walk order, follow
-// the workers closely. Taken in walk order, a large archive or disc image
-// late in the walk was the end of the run, on one thread, with the others
-// idle.
-std::vector<uint32_t> prehash_order(const std::vector<PrehashJob> &jobs) {
+// Merges a unit's jobs, in walk order.
+int prehash_unit_merge(uint32_t unit, void *user) {
+    Prehash *h = static_cast<Prehash *>(user);
+    for (uint32_t i = h->unit_first[unit]; i < h->unit_first[unit + 1]; ++i) {
+        if (!prehash_merge(i, user)) return 0;
+    }
+    return 1;
+}
+
+// Cuts the jobs into the pool's units, runs of up to `group` short jobs in
+// walk order and each long one alone, and gives the order the workers take
+// the units in: the long ones first, largest first (a 7z archive's
+// decoding counted as several times its size), then the rest in walk
+// order, so the merges, which go in walk order, follow the workers closely.
+// Taken in walk order, a large archive or disc image late in the walk was
+// the end of the run, on one thread, with the others idle. An empty order
+// is walk order.
+std::vector<uint32_t> prehash_units(Prehash *h, uint32_t group) {
+    const std::vector<PrehashJob> &jobs = h->jobs;
     constexpr off_t kLong = 1 << 20;
     const auto weight = [&](uint32_t i) {
         const PrehashJob &j = jobs[i];
@@ -1814,18 +1901,28 @@ std::vector<uint32_t> prehash_order(const std::vector<PrehashJob> &jobs) {
     const auto is_long = [&](uint32_t i) {
         return jobs[i].st.st_size >= kLong || has_case_suffix(jobs[i].path, ".7z");
     };
-    std::vector<uint32_t> order;
-    order.reserve(jobs.size());
+    h->unit_first.clear();
+    h->unit_first.reserve(jobs.size() + 1);
+    std::vector<uint32_t> long_units;
+    bool open_run = false;  // the last unit takes more short jobs
     for (uint32_t i = 0; i < jobs.size(); ++i) {
-        if (is_long(i)) order.push_back(i);
+        const bool lone = is_long(i);
+        if (!open_run || lone || i - h->unit_first.back() >= group) {
+            if (lone) long_units.push_back((uint32_t)h->unit_first.size());
+            h->unit_first.push_back(i);
+        }
+        open_run = !lone;
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return weight(a) > weight(b); });
-    const size_t long_jobs = order.size();
-    for (uint32_t i = 0; i < jobs.size(); ++i) {
-        if (!is_long(i)) order.push_back(i);
+    h->unit_first.push_back((uint32_t)jobs.size());
+    if (long_units.empty()) return {};
+    std::stable_sort(long_units.begin(), long_units.end(), [&](uint32_t a, uint32_t b) {
+        return weight(h->unit_first[a]) > weight(h->unit_first[b]);
+    });
+    std::vector<uint32_t> order = long_units;
+    order.reserve(h->unit_first.size() - 1);
+    for (uint32_t u = 0; u + 1 < h->unit_first.size(); ++u) {
+        if (!is_long(h->unit_first[u])) order.push_back(u);
     }
-    if (long_jobs == 0) order.clear();  // walk order as it is
     return order;
 }
 
@@ -2786,15 +2883,32 @@ int asset_find_prehash_roots(const char (*roots)[512], int root_count, int max_d
         if (plan * 2 > cache->index_size && plan <= ASSET_SCAN_CACHE_MAX_ENTRIES)
             scache_index_rebuild(cache, (int32_t)plan);
     }
+    // Short files go to the workers in runs hashed side by side on the
+    // vector lanes, enough runs for every thread to take several.
+    const int threads = asset_work_pool_threads();
+    const int width = asset_md5_lanes_width();
+    uint32_t group = 1;
+    if (width >= 8) {
+        const size_t spread = h.jobs.size() / ((size_t)threads * 2);
+        group = (uint32_t)std::max<size_t>((size_t)width, std::min<size_t>((size_t)width * 4, spread));
+    }
     std::vector<uint32_t> order;
     try {
-        order = prehash_order(h.jobs);
+        order = prehash_units(&h, group);
     } catch (...) {
-        order.clear();  // without memory for it, walk order
+        // Without memory for the units, a job to a unit in walk order.
+        order.clear();
+        h.unit_first.clear();
     }
-    return asset_work_pool_run_ordered((uint32_t)h.jobs.size(), asset_work_pool_threads(),
-                                       prehash_work, prehash_merge, &h,
-                                       order.empty() ? nullptr : order.data()) == 0
+    if (h.unit_first.empty()) {
+        try {
+            for (uint32_t i = 0; i <= h.jobs.size(); ++i) h.unit_first.push_back(i);
+        } catch (...) {
+            return 0;
+        }
+    }
+    return asset_work_pool_run_ordered((uint32_t)h.unit_first.size() - 1, threads, prehash_unit_work,
+                                       prehash_unit_merge, &h, order.empty() ? nullptr : order.data()) == 0
                ? 0
                : 1;
 }
