@@ -121,18 +121,31 @@ void look_in_disc(const Search &s, const char *path) {
 // folders the scan has just walked, once for every file it names, and
 // opening every file of a large collection again for each was most of the
 // report's time. Outside a scan, or for a file it did not open, the file
-// is read.
+// is read. A rescan opens none of the files its cache knows, so the kind
+// the cache keeps for the same identity answers too.
 int media_kind(const char *path) {
     struct stat st;
     AssetScanFileNote note{};
-    if (asset_find_listed_status(path, &st) == 1 && scache_note_lookup(path, &st, &note) == 1 && note.opened &&
-        note.kind >= 0) {
-        return note.kind;
+    if (asset_find_listed_status(path, &st) == 1) {
+        if (scache_note_lookup(path, &st, &note) == 1 && note.opened && note.kind >= 0) return note.kind;
+        const AssetScanCache *cache = asset_scan_cache_active();
+        char md5[33];
+        int32_t kind = -1;
+        if (cache) {
+            scache_file_lookup(cache, path, &st, md5, &kind);
+            if (kind >= 0) return kind;
+        }
     }
     return asset_container_kind_for_path(path);
 }
 
-void look_in(const Search &s, const char *folder, int depth) {
+// A floppy or CD image below the folder, in the walk's order.
+struct MediaImage {
+    std::string path;
+    int kind;
+};
+
+void list_images(const char *folder, int depth, std::vector<MediaImage> *out) {
     // In the order of their names, so that the same folder always says the
     // same.
     std::vector<std::string> entries;
@@ -143,11 +156,10 @@ void look_in(const Search &s, const char *folder, int depth) {
     FSP_FolderNamesClose(&names);
     std::sort(entries.begin(), entries.end());
     for (const std::string &entry : entries) {
-        if (s.best->kind >= M12_RQZ_MEDIA_MEMBER) return;
         char path[FSP_PATH_MAX];
         if (!FSP_JoinPath(path, sizeof path, folder, entry.c_str())) continue;
         if (FSP_DirExists(path)) {
-            if (depth > 0) look_in(s, path, depth - 1);
+            if (depth > 0) list_images(path, depth - 1, out);
             continue;
         }
         if (!FSP_FileExists(path)) continue;
@@ -156,9 +168,43 @@ void look_in(const Search &s, const char *folder, int depth) {
         case ASSET_CONTAINER_ATARI_ST:
         case ASSET_CONTAINER_ATARI_STX:
         case ASSET_CONTAINER_ATARI_MSA:
-        case ASSET_CONTAINER_AMIGA_DISK: look_in_floppy(s, path, kind); break;
-        case ASSET_CONTAINER_DISC_IMAGE: look_in_disc(s, path); break;
+        case ASSET_CONTAINER_AMIGA_DISK:
+        case ASSET_CONTAINER_DISC_IMAGE: out->push_back(MediaImage{path, kind}); break;
         default: break;
+        }
+    }
+}
+
+// The images below a folder. The report asks once for every file it names,
+// and walking a large collection again for each was most of its time:
+// inside a scan's batch the list is kept for the batch (a batch sees the
+// folder as it was listed), outside one it is made afresh.
+const std::vector<MediaImage> &images_below(const char *folder, std::vector<MediaImage> *fresh) {
+    struct Kept {
+        uint64_t batch = 0;
+        std::string folder;
+        std::vector<MediaImage> images;
+    };
+    thread_local Kept kept;
+    const uint64_t batch = asset_find_batch_serial();
+    if (batch != 0 && kept.batch == batch && kept.folder == folder) return kept.images;
+    fresh->clear();
+    list_images(folder, kDepth, fresh);
+    if (batch == 0) return *fresh;
+    kept.batch = batch;
+    kept.folder = folder;
+    kept.images.swap(*fresh);
+    return kept.images;
+}
+
+void look_in(const Search &s, const char *folder) {
+    std::vector<MediaImage> fresh;
+    for (const MediaImage &image : images_below(folder, &fresh)) {
+        if (s.best->kind >= M12_RQZ_MEDIA_MEMBER) return;
+        if (image.kind == ASSET_CONTAINER_DISC_IMAGE) {
+            look_in_disc(s, image.path.c_str());
+        } else {
+            look_in_floppy(s, image.path.c_str(), image.kind);
         }
     }
 }
@@ -169,7 +215,7 @@ int m12_rqz_find_required_file_in_media(const char *folder, const char *name, M1
     if (!out) return 0;
     *out = M12RqzMediaFinding{};
     if (!folder || !folder[0] || !name || !name[0] || !FSP_DirExists(folder)) return 0;
-    look_in(Search{name, out}, folder, kDepth);
+    look_in(Search{name, out}, folder);
     return out->kind != M12_RQZ_MEDIA_NOTHING ? 1 : 0;
 }
 

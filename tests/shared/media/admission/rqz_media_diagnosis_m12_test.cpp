@@ -135,6 +135,22 @@ TEST(RqzMediaDiagnosis, InsideAScanItsKindsAnswerWithTheSameFindings) {
     }
     EXPECT_EQ(plain_found.kind, M12_RQZ_MEDIA_NOTHING);
     EXPECT_LT(reads, kPlain) << "the folder's files were read again for their kinds";
+
+    // A rescan opens none of the files its cache knows: the kinds the cache
+    // kept answer then, with the same findings.
+    asset_find_batch_begin(0);
+    ASSERT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
+    const long long rescan_before = read_calls_so_far();
+    const Found again_plain = find(plain, "GRAPHICS.DAT");
+    const long long rescan_reads = read_calls_so_far() - rescan_before;
+    const Found again_graphics = find(media, "GRAPHICS.DAT"), again_dungeon = find(media, "DUNGEON.DAT");
+    asset_find_batch_end(0);
+    EXPECT_LT(rescan_reads, kPlain) << "a rescan read the folder's files again for their kinds";
+    EXPECT_EQ(again_plain.kind, M12_RQZ_MEDIA_NOTHING);
+    EXPECT_EQ(again_graphics.where, graphics_found.where);
+    EXPECT_EQ(again_graphics.bytes, graphics);
+    EXPECT_EQ(again_dungeon.where, dungeon_found.where);
+    EXPECT_EQ(again_dungeon.bytes, dungeon);
 }
 
 }  // namespace
