@@ -171,8 +171,8 @@ int veskar_v1_startup_render_plan_build(const VeskarV1StartupLayout *l,
             // runs past the panel's frame (x 298).
             // With a continue row the seventh stage stands where that line
             // above would: the roster keeps one line, below it.
-            const int room = (294 - 34) / kGlyph;
-            auto cut_at_space = [room](const char *text) {
+            constexpr int room = (294 - 34) / kGlyph;
+            auto cut_at_space = [](const char *text) {
                 if ((int)std::strlen(text) <= room) return (int)std::strlen(text);
                 int cut = room;
                 while (cut > 0 && text[cut] != ' ') --cut;
