@@ -11,6 +11,9 @@
 #include <thread>
 
 #include <limits.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 #include <unistd.h>
 
 #include "platform/platform_dialog.h"
@@ -149,12 +152,21 @@ void PLAT_Delay(uint32_t ms) {
 }
 
 void PLAT_DelayPrecise(uint64_t ns) {
-    // The kernel may oversleep by a scheduler slice; sleep until about 1 ms
-    // before the target and spin-yield the rest.
-    const uint64_t target = PLAT_GetTicksNS() + ns;
-    const uint64_t slack = 1000000u;
-    if (ns > slack) std::this_thread::sleep_for(std::chrono::nanoseconds(ns - slack));
-    while (PLAT_GetTicksNS() < target) std::this_thread::yield();
+    // A sleep to a point in time wakes within the thread's timer slack
+    // (made a microsecond here) and the scheduler's latency, so the sleep
+    // ends a tenth of a millisecond early and the rest is yielded away. Spinning the last
+    // whole millisecond of every frame was most of what a running game
+    // with nothing happening cost: 6 % of a core at 60 frames a second.
+    using Clock = std::chrono::steady_clock;
+#if defined(__linux__)
+    // The calling thread's sleeps end within a microsecond of their time.
+    thread_local const bool tight = ::prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL) == 0;
+    (void)tight;
+#endif
+    const Clock::time_point target = Clock::now() + std::chrono::nanoseconds(ns);
+    const std::chrono::nanoseconds slack(100000);
+    if (std::chrono::nanoseconds(ns) > slack) std::this_thread::sleep_until(target - slack);
+    while (Clock::now() < target) std::this_thread::yield();
 }
 
 void plat_env_apply_deferred(void) {
