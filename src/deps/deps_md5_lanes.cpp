@@ -105,29 +105,54 @@ void block_scalar(uint32_t s[4], const uint8_t *p) {
 #define DEPS_X16_14(k, g, r) DEPS_V16_STEP_(DEPS_V16_F3, c, d, a, b, k, g, r)
 #define DEPS_X16_15(k, g, r) DEPS_V16_STEP_(DEPS_V16_F3, b, c, d, a, k, g, r)
 
+// Sixteen lanes' 64-byte blocks in, each block's word j of every lane out
+// in w[j]: a transpose through the shuffle units, which on some processors
+// is several times faster than gathering each word.
+// (The masked forms throughout: the plain ones start from an undefined
+// register, which one compiler takes for a read of one.)
+__attribute__((target("avx512f"))) inline void transpose16(const uint8_t *const p[16], __m512i w[16]) {
+    __m512i t[16], u[16];
+    for (int g = 0; g < 4; ++g) {
+        const __m512i r0 = _mm512_loadu_si512(p[4 * g]), r1 = _mm512_loadu_si512(p[4 * g + 1]);
+        const __m512i r2 = _mm512_loadu_si512(p[4 * g + 2]), r3 = _mm512_loadu_si512(p[4 * g + 3]);
+        t[4 * g] = _mm512_maskz_unpacklo_epi32((__mmask16)0xffff, r0, r1);
+        t[4 * g + 1] = _mm512_maskz_unpackhi_epi32((__mmask16)0xffff, r0, r1);
+        t[4 * g + 2] = _mm512_maskz_unpacklo_epi32((__mmask16)0xffff, r2, r3);
+        t[4 * g + 3] = _mm512_maskz_unpackhi_epi32((__mmask16)0xffff, r2, r3);
+        // Within each 128-bit quarter q: u[4g+m] holds word 4q+m of rows
+        // 4g .. 4g+3.
+        u[4 * g] = _mm512_maskz_unpacklo_epi64((__mmask8)0xff, t[4 * g], t[4 * g + 2]);
+        u[4 * g + 1] = _mm512_maskz_unpackhi_epi64((__mmask8)0xff, t[4 * g], t[4 * g + 2]);
+        u[4 * g + 2] = _mm512_maskz_unpacklo_epi64((__mmask8)0xff, t[4 * g + 1], t[4 * g + 3]);
+        u[4 * g + 3] = _mm512_maskz_unpackhi_epi64((__mmask8)0xff, t[4 * g + 1], t[4 * g + 3]);
+    }
+    for (int m = 0; m < 4; ++m) {
+        const __m512i v0 = _mm512_maskz_shuffle_i32x4((__mmask16)0xffff, u[m], u[4 + m], 0x44), v1 = _mm512_maskz_shuffle_i32x4((__mmask16)0xffff, u[m], u[4 + m], 0xee);
+        const __m512i v2 = _mm512_maskz_shuffle_i32x4((__mmask16)0xffff, u[8 + m], u[12 + m], 0x44);
+        const __m512i v3 = _mm512_maskz_shuffle_i32x4((__mmask16)0xffff, u[8 + m], u[12 + m], 0xee);
+        w[m] = _mm512_maskz_shuffle_i32x4((__mmask16)0xffff, v0, v2, 0x88);
+        w[4 + m] = _mm512_maskz_shuffle_i32x4((__mmask16)0xffff, v0, v2, 0xdd);
+        w[8 + m] = _mm512_maskz_shuffle_i32x4((__mmask16)0xffff, v1, v3, 0x88);
+        w[12 + m] = _mm512_maskz_shuffle_i32x4((__mmask16)0xffff, v1, v3, 0xdd);
+    }
+}
+
 __attribute__((target("avx512f"))) void blocks16(uint32_t s[4][DEPS_MD5_LANES_MAX], const uint8_t *base,
                                                  const uint32_t offset[], size_t blocks) {
     __m512i a = _mm512_loadu_si512(s[0]), b = _mm512_loadu_si512(s[1]);
     __m512i c = _mm512_loadu_si512(s[2]), d = _mm512_loadu_si512(s[3]);
-    __m512i at = _mm512_loadu_si512(offset);
-    const __m512i step = _mm512_set1_epi32(64);
+    const uint8_t *p[16];
+    for (int i = 0; i < 16; ++i) p[i] = base + offset[i];
     for (size_t n = 0; n < blocks; ++n) {
         __m512i w[16];
-        // Each word j of the 16 lanes' blocks in one register: lane i's
-        // bytes lie at base + offset[i], little-endian like the processor.
-        // (The masked forms: the plain ones start from an undefined
-        // register, which one compiler takes for a read of one.)
-        for (int j = 0; j < 16; ++j) {
-            w[j] = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), (__mmask16)0xffff,
-                                               _mm512_add_epi32(at, _mm512_set1_epi32(4 * j)), base, 1);
-        }
+        transpose16(p, w);
+        for (int i = 0; i < 16; ++i) p[i] += 64;
         const __m512i a0 = a, b0 = b, c0 = c, d0 = d;
         DEPS_MD5_K(DEPS_X16)
         a = _mm512_add_epi32(a, a0);
         b = _mm512_add_epi32(b, b0);
         c = _mm512_add_epi32(c, c0);
         d = _mm512_add_epi32(d, d0);
-        at = _mm512_add_epi32(at, step);
     }
     _mm512_storeu_si512(s[0], a);
     _mm512_storeu_si512(s[1], b);
@@ -162,27 +187,45 @@ __attribute__((target("avx512f"))) void blocks16(uint32_t s[4][DEPS_MD5_LANES_MA
 #define DEPS_X8_14(k, g, r) DEPS_V8_STEP_(DEPS_V8_F3, c, d, a, b, k, g, r)
 #define DEPS_X8_15(k, g, r) DEPS_V8_STEP_(DEPS_V8_F3, b, c, d, a, k, g, r)
 
+// Eight lanes' 32-byte halves in, word j of every lane out in w[j].
+__attribute__((target("avx2"))) inline void transpose8(const uint8_t *const p[8], int half, __m256i w[8]) {
+    __m256i r[8], t[8], u[8];
+    for (int i = 0; i < 8; ++i) r[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p[i] + 32 * half));
+    for (int g = 0; g < 2; ++g) {
+        t[4 * g] = _mm256_unpacklo_epi32(r[4 * g], r[4 * g + 1]);
+        t[4 * g + 1] = _mm256_unpackhi_epi32(r[4 * g], r[4 * g + 1]);
+        t[4 * g + 2] = _mm256_unpacklo_epi32(r[4 * g + 2], r[4 * g + 3]);
+        t[4 * g + 3] = _mm256_unpackhi_epi32(r[4 * g + 2], r[4 * g + 3]);
+        u[4 * g] = _mm256_unpacklo_epi64(t[4 * g], t[4 * g + 2]);
+        u[4 * g + 1] = _mm256_unpackhi_epi64(t[4 * g], t[4 * g + 2]);
+        u[4 * g + 2] = _mm256_unpacklo_epi64(t[4 * g + 1], t[4 * g + 3]);
+        u[4 * g + 3] = _mm256_unpackhi_epi64(t[4 * g + 1], t[4 * g + 3]);
+    }
+    for (int m = 0; m < 4; ++m) {
+        w[m] = _mm256_permute2x128_si256(u[m], u[4 + m], 0x20);
+        w[4 + m] = _mm256_permute2x128_si256(u[m], u[4 + m], 0x31);
+    }
+}
+
 __attribute__((target("avx2"))) void blocks8(uint32_t s[4][DEPS_MD5_LANES_MAX], const uint8_t *base,
                                              const uint32_t offset[], size_t blocks) {
     __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s[0]));
     __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s[1]));
     __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s[2]));
     __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s[3]));
-    __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(offset));
-    const __m256i step = _mm256_set1_epi32(64);
-    const int *ints = reinterpret_cast<const int *>(base);
+    const uint8_t *p[8];
+    for (int i = 0; i < 8; ++i) p[i] = base + offset[i];
     for (size_t n = 0; n < blocks; ++n) {
         __m256i w[16];
-        for (int j = 0; j < 16; ++j) {
-            w[j] = _mm256_i32gather_epi32(ints, _mm256_add_epi32(at, _mm256_set1_epi32(4 * j)), 1);
-        }
+        transpose8(p, 0, w);
+        transpose8(p, 1, w + 8);
+        for (int i = 0; i < 8; ++i) p[i] += 64;
         const __m256i a0 = a, b0 = b, c0 = c, d0 = d;
         DEPS_MD5_K(DEPS_X8)
         a = _mm256_add_epi32(a, a0);
         b = _mm256_add_epi32(b, b0);
         c = _mm256_add_epi32(c, c0);
         d = _mm256_add_epi32(d, d0);
-        at = _mm256_add_epi32(at, step);
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(s[0]), a);
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(s[1]), b);
@@ -194,7 +237,7 @@ __attribute__((target("avx2"))) void blocks8(uint32_t s[4][DEPS_MD5_LANES_MAX], 
 
 int widest(void) {
 #if DEPS_MD5_X86
-    // The gathers read a lane's words in the processor's byte order, which
+    // The lanes take a block's words in the processor's byte order, which
     // on these processors is the digest's own.
     static const int w = __builtin_cpu_supports("avx512f") ? 16 : __builtin_cpu_supports("avx2") ? 8 : 1;
     return w;
