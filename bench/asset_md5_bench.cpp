@@ -1,12 +1,16 @@
 // MD5 of a large plain file and of large deflated zip members, against the
 // system's md5sum and "unzip -p ... | md5sum" on the same bytes in the same
-// run. Prints the ratio of our time to theirs for each pair.
+// run. Prints the ratio of our time to theirs for each pair. Beside them,
+// one core's digest rate over sixteen 64 KiB pieces in memory: one stream
+// after another, and side by side on each width of vector lanes the
+// processor has (the scan's many short files).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "shared/media/asset_md5.h"
 #include "shared/media/containers/asset_zip.h"
@@ -85,6 +89,53 @@ void BM_ImageUnzip(benchmark::State &state) {
     });
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)kImageBytes);
 }
+
+// Sixteen pieces as the scan's lanes hold them, one buffer for all.
+const size_t kPiece = 64u << 10;
+
+const std::vector<uint8_t> &lane_pieces() {
+    static const std::vector<uint8_t> bytes = [] {
+        std::vector<uint8_t> b(DEPS_MD5_LANES_MAX * kPiece);
+        for (size_t i = 0; i < b.size(); ++i) b[i] = (uint8_t)(i * 31 + (i >> 11));
+        return b;
+    }();
+    return bytes;
+}
+
+void BM_Md5OneStreamAfterAnother(benchmark::State &state) {
+    const std::vector<uint8_t> &b = lane_pieces();
+    for (auto _ : state) {
+        for (int i = 0; i < DEPS_MD5_LANES_MAX; ++i) {
+            uint8_t d[16];
+            deps_md5_buffer(b.data() + (size_t)i * kPiece, kPiece, d);
+            benchmark::DoNotOptimize(d);
+        }
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)b.size());
+}
+
+void BM_Md5Lanes(benchmark::State &state) {
+    const int width = (int)state.range(0);
+    if (deps_md5_lanes_width() < width) {
+        state.SkipWithError("the processor has no lanes this wide");
+        return;
+    }
+    const std::vector<uint8_t> &b = lane_pieces();
+    DepsMd5Lanes l;
+    deps_md5_lanes_init(&l, width);
+    for (auto _ : state) {
+        for (int first = 0; first < DEPS_MD5_LANES_MAX; first += width) {
+            uint32_t offset[DEPS_MD5_LANES_MAX];
+            for (int i = 0; i < width; ++i) offset[i] = (uint32_t)((size_t)(first + i) * kPiece);
+            deps_md5_lanes_blocks(&l, b.data(), offset, kPiece / 64);
+        }
+        benchmark::DoNotOptimize(l.state);
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)b.size());
+}
+
+BENCHMARK(BM_Md5OneStreamAfterAnother)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Md5Lanes)->Arg(1)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_PlainFileOurs)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_PlainFileMd5sum)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
