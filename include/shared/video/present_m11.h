@@ -13,6 +13,9 @@ struct M11PresentTiming {
     int32_t texture_width;
     int32_t texture_height;
     int32_t cpu_nearest_upscale;
+    // 0 when the picture was the one already on show and so was not sent
+    // to the window again.
+    int32_t sent;
     int32_t valid;
 };
 

@@ -93,6 +93,9 @@ struct M11RenderState {
     int32_t camera_offset[3];
     uint8_t *history_buffer;
     int32_t history_width, history_height;
+    // Counts the changes to the window, renderer and texture after which
+    // the last picture shown must be sent again even when it is the same.
+    uint32_t window_generation;
 };
 
 // For the render module's own files only.

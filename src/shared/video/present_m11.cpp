@@ -139,8 +139,55 @@ struct IndexedJob {
     bool timing;
 };
 
+// The last game picture sent to the window, with what it was shown with. A
+// running game asks for a present at every tick whether or not its picture
+// changed (title B's hall, a game-over screen: 18 a second), and on a
+// software renderer each upload and present costs milliseconds; one that
+// would show the very same picture again is left out.
+struct Shown {
+    bool valid = false;
+    uint32_t generation = 0;
+    int pw = 0, ph = 0, rx = 0, ry = 0, rw = 0, rh = 0, cells_x = 0, cells_y = 0;
+    int filter = 0, grid_on = 0, grid_opacity = 0;
+    std::vector<uint8_t> rgba;
+};
+Shown s_shown;
+
+bool shows_the_same(const M11RenderState *s, int pw, int ph, int rx, int ry, int rw, int rh, int cells_x,
+                    int cells_y) {
+    const Shown &k = s_shown;
+    if (!k.valid || k.generation != s->window_generation || k.pw != pw || k.ph != ph || k.rx != rx ||
+        k.ry != ry || k.rw != rw || k.rh != rh || k.cells_x != cells_x || k.cells_y != cells_y ||
+        k.filter != s->scale_filter || k.grid_on != s->pixel_grid_on || k.grid_opacity != s->pixel_grid_opacity) {
+        return false;
+    }
+    const size_t bytes = (size_t)pw * (size_t)ph * 4;
+    return k.rgba.size() == bytes && std::memcmp(k.rgba.data(), s->rgba_buffer, bytes) == 0;
+}
+
+void keep_shown(const M11RenderState *s, int pw, int ph, int rx, int ry, int rw, int rh, int cells_x,
+                int cells_y) {
+    Shown &k = s_shown;
+    k.valid = false;
+    try {
+        k.rgba.assign(s->rgba_buffer, s->rgba_buffer + (size_t)pw * (size_t)ph * 4);
+    } catch (...) {
+        return;  // without room for the copy every picture is sent
+    }
+    k.generation = s->window_generation;
+    k.pw = pw, k.ph = ph, k.rx = rx, k.ry = ry, k.rw = rw, k.rh = rh, k.cells_x = cells_x, k.cells_y = cells_y;
+    k.filter = s->scale_filter, k.grid_on = s->pixel_grid_on, k.grid_opacity = s->pixel_grid_opacity;
+    k.valid = true;
+}
+
+// repeat_check: a game picture, left out when it is the one on show; any
+// other present (the launcher's, a movie's, black) is always sent and
+// leaves nothing on show to compare with.
 int draw_picture(M11RenderState *s, int pw, int ph, int rx, int ry, int rw, int rh, int cells_x,
-                 int cells_y, M11PresentTiming *timing) {
+                 int cells_y, M11PresentTiming *timing, bool repeat_check = false) {
+    if (repeat_check && shows_the_same(s, pw, ph, rx, ry, rw, rh, cells_x, cells_y)) return M11_RENDER_OK;
+    s_shown.valid = false;
+    if (timing) timing->sent = 1;
     uint64_t t0 = timing ? PLAT_GetPerformanceCounter() : 0;
     const PLAT_Rect area = {0, 0, pw, ph};
     if (!PLAT_UpdateTexture(s->texture, &area, s->rgba_buffer, pw * 4)) {
@@ -155,6 +202,7 @@ int draw_picture(M11RenderState *s, int pw, int ph, int rx, int ry, int rw, int 
     m11_render_draw_pixel_grid(rx, ry, rw, rh, cells_x, cells_y);
     uint64_t t2 = timing ? PLAT_GetPerformanceCounter() : 0;
     if (!PLAT_RenderPresent(s->renderer)) return M11_RENDER_ERR_RENDERER;
+    if (repeat_check) keep_shown(s, pw, ph, rx, ry, rw, rh, cells_x, cells_y);
     if (timing) {
         const uint64_t t3 = PLAT_GetPerformanceCounter();
         timing->texture_upload_ms = ms_between(t0, t1);
@@ -220,7 +268,7 @@ int present_indexed_job(const IndexedJob &job) {
     const uint64_t t1 = timing_on ? PLAT_GetPerformanceCounter() : 0;
 
     rc = draw_picture(s, pw, ph, rx, ry, rw, rh, job.content_w, job.content_h,
-                      timing_on ? &timing : nullptr);
+                      timing_on ? &timing : nullptr, true);
     if (rc != 0) return rc;
     if (timing_on) {
         timing.framebuffer_convert_ms = ms_between(t0, t1);
@@ -300,6 +348,7 @@ int M11_Render_Present(void) {
 int M11_Render_PresentBlack(void) {
     M11RenderState *s = m11_render_state_record();
     if (!s->initialized) return M11_RENDER_ERR_NOT_STARTED;
+    s_shown.valid = false;
     PLAT_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
     if (!PLAT_RenderClear(s->renderer)) return M11_RENDER_ERR_RENDERER;
     if (!PLAT_RenderPresent(s->renderer)) return M11_RENDER_ERR_RENDERER;
@@ -599,4 +648,5 @@ void m11_present_release(void) {
     s_epx_second_size = 0;
     s_timing_on = false;
     s_last_timing = M11PresentTiming{};
+    s_shown = Shown{};
 }

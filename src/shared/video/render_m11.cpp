@@ -103,6 +103,7 @@ void m11_render_palette_color(uint8_t value, uint8_t *rgb_out) {
 
 void m11_render_retire_texture(PLAT_Texture *texture) {
     if (!texture) return;
+    ++g_state.window_generation;
     if (g_state.retired_texture_count < M11_RENDER_MAX_RETIRED_TEXTURES) {
         g_state.retired_textures[g_state.retired_texture_count++] = texture;
     } else {
@@ -230,6 +231,7 @@ int M11_Render_SetWindowMode(int mode) {
         PLAT_MaximizeWindow(g_state.window);
     }
     g_state.window_mode = mode;
+    ++g_state.window_generation;
     return M11_RENDER_OK;
 }
 
@@ -244,6 +246,7 @@ int M11_Render_ToggleFullscreen(void) {
         if (!PLAT_SetWindowFullscreen(g_state.window, 1)) return M11_RENDER_ERR_WINDOW;
         g_state.window_mode = M11_WINDOW_MODE_FULLSCREEN;
     }
+    ++g_state.window_generation;
     return M11_RENDER_OK;
 }
 
@@ -294,6 +297,7 @@ int M11_Render_SetVSync(int on) {
         return M11_RENDER_ERR_RENDERER;
     }
     g_state.vsync = on;
+    ++g_state.window_generation;
     return M11_RENDER_OK;
 }
 
@@ -427,6 +431,7 @@ int M11_Render_ResolveSdl3LiveDimensions(int window_width, int window_height, in
 int M11_Render_HandleResize(int width, int height) {
     if (!g_state.initialized) return M11_RENDER_ERR_NOT_STARTED;
     if (width <= 0 || height <= 0) return M11_RENDER_ERR_ARGUMENT;
+    ++g_state.window_generation;
     if (video_driver_is_dummy()) {
         g_state.window_width = g_state.drawable_width = width;
         g_state.window_height = g_state.drawable_height = height;

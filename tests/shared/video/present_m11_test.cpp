@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -372,6 +373,51 @@ TEST_F(PresentTest, TimingRecordBelongsToTheIndexedPresents) {
     M11_Render_Shutdown();
     EXPECT_EQ(M11_Render_GetLastPresentTiming(&t), 0) << "shutdown clears timing";
     EXPECT_EQ(M11_Render_GetLastPresentTiming(nullptr), 0);
+}
+
+// A running game asks for a present at every tick; a picture that is the
+// one on show is not sent again, until the picture, the filter or the
+// window changes, or something else was shown in between.
+TEST_F(PresentTest, APictureAlreadyOnShowIsNotSentAgain) {
+    ASSERT_EQ(M11_Render_InitWithWindowMode(640, 400, 0, 0), 0);
+    M11_Render_SetPresentTimingEnabled(1);
+    std::vector<uint8_t> frame(M11_FRAMEBUFFER_SIZE);
+    fill_pattern(frame.data(), M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+    const auto sent = [&](const char *step) {
+        EXPECT_EQ(M11_Render_PresentIndexed(frame.data(), M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT), 0)
+            << step;
+        M11PresentTiming t{};
+        EXPECT_EQ(M11_Render_GetLastPresentTiming(&t), 1) << step;
+        return t.sent;
+    };
+    uint8_t rgba[16] = {};
+    const struct Step {
+        const char *what;
+        std::function<void()> before;
+        int sent;
+    } steps[] = {
+        {"the first picture", [] {}, 1},
+        {"the same again", [] {}, 0},
+        {"one pixel changed", [&] { frame[1234] ^= 1; }, 1},
+        {"that picture again", [] {}, 0},
+        {"the linear filter", [] { M11_Render_SetScaleFilter(1); }, 1},
+        {"the same under it", [] {}, 0},
+        {"a resized window", [] { M11_Render_HandleResize(800, 500); }, 1},
+        {"the same in it", [] {}, 0},
+        {"the launcher's picture in between", [&] { M11_Render_PresentRGBA(rgba, 2, 2); }, 1},
+        {"black in between", [] { M11_Render_PresentBlack(); }, 1},
+        {"the same after it", [] {}, 0},
+    };
+    for (const Step &s : steps) {
+        s.before();
+        EXPECT_EQ(sent(s.what), s.sent) << s.what;
+    }
+    int w = 0, h = 0;
+    const uint8_t *shown = M11_Render_GetPresentedRGBA(&w, &h);
+    ASSERT_NE(shown, nullptr);
+    const uint8_t *want = level0(frame[0]);
+    EXPECT_TRUE(shown[0] == want[0] && shown[1] == want[1] && shown[2] == want[2])
+        << "the presented picture still reads as the one on show";
 }
 
 // Runs under a real X server: the same test binary is started again below
