@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "shared/core/gk_pages.h"
@@ -139,53 +140,60 @@ struct IndexedJob {
     bool timing;
 };
 
-// The last game picture sent to the window, with what it was shown with. A
-// running game asks for a present at every tick whether or not its picture
-// changed (title B's hall, a game-over screen: 18 a second), and on a
-// software renderer each upload and present costs milliseconds; one that
-// would show the very same picture again is left out.
+// What the last game picture sent to the window was shown with; the
+// picture itself stays in the render state's buffer. A running game asks
+// for a present at every tick whether or not its picture changed (title B's
+// hall, a game-over screen: 18 a second), and on a software renderer each
+// upload and present costs milliseconds; one that would show the very same
+// picture again is left out. The next picture is converted into a spare
+// buffer beside it, so telling the two apart costs a comparison and no copy.
 struct Shown {
     bool valid = false;
     uint32_t generation = 0;
     int pw = 0, ph = 0, rx = 0, ry = 0, rw = 0, rh = 0, cells_x = 0, cells_y = 0;
     int filter = 0, grid_on = 0, grid_opacity = 0;
-    std::vector<uint8_t> rgba;
 };
 Shown s_shown;
+uint8_t *s_spare = nullptr;
+size_t s_spare_bytes = 0;
 
-bool shows_the_same(const M11RenderState *s, int pw, int ph, int rx, int ry, int rw, int rh, int cells_x,
-                    int cells_y) {
+// The spare buffer as large as the render state's, or null without memory.
+uint8_t *spare_buffer(const M11RenderState *s) {
+    const size_t bytes = (size_t)s->texture_width * (size_t)s->texture_height * 4;
+    if (s_spare_bytes < bytes) {
+        uint8_t *grown = static_cast<uint8_t *>(std::realloc(s_spare, bytes));
+        if (!grown) return nullptr;
+        s_spare = grown;
+        s_spare_bytes = bytes;
+    }
+    return s_spare;
+}
+
+bool shows_the_same(const M11RenderState *s, const uint8_t *next, int pw, int ph, int rx, int ry, int rw, int rh,
+                    int cells_x, int cells_y) {
     const Shown &k = s_shown;
     if (!k.valid || k.generation != s->window_generation || k.pw != pw || k.ph != ph || k.rx != rx ||
         k.ry != ry || k.rw != rw || k.rh != rh || k.cells_x != cells_x || k.cells_y != cells_y ||
         k.filter != s->scale_filter || k.grid_on != s->pixel_grid_on || k.grid_opacity != s->pixel_grid_opacity) {
         return false;
     }
-    const size_t bytes = (size_t)pw * (size_t)ph * 4;
-    return k.rgba.size() == bytes && std::memcmp(k.rgba.data(), s->rgba_buffer, bytes) == 0;
+    return std::memcmp(next, s->rgba_buffer, (size_t)pw * (size_t)ph * 4) == 0;
 }
 
 void keep_shown(const M11RenderState *s, int pw, int ph, int rx, int ry, int rw, int rh, int cells_x,
                 int cells_y) {
     Shown &k = s_shown;
-    k.valid = false;
-    try {
-        k.rgba.assign(s->rgba_buffer, s->rgba_buffer + (size_t)pw * (size_t)ph * 4);
-    } catch (...) {
-        return;  // without room for the copy every picture is sent
-    }
     k.generation = s->window_generation;
     k.pw = pw, k.ph = ph, k.rx = rx, k.ry = ry, k.rw = rw, k.rh = rh, k.cells_x = cells_x, k.cells_y = cells_y;
     k.filter = s->scale_filter, k.grid_on = s->pixel_grid_on, k.grid_opacity = s->pixel_grid_opacity;
     k.valid = true;
 }
 
-// repeat_check: a game picture, left out when it is the one on show; any
-// other present (the launcher's, a movie's, black) is always sent and
-// leaves nothing on show to compare with.
+// keep: a game picture, which later ones are compared with; any other
+// present (the launcher's, a movie's, black) leaves nothing on show to
+// compare with.
 int draw_picture(M11RenderState *s, int pw, int ph, int rx, int ry, int rw, int rh, int cells_x,
-                 int cells_y, M11PresentTiming *timing, bool repeat_check = false) {
-    if (repeat_check && shows_the_same(s, pw, ph, rx, ry, rw, rh, cells_x, cells_y)) return M11_RENDER_OK;
+                 int cells_y, M11PresentTiming *timing, bool keep = false) {
     s_shown.valid = false;
     if (timing) timing->sent = 1;
     uint64_t t0 = timing ? PLAT_GetPerformanceCounter() : 0;
@@ -202,7 +210,7 @@ int draw_picture(M11RenderState *s, int pw, int ph, int rx, int ry, int rw, int 
     m11_render_draw_pixel_grid(rx, ry, rw, rh, cells_x, cells_y);
     uint64_t t2 = timing ? PLAT_GetPerformanceCounter() : 0;
     if (!PLAT_RenderPresent(s->renderer)) return M11_RENDER_ERR_RENDERER;
-    if (repeat_check) keep_shown(s, pw, ph, rx, ry, rw, rh, cells_x, cells_y);
+    if (keep) keep_shown(s, pw, ph, rx, ry, rw, rh, cells_x, cells_y);
     if (timing) {
         const uint64_t t3 = PLAT_GetPerformanceCounter();
         timing->texture_upload_ms = ms_between(t0, t1);
@@ -251,7 +259,9 @@ int present_indexed_job(const IndexedJob &job) {
     } else {
         build_palette_table(table);
     }
-    uint8_t *out = s->rgba_buffer;
+    // Beside the picture on show when there is room, else over it.
+    uint8_t *spare = spare_buffer(s);
+    uint8_t *out = spare ? spare : s->rgba_buffer;
     if (job.conversion == Conversion::Blocks && pw == job.content_w && ph == job.content_h) {
         convert_blocks(pixels, job.src_w, job.src_h, job.factor, table, out);
     } else if (pw == job.src_w && ph == job.src_h) {
@@ -267,9 +277,19 @@ int present_indexed_job(const IndexedJob &job) {
     if (job.overlay) m11_render_blend_next_overlay(out, pw, ph, job.src_w, job.src_h);
     const uint64_t t1 = timing_on ? PLAT_GetPerformanceCounter() : 0;
 
-    rc = draw_picture(s, pw, ph, rx, ry, rw, rh, job.content_w, job.content_h,
-                      timing_on ? &timing : nullptr, true);
-    if (rc != 0) return rc;
+    if (spare && shows_the_same(s, spare, pw, ph, rx, ry, rw, rh, job.content_w, job.content_h)) {
+        timing.sent = 0;
+    } else {
+        if (spare) {
+            // The new picture becomes the one on show; the old one's buffer,
+            // at least the texture's size, is the next spare.
+            std::swap(s->rgba_buffer, s_spare);
+            s_spare_bytes = (size_t)s->texture_width * (size_t)s->texture_height * 4;
+        }
+        rc = draw_picture(s, pw, ph, rx, ry, rw, rh, job.content_w, job.content_h,
+                          timing_on ? &timing : nullptr, spare != nullptr);
+        if (rc != 0) return rc;
+    }
     if (timing_on) {
         timing.framebuffer_convert_ms = ms_between(t0, t1);
         timing.texture_width = pw;
@@ -649,4 +669,7 @@ void m11_present_release(void) {
     s_timing_on = false;
     s_last_timing = M11PresentTiming{};
     s_shown = Shown{};
+    std::free(s_spare);
+    s_spare = nullptr;
+    s_spare_bytes = 0;
 }
