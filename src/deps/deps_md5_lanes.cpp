@@ -31,13 +31,32 @@ const uint32_t k_init[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
     X(12, 0x6fa87e4f, 8, 6) X(13, 0xfe2ce6e0, 15, 10) X(14, 0xa3014314, 6, 15) X(15, 0x4e0811a1, 13, 21) \
     X(12, 0xf7537e82, 4, 6) X(13, 0xbd3af235, 11, 10) X(14, 0x2ad7d2bb, 2, 15) X(15, 0xeb86d391, 9, 21)
 
-// The steps' first number says which of a, b, c, d the step writes and
-// which round function it takes: the register names rotate by one a step,
-// so writing them out step by step keeps every value in place.
-#define DEPS_MD5_ROLES_0 a, b, c, d
-#define DEPS_MD5_ROLES_1 d, a, b, c
-#define DEPS_MD5_ROLES_2 c, d, a, b
-#define DEPS_MD5_ROLES_3 b, c, d, a
+// A step's first number in the table above names its role: the round
+// function (role / 4) and which of a, b, c, d it writes. The register
+// names rotate by one a step, so writing the steps out with the names in
+// their places keeps every value where it is. A role stands for the
+// function's number and the four names in the step's order.
+#define DEPS_MD5_ROLE_0 0, a, b, c, d
+#define DEPS_MD5_ROLE_1 0, d, a, b, c
+#define DEPS_MD5_ROLE_2 0, c, d, a, b
+#define DEPS_MD5_ROLE_3 0, b, c, d, a
+#define DEPS_MD5_ROLE_4 1, a, b, c, d
+#define DEPS_MD5_ROLE_5 1, d, a, b, c
+#define DEPS_MD5_ROLE_6 1, c, d, a, b
+#define DEPS_MD5_ROLE_7 1, b, c, d, a
+#define DEPS_MD5_ROLE_8 2, a, b, c, d
+#define DEPS_MD5_ROLE_9 2, d, a, b, c
+#define DEPS_MD5_ROLE_10 2, c, d, a, b
+#define DEPS_MD5_ROLE_11 2, b, c, d, a
+#define DEPS_MD5_ROLE_12 3, a, b, c, d
+#define DEPS_MD5_ROLE_13 3, d, a, b, c
+#define DEPS_MD5_ROLE_14 3, c, d, a, b
+#define DEPS_MD5_ROLE_15 3, b, c, d, a
+#define DEPS_MD5_CAT(x, y) DEPS_MD5_CAT_(x, y)
+#define DEPS_MD5_CAT_(x, y) x##y
+// step(function, A, B, C, D, k, g, r) for the table row (role, k, g, r).
+#define DEPS_MD5_CALL(m, ...) m(__VA_ARGS__)
+#define DEPS_MD5_ROW(step, role, k, g, r) DEPS_MD5_CALL(step, DEPS_MD5_ROLE_##role, k, g, r)
 
 inline uint32_t rol32(uint32_t x, int r) { return (x << r) | (x >> (32 - r)); }
 
@@ -49,25 +68,8 @@ void block_scalar(uint32_t s[4], const uint8_t *p) {
 #define DEPS_F1(b, c, d) (c ^ (d & (b ^ c)))
 #define DEPS_F2(b, c, d) (b ^ c ^ d)
 #define DEPS_F3(b, c, d) (c ^ (b | ~d))
-#define DEPS_STEP1(F, A, B, C, D, k, g, r) A = B + rol32(A + F(B, C, D) + (uint32_t)k + w[g], r);
-#define DEPS_STEP1_(F, A, B, C, D, k, g, r) DEPS_STEP1(F, A, B, C, D, k, g, r)
-#define DEPS_X1(role, k, g, r) DEPS_X1_##role(k, g, r)
-#define DEPS_X1_0(k, g, r) DEPS_STEP1_(DEPS_F0, a, b, c, d, k, g, r)
-#define DEPS_X1_1(k, g, r) DEPS_STEP1_(DEPS_F0, d, a, b, c, k, g, r)
-#define DEPS_X1_2(k, g, r) DEPS_STEP1_(DEPS_F0, c, d, a, b, k, g, r)
-#define DEPS_X1_3(k, g, r) DEPS_STEP1_(DEPS_F0, b, c, d, a, k, g, r)
-#define DEPS_X1_4(k, g, r) DEPS_STEP1_(DEPS_F1, a, b, c, d, k, g, r)
-#define DEPS_X1_5(k, g, r) DEPS_STEP1_(DEPS_F1, d, a, b, c, k, g, r)
-#define DEPS_X1_6(k, g, r) DEPS_STEP1_(DEPS_F1, c, d, a, b, k, g, r)
-#define DEPS_X1_7(k, g, r) DEPS_STEP1_(DEPS_F1, b, c, d, a, k, g, r)
-#define DEPS_X1_8(k, g, r) DEPS_STEP1_(DEPS_F2, a, b, c, d, k, g, r)
-#define DEPS_X1_9(k, g, r) DEPS_STEP1_(DEPS_F2, d, a, b, c, k, g, r)
-#define DEPS_X1_10(k, g, r) DEPS_STEP1_(DEPS_F2, c, d, a, b, k, g, r)
-#define DEPS_X1_11(k, g, r) DEPS_STEP1_(DEPS_F2, b, c, d, a, k, g, r)
-#define DEPS_X1_12(k, g, r) DEPS_STEP1_(DEPS_F3, a, b, c, d, k, g, r)
-#define DEPS_X1_13(k, g, r) DEPS_STEP1_(DEPS_F3, d, a, b, c, k, g, r)
-#define DEPS_X1_14(k, g, r) DEPS_STEP1_(DEPS_F3, c, d, a, b, k, g, r)
-#define DEPS_X1_15(k, g, r) DEPS_STEP1_(DEPS_F3, b, c, d, a, k, g, r)
+#define DEPS_STEP1(f, A, B, C, D, k, g, r) A = B + rol32(A + DEPS_MD5_CAT(DEPS_F, f)(B, C, D) + (uint32_t)k + w[g], r);
+#define DEPS_X1(role, k, g, r) DEPS_MD5_ROW(DEPS_STEP1, role, k, g, r)
     DEPS_MD5_K(DEPS_X1)
     s[0] += a;
     s[1] += b;
@@ -83,27 +85,11 @@ void block_scalar(uint32_t s[4], const uint8_t *p) {
 #define DEPS_V16_F1(b, c, d) _mm512_ternarylogic_epi32(d, b, c, 0xca)
 #define DEPS_V16_F2(b, c, d) _mm512_ternarylogic_epi32(b, c, d, 0x96)
 #define DEPS_V16_F3(b, c, d) _mm512_ternarylogic_epi32(b, c, d, 0x39)
-#define DEPS_V16_STEP(F, A, B, C, D, k, g, r)                                                        \
-    A = _mm512_add_epi32(A, _mm512_add_epi32(F(B, C, D), _mm512_add_epi32(w[g], _mm512_set1_epi32((int)k)))); \
+#define DEPS_V16_STEP(f, A, B, C, D, k, g, r)                                                        \
+    A = _mm512_add_epi32(A, _mm512_add_epi32(DEPS_MD5_CAT(DEPS_V16_F, f)(B, C, D),                   \
+                                             _mm512_add_epi32(w[g], _mm512_set1_epi32((int)k))));       \
     A = _mm512_add_epi32(B, _mm512_maskz_rol_epi32((__mmask16)0xffff, A, r));
-#define DEPS_V16_STEP_(F, A, B, C, D, k, g, r) DEPS_V16_STEP(F, A, B, C, D, k, g, r)
-#define DEPS_X16(role, k, g, r) DEPS_X16_##role(k, g, r)
-#define DEPS_X16_0(k, g, r) DEPS_V16_STEP_(DEPS_V16_F0, a, b, c, d, k, g, r)
-#define DEPS_X16_1(k, g, r) DEPS_V16_STEP_(DEPS_V16_F0, d, a, b, c, k, g, r)
-#define DEPS_X16_2(k, g, r) DEPS_V16_STEP_(DEPS_V16_F0, c, d, a, b, k, g, r)
-#define DEPS_X16_3(k, g, r) DEPS_V16_STEP_(DEPS_V16_F0, b, c, d, a, k, g, r)
-#define DEPS_X16_4(k, g, r) DEPS_V16_STEP_(DEPS_V16_F1, a, b, c, d, k, g, r)
-#define DEPS_X16_5(k, g, r) DEPS_V16_STEP_(DEPS_V16_F1, d, a, b, c, k, g, r)
-#define DEPS_X16_6(k, g, r) DEPS_V16_STEP_(DEPS_V16_F1, c, d, a, b, k, g, r)
-#define DEPS_X16_7(k, g, r) DEPS_V16_STEP_(DEPS_V16_F1, b, c, d, a, k, g, r)
-#define DEPS_X16_8(k, g, r) DEPS_V16_STEP_(DEPS_V16_F2, a, b, c, d, k, g, r)
-#define DEPS_X16_9(k, g, r) DEPS_V16_STEP_(DEPS_V16_F2, d, a, b, c, k, g, r)
-#define DEPS_X16_10(k, g, r) DEPS_V16_STEP_(DEPS_V16_F2, c, d, a, b, k, g, r)
-#define DEPS_X16_11(k, g, r) DEPS_V16_STEP_(DEPS_V16_F2, b, c, d, a, k, g, r)
-#define DEPS_X16_12(k, g, r) DEPS_V16_STEP_(DEPS_V16_F3, a, b, c, d, k, g, r)
-#define DEPS_X16_13(k, g, r) DEPS_V16_STEP_(DEPS_V16_F3, d, a, b, c, k, g, r)
-#define DEPS_X16_14(k, g, r) DEPS_V16_STEP_(DEPS_V16_F3, c, d, a, b, k, g, r)
-#define DEPS_X16_15(k, g, r) DEPS_V16_STEP_(DEPS_V16_F3, b, c, d, a, k, g, r)
+#define DEPS_X16(role, k, g, r) DEPS_MD5_ROW(DEPS_V16_STEP, role, k, g, r)
 
 // Sixteen lanes' 64-byte blocks in, each block's word j of every lane out
 // in w[j]: a transpose through the shuffle units, which on some processors
@@ -127,7 +113,8 @@ __attribute__((target("avx512f"))) inline void transpose16(const uint8_t *const 
         u[4 * g + 3] = _mm512_maskz_unpackhi_epi64((__mmask8)0xff, t[4 * g + 1], t[4 * g + 3]);
     }
     for (int m = 0; m < 4; ++m) {
-        const __m512i v0 = _mm512_maskz_shuffle_i32x4((__mmask16)0xffff, u[m], u[4 + m], 0x44), v1 = _mm512_maskz_shuffle_i32x4((__mmask16)0xffff, u[m], u[4 + m], 0xee);
+        const __m512i v0 = _mm512_maskz_shuffle_i32x4((__mmask16)0xffff, u[m], u[4 + m], 0x44);
+        const __m512i v1 = _mm512_maskz_shuffle_i32x4((__mmask16)0xffff, u[m], u[4 + m], 0xee);
         const __m512i v2 = _mm512_maskz_shuffle_i32x4((__mmask16)0xffff, u[8 + m], u[12 + m], 0x44);
         const __m512i v3 = _mm512_maskz_shuffle_i32x4((__mmask16)0xffff, u[8 + m], u[12 + m], 0xee);
         w[m] = _mm512_maskz_shuffle_i32x4((__mmask16)0xffff, v0, v2, 0x88);
@@ -165,27 +152,11 @@ __attribute__((target("avx512f"))) void blocks16(uint32_t s[4][DEPS_MD5_LANES_MA
 #define DEPS_V8_F1(b, c, d) _mm256_xor_si256(c, _mm256_and_si256(d, _mm256_xor_si256(b, c)))
 #define DEPS_V8_F2(b, c, d) _mm256_xor_si256(_mm256_xor_si256(b, c), d)
 #define DEPS_V8_F3(b, c, d) _mm256_xor_si256(c, _mm256_or_si256(b, DEPS_V8_NOT(d)))
-#define DEPS_V8_STEP(F, A, B, C, D, k, g, r)                                                         \
-    A = _mm256_add_epi32(A, _mm256_add_epi32(F(B, C, D), _mm256_add_epi32(w[g], _mm256_set1_epi32((int)k)))); \
+#define DEPS_V8_STEP(f, A, B, C, D, k, g, r)                                                         \
+    A = _mm256_add_epi32(A, _mm256_add_epi32(DEPS_MD5_CAT(DEPS_V8_F, f)(B, C, D),                    \
+                                             _mm256_add_epi32(w[g], _mm256_set1_epi32((int)k))));       \
     A = _mm256_add_epi32(B, _mm256_or_si256(_mm256_slli_epi32(A, r), _mm256_srli_epi32(A, 32 - r)));
-#define DEPS_V8_STEP_(F, A, B, C, D, k, g, r) DEPS_V8_STEP(F, A, B, C, D, k, g, r)
-#define DEPS_X8(role, k, g, r) DEPS_X8_##role(k, g, r)
-#define DEPS_X8_0(k, g, r) DEPS_V8_STEP_(DEPS_V8_F0, a, b, c, d, k, g, r)
-#define DEPS_X8_1(k, g, r) DEPS_V8_STEP_(DEPS_V8_F0, d, a, b, c, k, g, r)
-#define DEPS_X8_2(k, g, r) DEPS_V8_STEP_(DEPS_V8_F0, c, d, a, b, k, g, r)
-#define DEPS_X8_3(k, g, r) DEPS_V8_STEP_(DEPS_V8_F0, b, c, d, a, k, g, r)
-#define DEPS_X8_4(k, g, r) DEPS_V8_STEP_(DEPS_V8_F1, a, b, c, d, k, g, r)
-#define DEPS_X8_5(k, g, r) DEPS_V8_STEP_(DEPS_V8_F1, d, a, b, c, k, g, r)
-#define DEPS_X8_6(k, g, r) DEPS_V8_STEP_(DEPS_V8_F1, c, d, a, b, k, g, r)
-#define DEPS_X8_7(k, g, r) DEPS_V8_STEP_(DEPS_V8_F1, b, c, d, a, k, g, r)
-#define DEPS_X8_8(k, g, r) DEPS_V8_STEP_(DEPS_V8_F2, a, b, c, d, k, g, r)
-#define DEPS_X8_9(k, g, r) DEPS_V8_STEP_(DEPS_V8_F2, d, a, b, c, k, g, r)
-#define DEPS_X8_10(k, g, r) DEPS_V8_STEP_(DEPS_V8_F2, c, d, a, b, k, g, r)
-#define DEPS_X8_11(k, g, r) DEPS_V8_STEP_(DEPS_V8_F2, b, c, d, a, k, g, r)
-#define DEPS_X8_12(k, g, r) DEPS_V8_STEP_(DEPS_V8_F3, a, b, c, d, k, g, r)
-#define DEPS_X8_13(k, g, r) DEPS_V8_STEP_(DEPS_V8_F3, d, a, b, c, k, g, r)
-#define DEPS_X8_14(k, g, r) DEPS_V8_STEP_(DEPS_V8_F3, c, d, a, b, k, g, r)
-#define DEPS_X8_15(k, g, r) DEPS_V8_STEP_(DEPS_V8_F3, b, c, d, a, k, g, r)
+#define DEPS_X8(role, k, g, r) DEPS_MD5_ROW(DEPS_V8_STEP, role, k, g, r)
 
 // Eight lanes' 32-byte halves in, word j of every lane out in w[j].
 __attribute__((target("avx2"))) inline void transpose8(const uint8_t *const p[8], int half, __m256i w[8]) {
