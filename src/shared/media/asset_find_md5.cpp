@@ -1770,7 +1770,6 @@ void prehash_work(uint32_t index, void *user) {
 // order hashed side by side on the vector lanes.
 struct PrehashGroup {
     Prehash *h;
-    uint32_t first;
     std::vector<uint32_t> order;  // the group's jobs hashed whole, longest first
 };
 
@@ -1811,7 +1810,7 @@ void prehash_unit_work(uint32_t unit, void *user) {
         for (uint32_t i = first; i < end; ++i) prehash_work(i, h);
         return;
     }
-    PrehashGroup g{h, first, {}};
+    PrehashGroup g{h, {}};
     try {
         g.order.reserve(end - first);
         for (uint32_t i = first; i < end; ++i) g.order.push_back(i);

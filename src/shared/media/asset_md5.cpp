@@ -1,7 +1,5 @@
 #include "shared/media/asset_md5.h"
 
-#include "shared/core/gk_bytes.h"
-
 #include <sys/stat.h>
 
 #include <algorithm>
