@@ -191,6 +191,17 @@ inline int run_main(int argc, char **argv, const BenchProgram &program) {
     return rc;
 }
 
+// Runs the benchmarks the command line names, then report (when given)
+// prints the run's own summary beside its goals.
+inline int run_and_report(int argc, char **argv, void (*report)()) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (report) report();
+    return 0;
+}
+
 // Runs the benchmarks with HOME at a fresh folder "/tmp/<stem>.XXXXXX", for
 // programs whose code keeps settings there, after setup (when given); the
 // folder is removed afterwards.

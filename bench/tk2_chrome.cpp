@@ -72,11 +72,8 @@ BENCHMARK(BM_ChromeFmTowns)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRea
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const auto &[name, seconds] : benchsupport::mean_seconds())
-        std::printf("%-8s median %.1f us (goal: under 150 us)\n", name.c_str(), seconds * 1e6);
-    return 0;
+    return benchsupport::run_and_report(argc, argv, [] {
+        for (const auto &[name, seconds] : benchsupport::mean_seconds())
+            std::printf("%-8s median %.1f us (goal: under 150 us)\n", name.c_str(), seconds * 1e6);
+    });
 }

@@ -156,15 +156,12 @@ BENCHMARK(BM_TickOf32Thinks)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const auto &seconds = benchsupport::mean_seconds();
-    if (seconds.count("path"))
-        std::printf("path search on 32 x 32: median %.2f us (goal: under 20 us)\n", seconds.at("path") * 1e6);
-    if (seconds.count("tick"))
-        std::printf("tick of 32 creatures thinking: median %.1f us (goal: under 1000 us)\n",
-                    seconds.at("tick") * 1e6);
-    return 0;
+    return benchsupport::run_and_report(argc, argv, [] {
+        const auto &seconds = benchsupport::mean_seconds();
+        if (seconds.count("path"))
+            std::printf("path search on 32 x 32: median %.2f us (goal: under 20 us)\n", seconds.at("path") * 1e6);
+        if (seconds.count("tick"))
+            std::printf("tick of 32 creatures thinking: median %.1f us (goal: under 1000 us)\n",
+                        seconds.at("tick") * 1e6);
+    });
 }

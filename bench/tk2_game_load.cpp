@@ -250,12 +250,9 @@ BENCHMARK(BM_WorldDispatch)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRea
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const auto &[name, seconds] : benchsupport::mean_seconds())
-        std::printf("%-9s median %.3f ms (goal: under %d ms)\n", name.c_str(), seconds * 1e3,
-                    name == "dynamic" ? 5 : 1);
-    return 0;
+    return benchsupport::run_and_report(argc, argv, [] {
+        for (const auto &[name, seconds] : benchsupport::mean_seconds())
+            std::printf("%-9s median %.3f ms (goal: under %d ms)\n", name.c_str(), seconds * 1e3,
+                        name == "dynamic" ? 5 : 1);
+    });
 }

@@ -99,11 +99,8 @@ BENCHMARK(BM_GameStart)->DenseRange(0, 3)->Iterations(9)->Unit(benchmark::kMilli
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const auto &[name, ms] : medians())
-        std::printf("%-8s start to its first screen: median %.1f ms (goal: under 400 ms)\n", name.c_str(), ms);
-    return 0;
+    return benchsupport::run_and_report(argc, argv, [] {
+        for (const auto &[name, ms] : medians())
+            std::printf("%-8s start to its first screen: median %.1f ms (goal: under 400 ms)\n", name.c_str(), ms);
+    });
 }

@@ -112,14 +112,11 @@ BENCHMARK(BM_Decode)
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const auto &s = benchsupport::mean_seconds();
-    auto a = s.find("indexed"), b = s.find("linear");
-    if (a != s.end() && b != s.end() && a->second > 0)
-        std::printf("lookups over %d records: linear scan / key index = %.1f (goal: at least 20)\n",
-                    (int)loaded().l.record_count, b->second / a->second);
-    return 0;
+    return benchsupport::run_and_report(argc, argv, [] {
+        const auto &s = benchsupport::mean_seconds();
+        auto a = s.find("indexed"), b = s.find("linear");
+        if (a != s.end() && b != s.end() && a->second > 0)
+            std::printf("lookups over %d records: linear scan / key index = %.1f (goal: at least 20)\n",
+                        (int)loaded().l.record_count, b->second / a->second);
+    });
 }

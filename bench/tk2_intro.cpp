@@ -75,17 +75,14 @@ BENCHMARK(BM_EndReplayLast)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->UseRea
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const auto &s = benchsupport::mean_seconds();
-    const char *names[][2] = {{"mve_frame", "MVE frame decode (goal < 1 ms)"},
-                              {"walk_next", "ending: next frame by the resumable walk (goal < 0.5 ms)"},
-                              {"replay_last", "ending: last frame by replay from the start"}};
-    for (const auto &n : names) {
-        auto it = s.find(n[0]);
-        if (it != s.end()) std::printf("median %-60s %.3f ms\n", n[1], it->second * 1e3);
-    }
-    return 0;
+    return benchsupport::run_and_report(argc, argv, [] {
+        const auto &s = benchsupport::mean_seconds();
+        const char *names[][2] = {{"mve_frame", "MVE frame decode (goal < 1 ms)"},
+                                  {"walk_next", "ending: next frame by the resumable walk (goal < 0.5 ms)"},
+                                  {"replay_last", "ending: last frame by replay from the start"}};
+        for (const auto &n : names) {
+            auto it = s.find(n[0]);
+            if (it != s.end()) std::printf("median %-60s %.3f ms\n", n[1], it->second * 1e3);
+        }
+    });
 }

@@ -92,16 +92,13 @@ BENCHMARK(BM_AnimationFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRe
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const char *name : {"cinepak", "animation"}) {
-        const auto &s = benchsupport::mean_seconds();
-        const auto it = s.find(name);
-        if (it != s.end()) {
-            std::printf("median %s frame decode: %.3f ms (goal: under 2 ms)\n", name, it->second * 1e3);
+    return benchsupport::run_and_report(argc, argv, [] {
+        for (const char *name : {"cinepak", "animation"}) {
+            const auto &s = benchsupport::mean_seconds();
+            const auto it = s.find(name);
+            if (it != s.end()) {
+                std::printf("median %s frame decode: %.3f ms (goal: under 2 ms)\n", name, it->second * 1e3);
+            }
         }
-    }
-    return 0;
+    });
 }

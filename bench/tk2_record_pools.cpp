@@ -100,11 +100,8 @@ BENCHMARK(BM_RecycleWholeWorld)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->Us
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const auto &[name, seconds] : benchsupport::mean_seconds())
-        std::printf("%-8s median %.3f ms (goal: under 1 ms)\n", name.c_str(), seconds * 1e3);
-    return 0;
+    return benchsupport::run_and_report(argc, argv, [] {
+        for (const auto &[name, seconds] : benchsupport::mean_seconds())
+            std::printf("%-8s median %.3f ms (goal: under 1 ms)\n", name.c_str(), seconds * 1e3);
+    });
 }

@@ -455,12 +455,9 @@ BENCHMARK(BM_FilesToFirstTick)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Use
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const auto &[name, seconds] : benchsupport::mean_seconds())
-        std::printf("%-8s files to first tick: median %.3f ms (goal: under %d ms)\n", name.c_str(),
-                    seconds * 1e3, name == "resumed" ? 50 : 100);
-    return 0;
+    return benchsupport::run_and_report(argc, argv, [] {
+        for (const auto &[name, seconds] : benchsupport::mean_seconds())
+            std::printf("%-8s files to first tick: median %.3f ms (goal: under %d ms)\n", name.c_str(),
+                        seconds * 1e3, name == "resumed" ? 50 : 100);
+    });
 }
