@@ -139,9 +139,11 @@ int asset_md5_lanes_files(size_t count, const AssetMd5LaneCalls *calls) {
             active += r->lane[k].entry >= 0 ? 1 : 0;
         }
         if (active == 0) break;
-        // The last few files of the batch go on alone rather than beside
-        // lanes of zeros.
-        if (r->next >= count && active * 4 <= width) {
+        // The last file or two of the batch go on alone rather than beside
+        // lanes of zeros. A lane of a full step hashes at about half the
+        // speed of one stream alone, so even three or four files left still
+        // go faster side by side.
+        if (r->next >= count && active * 8 <= width) {
             for (int k = 0; k < width; ++k) {
                 while (r->lane[k].entry >= 0) {
                     Lane &l = r->lane[k];
