@@ -1882,45 +1882,50 @@ int prehash_unit_merge(uint32_t unit, void *user) {
     return 1;
 }
 
-// Cuts the jobs into the pool's units, runs of up to `group` short jobs in
-// walk order and each long one alone, and gives the order the workers take
-// the units in: the long ones first, largest first (a 7z archive's
-// decoding counted as several times its size), then the rest in walk
-// order, so the merges, which go in walk order, follow the workers closely.
-// Taken in walk order, a large archive or disc image late in the walk was
-// the end of the run, on one thread, with the others idle. An empty order
+// Cuts the jobs into the pool's units, runs of up to `group` jobs in walk
+// order and each 7z archive alone, and gives the order the workers take the
+// units in: those holding a long job first, heaviest first (a 7z archive's
+// decoding counted as several times its size), then the rest in walk order,
+// so the merges, which go in walk order, follow the workers closely. Taken
+// in walk order, a large archive or disc image late in the walk was the end
+// of the run, on one thread, with the others idle. Long files go in runs
+// too: side by side on the lanes, a folder of large zips takes a fraction
+// of the time of their digests one after another. A run stops growing at
+// kRunBytes, so that no unit is much longer than the rest. An empty order
 // is walk order.
 std::vector<uint32_t> prehash_units(Prehash *h, uint32_t group) {
     const std::vector<PrehashJob> &jobs = h->jobs;
     constexpr off_t kLong = 1 << 20;
-    const auto weight = [&](uint32_t i) {
-        const PrehashJob &j = jobs[i];
-        return (uint64_t)j.st.st_size * (has_case_suffix(j.path, ".7z") ? 8u : 1u);
-    };
-    const auto is_long = [&](uint32_t i) {
-        return jobs[i].st.st_size >= kLong || has_case_suffix(jobs[i].path, ".7z");
-    };
+    constexpr uint64_t kRunBytes = 32ull << 20;
+    const auto is_7z = [&](uint32_t i) { return has_case_suffix(jobs[i].path, ".7z") != 0; };
+    const auto weight = [&](uint32_t i) { return (uint64_t)jobs[i].st.st_size * (is_7z(i) ? 8u : 1u); };
+    const auto is_long = [&](uint32_t i) { return jobs[i].st.st_size >= kLong || is_7z(i); };
     h->unit_first.clear();
     h->unit_first.reserve(jobs.size() + 1);
     std::vector<uint32_t> long_units;
-    bool open_run = false;  // the last unit takes more short jobs
+    std::vector<uint64_t> unit_weight;
+    bool open_run = false;  // the last unit takes more jobs
     for (uint32_t i = 0; i < jobs.size(); ++i) {
-        const bool lone = is_long(i);
-        if (!open_run || lone || i - h->unit_first.back() >= group) {
-            if (lone) long_units.push_back((uint32_t)h->unit_first.size());
+        const bool lone = is_7z(i);
+        if (!open_run || lone || i - h->unit_first.back() >= group || unit_weight.back() >= kRunBytes) {
             h->unit_first.push_back(i);
+            unit_weight.push_back(0);
         }
+        const uint32_t u = (uint32_t)h->unit_first.size() - 1;
+        if (is_long(i) && (long_units.empty() || long_units.back() != u)) long_units.push_back(u);
+        unit_weight.back() += weight(i);
         open_run = !lone;
     }
     h->unit_first.push_back((uint32_t)jobs.size());
     if (long_units.empty()) return {};
-    std::stable_sort(long_units.begin(), long_units.end(), [&](uint32_t a, uint32_t b) {
-        return weight(h->unit_first[a]) > weight(h->unit_first[b]);
-    });
+    std::stable_sort(long_units.begin(), long_units.end(),
+                     [&](uint32_t a, uint32_t b) { return unit_weight[a] > unit_weight[b]; });
     std::vector<uint32_t> order = long_units;
     order.reserve(h->unit_first.size() - 1);
+    std::vector<bool> taken(h->unit_first.size() - 1, false);
+    for (const uint32_t u : long_units) taken[u] = true;
     for (uint32_t u = 0; u + 1 < h->unit_first.size(); ++u) {
-        if (!is_long(h->unit_first[u])) order.push_back(u);
+        if (!taken[u]) order.push_back(u);
     }
     return order;
 }
