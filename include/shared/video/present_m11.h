@@ -46,6 +46,9 @@ int M11_Render_PresentEpxIndexedToResolutionWithSpecialPalette(const uint8_t *pi
                                                                int target_height,
                                                                int special_palette);
 int M11_Render_PresentRGBA(const uint8_t *rgba, int width, int height);
+// Rows of the last picture M11_Render_PresentRGBA uploaded: after a
+// launcher picture of the same size, only the band of rows that changed.
+int M11_Render_GetLastRgbaRowsSent(void);
 
 // The RGBA buffer holding the presented picture, or null (and zeros).
 const uint8_t *M11_Render_GetPresentedRGBA(int *width, int *height);

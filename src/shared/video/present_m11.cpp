@@ -154,6 +154,22 @@ struct Shown {
     int filter = 0, grid_on = 0, grid_opacity = 0;
 };
 Shown s_shown;
+
+// The launcher's last picture as the texture holds it. The launcher draws
+// its whole 1920x1080 picture at each step of its animations, though most
+// steps change one glow, and on a software renderer uploading the whole
+// picture was the larger part of an idle launcher's time; the rows the
+// texture already holds are not sent again.
+struct RgbaShown {
+    bool valid = false;
+    uint32_t generation = 0;
+    const PLAT_Texture *texture = nullptr;
+    const uint8_t *buffer = nullptr;
+    int w = 0, h = 0;
+};
+RgbaShown s_rgba_shown;
+int s_rgba_rows_sent = 0;
+
 uint8_t *s_spare = nullptr;
 size_t s_spare_bytes = 0;
 
@@ -191,14 +207,18 @@ void keep_shown(const M11RenderState *s, int pw, int ph, int rx, int ry, int rw,
 
 // keep: a game picture, which later ones are compared with; any other
 // present (the launcher's, a movie's, black) leaves nothing on show to
-// compare with.
+// compare with. Rows first_row .. first_row + rows - 1 are uploaded, all of
+// them when rows is negative.
 int draw_picture(M11RenderState *s, int pw, int ph, int rx, int ry, int rw, int rh, int cells_x,
-                 int cells_y, M11PresentTiming *timing, bool keep = false) {
+                 int cells_y, M11PresentTiming *timing, bool keep = false, int first_row = 0, int rows = -1) {
     s_shown.valid = false;
+    s_rgba_shown.valid = false;
+    if (rows < 0) first_row = 0, rows = ph;
     if (timing) timing->sent = 1;
     uint64_t t0 = timing ? PLAT_GetPerformanceCounter() : 0;
-    const PLAT_Rect area = {0, 0, pw, ph};
-    if (!PLAT_UpdateTexture(s->texture, &area, s->rgba_buffer, pw * 4)) {
+    const PLAT_Rect area = {0, first_row, pw, rows};
+    if (rows > 0 &&
+        !PLAT_UpdateTexture(s->texture, &area, s->rgba_buffer + (size_t)first_row * (size_t)pw * 4, pw * 4)) {
         return M11_RENDER_ERR_TEXTURE;
     }
     uint64_t t1 = timing ? PLAT_GetPerformanceCounter() : 0;
@@ -369,6 +389,7 @@ int M11_Render_PresentBlack(void) {
     M11RenderState *s = m11_render_state_record();
     if (!s->initialized) return M11_RENDER_ERR_NOT_STARTED;
     s_shown.valid = false;
+    s_rgba_shown.valid = false;
     PLAT_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
     if (!PLAT_RenderClear(s->renderer)) return M11_RENDER_ERR_RENDERER;
     if (!PLAT_RenderPresent(s->renderer)) return M11_RENDER_ERR_RENDERER;
@@ -565,18 +586,48 @@ int M11_Render_PresentRGBA(const uint8_t *rgba, int width, int height) {
     s->presented_width = width;
     s->presented_height = height;
     const size_t bytes = (size_t)width * (size_t)height * 4;
-    std::memcpy(s->rgba_buffer, rgba, bytes);
     const int brightness = M11_Render_GetGlobalBrightness();
-    if (brightness != 100) {
-        for (size_t i = 0; i < bytes; i += 4) {
-            for (int c = 0; c < 3; ++c) {
-                const int v = s->rgba_buffer[i + c] * brightness / 100;
-                s->rgba_buffer[i + c] = (uint8_t)(v > 255 ? 255 : v);
+    const RgbaShown &k = s_rgba_shown;
+    const bool held = brightness == 100 && k.valid && k.generation == s->window_generation &&
+                      k.texture == s->texture && k.buffer == s->rgba_buffer && k.w == width && k.h == height;
+    int first = 0, rows = height;
+    if (held) {
+        // The band from the first row that changed to the last.
+        const size_t row_bytes = (size_t)width * 4;
+        int last = -1;
+        first = -1;
+        for (int y = 0; y < height; ++y) {
+            const uint8_t *from = rgba + (size_t)y * row_bytes;
+            uint8_t *to = s->rgba_buffer + (size_t)y * row_bytes;
+            if (std::memcmp(from, to, row_bytes) == 0) continue;
+            std::memcpy(to, from, row_bytes);
+            if (first < 0) first = y;
+            last = y;
+        }
+        rows = first < 0 ? 0 : last - first + 1;
+        if (first < 0) first = 0;
+    } else {
+        std::memcpy(s->rgba_buffer, rgba, bytes);
+        if (brightness != 100) {
+            for (size_t i = 0; i < bytes; i += 4) {
+                for (int c = 0; c < 3; ++c) {
+                    const int v = s->rgba_buffer[i + c] * brightness / 100;
+                    s->rgba_buffer[i + c] = (uint8_t)(v > 255 ? 255 : v);
+                }
             }
         }
     }
-    return draw_picture(s, width, height, rx, ry, rw, rh, width, height, nullptr);
+    s_rgba_rows_sent = 0;
+    rc = draw_picture(s, width, height, rx, ry, rw, rh, width, height, nullptr, false, first, rows);
+    if (rc != M11_RENDER_OK) return rc;
+    s_rgba_rows_sent = rows;
+    if (brightness == 100) {
+        s_rgba_shown = RgbaShown{true, s->window_generation, s->texture, s->rgba_buffer, width, height};
+    }
+    return M11_RENDER_OK;
 }
+
+int M11_Render_GetLastRgbaRowsSent(void) { return s_rgba_rows_sent; }
 
 const uint8_t *M11_Render_GetPresentedRGBA(int *width, int *height) {
     const M11RenderState *s = m11_render_state_record();
@@ -669,6 +720,8 @@ void m11_present_release(void) {
     s_timing_on = false;
     s_last_timing = M11PresentTiming{};
     s_shown = Shown{};
+    s_rgba_shown = RgbaShown{};
+    s_rgba_rows_sent = 0;
     std::free(s_spare);
     s_spare = nullptr;
     s_spare_bytes = 0;

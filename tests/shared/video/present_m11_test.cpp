@@ -11,6 +11,7 @@
 
 #include "platform/platform_core.h"
 #include "platform/platform_video.h"
+#include "shared/video/present_geometry_m11.h"
 #include "shared/video/render_m11.h"
 #include "support/test_support.h"
 #include "shared/video/vga_palette_tk1.h"
@@ -418,6 +419,55 @@ TEST_F(PresentTest, APictureAlreadyOnShowIsNotSentAgain) {
     const uint8_t *want = level0(frame[0]);
     EXPECT_TRUE(shown[0] == want[0] && shown[1] == want[1] && shown[2] == want[2])
         << "the presented picture still reads as the one on show";
+}
+
+// The launcher draws its whole picture at each step of its animations; the
+// texture is sent only the band of rows that changed, and the window still
+// shows exactly the picture drawn, after anything else was shown between.
+TEST_F(PresentTest, TheLauncherSendsOnlyTheRowsThatChanged) {
+    constexpr int W = 320, H = 200;
+    ASSERT_EQ(M11_Render_InitWithWindowMode(W, H, 0, 0), 0);
+    M11_Render_SetPresentationFillWindow(1);
+    std::vector<uint8_t> picture((size_t)W * H * 4);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = (i % 4 == 3) ? 255 : (uint8_t)(i * 7 / 5);
+    std::vector<uint8_t> frame(M11_FRAMEBUFFER_SIZE);
+    fill_pattern(frame.data(), M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+    const auto touch = [&](int y, int x) { picture[((size_t)y * W + x) * 4 + 1] ^= 0x55; };
+    const struct Step {
+        const char *what;
+        std::function<void()> before;
+        int rows_sent;
+    } steps[] = {
+        {"the first picture", [] {}, H},
+        {"the same again", [] {}, 0},
+        {"a glow over rows 40 to 47", [&] { for (int y = 40; y < 48; ++y) touch(y, 100 + y); }, 8},
+        {"two pixels far apart", [&] { touch(3, 0), touch(150, W - 1); }, 148},
+        {"a game picture in between",
+         [&] { M11_Render_PresentIndexed(frame.data(), M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT); }, H},
+        {"black in between", [] { M11_Render_PresentBlack(); }, H},
+        {"a resized window", [] { M11_Render_HandleResize(W, H); }, H},
+        {"a dimmed window", [] { M11_Render_SetGlobalBrightness(50); }, H},
+        {"back to full brightness", [] { M11_Render_SetGlobalBrightness(100); }, H},
+        {"the last row", [&] { touch(H - 1, 7); }, 1},
+    };
+    for (const Step &s : steps) {
+        s.before();
+        ASSERT_EQ(M11_Render_PresentRGBA(picture.data(), W, H), 0) << s.what;
+        EXPECT_EQ(M11_Render_GetLastRgbaRowsSent(), s.rows_sent) << s.what;
+        int x = 0, y = 0, w = 0, h = 0;
+        ASSERT_EQ(M11_Render_GetPresentRect(&x, &y, &w, &h), 0);
+        ASSERT_TRUE(x == 0 && y == 0 && w == W && h == H) << s.what;
+        const bool dimmed = M11_Render_GetGlobalBrightness() != 100;
+        std::vector<uint8_t> shown((size_t)W * H * 4);
+        ASSERT_EQ(PLAT_RenderReadPixelsRGBA(M11_Render_GetRenderer(), nullptr, shown.data(), W * 4), 1)
+            << PLAT_GetError();
+        for (size_t i = 0; i < shown.size(); i += 4) {
+            for (size_t c = 0; c < 3; ++c) {
+                const int want = dimmed ? picture[i + c] / 2 : picture[i + c];
+                ASSERT_EQ(shown[i + c], want) << s.what << ": pixel " << i / 4 % W << "," << i / 4 / W;
+            }
+        }
+    }
 }
 
 // Runs under a real X server: the same test binary is started again below
