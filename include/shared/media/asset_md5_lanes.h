@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 struct AssetMd5LaneCalls {
     // The open file to hash for entry i, or -1 when it is not hashed here
@@ -24,3 +25,12 @@ int asset_md5_lanes_width(void);
 // the longest first so the lanes end together. 1, or 0 without memory for
 // the lanes' buffers (then nothing was opened).
 int asset_md5_lanes_files(size_t count, const AssetMd5LaneCalls *calls);
+
+// Digests of n streams already in memory, one arena holding them all:
+// stream i is length[i] bytes from base + offset[i], every byte below
+// base + 2 GiB. hex[i] gets its 32 lower-case hex digits. An archive's
+// members, decoded or inflated, are hashed so rather than one after
+// another. 1, or 0 when a stream lies outside the arena's 2 GiB (then
+// nothing is written) or a digest could not be made.
+int asset_md5_lanes_buffers(const unsigned char *base, const uint64_t *offset, const uint64_t *length, size_t n,
+                            char (*hex)[33]);

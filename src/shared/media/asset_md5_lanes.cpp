@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -173,4 +174,78 @@ int asset_md5_lanes_files(size_t count, const AssetMd5LaneCalls *calls) {
         }
     }
     return 1;
+}
+
+int asset_md5_lanes_buffers(const unsigned char *base, const uint64_t *offset, const uint64_t *length, size_t n,
+                            char (*hex)[33]) {
+    if (n == 0) return 1;
+    if (!base || !offset || !length || !hex) return 0;
+    constexpr uint64_t kArena = 2ull << 30;
+    for (size_t i = 0; i < n; ++i) {
+        if (offset[i] > kArena || length[i] > kArena - offset[i]) return 0;
+    }
+    DepsMd5Lanes lanes;
+    deps_md5_lanes_init(&lanes, 0);
+    const int width = lanes.width;
+    if (width < 8) {
+        for (size_t i = 0; i < n; ++i) {
+            uint8_t d[16];
+            if (!deps_md5_buffer(base + offset[i], (size_t)length[i], d)) return 0;
+            deps_md5_hex(d, hex[i]);
+        }
+        return 1;
+    }
+    struct Stream {
+        long long index = -1;  // -1: the lane is free
+        uint64_t at = 0;       // bytes hashed so far
+    } lane[DEPS_MD5_LANES_MAX];
+    const auto finish = [&](int k) {
+        const size_t i = (size_t)lane[k].index;
+        uint8_t d[16];
+        deps_md5_lanes_finish(&lanes, k, base + offset[i] + lane[k].at, (size_t)(length[i] - lane[k].at), length[i], d);
+        deps_md5_hex(d, hex[i]);
+        lane[k] = Stream{};
+    };
+    size_t next = 0;
+    for (;;) {
+        int active = 0, some = -1;
+        for (int k = 0; k < width; ++k) {
+            // A stream shorter than a block ends as soon as it is taken.
+            while (lane[k].index < 0 && next < n) {
+                lane[k].index = (long long)next++;
+                deps_md5_lanes_restart(&lanes, k);
+                if (length[lane[k].index] < 64) finish(k);
+            }
+            if (lane[k].index >= 0) ++active, some = k;
+        }
+        if (active == 0) return 1;
+        uint64_t step = UINT64_MAX;
+        for (int k = 0; k < width; ++k) {
+            if (lane[k].index >= 0) step = std::min(step, (length[lane[k].index] - lane[k].at) / 64);
+        }
+        // As in the files' runs: the last one or two go on alone.
+        if (next >= n && active * 8 <= width) {
+            for (int k = 0; k < width; ++k) {
+                if (lane[k].index < 0) continue;
+                const size_t i = (size_t)lane[k].index;
+                const uint64_t blocks = (length[i] - lane[k].at) / 64;
+                deps_md5_lanes_one(&lanes, k, base + offset[i] + lane[k].at, (size_t)blocks);
+                lane[k].at += blocks * 64;
+                finish(k);
+            }
+            return 1;
+        }
+        // A free lane hashes another's blocks and drops the result.
+        uint32_t at[DEPS_MD5_LANES_MAX];
+        for (int k = 0; k < width; ++k) {
+            const int from = lane[k].index >= 0 ? k : some;
+            at[k] = (uint32_t)(offset[lane[from].index] + lane[from].at);
+        }
+        deps_md5_lanes_blocks(&lanes, base, at, (size_t)step);
+        for (int k = 0; k < width; ++k) {
+            if (lane[k].index < 0) continue;
+            lane[k].at += step * 64;
+            if (length[lane[k].index] - lane[k].at < 64) finish(k);
+        }
+    }
 }

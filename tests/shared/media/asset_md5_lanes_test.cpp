@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,46 @@ TEST(AssetMd5Lanes, EveryFileGetsItsOwnDigestOnce) {
         EXPECT_EQ(e.whole, bytes.size() < 65536) << e.path;
         EXPECT_EQ(e.first, bytes.substr(0, 16)) << e.path;
     }
+}
+
+// Streams in one arena, each its own digest whatever the others' lengths:
+// fewer and more streams than lanes, lengths about a block's edges, streams
+// that overlap or are empty, and one long stream the others end beside.
+TEST(AssetMd5Lanes, StreamsInMemoryGetTheirOwnDigests) {
+    std::string arena(300000, '\0');
+    for (size_t i = 0; i < arena.size(); ++i) arena[i] = (char)((i * 131 + i / 977) & 0xff);
+    const auto base = reinterpret_cast<const unsigned char *>(arena.data());
+    struct Case {
+        const char *what;
+        std::vector<uint64_t> offset, length;
+    };
+    std::vector<Case> cases = {
+        {"none", {}, {}},
+        {"one empty", {0}, {0}},
+        {"one long", {5}, {200003}},
+        {"about a block", {0, 1, 2, 3, 4, 5}, {63, 64, 65, 127, 128, 129}},
+    };
+    Case many{"more than lanes, overlapping", {}, {}};
+    for (uint64_t i = 0; i < 41; ++i) {
+        many.offset.push_back(i * 1777 % 90000);
+        many.length.push_back(i == 7 ? 250000 : (i * i * 389 + i) % 9000);
+    }
+    cases.push_back(many);
+    for (const Case &c : cases) {
+        std::vector<std::array<char, 33>> hex(c.offset.size());
+        ASSERT_EQ(asset_md5_lanes_buffers(base, c.offset.data(), c.length.data(), c.offset.size(),
+                                          reinterpret_cast<char(*)[33]>(hex.data())),
+                  1)
+            << c.what;
+        for (size_t i = 0; i < c.offset.size(); ++i) {
+            EXPECT_EQ(std::string(hex[i].data()), gktest::md5_of(arena.substr(c.offset[i], c.length[i])))
+                << c.what << ": stream " << i;
+        }
+    }
+    const uint64_t beyond[] = {(2ull << 30) - 10}, ten[] = {11};
+    char untouched[1][33] = {"left alone"};
+    EXPECT_EQ(asset_md5_lanes_buffers(base, beyond, ten, 1, untouched), 0);
+    EXPECT_STREQ(untouched[0], "left alone");
 }
 
 }  // namespace
