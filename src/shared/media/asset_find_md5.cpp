@@ -1636,6 +1636,82 @@ bool fd_kind_and_md5(int fd, const char *path, int *kind, char out[33]) {
     return md5_final(&m, out) != 0;
 }
 
+int append_emitted(void *ctx, const uint8_t *data, size_t len) {
+    std::vector<unsigned char> *out = static_cast<std::vector<unsigned char> *>(ctx);
+    try {
+        out->insert(out->end(), data, data + len);
+    } catch (...) {
+        return 0;
+    }
+    return 1;
+}
+
+// A member's bytes as its digest reads them (zip_member_hash), after the
+// end of `out`; false, with `out` as it was, where that digest fails.
+bool zip_member_bytes(FILE *fp, const ZipMember &m, std::vector<unsigned char> *out) {
+    uint64_t data = 0;
+    if (!glimmerak_zip_local_data_offset(fp, m.local_offset, &data) || (int64_t)data < 0) return false;
+    const size_t start = out->size();
+    bool ok = false;
+    if (m.method != 0) {
+        ok = zip_deflated_entry_emit(fp, data, m.csize, m.usize, append_emitted, out) != 0;
+    } else if (fseeko(fp, (off_t)data, SEEK_SET) == 0) {
+        try {
+            out->resize(start + m.usize);
+            ok = std::fread(out->data() + start, 1, m.usize, fp) == m.usize;
+        } catch (...) {
+            ok = false;
+        }
+    }
+    if (!ok) out->resize(start);
+    return ok;
+}
+
+// The members' digests are taken side by side on the vector lanes: their
+// bytes wait in an arena, hashed whenever it would grow past kArenaBytes.
+// The worker keeps the arena from one zip to the next (fresh pages for
+// every zip cost about as much as the digests), unless it grew larger.
+// Throws std::bad_alloc without memory.
+void prehash_zip_member_digests(PrehashJob *j, FILE *fp, const ZipMember *list, uint32_t n) {
+    constexpr size_t kArenaBytes = 8u << 20;
+    thread_local std::vector<unsigned char> arena;
+    struct Keep {
+        ~Keep() {
+            arena.clear();
+            if (arena.capacity() > kArenaBytes) std::vector<unsigned char>().swap(arena);
+        }
+    } keep;
+    std::vector<uint32_t> waiting;
+    std::vector<uint64_t> offset, length;
+    const auto flush = [&] {
+        std::vector<std::array<char, 33>> hex(waiting.size());
+        if (!asset_md5_lanes_buffers(arena.data(), offset.data(), length.data(), waiting.size(),
+                                     reinterpret_cast<char(*)[33]>(hex.data()))) {
+            throw std::bad_alloc();
+        }
+        for (size_t k = 0; k < waiting.size(); ++k) {
+            PrehashMember pm;
+            const ZipMember &m = list[waiting[k]];
+            std::memcpy(pm.md5, hex[k].data(), sizeof pm.md5);
+            std::memcpy(pm.name, m.name, std::strlen(m.name) + 1);
+            j->members.push_back(pm);
+        }
+        arena.clear();
+        waiting.clear();
+        offset.clear();
+        length.clear();
+    };
+    for (uint32_t i = 0; i < n; ++i) {
+        if (!waiting.empty() && arena.size() + list[i].usize > kArenaBytes) flush();
+        const size_t at = arena.size();
+        if (!zip_member_bytes(fp, list[i], &arena)) continue;
+        waiting.push_back(i);
+        offset.push_back(at);
+        length.push_back(arena.size() - at);
+    }
+    flush();
+}
+
 void prehash_zip_members(PrehashJob *j, FILE *fp) {
     ZipMember *list = nullptr;
     uint32_t n = 0;
@@ -1643,12 +1719,7 @@ void prehash_zip_members(PrehashJob *j, FILE *fp) {
     try {
         j->zip_members.assign(list, list + n);
         j->members.reserve(n);
-        for (uint32_t i = 0; i < n; ++i) {
-            PrehashMember pm;
-            if (!zip_member_hash(fp, list[i], pm.md5)) continue;
-            std::memcpy(pm.name, list[i].name, std::strlen(list[i].name) + 1);
-            j->members.push_back(pm);
-        }
+        prehash_zip_member_digests(j, fp, list, n);
         j->members_listed = true;
     } catch (...) {
         j->members.clear();

@@ -1041,6 +1041,49 @@ TEST(AssetFindMd5, HashingAheadFillsTheCacheAlikeOnAnyNumberOfThreads) {
     asset_find_batch_end(0);
 }
 
+// The hashing ahead takes a zip's member digests together; a member whose
+// data does not inflate gets no digest there, as a find alone gives it none,
+// and the members around it keep theirs.
+TEST(AssetFindMd5, HashingAheadLeavesADamagedZipMemberWithoutADigest) {
+    gktest::TempDir dir;
+    const std::vector<ZipItem> items = {{"A.DAT", make_bytes(5000, 601), true},
+                                        {"B.DAT", make_bytes(6000, 602), true},
+                                        {"C.DAT", make_bytes(700, 603)},
+                                        {"D.DAT", make_bytes(9000, 604), true}};
+    std::string zip = make_zip(items);
+    // B's deflated data starts after A's local header, name and data, and
+    // its own header and name.
+    const size_t b_data = 30 + 5 + raw_deflate(items[0].data).size() + 30 + 5;
+    for (size_t i = 2; i < 12; ++i) zip[b_data + i] = (char)0xFF;
+    put(dir.file("pack.zip"), zip);
+    const std::string root = dir.path();
+    auto answers = [&] {
+        std::vector<std::string> out;
+        for (const ZipItem &it : items) out.push_back(find_one(root, md5_of(it.data)));
+        return out;
+    };
+    ASSERT_TRUE(forget_scan_cache());
+    const std::vector<std::string> alone = answers();
+    ASSERT_EQ(alone[1], "") << "the fixture lost its point: the damaged member inflated";
+    EXPECT_EQ(alone[3], dir.file("pack.zip") + "::D.DAT");
+
+    ASSERT_TRUE(forget_scan_cache());
+    char roots[1][512] = {};
+    std::snprintf(roots[0], 512, "%s", root.c_str());
+    asset_find_batch_begin(0);
+    EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
+    EXPECT_EQ(answers(), alone);
+    asset_find_batch_end(0);
+    char cache_path[4096];
+    ASSERT_EQ(asset_scan_cache_file_path(cache_path, sizeof cache_path), 1);
+    std::string cache;
+    ASSERT_TRUE(gktest::read_file(cache_path, &cache));
+    for (const char *name : {"A.DAT", "C.DAT", "D.DAT"}) {
+        EXPECT_NE(cache.find(dir.file("pack.zip") + "::" + name + "\t"), std::string::npos) << name;
+    }
+    EXPECT_EQ(cache.find(dir.file("pack.zip") + "::B.DAT\t"), std::string::npos);
+}
+
 // A changed zip costs only that zip: the hashing ahead reads the members of
 // the zip whose identity changed and no other zip's.
 TEST(AssetFindMd5, TouchingOneZipHashesOnlyItsMembersAgain) {

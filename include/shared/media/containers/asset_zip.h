@@ -122,6 +122,10 @@ int zip_deflated_entry_extract(FILE *fp, uint64_t data_offset, uint32_t compress
                                uint32_t uncompressed_size, const char *out_path);
 int zip_deflated_entry_md5(FILE *fp, uint64_t data_offset, uint32_t compressed_size, uint32_t uncompressed_size,
                            char out_hex[33]);
+// The member's inflated bytes, piece by piece to emit (a zero answer stops
+// the inflation); 1 when the member inflated whole, as for its digest.
+int zip_deflated_entry_emit(FILE *fp, uint64_t data_offset, uint32_t compressed_size, uint32_t uncompressed_size,
+                            int (*emit)(void *ctx, const uint8_t *data, size_t len), void *ctx);
 // Non-zero when candidate is a non-empty name and best is null, empty or
 // sorts after it in byte order.
 int is_better_zip_entry(const char *candidate, const char *best);

@@ -787,6 +787,24 @@ int zip_extract_entry_to_path(const char *path, const char *name, const char *ou
     return ok;
 }
 
+int zip_deflated_entry_emit(FILE *fp, uint64_t data_offset, uint32_t compressed_size, uint32_t uncompressed_size,
+                            int (*emit)(void *ctx, const uint8_t *data, size_t len), void *ctx) {
+    if (!fp || !emit) return 0;
+    ZipSrc s;
+    if (!zsrc_open_file(&s, fp)) return 0;
+    ZipInflateJob job;
+    std::memset(&job, 0, sizeof job);
+    job.data_offset = data_offset;
+    job.csize = compressed_size;
+    job.usize = uncompressed_size;
+    job.in_piece = 8192;
+    job.finish_mode = 1;
+    job.window = 8192;
+    job.emit = emit;
+    job.emit_ctx = ctx;
+    return zip_inflate(&s, &job) == ZIP_INFLATE_OK ? 1 : 0;
+}
+
 static int zip_emit_to_md5(void *ctx, const uint8_t *data, size_t len) {
     return deps_md5_update(static_cast<DepsMd5 *>(ctx), data, len);
 }
@@ -796,21 +814,9 @@ int zip_deflated_entry_md5(FILE *fp, uint64_t data_offset, uint32_t compressed_s
     if (!out_hex) return 0;
     out_hex[0] = '\0';
     if (!fp) return 0;
-    ZipSrc s;
-    if (!zsrc_open_file(&s, fp)) return 0;
     DepsMd5 m;
     if (!deps_md5_begin(&m)) return 0;
-    ZipInflateJob job;
-    std::memset(&job, 0, sizeof job);
-    job.data_offset = data_offset;
-    job.csize = compressed_size;
-    job.usize = uncompressed_size;
-    job.in_piece = 8192;
-    job.finish_mode = 1;
-    job.window = 8192;
-    job.emit = zip_emit_to_md5;
-    job.emit_ctx = &m;
-    if (zip_inflate(&s, &job) != ZIP_INFLATE_OK) {
+    if (!zip_deflated_entry_emit(fp, data_offset, compressed_size, uncompressed_size, zip_emit_to_md5, &m)) {
         deps_md5_discard(&m);
         return 0;
     }
