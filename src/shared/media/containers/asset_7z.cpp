@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "shared/media/containers/asset_7z_archive.h"
 #include "shared/media/containers/asset_amiga_adf.h"
@@ -14,6 +17,7 @@
 #include "shared/core/asset_file_io.h"
 #include "shared/media/asset_find_md5.h"
 #include "shared/media/asset_md5.h"
+#include "shared/media/asset_md5_lanes.h"
 #include "shared/media/asset_scan_cache.h"
 #include "shared/media/asset_scan_diag.h"
 #include "shared/media/containers/asset_zip.h"
@@ -942,10 +946,67 @@ int scan_native_7z_atari_stx_by_md5_list(const char *path, const char *const *md
 
 namespace {
 
+// The members' digests are taken side by side on the vector lanes once the
+// archive is decoded: copies of the members wait in an arena, which is
+// hashed whenever it would grow past kArenaBytes, and a member larger than
+// that is hashed alone. The caller is told every member in archive order.
+// The worker keeps the arena from one archive to the next.
 struct PlainDigests {
+    enum : size_t { kArenaBytes = 8u << 20 };
     Native7zMemberDigestFn fn;
     void *user;
-    bool plain;
+    bool plain = true;
+    std::vector<unsigned char> &arena = kept_arena();
+    static std::vector<unsigned char> &kept_arena() {
+        thread_local std::vector<unsigned char> a;
+        return a;
+    }
+    ~PlainDigests() {
+        arena.clear();
+        if (arena.capacity() > kArenaBytes) std::vector<unsigned char>().swap(arena);
+    }
+    std::vector<std::string> names;
+    std::vector<uint64_t> offset, length;
+
+    // Hashes the waiting members and tells the caller; false when a digest
+    // could not be made.
+    bool flush() {
+        std::vector<std::array<char, 33>> hex;
+        try {
+            hex.resize(names.size());
+        } catch (...) {
+            return false;
+        }
+        if (!asset_md5_lanes_buffers(arena.data(), offset.data(), length.data(), names.size(),
+                                     reinterpret_cast<char(*)[33]>(hex.data()))) {
+            return false;
+        }
+        for (size_t i = 0; i < names.size(); ++i) fn(names[i].c_str(), hex[i].data(), user);
+        arena.clear();
+        names.clear();
+        offset.clear();
+        length.clear();
+        return true;
+    }
+
+    bool keep(const char *name, const uint8_t *bytes, size_t size) {
+        if (arena.size() + size > kArenaBytes && !flush()) return false;
+        if (size > kArenaBytes) {
+            char got[33];
+            if (!asset_memory_md5_hex(bytes, size, got)) return false;
+            fn(name, got, user);
+            return true;
+        }
+        try {
+            names.emplace_back(name);
+            offset.push_back(arena.size());
+            length.push_back(size);
+            arena.insert(arena.end(), bytes, bytes + size);
+        } catch (...) {
+            return false;
+        }
+        return true;
+    }
 };
 
 int plain_digest_visitor(const char *name, const uint8_t *bytes, size_t size, void *user) {
@@ -957,14 +1018,13 @@ int plain_digest_visitor(const char *name, const uint8_t *bytes, size_t size, vo
         p->plain = false;
         return 1;
     }
-    char got[33];
+    // A name no virtual path can hold is never cached by the searches either.
     char vpath[512];
-    if (!asset_memory_md5_hex(bytes, size, got)) {
+    if (!format_vpath(vpath, "x", name, nullptr)) return 0;
+    if (!p->keep(name, bytes, size)) {
         p->plain = false;
         return 1;
     }
-    // A name no virtual path can hold is never cached by the searches either.
-    if (format_vpath(vpath, "x", name, nullptr)) p->fn(name, got, p->user);
     return 0;
 }
 
@@ -972,8 +1032,14 @@ int plain_digest_visitor(const char *name, const uint8_t *bytes, size_t size, vo
 
 int native_7z_plain_member_digests(const char *path, Native7zMemberDigestFn fn, void *user) {
     if (!path || !fn) return 0;
-    PlainDigests p{fn, user, true};
-    return glimmerak_7z_visit_files_ex(path, plain_digest_visitor, &p, nullptr, 0) == GK7Z_OK && p.plain ? 1 : 0;
+    PlainDigests p;
+    p.fn = fn;
+    p.user = user;
+    // The caller keeps no member of an archive that is not plain.
+    return glimmerak_7z_visit_files_ex(path, plain_digest_visitor, &p, nullptr, 0) == GK7Z_OK && p.plain &&
+                   p.flush()
+               ? 1
+               : 0;
 }
 
 int native_7z_members_cached(const char *path, const struct stat *st) {
