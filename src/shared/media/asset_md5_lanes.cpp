@@ -223,11 +223,19 @@ int asset_md5_lanes_buffers(const unsigned char *base, const uint64_t *offset, c
         for (int k = 0; k < width; ++k) {
             if (lane[k].index >= 0) step = std::min(step, (length[lane[k].index] - lane[k].at) / 64);
         }
-        // As in the files' runs: the last one or two go on alone.
+        // As in the files' runs: the last one or two go on alone, and one
+        // not begun yet goes through the one-stream digest, which is faster
+        // than a lane alone.
         if (next >= n && active * 8 <= width) {
             for (int k = 0; k < width; ++k) {
                 if (lane[k].index < 0) continue;
                 const size_t i = (size_t)lane[k].index;
+                uint8_t d[16];
+                if (lane[k].at == 0 && deps_md5_buffer(base + offset[i], (size_t)length[i], d)) {
+                    deps_md5_hex(d, hex[i]);
+                    lane[k] = Stream{};
+                    continue;
+                }
                 const uint64_t blocks = (length[i] - lane[k].at) / 64;
                 deps_md5_lanes_one(&lanes, k, base + offset[i] + lane[k].at, (size_t)blocks);
                 lane[k].at += blocks * 64;
