@@ -951,22 +951,24 @@ namespace {
 // hashed whenever it would grow past kArenaBytes, and a member larger than
 // that is hashed alone. The caller is told every member in archive order.
 // The worker keeps the arena from one archive to the next.
+std::vector<unsigned char> &kept_arena() {
+    thread_local std::vector<unsigned char> a;
+    return a;
+}
+
 struct PlainDigests {
     enum : size_t { kArenaBytes = 8u << 20 };
-    Native7zMemberDigestFn fn;
-    void *user;
+    Native7zMemberDigestFn fn = nullptr;
+    void *user = nullptr;
     bool plain = true;
     std::vector<unsigned char> &arena = kept_arena();
-    static std::vector<unsigned char> &kept_arena() {
-        thread_local std::vector<unsigned char> a;
-        return a;
-    }
+    std::vector<std::string> names;
+    std::vector<uint64_t> offset, length;
+
     ~PlainDigests() {
         arena.clear();
         if (arena.capacity() > kArenaBytes) std::vector<unsigned char>().swap(arena);
     }
-    std::vector<std::string> names;
-    std::vector<uint64_t> offset, length;
 
     // Hashes the waiting members and tells the caller; false when a digest
     // could not be made.
