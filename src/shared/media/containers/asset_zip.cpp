@@ -736,6 +736,24 @@ uint8_t *zip_load_entry_bytes(const char *path, const char *name, size_t *out_si
     return result;
 }
 
+// Inflates one member piece by piece to emit; 1 when it inflated whole.
+// finish_mode as the job has it: the digests ask the inflater to finish
+// once all input is read, the extraction does not.
+static int inflate_emitting(ZipSrc *s, uint64_t data_offset, uint32_t compressed_size, uint32_t uncompressed_size,
+                            int finish_mode, int (*emit)(void *ctx, const uint8_t *data, size_t len), void *ctx) {
+    ZipInflateJob job;
+    std::memset(&job, 0, sizeof job);
+    job.data_offset = data_offset;
+    job.csize = compressed_size;
+    job.usize = uncompressed_size;
+    job.in_piece = 8192;
+    job.finish_mode = finish_mode;
+    job.window = 8192;
+    job.emit = emit;
+    job.emit_ctx = ctx;
+    return zip_inflate(s, &job) == ZIP_INFLATE_OK ? 1 : 0;
+}
+
 int zip_deflated_entry_extract(FILE *fp, uint64_t data_offset, uint32_t compressed_size,
                                uint32_t uncompressed_size, const char *out_path) {
     if (!fp || !out_path || !out_path[0]) return 0;
@@ -744,16 +762,7 @@ int zip_deflated_entry_extract(FILE *fp, uint64_t data_offset, uint32_t compress
     if (!zsrc_open_file(&s, fp)) return 0;
     AssetOutFile o;
     if (!asset_out_file_open(&o, out_path)) return 0;
-    ZipInflateJob job;
-    std::memset(&job, 0, sizeof job);
-    job.data_offset = data_offset;
-    job.csize = compressed_size;
-    job.usize = uncompressed_size;
-    job.in_piece = 8192;
-    job.window = 8192;
-    job.emit = zip_emit_to_file;
-    job.emit_ctx = &o;
-    if (zip_inflate(&s, &job) != ZIP_INFLATE_OK) {
+    if (!inflate_emitting(&s, data_offset, compressed_size, uncompressed_size, 0, zip_emit_to_file, &o)) {
         asset_out_file_abort(&o);
         return 0;
     }
@@ -792,17 +801,7 @@ int zip_deflated_entry_emit(FILE *fp, uint64_t data_offset, uint32_t compressed_
     if (!fp || !emit) return 0;
     ZipSrc s;
     if (!zsrc_open_file(&s, fp)) return 0;
-    ZipInflateJob job;
-    std::memset(&job, 0, sizeof job);
-    job.data_offset = data_offset;
-    job.csize = compressed_size;
-    job.usize = uncompressed_size;
-    job.in_piece = 8192;
-    job.finish_mode = 1;
-    job.window = 8192;
-    job.emit = emit;
-    job.emit_ctx = ctx;
-    return zip_inflate(&s, &job) == ZIP_INFLATE_OK ? 1 : 0;
+    return inflate_emitting(&s, data_offset, compressed_size, uncompressed_size, 1, emit, ctx);
 }
 
 static int zip_emit_to_md5(void *ctx, const uint8_t *data, size_t len) {
