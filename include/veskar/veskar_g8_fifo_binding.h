@@ -80,3 +80,7 @@ uint32_t sidecar_sequence_window_identity(const VeskarV1G8FifoSidecarCapture *ca
 uint32_t sidecar_capture_fingerprint(const VeskarV1G8FifoSidecarCapture *capture);
 uint32_t sidecar_capture_file_identity(const VeskarV1G8FifoSidecarCapture *capture);
 uint32_t sidecar_capture_cdb_identity(const VeskarV1G8FifoSidecarCapture *capture);
+uint32_t binding_sequence_window_identity(const VeskarV1G8FifoCaptureBinding *binding);
+uint32_t binding_capture_fingerprint(const VeskarV1G8FifoCaptureBinding *binding);
+uint32_t binding_capture_file_identity(const VeskarV1G8FifoCaptureBinding *binding);
+uint32_t binding_capture_cdb_identity(const VeskarV1G8FifoCaptureBinding *binding);

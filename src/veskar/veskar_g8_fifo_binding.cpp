@@ -97,6 +97,15 @@ uint32_t sidecar_capture_file_identity(const VeskarV1G8FifoSidecarCapture *c) {
 }
 uint32_t sidecar_capture_cdb_identity(const VeskarV1G8FifoSidecarCapture *c) { return c ? cdb_identity(view_of(*c)) : 0; }
 
+uint32_t binding_sequence_window_identity(const VeskarV1G8FifoCaptureBinding *b) {
+    return b ? sequence_identity(view_of(*b)) : 0;
+}
+uint32_t binding_capture_fingerprint(const VeskarV1G8FifoCaptureBinding *b) { return b ? fingerprint(view_of(*b)) : 0; }
+uint32_t binding_capture_file_identity(const VeskarV1G8FifoCaptureBinding *b) {
+    return b ? file_identity(view_of(*b)) : 0;
+}
+uint32_t binding_capture_cdb_identity(const VeskarV1G8FifoCaptureBinding *b) { return b ? cdb_identity(view_of(*b)) : 0; }
+
 int veskar_v1_track02_g8_fifo_capture_binding_bind(const VeskarV1G8FifoSidecarCapture *c,
                                                    const VeskarV1Track02HandoffArtifact *h, const char *trace_md5,
                                                    uint32_t lifecycle, VeskarV1G8FifoCaptureBinding *out) {

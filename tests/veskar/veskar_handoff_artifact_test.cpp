@@ -121,8 +121,14 @@ TEST(VeskarG8FifoBinding, BindsACompleteSidecarToItsArtifactAndLifecycle) {
     EXPECT_EQ(veskar_v1_track02_g8_fifo_capture_binding_matches_lifecycle(&b, &h, kTrace, 77), 1);
     EXPECT_EQ(veskar_v1_track02_g8_fifo_capture_binding_matches_lifecycle(&b, &h, kTrace, 78), 0);
     EXPECT_EQ(veskar_v1_track02_g8_fifo_capture_binding_matches_lifecycle(&b, &h, kMd5, 77), 0);
+    // The binding's copies give the capture's four identities again.
+    EXPECT_EQ(binding_sequence_window_identity(&b), c.sequence_window_identity);
+    EXPECT_EQ(binding_capture_fingerprint(&b), c.fingerprint);
+    EXPECT_EQ(binding_capture_file_identity(&b), c.file_identity);
+    EXPECT_EQ(binding_capture_cdb_identity(&b), c.command_identity);
     VeskarV1G8FifoCaptureBinding forged = b;
     forged.window_word_b ^= 1;  // the fingerprint no longer holds
+    EXPECT_NE(binding_capture_fingerprint(&forged), forged.fingerprint);
     EXPECT_EQ(veskar_v1_track02_g8_fifo_capture_binding_matches_lifecycle(&forged, &h, kTrace, 77), 0);
 
     const struct {

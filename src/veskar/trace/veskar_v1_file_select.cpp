@@ -444,17 +444,22 @@ constexpr uint32_t kSatVramHash = 0x832B4D13u, kSatPaletteHash = 0x5376A91Bu,
 constexpr size_t kPaletteBytes = 1024;
 constexpr uint32_t kSatScroll = 232;
 
-bool transport_accepted(const VeskarV1FileSelectTransport *t) {
+// A transport record of frame 8,580 for the US raw image, its flags set.
+bool transport_head_accepted(const VeskarV1FileSelectTransport *t) {
     if (!t || t->ok != 1 || t->variant != 2 ||
         std::memchr(t->track02_md5, 0, sizeof t->track02_md5) == nullptr ||
-        veskar_v1_track02_variant_for_md5(t->track02_md5) != 2 || t->read_frame != kFrame ||
-        t->data_hash != kSatHash || t->first_word != kSatWord || t->last_word != kSatWord + 0xFF ||
-        t->zero != 0)
+        veskar_v1_track02_variant_for_md5(t->track02_md5) != 2 || t->read_frame != kFrame)
         return false;
     for (uint32_t flag : t->flags) {
         if (flag != 1) return false;
     }
     return true;
+}
+
+// The same, and the sprite table upload the SAT frame is held to.
+bool transport_accepted(const VeskarV1FileSelectTransport *t) {
+    return transport_head_accepted(t) && t->data_hash == kSatHash && t->first_word == kSatWord &&
+           t->last_word == kSatWord + 0xFF && t->zero == 0;
 }
 
 // What the composed frame shows, counted.
@@ -633,7 +638,7 @@ int veskar_v1_raw_loader_trace_bind_file_select_scroll_transition(
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     if (!vdc_trace || !state_8579 || !vram_8579 || !palette_8579 || !sat_8579 || !state_8581 ||
-        !vram_8581 || !palette_8581 || !sat_8581 || !transport_accepted(transport))
+        !vram_8581 || !palette_8581 || !sat_8581 || !transport_head_accepted(transport))
         return 0;
     if (vkr_trace_file_select_frame_end_state(state_8579, 8579, 233) != 1 ||
         vkr_trace_file_select_frame_end_state(state_8581, 8581, 232) != 1)

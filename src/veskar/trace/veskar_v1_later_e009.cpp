@@ -117,7 +117,7 @@ int veskar_v1_raw_loader_trace_bind_later_e009_sector(const VeskarV1DynamicCdRea
         }
     }
     if (headers != 1 || dispatches != 1 || returns != 1) return 0;
-    if (d.return_pc != (uint16_t)(d.caller_pc + 3) || d.caller_opcode != 0x20 || d.caller_target != 0xE009 ||
+    if ((uint32_t)d.return_pc != (uint32_t)d.caller_pc + 3 || d.caller_opcode != 0x20 || d.caller_target != 0xE009 ||
         r.caller_pc != d.caller_pc || r.return_pc != d.return_pc || r.record != d.record ||
         d.record != d.record_cl + 256u * d.record_dl + 65536u * d.record_ch) {
         return 0;

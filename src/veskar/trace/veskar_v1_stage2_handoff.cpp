@@ -322,8 +322,9 @@ int veskar_v1_stage2_runtime_handoff_from_dynamic_payload(const VeskarV1Stage2Pa
     if (out) std::memset(out, 0, sizeof *out);
     if (!out || !payload_ok(payload)) return 0;
     const uint32_t record = payload->variant == 1 ? 1247 : 1248;
-    if (payload->record != record || payload->header_word0 != 0x00FF || payload->header_word1 != 0x0308 ||
-        payload->manifest_bytes != kManifestBytes || payload->manifest_entries != kEntries) {
+    if (payload->record != record || !payload->sector || !payload->user_offset || payload->header_word0 != 0x00FF ||
+        payload->header_word1 != 0x0308 || payload->manifest_bytes != kManifestBytes ||
+        payload->manifest_entries != kEntries || !payload->nonzero_bytes || !payload->payload_hash) {
         return 0;
     }
     out->variant = payload->variant;
@@ -340,7 +341,7 @@ int veskar_v1_stage2_runtime_handoff_from_dynamic_payload(const VeskarV1Stage2Pa
     out->manifest_bytes = payload->manifest_bytes;
     out->manifest_entries = payload->manifest_entries;
     out->payload_hash = payload->payload_hash;
-    out->payload_hash_set = payload->payload_hash != 0;
+    out->payload_hash_set = 1;
     return 1;
 }
 
@@ -395,9 +396,10 @@ int veskar_v1_stage2_runtime_handoff_from_original_media(const uint8_t *image, u
     }
     const uint64_t base = loader.track_base;
     const uint64_t ipl = base + 931, stage2 = base + 999, h0 = base + kHeaderRecord, h1 = h0 + 1;
-    if (ipl > (UINT64_MAX - 240) / kRaw || ipl * kRaw + kHeader + 240 > length || stage2 * kRaw + 199 > length ||
-        !sector_inside(length, h0) || !sector_inside(length, h1) || !sector_inside(length, ipl) ||
-        !sector_inside(length, stage2)) {
+    // The IPL loader code below reads up to raw byte 239 of its sector and
+    // the stage-two code up to raw byte 198 of its own.
+    if (stage2 > (UINT64_MAX - kRaw) / kRaw || ipl * kRaw + 240 > length || stage2 * kRaw + 198 >= length ||
+        !sector_inside(length, h0) || !sector_inside(length, h1)) {
         return fail();
     }
     // The IPL loader's CD read returns through a test of its result, and its

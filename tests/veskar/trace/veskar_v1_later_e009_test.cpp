@@ -103,6 +103,9 @@ TEST_F(VeskarLaterE009, ThePlainTraceIsRefused) {
         {"two headers", "source=mednafen-pce-instrumented\n" + trace},
         {"no return line", replaced(trace, ret, "")},
         {"a return to another address", replaced(trace, "return_pc=38a3", "return_pc=38a4")},
+        // A caller three bytes below the top of the address space returns
+        // nowhere: 0xFFFE + 3 does not wrap to 0x0001.
+        {"a return that wraps", replaced(trace, "caller_pc=38a0 return_pc=38a3", "caller_pc=fffe return_pc=1")},
         {"a call of another routine", replaced(trace, "caller_target=e009", "caller_target=e00c")},
         {"a record its registers do not spell", replaced(trace, "record_ch=0", "record_ch=1")},
         {"a dispatch that does not parse", replaced(trace, "sector_count=1", "sector_count=0")},

@@ -181,6 +181,33 @@ TEST_F(VeskarStage2Handoff, TheManifestBindsItsEntriesToSectors) {
     EXPECT_EQ(c.inside_entries, 217u);
 }
 
+TEST_F(VeskarStage2Handoff, ThePayloadPartNeedsEveryPayloadFact) {
+    const vk::Disc &d = vk::disc();
+    VeskarV1Stage2Payload p;
+    ASSERT_EQ(veskar_v1_track02_inspect_stage2_dynamic_payload(bytes(d.us_bin), d.us_bin.size(), md5(2).c_str(), &p),
+              1);
+    VeskarV1Stage2Handoff h;
+    ASSERT_EQ(veskar_v1_stage2_runtime_handoff_from_dynamic_payload(&p, &h), 1);
+    EXPECT_EQ(h.payload_hash, p.payload_hash);
+    EXPECT_EQ(h.payload_hash_set, 1u);
+    const struct {
+        const char *what;
+        void (*change)(VeskarV1Stage2Payload &);
+    } cases[] = {
+        {"no hash", [](VeskarV1Stage2Payload &x) { x.payload_hash = 0; }},
+        {"no non-zero byte", [](VeskarV1Stage2Payload &x) { x.nonzero_bytes = 0; }},
+        {"no sector", [](VeskarV1Stage2Payload &x) { x.sector = 0; }},
+        {"the other edition's record", [](VeskarV1Stage2Payload &x) { x.record = 1247; }},
+        {"a manifest of 217 entries", [](VeskarV1Stage2Payload &x) { x.manifest_entries = 217; }},
+    };
+    for (const auto &c : cases) {
+        VeskarV1Stage2Payload x = p;
+        c.change(x);
+        EXPECT_EQ(veskar_v1_stage2_runtime_handoff_from_dynamic_payload(&x, &h), 0) << c.what;
+        EXPECT_EQ(h.payload_hash_set, 0u) << c.what;
+    }
+}
+
 TEST(VeskarMode1, SectorsAndTheHeaderWindowSummary) {
     std::string a(2352, '\0'), b(2352, '\0');
     for (size_t i = 1; i <= 10; ++i) a[i] = b[i] = (char)0xFF;
