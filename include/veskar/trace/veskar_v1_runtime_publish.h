@@ -34,6 +34,7 @@ struct VeskarV1Track02LevelTransitionReceipt {
     uint32_t record;
     uint32_t dungeon, source_level, target_level;
     uint32_t pending_before;
+    uint32_t pending_after;  // the world's pending transition word once carried out: 0
     uint32_t loaded;
     uint32_t current_level;
     int32_t party_x, party_y, facing;

@@ -302,8 +302,7 @@ int veskar_v1_runtime_session_handoff_bind_bounded_track02_route(
     if (!f->found || f->error || !f->entry_count || !f->entry_companion || f->trailing_errors ||
         !f->span_counts[0] || !f->span_counts[1] || f->route_kind != 1 || !f->route_values[0] ||
         !f->route_values[1] || !f->route_word || !f->dimensions[0] || !f->dimensions[1] ||
-        !f->route_words[0] || !f->route_words[1] || !(uint32_t)f->route_pair ||
-        !(uint32_t)(f->route_pair >> 32) || !f->closing_word)
+        !f->route_words[0] || !f->route_words[1] || !f->closing_word)
         return 0;
     set_all(out->bound);
     out->variant = s->variant;
@@ -415,7 +414,7 @@ int veskar_v1_runtime_startup_level_anchor_bind_object_table_route_evidence(
         if (w.masks[0] & (1u << bit)) selected = bit;
     if (selected < 0) return 0;
     const VeskarV1Track02RouteWindow &t = receipt->first[selected];
-    if (!t.start || !t.user_offset_valid || !t.user_offset || !t.length || !t.tag || !t.hash)
+    if (!t.start || !t.user_offset_valid || !t.user_offset || !t.length || !t.nonzero || !t.tag || !t.hash)
         return 0;
     set_all(out->bound);
     out->variant = a->variant;
@@ -496,8 +495,9 @@ int veskar_v1_runtime_bind_track02_consumer_semantics(const VeskarV1RuntimeConsu
         g->source_offset >= kRaw || !g->anchor_pair[0] || !g->anchor_pair[1] || !g->anchor_word ||
         !all_zero(g->blockers))
         return 0;
-    // The gate carries no status word: a filled gate is known by its flags
-    // and its own constant phrase.
+    // The gate's status is its phrase, which the consumer gate sets in every
+    // gate it fills: a gate is taken by that phrase, not by a status of 0,
+    // which only a gate never filled has.
     if (!gate->ok || !gate->flag || !gate->consumer_bound ||
         gate->variant != VESKAR_CHAIN_VARIANT || gate->sector != g->track02_sector ||
         !gate->payload_hash || !gate->level_hash || !gate->post_hash || !gate->consumer_flag ||
@@ -522,6 +522,11 @@ int veskar_v1_runtime_bind_track02_consumer_semantics(const VeskarV1RuntimeConsu
 }
 
 // ------------------------------------------------------------ container index
+
+// The receipt holds three groups of nine entries: the index has a slot for
+// each, so a 28th container cannot reach it and the overflow refusal below
+// only guards against a receipt that grows.
+static_assert(3 * VESKAR_RECEIPT_WINDOWS <= VESKAR_CONTAINER_SLOTS);
 
 VeskarV1ChainResult veskar_v1_track02_container_index_from_sector_receipt(
     const VeskarV1Track02SectorReceipt *r, uint64_t length,

@@ -385,6 +385,13 @@ int veskar_v1_runtime_track02_capture_original_data_binding_gap(
 
 namespace {
 
+// What the consumer trace facts ask of a gap: filled, of the US BIN, its
+// three raw positions named. The bind steps ask for the rest.
+bool gap_positions(const VeskarV1Track02OriginalDataBindingGap &g) {
+    return all_set(g.bound) && us_bin(g.variant, g.track02_md5) && g.palette_raw_offset &&
+           g.level_raw_offset && g.object_raw_offset && all_zero(g.blockers);
+}
+
 bool gap_complete(const VeskarV1Track02OriginalDataBindingGap &g) {
     return all_set(g.bound) && us_bin(g.variant, g.track02_md5) && g.level_entry_value &&
            g.object_entry_value && g.palette_raw_offset && g.level_raw_offset &&
@@ -424,7 +431,7 @@ int facts_from_capture(bool original, const char *text,
                        VeskarV1Track02ConsumerTraceFacts *out) {
     if (!out) return 0;
     *out = VeskarV1Track02ConsumerTraceFacts{};
-    if (!text || !gap || !gap_complete(*gap) || !record || !payload || !level || !post) return 0;
+    if (!text || !gap || !gap_positions(*gap) || !record || !payload || !level || !post) return 0;
     if (original && (has_refused_word(text, "synthetic") || has_refused_word(text, "fallback")))
         return 0;
     static const char *const kHead[] = {"authenticated_original_trace=1",
@@ -628,6 +635,8 @@ int veskar_v1_runtime_bind_track02_original_consumer_trace(
         !gate->destination || !gate->bytes || !gate->payload_hash || !gate->level_hash ||
         !gate->post_hash || !gate->consumer_flag || !gate->consumer_flags[0] ||
         !gate->consumer_flags[1] || !gate->consumer_flags[2] || !gate->consumer_flags[3] ||
+        // The gate's status is its phrase, set in every gate the consumer
+        // gate fills; only a gate never filled has a status of 0.
         !gate->status ||
         std::strcmp(gate->status, "post_3800_original_consumer_semantics_bound_no_fallback") != 0)
         return 0;

@@ -199,6 +199,7 @@ int veskar_v1_runtime_publish_track02_level_transition(VeskarV1World *w, const R
     r.source_level = (uint32_t)source;
     r.target_level = (uint32_t)level;
     r.pending_before = pending;
+    r.pending_after = (uint32_t)w->transition_pending;
     r.loaded = (uint32_t)w->level_loaded[d][l];
     r.current_level = (uint32_t)w->current_level;
     r.party_x = w->party.x;

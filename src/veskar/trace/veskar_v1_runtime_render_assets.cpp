@@ -33,7 +33,7 @@ bool assets_contains(const char *text, const char *needle) {
 bool transition_complete(const VeskarV1Track02LevelTransitionReceipt &t) {
     return assets_all_set(t.bound) && veskar_v1_runtime_us_bin(t.variant, t.track02_md5) &&
            t.record && t.dungeon && t.source_level != t.target_level && t.pending_before == 1 &&
-           t.loaded == 1 && assets_all_zero(t.blockers);
+           t.pending_after == 0 && t.loaded == 1 && assets_all_zero(t.blockers);
 }
 
 constexpr char kSourceMagic[] = "veskar_track02_bitmap_palette_source";
@@ -183,7 +183,8 @@ bool source_complete(const VeskarV1Track02BitmapPaletteSource &s) {
            s.record && s.dungeon && s.source_level != s.target_level && s.palette_raw_offset &&
            s.palette_user_offset && s.payload_checksum && s.decoded_checksum && s.route_mask &&
            s.atlas_checksum && s.route_count && s.nonzero_pixels && s.markers[0] == 1 &&
-           s.markers[1] == 1;
+           s.markers[1] == 1 && !s.markers[2] && !s.markers[3] && !s.markers[4] && !s.markers[5] &&
+           !s.markers[6] && !s.markers[7];
 }
 
 // A window this chain inspected itself: its read and decode are the two

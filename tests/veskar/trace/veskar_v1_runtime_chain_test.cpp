@@ -220,6 +220,9 @@ TEST_F(VeskarRuntimeChain, EachStepRefusesWhatItsPredecessorDoesNotHold) {
          -1},
         {"route facts with an error", [](RuntimeChain &c) { c.facts.error = 1; }, 2},
         {"route facts of another kind", [](RuntimeChain &c) { c.facts.route_kind = 2; }, 2},
+        // The bounded route copies the pair as it is; the anchor is the
+        // first to want both its words.
+        {"route facts without a pair", [](RuntimeChain &c) { c.facts.route_pair = 0; }, 3},
         {"level route mask words that differ",
          [](RuntimeChain &c) { c.level_receipt->banks_seen_again = 3; }, 4},
         {"a level route of another entry", [](RuntimeChain &c) { c.level_receipt->route.anchor += 1; }, 4},
@@ -227,6 +230,8 @@ TEST_F(VeskarRuntimeChain, EachStepRefusesWhatItsPredecessorDoesNotHold) {
          [](RuntimeChain &c) { c.object_receipt->bank_mask = c.object_receipt->route_mask = 0x8; }, 5},
         {"object route mask words that differ",
          [](RuntimeChain &c) { c.object_receipt->route_mask = 0x3; }, 5},
+        {"a selected object table of no non-zero byte",
+         [](RuntimeChain &c) { c.object_receipt->first[0].nonzero = 0; }, 5},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
@@ -360,6 +365,32 @@ TEST_F(VeskarRuntimeChain, TheContainerIndexHoldsEveryQualifyingWindow) {
         veskar_v1_track02_container_index_from_sector_receipt(receipt.get(), 1000, index.get())
             .status,
         0);
+    // Every entry of a full receipt qualifying fills every slot of the
+    // index: 27, none dropped.
+    auto full = std::make_unique<VeskarV1Track02SectorReceipt>();
+    full->valid = 1;
+    full->flags[0] = full->flags[1] = full->flags[2] = 1;
+    full->anchor_count = 3;
+    for (int g = 0; g < 3; ++g) {
+        full->window_counts[g] = VESKAR_RECEIPT_WINDOWS;
+        for (int e = 0; e < VESKAR_RECEIPT_WINDOWS; ++e) {
+            VeskarV1Track02ReceiptWindow &w = full->windows[g][e];
+            w.start = (uint64_t)(g * VESKAR_RECEIPT_WINDOWS + e) * 2352 + 16;
+            w.start_sector = w.start / 2352;
+            w.length = 32;
+            w.start_user_offset = w.start_sector * 2048;
+            w.last_user_offset = w.start_user_offset + 31;
+            w.start_in_user_data = w.all_user_data = 1;
+            w.flags[0] = w.flags[1] = 1;
+            w.hash = 0x1000u + (uint32_t)(g * VESKAR_RECEIPT_WINDOWS + e);
+        }
+    }
+    const VeskarV1ChainResult whole =
+        veskar_v1_track02_container_index_from_sector_receipt(full.get(), 27 * 2352, index.get());
+    EXPECT_EQ(whole.status, 1);
+    EXPECT_EQ(index->count, (uint64_t)VESKAR_CONTAINER_SLOTS);
+    EXPECT_EQ(index->slots[26].hash, 0x1000u + 26);
+    EXPECT_EQ(index->slots[26].raw_offset, 26u * 2352 + 16);
     // Missing arguments and an unknown image.
     EXPECT_EQ(
         veskar_v1_track02_build_nonstartup_container_index(nullptr, 0, md5, index.get()).status,

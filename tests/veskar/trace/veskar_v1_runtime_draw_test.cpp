@@ -508,6 +508,9 @@ TEST_F(VeskarRuntimeDraw, ThePaletteSourceBindsTheWritersTextAndNothingElse) {
     other_record.record += 1;
     VeskarV1Track02LevelTransitionReceipt still_pending = s.transition;
     still_pending.loaded = 0;
+    ASSERT_EQ(s.transition.pending_after, 0u);
+    VeskarV1Track02LevelTransitionReceipt pending_after = s.transition;
+    pending_after.pending_after = 1;
     const struct {
         const char *name;
         std::string text;
@@ -528,6 +531,7 @@ TEST_F(VeskarRuntimeDraw, ThePaletteSourceBindsTheWritersTextAndNothingElse) {
          &s.transition},
         {"a transition of another record", text, &other_record},
         {"a transition not loaded", text, &still_pending},
+        {"a transition still pending once carried out", text, &pending_after},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.name);
@@ -610,6 +614,11 @@ TEST_F(VeskarRuntimeDraw, TheVectorRefusesWhatIsNotTheSourcesWindowAndAtlas) {
         {"a window of other colours", [](auto &, auto &w) { w.palette.hash ^= 1; }},
         {"a window without its evidence", [](auto &, auto &w) { w.evidence[1] = 0; }},
     };
+    // A source whose text let a permission through is no source.
+    VeskarV1Track02BitmapPaletteSource permitted = source;
+    permitted.markers[5] = 1;
+    EXPECT_EQ(veskar_v1_runtime_bitmap_palette_vector_from_atlas(&permitted, &window, atlas.get(), &v), 0);
+    EXPECT_EQ(v.bound[0], 0u);
     for (const auto &c : altered) {
         SCOPED_TRACE(c.name);
         auto a = std::make_unique<VeskarV1Track02BitmapAtlas>(*atlas);

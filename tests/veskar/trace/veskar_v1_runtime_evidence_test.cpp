@@ -371,6 +371,22 @@ TEST_F(VeskarRuntimeEvidence, TheOriginalTraceIsRefusedForItsWordsExceptInItsOwn
                   c.ok);
         EXPECT_EQ(f.bound[0], (uint32_t)c.ok);
     }
+    // The facts want the gap's three positions only; its palette evidence
+    // is for the bind step to weigh.
+    VeskarV1Track02OriginalDataBindingGap undecoded = run.gap;
+    undecoded.palette_error = 1;
+    {
+        VeskarV1Track02ConsumerTraceFacts facts;
+        EXPECT_EQ(veskar_v1_runtime_track02_original_consumer_trace_facts_from_capture(
+                      run.original_trace.c_str(), &undecoded, g.consumer.sector, g.consumer.payload_hash,
+                      g.consumer.level_hash, g.consumer.post_hash, &facts),
+                  1);
+        Receipt trace;
+        EXPECT_EQ(veskar_v1_runtime_bind_track02_original_consumer_trace(
+                      &undecoded, &g.consumer, &facts, undecoded.palette_raw_offset,
+                      undecoded.level_raw_offset, undecoded.object_raw_offset, &trace),
+                  0);
+    }
     // The object-dungeon trace takes those words, but not a palette read.
     const std::string object = run.object_trace + "capture=synthetic fallback\n";
     VeskarV1Track02ConsumerTraceFacts f;
