@@ -172,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     veskar_v1_runtime_bind_track02_m11_dungeon_draw_route(&c, &t, w, &route);
     VeskarV1Level1DrawBlocker blocker;
     const VeskarV1DungeonDrawRoute none{};
-    veskar_v1_runtime_bind_track02_level1_draw_blocker(&c, &t, v.vector_hash, w, &none, &blocker);
+    veskar_v1_runtime_bind_track02_level1_draw_blocker(&c, &t, &v, w, &none, &blocker);
 
     // The stairway the palette texts are written for: dungeon 1, level 0 to 1.
     VeskarV1Track02LevelTransitionReceipt stairway = t;

@@ -122,6 +122,6 @@ int veskar_v1_runtime_bind_track02_m11_dungeon_draw_route(
 // there is no blocker or the step does not apply.
 int veskar_v1_runtime_bind_track02_level1_draw_blocker(
     const VeskarV1LevelConsumption *consumption,
-    const VeskarV1Track02LevelTransitionReceipt *transition, uint32_t vector_word,
-    const VeskarV1World *world, const VeskarV1DungeonDrawRoute *route,
-    VeskarV1Level1DrawBlocker *out);
+    const VeskarV1Track02LevelTransitionReceipt *transition,
+    const VeskarV1Track02BitmapPaletteVector *vector, const VeskarV1World *world,
+    const VeskarV1DungeonDrawRoute *route, VeskarV1Level1DrawBlocker *out);

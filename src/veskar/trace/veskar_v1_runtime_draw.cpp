@@ -114,7 +114,9 @@ int veskar_v1_runtime_bind_track02_m11_soul_room_consumption(
         v->route_kind != 2 || !v->route_width || !v->route_height || !none_zero(v->bank_words) ||
         !none_zero(v->span_words) || !presentation_valid(*p) || !w->runtime_media.ready)
         return 0;
-    // The vector's route is the dungeon-level bank the world was bound with.
+    // The vector's route is the kind-2 route, the dungeon-level bank the
+    // world was bound with: it is that bank the vector must equal. The Soul
+    // Room bank, of route 4, never carries the kind-2 route's words.
     const VeskarV1RuntimeMediaSurface *level_bank =
         veskar_v1_world_runtime_media_for_level(w, (int)v->target_level, 0);
     uint32_t level_words[5] = {};
@@ -183,7 +185,7 @@ int veskar_v1_runtime_bind_track02_m11_level_consumption(
     const VeskarV1RuntimeMediaSurface *bank =
         veskar_v1_world_runtime_media_for_level(w, (int)t->target_level, 0);
     if (!bank || !bank->present || !bank->valid ||
-        std::strncmp(bank->md5, v->track02_md5, sizeof bank->md5) != 0 ||
+        std::strncmp(bank->md5, v->track02_md5, sizeof bank->md5) != 0 || bank->route_bit != 2 ||
         bank->map_width != v->route_width || bank->map_height != v->route_height)
         return 0;
     uint32_t words[5];
@@ -337,11 +339,11 @@ int veskar_v1_runtime_bind_track02_m11_dungeon_draw_route(
 
 int veskar_v1_runtime_bind_track02_level1_draw_blocker(
     const VeskarV1LevelConsumption *c, const VeskarV1Track02LevelTransitionReceipt *t,
-    uint32_t vector_word, const VeskarV1World *w, const VeskarV1DungeonDrawRoute *route,
-    VeskarV1Level1DrawBlocker *out) {
+    const VeskarV1Track02BitmapPaletteVector *v, const VeskarV1World *w,
+    const VeskarV1DungeonDrawRoute *route, VeskarV1Level1DrawBlocker *out) {
     if (!out) return 0;
     *out = VeskarV1Level1DrawBlocker{};
-    if (!c || !t || !w || !route || !consumption_filled(*c) || c->target_level != 1 ||
+    if (!c || !t || !v || !w || !route || !consumption_filled(*c) || c->target_level != 1 ||
         c->source_level == 1 || !all_set(t->bound) || t->record != c->record ||
         t->dungeon != c->dungeon || t->target_level != 1 || t->source_level == 1)
         return 0;
@@ -365,7 +367,7 @@ int veskar_v1_runtime_bind_track02_level1_draw_blocker(
     r.level = 1;
     r.route_kind = c->route_kind;
     r.consumption_word = c->consumption_hash;
-    r.vector_word = vector_word;
+    r.vector_word = v->vector_hash;
     r.level1_loaded = loaded;
     r.transition_loaded = t->loaded;
     r.objects_placed = t->placed;

@@ -298,9 +298,11 @@ TEST_F(VeskarRuntimeDraw, Level1IsBlockedUnlessLoadedWithAgreeingObjects) {
         ASSERT_TRUE(s.ok);
         if (c.change) c.change(s);
         const VeskarV1DungeonDrawRoute no_route{};
+        VeskarV1Track02BitmapPaletteVector vector{};
+        vector.vector_hash = 0x5678;
         VeskarV1Level1DrawBlocker b;
         ASSERT_EQ(veskar_v1_runtime_bind_track02_level1_draw_blocker(&s.consumption, &s.transition,
-                                                                     0x5678, s.w, &no_route, &b),
+                                                                     &vector, s.w, &no_route, &b),
                   c.filled);
         if (!c.filled) continue;
         EXPECT_EQ(b.level, 1u);
@@ -317,9 +319,16 @@ TEST_F(VeskarRuntimeDraw, Level1IsBlockedUnlessLoadedWithAgreeingObjects) {
     s.w->level_loaded[0][1] = 0;
     VeskarV1DungeonDrawRoute drawn{};
     drawn.bound[0] = 1;
+    VeskarV1Track02BitmapPaletteVector vector{};
+    vector.vector_hash = 0x5678;
     VeskarV1Level1DrawBlocker b;
     EXPECT_EQ(veskar_v1_runtime_bind_track02_level1_draw_blocker(&s.consumption, &s.transition,
-                                                                 0x5678, s.w, &drawn, &b),
+                                                                 &vector, s.w, &drawn, &b),
+              0);
+    // Nor is one without its vector.
+    const VeskarV1DungeonDrawRoute no_route{};
+    EXPECT_EQ(veskar_v1_runtime_bind_track02_level1_draw_blocker(&s.consumption, &s.transition, nullptr,
+                                                                 s.w, &no_route, &b),
               0);
 }
 
