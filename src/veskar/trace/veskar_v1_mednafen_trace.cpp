@@ -113,8 +113,17 @@ uint32_t veskar_v1_mednafen_trace_inspect(const char *path, const char *expected
     if (md5_out) md5_out[0] = '\0';
     if (facts) *facts = VeskarV1MednafenTraceFacts{};
     if (!has_text(path) || !facts || !md5_out) return VESKAR_MEDNAFEN_TRACE_NOTHING;
-    FILE *f = std::fopen(path, "rb");
-    if (!f) return VESKAR_MEDNAFEN_TRACE_NOTHING;
+    // Opened without waiting: a pipe or device named as the trace would
+    // otherwise hold the open until a writer came. Such a file is then
+    // refused as no regular file; a regular one reads as usual.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return VESKAR_MEDNAFEN_TRACE_NOTHING;
+    const int flags = fcntl(fd, F_GETFL);
+    FILE *f = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "rb") : nullptr;
+    if (!f) {
+        close(fd);
+        return VESKAR_MEDNAFEN_TRACE_REFUSED;
+    }
     struct stat link, open_file;
     uint32_t status = VESKAR_MEDNAFEN_TRACE_REFUSED;
     char line[VESKAR_MEDNAFEN_TRACE_LINE];

@@ -80,6 +80,9 @@ TEST(VeskarMednafenTrace, InspectionTakesExactlyFiveWellFormedLines) {
     EXPECT_EQ(inspect(dir.file("link.txt"), &f), 1u);
     EXPECT_EQ(inspect(dir.file("missing.txt"), &f), 0u);
     EXPECT_EQ(inspect("", &f), 0u);
+    // A pipe named as the trace is refused at once, with no writer on it.
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(inspect(dir.file("pipe"), &f), 1u);
 }
 
 // The size limit is on the file, before any line is read: 65,536 bytes are
