@@ -126,13 +126,15 @@ void drop_reaction_events(Tk1World *world, int32_t map, int32_t x, int32_t y) {
 }
 
 // The group's behaviour byte and, for an active group, its AI words 0 and
-// 11, as a killed-some apply asks.
+// 11, as a killed-some apply asks. A frightened group's byte says flee (5)
+// while its active record takes the AI's own flee code (2) and how long the
+// flight lasts.
 void write_state_change(Tk1World *world, Tk1ThingGroup &group, const Tk1V1KilledSomeApply &apply) {
     group.behaviour = static_cast<uint8_t>(apply.new_behaviour);
     if (apply.group < 0) return;
     if (Tk1CreatureAiState *ai = active_state(world, apply.group)) {
-        ai->words[0] = apply.new_behaviour;
-        ai->words[11] = apply.second_value;
+        ai->words[TK1_AI_WORD_BEHAVIOUR] = apply.second_value;
+        ai->words[11] = apply.flee_delay;
     }
 }
 

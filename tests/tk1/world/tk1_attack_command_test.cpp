@@ -9,6 +9,7 @@
 #include "shared/formats/tk1_dungeon_header.h"
 #include "shared/formats/tk1_dungeon_things.h"
 #include "tk1/world/tk1_explosion_events.h"
+#include "tk1/rules/tk1_group_behaviour.h"
 #include "tk1/rules/tk1_lifecycle.h"
 #include "tk1/rules/tk1_mirror.h"
 #include "tk1/world/tk1_thing_chains.h"
@@ -430,6 +431,105 @@ TEST(Tk1AttackCommand, KillingTheLastCreatureRemovesTheGroupEverywhere) {
     EXPECT_EQ(w.timeline.events[1].x, 1);
     EXPECT_EQ(w.timeline.events[2].kind, 2);
     EXPECT_EQ(w.timeline.events[3].kind, 0);  // freed slots are cleared
+}
+
+// One creature of three dies in a group that was fighting on the party's
+// map: the dead creature's events on the square go and the later
+// creatures' move down one place; the survivors may then take fright.
+struct KilledSomeScene : GroupScene {
+    KilledSomeScene() {
+        group().behaviour = 6;
+        group().count_field = 2;
+    }
+    // Creature 1 of three dies; fear resistance q in properties bits 4-7.
+    Tk1V1MutationRecord one_killed(int32_t fear_resistance) const {
+        Tk1V1MutationRecord m = killing_blow();
+        m.kill_outcome = TK1_KILL_CREATURE;
+        m.behaviour = 6;
+        m.creature = 1;
+        m.highest_creature = 2;
+        m.properties = fear_resistance << 4;
+        m.cell = 1;
+        return m;
+    }
+    int dispatch(const Tk1V1MutationRecord &m) {
+        Tk1V1MutationDispatchPlan plan{};
+        if (tk1_v1_melee_mutation_dispatch_plan_f0190_pc34(&m, &plan) != 1 ||
+            plan.killed_some_wanted != 1 || plan.drops_wanted != 0)
+            return -1;
+        return orch_cmd_attack_apply_f0190_mutation_dispatch_compat(&w(), g0, &plan);
+    }
+};
+
+TEST(Tk1AttackCommand, KillingOneCreatureClearsItsEventsAndShiftsTheLaterOnes) {
+    KilledSomeScene g;
+    ASSERT_EQ(g.tw.ok(), 1);
+    Tk1World &w = g.w();
+    ASSERT_EQ(g.activate(), 1);
+    const int x = StandardDungeon::kGroup0X, y = StandardDungeon::kGroup0Y;
+    // w8 33-36 and 38-41 name creatures 0-3; 37 names none.
+    const int32_t before[] = {33, 34, 35, 37, 38, 39, 40};
+    const int32_t after[] = {33, 34, 37, 38, 39};
+    uint32_t tick = 310;
+    for (int32_t w8 : before) {
+        const Tk1TimelineEvent e = event_of(19, tick++, 0, x, y, w8);
+        ASSERT_EQ(F0721_TIMELINE_Schedule_Compat(&w.timeline, &e), 1);
+    }
+    const Tk1TimelineEvent elsewhere = event_of(19, tick++, 0, 1, 1, 34);
+    ASSERT_EQ(F0721_TIMELINE_Schedule_Compat(&w.timeline, &elsewhere), 1);
+    const uint32_t generator = w.random_state;
+
+    // A group that never takes fright: no draw, no change of state.
+    EXPECT_EQ(g.dispatch(g.one_killed(15)), 0);
+    EXPECT_EQ(w.random_state, generator);
+    EXPECT_EQ(g.group().behaviour, 6);
+    ASSERT_EQ(w.timeline.count, 6u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(w.timeline.events[i].w8, after[i]) << i;
+        EXPECT_EQ(w.timeline.events[i].x, x) << i;
+    }
+    EXPECT_EQ(w.timeline.events[5].w8, 34);  // another square's event stays as it was
+    EXPECT_EQ(w.timeline.events[5].x, 1);
+    EXPECT_EQ(w.timeline.events[6].kind, 0);
+}
+
+TEST(Tk1AttackCommand, AFrightenedGroupFleesAndItsActiveRecordSaysSo) {
+    // Fear resistance 0 and a fear bonus of 2 (the highest creature index):
+    // a first draw of 2 or more of 16 frightens, the second is the delay.
+    for (bool frightened : {true, false}) {
+        SCOPED_TRACE(frightened);
+        KilledSomeScene g;
+        ASSERT_EQ(g.tw.ok(), 1);
+        Tk1World &w = g.w();
+        ASSERT_EQ(g.activate(), 1);
+        Tk1CreatureAiState &ai = w.creature_ai[0];
+        ASSERT_EQ(ai.words[TK1_AI_WORD_GROUP_INDEX], g.g0);
+        ai.words[TK1_AI_WORD_BEHAVIOUR] = 3;
+        ai.words[11] = 0;
+        int32_t delay = 0;
+        for (uint32_t seed = 1;; ++seed) {
+            ASSERT_LT(seed, 1000u);
+            uint32_t probe = seed;
+            Tk1V1GroupBehaviorContext context{};
+            int32_t scared = 0;
+            ASSERT_EQ(F0821_TK1_GROUP_ShouldFrighten_Compat(&context, 2, &probe, &scared, &delay), 1);
+            if ((scared == 1) == frightened) {
+                w.random_state = seed;
+                break;
+            }
+        }
+        EXPECT_EQ(g.dispatch(g.one_killed(0)), frightened ? 1 : 0);
+        if (frightened) {
+            EXPECT_EQ(g.group().behaviour, 5);
+            EXPECT_EQ(ai.words[TK1_AI_WORD_BEHAVIOUR], 2);
+            EXPECT_GE(delay, 20);
+            EXPECT_EQ(ai.words[11], delay);
+        } else {
+            EXPECT_EQ(g.group().behaviour, 6);
+            EXPECT_EQ(ai.words[TK1_AI_WORD_BEHAVIOUR], 3);
+            EXPECT_EQ(ai.words[11], 0);
+        }
+    }
 }
 
 TEST(Tk1AttackCommand, KillingAGroupOffTheCurrentMapLeavesTheActiveGroups) {
