@@ -24,6 +24,8 @@
 #include "tk1/world/tk1_square_events.h"
 #include "tk1/world/tk1_thing_chains.h"
 #include "tk1/world/tk1_thing_mover.h"
+#include "tk1/world/tk1_thing_moves.h"
+#include "tk1/rules/tk1_group_move_plans.h"
 #include "tk1/world/tk1_thing_pools.h"
 #include "tk1/world/tk1_world.h"
 #include "tk1/world/tk1_world_snapshot.h"
@@ -405,6 +407,16 @@ bool projectile_facts(const Tk1World *w, const Tk1Projectile &p, Tk1ProjectileMo
     }
     f.target_element = ahead >> 5;
     f.target_fake_wall_open = f.target_element == 6 && (ahead & 5) ? 1 : 0;
+    // Things kept in the PC layout answer some questions at the move
+    // itself, as the PC program does, instead of at the next step.
+    const bool pc = pc_layout(w);
+    const bool pc_raw = pc && t && t->raw[TK1_THING_PROJECTILE];
+    if (pc && !pc_raw && (ahead & TK1_SQUARE_THING_BIT)) {
+        int32_t caged = 0;
+        if (!tk1_v1_f0221_fluxcage_on_square_pc34(h, t, p.map, f.target_x, f.target_y, &caged))
+            return false;
+        f.target_fluxcage = caged;
+    }
     if (f.target_element == TK1_ELEMENT_DOOR) {
         f.door_state = (ahead & 7) >= 6 ? -1 : (ahead & 7);
         int32_t door = -1;
@@ -418,28 +430,47 @@ bool projectile_facts(const Tk1World *w, const Tk1Projectile &p, Tk1ProjectileMo
             f.door_flag2 = tk1_door_second_flag(&rec);
         }
     }
-    if (party_on(w, p.map, f.target_x, f.target_y)) {
-        f.party_struck = 1;
-        f.party_direction = w->party.direction;
-        f.party_cell_mask = 15;
+    if (!pc_raw) {
+        if (party_on(w, p.map, f.target_x, f.target_y)) {
+            f.party_struck = 1;
+            f.party_direction = w->party.direction;
+            f.party_cell_mask = 15;
+        }
+        const int32_t entry = active_group_on(w, p.map, f.target_x, f.target_y);
+        if (entry >= 0) {
+            const int32_t type = w->creature_ai[entry].words[TK1_AI_WORD_CREATURE_TYPE];
+            f.group_struck = 1;
+            f.creature_type = type;
+            f.group_cell_mask = 15;
+            f.group_non_material = (creature_attributes(w, type) & kNonMaterial) ? 1 : 0;
+        }
+        // A projectile on the square ahead in the cell facing this one
+        // across the border.
+        const int32_t facing =
+            ((p.cell & 1) == (p.direction & 1)) ? ((p.cell + 3) & 3) : ((p.cell + 1) & 3);
+        for (int32_t i = 0; i < kTk1ProjectileCapacity; ++i) {
+            const Tk1Projectile &o = w->projectiles.slots[i];
+            if (i != p.slot && o.live && o.map == p.map && o.x == f.target_x &&
+                o.y == f.target_y && o.cell == facing)
+                f.head_on = 1;
+        }
     }
-    const int32_t entry = active_group_on(w, p.map, f.target_x, f.target_y);
-    if (entry >= 0) {
-        const int32_t type = w->creature_ai[entry].words[TK1_AI_WORD_CREATURE_TYPE];
-        f.group_struck = 1;
-        f.creature_type = type;
-        f.group_cell_mask = 15;
-        f.group_non_material = (creature_attributes(w, type) & kNonMaterial) ? 1 : 0;
-    }
-    // A projectile on the square ahead in the cell facing this one across
-    // the border.
-    const int32_t facing =
-        ((p.cell & 1) == (p.direction & 1)) ? ((p.cell + 3) & 3) : ((p.cell + 1) & 3);
-    for (int32_t i = 0; i < kTk1ProjectileCapacity; ++i) {
-        const Tk1Projectile &o = w->projectiles.slots[i];
-        if (i != p.slot && o.live && o.map == p.map && o.x == f.target_x && o.y == f.target_y &&
-            o.cell == facing)
-            f.head_on = 1;
+    // A teleporter ahead takes a projectile crossing into it from the
+    // front half of its square on to its destination, turned.
+    const bool leading = (p.cell & 3) == d || (p.cell & 3) == ((d + 1) & 3);
+    if (pc && f.target_element == TK1_ELEMENT_TELEPORTER && (ahead & 8) && leading) {
+        Tk1ThingTeleporter tp{};
+        if (orch_find_teleporter_on_square_compat(w, p.map, f.target_x, f.target_y, &tp) &&
+            (tp.scope & 2) && tp.target_map < h->map_count) {
+            int32_t direction = d, cell = p.cell & 3;
+            if (!TK1_V1_ApplyTeleporterRotationF0267Pc34Compat(TK1_ROTATE_PROJECTILE, 0, &tp, d,
+                                                               p.cell & 3, &direction, &cell))
+                return false;
+            f.target_map = tp.target_map;
+            f.target_x = tp.target_x;
+            f.target_y = tp.target_y;
+            f.reorientation = direction;
+        }
     }
     return true;
 }

@@ -484,9 +484,10 @@ int apply_spell(Tk1World *w, const Tk1TickInput &in, Tk1TickResult *result) {
                 p.direction, w->magic.party_shield, &receipt) ||
             !tk1_spell_f0412ReceiptToSpellEffectPc34(&receipt, w->magic.fire_shield, &effect))
             return 0;
-        if (spell.kind == kSpellProjectile && effect.status == 1 && receipt.status == 1 &&
-            !launch_spell_projectile(w, champion, receipt, effect))
-            effect.status = 3;
+        // A projectile that finds no room (a full list, no free thing) is
+        // rolled back and the cast stands, as in the original.
+        if (spell.kind == kSpellProjectile && effect.status == 1 && receipt.status == 1)
+            launch_spell_projectile(w, champion, receipt, effect);
         break;
     case kSpellMagicMap:
         if (!F0759_MAGIC_ProduceMagicMapEffect_Compat(&spell, power, (in.arg_word & 4) ? 1 : 0, 0,
@@ -496,11 +497,7 @@ int apply_spell(Tk1World *w, const Tk1TickInput &in, Tk1TickResult *result) {
     default: return 1;
     }
 
-    const bool succeeded = effect.status == 1;
-    int32_t experience = receipt.experience;
-    if (experience <= 0 || (in.arg_word & TK1_CAST_FLAG_GIVEN_EXPERIENCE))
-        experience = orch_cmd_cast_spell_xp_compat(&in, &spell, power, &w->random_state);
-    if (!succeeded) {
+    if (effect.status != 1) {
         const int32_t reduced = receipt.reduced_experience > 0 ? receipt.reduced_experience : 0;
         orch_cmd_cast_spell_award_f0412_experience_compat(w, champion, spell.skill, reduced, 0,
                                                           result);
@@ -513,6 +510,10 @@ int apply_spell(Tk1World *w, const Tk1TickInput &in, Tk1TickResult *result) {
         orch_cmd_cast_spell_materialize_vevuvova_f0412_compat(w, champion);
     F0760_MAGIC_ApplyStateDelta_Compat(&effect, &w->magic);
     orch_mirror_other_spell_lifecycle_status_pc34_compat(w, &effect);
+    // Only a cast that took effect may draw for its experience.
+    int32_t experience = receipt.experience;
+    if (experience <= 0 || (in.arg_word & TK1_CAST_FLAG_GIVEN_EXPERIENCE))
+        experience = orch_cmd_cast_spell_xp_compat(&in, &spell, power, &w->random_state);
     if (effect.event_kind != -1 && (effect.event_kind == 13 || effect.duration > 0)) {
         Tk1TimelineEvent event{};
         if (F0763_MAGIC_BuildTimelineEvent_Compat(&effect, p.map, p.x, p.y, 0, w->tick, &event))

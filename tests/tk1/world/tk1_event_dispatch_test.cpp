@@ -375,6 +375,65 @@ TEST(EventDispatch, AProjectileFliesOnAndItsThingFollows) {
     ASSERT_EQ(w.timeline.count >= 1, true);
 }
 
+// Flies the projectile tick by tick until it leaves the square it started
+// on or is gone.
+void fly_off_its_square(Tk1World &w, int32_t slot) {
+    const Tk1Projectile start = w.projectiles.slots[slot];
+    for (uint32_t tick = w.tick; tick < w.tick + 40; ++tick) {
+        const Tk1Projectile &p = w.projectiles.slots[slot];
+        if (!p.live || p.map != start.map || p.x != start.x || p.y != start.y) return;
+        const uint32_t saved = w.tick;
+        w.tick = tick;
+        Tk1TickResult r{};
+        F0887_ORCH_DispatchTimelineEvents_Compat(&w, &r);
+        w.tick = saved;
+    }
+}
+
+// Things kept in the PC layout with the stored projectile records answer
+// at the move only what the PC program asks there: a projectile flying into
+// the party's square is not stopped by it on the way in (the next step finds
+// it), and one crossing into a teleporter goes on from its destination.
+TEST(EventDispatch, APcLayoutFlightAsksTheSquareAheadAsThePcProgramDoes) {
+    for (int pc : {0, 1}) {
+        SCOPED_TRACE(pc);
+        {
+            Flight f(1);  // east from (1,2) into the party at (2,2)
+            ASSERT_EQ(f.tw.ok(), 1);
+            Tk1World &w = f.tw.w();
+            ASSERT_NE(w.dungeon_things->raw[TK1_THING_PROJECTILE], nullptr);
+            w.dungeon_things->pc_layout = pc;
+            add_champion(w, 0, 500);
+            w.party.x = 2;
+            w.party.y = 2;
+            fly_off_its_square(w, f.slot);
+            const Tk1Projectile &p = w.projectiles.slots[f.slot];
+            EXPECT_EQ(p.live != 0, pc == 1);
+            if (pc) EXPECT_EQ(p.x, 2);
+        }
+        {
+            Flight f(1, 3, 3);  // east from (3,3) into the teleporter at (4,3)
+            ASSERT_EQ(f.tw.ok(), 1);
+            Tk1World &w = f.tw.w();
+            w.dungeon_things->pc_layout = pc;
+            fly_off_its_square(w, f.slot);
+            const Tk1Projectile &p = w.projectiles.slots[f.slot];
+            ASSERT_TRUE(p.live);
+            const uint16_t thing = (uint16_t)(TK1_THING_PROJECTILE << 10 | f.slot);
+            if (pc) {
+                EXPECT_EQ(p.map, 1);
+                EXPECT_EQ(p.x, 4);
+                EXPECT_EQ(p.y, 1);
+                EXPECT_FALSE(thing_on(w, StandardDungeon::kTeleporterX, StandardDungeon::kTeleporterY, thing));
+            } else {
+                EXPECT_EQ(p.map, 0);
+                EXPECT_EQ(p.x, StandardDungeon::kTeleporterX);
+                EXPECT_TRUE(thing_on(w, StandardDungeon::kTeleporterX, StandardDungeon::kTeleporterY, thing));
+            }
+        }
+    }
+}
+
 TEST(EventDispatch, AProjectileEndsAgainstAWall) {
     Flight f(0);  // north: (1,1), then the outer wall
     ASSERT_EQ(f.tw.ok(), 1);

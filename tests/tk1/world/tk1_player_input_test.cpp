@@ -13,6 +13,7 @@
 #include "tk1/rules/tk1_lifecycle.h"
 #include "tk1/rules/tk1_magic.h"
 #include "tk1/rules/tk1_mirror.h"
+#include "tk1/world/tk1_random.h"
 #include "tk1/world/tk1_spell_cast_command.h"
 #include "tk1/world/tk1_world.h"
 
@@ -398,6 +399,66 @@ TEST(PlayerInput, AMeleeBlowThatReachesNoCreature) {
         EXPECT_TRUE(bashed);
         EXPECT_EQ(emitted(r, TK1_EMIT_ATTACK_OUTCOME).size(), 0u);
     }
+}
+
+// The first spell of a kind in the table, -1 for none.
+int spell_of_kind(int32_t kind) {
+    for (int i = 0; i < 64; ++i) {
+        Tk1SpellDefinition d{};
+        if (F0752b_MAGIC_LookupSpellByTableIndex_Compat(i, &d) && d.kind == kind) return i;
+    }
+    return -1;
+}
+
+// A cast that comes to nothing draws its random word and its probes, and
+// nothing for an experience it never gets.
+TEST(PlayerInput, AFailedCastDrawsNothingForItsExperience) {
+    gktest::ScopedEnv diag("CAST_DIAG", "1");
+    for (int32_t kind : {2, 3}) {
+        const int index = spell_of_kind(kind);
+        ASSERT_GE(index, 0) << kind;
+        gktest::TestWorld tw;
+        ASSERT_EQ(tw.ok(), 1);
+        Tk1World &w = tw.w();
+        add_champion(w, 0, 100);
+        w.party.champions[0].health[0] = 0;  // the runes of the fallen come to nothing
+        uint32_t expected = w.random_state;
+        std::string line;
+        const int probes = cast_probes(w, index, 1, &line);
+        ASSERT_GE(probes, 0) << line;
+        for (int i = 0; i < 1 + probes; ++i) F0731_COMBAT_RngNextRaw_Compat(&expected);
+        EXPECT_EQ(w.random_state, expected) << kind;
+        EXPECT_EQ(w.magic.party_shield, 0);
+    }
+}
+
+// A projectile spell whose projectile finds no room still takes effect:
+// experience, the spell notice and the disabled action, with the projectile
+// list and the timeline as they were.
+TEST(PlayerInput, AProjectileSpellWithNoRoomForItsProjectileStillCasts) {
+    const int index = spell_of_kind(2);
+    ASSERT_GE(index, 0);
+    gktest::TestWorld tw;
+    ASSERT_EQ(tw.ok(), 1);
+    Tk1World &w = tw.w();
+    add_champion(w, 0, 100);
+    w.projectiles.count = kTk1ProjectileCapacity;  // the list holds all it can
+    const uint32_t timeline_count = w.timeline.count;
+    Tk1TickResult r{};
+    const Tk1TickInput cast = command(17, 0, (uint8_t)index, 1, 0x00050000u | TK1_CAST_FLAG_GIVEN_EXPERIENCE);
+    EXPECT_EQ(F0888_ORCH_ApplyPlayerInput_Compat(&w, &cast, &r), 1);
+    EXPECT_EQ(w.projectiles.count, kTk1ProjectileCapacity);
+    for (const Tk1Projectile &p : w.projectiles.slots) EXPECT_EQ(p.live, 0);
+    EXPECT_EQ(w.timeline.count, timeline_count);
+    const auto experience = emitted(r, TK1_EMIT_EXPERIENCE);
+    ASSERT_EQ(experience.size(), 1u);
+    EXPECT_EQ(experience[0].args[2], 5u);
+    EXPECT_EQ(experience[0].args[3], 1u);
+    const auto effect = emitted(r, TK1_EMIT_SPELL_EFFECT);
+    ASSERT_EQ(effect.size(), 1u);
+    EXPECT_EQ(effect[0].args[1], 2u);
+    EXPECT_EQ(effect[0].args[3] >> 16, 5u);
+    EXPECT_EQ(emitted(r, TK1_EMIT_DISABLE_ACTION).size(), 1u);
 }
 
 }  // namespace

@@ -186,6 +186,14 @@ TEST(Tick, PendingDamage) {
     w.pending_party_damage_target = 0x100 | 3;
     F0889_ORCH_ApplyPendingDamage_Compat(&w, &r);
     EXPECT_EQ(r.emission_count, 0);
+    // Without a leader an unnamed blow lands on nobody, and is still spent.
+    w.party.leader = -1;
+    w.party_combat_result.damage = 80;
+    F0889_ORCH_ApplyPendingDamage_Compat(&w, &r);
+    EXPECT_EQ(r.emission_count, 0);
+    EXPECT_EQ(w.party.champions[0].health[0], 50);
+    EXPECT_EQ(w.party_combat_result.damage, 0);
+    w.party.leader = 0;
     // The leader takes the unnamed blow; with it the party dies.
     w.party_combat_result.damage = 80;
     F0889_ORCH_ApplyPendingDamage_Compat(&w, &r);
