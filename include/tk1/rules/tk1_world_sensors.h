@@ -101,6 +101,16 @@ int F0720_SENSOR_CountAudiblePartyPass_Compat(const Tk1DungeonHeader *header,
                                               const Tk1Party *party, uint16_t carried,
                                               int32_t *out_count);
 
+// The square's entry in the first-thing table: the number of squares with a
+// thing list before it (maps in order, then column by column). -1 for a
+// square without a list, off its map or with the squares not loaded.
+int sensor_find_sft_index(const Tk1DungeonHeader *header, int map, int x, int y);
+// The thing after `thing` on its square (its decoded record's link), with
+// its type and index when asked; 0xFFFF for a type without records (11-13)
+// or an index beyond its type's count.
+uint16_t sensor_step_thing(const Tk1DungeonThings *things, uint16_t thing, int *out_type,
+                           int *out_index);
+
 // 1 when a creature group (respectively a group or an object: types 4-13)
 // lies among the square's first 64 things.
 int sensor_square_has_existing_group(const Tk1DungeonHeader *header,

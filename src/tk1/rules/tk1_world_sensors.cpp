@@ -36,12 +36,19 @@ int square_type_of(const Tk1DungeonHeader *h, int map, int x, int y) {
 template <typename Visit>
 bool walk_square(const Tk1DungeonHeader *h, const Tk1DungeonThings *t, int map, int x, int y,
                  Visit visit) {
-    uint16_t thing = F0511_DUNGEON_GetSquareFirstThing_Compat(h, t, map, x, y);
+    const int entry = sensor_find_sft_index(h, map, x, y);
+    if (entry < 0 || !t || !t->first_things || entry >= t->first_thing_count) return false;
+    uint16_t thing = t->first_things[entry];
     for (int n = 0; n < kMaxWalk && thing < TK1_THING_END_OF_LIST; ++n) {
         if (visit(thing)) return false;
-        thing = F0512_DUNGEON_GetThingNext_Compat(t, thing);
+        thing = sensor_step_thing(t, thing, nullptr, nullptr);
     }
     return thing < TK1_THING_END_OF_LIST;
+}
+
+template <typename T>
+uint16_t link_of(const T *array, int32_t count, int index) {
+    return array && index < count ? array[index].link : TK1_THING_NONE;
 }
 
 bool list_full(const Tk1SensorEffectList *list) { return list->count >= TK1_SENSOR_EFFECT_CAPACITY; }
@@ -112,6 +119,46 @@ void read_effect(const uint8_t *p, Tk1SensorEffect &e) {
 }
 
 }  // namespace
+
+int sensor_find_sft_index(const Tk1DungeonHeader *header, int map, int x, int y) {
+    if (!header || !header->header_loaded) return -1;
+    const int byte = square_byte(header, map, x, y);
+    if (byte < 0 || !(byte & TK1_SQUARE_THING_BIT)) return -1;
+    int index = 0;
+    for (int m = 0; m <= map; ++m) {
+        const Tk1MapDescriptor &d = header->maps[m];
+        const Tk1MapSquares &sq = header->map_squares[m];
+        const int squares = d.width * d.height;
+        if (!sq.bytes || sq.size < squares) return -1;
+        const int before = m < map ? squares : x * d.height + y;
+        for (int i = 0; i < before; ++i) index += (sq.bytes[i] & TK1_SQUARE_THING_BIT) ? 1 : 0;
+    }
+    return index;
+}
+
+uint16_t sensor_step_thing(const Tk1DungeonThings *things, uint16_t thing, int *out_type,
+                           int *out_index) {
+    const int type = tk1_thing_type(thing), index = tk1_thing_index(thing);
+    if (out_type) *out_type = type;
+    if (out_index) *out_index = index;
+    if (!things) return TK1_THING_NONE;
+    switch (type) {
+    case TK1_THING_DOOR: return link_of(things->doors, things->door_count, index);
+    case TK1_THING_TELEPORTER: return link_of(things->teleporters, things->teleporter_count, index);
+    case TK1_THING_TEXTSTRING: return link_of(things->text_strings, things->text_string_count, index);
+    case TK1_THING_SENSOR: return link_of(things->sensors, things->sensor_count, index);
+    case TK1_THING_GROUP: return link_of(things->groups, things->group_count, index);
+    case TK1_THING_WEAPON: return link_of(things->weapons, things->weapon_count, index);
+    case TK1_THING_ARMOUR: return link_of(things->armour, things->armour_count, index);
+    case TK1_THING_SCROLL: return link_of(things->scrolls, things->scroll_count, index);
+    case TK1_THING_POTION: return link_of(things->potions, things->potion_count, index);
+    case TK1_THING_CONTAINER: return link_of(things->containers, things->container_count, index);
+    case TK1_THING_JUNK: return link_of(things->junk, things->junk_count, index);
+    case TK1_THING_PROJECTILE: return link_of(things->projectiles, things->projectile_count, index);
+    case TK1_THING_EXPLOSION: return link_of(things->explosions, things->explosion_count, index);
+    default: return TK1_THING_NONE;  // 11-13 have no records
+    }
+}
 
 int F0717_SENSOR_EnumerateOnSquare_Compat(const Tk1DungeonHeader *header,
                                           const Tk1DungeonThings *things, int map, int x, int y,

@@ -276,7 +276,9 @@ int orch_schedule_group_reaction_compat(Tk1World *world, int32_t group,
     const int32_t last_move = ai ? ai->words[10] : 0;
     context.ticks_since_last_move =
         ai ? std::max(static_cast<int32_t>(world->tick) - last_move, 0) : 0;
+    // No event carries this reaction yet: its tick word is the tick too.
     context.current_tick = world->tick;
+    context.reaction_ticks = static_cast<int32_t>(world->tick);
     context.reaction_event_type = code;
 
     Tk1V1ActiveGroupView view{};

@@ -306,6 +306,33 @@ TEST(Tk1WorldSensors, ALoopingListEndsEveryWalk) {
     EXPECT_EQ(sensor_square_has_existing_floor_weight(&l.h, &l.t, 0, 2, 2), 1);
 }
 
+// A square's entry counts the squares with lists before it; a square
+// without a list has none of its own, though the table index would name the
+// next square's list.
+TEST(Tk1WorldSensors, SquareEntriesAndThingSteps) {
+    DungeonBuilder b = corridor_map();
+    const uint16_t first = b.place(b.add_sensor({.type = 1}), 0, 1, 2);
+    const uint16_t second = b.place(b.add_junk({.type = 2}), 0, 3, 1);
+    const uint16_t third = b.place(b.add_junk({.type = 3}), 0, 3, 1);
+    gktest::LoadedDungeon l(b);
+    ASSERT_EQ(l.ok, 1);
+    struct Case {
+        int map, x, y, entry;
+    } cases[] = {{0, 1, 2, 0}, {0, 3, 1, 1}, {0, 2, 2, -1}, {0, 6, 0, -1}, {1, 0, 0, -1},
+                 {-1, 1, 2, -1}, {0, 1, -1, -1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(sensor_find_sft_index(&l.h, c.map, c.x, c.y), c.entry) << c.x << "," << c.y;
+    int type = -1, index = -1;
+    EXPECT_EQ(sensor_step_thing(&l.t, second, &type, &index) & 0x3FFF, third & 0x3FFF);
+    EXPECT_EQ(type, TK1_THING_JUNK);
+    EXPECT_EQ(index, tk1_thing_index(second));
+    EXPECT_EQ(sensor_step_thing(&l.t, first, nullptr, nullptr), TK1_THING_END_OF_LIST);
+    EXPECT_EQ(sensor_step_thing(&l.t, tk1_thing_make(11, 0), &type, nullptr), TK1_THING_NONE);
+    EXPECT_EQ(type, 11);
+    EXPECT_EQ(sensor_step_thing(&l.t, tk1_thing_make(TK1_THING_JUNK, 40), nullptr, nullptr),
+              TK1_THING_NONE);
+}
+
 TEST(Tk1WorldSensors, FloorObjectKinds) {
     DungeonBuilder b = corridor_map();
     const uint16_t weapon = b.add_weapon({.type = 9, .cursed = true});
