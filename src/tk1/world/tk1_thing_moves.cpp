@@ -4,7 +4,6 @@
 
 #include "shared/core/gk_bytes.h"
 #include "shared/formats/tk1_dungeon_header.h"
-#include "tk1/world/tk1_combat_snapshots.h"
 #include "shared/formats/tk1_dungeon_things.h"
 #include "tk1/world/tk1_game_view_ops.h"
 #include "tk1/rules/tk1_group_move_plans.h"
@@ -402,11 +401,9 @@ int orch_drop_group_slot_possessions_compat(Tk1World *world, Tk1ThingGroup *grou
     if (t->groups && group >= t->groups && group < t->groups + t->group_count)
         tk1_world_write_raw_group(t, static_cast<int32_t>(group - t->groups));
 
-    Tk1CreatureInfo info{};
-    if (out_sound && dropped > 0 &&
-        F0890d_ORCH_GetCreatureInfoForWorld_Compat(world, group->creature_type, &info) &&
-        (info.attributes & 0x0200))
-        *out_sound = plan.weapon_dropped ? 0 : 4;
+    // Whatever the creature, the things it carried land with a thud:
+    // metallic (0) when a weapon fell among them, wooden (4) otherwise.
+    if (out_sound && dropped > 0) *out_sound = plan.no_weapon_mark;
     return dropped;
 }
 

@@ -609,12 +609,24 @@ TEST(Tk1AttackCommand, CarriedPossessionsFallOnTheSquare) {
     const int g1 = tk1_thing_index(tw.s.group1);
     Tk1ThingGroup &group = w.dungeon_things->groups[g1];
     ASSERT_EQ(group.possessions, tw.s.carried_weapon);
+    // A creature that keeps no fixed possessions (no attribute 0x0200): its
+    // carried things still fall with their sound.
+    for (int type = 0; type < 27; ++type) {
+        Tk1CreatureInfo info{};
+        if (F0890d_ORCH_GetCreatureInfoPc34Compat(type, &info) && !(info.attributes & 0x0200)) {
+            group.creature_type = (uint8_t)type;
+            break;
+        }
+    }
+    ASSERT_NE(group.creature_type, 12);
     int32_t sound = 9;
     EXPECT_EQ(orch_drop_group_slot_possessions_compat(&w, &group, 1, StandardDungeon::kGroup1X,
                                                       StandardDungeon::kGroup1Y, &sound),
               1);
     EXPECT_TRUE(on_square(w, 1, StandardDungeon::kGroup1X, StandardDungeon::kGroup1Y,
                           tw.s.carried_weapon));
+    // A weapon among them: the metallic thud, whatever the creature.
+    EXPECT_EQ(sound, 0);
     EXPECT_EQ(group.possessions, TK1_THING_END_OF_LIST);
     const uint8_t *raw = raw_group(*w.dungeon_things, g1);
     EXPECT_EQ(raw[2] | raw[3] << 8, TK1_THING_END_OF_LIST);
