@@ -562,11 +562,19 @@ int orch_process_group_projectile_impacts_on_square_compat(Tk1World *world, Tk1T
         // The object the projectile carried is not lost with it: unless the
         // group keeps it, it falls where the projectile struck.
         const int32_t object = projectile.associated_thing;
+        // The projectile may have been the square's only thing, and taking
+        // it away then took the square's list too: the object gives the
+        // square a list again.
         if (!kept && object >= 0 && object <= 0xFFFD &&
             tk1_thing_type(static_cast<uint16_t>(object)) >= TK1_THING_WEAPON &&
-            tk1_thing_type(static_cast<uint16_t>(object)) <= TK1_THING_JUNK)
-            orch_link_thing_to_square_tail_compat(
-                world, map, x, y, static_cast<uint16_t>((object & 0x3FFF) | (cell << 14)));
+            tk1_thing_type(static_cast<uint16_t>(object)) <= TK1_THING_JUNK) {
+            const uint16_t fallen = static_cast<uint16_t>((object & 0x3FFF) | (cell << 14));
+            if (square_has_list(world, map, x, y))
+                orch_link_thing_to_square_tail_compat(world, map, x, y, fallen);
+            else
+                F0514_DUNGEON_LinkThingToList_Compat(world->dungeon_header, t, fallen,
+                                                     TK1_THING_END_OF_LIST, map, x, y);
+        }
 
         if (outcome == 1 || outcome == 2) {
             Tk1V1MutationRecord record{};

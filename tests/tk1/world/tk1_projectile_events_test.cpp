@@ -387,6 +387,31 @@ TEST(Tk1ProjectileImpacts, AGroupOfThreeSteppingOntoTwoProjectilesIsHitByBoth) {
     EXPECT_EQ(orch_apply_f0266_group_projectile_precheck_compat(&w, 999, 0, 2, 2, 3, 2, &killed), 0);
 }
 
+// The object a projectile carried does not vanish with the projectile when
+// the projectile strikes a group stepping into it: unless the group keeps
+// it, it lies where the projectile struck.
+TEST(Tk1ProjectileImpacts, TheObjectOfAProjectileThatStrikesAMovingGroupIsNotLost) {
+    TestWorld probe;
+    ASSERT_EQ(probe.ok(), 1);
+    const int type = quarter_square_type(probe.w());
+    ASSERT_GE(type, 0);
+    MovingGroupScene scene({.creature_type = type, .cells = 1, .health = {900, 0, 0, 0}, .direction = 1},
+                           {0});
+    ASSERT_TRUE(scene.tw && scene.tw->ok());
+    Tk1World &w = scene.w();
+    const uint16_t dagger = scene.s.free_weapons[0];
+    ASSERT_EQ(tk1_dungeon_set_thing_next(w.dungeon_things, dagger, TK1_THING_END_OF_LIST), 1);
+    w.projectiles.slots[tk1_thing_index(scene.projectiles[0])].associated_thing = dagger;
+    const int32_t gi = tk1_thing_index(scene.group);
+    int32_t killed = -1;
+    ASSERT_EQ(orch_apply_f0266_group_projectile_precheck_compat(&w, gi, 0, 2, 2, 3, 2, &killed), 1);
+    EXPECT_EQ(killed, 0);
+    EXPECT_LT(scene.g().health[0], 900);
+    EXPECT_FALSE(on_square(w, 0, 3, 2, scene.projectiles[0]));
+    EXPECT_TRUE(on_square(w, 0, 3, 2, dagger) || scene.g().possessions == dagger);
+    EXPECT_NE(w.dungeon_things->weapons[tk1_thing_index(dagger)].link, TK1_THING_NONE);
+}
+
 TEST(Tk1ProjectileImpacts, APassThatKillsTheGroupStopsTheRest) {
     TestWorld probe;
     ASSERT_EQ(probe.ok(), 1);
