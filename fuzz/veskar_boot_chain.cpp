@@ -5,8 +5,9 @@
 // reads (IPL information sector, IPL loader, header records, stage two,
 // dynamic payload, initial level) of an otherwise blank US BIN, so that the
 // deeper checks are reached. The semantic hand-off and the route receipts
-// take the same images. Answers stay within their codes, and found records
-// name places inside the image.
+// take the same images, and the stage-3 manifest a found payload carries is
+// mapped onto them. Answers stay within their codes, and found records name
+// places inside the image.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "support/veskar_row_catalogue.h"
 #include "veskar/trace/veskar_v1_stage2_handoff.h"
+#include "veskar/trace/veskar_v1_stage3_manifest_tools.h"
 #include "veskar/formats/veskar_v1_track02_initial_level.h"
 #include "veskar/formats/veskar_v1_track02_route_receipts.h"
 #include "veskar/formats/veskar_v1_track02_semantic.h"
@@ -24,6 +26,32 @@ namespace {
 
 constexpr size_t kRaw = 2352;
 
+// The manifest the payload carries, mapped onto the image: its corpus, its
+// sector span and single entries' boundaries name sectors inside it.
+void check_manifest(const uint8_t *image, size_t size, const VeskarV1Stage2Payload &payload) {
+    static VeskarV1Stage3Manifest manifest;
+    if (veskar_v1_stage3_manifest_evidence_from_payload(image, size, &payload, &manifest) != 1) return;
+    VeskarV1Stage3ManifestComparison same;
+    if (veskar_v1_stage3_manifest_compare(&manifest, &manifest, &same) != 0) std::abort();
+    VeskarV1Stage3CorpusCorrelation corpus;
+    const int mapped = veskar_v1_stage3_descriptor_corpus_media_correlation_from_manifest(image, size, &manifest,
+                                                                                          &corpus);
+    if (mapped < 0 || mapped > 1 || (mapped == 1 && (corpus.lowest_sector > corpus.highest_sector ||
+                                                     (uint64_t)corpus.highest_sector >= size / kRaw)))
+        std::abort();
+    static VeskarV1Stage3RecordSpan span;
+    const int spanned = veskar_v1_stage3_descriptor_record_span_from_corpus(&manifest, &corpus, &span);
+    if (spanned < 0 || spanned > 1 || (spanned == 1 && (span.span_length > VESKAR_STAGE3_SPAN_SECTORS ||
+                                                        !veskar_v1_stage3_descriptor_record_span_contains(
+                                                            &span, span.lowest_sector))))
+        std::abort();
+    for (uint64_t entry : {0u, 217u}) {
+        VeskarV1Stage3DescriptorBoundary b;
+        const int found = veskar_v1_stage3_descriptor_record_boundary_from_manifest(image, size, &manifest, entry, &b);
+        if (found < 0 || found > 1 || (found == 1 && b.raw_offset + kRaw > size)) std::abort();
+    }
+}
+
 void check(const uint8_t *image, size_t size, const char *md5) {
     VeskarV1Track02IplLoader loader;
     const int found = veskar_v1_track02_find_ipl_loader(image, size, md5, &loader);
@@ -33,6 +61,7 @@ void check(const uint8_t *image, size_t size, const char *md5) {
     const int inspected = veskar_v1_track02_inspect_stage2_dynamic_payload(image, size, md5, &payload);
     if (inspected < -2 || inspected > 1) std::abort();
     if (inspected == 1 && payload.user_offset + 2048 > size) std::abort();
+    if (inspected == 1) check_manifest(image, size, payload);
     static VeskarV1Stage2Handoff handoff;
     const int handed = veskar_v1_stage2_runtime_handoff_from_original_media(image, size, md5, &handoff);
     if (handed < 0 || handed > 1 || (handed == 0 && handoff.ok)) std::abort();
