@@ -66,6 +66,11 @@ void PLAT_GetCpuFacts(PLAT_CpuFacts *out);
 // facts above ask the processor for its cache line on every call, which a
 // virtual machine answers slowly.
 int PLAT_GetNumLogicalCPUCores(void);
+// The processors the calling thread may run on (its CPU set, as `taskset`
+// or a container's limits give it; at least 1): what a pool of workers
+// should be sized by, where the logical cores would oversubscribe a
+// process confined to a few of them. Asked of the system at every call.
+int PLAT_GetUsableCPUCount(void);
 
 // Takes every whole page of an existing block from the system in one call
 // rather than a page fault each (on a virtual machine a fault can cost tens

@@ -2,6 +2,7 @@
 
 #include "platform/platform_sdl.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include <limits.h>
+#include <sched.h>
 #if defined(__linux__)
 #include <sys/prctl.h>
 #endif
@@ -222,6 +224,21 @@ const char *PLAT_GetCurrentVideoDriver(void) {
 
 int PLAT_GetNumLogicalCPUCores(void) {
     const int n = online_cpus();
+    return n > 0 ? n : 1;
+}
+
+int PLAT_GetUsableCPUCount(void) {
+    // A set of the kernel's largest size: a fixed cpu_set_t holds 1,024
+    // processors and the call fails outright on a machine with more.
+    const int online = online_cpus();
+    const int bits = std::max(1024, online * 2);
+    cpu_set_t *set = CPU_ALLOC((size_t)bits);
+    if (!set) return online > 0 ? online : 1;
+    const size_t bytes = CPU_ALLOC_SIZE((size_t)bits);
+    CPU_ZERO_S(bytes, set);
+    int n = sched_getaffinity(0, bytes, set) == 0 ? CPU_COUNT_S(bytes, set) : 0;
+    CPU_FREE(set);
+    if (n <= 0) n = online;
     return n > 0 ? n : 1;
 }
 

@@ -51,7 +51,8 @@ void asset_work_pool_release(void);
 int asset_work_pool_kept_threads(void);
 
 // Threads a scan hashes on: the set count (asset_work_pool_set_threads),
-// else one per logical core, at most the maximum.
+// else one per processor the calling thread may run on (its CPU set), at
+// most the maximum.
 int asset_work_pool_threads(void);
 // Fixes the count (0 goes back to one per core); for comparing a scan on
 // one thread with a scan on many.

@@ -257,7 +257,7 @@ int asset_work_pool_run_ordered(uint32_t count, int threads, AssetWorkFn work,
 
 int asset_work_pool_threads(void) {
     int n = PLAT_GetAtomicInt(&s_set_threads);
-    if (n <= 0) n = PLAT_GetNumLogicalCPUCores();
+    if (n <= 0) n = PLAT_GetUsableCPUCount();
     if (n < 1) n = 1;
     return n > ASSET_WORK_POOL_MAX_THREADS ? (int)ASSET_WORK_POOL_MAX_THREADS : n;
 }

@@ -4,11 +4,13 @@
 // threads keep all of that across runs and holds, and once a run has
 // returned they are parked and not counted as running.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "shared/media/asset_work_pool.h"
@@ -325,3 +327,36 @@ TEST(AssetWorkPool, ThreadCountIsOnePerCoreUnlessSet) {
 }
 
 }  // namespace
+
+// The pool is sized by the processors the process may use, not by those the
+// machine has: under `taskset -c 2-14`, or on a CI machine given two of its
+// cores, one thread per logical core would oversubscribe the few allowed.
+TEST(AssetWorkPool, ThreadsFollowTheCpuSetNotTheMachine) {
+    asset_work_pool_set_threads(0);
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c) {
+        if (CPU_ISSET(c, &allowed)) cpus.push_back(c);
+    }
+    ASSERT_FALSE(cpus.empty());
+    for (const size_t keep : {(size_t)1, (size_t)2}) {
+        if (keep > cpus.size()) continue;
+        int seen = -1, pool = -1;
+        // On a thread of its own: the set is the calling thread's, and the
+        // test's own thread keeps every processor.
+        std::thread t([&] {
+            cpu_set_t few;
+            CPU_ZERO(&few);
+            for (size_t i = 0; i < keep; ++i) CPU_SET(cpus[i], &few);
+            if (sched_setaffinity(0, sizeof few, &few) != 0) return;
+            seen = PLAT_GetUsableCPUCount();
+            pool = asset_work_pool_threads();
+        });
+        t.join();
+        EXPECT_EQ(seen, (int)keep);
+        EXPECT_EQ(pool, std::min((int)keep, (int)ASSET_WORK_POOL_MAX_THREADS));
+    }
+    EXPECT_EQ(asset_work_pool_threads(), std::min((int)cpus.size(), (int)ASSET_WORK_POOL_MAX_THREADS));
+}
