@@ -12,6 +12,7 @@
 #include "host/event_pump_m11.h"
 #include "shared/core/fsp_paths.h"
 #include "shared/core/gk_pages.h"
+#include "shared/media/asset_scan_cache.h"
 #include "gameview/compositor/game_frame_present_m11.h"
 #include "gameview/game_view_m11.h"
 #include "gameview/game_view_start_m11.h"
@@ -260,6 +261,14 @@ void print_original_media(const M11PhaseAOptions &o, const M12StartupMenu &menu)
         for (const char *id : k_all_game_ids) m11_verbose_original_media(&menu.asset_status, id);
     } else {
         m11_verbose_original_media(&menu.asset_status, o.game_id);
+    }
+    // Said once a run: the files past the cache's limit are hashed again by
+    // every scan.
+    static bool full_told = false;
+    if (!full_told && asset_scan_cache_was_full()) {
+        full_told = true;
+        std::fprintf(stderr, "glimmerak: scan cache full: it keeps %d entries; files past them are hashed again on every scan\n",
+                     (int)asset_scan_cache_entry_limit());
     }
 }
 

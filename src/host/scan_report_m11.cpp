@@ -11,6 +11,7 @@
 #include "shared/media/containers/asset_external_archive.h"
 #include "shared/media/asset_find_md5.h"
 #include "shared/media/asset_md5_m12.h"
+#include "shared/media/asset_scan_cache.h"
 #include "shared/media/asset_scan_diag.h"
 #include "shared/media/asset_status_m12.h"
 #include "deps/deps_md5.h"
@@ -350,6 +351,15 @@ void print_special_files(FILE *out) {
     for (int i = 0; i < count; ++i) std::fprintf(out, "  %s\n", asset_scan_special_file_path(i));
 }
 
+// Once, when the scan cache could not keep every digest the scan learned:
+// the files past its limit are hashed again by every scan, which a player
+// with a very large tree should know is where the time goes.
+void print_scan_cache_full(FILE *out) {
+    if (!asset_scan_cache_was_full()) return;
+    std::fprintf(out, "\nScan cache full: it keeps %d entries; files past them are hashed again on every scan.\n",
+                 (int)asset_scan_cache_entry_limit());
+}
+
 // Title D's disc layout, when the scan classified a usable one.
 void print_veskar_media(FILE *out, const M12AssetStatus *status) {
     const GlimmerakVeskarMedia *media = M12_AssetStatus_GetVeskarMediaStatus(status);
@@ -560,6 +570,7 @@ int run_data_scan(FILE *out, const char *data_dir, int verbose) {
     print_skipped_archives(out);
     print_damaged_archives(out);
     print_special_files(out);
+    if (verbose) print_scan_cache_full(out);
     std::fflush(out);
     return rc;
 }

@@ -54,6 +54,10 @@ struct AssetScanCacheSlot {
     uint32_t hash;
 };
 
+// The entries are held in memory without a bound (but the machine's), so a
+// scan keeps every digest it learns until its batch ends; the file keeps
+// the first ASSET_SCAN_CACHE_MAX_ENTRIES of them, and a store never gives
+// up an entry held for a newcomer.
 struct AssetScanCache {
     AssetScanCacheEntry *entries;
     int32_t count;
@@ -61,7 +65,23 @@ struct AssetScanCache {
     AssetScanCacheSlot *index;  // null when absent
     int32_t index_size;
     int changed;
+    // This activation held more than the file keeps, or could not hold an
+    // entry at all: the next scan hashes those files again.
+    int full;
+    // Times the key index was built during this activation: a few for any
+    // number of stores, as it is only rebuilt when it doubles.
+    int32_t index_builds;
 };
+
+// The entries the file keeps (loading stops there, saving writes no more).
+int32_t asset_scan_cache_entry_limit(void);
+// Sets that number, for the tests and benches of a cache past it without
+// hundreds of thousands of files; 0 (or anything out of range) gives back
+// ASSET_SCAN_CACHE_MAX_ENTRIES.
+void asset_scan_cache_set_entry_limit(int32_t limit);
+// 1 when the last activation (the one active, or the one last written) held
+// more than the file keeps: what the verbose scan report says once.
+int asset_scan_cache_was_full(void);
 
 // Batches nest; only the outermost begin reads the file and only the
 // outermost end writes it. Both return `value` unchanged so a scan can wrap
@@ -192,9 +212,8 @@ struct AssetScanFileNote {
 // 1 and the note when one is held for this path and identity.
 int scache_note_lookup(const char *path, const struct stat *st, AssetScanFileNote *out);
 // Stores the note for the path and identity, replacing any other. 0 when
-// the cache is not active, the key could not be a cache key, or the notes
-// reached ASSET_SCAN_CACHE_MAX_ENTRIES (nothing is then stored; walks only
-// lose time).
+// the cache is not active, the key could not be a cache key, or memory ran
+// out (nothing is then stored; walks only lose time).
 int scache_note_put(const char *path, const struct stat *st, const AssetScanFileNote *note);
 
 // A container whose members were all listed into the cache at once (a
@@ -202,11 +221,20 @@ int scache_note_put(const char *path, const struct stat *st, const AssetScanFile
 // mark with its identity. A replayable listing also holds what its readers
 // need to search it in its stored order; while its mark holds they take the
 // members from the cache and do not open the container.
+// The kinds of listing a mark tells: whole (its members are all in the
+// cache, but not to be replayed), replayable, or replayable for the finds
+// alone: the members of a tar or gzip file, which no virtual path reads,
+// so asset_scan_cache_lookup_virtual_md5 gives none of their digests.
+enum {
+    ASSET_SCAN_LISTING_WHOLE = 0,
+    ASSET_SCAN_LISTING_REPLAYABLE = 1,
+    ASSET_SCAN_LISTING_FOUND_ONLY = 2,
+};
 // 1 when the container's mark holds for this identity; *replayable (when
-// given) tells which kind of listing it marks.
+// given) tells which kind of listing it marks (non-zero: replayable).
 int scache_members_complete(const AssetScanCache *cache, const char *container, const struct stat *st,
                             int *replayable);
-// Sets the mark for this identity; 0 when the key would not fit.
+// Sets the mark of that kind for this identity; 0 when the key would not fit.
 int scache_mark_members_complete(AssetScanCache *cache, const char *container, const struct stat *st,
                                  int replayable);
 // Forgets the entries of every member directly inside the container

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "shared/core/asset_file_io.h"
@@ -29,6 +31,12 @@ static AssetScanCache s_scan_cache_storage;
 // it). Null when the entries may differ from the file.
 static std::string *s_file_text = nullptr;
 enum : size_t { SCACHE_KEPT_TEXT_MAX = 16u << 20 };
+// Entries held in memory at most (the index of twice as many slots must
+// stay within its 2^30).
+enum : int32_t { SCACHE_HELD_MAX = 1 << 28 };
+// The entries the file keeps; ASSET_SCAN_CACHE_MAX_ENTRIES unless a test or
+// bench set another (asset_scan_cache_set_entry_limit).
+static int32_t s_entry_limit = ASSET_SCAN_CACHE_MAX_ENTRIES;
 static AssetScanCache *s_scan_cache = nullptr;
 static int s_scan_cache_batch_depth = 0;
 // The cache belongs to the thread that activated it: only that thread sees
@@ -88,12 +96,6 @@ static void *scache_zeroed(size_t count, size_t size) {
     void *p = std::malloc(bytes > 0 ? bytes : 1);
     if (p) s_scache_fill(p, 0, bytes);
     return p;
-}
-
-static uint64_t scache_djb_xor(const char *key) {
-    uint64_t h = 5381;
-    for (const unsigned char *p = (const unsigned char *)key; *p; ++p) h = (h * 33) ^ *p;
-    return h;
 }
 
 static int scache_is_hex32(const char *s, int lower_only) {
@@ -478,16 +480,27 @@ static void scache_clear(AssetScanCache *c) {
     c->index_size = 0;
     c->count = 0;
     c->changed = 0;
+    c->full = 0;
+    c->index_builds = 0;
+}
+
+// The entries grow past what the file keeps: a scan holds every digest it
+// learns until its batch ends, so that its later finds never read a file
+// again, and only the file is bounded (scache_save).
+int32_t asset_scan_cache_entry_limit(void) { return s_entry_limit; }
+
+void asset_scan_cache_set_entry_limit(int32_t limit) {
+    s_entry_limit = limit > 0 && limit <= ASSET_SCAN_CACHE_MAX_ENTRIES ? limit : ASSET_SCAN_CACHE_MAX_ENTRIES;
 }
 
 static int scache_grow(AssetScanCache *c) {
-    if (c->capacity >= ASSET_SCAN_CACHE_MAX_ENTRIES) return 0;
-    int32_t cap = c->capacity ? c->capacity * 2 : ASSET_SCAN_CACHE_INITIAL_CAPACITY;
-    if (cap > ASSET_SCAN_CACHE_MAX_ENTRIES) cap = ASSET_SCAN_CACHE_MAX_ENTRIES;
+    if (c->capacity >= SCACHE_HELD_MAX) return 0;
+    int64_t cap = c->capacity ? (int64_t)c->capacity * 2 : ASSET_SCAN_CACHE_INITIAL_CAPACITY;
+    if (cap > SCACHE_HELD_MAX) cap = SCACHE_HELD_MAX;
     void *p = std::realloc(c->entries, (size_t)cap * sizeof(AssetScanCacheEntry));
     if (!p) return 0;
     c->entries = static_cast<AssetScanCacheEntry *>(p);
-    c->capacity = cap;
+    c->capacity = (int32_t)cap;
     return 1;
 }
 
@@ -548,6 +561,7 @@ int scache_index_rebuild(AssetScanCache *c, int32_t plan_count) {
     }
     AssetScanCacheSlot *idx = static_cast<AssetScanCacheSlot *>(scache_zeroed((size_t)size, sizeof *idx));
     if (!idx) return 0;
+    ++c->index_builds;
     c->index = idx;
     c->index_size = (int32_t)size;
     for (int32_t i = 0; i < c->count; ++i) scache_index_place(c, i);
@@ -743,7 +757,7 @@ int scache_put(AssetScanCache *c, const char *key, const struct stat *st, const 
         c->changed = 1;
         return 1;
     }
-    if (c->count < ASSET_SCAN_CACHE_MAX_ENTRIES && (c->count < c->capacity || scache_grow(c))) {
+    if (c->count < c->capacity || scache_grow(c)) {
         int32_t at = c->count++;
         scache_fill(&c->entries[at], key, st, md5);
         if (c->index && c->count <= c->index_size / 2) {
@@ -752,18 +766,15 @@ int scache_put(AssetScanCache *c, const char *key, const struct stat *st, const 
             // A failed rebuild leaves no index; the cache then works by search.
             scache_index_rebuild(c, c->count);
         }
+        // Past what the file keeps the entry still serves this batch.
+        if (c->count > asset_scan_cache_entry_limit()) c->full = 1;
         c->changed = 1;
         return 1;
     }
-    if (c->count <= 0) return 0;
-    // Full: the key's hash chooses an entry to give up.
-    int32_t victim = (int32_t)(scache_djb_xor(key) % (uint64_t)c->count);
-    scache_fill(&c->entries[victim], key, st, md5);
-    scache_inside_forget();
-    scache_md5_forget();
-    if (c->index) scache_index_rebuild(c, c->count);
-    c->changed = 1;
-    return 1;
+    // Without memory for more, what is held stays: giving up an entry for
+    // the newcomer would only trade one file hashed again for another.
+    c->full = 1;
+    return 0;
 }
 
 int scache_inventory_lookup(const AssetScanCache *c, const char *root, const char *md5, char *out,
@@ -932,7 +943,7 @@ static bool scache_load_line(AssetScanCache *c, char *text, size_t n) {
 // end.
 static void scache_parse_text(AssetScanCache *c, char *text, size_t size) {
     size_t start = 0;
-    while (start < size && c->count < ASSET_SCAN_CACHE_MAX_ENTRIES) {
+    while (start < size && c->count < asset_scan_cache_entry_limit()) {
         const char *nl = static_cast<const char *>(std::memchr(text + start, '\n', size - start));
         const size_t end = nl ? (size_t)(nl - text) : size;
         if (!scache_load_line(c, text + start, end - start)) return;
@@ -989,6 +1000,8 @@ void scan_cache_begin(void) {
     if (read && s_file_text && c->index && *s_file_text == text) {
         scache_notes_forget();
         for (int32_t i = 0; i < c->count; ++i) c->entries[i].seen = 0;
+        c->full = 0;
+        c->index_builds = 0;
     } else {
         scache_clear(c);
         scache_text_forget();
@@ -1080,8 +1093,17 @@ static void scache_prune_gone(AssetScanCache *c) {
     c->changed = 1;
 }
 
+// The last activation's fullness, kept past its end for the report.
+static std::atomic<int> s_last_full{0};
+
+int asset_scan_cache_was_full(void) {
+    if (s_cache_owner && s_scan_cache) return s_scan_cache->full;
+    return s_last_full.load();
+}
+
 void scan_cache_end(void) {
     if (!s_cache_owner) return;
+    s_last_full.store(s_scan_cache->full);
     scache_prune_gone(s_scan_cache);
     scache_save(s_scan_cache);
     if (s_scan_cache->changed) scache_text_forget();
@@ -1113,11 +1135,34 @@ int scache_save(AssetScanCache *c) {
     // large) is left as it is.
     if (FSP_UserFileRefused(path)) return 0;
     std::string text;
+    // The file keeps the first entries up to its limit. A container whose
+    // entries lie on both sides of it keeps no mark saying its members are
+    // all there (its listing, a 7z's or a floppy image's completion): with
+    // some of them left out, a rescan would take the listing for whole.
+    const int32_t written = std::min(c->count, asset_scan_cache_entry_limit());
+    bool whole = written == c->count;
+    std::unordered_set<std::string> cut;
     try {
-        text.reserve((size_t)c->count * 160);
+        for (int32_t i = written; i < c->count; ++i) {
+            cut.emplace(c->entries[i].path, scache_file_part(c->entries[i].path));
+        }
+    } catch (...) {
+        return 0;
+    }
+    const auto mark_cut = [&](const char *key) {
+        const char *mark = std::strstr(key, "@glimmerak-");
+        if (!mark || std::strncmp(mark, k_kind_mark, sizeof k_kind_mark - 1) == 0) return false;
+        return cut.count(std::string(key, scache_file_part(key))) != 0;
+    };
+    try {
+        text.reserve((size_t)written * 160);
         char line[ASSET_SCAN_CACHE_KEY_BYTES + 256];
-        for (int32_t i = 0; i < c->count; ++i) {
+        for (int32_t i = 0; i < written; ++i) {
             const AssetScanCacheEntry *e = &c->entries[i];
+            if (!cut.empty() && mark_cut(e->path)) {
+                whole = false;
+                continue;
+            }
             int n = std::snprintf(line, sizeof line,
                                   "%s\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRIu64
                                   "\t%" PRIu64 "\t%s",
@@ -1138,7 +1183,12 @@ int scache_save(AssetScanCache *c) {
     if (std::fwrite(text.data(), 1, text.size(), out.fp) != text.size() || std::ferror(out.fp)) out.failed = 1;
     if (!asset_out_file_commit(&out)) return 0;
     c->changed = 0;
-    scache_text_keep(std::move(text));
+    // The text stands for the entries only when it holds them all.
+    if (whole) {
+        scache_text_keep(std::move(text));
+    } else {
+        scache_text_forget();
+    }
     return 1;
 }
 
@@ -1210,7 +1260,7 @@ int scache_note_put(const char *path, const struct stat *st, const AssetScanFile
     if (!s_cache_owner || !st || !note || !scache_key_ok(path)) return 0;
     ScacheNoteSlot *n = s_notes ? scache_note_slot(s_notes, s_notes_size, path) : nullptr;
     if (!n || !n->path) {
-        if (s_notes_count >= (uint32_t)ASSET_SCAN_CACHE_MAX_ENTRIES || !scache_notes_reserve()) return 0;
+        if (s_notes_count >= (uint32_t)SCACHE_HELD_MAX || !scache_notes_reserve()) return 0;
         n = scache_note_slot(s_notes, s_notes_size, path);
         size_t len = std::strlen(path);
         char *copy = static_cast<char *>(std::malloc(len + 1));
@@ -1265,6 +1315,14 @@ int asset_scan_cache_lookup_virtual_md5(const char *virtual_path, char out_md5[3
     struct stat st;
     if (scache_archive_status(archive, &st) != 0) return 0;
     if (!scache_lookup(c, virtual_path, &st, out_md5)) return 0;
+    // The members of a listing kept for the finds alone answer no one else:
+    // no virtual path reads them, and a digest given here would stand for
+    // a file that cannot be opened.
+    int listing = ASSET_SCAN_LISTING_WHOLE;
+    if (scache_members_complete(c, archive, &st, &listing) && listing == ASSET_SCAN_LISTING_FOUND_ONLY) {
+        out_md5[0] = '\0';
+        return 0;
+    }
     if (!scache_archive_readable(archive)) {
         out_md5[0] = '\0';
         return 0;
@@ -1292,6 +1350,7 @@ static int scache_members_complete_key(const char *container, char key[ASSET_SCA
 // The mark's digest field tells the listing's kind.
 static const char k_listed_whole[] = "00000000000000000000000000000000";
 static const char k_listed_replayable[] = "00000000000000000000000000000001";
+static const char k_listed_found_only[] = "00000000000000000000000000000002";
 
 int scache_members_complete(const AssetScanCache *c, const char *container, const struct stat *st,
                             int *replayable) {
@@ -1301,7 +1360,11 @@ int scache_members_complete(const AssetScanCache *c, const char *container, cons
     if (!c || !container || !st || !scache_members_complete_key(container, key) || !scache_lookup(c, key, st, got)) {
         return 0;
     }
-    if (replayable) *replayable = std::strcmp(got, k_listed_replayable) == 0;
+    if (replayable) {
+        *replayable = std::strcmp(got, k_listed_replayable) == 0   ? ASSET_SCAN_LISTING_REPLAYABLE
+                      : std::strcmp(got, k_listed_found_only) == 0 ? ASSET_SCAN_LISTING_FOUND_ONLY
+                                                                   : ASSET_SCAN_LISTING_WHOLE;
+    }
     return 1;
 }
 
@@ -1309,7 +1372,10 @@ int scache_mark_members_complete(AssetScanCache *c, const char *container, const
                                  int replayable) {
     char key[ASSET_SCAN_CACHE_KEY_BYTES];
     if (!c || !container || !st || !scache_members_complete_key(container, key)) return 0;
-    return scache_put(c, key, st, replayable ? k_listed_replayable : k_listed_whole);
+    const char *mark = replayable == ASSET_SCAN_LISTING_FOUND_ONLY ? k_listed_found_only
+                       : replayable                               ? k_listed_replayable
+                                                                  : k_listed_whole;
+    return scache_put(c, key, st, mark);
 }
 
 // A key of a member directly inside the archive: "archive::member", where

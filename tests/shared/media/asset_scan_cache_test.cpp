@@ -462,7 +462,12 @@ TEST_F(ScanCache, KeysThatWouldForgeLinesAreNotCached) {
     EXPECT_EQ(lines[0].substr(0, 511), std::string(511, 'k'));
 }
 
-TEST_F(ScanCache, FullCacheLoadsTheFirstEntriesAndReplacesOneByHash) {
+// Past the entries the file keeps, a store neither gives up an entry held
+// nor rebuilds the index: giving one up for every newcomer rebuilt the
+// whole index at each store, and a scan of a large tree ran for the better
+// part of an hour on one core. What is held stays, the newcomers serve the
+// batch, and the file keeps its first entries.
+TEST_F(ScanCache, FullCacheKeepsWhatItHoldsAndStoresStayCheap) {
     const int limit = ASSET_SCAN_CACHE_MAX_ENTRIES;
     {
         ASSERT_TRUE(make_cache_folder());
@@ -475,20 +480,74 @@ TEST_F(ScanCache, FullCacheLoadsTheFirstEntriesAndReplacesOneByHash) {
     AssetScanCache *cache = asset_scan_cache_active();
     ASSERT_NE(cache, nullptr);
     ASSERT_EQ(cache->count, limit);
+    EXPECT_EQ(asset_scan_cache_was_full(), 0);
     struct stat zero {};
     char out[33];
     EXPECT_EQ(scache_lookup(cache, "k0262143", &zero, out), 1);
     EXPECT_EQ(scache_lookup(cache, "k0262144", &zero, out), 0) << "the line past the limit was loaded";
-    ASSERT_EQ(scache_put(cache, "newcomer", &zero, std::string(32, 'e').c_str()), 1);
-    EXPECT_EQ(cache->count, limit);
-    EXPECT_EQ(scache_lookup(cache, "newcomer", &zero, out), 1);
+    const int32_t builds = cache->index_builds;
+    const int newcomers = 20000;
+    for (int i = 0; i < newcomers; ++i) {
+        char key[24];
+        std::snprintf(key, sizeof key, "new%07d", i);
+        ASSERT_EQ(scache_put(cache, key, &zero, std::string(32, 'e').c_str()), 1) << key;
+    }
+    // The index doubles at most once for that many more entries.
+    EXPECT_LE(cache->index_builds - builds, 1);
+    EXPECT_EQ(cache->count, limit + newcomers);
+    EXPECT_EQ(asset_scan_cache_was_full(), 1);
     int missing = 0;
     for (int i = 0; i < limit; ++i) {
         char key[16];
         std::snprintf(key, sizeof key, "k%07d", i);
         missing += scache_lookup(cache, key, &zero, out) ? 0 : 1;
     }
-    EXPECT_EQ(missing, 1);
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(scache_lookup(cache, "new0000000", &zero, out), 1);
+    EXPECT_EQ(scache_lookup(cache, "new0019999", &zero, out), 1);
+    asset_scan_cache_batch_end(0);
+    EXPECT_EQ(asset_scan_cache_was_full(), 1) << "the report asks after the batch";
+    const std::vector<std::string> lines = lines_of(cache_path());
+    ASSERT_EQ(lines.size(), (size_t)limit);
+    EXPECT_EQ(lines.front().substr(0, 9), "k0000000\t");
+    EXPECT_EQ(lines.back().substr(0, 9), "k0262143\t");
+}
+
+// A container whose entries lie on both sides of the file's limit keeps no
+// mark that its members are all there: a rescan would take the members the
+// file kept for all of them and miss the rest.
+TEST_F(ScanCache, AContainerCutByTheLimitLosesItsCompletionMarks) {
+    asset_scan_cache_set_entry_limit(5);
+    const std::string zip = dir.file("a.zip"), seven = dir.file("b.7z"), loose = dir.file("c.dat");
+    for (const std::string &p : {zip, seven, loose}) ASSERT_TRUE(gktest::write_file(p, "some bytes here"));
+    asset_scan_cache_batch_begin(0);
+    AssetScanCache *cache = asset_scan_cache_active();
+    ASSERT_NE(cache, nullptr);
+    struct stat zst {}, sst {}, lst {};
+    ASSERT_EQ(stat(zip.c_str(), &zst), 0);
+    ASSERT_EQ(stat(seven.c_str(), &sst), 0);
+    ASSERT_EQ(stat(loose.c_str(), &lst), 0);
+    const std::string md5(32, 'c');
+    ASSERT_EQ(scache_put(cache, (seven + "::M.DAT").c_str(), &sst, md5.c_str()), 1);
+    ASSERT_EQ(scache_put(cache, (seven + "@glimmerak-7z-complete-v1").c_str(), &sst, std::string(32, '0').c_str()), 1);
+    ASSERT_EQ(scache_put(cache, (zip + "::A.DAT").c_str(), &zst, md5.c_str()), 1);
+    ASSERT_EQ(scache_mark_members_complete(cache, zip.c_str(), &zst, 1), 1);
+    ASSERT_EQ(scache_put(cache, loose.c_str(), &lst, md5.c_str()), 1);
+    EXPECT_EQ(asset_scan_cache_was_full(), 0);
+    ASSERT_EQ(scache_put(cache, (zip + "::B.DAT").c_str(), &zst, md5.c_str()), 1);
+    EXPECT_EQ(asset_scan_cache_was_full(), 1);
+    EXPECT_EQ(scache_members_complete(cache, zip.c_str(), &zst, nullptr), 1) << "the batch keeps its listing";
+    asset_scan_cache_batch_end(0);
+    asset_scan_cache_set_entry_limit(0);
+    std::vector<std::string> keys;
+    for (const std::string &line : lines_of(cache_path())) keys.push_back(line.substr(0, line.find('\t')));
+    char filed[ASSET_SCAN_CACHE_KEY_BYTES];
+    const auto key = [&](const std::string &p) { return asset_scan_cache_key(p.c_str(), filed) ? std::string(filed) : p; };
+    const std::vector<std::string> want = {key(seven + "::M.DAT"), key(seven + "@glimmerak-7z-complete-v1"),
+                                           key(zip + "::A.DAT"), key(loose)};
+    EXPECT_EQ(keys, want);
+    asset_scan_cache_batch_begin(0);
+    EXPECT_EQ(scache_members_complete(asset_scan_cache_active(), zip.c_str(), &zst, nullptr), 0);
     asset_scan_cache_batch_end(0);
 }
 

@@ -246,9 +246,9 @@ bool is_atari_disk_name(const char *name) {
     return has_case_suffix(name, ".stx") || has_case_suffix(name, ".st") || has_case_suffix(name, ".msa");
 }
 
-bool cache_open_with_room(AssetScanCache **out) {
+bool cache_active(AssetScanCache **out) {
     AssetScanCache *c = asset_scan_cache_active();
-    if (!c || c->count >= ASSET_SCAN_CACHE_MAX_ENTRIES) return false;
+    if (!c) return false;
     *out = c;
     return true;
 }
@@ -287,7 +287,7 @@ void walk_cached_members(const char *archive, CacheView *view, F &&each) {
     view->complete = false;
     AssetScanCache *c = nullptr;
     struct stat st;
-    if (!cache_open_with_room(&c) || asset_scan_walked_stat(archive, &st) != 0) return;
+    if (!cache_active(&c) || asset_scan_walked_stat(archive, &st) != 0) return;
     char marker[512];
     int mn = std::snprintf(marker, sizeof marker, "%s%s", archive, k_7z_complete);
     char got[33];
@@ -321,7 +321,7 @@ void walk_cached_members(const char *archive, CacheView *view, F &&each) {
 void store_complete_marker(const char *archive) {
     AssetScanCache *c = nullptr;
     struct stat st;
-    if (!cache_open_with_room(&c) || ::stat(archive, &st) != 0) return;
+    if (!cache_active(&c) || ::stat(archive, &st) != 0) return;
     char marker[512];
     int mn = std::snprintf(marker, sizeof marker, "%s%s", archive, k_7z_complete);
     if (mn > 0 && (size_t)mn < sizeof marker) scache_put(c, marker, &st, k_zero_md5);

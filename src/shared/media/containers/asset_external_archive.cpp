@@ -81,7 +81,7 @@ bool any_known_large(const char *const *md5s, int count) {
 
 bool cache_usable(AssetScanCache **out_cache) {
     AssetScanCache *c = asset_scan_cache_active();
-    if (!c || c->count >= ASSET_SCAN_CACHE_MAX_ENTRIES) return false;
+    if (!c) return false;
     *out_cache = c;
     return true;
 }
