@@ -207,6 +207,18 @@ int md5_list_match_index(const char *md5, const char *const *md5s, const int *fo
 void collect_matching_path(const char *md5, const char *archive, const char *member, const char *inner);
 void collect_matching_virtual_path(const char *md5, const char *path);
 
+// What a reader is given of each member of a container the scan listed
+// whole: its name and digest, in the container's own order; an answer of 0
+// stops the listing.
+typedef int (*AssetMemberDigestVisit)(const char *member, const char md5[33], void *user);
+// Gives a container's members as the scan cache holds them, when the scan
+// listed them all for the container's present identity (the hashing ahead
+// reads each container once, on the workers) and it can still be read: 1,
+// with every member visited. 0 with none visited otherwise: the reader then
+// reads the container itself, as it always did. So a scan's many finds
+// answer from one reading of each container.
+int replay_container_members(const char *path, AssetMemberDigestVisit visit, void *user);
+
 // 1 when the name holds '[' followed by "cr" in either case: such members
 // are not searched for nested disk images.
 int has_cracked_member_marker(const char *name);

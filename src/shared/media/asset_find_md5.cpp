@@ -1008,7 +1008,7 @@ bool dir_reader_open(DirReader *r, const char *dir) {
         if (!r->quiet && access_refused(errno)) record_access_denied_directory(dir);
         return false;
     }
-    r->recording = listings_enabled() && s_listed_entries < (size_t)ASSET_SCAN_CACHE_MAX_ENTRIES;
+    r->recording = listings_enabled();
     return true;
 }
 
@@ -1758,6 +1758,22 @@ void prehash_iso_record(const char *path, int depth, const char *md5, void *user
     }
 }
 
+// A member of a tar or gzip file. A name the cache's keys cannot give back
+// as it is (one holding "::" would read back as a member of a member, one
+// too long for a key is not stored) leaves the listing to be read from the
+// archive itself; its digest is kept all the same.
+int prehash_archive_member(const char *name, const char md5[33], void *user) {
+    PrehashJob *j = static_cast<PrehashJob *>(user);
+    if (std::strstr(name, "::") || !prehash_keep_member(j, name, md5)) j->listing_whole = false;
+    return 1;
+}
+
+// Whether the finds read this kind's members one by one from the archive,
+// so that the hashing ahead lists them once for all of them.
+bool prehash_lists_archive(int kind) {
+    return kind == ASSET_CONTAINER_GZIP || kind == ASSET_CONTAINER_TGZ || kind == ASSET_CONTAINER_TAR;
+}
+
 int prehash_disk_member(const char *name, const char md5[33], void *user) {
     PrehashJob *j = static_cast<PrehashJob *>(user);
     if (!prehash_keep_member(j, name, md5)) j->disk_dropped = true;
@@ -1805,6 +1821,19 @@ void prehash_rest(PrehashJob *j, int fd, bool hash_any) {
     if (same && j->need_members && asset_disk_image_is_walked_kind(j->kind)) {
         if (asset_disk_image_file_digests(j->kind, j->path, prehash_disk_member, j) == 1 &&
             !j->disk_dropped) {
+            j->members_listed = true;
+        } else {
+            j->members.clear();
+        }
+    }
+    // A tar's or gzip file's members, read and hashed here once rather than
+    // by every find of the scan: a folder of many small gzip files was
+    // decompressed once for each title's finds, on the scanning thread.
+    if (same && j->need_members && prehash_lists_archive(j->kind)) {
+        const int read = j->kind == ASSET_CONTAINER_GZIP  ? gzip_member_digests(j->path, prehash_archive_member, j)
+                         : j->kind == ASSET_CONTAINER_TGZ ? tgz_member_digests(j->path, prehash_archive_member, j)
+                                                          : tar_member_digests(j->path, prehash_archive_member, j);
+        if (read == 1) {
             j->members_listed = true;
         } else {
             j->members.clear();
@@ -1921,6 +1950,22 @@ int prehash_merge(uint32_t index, void *user) {
         bool whole = j->members_listed && j->listing_whole;
         std::unordered_set<std::string> keys;
         char key[512];
+        // A tar's or gzip file's members serve the finds alone, and only as a
+        // listing they can replay: one that cannot be (a name twice, a key too
+        // long) is not kept at all, and the finds read the archive.
+        const bool found_only = prehash_lists_archive(j->kind);
+        if (found_only && whole) {
+            for (const PrehashMember &m : j->members) {
+                const int n = std::snprintf(key, sizeof key, "%s::%s", j->path, m.name);
+                try {
+                    whole = whole && n > 0 && n < (int)sizeof key && keys.insert(key).second;
+                } catch (...) {
+                    whole = false;
+                }
+            }
+            keys.clear();
+        }
+        if (found_only && !whole) j->members.clear();
         for (const PrehashMember &m : j->members) {
             int n = std::snprintf(key, sizeof key, "%s::%s", j->path, m.name);
             const bool stored = n > 0 && n < (int)sizeof key && scache_put(h->cache, key, &j->st, m.md5);
@@ -1932,7 +1977,12 @@ int prehash_merge(uint32_t index, void *user) {
                 }
             }
         }
-        if (j->members_listed) scache_mark_members_complete(h->cache, j->path, &j->st, whole ? 1 : 0);
+        if (j->members_listed) {
+            const int listing = !whole      ? ASSET_SCAN_LISTING_WHOLE
+                                : found_only ? ASSET_SCAN_LISTING_FOUND_ONLY
+                                             : ASSET_SCAN_LISTING_REPLAYABLE;
+            scache_mark_members_complete(h->cache, j->path, &j->st, listing);
+        }
         if (j->members_listed && j->kind == ASSET_CONTAINER_ZIP) {
             zip_listing_keep(j->path, j->st, j->zip_members.data(), (uint32_t)j->zip_members.size());
         }
@@ -2039,7 +2089,7 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
         }
         const bool need_members =
             (kind < 0 || kind == ASSET_CONTAINER_ZIP || kind == ASSET_CONTAINER_DISC_IMAGE ||
-             asset_disk_image_is_walked_kind(kind)) &&
+             asset_disk_image_is_walked_kind(kind) || prehash_lists_archive(kind)) &&
             !(f ? f->members_complete : scache_members_complete(h->cache, path, &st, nullptr));
         const bool need_7z = (kind < 0 || kind == ASSET_CONTAINER_EXTERNAL) &&
                              has_case_suffix(path, ".7z") &&
@@ -2201,7 +2251,7 @@ int list_ahead_merge(uint32_t index, void *user) {
         if (f.held) {
             auto it = s_listings->find(f.path);
             if (it != s_listings->end()) listing = &it->second;
-        } else if (f.listed && s_listed_entries + f.made.entries.size() <= (size_t)ASSET_SCAN_CACHE_MAX_ENTRIES) {
+        } else if (f.listed) {
             if (!s_listings) s_listings = new DirListings();
             const size_t n = f.made.entries.size();
             DirListing &kept = (*s_listings)[f.path];
@@ -2444,6 +2494,13 @@ void collect_matching_virtual_path(const char *md5, const char *path) {
         return;
     }
     collection_add(path);
+}
+
+int replay_container_members(const char *path, AssetMemberDigestVisit visit, void *user) {
+    AssetScanCache *cache = asset_scan_cache_active();
+    struct stat st;
+    if (!cache || !path || !visit || asset_scan_walked_stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return scache_replay_members(cache, path, &st, visit, user);
 }
 
 int has_cracked_member_marker(const char *name) {
@@ -2941,7 +2998,7 @@ int asset_find_prehash_roots(const char (*roots)[512], int root_count, int max_d
     // A job for every file listed at most: reserved once, so the list is
     // not copied as it grows.
     try {
-        h.jobs.reserve(std::min(s_listed_entries, (size_t)ASSET_SCAN_CACHE_MAX_ENTRIES));
+        h.jobs.reserve(s_listed_entries);
     } catch (...) {
         // Grown as needed.
     }
@@ -2956,8 +3013,7 @@ int asset_find_prehash_roots(const char (*roots)[512], int root_count, int max_d
     // rebuilt at every doubling while the merges store them.
     if (cache->index && h.jobs.size() > 1024) {
         const int64_t plan = (int64_t)cache->count + (int64_t)h.jobs.size();
-        if (plan * 2 > cache->index_size && plan <= ASSET_SCAN_CACHE_MAX_ENTRIES)
-            scache_index_rebuild(cache, (int32_t)plan);
+        if (plan * 2 > cache->index_size && plan <= INT32_MAX / 4) scache_index_rebuild(cache, (int32_t)plan);
     }
     // Short files go to the workers in runs hashed side by side on the
     // vector lanes, enough runs for every thread to take several.

@@ -1234,6 +1234,90 @@ TEST(AssetFindMd5, ContainersListedWholeAreSearchedFromTheCache) {
     EXPECT_EQ(rewalked[2], image + "::A/B/P.DAT");
 }
 
+// A tar's, a compressed tar's and a gzip file's members are read and hashed
+// once, by the hashing ahead, and every find after it answers from that
+// listing as it would from the archives: the same member of equal ones, the
+// same collection. Before, each find decompressed every gzip file again on
+// the scanning thread, which made a folder of many small ones take tens of
+// seconds. The listing serves the finds alone: a member's digest is not
+// given to the virtual paths, which cannot read such members.
+TEST(AssetFindMd5, TarAndGzipMembersAreSearchedFromOneReading) {
+    if (!tools_exist("tar") || !tools_exist("gzip")) GTEST_SKIP() << "tar and gzip are needed";
+    if (read_calls_so_far() < 0) GTEST_SKIP() << "/proc/self/io is not readable here";
+    gktest::TempDir dir;
+    const std::string x = make_bytes(3000, 910), y = make_bytes(2500, 911), z = make_bytes(2000, 912),
+                      g = make_bytes(1700, 913);
+    put(dir.file("src/Z.DAT"), x);
+    put(dir.file("src/A.DAT"), x);
+    put(dir.file("src/B/Y.DAT"), y);
+    put(dir.file("tiny/T.DAT"), "under sixteen");
+    put(dir.file("media/G.DAT"), g);
+    put(dir.file("media/T.DAT"), "under sixteen");
+    ASSERT_EQ(gktest::run_program({"sh", "-c", "cd '" + dir.path() + "' && tar -cf media/pack.tar -C src Z.DAT A.DAT B"
+                                               " && tar -czf media/pack.tgz -C src B Z.DAT"
+                                               " && gzip media/G.DAT media/T.DAT"})
+                  .exit_code,
+              0);
+    put(dir.file("media/loose.bin"), z);
+    const std::string root = dir.file("media");
+    const std::string mx = md5_of(x), my = md5_of(y), mz = md5_of(z), mg = md5_of(g);
+    auto answers = [&]() {
+        std::vector<std::string> out;
+        for (const std::string *m : {&mx, &my, &mg}) out.push_back(find_one(root, *m));
+        int n = 0;
+        for (const std::string &hit : find_all(false, root, {mg.c_str(), my.c_str(), mx.c_str(), mz.c_str()}, -1, &n)) {
+            out.push_back(hit);
+        }
+        int r = 0;
+        for (const std::string &hit : collect(false, root, mx, 8, -1, &r)) out.push_back(hit);
+        for (const std::string &hit : collect(false, root, my, 8, -1, &r)) out.push_back(hit);
+        return out;
+    };
+    char roots[1][512] = {};
+    std::snprintf(roots[0], 512, "%s", root.c_str());
+    ASSERT_TRUE(forget_scan_cache());
+    const std::vector<std::string> walked = answers();
+    ASSERT_EQ(walked.size(), 12u);
+    EXPECT_EQ(walked[0], root + "/pack.tar::A.DAT") << "the fixture lost its point";
+    EXPECT_EQ(walked[2], root + "/G.DAT.gz::G.DAT");
+    EXPECT_EQ(walked[6], root + "/loose.bin");
+    const std::vector<std::string> both_x = {root + "/pack.tar::A.DAT", root + "/pack.tar::Z.DAT",
+                                             root + "/pack.tgz::Z.DAT"};
+    EXPECT_EQ(std::vector<std::string>(walked.begin() + 7, walked.begin() + 10), both_x);
+
+    ASSERT_TRUE(forget_scan_cache());
+    asset_find_batch_begin(0);
+    EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
+    const long long r0 = read_calls_so_far();
+    EXPECT_EQ(answers(), walked);
+    // Only /proc/self/io itself; opening an archive would be more.
+    EXPECT_LE(read_calls_so_far() - r0, 3);
+    char md5[33];
+    EXPECT_EQ(asset_scan_cache_lookup_virtual_md5((root + "/pack.tar::A.DAT").c_str(), md5), 0);
+    EXPECT_EQ(asset_scan_cache_lookup_virtual_md5((root + "/G.DAT.gz::G.DAT").c_str(), md5), 0);
+    asset_find_batch_end(0);
+    // A rescan from the cache file reads none of them either.
+    asset_find_batch_begin(0);
+    EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
+    const long long r1 = read_calls_so_far();
+    EXPECT_EQ(answers(), walked);
+    EXPECT_LE(read_calls_so_far() - r1, 3);
+    asset_find_batch_end(0);
+
+    // A tar holding one name twice cannot be given back from the cache as it
+    // lies: its finds read it, and answer as before.
+    ASSERT_EQ(gktest::run_program({"sh", "-c", "cd '" + dir.path() + "/src' && tar -rf ../media/pack.tar A.DAT"})
+                  .exit_code,
+              0);
+    ASSERT_TRUE(forget_scan_cache());
+    const std::vector<std::string> twice = answers();
+    ASSERT_TRUE(forget_scan_cache());
+    asset_find_batch_begin(0);
+    EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
+    EXPECT_EQ(answers(), twice);
+    asset_find_batch_end(0);
+}
+
 // Files the finds never hash (too small, or larger than any whole file
 // they hash) keep their container kind in the scan cache too: a rescan
 // opens none of them.

@@ -32,6 +32,12 @@ int gzip_entry_name(const char *gz_path, char out_name[512]);
 // exactly (through a temporary file). 1 or 0.
 int gzip_extract_entry_to_path(const char *gz_path, const char *member, const char *out_path);
 
+// The member the finds search, with its digest: visit is called once when
+// the content holds at least 16 bytes and the file's name gives a member
+// name, else not at all. 1 when that is known (the file was decompressed
+// whole, or its name gives no member), 0 when the file could not be read.
+int gzip_member_digests(const char *gz_path, int (*visit)(const char *member, const char md5[33], void *user),
+                        void *user);
 // "file::member" when the content (at least 16 bytes) has the digest. 1 or 0.
 int scan_gzip_by_md5(const char *gz_path, const char *md5, char *out, size_t out_size);
 // The first entry not yet found with the content's digest takes it (a path

@@ -47,6 +47,13 @@ int tar_extract_file_entry(const char *tar_path, const char *member, const char 
 // The same for a gzip-compressed tar (decompressed whole in memory first).
 int tgz_extract_entry_to_path(const char *tgz_path, const char *member, const char *out_path);
 
+// Offers every member the finds search (regular, a non-empty name, at most
+// 32 MiB) with its digest to visit, in the archive's order, until the walk
+// ends. 1 when the archive could be read (a tgz decompressed), 0 otherwise.
+int tar_member_digests(const char *tar_path, int (*visit)(const char *member, const char md5[33], void *user),
+                       void *user);
+int tgz_member_digests(const char *tgz_path, int (*visit)(const char *member, const char md5[33], void *user),
+                       void *user);
 // One digest (32 lower-case hex digits): "tar::member" of the matching
 // member whose name sorts first in byte order. 1 or 0.
 int scan_tar_by_md5(const char *tar_path, const char *md5, char *out, size_t out_size);

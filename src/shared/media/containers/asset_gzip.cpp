@@ -160,36 +160,66 @@ int gzip_extract_entry_to_path(const char *gz_path, const char *member, const ch
     return ok;
 }
 
-static int gzip_content_md5(const char *gz_path, char name[512], char got[33]) {
-    if (!gzip_entry_name(gz_path, name)) return 0;
+int gzip_member_digests(const char *gz_path, int (*visit)(const char *member, const char md5[33], void *user),
+                        void *user) {
+    if (!gz_path || !visit) return 0;
+    char name[512];
+    // A file whose name gives no member holds nothing the finds search.
+    if (!gzip_entry_name(gz_path, name)) return 1;
     uint8_t *data = nullptr;
     uint32_t size = 0;
     if (!inflate_gzip_file_to_memory(gz_path, &data, &size)) return 0;
-    int ok = size >= 16 && asset_memory_md5_hex(data, size, got);
+    char got[33];
+    const bool member = size >= 16 && asset_memory_md5_hex(data, size, got);
     std::free(data);
-    return ok;
+    if (member) visit(name, got, user);
+    return 1;
 }
+
+namespace {
+
+// The member and its digest: from the scan's listing when it holds the
+// file, else from the file. 0 when the file holds no member to search.
+struct GzipMember {
+    bool seen = false;
+    char name[512] = "";
+    char md5[33] = "";
+};
+
+int gzip_keep_member(const char *member, const char md5[33], void *user) {
+    GzipMember *m = static_cast<GzipMember *>(user);
+    if (std::strlen(member) >= sizeof m->name) return 0;
+    std::memcpy(m->name, member, std::strlen(member) + 1);
+    std::memcpy(m->md5, md5, sizeof m->md5);
+    m->seen = true;
+    return 0;
+}
+
+bool gzip_member(const char *gz_path, GzipMember *m) {
+    if (!replay_container_members(gz_path, gzip_keep_member, m)) gzip_member_digests(gz_path, gzip_keep_member, m);
+    return m->seen;
+}
+
+}  // namespace
 
 int scan_gzip_by_md5(const char *gz_path, const char *md5, char *out, size_t out_size) {
     if (!gz_path || !md5 || !out || out_size == 0) return 0;
-    char name[512];
-    char got[33];
-    if (!gzip_content_md5(gz_path, name, got) || std::strcmp(got, md5) != 0) return 0;
-    return copy_virtual_match_path(gz_path, name, out, out_size);
+    GzipMember m;
+    if (!gzip_member(gz_path, &m) || std::strcmp(m.md5, md5) != 0) return 0;
+    return copy_virtual_match_path(gz_path, m.name, out, out_size);
 }
 
 int scan_gzip_by_md5_list(const char *gz_path, const char *const *md5s, int count, char (*out_paths)[512],
                           int *found) {
     if (!gz_path || !md5s || count <= 0 || !out_paths || !found) return 0;
-    char name[512];
-    char got[33];
-    if (!gzip_content_md5(gz_path, name, got)) return 0;
+    GzipMember m;
+    if (!gzip_member(gz_path, &m)) return 0;
     if (asset_path_collection_current()) {
-        collect_matching_path(got, gz_path, name, nullptr);
+        collect_matching_path(m.md5, gz_path, m.name, nullptr);
         return 0;
     }
-    int idx = md5_list_match_index(got, md5s, found, count);
-    if (idx < 0 || !copy_virtual_match_path(gz_path, name, out_paths[idx], 512)) return 0;
+    int idx = md5_list_match_index(m.md5, md5s, found, count);
+    if (idx < 0 || !copy_virtual_match_path(gz_path, m.name, out_paths[idx], 512)) return 0;
     found[idx] = 1;
     return 1;
 }

@@ -66,49 +66,73 @@ int extract_memory_visitor(const char *name, uint64_t data_offset, uint32_t size
 }
 
 // ------------------------------------------------------------ digests
-
-struct SingleScan {
-    FILE *fp;              // file walk
-    const uint8_t *data;   // memory walk
-    const char *md5;
-    char best[512];
-};
+//
+// The finds see each member as its name and digest, in the archive's order:
+// read from the archive, or given by the scan's listing of it
+// (replay_container_members), which holds the same members in that order.
 
 int member_md5(FILE *fp, const uint8_t *data, uint64_t offset, uint32_t size, char got[33]) {
     if (data) return asset_memory_md5_hex(data + offset, size, got);
     return file_range_md5(fp, (int64_t)offset, size, got);
 }
 
-int single_visitor(const char *name, uint64_t data_offset, uint32_t size, void *ctx) {
-    SingleScan *s = static_cast<SingleScan *>(ctx);
+struct DigestWalk {
+    FILE *fp;
+    const uint8_t *data;
+    int (*visit)(const char *member, const char md5[33], void *user);
+    void *user;
+};
+
+int digest_visitor(const char *name, uint64_t data_offset, uint32_t size, void *ctx) {
+    DigestWalk *w = static_cast<DigestWalk *>(ctx);
     char got[33];
-    if (!member_md5(s->fp, s->data, data_offset, size, got)) return 0;
-    if (std::strcmp(got, s->md5) == 0 && is_better_zip_entry(name, s->best)) {
-        std::memcpy(s->best, name, std::strlen(name) + 1);
-    }
+    if (!member_md5(w->fp, w->data, data_offset, size, got)) return 0;
+    // The listing's own answer is no stop: every member is offered.
+    w->visit(name, got, w->user);
     return 0;
 }
 
+// Offers every member of the tar (data null: the open file fp; else the
+// tar in memory) to visit.
+void walk_digests(FILE *fp, const uint8_t *data, size_t size,
+                  int (*visit)(const char *member, const char md5[33], void *user), void *user) {
+    DigestWalk w{fp, data, visit, user};
+    if (data) {
+        tar_walk_memory(data, size, digest_visitor, &w);
+    } else {
+        tar_walk_file(fp, digest_visitor, &w);
+    }
+}
+
+struct SingleScan {
+    const char *md5;
+    char best[512];
+};
+
+int single_offer(const char *name, const char got[33], void *ctx) {
+    SingleScan *s = static_cast<SingleScan *>(ctx);
+    if (std::strcmp(got, s->md5) == 0 && is_better_zip_entry(name, s->best)) {
+        std::memcpy(s->best, name, std::strlen(name) + 1);
+    }
+    return 1;
+}
+
 struct ListScan {
-    FILE *fp;
-    const uint8_t *data;
     const char *archive;
     const char *const *md5s;
     int count;
     char (*cand)[512];
 };
 
-int list_visitor(const char *name, uint64_t data_offset, uint32_t size, void *ctx) {
+int list_offer(const char *name, const char got[33], void *ctx) {
     ListScan *s = static_cast<ListScan *>(ctx);
-    char got[33];
-    if (!member_md5(s->fp, s->data, data_offset, size, got)) return 0;
     if (asset_path_collection_current()) {
         collect_matching_path(got, s->archive, name, nullptr);
-        return 0;
+        return 1;
     }
     int idx = md5_list_match_index(got, s->md5s, nullptr, s->count);
     if (idx >= 0 && is_better_zip_entry(name, s->cand[idx])) std::memcpy(s->cand[idx], name, std::strlen(name) + 1);
-    return 0;
+    return 1;
 }
 
 int settle_candidates(const char *archive, char (*cand)[512], int count, char (*out_paths)[512], int *found) {
@@ -123,16 +147,27 @@ int settle_candidates(const char *archive, char (*cand)[512], int count, char (*
     return newly;
 }
 
-int scan_list_common(const char *archive, FILE *fp, const uint8_t *data, size_t size, const char *const *md5s,
-                     int count, char (*out_paths)[512], int *found) {
+// Every member of the archive offered to visit: from the scan's listing, or
+// read (a tgz decompressed whole first). false when the archive could not
+// be read.
+bool offer_members(const char *archive, bool compressed, int (*visit)(const char *, const char *, void *),
+                   void *user) {
+    if (replay_container_members(archive, visit, user)) return true;
+    return (compressed ? tgz_member_digests(archive, visit, user) : tar_member_digests(archive, visit, user)) == 1;
+}
+
+int scan_single_common(const char *archive, bool compressed, const char *md5, char *out, size_t out_size) {
+    SingleScan s{md5, ""};
+    if (!offer_members(archive, compressed, single_offer, &s)) return 0;
+    return s.best[0] && copy_virtual_match_path(archive, s.best, out, out_size);
+}
+
+int scan_list_common(const char *archive, bool compressed, const char *const *md5s, int count,
+                     char (*out_paths)[512], int *found) {
     char cand[TAR_LIST_LIMIT][512];
     for (int i = 0; i < count; ++i) cand[i][0] = '\0';
-    ListScan s{fp, data, archive, md5s, count, cand};
-    if (data) {
-        tar_walk_memory(data, size, list_visitor, &s);
-    } else {
-        tar_walk_file(fp, list_visitor, &s);
-    }
+    ListScan s{archive, md5s, count, cand};
+    if (!offer_members(archive, compressed, list_offer, &s)) return 0;
     return settle_candidates(archive, cand, count, out_paths, found);
 }
 
@@ -236,44 +271,45 @@ int tgz_extract_entry_to_path(const char *tgz_path, const char *member, const ch
     return r == 1;
 }
 
-int scan_tar_by_md5(const char *tar_path, const char *md5, char *out, size_t out_size) {
-    if (!tar_path || !md5 || !out || out_size == 0) return 0;
+int tar_member_digests(const char *tar_path, int (*visit)(const char *member, const char md5[33], void *user),
+                       void *user) {
+    if (!tar_path || !visit) return 0;
     FILE *fp = asset_open_regular_file(tar_path);
     if (!fp) return 0;
-    SingleScan s{fp, nullptr, md5, ""};
-    tar_walk_file(fp, single_visitor, &s);
+    walk_digests(fp, nullptr, 0, visit, user);
     std::fclose(fp);
-    return s.best[0] && copy_virtual_match_path(tar_path, s.best, out, out_size);
+    return 1;
+}
+
+int tgz_member_digests(const char *tgz_path, int (*visit)(const char *member, const char md5[33], void *user),
+                       void *user) {
+    if (!tgz_path || !visit) return 0;
+    uint8_t *data = nullptr;
+    uint32_t size = 0;
+    if (!inflate_gzip_file_to_memory(tgz_path, &data, &size)) return 0;
+    walk_digests(nullptr, data, size, visit, user);
+    std::free(data);
+    return 1;
+}
+
+int scan_tar_by_md5(const char *tar_path, const char *md5, char *out, size_t out_size) {
+    if (!tar_path || !md5 || !out || out_size == 0) return 0;
+    return scan_single_common(tar_path, false, md5, out, out_size);
 }
 
 int scan_tgz_by_md5(const char *tgz_path, const char *md5, char *out, size_t out_size) {
     if (!tgz_path || !md5 || !out || out_size == 0) return 0;
-    uint8_t *data = nullptr;
-    uint32_t size = 0;
-    if (!inflate_gzip_file_to_memory(tgz_path, &data, &size)) return 0;
-    SingleScan s{nullptr, data, md5, ""};
-    tar_walk_memory(data, size, single_visitor, &s);
-    std::free(data);
-    return s.best[0] && copy_virtual_match_path(tgz_path, s.best, out, out_size);
+    return scan_single_common(tgz_path, true, md5, out, out_size);
 }
 
 int scan_tar_by_md5_list(const char *tar_path, const char *const *md5s, int count, char (*out_paths)[512],
                          int *found) {
     if (!tar_path || !md5s || count <= 0 || count > (int)TAR_LIST_LIMIT || !out_paths || !found) return 0;
-    FILE *fp = asset_open_regular_file(tar_path);
-    if (!fp) return 0;
-    int n = scan_list_common(tar_path, fp, nullptr, 0, md5s, count, out_paths, found);
-    std::fclose(fp);
-    return n;
+    return scan_list_common(tar_path, false, md5s, count, out_paths, found);
 }
 
 int scan_tgz_by_md5_list(const char *tgz_path, const char *const *md5s, int count, char (*out_paths)[512],
                          int *found) {
     if (!tgz_path || !md5s || count <= 0 || count > (int)TAR_LIST_LIMIT || !out_paths || !found) return 0;
-    uint8_t *data = nullptr;
-    uint32_t size = 0;
-    if (!inflate_gzip_file_to_memory(tgz_path, &data, &size)) return 0;
-    int n = scan_list_common(tgz_path, nullptr, data, size, md5s, count, out_paths, found);
-    std::free(data);
-    return n;
+    return scan_list_common(tgz_path, true, md5s, count, out_paths, found);
 }
