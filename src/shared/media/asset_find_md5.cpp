@@ -309,7 +309,63 @@ struct WalkMemo {
     bool kind_known = false;
     int32_t kind = -1;
     char md5[33] = "";
+    // A tar's or gzip file's members as the scan listed them: the first four
+    // digits of each digest, so that a walk seeking none of them passes the
+    // archive over as it passes over a plain file, instead of every find
+    // going through every archive's listing. Only for a few members.
+    enum { kMemberPrefixes = 4 };
+    bool members_known = false;
+    uint8_t member_count = 0;
+    uint16_t member_prefixes[kMemberPrefixes] = {};
 };
+
+// The kinds whose members only the finds read (no virtual path does), from
+// the listing the hashing ahead makes of each: the finds search nothing
+// else in them (no disk image inside, no external program).
+bool listed_archive_kind(int kind) {
+    return kind == ASSET_CONTAINER_GZIP || kind == ASSET_CONTAINER_TGZ || kind == ASSET_CONTAINER_TAR;
+}
+
+int md5_prefix16(const char *md5);
+
+// Learns the members of a listed archive for its memo from the scan cache,
+// once per batch, when they are few enough to keep there.
+void walk_learn_members(const char *path, const struct stat *st, WalkMemo *memo) {
+    if (!memo || memo->members_known || !memo->kind_known || !listed_archive_kind(memo->kind)) return;
+    AssetScanCache *cache = asset_scan_cache_active();
+    if (!cache) return;
+    // The walk knows the file unchanged since its digest was taken, so its
+    // mode says whether it may be read: the listing is not to cost an open.
+    AssetScanFileNote note;
+    if (!(scache_note_lookup(path, st, &note) && note.opened) && walk_may_read(path, st, -1, nullptr)) {
+        const AssetScanFileNote held{1, memo->kind};
+        scache_note_put(path, st, &held);
+    }
+    struct Learn {
+        WalkMemo held;
+        bool fits = true;
+    } learn;
+    const int replayed = scache_replay_members(
+        cache, path, st,
+        [](const char *, const char md5[33], void *user) {
+            Learn *l = static_cast<Learn *>(user);
+            const int p = md5_prefix16(md5);
+            if (p < 0 || l->held.member_count >= WalkMemo::kMemberPrefixes) {
+                l->fits = false;
+                return 0;
+            }
+            l->held.member_prefixes[l->held.member_count++] = (uint16_t)p;
+            return 1;
+        },
+        &learn);
+    if (!replayed || !learn.fits) return;
+    memo->member_count = learn.held.member_count;
+    std::memcpy(memo->member_prefixes, learn.held.member_prefixes, sizeof memo->member_prefixes);
+    memo->members_known = true;
+}
+
+// A listed archive whose members the memo knows: the finds may pass it over.
+bool memo_listed_archive(const WalkMemo &m) { return m.kind_known && listed_archive_kind(m.kind) && m.members_known; }
 
 bool walk_file_md5_memo(const char *path, const struct stat *st, WalkMemo *memo, char out[33]) {
     if (memo && memo->digest) {
@@ -1129,10 +1185,12 @@ int md5_prefix16(const char *md5) {
 
 // A plain file of a listing: regular, no container, its digest known, and
 // its path fits a slot (a walk is told of every path that does not).
+// A listed archive whose members are known counts as such a file, its
+// members' digests beside its own.
 bool listed_plain(const DirListing &l, const ListedEntry &e, size_t dir_len) {
-    return e.status_ok && S_ISREG((mode_t)e.mode) && e.memo.kind_known && e.memo.kind == ASSET_CONTAINER_NONE &&
-           e.memo.digest && md5_prefix16(e.memo.md5) >= 0 &&
-           dir_len + 1 + std::strlen(l.names.c_str() + e.name_at) < 512;
+    return e.status_ok && S_ISREG((mode_t)e.mode) && e.memo.kind_known &&
+           (e.memo.kind == ASSET_CONTAINER_NONE || memo_listed_archive(e.memo)) && e.memo.digest &&
+           md5_prefix16(e.memo.md5) >= 0 && dir_len + 1 + std::strlen(l.names.c_str() + e.name_at) < 512;
 }
 
 // Makes the listing's plain files' summary, or remakes it once a walk has
@@ -1150,6 +1208,9 @@ bool listing_summary(DirListing *l, size_t dir_len) {
             const ListedEntry &e = l->entries[i];
             if (listed_plain(*l, e, dir_len)) {
                 l->plain_prefixes.push_back((uint16_t)md5_prefix16(e.memo.md5));
+                for (uint8_t m = 0; memo_listed_archive(e.memo) && m < e.memo.member_count; ++m) {
+                    l->plain_prefixes.push_back(e.memo.member_prefixes[m]);
+                }
             } else {
                 l->others.push_back(i);
             }
@@ -1183,8 +1244,14 @@ bool single_walk_passes_over(const ListedEntry &e, const void *walk) {
     const SingleWalk *w = static_cast<const SingleWalk *>(walk);
     if (!e.status_ok || !S_ISREG((mode_t)e.mode)) return false;
     if (!hashable_size((uint64_t)e.size, w->large_allowed)) return true;
-    if (!(e.memo.kind_known && e.memo.kind == ASSET_CONTAINER_NONE) || !e.memo.digest) return false;
-    return std::strcmp(e.memo.md5, w->md5) != 0;
+    const bool listed = memo_listed_archive(e.memo);
+    if (!(e.memo.kind_known && e.memo.kind == ASSET_CONTAINER_NONE) && !listed) return false;
+    if (!e.memo.digest || std::strcmp(e.memo.md5, w->md5) == 0) return false;
+    const int sought = md5_prefix16(w->md5);
+    for (uint8_t m = 0; listed && m < e.memo.member_count; ++m) {
+        if (sought < 0 || e.memo.member_prefixes[m] == (uint16_t)sought) return false;
+    }
+    return true;
 }
 
 // 1 when found (the path is in out); 0 otherwise.
@@ -1244,6 +1311,15 @@ struct ListWalk {
         const int p = md5_prefix16(md5);
         return p < 0 || (prefixes[p >> 6] >> (p & 63)) & 1u;
     }
+    // Whether a digest beginning so may be taken: by the list, or by the
+    // running collection.
+    bool prefix_may_match(uint16_t p) const {
+        if (collection_running()) {
+            const AssetPathCollection *c = asset_path_collection_current();
+            return c->status == 0 && (!c->md5 || md5_prefix16(c->md5) < 0 || md5_prefix16(c->md5) == (int)p);
+        }
+        return (prefixes[p >> 6] >> (p & 63)) & 1u;
+    }
     bool may_match_any(const std::vector<uint16_t> &ps) const {
         for (uint16_t p : ps) {
             if ((prefixes[p >> 6] >> (p & 63)) & 1u) return true;
@@ -1258,7 +1334,13 @@ struct ListWalk {
 bool list_walk_passes_over(const ListedEntry &e, const void *walk) {
     const ListWalk *w = static_cast<const ListWalk *>(walk);
     if (!e.status_ok || !S_ISREG((mode_t)e.mode)) return false;
-    if (w->containers && !(e.memo.kind_known && e.memo.kind == ASSET_CONTAINER_NONE)) return false;
+    // A listed archive whose members are known is passed over only when
+    // neither it nor any member can be taken.
+    const bool listed = w->containers && memo_listed_archive(e.memo);
+    if (w->containers && !(e.memo.kind_known && e.memo.kind == ASSET_CONTAINER_NONE) && !listed) return false;
+    for (uint8_t m = 0; listed && m < e.memo.member_count; ++m) {
+        if (w->prefix_may_match(e.memo.member_prefixes[m])) return false;
+    }
     if (!hashable_size((uint64_t)e.size, w->large_allowed)) return true;
     if (!e.memo.digest) return false;
     return collection_running() ? !collection_wants(e.memo.md5) : !w->may_match(e.memo.md5);
@@ -1313,7 +1395,14 @@ int scan_dir_by_md5_list(ListWalk *w, const char *dir, int depth) {
         if (!given && w->containers) {
             // A file that is no container holds nothing to search.
             const int kind = walk_container_kind_memo(path, &st, memo);
-            if (kind != ASSET_CONTAINER_NONE) {
+            walk_learn_members(path, &st, memo);
+            bool searched = kind != ASSET_CONTAINER_NONE;
+            for (uint8_t m = 0; searched && memo && memo_listed_archive(*memo) && m <= memo->member_count; ++m) {
+                // None of its members can be taken: nothing to search.
+                if (m == memo->member_count) searched = false;
+                else if (w->prefix_may_match(memo->member_prefixes[m])) break;
+            }
+            if (searched) {
                 AssetScanWalkedHold hold;
                 asset_scan_walked_hold(&hold, path, &st);
                 here += scan_container_kind_by_md5_list(path, kind, w->md5s, w->count, w->slots, w->found);
@@ -1770,9 +1859,7 @@ int prehash_archive_member(const char *name, const char md5[33], void *user) {
 
 // Whether the finds read this kind's members one by one from the archive,
 // so that the hashing ahead lists them once for all of them.
-bool prehash_lists_archive(int kind) {
-    return kind == ASSET_CONTAINER_GZIP || kind == ASSET_CONTAINER_TGZ || kind == ASSET_CONTAINER_TAR;
-}
+bool prehash_lists_archive(int kind) { return listed_archive_kind(kind); }
 
 int prehash_disk_member(const char *name, const char md5[33], void *user) {
     PrehashJob *j = static_cast<PrehashJob *>(user);
