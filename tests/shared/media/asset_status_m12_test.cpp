@@ -964,6 +964,61 @@ TEST(AssetScanWarm, SecondScanReadsNoFileItKnowsAndFindsTheSame) {
     EXPECT_LT(reads, files / 2) << "the second scan read the files";
 }
 
+// A collection past the entries the cache file keeps (made small here, as
+// the real limit would take hundreds of thousands of files) scans as one
+// under it: the same titles, each file read about as often, and nothing the
+// cache held given up for what came after. When a store gave up an entry
+// for every newcomer, every find after the hashing ahead read again the
+// files whose digests had been given up, and each store rebuilt the index.
+TEST(AssetScanWarm, ACollectionPastTheCacheLimitScansAsOneUnderIt) {
+    if (read_calls_so_far() < 0) GTEST_SKIP() << "/proc/self/io is not readable here";
+    TestCatalogue catalogue;
+    TempDir media;
+    ASSERT_TRUE(sh(media.path(), "mkdir -p tk2 stuff/rqz f0/DATA f1 f2"));
+    ASSERT_TRUE(write_file(media.file("tk2/GRAPHICS.DAT"), catalogue.tk2_graphics));
+    ASSERT_TRUE(write_file(media.file("tk2/DUNGEON.DAT"), catalogue.tk2_dungeon));
+    ASSERT_TRUE(write_file(media.file("stuff/rqz/gfx.dat"), catalogue.rqz_graphics));
+    ASSERT_TRUE(write_file(media.file("stuff/dun.dat"), catalogue.rqz_dungeon));
+    const char *const folders[] = {"f0/DATA", "f1", "f2"};
+    for (int i = 0; i < 90; ++i) {
+        std::string bytes(5000 + 37 * i, (char)('a' + i % 26));
+        bytes.replace(0, 8, "file" + std::to_string(1000 + i));
+        ASSERT_TRUE(write_file(media.file(std::string(folders[i % 3]) + "/F" + std::to_string(i) + ".DAT"), bytes));
+    }
+    struct Limit {
+        ~Limit() { asset_scan_cache_set_entry_limit(0); }
+    } restore;
+    // Each scan cold, and then again from the cache file it left.
+    auto scan = [&](int32_t limit, long long *cold_reads, long long *warm_reads, bool *full) {
+        asset_scan_cache_set_entry_limit(limit);
+        gktest::remove_tree(gktest::home_dir() + "/.glimmerak/cache");
+        auto status = new_status();
+        long long before = read_calls_so_far();
+        EXPECT_EQ(M12_AssetStatus_Scan(status.get(), media.path().c_str()), 1);
+        *cold_reads = read_calls_so_far() - before;
+        *full = asset_scan_cache_was_full() != 0;
+        auto again = new_status();
+        before = read_calls_so_far();
+        EXPECT_EQ(M12_AssetStatus_Scan(again.get(), media.path().c_str()), 1);
+        *warm_reads = read_calls_so_far() - before;
+        EXPECT_EQ(scan_result_text(*again), scan_result_text(*status));
+        return scan_result_text(*status);
+    };
+    long long cold = 0, warm = 0, cold_past = 0, warm_past = 0;
+    bool full = true, full_past = false;
+    const std::string under = scan(0, &cold, &warm, &full);
+    const std::string past = scan(24, &cold_past, &warm_past, &full_past);
+    EXPECT_EQ(past, under);
+    EXPECT_NE(under.find("tk2 1 "), std::string::npos) << "the collection lost its point";
+    EXPECT_FALSE(full);
+    EXPECT_TRUE(full_past);
+    // Each file is read once cold, past the limit as under it.
+    EXPECT_LE(cold_past, cold + cold / 5) << "cold reads " << cold << " under the limit";
+    // A rescan reads again only what the file could not keep: at most every
+    // file once, never once for each find.
+    EXPECT_LE(warm_past, warm + 2 * 94 + 24);
+}
+
 // ------------------------------------------------------------ threads
 
 // A collection for the thread tests: titles B and C, title B's graphics in
