@@ -4,10 +4,10 @@
 // tenth that size each, about 3 GB in all, so that every collection stays
 // in the page cache beside the others), side by side in one run with the
 // reference commands over the same contents unpacked: `find -exec md5sum
-// {} +` (one process hashing) and `xargs -P<cores> md5sum` (up to a
-// process per core: xargs hands each md5sum as many paths as its command
-// line holds, so it starts a few for a small collection; here 1 for 1,000
-// files and 57 for 100,000). For each size it prints the median of the
+// {} +` (one process hashing) and `xargs -P<cores> -n64 md5sum` (a
+// process per 64 files, up to one per processor the bench may run on: left
+// to fill its command lines, xargs started one md5sum for 1,000 files and
+// four for 5,000, a peer on a core or four). For each size it prints the median of the
 // runs of: the cold scan (no scan cache), the warm scan (the cache the cold
 // one left), both references, the ratios, the threads the scan hashed on
 // and the bytes the process read during one cold and one warm scan
@@ -65,6 +65,7 @@
 #include "launcher/render/startup_menu_render_m12.h"
 #include "launcher/model/startup_scan_m12.h"
 #include "host/title_services_m11.h"
+#include "platform/platform_core.h"
 
 namespace {
 
@@ -336,7 +337,9 @@ void BM_Collection(benchmark::State &state) {
         return;
     }
     const std::string plain = plain_of(files);
-    const int cores = (int)sysconf(_SC_NPROCESSORS_ONLN);
+    // The processors this process may use (its CPU set), as the scan's own
+    // pool counts them.
+    const int cores = PLAT_GetUsableCPUCount();
     std::map<std::string, std::vector<double>> times;
     for (auto _ : state) {
         std::remove(g_cache_file.c_str());
@@ -356,7 +359,7 @@ void BM_Collection(benchmark::State &state) {
         double xargs_cpu = 0;
         times["xargs -P md5sum"].push_back(
             time_command("find " + quoted(plain) + " -type f -print0 | xargs -0 -P" +
-                             std::to_string(cores) + " md5sum >/dev/null",
+                             std::to_string(cores) + " -n64 md5sum >/dev/null",
                          &xargs_cpu));
         times["xargs -P md5sum cpu"].push_back(xargs_cpu);
         const double scan_data = time_scan_data(files);
@@ -371,12 +374,10 @@ void BM_Collection(benchmark::State &state) {
         if (scan_data > 0 && launcher > 0) times["launcher / --scan-data"].push_back(launcher / scan_data);
     }
     for (auto &t : times) g_median[files][t.first] = median(t.second);
-    // How many md5sum processes xargs starts: it hands each as many paths as
-    // fit its command line, so a small collection is hashed by a few
-    // processes, not by one per core.
+    // How many md5sum processes xargs starts: one per 64 files.
     std::string lines;
     if (benchsupport::run_command("find " + quoted(plain) + " -type f -print0 | xargs -0 -P" +
-                                      std::to_string(cores) + " echo | wc -l",
+                                      std::to_string(cores) + " -n64 echo | wc -l",
                                   &lines))
         g_peer_processes[files] = std::atoll(lines.c_str());
 }
@@ -430,7 +431,8 @@ BENCHMARK(BM_WarmScan)
     ->UseRealTime();
 
 void report() {
-    std::printf("scan threads: %d (logical cores %ld)\n", asset_work_pool_threads(), sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("scan threads: %d (logical cores %ld, usable %d)\n", asset_work_pool_threads(),
+                sysconf(_SC_NPROCESSORS_ONLN), PLAT_GetUsableCPUCount());
     for (int files : kSizes) {
         auto &m = g_median[files];
         if (m.empty()) continue;
