@@ -495,7 +495,7 @@ void asset_scan_cache_set_entry_limit(int32_t limit) {
 
 static int scache_grow(AssetScanCache *c) {
     if (c->capacity >= SCACHE_HELD_MAX) return 0;
-    int64_t cap = c->capacity ? (int64_t)c->capacity * 2 : ASSET_SCAN_CACHE_INITIAL_CAPACITY;
+    int64_t cap = c->capacity ? (int64_t)c->capacity * 2 : (int64_t)ASSET_SCAN_CACHE_INITIAL_CAPACITY;
     if (cap > SCACHE_HELD_MAX) cap = SCACHE_HELD_MAX;
     void *p = std::realloc(c->entries, (size_t)cap * sizeof(AssetScanCacheEntry));
     if (!p) return 0;
