@@ -48,7 +48,7 @@ bool walk_square(const Tk1DungeonHeader *h, const Tk1DungeonThings *t, int map, 
 
 template <typename T>
 uint16_t link_of(const T *array, int32_t count, int index) {
-    return array && index < count ? array[index].link : TK1_THING_NONE;
+    return array && index < count ? array[index].link : static_cast<uint16_t>(TK1_THING_NONE);
 }
 
 bool list_full(const Tk1SensorEffectList *list) { return list->count >= TK1_SENSOR_EFFECT_CAPACITY; }
