@@ -541,6 +541,15 @@ struct M11GameViewRqzStartup {
     // The game as last saved or loaded (rqz_messages_m11.h), once marked.
     int32_t progress_marked;
     uint32_t saved_progress;
+    // The blows on the champions' boxes as the player reads them
+    // (rqz_actions_m11.h): each champion's last blow and the runtime ticks it
+    // is still shown for, and the health and damage the runtime showed at
+    // the tick before, which tell a new blow from one already shown.
+    int32_t held_damage[4];
+    int32_t held_damage_ticks[4];
+    int32_t seen_health[4];
+    int32_t seen_damage[4];
+    int32_t damage_seen;  // the four seen words hold the running game's
 };
 
 // Title C's FM Towns title: the stream it plays and its 320x200 4-bit frame.

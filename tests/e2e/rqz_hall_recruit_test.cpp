@@ -348,7 +348,7 @@ TEST_F(RqzHallRecruit, TheHallsFourInTheCellarFallOneAtATimeEachBlowShown) {
     for (int k = 0; k < 3; ++k) script += ",sl,wait3,sl,wait3," + recruit;
     // From (1, 1) facing north: east along the hall, south to its pit.
     script += ",mark:recruited,right,wait3,right,wait3,sl,wait3,up,wait3,up,wait3,up,wait3,up,wait3,up,wait3,up,"
-              "wait3,up,wait:1,mark:the-fall,wait:95,mark:haldor-fallen,wait:31,mark:struck,wait:20,mark:wiped";
+              "wait3,up,wait:1,mark:the-fall,wait:114,mark:haldor-fallen,wait:14,mark:struck,wait:28,mark:wiped";
     const Run run = play(kAtariTitled, script, false);
     ASSERT_EQ(run.r.exit_code, 0) << run.all;
     ASSERT_EQ(run.marks.size(), 5u) << run.all;
@@ -357,15 +357,15 @@ TEST_F(RqzHallRecruit, TheHallsFourInTheCellarFallOneAtATimeEachBlowShown) {
     EXPECT_EQ(recruited.field("champions"), "4") << recruited.receipt;
     EXPECT_EQ(fall.field("map"), "1") << fall.receipt;
     EXPECT_EQ(fall.field("party"), "1,1,1") << fall.receipt;
-    const std::vector<std::string> deaths = {"champion tick=193 index=0 dead", "champion tick=245 index=1 dead",
-                                             "champion tick=245 index=2 dead", "champion tick=245 index=3 dead"};
+    const std::vector<std::string> deaths = {"champion tick=212 index=0 dead", "champion tick=255 index=1 dead",
+                                             "champion tick=255 index=2 dead", "champion tick=255 index=3 dead"};
     std::vector<std::string> seen;
     const std::string head = "champion tick=";
     for (size_t at = run.log.find(head); at != std::string::npos; at = run.log.find(head, at + 1))
         seen.push_back(run.log.substr(at, run.log.find('\n', at) - at));
     EXPECT_EQ(seen, deaths) << run.log;
-    EXPECT_EQ(haldor.field("runtimeTick"), "194") << haldor.receipt;
-    EXPECT_EQ(wiped.field("runtimeTick"), "245") << wiped.receipt;
+    EXPECT_EQ(haldor.field("runtimeTick"), "213") << haldor.receipt;
+    EXPECT_EQ(wiped.field("runtimeTick"), "255") << wiped.receipt;
     for (const gktest::ProbeMark *m : {&fall, &haldor, &struck}) ASSERT_TRUE(m->has_frame) << m->name;
     EXPECT_TRUE(gktest::matches_golden("rqz_atari/cellar-the-fall", fall.frame));
     EXPECT_TRUE(gktest::matches_golden("rqz_atari/cellar-haldor-fallen", haldor.frame));

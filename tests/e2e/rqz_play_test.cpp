@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -1709,65 +1710,128 @@ TEST_F(RqzPlay, TheAtariStFormTakesPutsUsesAndRestsByTitleAsKeys) {
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-keys-awake", awake.frame));
 }
 
-// The Atari ST form's fight both ways: the hall's four (HALDOR, IMRA,
-// VOLK and SELA, 400 health each, HALDOR in the front cell nearest the
-// creature) put down before the melee group (its creature at 20 health)
-// on (8, 3). The creature turns on the party and strikes HALDOR at once:
-// the blow's damage shows on his box and his bar shortens, the box clears
-// five ticks later; the party strikes back by Space, each landed blow
-// named on the message line under the view; the creature's blows fell
-// HALDOR, then IMRA, one at a time, the next living champion striking;
-// VOLK slays it, which the message line announces. Tick-locked, the pictures against
-// goldens.
-TEST_F(RqzPlay, TheAtariStPartyAndTheHallsCreatureFightBothWaysEveryBlowShown) {
-    const std::string save = home_.path() + "/both-ways.gkav";
-    {
-        gktest::RqzRunningGame game({"HALDOR", "IMRA", "VOLK", "SELA"});
-        ASSERT_TRUE(game.ok()) << game.error;
-        RqzV1Runtime *rt = game.runtime();
-        place_the_party(rt, 8, 3, 1);
-        const int cells[4] = {1, 2, 0, 3};
-        for (int c = 0; c < 4; ++c) {
-            RqzV1Champion &ch = rt->party.champions[c];
-            ch.cell = (uint8_t)cells[c];
-            ch.health = ch.max_health = 400;
-        }
-        uint8_t *group = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, gktest::rqz_synthetic_dungeon().melee_group,
-                                                         nullptr, nullptr, nullptr);
-        ASSERT_NE(group, nullptr);
-        group[6] = 20;
-        group[7] = 0;
-        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
-    }
-    // A blow by Space every 20 ticks; the marks between them take none.
-    std::string blows;
-    for (int k = 1; k <= 9; ++k)
-        blows += k == 1   ? ",wait:5,mark:its-blow-hidden,wait:13,space,wait:1,mark:our-blow"
-                 : k == 4 ? ",wait:12,mark:fallen,wait:7,space,wait:1"
-                          : ",wait:19,space,wait:1";
-    const ProgramRun r =
-        play(kForms[0], "wait:2,mark:before,wait:1,mark:its-blow" + blows + ",mark:slain", {"--save", save, "--debug"});
-    ASSERT_EQ(r.run.exit_code, 0) << r.all();
-    ASSERT_EQ(r.marks.size(), 6u) << r.all();
-    const gktest::ProbeMark &before = r.marks[0], &blow = r.marks[1], &hidden = r.marks[2], &ours = r.marks[3],
-                            &fallen = r.marks[4], &slain = r.marks[5];
-    const std::vector<std::string> deaths = {"champion tick=73 index=0 dead", "champion tick=157 index=1 dead"};
+// Where the top row's box of champion `champion` (0-3) shows the damage of
+// a blow (the indicator over its name, left of its bars), in two frames
+// alike.
+bool same_damage_area(const gktest::Image &a, const gktest::Image &b, int champion) {
+    if (a.width != b.width || a.height != b.height || a.height < 29) return false;
+    for (int y = 11; y < 18; ++y)
+        for (int x = 69 * champion + 11; x < 69 * champion + 45 && x < a.width; ++x)
+            for (int k = 0; k < 4; ++k) {
+                const size_t at = ((size_t)y * (size_t)a.width + (size_t)x) * 4 + (size_t)k;
+                if (a.pixels[at] != b.pixels[at]) return false;
+            }
+    return true;
+}
+
+// The play log's champion deaths, in order.
+std::vector<std::string> deaths_of(const std::string &log) {
     std::vector<std::string> seen;
     const std::string head = "champion tick=";
-    for (size_t at = r.log.find(head); at != std::string::npos; at = r.log.find(head, at + 1))
-        seen.push_back(r.log.substr(at, r.log.find('\n', at) - at));
-    EXPECT_EQ(seen, deaths) << r.log;
-    EXPECT_EQ(receipt_message(ours.receipt), "HALDOR HITS FOR 3") << ours.receipt;
-    EXPECT_EQ(receipt_message(slain.receipt), "VOLK SLAYS A CREATURE") << slain.receipt;
-    EXPECT_EQ(slain.field("runtimeTick"), "182") << slain.receipt;
-    for (const gktest::ProbeMark *m : {&before, &blow, &hidden, &fallen, &ours, &slain})
-        ASSERT_TRUE(m->has_frame) << m->name;
-    EXPECT_FALSE(same_rows(before.frame, blow.frame, 0, 29)) << "the blow on HALDOR's box";
-    EXPECT_FALSE(same_rows(blow.frame, hidden.frame, 0, 29)) << "and off it five ticks later";
-    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-both-ways-its-blow", blow.frame));
-    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-both-ways-leader-fallen", fallen.frame));
-    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-both-ways-our-blow", ours.frame));
-    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-both-ways-slain", slain.frame));
+    for (size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1))
+        seen.push_back(log.substr(at, log.find('\n', at) - at));
+    return seen;
+}
+
+int bar_rows(const gktest::Image &frame, int x);
+
+// The hall's four (HALDOR, IMRA, VOLK and SELA), recruited from their
+// mirrors through the program on the Atari ST form as a new player would,
+// meet the hall's creature fresh: the quick save of the recruits, their
+// health full, with the party put down on (8, 3) facing the creature on
+// (9, 3), which waits there until the party walks into it. On the Atari
+// ST and Amiga forms, one run each way:
+// - the party walks into it and stays: it strikes, and its first blow
+//   changes the struck champion's box (the blow's number, a shorter health
+//   bar) in the frame after the tick it lands and stays there through the
+//   next eighteen ticks, a second of the runtime's 55 ms ticks, though the
+//   runtime itself hides it after five; then the party turns and flees
+//   back through the open door, which the creature, slower, cannot catch:
+//   the boxes stand unchanged through the last hundred ticks, nobody fell;
+// - the party walks into it and strikes by Space until the leader's bare
+//   hand slays it, every champion alive.
+TEST_F(RqzPlay, TheHallsFourMeetTheHallsCreatureEveryBlowShownAndFleeOrWin) {
+    int mx = 0, my = 0;
+    gktest::rqz_atari_view_mirror_point(&mx, &my);
+    const std::string recruit = window_click(mx, my) + ",wait:3," + window_click(130, 110) + ",wait:3";
+    std::string recruiting = "wait75,left,wait:3,up,wait:3,left,wait:3,up,wait:3," + recruit;
+    for (int k = 0; k < 3; ++k) recruiting += ",sl,wait:3,sl,wait:3," + recruit;
+    const ProgramRun recruited = play(kForms[0], recruiting + ",mark:recruited,key:f5,wait:1", {}, 1);
+    ASSERT_EQ(recruited.run.exit_code, 0) << recruited.all();
+    ASSERT_EQ(recruited.marks.size(), 1u) << recruited.all();
+    EXPECT_EQ(recruited.marks[0].field("champions"), "4") << recruited.marks[0].receipt;
+    const std::string save = home_.path() + "/met.gkav";
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        ASSERT_EQ(0, rqz_v1_runtime_load_game_from_path(rt, quick_save().c_str()));
+        ASSERT_EQ(rt->party.champion_count, 4);
+        const char *const names[4] = {"HALDOR", "IMRA", "VOLK", "SELA"};
+        for (int c = 0; c < 4; ++c) {
+            const RqzV1Champion &ch = rt->party.champions[c];
+            EXPECT_EQ(std::string(ch.name, strnlen(ch.name, sizeof ch.name)).substr(0, std::strlen(names[c])),
+                      names[c]);
+            EXPECT_EQ(ch.health, ch.max_health) << names[c] << " fresh";
+            EXPECT_LT(ch.max_health, 120) << names[c] << " as the mirror gives him";
+        }
+        const uint16_t group = gktest::rqz_synthetic_dungeon().melee_group;
+        int map = -1, x = -1, y = -1;
+        ASSERT_EQ(1, rqz_v1_runtime_find_group_thing_location(rt->own_dungeon, group, &map, &x, &y));
+        rqz_v1_runtime_delete_group_events_at_square(rt, map, x, y);
+        ASSERT_EQ(1, rqz_v1_runtime_move_group_thing_to_square(rt, rt->own_dungeon, group, map, x, y, 0, 9, 3));
+        place_the_party(rt, 8, 3, 1);
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    // A mark every tick after the party walks into the creature.
+    constexpr int kTicks = 40;
+    std::string watched = "wait:2,mark:before,up";
+    for (int t = 1; t <= kTicks; ++t) watched += ",wait:1,mark:t" + std::to_string(t);
+    // Around (the creature strikes on), west to (7, 3), south to (7, 6)
+    // and out west through the open door to (4, 6).
+    const std::string flight = ",tl,wait:1,tl,wait:1,up,wait:6,tl,wait:1,up,wait:6,up,wait:6,up,wait:6,tr,wait:1,"
+                               "up,wait:6,up,wait:6,up,wait:6,wait:60,mark:away,wait:100,mark:still-away";
+    std::string blows;
+    for (int k = 0; k < 24; ++k) blows += ",space,wait:7";
+    blows = "wait:2,up" + blows;
+    for (const Form *form : {&kForms[0], &kForms[2]}) {
+        SCOPED_TRACE(form->name);
+        const ProgramRun fled = play(*form, watched + flight, {"--save", save});
+        ASSERT_EQ(fled.run.exit_code, 0) << fled.all();
+        ASSERT_EQ(fled.marks.size(), (size_t)kTicks + 3) << fled.all();
+        for (const gktest::ProbeMark &m : fled.marks) ASSERT_TRUE(m.has_frame) << m.name;
+        const gktest::ProbeMark &before = fled.marks[0];
+        // The first mark whose top row the creature's blow changed, and
+        // the champion struck.
+        int first = -1, struck = -1;
+        for (int t = 1; t <= kTicks && first < 0; ++t)
+            for (int c = 0; c < 4 && first < 0; ++c)
+                if (!same_damage_area(before.frame, fled.marks[(size_t)t].frame, c)) first = t, struck = c;
+        ASSERT_GT(first, 0) << "the creature struck within " << kTicks << " ticks";
+        ASSERT_LE(first + 18, kTicks);
+        const gktest::Image &blow = fled.marks[(size_t)first].frame;
+        const int bar = 47 + 69 * struck;
+        EXPECT_LT(bar_rows(blow, bar), bar_rows(before.frame, bar)) << "a shorter health bar";
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/rqz/") + form->name + "-hall-first-blow", blow));
+        for (int t = first; t <= first + 18; ++t)
+            EXPECT_FALSE(same_damage_area(before.frame, fled.marks[(size_t)t].frame, struck))
+                << "the blow shown " << t - first << " ticks after it landed";
+        // Until the creature's next blow (its 12 ticks later, or none) the
+        // box is as it was in the frame the blow landed.
+        for (int t = first; t < first + 12; ++t)
+            EXPECT_TRUE(same_damage_area(blow, fled.marks[(size_t)t].frame, struck)) << t - first << " ticks after";
+        const gktest::ProbeMark &away = fled.marks[kTicks + 1], &still = fled.marks[kTicks + 2];
+        EXPECT_EQ(away.field("party"), "4,6,3") << away.receipt;
+        EXPECT_TRUE(same_rows(away.frame, still.frame, 0, 29)) << "no blow reaches the party in flight";
+        EXPECT_EQ(deaths_of(fled.log), std::vector<std::string>{}) << fled.log;
+
+        const ProgramRun fought = play(*form, blows + ",wait:1,mark:end", {"--save", save});
+        ASSERT_EQ(fought.run.exit_code, 0) << fought.all();
+        ASSERT_EQ(fought.marks.size(), 1u) << fought.all();
+        EXPECT_EQ(receipt_message(fought.marks[0].receipt), "HALDOR SLAYS A CREATURE") << fought.marks[0].receipt;
+        EXPECT_EQ(deaths_of(fought.log), std::vector<std::string>{}) << fought.log;
+        EXPECT_EQ(fought.marks[0].field("champions"), "4") << fought.marks[0].receipt;
+    }
 }
 
 // The Amiga form's own view in sight of the hall's melee group (its one
@@ -1831,9 +1895,9 @@ int bar_rows(const gktest::Image &frame, int x) {
 // hall lit by ALDA's torch the party of two (300 health each) stands before
 // the melee group, which turns on it and strikes BERT, in the cell nearest
 // it, at its second tick. Before, both boxes show their names and bars;
-// struck, BERT's box shows the blow's damage, which the runtime hides five
-// ticks later, and his health bar is shorter. Tick-locked, the pictures
-// against goldens.
+// struck, BERT's box shows the blow's damage through the next eighteen
+// ticks (its next blow misses), then no more, and his health bar is
+// shorter. Tick-locked, the pictures against goldens.
 TEST_F(RqzPlay, TheAmigaPartyPanelShowsTheBlowThatStrikesAChampion) {
     const std::string save = home_.path() + "/amiga-lit.gkav";
     {
@@ -1845,7 +1909,7 @@ TEST_F(RqzPlay, TheAmigaPartyPanelShowsTheBlowThatStrikesAChampion) {
         for (int c = 0; c < 2; ++c) rt->party.champions[c].health = rt->party.champions[c].max_health = 300;
         ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
     }
-    const std::string script = "wait:1,mark:before,wait:2,mark:struck,wait:4,mark:still-shown,wait:1,mark:hidden";
+    const std::string script = "wait:1,mark:before,wait:2,mark:struck,wait:18,mark:still-shown,wait:1,mark:hidden";
     const ProgramRun r = play(kForms[2], script, {"--save", save});
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
     ASSERT_EQ(r.marks.size(), 4u) << r.all();
@@ -1859,9 +1923,11 @@ TEST_F(RqzPlay, TheAmigaPartyPanelShowsTheBlowThatStrikesAChampion) {
     EXPECT_LT(bar_rows(hidden.frame, 116), bar_rows(before.frame, 116));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-party-panel-before", before.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-party-panel-struck", struck.frame));
-    // The top row's boxes: the damage for five ticks, then gone.
-    EXPECT_TRUE(same_rows(shown.frame, struck.frame, 0, 29)) << "the damage shows for five ticks";
-    EXPECT_FALSE(same_rows(hidden.frame, struck.frame, 0, 29)) << "then the runtime hides it";
+    // The top row's boxes: the damage through the nineteen frames of a
+    // second of ticks (the runtime's own hide event comes after five),
+    // then gone.
+    EXPECT_TRUE(same_rows(shown.frame, struck.frame, 0, 29)) << "the damage shows for a second";
+    EXPECT_FALSE(same_rows(hidden.frame, struck.frame, 0, 29)) << "then it is gone";
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/amiga-party-panel-after-the-blow", hidden.frame));
 }
 
@@ -2009,25 +2075,24 @@ TEST_F(RqzPlay, TheFmTownsFormCastsAFireballFromItsProgramsTable) {
     EXPECT_EQ(lasting.field("rqzSpellMana"), "14") << lasting.receipt;
 }
 
-// The FM Towns form's fight both ways: past its switch screens and
-// entrance the party walks round to (7, 4) facing east; the hall's
-// creature, wandering from (9, 3), has come to (8, 3), ahead on the left,
-// and stands ahead after a step aside to (7, 3). A step into it (it bars
-// the way), then TOWNA's bare hand strikes it by Space, each blow that
-// lands named on the message line; it turns on the party and strikes
-// back, each landed blow shown on the struck champion's box. TOWNA falls
-// first, TOWNB fights on alone and slays it, and it leaves the view.
-// Tick-locked, the pictures against goldens.
+// The FM Towns form's party (TOWNA and TOWNB, the start save's) walks the
+// hall's road to (7, 4), where the hall's creature on (8, 3) is out of
+// sight, and stands ahead after a step aside to (7, 3). A step into it (it
+// bars the way), then TOWNA's bare hand strikes it by Space, each blow
+// that lands named on the message line; it turns on the party and strikes
+// back: its first landed blow shows on TOWNA's box in the frame after the
+// tick it lands and is still there eighteen ticks later, a second of the
+// runtime's ticks (the runtime itself hides it after five). TOWNA slays it,
+// both champions alive, and it leaves the view. Tick-locked, the pictures
+// against goldens.
 TEST_F(RqzPlay, TheFmTownsFormDrawsTheCreatureInSightAndStrikesItUntilItDies) {
     const std::string towns = fmtowns_game_click();
     ASSERT_FALSE(towns.empty());
-    // Blows every 21 ticks; a mark either side of the creature's first
-    // landed blow (tick 246) and after TOWNA falls (tick 387).
-    std::string blows;
-    for (int k = 1; k <= 19; ++k)
-        blows += k == 4    ? ",wait:2,mark:before-its-blow,wait:2,mark:its-blow,wait:16,space"
-                 : k == 10 ? ",wait:19,mark:fallen,wait:1,space"
-                           : ",wait:20,space";
+    // Blows every 20 ticks; a mark either side of the creature's first
+    // landed blow (tick 209) and as it is shown the last time (tick 227).
+    std::string blows = ",wait:20,space,wait:8,mark:before-its-blow,wait:1,mark:its-blow,wait:10,space,wait:7,"
+                        "mark:held,wait:13,space";
+    for (int k = 4; k <= 19; ++k) blows += ",wait:20,space";
     const std::string script = "wait110," + towns +
                                ",wait:5,return,wait:57,sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,"
                                "up,wait:3,up,wait:3,up,wait:3,sl,wait:3,sl,wait:3,mark:aside,sl,wait:3,mark:in-sight,"
@@ -2037,25 +2102,27 @@ TEST_F(RqzPlay, TheFmTownsFormDrawsTheCreatureInSightAndStrikesItUntilItDies) {
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
     ASSERT_EQ(r.marks.size(), 7u) << r.all();
     const gktest::ProbeMark &aside = r.marks[0], &in_sight = r.marks[1], &struck = r.marks[2],
-                            &before = r.marks[3], &blow = r.marks[4], &fallen = r.marks[5], &slain = r.marks[6];
+                            &before = r.marks[3], &blow = r.marks[4], &held = r.marks[5], &slain = r.marks[6];
     EXPECT_EQ(aside.field("party"), "7,4,1") << aside.receipt;
     EXPECT_EQ(in_sight.field("party"), "7,3,1") << in_sight.receipt;
     EXPECT_EQ(slain.field("party"), "7,3,1") << slain.receipt;
-    EXPECT_EQ(receipt_message(struck.receipt), "TOWNA HITS FOR 2") << struck.receipt;
-    EXPECT_EQ(receipt_message(slain.receipt), "TOWNB SLAYS A CREATURE") << slain.receipt;
+    EXPECT_EQ(blow.field("runtimeTick"), "210") << blow.receipt;
+    EXPECT_EQ(held.field("runtimeTick"), "228") << held.receipt;
+    EXPECT_EQ(receipt_message(struck.receipt), "TOWNA HITS FOR 7") << struck.receipt;
+    EXPECT_EQ(receipt_message(slain.receipt), "TOWNA SLAYS A CREATURE") << slain.receipt;
     EXPECT_NE(r.run.err.find("input=action result=1"), std::string::npos) << r.run.err;
-    // One champion falls; the other lives to the end.
-    EXPECT_NE(r.log.find("champion tick=387 index=0 dead"), std::string::npos) << r.log;
-    EXPECT_EQ(r.log.find("index=1 dead"), std::string::npos) << r.log;
-    EXPECT_EQ(fallen.field("champions"), "2") << fallen.receipt;
-    for (const gktest::ProbeMark *m : {&aside, &in_sight, &struck, &before, &blow, &fallen, &slain})
+    EXPECT_EQ(deaths_of(r.log), std::vector<std::string>{}) << r.log;
+    EXPECT_EQ(slain.field("champions"), "2") << slain.receipt;
+    for (const gktest::ProbeMark *m : {&aside, &in_sight, &struck, &before, &blow, &held, &slain})
         ASSERT_TRUE(m->has_frame) << m->name;
     EXPECT_FALSE(aside.frame.pixels == in_sight.frame.pixels) << "the creature ahead";
-    EXPECT_FALSE(same_rows(before.frame, blow.frame, 0, 29)) << "its blow on TOWNA's box";
+    EXPECT_FALSE(same_damage_area(before.frame, blow.frame, 0)) << "its blow on TOWNA's box";
+    EXPECT_TRUE(same_damage_area(blow.frame, held.frame, 0)) << "and still there eighteen ticks later";
     EXPECT_FALSE(in_sight.frame.pixels == slain.frame.pixels) << "the creature leaves the view";
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creature-aside", aside.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creature-in-sight", in_sight.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creature-struck", struck.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creatures-blow-held", held.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creature-slain", slain.frame));
 }
 
@@ -2072,7 +2139,7 @@ TEST_F(RqzPlay, TheFmTownsCreatureStrikesBackUntilThePartyIsWipedAndEscapeLeaves
     const std::string script = "wait110," + towns +
                                ",wait:5,return,wait:57,sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,"
                                "up,wait:3,up,wait:3,up,wait:3,sl,wait:3,sl,wait:3,sl,wait:3,mark:in-sight,"
-                               "wait:39,mark:unhurt,wait:1,mark:struck,wait:15,mark:fallen,wait:97,"
+                               "wait:35,mark:unhurt,wait:1,mark:struck,wait:301,mark:fallen,wait:560,"
                                "mark:wiped,tl,up,wait:20,mark:stands,key:esc,wait:1";
     const ProgramRun r = play(kForms[1], script, {"--debug"}, 1);
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
@@ -2082,18 +2149,14 @@ TEST_F(RqzPlay, TheFmTownsCreatureStrikesBackUntilThePartyIsWipedAndEscapeLeaves
     EXPECT_EQ(in_sight.field("party"), "7,3,1") << in_sight.receipt;
     EXPECT_EQ(wiped.field("party"), "7,3,1") << wiped.receipt;
     // The deaths, each at its tick.
-    const std::vector<std::string> deaths = {"champion tick=228 index=0 dead", "champion tick=326 index=1 dead"};
-    std::vector<std::string> seen;
-    const std::string head = "champion tick=";
-    for (size_t at = r.log.find(head); at != std::string::npos; at = r.log.find(head, at + 1))
-        seen.push_back(r.log.substr(at, r.log.find('\n', at) - at));
-    EXPECT_EQ(seen, deaths) << r.log;
-    EXPECT_EQ(wiped.field("runtimeTick"), "326") << wiped.receipt;
+    const std::vector<std::string> deaths = {"champion tick=510 index=0 dead", "champion tick=1062 index=1 dead"};
+    EXPECT_EQ(deaths_of(r.log), deaths) << r.log;
+    EXPECT_EQ(wiped.field("runtimeTick"), "1062") << wiped.receipt;
     EXPECT_EQ(receipt_message(wiped.receipt), "GAME OVER: THE DUNGEON CLAIMS YOUR SOULS. LOAD A SAVE OR RETURN TO MENU.")
         << wiped.receipt;
     // A turn, a step and twenty frames later nothing has moved.
     EXPECT_EQ(stands.field("party"), "7,3,1") << stands.receipt;
-    EXPECT_EQ(stands.field("runtimeTick"), "326") << stands.receipt;
+    EXPECT_EQ(stands.field("runtimeTick"), "1062") << stands.receipt;
     EXPECT_EQ(stands.field("rqzWorldHash"), wiped.field("rqzWorldHash"));
     for (const gktest::ProbeMark *m : {&in_sight, &unhurt, &struck, &fallen, &wiped, &stands})
         ASSERT_TRUE(m->has_frame) << m->name;
@@ -2120,20 +2183,16 @@ TEST_F(RqzPlay, TheFmTownsPartyInTheCellarIsStruckBlowByBlow) {
     const std::string script = "wait110," + towns +
                                ",wait:5,return,wait:57,sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,"
                                "up,wait:3,up,wait:3,up,wait:3,up,wait:1,mark:the-fall,wait:127,mark:struck,"
-                               "wait:109,mark:wiped";
+                               "wait:39,mark:wiped";
     const ProgramRun r = play(kForms[1], script, {"--debug"}, 1);
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
     ASSERT_EQ(r.marks.size(), 3u) << r.all();
     const gktest::ProbeMark &fall = r.marks[0], &struck = r.marks[1], &wiped = r.marks[2];
     EXPECT_EQ(fall.field("map"), "1") << fall.receipt;
     EXPECT_EQ(fall.field("party"), "1,1,1") << fall.receipt;
-    const std::vector<std::string> deaths = {"champion tick=400 index=0 dead", "champion tick=400 index=1 dead"};
-    std::vector<std::string> seen;
-    const std::string head = "champion tick=";
-    for (size_t at = r.log.find(head); at != std::string::npos; at = r.log.find(head, at + 1))
-        seen.push_back(r.log.substr(at, r.log.find('\n', at) - at));
-    EXPECT_EQ(seen, deaths) << r.log;
-    EXPECT_EQ(wiped.field("runtimeTick"), "400") << wiped.receipt;
+    const std::vector<std::string> deaths = {"champion tick=330 index=0 dead", "champion tick=330 index=1 dead"};
+    EXPECT_EQ(deaths_of(r.log), deaths) << r.log;
+    EXPECT_EQ(wiped.field("runtimeTick"), "330") << wiped.receipt;
     for (const gktest::ProbeMark *m : {&fall, &struck}) ASSERT_TRUE(m->has_frame) << m->name;
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-cellar-the-fall", fall.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-cellar-struck", struck.frame));

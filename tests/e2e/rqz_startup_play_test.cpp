@@ -434,7 +434,7 @@ TEST_F(RqzStartupPlay, ShiftEscapeInTheRunningGameLeadsBackToTheLauncher) {
         " level=0 party=3,2,0 dir=1 champions=0 leader=-1 active-monsters=1 ",
         "glimmerak: game-debug-capabilities game=rqz source=rqz-runtime ",
         "glimmerak: game-entity game=rqz tick=",
-        " type=monster-group thing=0x1000 map=0 x=9 y=3 creature-type=9 creature-count=1 ",
+        " type=monster-group thing=0x1000 map=0 x=9 y=3 creature-type=10 creature-count=1 ",
         "phase=runtime active=0",
         "party=3,2 dir=1",
         "input=freeze-toggle result=1 last-ui-action=\"RQZ\" last-ui-outcome=\"FROZEN\"",

@@ -739,8 +739,8 @@ RqzSyntheticDungeon rqz_synthetic_dungeon(bool extended_pool) {
     // Atari ST view's floor and ceiling of set s are 75 + 2s and 76 + 2s,
     // and those of set 2 (79 and 80) cannot be had, 80 being the floor the
     // generic frame draws for set 1.
-    b.set_trailing_bytes(m0, {9, 14, 2});
-    b.set_trailing_bytes(m1, {9});
+    b.set_trailing_bytes(m0, {10, 14, 2});
+    b.set_trailing_bytes(m1, {10});
     b.set_map_words(m0, 0, 0, 0, 0x3000, 0x1021);
     b.set_map_words(m1, 0, 0, 0, 0x5000, 0x2021);
     b.set_map_words(m2, 0, 0, 0, 0x7000, 0x0021);
@@ -804,9 +804,13 @@ RqzSyntheticDungeon rqz_synthetic_dungeon(bool extended_pool) {
     b.place(b.add_sensor({.type = 3, .local_effect = true}), m0, 9, 0, 2);
 
     // Creatures: a melee group, a missile group (type 14) and a thief (2).
+    // The hall's melee creature is one the hall's four, fresh from their
+    // mirrors, can flee from or beat, as a first hall's creature is: type
+    // 10 (its blows some 17 on such a champion, every 12 ticks, a step every
+    // 17) with 30 health; a stronger type's blow fells such a champion at once.
     const uint16_t carried = b.add_weapon({.type = 8});
     b.chain({carried});
-    d.melee_group = b.place(b.add_group({.creature_type = 9, .cells = 0xFF, .health = {40}, .direction = 2,
+    d.melee_group = b.place(b.add_group({.creature_type = 10, .cells = 0xFF, .health = {30}, .direction = 2,
                                          .possessions = carried}),
                             m0, 9, 3);
     d.missile_group = b.place(b.add_group({.creature_type = 14, .cells = 0xE4, .health = {30, 25},

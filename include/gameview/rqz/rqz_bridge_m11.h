@@ -61,3 +61,16 @@ int m11_rqz_note_party_death(M11GameView *view);
 // dispatched creature attacks) start the attack cue of the striker's type,
 // so the view draws it in its attack pose. 1 when a blow was noted.
 int m11_rqz_note_creature_attacks(M11GameView *view);
+// A blow the runtime shows on a champion's box stays there, its number
+// and the shorter bar, this many runtime ticks (a little over a second of
+// its 55 ms ticks) from the tick it landed: the runtime itself hides it
+// after five, a quarter of a second, too short to read.
+inline constexpr int32_t M11_RQZ_BLOW_HOLD_TICKS = 19;
+// After a runtime tick: a blow that landed on a living champion this tick
+// (the runtime shows a damage and the health fell, or it shows another
+// damage) is held on its box for M11_RQZ_BLOW_HOLD_TICKS; the blows held
+// before count down one tick. A dead champion holds none.
+void m11_rqz_note_champion_blows(M11GameView *view);
+// The damage the champion's box shows now: the runtime's own while it
+// shows one, else the blow still held; 0 for none.
+int32_t m11_rqz_shown_champion_damage(const M11GameView *view, int32_t champion);

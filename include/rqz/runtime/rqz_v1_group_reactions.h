@@ -35,8 +35,7 @@ int rqz_v1_runtime_creature_is_allowed_on_map(const RqzV1Dungeon *dungeon, int c
                                               int map);
 // The context is the runtime; squares outside the party's level block.
 int rqz_v1_runtime_f0199_square_blocks_view(int x, int y, void *context);
-// Events 38 + index for the group's creatures: the last at the next tick,
-// each one before it a share of the type's attack ticks later (a share of
-// at least one tick); the number added.
+// Events 38 + index for the group's creatures, from the last to the first,
+// all at the next tick; the number added.
 int rqz_v1_runtime_schedule_c38_attack_events(RqzV1Runtime *runtime, int map, int x, int y,
                                               int creature_type, int behaviour);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "gameview/rqz/rqz_bridge_m11.h"
 #include "rqz/startup/rqz_v1_boot_bridge.h"
 #include "rqz/runtime/rqz_v1_party_mirror.h"
 
@@ -27,12 +28,9 @@ int m11_rqz_v1_boot_runtime_mirror_receipt(const M11GameView *view, M11RqzV1Mirr
     party.y = mirror->party_y;
     party.direction = mirror->facing & 3;
     party.leader = mirror->leader >= 0 && mirror->leader < count ? mirror->leader : -1;
-    // A champion struck shows the blow's damage on its box until the
-    // runtime's own event clears it, five ticks later; a dead one shows none.
-    for (int32_t i = 0; i < count; ++i) {
-        const RqzV1Champion &c = profile->runtime.party.champions[i];
-        out->damage[i] = c.health > 0 ? c.damage_received : 0;
-    }
+    // A champion struck shows the blow's damage on its box while the
+    // runtime shows it and the view still holds it; a dead one shows none.
+    for (int32_t i = 0; i < count; ++i) out->damage[i] = m11_rqz_shown_champion_damage(view, i);
     out->valid = 1;
     out->party_present = count > 0 ? 1 : 0;
     const uint16_t hand = profile->runtime.party.leader_hand;

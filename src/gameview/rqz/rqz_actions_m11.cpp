@@ -412,6 +412,9 @@ int m11_perform_rqz_melee_action(M11GameView *view, int32_t champion, int32_t ac
     tk1_v1_live_action_effect_materialize_pc34(&view->live_action_effects, &effect, nullptr);
     if (!blow.hit) return 0;
     M11_GameView_NotifyCreatureHit(view, blow.damage);
+    // Held as long as a blow on a champion's box: title A's five ticks
+    // would be a quarter of a second of this title's.
+    view->creature_hit_timer = M11_RQZ_BLOW_HOLD_TICKS;
     char name[sizeof c->name + 1] = {};
     std::memcpy(name, c->name, sizeof c->name);
     // The record pads the name with blanks.

@@ -698,6 +698,46 @@ int m11_rqz_note_creature_attacks(M11GameView *view) {
     return noted;
 }
 
+void m11_rqz_note_champion_blows(M11GameView *view) {
+    RqzV1Runtime *rt = running(view);
+    if (!rt) return;
+    M11GameViewRqzStartup &rqz = view->rqz;
+    const int count = rt->party.champion_count < 4 ? rt->party.champion_count : 4;
+    for (int k = 0; k < 4; ++k) {
+        const bool present = k < count;
+        const RqzV1Champion &c = rt->party.champions[k];
+        const int32_t health = present ? c.health : 0, damage = present ? c.damage_received : 0;
+        const bool alive = present && c.health > 0 && !rqz_v1_champion_is_dead(&c);
+        // Only a running game's earlier tick tells a new blow: a save just
+        // resumed brings its own shown damage, which the runtime hides.
+        const bool landed = rqz.damage_seen && damage > 0 &&
+                            (health < rqz.seen_health[k] || damage != rqz.seen_damage[k]);
+        if (!alive) {
+            rqz.held_damage_ticks[k] = 0;
+        } else if (landed) {
+            rqz.held_damage[k] = damage;
+            rqz.held_damage_ticks[k] = M11_RQZ_BLOW_HOLD_TICKS;
+        } else if (rqz.held_damage_ticks[k] > 0) {
+            --rqz.held_damage_ticks[k];
+        }
+        rqz.seen_health[k] = health;
+        rqz.seen_damage[k] = damage;
+    }
+    rqz.damage_seen = 1;
+}
+
+int32_t m11_rqz_shown_champion_damage(const M11GameView *view, int32_t champion) {
+    if (!view || view->kind != M11_GAME_KIND_RQZ || !view->rqz.boot_profile ||
+        view->rqz.boot_profile->state != RQZ_BOOT_STATE_IN_GAME)
+        return 0;
+    const RqzV1Runtime *rt = &view->rqz.boot_profile->runtime;
+    if (champion < 0 || champion > 3 || champion >= rt->party.champion_count) return 0;
+    const RqzV1Champion &c = rt->party.champions[champion];
+    if (c.health <= 0) return 0;
+    if (c.damage_received > 0) return c.damage_received;
+    return view->rqz.held_damage_ticks[champion] > 0 ? view->rqz.held_damage[champion] : 0;
+}
+
 int m11_rqz_note_party_death(M11GameView *view) {
     RqzV1Runtime *rt = running(view);
     if (!rt) return 0;

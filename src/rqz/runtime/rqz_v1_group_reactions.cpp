@@ -496,17 +496,12 @@ int rqz_v1_runtime_f0199_square_blocks_view(int x, int y, void *context) {
 int rqz_v1_runtime_schedule_c38_attack_events(RqzV1Runtime *runtime, int map, int x, int y,
                                               int creature_type, int behaviour) {
     if (!runtime) return 0;
-    // The last creature strikes at the next tick and each one before it a
-    // share of the attack period later, so that the creatures of a group
-    // strike in turn. All at the next tick, every creature's blow would
-    // fall in the same tick for the whole fight, as each re-arms itself
-    // after the same attack ticks.
-    const int last = (behaviour >> 5) & 3;
-    const int step = std::max(1, rqz_v1_creature_attack_ticks(creature_type) / (last + 1));
+    // Every creature strikes at the next tick, the last one's event first;
+    // each then re-arms itself after its type's attack ticks, so a group's
+    // creatures keep striking together, one blow a tick each at most.
     int added = 0;
-    for (int n = last; n >= 0; --n)
-        added += rqz_v1_runtime_add_timeline_event(runtime, 38 + n, map,
-                                                   runtime->game_tick + 1 + (uint32_t)((last - n) * step), x,
-                                                   y, rqz_v1_group_event_priority(creature_type), 0, 0) >= 0;
+    for (int n = (behaviour >> 5) & 3; n >= 0; --n)
+        added += rqz_v1_runtime_add_timeline_event(runtime, 38 + n, map, runtime->game_tick + 1, x, y,
+                                                   rqz_v1_group_event_priority(creature_type), 0, 0) >= 0;
     return added;
 }

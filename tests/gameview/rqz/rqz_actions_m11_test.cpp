@@ -330,7 +330,7 @@ TEST_F(RqzActions, ACreaturesBlowShowsItsAttackPoseForThreeTicks) {
     rt()->dispatch[0] = blow;
     rt()->dispatch_count = 1;
     EXPECT_EQ(m11_rqz_note_creature_attacks(view()), 1);
-    EXPECT_EQ(view()->attack_cue_target, 9) << "the hall's melee group is of type 9";
+    EXPECT_EQ(view()->attack_cue_target, 10) << "the hall's melee group is of type 10";
     EXPECT_EQ(view()->attack_cue_timer, 3);
     rt()->dispatch_count = 0;
     for (int left : {2, 1, 0, 0}) {

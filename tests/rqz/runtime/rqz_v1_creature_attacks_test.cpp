@@ -414,6 +414,9 @@ protected:
         rqz_dungeon_move_thing_between_levels_default(s.thief_group, 2, 3, 3, 0, 3, 5);
         rqz_v1_runtime_f0194_remove_all_active_groups_pc34(rt);
         rqz_v1_runtime_f0195_group_add_all_active_groups(rt);
+        // A long fight both ways: the hall's creature made of the strongest
+        // melee type (9, defence 240), with 700 health.
+        rec(s.melee_group)[4] = 9;
         gk_put_le16(rec(s.melee_group) + 6, 700);
         rt->random_state = 0xF16A7;
         rt->party_active = 1;

@@ -109,7 +109,7 @@ TEST_F(RqzGroupsTest, ActivationOnceAndWriteBack) {
     const std::vector<Tk1V1Event> rethinks = events(37);
     ASSERT_EQ(1u, rethinks.size());
     EXPECT_EQ(1u, rethinks[0].map_time);
-    EXPECT_EQ(255 - 21, rethinks[0].priority) << "type 9 moves every 21 ticks";
+    EXPECT_EQ(255 - 17, rethinks[0].priority) << "type 10 moves every 17 ticks";
     EXPECT_EQ(9, rethinks[0].x);
 
     // The entry's cells and first direction go back into the record.
@@ -231,14 +231,13 @@ TEST_F(RqzGroupsTest, CalmGroupsRethinkAfterTheirMovementTicks) {
     }
 }
 
-// The creatures of a group strike in turn: the last one at the next tick,
-// each one before it a share of the type's attack ticks later (type 9: 14
-// ticks a blow).
-TEST_F(RqzGroupsTest, PartyBesideAGroupStartsItsCreaturesAttacksInTurn) {
+// Every creature of a group strikes at the next tick: the events are
+// added from the last creature to the first, each at the next tick.
+TEST_F(RqzGroupsTest, PartyBesideAGroupStartsEveryCreaturesAttackAtTheNextTick) {
     const struct {
         int count;
         std::vector<int> delays;  // creature 0 first, from the first blow's tick
-    } cases[] = {{1, {0}}, {2, {7, 0}}, {3, {8, 4, 0}}, {4, {9, 6, 3, 0}}};
+    } cases[] = {{1, {0}}, {2, {0, 0}}, {3, {0, 0, 0}}, {4, {0, 0, 0, 0}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.count);
         if (&c != &cases[0]) {
@@ -268,13 +267,18 @@ TEST_F(RqzGroupsTest, PartyBesideAGroupStartsItsCreaturesAttacksInTurn) {
         rqz_v1_runtime_tick_v1(rt);
         EXPECT_EQ(6, r[14] & 15);
         EXPECT_EQ(c.count - 1, (r[14] >> 5) & 3);
-        std::vector<int> delays(c.count, -1);
+        std::vector<int> delays(c.count, -1), slots(c.count, -1);
         for (uint32_t i = 0; i < rt->timeline.count; ++i) {
-            const Tk1V1Event &e = rt->timeline.events[rt->timeline.heap[i]];
-            if (e.type >= 38 && e.type <= 41 && e.type - 38 < c.count)
+            const int slot = rt->timeline.heap[i];
+            const Tk1V1Event &e = rt->timeline.events[slot];
+            if (e.type >= 38 && e.type <= 41 && e.type - 38 < c.count) {
                 delays[e.type - 38] = (int)((e.map_time & 0xFFFFFF) - rt->game_tick);
+                slots[e.type - 38] = slot;
+            }
         }
         EXPECT_EQ(c.delays, delays);
+        // The last creature's event was added first, into the lowest free slot.
+        for (int n = 1; n < c.count; ++n) EXPECT_GT(slots[n - 1], slots[n]) << "creature " << n;
     }
 }
 
@@ -352,7 +356,7 @@ TEST_F(RqzGroupsTest, PitsDropGroupsAsSeeded) {
     uint32_t rng = rt->seed_word ^ seed_tick ^ (1u << 4) ^ ((uint32_t)x << 8) ^ ((uint32_t)y << 16) ^
                    0xF0191u;
     const int damage = 17 + F0732_COMBAT_RngRandom_Compat(&rng, 6);
-    EXPECT_EQ(40 - damage, gk_le16(rec(g) + 6));
+    EXPECT_EQ(30 - damage, gk_le16(rec(g) + 6));
 
     // A creature with profile flag 0x20 stays on the pit.
     const int floater = creature_with(0x20, true);
@@ -703,8 +707,8 @@ TEST_F(RqzGroupsTest, WhatBlocksACreature) {
 TEST_F(RqzGroupsTest, MapsListTheirCreatures) {
     struct Case {
         int type, map, allowed;
-    } cases[] = {{9, 0, 1}, {14, 0, 1}, {2, 0, 1}, {12, 0, 0}, {9, 1, 1}, {14, 1, 0}, {9, 2, 0},
-                 {9, 5, 0}};
+    } cases[] = {{10, 0, 1}, {14, 0, 1}, {2, 0, 1}, {12, 0, 0}, {10, 1, 1}, {14, 1, 0}, {10, 2, 0},
+                 {10, 5, 0}};
     for (const Case &c : cases)
         EXPECT_EQ(c.allowed, rqz_v1_runtime_creature_is_allowed_on_map(rt->own_dungeon, c.type,
                                                                        c.map))

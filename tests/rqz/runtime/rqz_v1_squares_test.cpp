@@ -343,7 +343,7 @@ TEST(RqzSquaresTest, TheSyntheticDungeonHoldsEveryKind) {
     EXPECT_GT(absolute, 0);
     EXPECT_GT(relative, 0);
     EXPECT_EQ((std::set<int>{0, 1, 2, 3}), door_kinds);  // both types, with and without a button
-    EXPECT_EQ((std::set<int>{2, 9, 14}), groups);          // thief, melee, missile
+    EXPECT_EQ((std::set<int>{2, 10, 14}), groups);         // thief, melee, missile
     EXPECT_TRUE(sensor_kinds.count(6));                    // the group generator
     EXPECT_GE(sensor_kinds.size(), 8u);
     EXPECT_EQ((std::set<int>{5, 6, 7, 8, 9, 10}), object_types);
