@@ -4,6 +4,7 @@
 // missiles and the thief.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -179,6 +180,47 @@ TEST_F(RqzCreatureAttacksTest, ThreeCreaturesStrikeInTheOrderOfTheirEvents) {
     EXPECT_EQ((std::vector<int>{0, 2, 1}), attackers);
     EXPECT_LE(total_health(), before);
     EXPECT_EQ(3, count_types(33, 36) + count_types(38, 41)) << "each blow re-armed";
+}
+
+// The cellar's group (map 1, two casters of type 14 on (5, 2)) with the
+// party walking into it from (5, 3): its creatures' events all come due at
+// the next tick, and then each creature strikes (casts or claws) once in a
+// tick at most, both in the same ticks, every attack period of its type.
+TEST_F(RqzCreatureAttacksTest, TheCellarsGroupStrikesOnceATickAtMostWithEachCreature) {
+    const uint16_t cellar = synth_.missile_group;
+    rt->party_map = rt->party_level = 1;
+    rt->party_x = 5;
+    rt->party_y = 3;
+    rt->party_direction = 0;
+    rqz_v1_runtime_f0194_remove_all_active_groups_pc34(rt);
+    rqz_v1_runtime_f0195_group_add_all_active_groups(rt);
+    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+    ASSERT_EQ(1, TK1_V1_InputCommandQueue_EnqueueCommandPc34Compat(&rt->input_queue, 3, 0, 0));
+    RqzV1InputDispatch in{};
+    rqz_v1_runtime_process_input_queue(rt, &rt->input_queue, 0, 0, 0, &in);
+    ASSERT_EQ(1, in.blocked_by_group);
+    std::vector<std::vector<int>> strikes;  // per tick, the creatures whose attack event came due
+    for (int t = 0; t < 200; ++t) {
+        rqz_v1_runtime_tick_v1(rt);
+        std::vector<int> due;
+        for (int j = 0; j < rt->dispatch_count; ++j) {
+            const RqzV1DispatchRecord &d = rt->dispatch[j];
+            if (d.type >= 38 && d.type <= 41 && d.map == 1 && d.x == 5 && d.y == 2) due.push_back((int)d.type - 38);
+        }
+        std::sort(due.begin(), due.end());
+        strikes.push_back(due);
+    }
+    EXPECT_EQ(6, rec(cellar)[14] & 15) << "attacking";
+    int ticks_struck = 0;
+    for (size_t t = 0; t < strikes.size(); ++t) {
+        if (strikes[t].empty()) continue;
+        ++ticks_struck;
+        EXPECT_EQ((std::vector<int>{0, 1}), strikes[t]) << "tick " << t << ": both creatures, once each";
+    }
+    EXPECT_GE(ticks_struck, 200 / rqz_v1_creature_attack_ticks(14) - 1);
+    // The bump's event comes at the next tick, the blows at the one after.
+    EXPECT_TRUE(strikes[0].empty() && strikes[1].empty());
+    EXPECT_FALSE(strikes[2].empty());
 }
 
 TEST_F(RqzCreatureAttacksTest, PoisonAndThePartysDeath) {
