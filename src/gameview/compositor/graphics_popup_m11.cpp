@@ -3,6 +3,7 @@
 // settings file holds; the keys and presses that change it are the game
 // view's (dialog_overlays_m11, panel_pointer_m11).
 #include <cstdio>
+#include <initializer_list>
 
 #include "shared/settings/config_m12.h"
 #include "gameview/game_view_m11.h"
@@ -15,36 +16,78 @@
 namespace {
 
 // The popup's colours are the generic palette's first row. A game that
-// installs a palette of its own (title B's Atari ST view) may hold other
-// colours at those entries, some of them black: each is then drawn with the
-// installed entry nearest to it, so box and text show over any picture.
+// installs a palette of its own (title B's Atari ST view, title E's start-up
+// pictures) may hold other colours at those entries, some of them black:
+// each is then drawn with the installed entry nearest to it, so box and text
+// show over any picture. A text colour whose nearest entry is about as dark
+// as the panel, or a highlight no different from the plain text or the tab
+// box it stands on, would vanish: it takes the nearest entry that stands
+// apart from those instead.
 struct Inks {
     uint8_t of[16];
 };
+
+int32_t distance(const uint8_t *a, const uint8_t *b) {
+    int32_t d = 0;
+    for (int32_t c = 0; c < 3; ++c) d += (a[c] - b[c]) * (a[c] - b[c]);
+    return d;
+}
+
+// The nearest installed entry to `want` (6-bit components) among those at
+// least `apart` from every entry of `grounds`; -1 when none is.
+int32_t nearest_apart(const uint8_t *installed, const int32_t want[3], const uint8_t *grounds, int32_t ground_count,
+                      int32_t apart) {
+    int32_t best = -1, best_d = 0;
+    for (int32_t e = 0; e < 256; ++e) {
+        bool far = true;
+        for (int32_t g = 0; g < ground_count && far; ++g)
+            far = distance(installed + e * 3, installed + grounds[g] * 3) >= apart;
+        if (!far) continue;
+        int32_t d = 0;
+        for (int32_t c = 0; c < 3; ++c) d += (installed[e * 3 + c] - want[c]) * (installed[e * 3 + c] - want[c]);
+        if (best < 0 || d < best_d) {
+            best = e;
+            best_d = d;
+        }
+    }
+    return best;
+}
 
 Inks popup_inks() {
     Inks inks;
     for (int32_t i = 0; i < 16; ++i) inks.of[i] = (uint8_t)i;
     uint8_t installed[768];
     if (!M11_Render_CopyIndexedPaletteRgb6(installed)) return inks;
+    int32_t want[16][3];
     for (int32_t i = 0; i < 16; ++i) {
-        int32_t want[3];
         bool same = true;
         for (int32_t c = 0; c < 3; ++c) {
-            want[c] = G9010_auc_VgaPaletteAll_Compat[i * 3 + c] >> 2;
-            same = same && installed[i * 3 + c] == want[c];
+            want[i][c] = G9010_auc_VgaPaletteAll_Compat[i * 3 + c] >> 2;
+            same = same && installed[i * 3 + c] == want[i][c];
         }
         if (same) continue;
-        int32_t best = -1;
-        for (int32_t e = 0; e < 256; ++e) {
-            int32_t d = 0;
-            for (int32_t c = 0; c < 3; ++c) d += (installed[e * 3 + c] - want[c]) * (installed[e * 3 + c] - want[c]);
-            if (best < 0 || d < best) {
-                best = d;
-                inks.of[i] = (uint8_t)e;
-            }
-        }
+        const int32_t e = nearest_apart(installed, want[i], nullptr, 0, 0);
+        if (e >= 0) inks.of[i] = (uint8_t)e;
     }
+    // A quarter of the 6-bit range on one component: text that far from
+    // its ground reads.
+    constexpr int32_t kApart = 16 * 16;
+    const auto keep_apart = [&](int32_t colour, std::initializer_list<int32_t> grounds) {
+        uint8_t of[4];
+        int32_t n = 0;
+        bool clear = true;
+        for (int32_t g : grounds) {
+            of[n++] = inks.of[g];
+            clear = clear && distance(installed + inks.of[colour] * 3, installed + inks.of[g] * 3) >= kApart;
+        }
+        if (clear) return;
+        const int32_t e = nearest_apart(installed, want[colour], of, n, kApart);
+        if (e >= 0) inks.of[colour] = (uint8_t)e;
+    };
+    keep_apart(15, {0});
+    keep_apart(11, {0});
+    keep_apart(14, {0});
+    keep_apart(7, {0, 15, 12});
     return inks;
 }
 
@@ -218,12 +261,18 @@ void M11_GameView_DrawGraphicsPopup(M11GameView *view, uint8_t *framebuffer, int
     const int32_t slot = m11_graphics_popup_title_slot(view->kind);
     const int32_t tab = view->graphics_popup_tab;
     const int32_t kind = view->kind;
-    const bool v1_locked = view->presentation_mode == 0 && (tab == 1 || tab == 2);
+    // Only title A's first kind and titles B and D have the filter and
+    // effect pages; the original presentation locks them. A title without
+    // them has nothing there that another presentation would unlock.
+    const bool has_pages = kind == M11_GAME_KIND_TK1 || kind == M11_GAME_KIND_RQZ || kind == M11_GAME_KIND_VESKAR;
+    const bool v1_locked = view->presentation_mode == 0 && (tab == 1 || tab == 2) && has_pages;
 
     const Inks inks = popup_inks();
     const M11TextStyle title_style = text_style(inks, 2, 11, 1);
     const M11TextStyle plain_style = text_style(inks, 1, 15, 0);
     const M11TextStyle highlight_style = text_style(inks, 1, 7, 0);
+    // A locked row in the title's colour at the rows' own size.
+    const M11TextStyle locked_style = text_style(inks, 1, 11, 0);
 
     m11_fill_rect(framebuffer, width, height, kPanelX0, kPanelY0, kPanelX1 - kPanelX0 + 1, kPanelY1 - kPanelY0 + 1,
                   inks.of[0]);
@@ -245,9 +294,10 @@ void M11_GameView_DrawGraphicsPopup(M11GameView *view, uint8_t *framebuffer, int
     }
     if (v1_locked) p.text(134, 42, "V1: EFFECTS LOCKED", &plain_style);
 
-    // Kept as the popup has always drawn it: the locked pages' rows use the
-    // large style at the plain rows' pitch, so neighbouring rows overlap.
-    if (v1_locked) p.unselected = &title_style;
+    // The locked pages' rows keep their place on the rows' 10-pixel pitch,
+    // told apart by their colour: drawn twice as large they covered one
+    // another and ran out of the panel.
+    if (v1_locked) p.unselected = &locked_style;
 
     switch (tab) {
     case 0: display_rows(p, view, cfg, slot); return;
@@ -278,6 +328,7 @@ void M11_GameView_DrawGraphicsPopup(M11GameView *view, uint8_t *framebuffer, int
     case 3: cheat_rows(p, cfg, slot); return;
     default: return;
     }
-    // A page this title has no settings for.
-    p.row(0, "SOURCE LOCKED", "REAL CHAIN NEEDED");
+    // A page this title has no settings for says so, inside the panel.
+    p.text(kLabelX, kFirstRowY, translated(tab == 1 ? "NO FILTERS FOR THIS GAME" : "NO EFFECTS FOR THIS GAME"),
+           &plain_style);
 }

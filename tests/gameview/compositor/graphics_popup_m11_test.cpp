@@ -154,6 +154,45 @@ TEST(GraphicsPopupDraw, AnInstalledPaletteGivesTheNearestEntries) {
     EXPECT_EQ(p.at(305, 16), 201);  // the close mark's text
 }
 
+// Over a picture whose palette holds only blues and pale yellows (title
+// E's start-up screens) the highlight's nearest entry is black: the current
+// tab's label and row take the nearest colour that stands apart from the
+// panel, the plain text and the tab box instead, so they are seen.
+TEST(GraphicsPopupDraw, TheHighlightStaysVisibleOverAnyPalette) {
+    settings([](M12Config &) {});
+    uint8_t palette[768] = {};
+    for (int e = 1; e < 16; ++e) {  // blue to pale yellow, as title E's title screen
+        palette[e * 3 + 0] = (uint8_t)(e * 4);
+        palette[e * 3 + 1] = (uint8_t)(e * 4);
+        palette[e * 3 + 2] = (uint8_t)(63 - e * 2);
+    }
+    ASSERT_EQ(M11_Render_SetIndexedPaletteRgb6(palette), M11_RENDER_OK);
+    Popup p(M11_GAME_KIND_ZORVA, 0, 1);
+    p.view->graphics_popup_row = 0;
+    p.draw();
+    M11_Render_ClearIndexedPaletteRgb6();
+    const uint8_t panel = p.at(200, 150), box = p.at(180, 32);
+    // The label's ink: what differs from the box inside the current tab.
+    int label = -1;
+    for (int y = 32; y <= 41 && label < 0; ++y)
+        for (int x = 179; x <= 220; ++x)
+            if (p.at(x, y) != box) label = p.at(x, y);
+    ASSERT_GE(label, 0) << "the current tab's label is drawn";
+    const auto far = [&](int a, int b) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d += (palette[a * 3 + c] - palette[b * 3 + c]) * (palette[a * 3 + c] - palette[b * 3 + c]);
+        return d >= 16 * 16;
+    };
+    EXPECT_TRUE(far(label, panel));
+    EXPECT_TRUE(far(label, box));
+    int plain = -1;  // the DISPLAY tab's ink
+    for (int y = 33; y <= 39 && plain < 0; ++y)
+        for (int x = 135; x <= 176; ++x)
+            if (p.at(x, y) != panel) plain = p.at(x, y);
+    ASSERT_GE(plain, 0);
+    EXPECT_TRUE(far(label, plain)) << "the current tab reads apart from the others";
+}
+
 TEST(GraphicsPopupDraw, DisplayRowsShowTheSettingsValues) {
     struct Case {
         const char *what;
@@ -238,20 +277,27 @@ TEST(GraphicsPopupDraw, CurrentRowIsHighlighted) {
 }
 
 // Only title A's first kind has the filter page, and titles B and D their
-// six rows; every other page that a title lacks shows one locked row.
-TEST(GraphicsPopupDraw, PagesATitleLacksShowOnlyTheLockedRow) {
+// six rows; every other page that a title lacks says so in one line inside
+// the panel, in every presentation (no other one would unlock it).
+TEST(GraphicsPopupDraw, PagesATitleLacksSaySoInsideThePanel) {
     settings([](M12Config &) {});
     struct Case {
-        int32_t kind, tab;
+        int32_t kind, tab, mode;
+        const char *line;
     };
-    for (const Case &c : {Case{M11_GAME_KIND_TK2, 1}, Case{M11_GAME_KIND_TK1_VARIANT, 1},
-                          Case{M11_GAME_KIND_TK1_DUNGEON_FILE, 1}, Case{M11_GAME_KIND_ZORVA, 2},
-                          Case{M11_GAME_KIND_TK2, 2}}) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " tab " << c.tab);
-        Popup p(c.kind, 1, c.tab);
+    for (const Case &c : {Case{M11_GAME_KIND_TK2, 1, 1, "NO FILTERS FOR THIS GAME"},
+                          Case{M11_GAME_KIND_TK1_VARIANT, 1, 1, "NO FILTERS FOR THIS GAME"},
+                          Case{M11_GAME_KIND_TK1_DUNGEON_FILE, 2, 1, "NO EFFECTS FOR THIS GAME"},
+                          Case{M11_GAME_KIND_ZORVA, 1, 0, "NO FILTERS FOR THIS GAME"},
+                          Case{M11_GAME_KIND_ZORVA, 2, 0, "NO EFFECTS FOR THIS GAME"},
+                          Case{M11_GAME_KIND_TK2, 2, 0, "NO EFFECTS FOR THIS GAME"}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " tab " << c.tab << " mode " << c.mode);
+        Popup p(c.kind, c.mode, c.tab);
+        p.view->graphics_popup_row = 0;
         p.draw();
-        EXPECT_TRUE(p.row(0, "SOURCE LOCKED", "REAL CHAIN NEEDED"));
-        EXPECT_TRUE(p.holds(129, 59, 314, 156, 0, 0, "", kPlain)) << "rows below the locked one";
+        // The line whole, right of it and below it nothing but the panel,
+        // and no note of a presentation that would unlock the page.
+        EXPECT_TRUE(p.holds(129, 43, 314, 156, 136, 50, c.line, kPlain));
     }
 }
 
@@ -294,40 +340,36 @@ TEST(GraphicsPopupDraw, FilterRowsOfTitlesABAndD) {
 }
 
 // In the original presentation the filter and effect pages are locked: a
-// note under the tabs, and the unselected rows in the large style at the
-// plain rows' pitch.
-TEST(GraphicsPopupDraw, OriginalPresentationLocksEffectsInTheLargeStyle) {
+// note under the tabs, and the unselected rows in the title's colour at the
+// rows' own size, each alone in its place (drawn twice as large they lay
+// one over the next and out of the panel).
+TEST(GraphicsPopupDraw, OriginalPresentationLocksEffectsRowByRow) {
     settings([](M12Config &c) {
         c.tk1_v2_smooth_turn_pan_enabled = 1;
         c.tk1_v2_dynamic_lighting_enabled = 0;
         c.tk1_v2_phosphor_persistence_enabled = 1;
+        c.veskar_v2_scale_percent = 300;
     });
-    Popup p(M11_GAME_KIND_TK1, 0, 2);
-    p.view->graphics_popup_row = 0;
-    p.draw();
-    EXPECT_TRUE(p.holds(134, 43, 240, 48, 134, 42, "V1: EFFECTS LOCKED", kPlain));
-    // Row 7 is drawn last, so it lies whole on top; row 6 shows above it.
-    std::vector<uint8_t> alone((size_t)W * H, 0);
-    m11_draw_text(alone.data(), W, H, 136, 120, "TURN PAN", &kTitle);
-    m11_draw_text(alone.data(), W, H, 228, 120, "ON", &kTitle);
-    int lit = 0;
-    for (int y = 120; y <= 136; ++y)
-        for (int x = 136; x <= 314; ++x)
-            if (alone[(size_t)y * W + x]) {
-                ++lit;
-                ASSERT_EQ(p.at(x, y), alone[(size_t)y * W + x]) << x << "," << y;
-            }
-    EXPECT_GT(lit, 100);
-    std::vector<uint8_t> six((size_t)W * H, 0);
-    m11_draw_text(six.data(), W, H, 136, 110, "LIGHT", &kTitle);
-    m11_draw_text(six.data(), W, H, 228, 110, "OFF", &kTitle);
-    for (int y = 110; y < 120; ++y)
-        for (int x = 136; x <= 314; ++x)
-            if (six[(size_t)y * W + x]) {
-                ASSERT_EQ(p.at(x, y), six[(size_t)y * W + x]) << x << "," << y;
-            }
+    constexpr M11TextStyle kLocked = {1, 1, 11, 0, 0, 0};
+    Popup a(M11_GAME_KIND_TK1, 0, 2);
+    a.view->graphics_popup_row = 0;
+    a.draw();
+    EXPECT_TRUE(a.holds(134, 43, 240, 48, 134, 42, "V1: EFFECTS LOCKED", kPlain));
     // The current row keeps the plain highlight.
-    EXPECT_TRUE(p.holds(136, 50, 227, 57, 136, 50, "PHOSPHOR", kHighlight));
+    EXPECT_TRUE(a.row(0, "PHOSPHOR", "ON", kHighlight));
+    EXPECT_TRUE(a.row(6, "LIGHT", "OFF", kLocked));
+    EXPECT_TRUE(a.row(7, "TURN PAN", "ON", kLocked));
+    EXPECT_TRUE(a.holds(129, 130, 314, 156, 0, 0, "", kPlain)) << "nothing below the last row";
+
+    // Title D's filter page in its original presentation, the same way.
+    Popup d(M11_GAME_KIND_VESKAR, 0, 1);
+    d.view->graphics_popup_row = 1;
+    d.draw();
+    EXPECT_TRUE(d.row(0, "SCANLINE", "OFF", kLocked));
+    EXPECT_TRUE(d.row(1, "SCAN %", "35%", kHighlight));
+    EXPECT_TRUE(d.row(4, "EPX", "3X", kLocked));
+    EXPECT_TRUE(d.row(5, "BILINEAR", "OFF", kLocked));
+    EXPECT_TRUE(d.holds(129, 110, 314, 156, 0, 0, "", kPlain)) << "six rows only";
 }
 
 TEST(GraphicsPopupDraw, CheatRowsLockWithoutCheats) {
