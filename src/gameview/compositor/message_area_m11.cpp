@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "shared/video/builtin_font_m11.h"
 #include "shared/formats/font_m11.h"
@@ -208,11 +209,62 @@ void m11_draw_tk2_status_line(const M11GameView *view, uint8_t *framebuffer, int
     g_m11_font_scale_override = saved_override;
 }
 
+namespace {
+
+// The answer the status band shows now, or false when it shows none.
+bool status_answer_text(const M11GameView *view, char *text, size_t size) {
+    if (!view || size < 1) return false;
+    text[0] = '\0';
+    if (view->status_answer_ms != 0) {
+        std::snprintf(text, size, "%.*s", (int)sizeof view->status_answer - 1, view->status_answer);
+    } else if (view->kind == M11_GAME_KIND_ZORVA && (view->pause_reasons & M11_PAUSE_ZORVA)) {
+        // The still picture of a game the player paused or froze says so
+        // for as long as it stands still.
+        std::snprintf(text, size, "%s - %s", gk_po_gettext_in_domain("zorva", "ZORVA"),
+                      gk_po_gettext_in_domain("zorva", "PAUSED"));
+    } else if (view->kind == M11_GAME_KIND_RQZ && view->rqz_frozen) {
+        std::snprintf(text, size, "%s", gk_po_gettext_in_domain("rqz", "GAME FROZEN"));
+    }
+    return text[0] != '\0';
+}
+
+// An answer wider than the picture goes on a second line, broken at the
+// last space that lets the first line fit: a cut line would lose its end
+// ("... OR WITH --SAVE"). `second` is empty for an answer of one line.
+void split_status_answer(const char *text, const M11TextStyle &style, int32_t span, char *first, char *second,
+                         size_t size) {
+    second[0] = '\0';
+    fitting_prefix(text, style, span, first, size);
+    const size_t whole = std::strlen(text), kept = std::strlen(first);
+    if (kept >= whole) return;
+    size_t cut = kept;
+    while (cut > 0 && text[cut] != ' ') --cut;
+    if (cut == 0) cut = kept;
+    first[cut] = '\0';
+    const char *rest = text + cut;
+    while (*rest == ' ') ++rest;
+    fitting_prefix(rest, style, span, second, size);
+}
+
+int32_t status_answer_lines(const M11GameView *view, int32_t width) {
+    char text[M11_LAST_PUSHED_STATUS_SIZE], first[M11_MESSAGE_LOG_TEXT_SIZE], second[M11_MESSAGE_LOG_TEXT_SIZE];
+    if (!status_answer_text(view, text, sizeof text)) return 1;
+    const M11TextStyle style{1, 1, 15, 0, 0, 0};
+    const int32_t saved_override = g_m11_font_scale_override;
+    g_m11_font_scale_override = 0;
+    split_status_answer(text, style, width - 4, first, second, sizeof first);
+    g_m11_font_scale_override = saved_override;
+    return second[0] ? 2 : 1;
+}
+
+}  // namespace
+
 void m11_status_answer_rows(const M11GameView *view, int32_t height, int32_t *top, int32_t *end) {
     // Titles A and B keep their message area at the foot of the screen;
     // titles C (its start-up screens), D and E keep menus, controls and
     // HUD down there.
-    const int32_t band = M11_MESSAGE_AREA_ROW_HEIGHT + 3;
+    const int32_t lines = status_answer_lines(view, M11_FRAMEBUFFER_WIDTH);
+    const int32_t band = M11_MESSAGE_AREA_ROW_HEIGHT * lines + 3 + (lines - 1);
     const bool foot = view && (view->kind == M11_GAME_KIND_RQZ || view->kind == M11_GAME_KIND_RQZ_HINT_ORACLE ||
                                (view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE));
     *top = foot ? height - band : 0;
@@ -297,21 +349,8 @@ int m11_draw_party_facts(const M11PartyFacts *f, uint8_t *framebuffer, int32_t w
 
 void m11_draw_status_answer(const M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
     if (!view || !fb_ok(framebuffer, width, height)) return;
-    char text[sizeof view->status_answer];
-    if (view->status_answer_ms != 0) {
-        std::memcpy(text, view->status_answer, sizeof text);
-        text[sizeof text - 1] = '\0';
-    } else if (view->kind == M11_GAME_KIND_ZORVA && (view->pause_reasons & M11_PAUSE_ZORVA)) {
-        // The still picture of a game the player paused or froze says so
-        // for as long as it stands still.
-        std::snprintf(text, sizeof text, "%s - %s", gk_po_gettext_in_domain("zorva", "ZORVA"),
-                      gk_po_gettext_in_domain("zorva", "PAUSED"));
-    } else if (view->kind == M11_GAME_KIND_RQZ && view->rqz_frozen) {
-        std::snprintf(text, sizeof text, "%s", gk_po_gettext_in_domain("rqz", "GAME FROZEN"));
-    } else {
-        return;
-    }
-    if (!text[0]) return;
+    char text[M11_LAST_PUSHED_STATUS_SIZE];
+    if (!status_answer_text(view, text, sizeof text)) return;
     // The colours are the running title's own: whichever of its palette is
     // brightest and darkest, so the line reads on any title's picture.
     uint8_t ink = 15, paper = 0;
@@ -320,13 +359,19 @@ void m11_draw_status_answer(const M11GameView *view, uint8_t *framebuffer, int32
     m11_status_answer_rows(view, height, &top, &end);
     const int32_t band = end - top;
     const M11TextStyle style{1, 1, ink, 0, 0, 0};
-    char cut[M11_MESSAGE_LOG_TEXT_SIZE];
+    char first[M11_MESSAGE_LOG_TEXT_SIZE], second[M11_MESSAGE_LOG_TEXT_SIZE];
     const int32_t saved_override = g_m11_font_scale_override;
     g_m11_font_scale_override = 0;
-    if (fitting_prefix(text, style, width - 4, cut, sizeof cut) > 0) {
+    split_status_answer(text, style, width - 4, first, second, sizeof first);
+    if (first[0]) {
         m11_fill_rect(framebuffer, width, height, 0, top, width, band, paper);
-        const int64_t w = m11_text_width_for_centering(cut, &style);
-        m11_draw_text(framebuffer, width, height, (int32_t)((width - w) / 2), top + 2, cut, &style);
+        int32_t y = top + 2;
+        for (const char *line : {first, second}) {
+            if (!line[0]) continue;
+            const int64_t w = m11_text_width_for_centering(line, &style);
+            m11_draw_text(framebuffer, width, height, (int32_t)((width - w) / 2), y, line, &style);
+            y += M11_MESSAGE_AREA_ROW_HEIGHT + 1;
+        }
     }
     g_m11_font_scale_override = saved_override;
 }

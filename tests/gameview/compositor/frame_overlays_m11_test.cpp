@@ -123,20 +123,23 @@ TEST_F(FrameOverlaysTest, FrameRateKeepsTheWindowOpenedAtZeroMilliseconds) {
 
 // Titles D and E show the status line across the top of the picture; an
 // answer as wide as the line keeps every letter under the box, which stands
-// below the line.
+// below the line, and a wider one takes a second line, the box below both.
 TEST_F(FrameOverlaysTest, TheBoxHidesNoneOfTheStatusLine) {
+    const char *const one_line = "SAVE - THE QUICKSAVE CANNOT BE WRITTEN IN THIS PLACE";
+    const char *const two_lines = "CONTINUE - RESUME A SAVE FROM THE LAUNCHER OR WITH --SAVE";
     const struct {
         int32_t kind;
+        const char *answer;
         int32_t box_top;
-    } cases[] = {{M11_GAME_KIND_VESKAR, M11_MESSAGE_AREA_ROW_HEIGHT + 5},
-                 {M11_GAME_KIND_ZORVA, M11_MESSAGE_AREA_ROW_HEIGHT + 5}};
+    } cases[] = {{M11_GAME_KIND_VESKAR, one_line, M11_MESSAGE_AREA_ROW_HEIGHT + 5},
+                 {M11_GAME_KIND_ZORVA, one_line, M11_MESSAGE_AREA_ROW_HEIGHT + 5},
+                 {M11_GAME_KIND_ZORVA, two_lines, 2 * M11_MESSAGE_AREA_ROW_HEIGHT + 6}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(std::to_string(c.kind) + " " + c.answer);
         M11GameView &v = view();
         v.kind = c.kind;
         v.show_fps = 1;
-        std::snprintf(v.status_answer, sizeof v.status_answer, "%s",
-                      "SAVE - THE QUICKSAVE CANNOT BE WRITTEN IN THIS PLACE");
+        std::snprintf(v.status_answer, sizeof v.status_answer, "%s", c.answer);
         v.status_answer_ms = M11_STATUS_ANSWER_MS;
         std::vector<uint8_t> line((size_t)W * H, 9);
         m11_draw_status_answer(&v, line.data(), W, H);
@@ -150,6 +153,23 @@ TEST_F(FrameOverlaysTest, TheBoxHidesNoneOfTheStatusLine) {
         EXPECT_EQ(px(4, c.box_top), 14);
         EXPECT_EQ(px(51, c.box_top + 10), 14);
     }
+    // The wide answer whole: broken at its last space that fits, each line
+    // centred, nothing cut.
+    M11GameView &v = view();
+    std::snprintf(v.status_answer, sizeof v.status_answer, "%s", two_lines);
+    std::vector<uint8_t> line((size_t)W * H, 9);
+    m11_draw_status_answer(&v, line.data(), W, H);
+    uint8_t ink = 0, paper = 0;
+    m11_palette_extremes(&ink, &paper);
+    std::vector<uint8_t> want((size_t)W * H, 9);
+    const int32_t band = 2 * M11_MESSAGE_AREA_ROW_HEIGHT + 4;
+    std::fill(want.begin(), want.begin() + (size_t)W * band, paper);
+    const M11TextStyle style{1, 1, ink, 0, 0, 0};
+    const char *first = "CONTINUE - RESUME A SAVE FROM THE LAUNCHER OR WITH", *second = "--SAVE";
+    m11_draw_text(want.data(), W, H, (W - (int32_t)m11_text_width_for_centering(first, &style)) / 2, 2, first, &style);
+    m11_draw_text(want.data(), W, H, (W - (int32_t)m11_text_width_for_centering(second, &style)) / 2,
+                  2 + M11_MESSAGE_AREA_ROW_HEIGHT + 1, second, &style);
+    EXPECT_EQ(line, want);
 }
 
 TEST_F(FrameOverlaysTest, WithTheSettingOffNothingChanges) {
