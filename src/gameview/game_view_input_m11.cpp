@@ -367,6 +367,17 @@ int veskar_route(M11GameView *view, uint32_t token) {
     }
     int result;
     if (view->veskar.startup_state != M11_VESKAR_STATE_DUNGEON || !view->veskar_in_dungeon) {
+        // Back on the title and the stage select leaves the game: Escape,
+        // X (the pad's button II) and a right click (the same button) all
+        // ask first, as the dungeon does, so no stray press ends the game.
+        if (is_back(token) && view->veskar.startup_state >= 0 && view->veskar.startup_state <= 1) {
+            if (!M11_GameView_ShowDialogOverlayChoices(view, "RETURN TO START MENU?", "YES", "NO", nullptr, nullptr))
+                return 0;
+            view->dialog_return_confirmation = 1;
+            view->dialog_unsaved = 0;
+            m11_set_status(view, "RETURN", "CONFIRM");
+            return 1;
+        }
         result = m11_veskar_startup_handle_input(view, token);
     } else if (is_back(token)) {
         // Nothing of a dungeon visit is saved (the console saves only at a

@@ -329,6 +329,9 @@ namespace {
 void show_status_line(M11GameView *view) {
     if (!view || !view->status_message[0]) return;
     if (plain_step_status(view)) return;
+    // Title D's question before the launcher speaks for itself, and so does
+    // the screen it leaves standing when the player stays.
+    if (view->kind == M11_GAME_KIND_VESKAR && gk_ascii_equal_nocase(view->status_title, "RETURN")) return;
     char line[M11_LAST_PUSHED_STATUS_SIZE];
     // Title B's answers are its message alone: the status title names the
     // program's action, not the game's words.
