@@ -64,6 +64,10 @@ struct M11VeskarRuntime {
     int32_t kept_stage;
     uint8_t kept_mask, kept_count;
     int32_t kept_mirrors[3];
+    // The player asked to resume a save (the save browser, the resume card,
+    // --save) and the launch adopted it: the stage select opens with the
+    // cursor on its continue row, once.
+    int32_t continue_first;
     // A --save the start refused, in one line for the title and the stage
     // select ("SAVE <file> <why>"); empty when none was.
     char save_refusal[96];

@@ -214,6 +214,13 @@ void m11_veskar_apply_startup_state_receipt(M11GameView *view, const VeskarV1Sta
         s.phase = 3;
         r.kept_count = 0;
     }
+    // A save the player asked to resume is what Enter takes on the stage
+    // select the title opens: the cursor stands on its continue row.
+    if (r.continue_first && view->veskar.startup_state == 0 && s.phase == 1 && r.resume_state) {
+        s.continue_present = 1;
+        s.continue_selected = 1;
+        r.continue_first = 0;
+    }
     // The receipt's phase is the view's start-up stage; its stage (the
     // chosen dungeon) the sub-stage.
     view->veskar.startup_state = (int32_t)s.phase;
@@ -470,6 +477,7 @@ int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *
             veskar_v1_pce_bram_classify_path(resume.bram_path, &info) == VESKAR_BRAM_SAVE_ENTRY)
             copy_text(r.resume_path, sizeof r.resume_path, resume.bram_path);
     }
+    r.continue_first = r.resume_path[0] && has_text(request->resume_save_path) && r.resume_state == 2 ? 1 : 0;
     const char *cue_path = request->veskar_campaign_media ? request->veskar_campaign_media->media_path : nullptr;
     m11_veskar_bind_track19_item_names(view, request->data_dir, source, md5, cue_path);
     copy_text(view->game_id, sizeof view->game_id,

@@ -151,9 +151,14 @@ int veskar_v1_startup_render_plan_build(const VeskarV1StartupLayout *l,
         return add_text(p, 34, 76, VESKAR_STYLE_HEADING, "PRESS ENTER TO START") ? 1 : 0;
     }
     if (l->phase == VESKAR_STARTUP_STAGE_SELECT) {
+        // With a continue row the seven stages reach y 168: the roster's
+        // two lines and the closing line stand below them, and the panel
+        // reaches down to hold them (the screen has room to y 199).
+        const bool continues = offers_continue(l);
+        const int panel_height = continues ? 148 : 138;
         if (n) {
-            add_shape(p, {VESKAR_SHAPE_FILL, 22, 48, 276, 138, 1, 0, 0, 0, 0});
-            add_shape(p, {VESKAR_SHAPE_FRAME, 22, 48, 276, 138, 11, 0, 0, 0, 0});
+            add_shape(p, {VESKAR_SHAPE_FILL, 22, 48, 276, panel_height, 1, 0, 0, 0, 0});
+            add_shape(p, {VESKAR_SHAPE_FRAME, 22, 48, 276, panel_height, 11, 0, 0, 0, 0});
             for (int i = 0; i < n; ++i) {
                 const VeskarV1StartupRow &r = rows[i];
                 if (r.kind != VESKAR_ROW_CONTINUE && r.kind != VESKAR_ROW_STAGE) continue;
@@ -165,12 +170,10 @@ int veskar_v1_startup_render_plan_build(const VeskarV1StartupLayout *l,
         add_text(p, 34, 52, VESKAR_STYLE_HEADING, "CHOOSE A STAGE");
         if (l->roster_count >= 1) {
             roster_line(l, "ROSTER:", line, sizeof line);
-            // A roster longer than the line breaks at a space onto a line
-            // above, between the last stage row and the hint. A name that
+            // A roster longer than the line breaks at a space onto a second
+            // line, between the last stage row and the hint. A name that
             // does not fit is left out whole rather than cut, and no line
             // runs past the panel's frame (x 298).
-            // With a continue row the seventh stage stands where that line
-            // above would: the roster keeps one line, below it.
             constexpr int room = (294 - 34) / kGlyph;
             auto cut_at_space = [](const char *text) {
                 if ((int)std::strlen(text) <= room) return (int)std::strlen(text);
@@ -178,20 +181,20 @@ int veskar_v1_startup_render_plan_build(const VeskarV1StartupLayout *l,
                 while (cut > 0 && text[cut] != ' ') --cut;
                 return cut > 0 ? cut : room;
             };
-            if (offers_continue(l)) {
-                char part[128];
-                std::snprintf(part, sizeof part, "%.*s", cut_at_space(line), line);
-                add_text(p, 34, 166, VESKAR_STYLE_PLAIN, part);
-            } else if ((int)std::strlen(line) > room) {
+            // Below the seventh stage's bar (y 142-155 without a continue
+            // row, where the line has always stood on its last row; y
+            // 154-167 with one).
+            const int first_line = continues ? 168 : 155;
+            if ((int)std::strlen(line) > room) {
                 const int cut = cut_at_space(line);
                 const char *rest = line + cut + (line[cut] == ' ' ? 1 : 0);
                 char part[128];
                 std::snprintf(part, sizeof part, "%.*s", cut, line);
-                add_text(p, 34, 155, VESKAR_STYLE_PLAIN, part);
+                add_text(p, 34, first_line, VESKAR_STYLE_PLAIN, part);
                 std::snprintf(part, sizeof part, "%.*s", cut_at_space(rest), rest);
-                add_text(p, 34, 164, VESKAR_STYLE_PLAIN, part);
+                add_text(p, 34, first_line + 9, VESKAR_STYLE_PLAIN, part);
             } else {
-                add_text(p, 34, 164, VESKAR_STYLE_PLAIN, line);
+                add_text(p, 34, first_line + 9, VESKAR_STYLE_PLAIN, line);
             }
         }
         for (int i = 0; i < n; ++i) {
@@ -200,8 +203,8 @@ int veskar_v1_startup_render_plan_build(const VeskarV1StartupLayout *l,
                 add_text(p, rows[i].box[0], rows[i].box[1], style, line);
             }
         }
-        return add_text(p, 34, 176, VESKAR_STYLE_PLAIN,
-                        offers_continue(l) ? kClosingStagesContinue : kClosingStages)
+        return add_text(p, 34, continues ? 186 : 176, VESKAR_STYLE_PLAIN,
+                        continues ? kClosingStagesContinue : kClosingStages)
                    ? 1
                    : 0;
     }

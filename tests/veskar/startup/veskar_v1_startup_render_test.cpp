@@ -126,17 +126,26 @@ TEST(VeskarStartupRender, PlansOfEveryScreen) {
     EXPECT_EQ(p.shape_count, 2 + 8);
     const std::vector<std::string> t = texts_of(p);
     EXPECT_EQ(t[t.size() - 1], "UP/DOWN SELECT  ENTER CHOOSES");
-    // The seventh stage stands where the roster's upper line would: the
-    // roster keeps one line between it and the hint, whole names only.
+    // Below the seventh stage's bar the whole roster on its two lines, then
+    // the hint, all inside the panel, which reaches down to hold them.
     EXPECT_EQ(t[3], "ROSTER: VESKAR MARA LINOS HEXA");
-    EXPECT_EQ(p.texts[3].y, 166);
-    EXPECT_EQ(t[4], "> CONTINUE  SRM SLOT 0");
-    EXPECT_EQ(p.texts[5].style,
+    EXPECT_EQ(t[4], "HAKAR TIRAN DOTAN PENTAI");
+    EXPECT_EQ(t[5], "> CONTINUE  SRM SLOT 0");
+    EXPECT_EQ(p.texts[6].style,
               VESKAR_STYLE_PLAIN);  // stage 1: open, not highlighted while continue is
-    EXPECT_EQ(t[5].front(), ' ');
-    EXPECT_EQ(t[6].substr(t[6].size() - 8), "  LOCKED");
-    EXPECT_EQ(p.texts[6].style, VESKAR_STYLE_LOCKED);
-    EXPECT_EQ(p.texts[11].y, 156) << "the seventh stage";
+    EXPECT_EQ(t[6].front(), ' ');
+    EXPECT_EQ(t[7].substr(t[7].size() - 8), "  LOCKED");
+    EXPECT_EQ(p.texts[7].style, VESKAR_STYLE_LOCKED);
+    EXPECT_EQ(p.texts[12].y, 156) << "the seventh stage";
+    const VeskarV1StartupShape &seventh_bar = p.shapes[2 + 7];
+    EXPECT_EQ(seventh_bar.extra, 7);
+    EXPECT_LE(seventh_bar.y + seventh_bar.height, p.texts[3].y) << "the roster clears the seventh stage's bar";
+    EXPECT_EQ(p.texts[4].y, p.texts[3].y + 9);
+    const VeskarV1StartupShape &panel = p.shapes[1];
+    EXPECT_EQ(panel.kind, VESKAR_SHAPE_FRAME);
+    EXPECT_LE(panel.y + panel.height, 200);
+    for (int i = 0; i < p.text_count; ++i)
+        EXPECT_LE(p.texts[i].y + 8, panel.y + panel.height - 1) << p.texts[i].text << " inside the frame";
     EXPECT_EQ(p.route_mask, 2u);
     expect_inside_the_screen(p);
     expect_inside_the_frame_apart(p, 298);
