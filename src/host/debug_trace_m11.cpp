@@ -670,6 +670,13 @@ void m11_debug_game_events(const M11GameView *view) {
         return;
     }
     if (view->kind == M11_GAME_KIND_ZORVA || view->kind == M11_GAME_KIND_VESKAR) {
+        // Said once a launch: repeated after every tick it buried the
+        // lines of what the player did.
+        static bool s_told = false;
+        static uint32_t s_told_serial = 0;
+        if (s_told && s_told_serial == g_m11_sync_launch_serial) return;
+        s_told = true;
+        s_told_serial = g_m11_sync_launch_serial;
         std::fprintf(stderr,
                      "glimmerak: game-event-stream game=%s source=native-runtime "
                      "status=unavailable reason=compatibility-tick-result-is-not-authoritative\n",

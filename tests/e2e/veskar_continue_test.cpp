@@ -119,7 +119,7 @@ TEST_F(VeskarContinue, ContinueFromTheSaveThenSaveAtTheStageSelect) {
     ASSERT_FALSE(saved.empty());
     ASSERT_FALSE(gktest::file_exists(saved));
 
-    const Run r = play(us(), "enter,up,enter,key:f5,key:f5", {"--save", bram});
+    const Run r = play(us(), "enter,enter,key:f5,key:f5", {"--save", bram});
     ASSERT_EQ(r.run.exit_code, 0) << r.describe();
     EXPECT_TRUE(contains(r.outcomes, "STARTUP / CONTINUE LOADED")) << ::testing::PrintToString(r.outcomes);
     int saves = 0;
@@ -176,7 +176,7 @@ TEST_F(VeskarContinue, AResumedSavePlaysTheSameWorldAsTheRunThatSavedIt) {
         return out;
     };
     Run saving, resumed;
-    const std::vector<std::string> saved_hashes = hashes("enter,up,enter,key:f5," + into_stage4, {"--save", bram}, &saving);
+    const std::vector<std::string> saved_hashes = hashes("enter,enter,key:f5," + into_stage4, {"--save", bram}, &saving);
     ASSERT_EQ(saving.run.exit_code, 0) << saving.describe();
     EXPECT_TRUE(contains(saving.outcomes, "SAVE / GAME SAVED")) << ::testing::PrintToString(saving.outcomes);
     EXPECT_TRUE(contains(saving.outcomes, "BOOT / VESKAR READY")) << ::testing::PrintToString(saving.outcomes);
@@ -241,8 +241,10 @@ TEST_F(VeskarContinue, ATrack02ImageWithAnotherMd5IsRefusedByName) {
     EXPECT_TRUE(r.outcomes.empty()) << ::testing::PrintToString(r.outcomes);
 }
 
-// Up from the first stage reaches the continue row only when the launch
-// adopted the save: enter there continues, elsewhere it picks stage one.
+// A save the start adopts opens the stage select on its continue row, so
+// Enter, Enter continues; without one (none given, or an image that is no
+// Backup RAM) the cursor stands on the first stage, whose Enter opens its
+// Soul Room, and up reaches no continue row.
 TEST_F(VeskarContinue, TheContinueRowNeedsAnAdoptedSave) {
     gktest::TempDir own;
     const std::string bram = own.file("template.bram");
@@ -253,21 +255,23 @@ TEST_F(VeskarContinue, TheContinueRowNeedsAnAdoptedSave) {
     const struct {
         const char *what;
         std::string save;
-        const char *last;
+        const char *script;
+        std::vector<std::string> outcomes;
     } cases[] = {
-        {"a Backup RAM save", bram, "STARTUP / CONTINUE LOADED"},
-        {"no save", "", "STARTUP / SOUL ROOM"},
-        {"an image that is no Backup RAM", junk, "STARTUP / SOUL ROOM"},
+        {"a Backup RAM save", bram, "enter,enter", {"STARTUP / STAGE SELECT", "STARTUP / CONTINUE LOADED"}},
+        {"no save", "", "enter,enter", {"STARTUP / STAGE SELECT", "STARTUP / SOUL ROOM"}},
+        {"no save, up first", "", "enter,up,enter",
+         {"STARTUP / STAGE SELECT", "STARTUP / STAGE CURSOR", "STARTUP / SOUL ROOM"}},
+        {"an image that is no Backup RAM", junk, "enter,up,enter",
+         {"STARTUP / STAGE SELECT", "STARTUP / STAGE CURSOR", "STARTUP / SOUL ROOM"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> extra;
         if (!c.save.empty()) extra = {"--save", c.save};
-        const Run r = play(us(), "enter,up,enter", extra);
+        const Run r = play(us(), c.script, extra);
         ASSERT_EQ(r.run.exit_code, 0) << r.describe();
-        ASSERT_EQ(r.outcomes.size(), 3u) << ::testing::PrintToString(r.outcomes) << r.describe();
-        EXPECT_EQ(r.outcomes[0], "STARTUP / STAGE SELECT");
-        EXPECT_EQ(r.outcomes[2], c.last);
+        EXPECT_EQ(r.outcomes, c.outcomes) << r.describe();
     }
 }
 
@@ -369,7 +373,7 @@ TEST_F(VeskarContinue, ADamagedManagedSaveIsNamedAndKept) {
         ASSERT_EQ(r.outcomes.size(), 3u) << r.describe();
         EXPECT_EQ(r.outcomes[2], "STARTUP / SOUL ROOM") << "no continue row from a damaged save";
 
-        const Run save = play(disc, "enter,up,enter,key:f5", {"--save", bram});
+        const Run save = play(disc, "enter,enter,key:f5", {"--save", bram});
         ASSERT_EQ(save.run.exit_code, 0) << save.describe();
         EXPECT_NE(
             save.run.err.find("glimmerak: veskar save refused: " + saved + " is damaged and is not written over\n"),
@@ -427,13 +431,13 @@ TEST_F(VeskarContinue, DungeonFourAfterAContinueHasTheTrack19NameBank) {
         // forcefield clicked (window point of source (123, 165)); then east,
         // the pick-up and the item key.
         const Run r =
-            play(folder, "enter,up,enter,down,down,down,enter,click:381:447,tr,pickup,key:i", {"--save", bram});
+            play(folder, "enter,enter,down,down,down,enter,click:381:447,tr,pickup,key:i", {"--save", bram});
         ASSERT_EQ(r.run.exit_code, 0) << r.describe();
-        ASSERT_EQ(r.outcomes.size(), 11u) << ::testing::PrintToString(r.outcomes) << r.describe();
-        EXPECT_EQ(r.outcomes[2], "STARTUP / CONTINUE LOADED");
-        EXPECT_EQ(r.outcomes[7], "BOOT / VESKAR READY");
-        EXPECT_EQ(r.outcomes[9], "ITEM / ITEM PICKED UP");
-        EXPECT_EQ(r.outcomes[10], "ITEM / " + kItemName);
+        ASSERT_EQ(r.outcomes.size(), 10u) << ::testing::PrintToString(r.outcomes) << r.describe();
+        EXPECT_EQ(r.outcomes[1], "STARTUP / CONTINUE LOADED");
+        EXPECT_EQ(r.outcomes[6], "BOOT / VESKAR READY");
+        EXPECT_EQ(r.outcomes[8], "ITEM / ITEM PICKED UP");
+        EXPECT_EQ(r.outcomes[9], "ITEM / " + kItemName);
         const std::string tag = "GLIMMERAK BOOT PROBE READY: ";
         const size_t at = r.run.err.find(tag);
         ASSERT_NE(at, std::string::npos) << r.describe();

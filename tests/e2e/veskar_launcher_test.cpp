@@ -58,7 +58,7 @@ TEST(VeskarLauncher, EscAfterGameOpensTheLauncher) {
         const char *where;
         const char *script;
     } places[] = {
-        {"the title screen", "esc,wait5,down"},
+        {"the title screen", "esc,enter,wait5,down"},
         // Stage 1, three mirrors by keys, the forcefield, a step, back.
         {"the dungeon", "enter,enter,enter,down,enter,down,enter,up,up,up,enter,up,key:x,key:ctrl+s,esc,enter,wait5,down"},
     };
@@ -81,6 +81,9 @@ TEST(VeskarLauncher, EscAfterGameOpensTheLauncher) {
             "glimmerak: direct game ended; opening the start menu as asked",
             "glimmerak: menu-action input=down(2)",
         };
+        // On the title Esc asks before the launcher, as in the dungeon.
+        if (std::string(c.where) == "the title screen")
+            in_order.insert(in_order.begin(), "action=\"RETURN\" outcome=\"CONFIRM\"");
         // In the dungeon X and Ctrl+S do nothing and Esc asks first: the
         // question is the next thing traced after the last step.
         if (std::string(c.where) == "the dungeon") {
@@ -110,11 +113,11 @@ TEST(VeskarLauncher, TheCardStartsTheDiscAgainAfterTheWayBack) {
     gktest::TempDir dir;
     ASSERT_TRUE(vk::write_us_bin_cue(dir.file("us")));
     ASSERT_TRUE(gktest::write_file(dir.file("veskar.catalogue"), vk::catalogue_text()));
-    // Card, title, back to the launcher's card list, the card again, the
-    // title's accept.
+    // Card, title, back to the launcher's card list (Esc and the question's
+    // yes), the card again, the title's accept.
     const gktest::RunResult r = gktest::run_testbuild(
         {"--data-dir", dir.file("us"), "--debug", "--script-ticks", "--duration", "-1", "--script",
-         "wait-scan-complete,down,right,enter,wait5,esc,wait5,enter,wait5,enter,wait5"},
+         "wait-scan-complete,down,right,enter,wait5,esc,enter,wait5,enter,wait5,enter,wait5"},
         {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("veskar.catalogue"), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
          "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -135,7 +138,8 @@ TEST(VeskarLauncher, TheCardStartsTheDiscAgainAfterTheWayBack) {
 // The managed save a player makes (Continue from the player's Backup RAM
 // image, F5 at the stage select) is listed in the launcher's save browser
 // (settings, the last card; its game tab's third row) as title D's, and
-// choosing it starts the disc verified, whose stage select continues it.
+// choosing it starts the disc verified, whose stage select opens on its
+// continue row: Enter on the title and Enter again continue it.
 // The same on every disc, each in a home of its own; the launch names the
 // catalogue's edition row the scan matched and hands that edition over.
 TEST(VeskarLauncher, TheManagedSaveIsListedInTheSaveBrowser) {
@@ -166,14 +170,14 @@ TEST(VeskarLauncher, TheManagedSaveIsListedInTheSaveBrowser) {
                                               "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"};
         const gktest::RunResult saved = gktest::run_testbuild(
             {"--game", "veskar", "--data-dir", dir.file(disc), "--boot-probe", "--debug", "--script-ticks", "--save",
-             dir.file("template.bram"), "--script", "enter,up,enter,key:f5"},
+             dir.file("template.bram"), "--script", "enter,enter,key:f5"},
             env);
         ASSERT_EQ(saved.exit_code, 0) << saved.err;
         ASSERT_NE(saved.err.find("action=\"SAVE\" outcome=\"GAME SAVED\""), std::string::npos) << saved.err;
 
         const gktest::RunResult r = gktest::run_testbuild(
             {"--data-dir", dir.file(disc), "--debug", "--script-ticks", "--duration", "-1", "--script",
-             "wait-scan-complete,down,right,right,enter,key:right,down,down,enter,enter,wait5,enter,up,enter"},
+             "wait-scan-complete,down,right,right,enter,key:right,down,down,enter,enter,wait5,enter,enter"},
             env);
         EXPECT_EQ(r.exit_code, 0) << r.err;
         const std::vector<std::string> in_order = {

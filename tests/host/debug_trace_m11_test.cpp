@@ -659,7 +659,8 @@ TEST(DebugTrace, TitleDSpawnTablesOncePerLaunch) {
     EXPECT_EQ(count_lines_starting(err, "glimmerak: veskar-source kind=spawn-zone ", &last), 5);
     EXPECT_EQ(last, "glimmerak: veskar-source kind=spawn-zone index=4 source_ud=0x2740f8 raw_words=002b,002c "
                     "raw_bytes=03,05,0e,04");
-    EXPECT_EQ(count_lines_starting(err, "glimmerak: game-event-stream game=veskar "), 2);
+    // Once a launch, however many ticks and actions follow.
+    EXPECT_EQ(count_lines_starting(err, "glimmerak: game-event-stream game=veskar "), 1);
 
     new_launch();
     tables.edition = 1;

@@ -1,6 +1,7 @@
 #include "gameview/veskar/veskar_dungeon_m11.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "gameview/game_view_m11.h"
@@ -24,6 +25,30 @@ void take_position(M11VeskarRuntime &r, const VeskarV1RuntimeResult &result) {
 void note_world_hash(M11GameView *view) {
     view->world_hash = veskar_v1_world_hash(view->veskar_runtime.world);
     ++view->world_hash_count;
+}
+
+// What the player reads of a result: the item named, the champion who
+// now acts, and a wait in words rather than the runtime's own.
+const char *player_text(const VeskarV1World &world, const VeskarV1RuntimeResult &result) {
+    if (result.item_name[0]) return result.item_name;
+    const char *outcome = result.outcome_text ? result.outcome_text : "";
+    static char text[64];
+    const int32_t who = result.active_champion;
+    if (result.champion_changed && who >= 0 && who < world.party.champion_count && who < VESKAR_PARTY_CHAMPIONS) {
+        // The status line's letters are ASCII capitals: a name in another
+        // script (the Japanese disc's) is told by the champion's place.
+        const char *name = world.party.champions[who].name;
+        const size_t length = strnlen(name, sizeof world.party.champions[who].name);
+        bool plain = length > 0;
+        for (size_t i = 0; i < length && plain; ++i) plain = name[i] >= ' ' && name[i] <= '~';
+        if (plain)
+            std::snprintf(text, sizeof text, "ACTIVE CHAMPION: %.*s", (int)length, name);
+        else
+            std::snprintf(text, sizeof text, "ACTIVE CHAMPION: %d", (int)who + 1);
+        return text;
+    }
+    if (std::strcmp(outcome, "VESKAR TICK") == 0) return "THE PARTY WAITS";
+    return outcome;
 }
 
 }  // namespace
@@ -61,7 +86,7 @@ int m11_veskar_dungeon_handle_input(M11GameView *view, uint32_t token) {
                      result->action.detail[0] ? result->action.detail : view->status_message);
         return 2;
     }
-    m11_set_status(view, result->kind, result->item_name[0] ? result->item_name : result->outcome_text);
+    m11_set_status(view, result->kind, player_text(*r.world, *result));
     // A refused step still changes the status line the player reads.
     return result->outcome != 0 || result->handled ? 1 : 0;
 }

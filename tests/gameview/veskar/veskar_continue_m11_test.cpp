@@ -81,8 +81,9 @@ TEST_F(VeskarGameViewContinue, ContinueAfterASaveReadsTheSave) {
     EXPECT_EQ(view->veskar_runtime.resume_state, 2);
     EXPECT_STREQ(view->veskar_runtime.resume_record, bram.c_str());
 
+    // The save the start was given to resume is what Enter takes on the
+    // stage select: its continue row holds the cursor.
     ASSERT_EQ(key(M12_MENU_INPUT_ACCEPT), "STARTUP / STAGE SELECT");
-    key(M12_MENU_INPUT_UP);
     ASSERT_EQ(key(M12_MENU_INPUT_ACCEPT), "STARTUP / CONTINUE LOADED");
     VeskarV1World &w = *view->veskar_runtime.world;
     ASSERT_EQ(w.campaign_completion, 0x01);

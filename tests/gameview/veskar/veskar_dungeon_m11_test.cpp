@@ -130,7 +130,7 @@ TEST_F(VeskarGameViewDungeon, KeysMoveTurnAndAreRefusedByWalls) {
         {M12_MENU_INPUT_TURN_LEFT, "TURN", "LEFT"},
         {M12_MENU_INPUT_STRAFE_LEFT, "MOVE", "BLOCKED"},
         {M12_MENU_INPUT_TURN_RIGHT, "TURN", "RIGHT"},
-        {M12_MENU_INPUT_ACCEPT, "WAIT", "VESKAR TICK"},
+        {M12_MENU_INPUT_ACCEPT, "WAIT", "THE PARTY WAITS"},
         // Back asks first (nothing of the visit is saved); back again
         // cancels the question.
         {M12_MENU_INPUT_BACK, "RETURN", "UNSAVED"},
@@ -227,8 +227,10 @@ TEST_F(VeskarGameViewDungeon, ItemsAndChampionsShowTheirOutcome) {
     EXPECT_EQ(key(M12_MENU_INPUT_CYCLE_CHAMPION), 1);
     EXPECT_STREQ(view->status_title, "CHAMPION");
     if (count > 1) {
-        EXPECT_STREQ(view->status_message, "ACTIVE CHAMPION CHANGED");
         EXPECT_NE(world().party.leader, leader);
+        // The one who now acts, by name.
+        EXPECT_EQ(std::string(view->status_message),
+                  std::string("ACTIVE CHAMPION: ") + world().party.champions[world().party.leader].name);
     }
     for (int i = 0; i < 4; ++i) world().party.champions[i].alive = i == world().party.leader;
     EXPECT_EQ(key(M12_MENU_INPUT_CYCLE_CHAMPION), 1);
