@@ -245,7 +245,7 @@ int M12_StartupMenu_GetBootReadiness(const M12StartupMenu *menu, int32_t entry, 
     if (!r.data_verified) {
         r.status = "DATA MISSING";
         r.detail = M12_AssetStatus_GameHasCompleteHashSet(e->game_id) ? "HASHED, BUT FILES ARE MISSING"
-                                                                      : "KNOWN SLOT, HASH COVERAGE STILL GROWING";
+                                                                      : "GAME DATA NOT FOUND";
         r.stage_label = r.stage_detail = "REQUIRED GAME DATA";
     } else if (!r.edition_verified) {
         r.status = "VERSION MISSING";

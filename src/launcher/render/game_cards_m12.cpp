@@ -247,11 +247,10 @@ void draw_title_card(const M12Canvas &c, const M12StartupMenu *menu, int32_t ind
         case 0: caption = "BOX ART"; break;
         case 1: caption = "RQZ BOX ART"; break;
         case 2: caption = "TK2 BOX ART"; break;
-        case 3: caption = "CAPTURE LOCKED"; break;
         default: break;
         }
-        // Of the five titles only title E comes here, and its locked
-        // capture shows no emblem; an entry of another id shows the shrine.
+        // Every title has its art: only an entry of another id comes here,
+        // and it shows the shrine.
         if (slot < 0) draw_shrine_emblem(c, x, y, w, hh, accent);
         draw_text_centered(c, x + w / 2, y + hh - 94, M12_StartupMenu_Translate(menu, caption),
                            m12_ui_style(1, 1, supported ? M12_IVORY : M12Color{176, 176, 180}));
@@ -280,7 +279,7 @@ void draw_title_card(const M12Canvas &c, const M12StartupMenu *menu, int32_t ind
 }  // namespace
 
 const M12GeneratedCardArt *M12_GeneratedCardArt_Find(const char *game_id) {
-    if (!game_id || same(game_id, "zorva")) return nullptr;
+    if (!game_id) return nullptr;
     for (const M12GeneratedCardArt &art : g_generatedCardArt) {
         if (same(art.game_id, game_id)) return &art;
     }
