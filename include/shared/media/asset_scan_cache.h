@@ -24,8 +24,9 @@ enum : int32_t {
 };
 
 // The fields a lookup reads (the identity, then the digest and the key)
-// lie side by side at the start of an entry, so a lookup touches a few
-// neighbouring cache lines rather than both ends of a 600-byte record.
+// lie side by side, in a record of about a hundred bytes: the key text is
+// held apart, by the cache, so that a cache of hundreds of thousands of
+// entries is a few cache lines an entry, not the 600 bytes of an inline key.
 struct AssetScanCacheEntry {
     int64_t mtime_sec;
     int64_t mtime_nsec;
@@ -38,12 +39,15 @@ struct AssetScanCacheEntry {
     // the entry's, so a rescan need not open the file to learn it again;
     // -1 when not known (and always for members and markers).
     int32_t kind;
-    // Held in memory only: 1 once a lookup of this activation matched the
-    // entry's identity, so the file holding it was there during the scan
-    // and need not be looked for again before the cache is written.
+    // Held in memory only: the activation's own number once a lookup of it
+    // matched the entry's identity, so the file holding it was there during
+    // the scan and need not be looked for again before the cache is written
+    // (a number, not a flag, so a new activation need not clear every one).
     int32_t seen;
     char md5[33];
-    char path[ASSET_SCAN_CACHE_KEY_BYTES];
+    // The key, 1 to 511 bytes; the cache's own text, which stays where it
+    // is while the cache holds the entry.
+    const char *path;
 };
 
 // A slot of the key index: the entry's position + 1 (0: empty) and its

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -24,13 +26,106 @@
 #include "platform/platform_core.h"
 
 static AssetScanCache s_scan_cache_storage;
-// The cache file's text as last read or written, while the entries are that
-// text parsed and nothing else: a later activation that finds the file
-// holding the same text takes the entries as they are instead of parsing
-// it again (a rescan in the same process reads the file, and only compares
-// it). Null when the entries may differ from the file.
-static std::string *s_file_text = nullptr;
-enum : size_t { SCACHE_KEPT_TEXT_MAX = 16u << 20 };
+// The identity of the cache file the entries are the parse of, with
+// nothing changed since: a later activation that finds the file with that
+// identity takes the entries as they are, without reading it (a rescan in
+// the same process, as the launcher makes, reads nothing it holds).
+// File times tick coarsely (a few milliseconds), so a file rewritten in
+// place to the same size within a tick of the last look would keep its
+// identity: one is trusted only while its modification time lies well
+// before the look, and the cache writes its file with a time set that far
+// back, so any later write shows.
+struct ScacheFileIdentity {
+    bool valid = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    struct timespec mtime {}, ctime {};
+};
+static ScacheFileIdentity s_file_identity;
+
+static ScacheFileIdentity scache_identity_of(const struct stat &st) {
+    ScacheFileIdentity id;
+    id.valid = true;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.size = st.st_size;
+    id.mtime = st.st_mtim;
+    id.ctime = st.st_ctim;
+    return id;
+}
+
+enum : int { SCACHE_TRUSTED_AGE_SEC = 2 };
+
+// The file's identity, when its modification time lies far enough back for
+// a later write to show in it; invalid otherwise.
+static ScacheFileIdentity scache_trusted_identity(const struct stat &st) {
+    struct timespec now {};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0 || st.st_mtim.tv_sec > now.tv_sec - SCACHE_TRUSTED_AGE_SEC + 1 ||
+        (st.st_mtim.tv_sec == now.tv_sec - SCACHE_TRUSTED_AGE_SEC + 1 && st.st_mtim.tv_nsec > now.tv_nsec)) {
+        return ScacheFileIdentity{};
+    }
+    return scache_identity_of(st);
+}
+
+static bool scache_same_file(const ScacheFileIdentity &a, const ScacheFileIdentity &b) {
+    return a.valid && b.valid && a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
+           a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec && a.ctime.tv_sec == b.ctime.tv_sec &&
+           a.ctime.tv_nsec == b.ctime.tv_nsec;
+}
+
+// The entries' keys: the parsed file text (its lines split in place, the
+// key of each line ends at its first tab) and blocks for the keys stored
+// since, none of which ever moves.
+struct ScacheKeyStore {
+    enum : size_t { kBlock = 256u << 10 };
+    std::vector<std::unique_ptr<char[]>> blocks;
+    char *block = nullptr;  // the block keys are added to
+    size_t used = 0, room = 0;
+};
+static ScacheKeyStore *s_keys = nullptr;
+
+static void scache_keys_forget(void) {
+    delete s_keys;
+    s_keys = nullptr;
+}
+
+// A copy of the key that lives as long as the cache's entries; null
+// without memory.
+static const char *scache_key_keep(const char *key) {
+    const size_t n = std::strlen(key) + 1;
+    try {
+        if (!s_keys) s_keys = new ScacheKeyStore();
+        if (!s_keys->block || s_keys->room - s_keys->used < n) {
+            const size_t room = std::max<size_t>(ScacheKeyStore::kBlock, n);
+            s_keys->blocks.emplace_back(new char[room]);
+            s_keys->block = s_keys->blocks.back().get();
+            s_keys->used = 0;
+            s_keys->room = room;
+        }
+    } catch (...) {
+        return nullptr;
+    }
+    char *at = s_keys->block + s_keys->used;
+    std::memcpy(at, key, n);
+    s_keys->used += n;
+    return at;
+}
+
+// Hands the parsed text to the store: its keys are the loaded entries'.
+static bool scache_keys_adopt(std::unique_ptr<char[]> text) {
+    try {
+        if (!s_keys) s_keys = new ScacheKeyStore();
+        s_keys->blocks.push_back(std::move(text));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// The number the entries seen in this activation carry.
+static int32_t s_seen_serial = 1;
+
 // Entries held in memory at most (the index of twice as many slots must
 // stay within its 2^30).
 enum : int32_t { SCACHE_HELD_MAX = 1 << 28 };
@@ -459,11 +554,12 @@ static void scache_complete_roots_forget(void) {
     s_complete_roots = nullptr;
 }
 
+// The indexes of archives and digests follow the entries and stay with
+// them from one activation to the next; what is learned of the files
+// themselves (notes, resolved folders, complete roots) is forgotten.
 static void scache_notes_forget(void) {
     scache_complete_roots_forget();
     scache_resolved_forget();
-    scache_inside_forget();
-    scache_md5_forget();
     for (uint32_t i = 0; i < s_notes_size; ++i) std::free(s_notes[i].path);
     std::free(s_notes);
     s_notes = nullptr;
@@ -475,6 +571,10 @@ static void scache_notes_forget(void) {
 // the record lives for the process and is reset in place.
 static void scache_clear(AssetScanCache *c) {
     scache_notes_forget();
+    scache_inside_forget();
+    scache_md5_forget();
+    scache_keys_forget();
+    s_file_identity = ScacheFileIdentity{};
     std::free(c->index);
     c->index = nullptr;
     c->index_size = 0;
@@ -493,15 +593,24 @@ void asset_scan_cache_set_entry_limit(int32_t limit) {
     s_entry_limit = limit > 0 && limit <= ASSET_SCAN_CACHE_MAX_ENTRIES ? limit : ASSET_SCAN_CACHE_MAX_ENTRIES;
 }
 
+// Room for at least `want` entries, the new part's pages taken at once
+// rather than a fault each.
+static int scache_reserve(AssetScanCache *c, int64_t want) {
+    if (want <= c->capacity) return 1;
+    if (want > SCACHE_HELD_MAX) return 0;
+    const int32_t old = c->capacity;
+    void *p = std::realloc(c->entries, (size_t)want * sizeof(AssetScanCacheEntry));
+    if (!p) return 0;
+    c->entries = static_cast<AssetScanCacheEntry *>(p);
+    c->capacity = (int32_t)want;
+    PLAT_TakePages(c->entries + old, (size_t)(want - old) * sizeof(AssetScanCacheEntry));
+    return 1;
+}
+
 static int scache_grow(AssetScanCache *c) {
     if (c->capacity >= SCACHE_HELD_MAX) return 0;
     int64_t cap = c->capacity ? (int64_t)c->capacity * 2 : (int64_t)ASSET_SCAN_CACHE_INITIAL_CAPACITY;
-    if (cap > SCACHE_HELD_MAX) cap = SCACHE_HELD_MAX;
-    void *p = std::realloc(c->entries, (size_t)cap * sizeof(AssetScanCacheEntry));
-    if (!p) return 0;
-    c->entries = static_cast<AssetScanCacheEntry *>(p);
-    c->capacity = (int32_t)cap;
-    return 1;
+    return scache_reserve(c, std::min<int64_t>(cap, SCACHE_HELD_MAX));
 }
 
 // Position of the entry with this key through the index or by a search, or -1.
@@ -589,7 +698,7 @@ static int32_t scache_entry_for(const AssetScanCache *c, const char *key, const 
     const int32_t pos = scache_entry_for_filed(c, asset_scan_cache_key(key, canonical) ? canonical : key, key, st);
     // The status asked now matched: the file is there, and pruning need not
     // ask for it again.
-    if (pos >= 0) c->entries[pos].seen = 1;
+    if (pos >= 0) c->entries[pos].seen = s_seen_serial;
     return pos;
 }
 
@@ -704,7 +813,7 @@ int scache_file_facts(const AssetScanCache *c, const char *folder_key, const cha
 void scache_mark_seen(AssetScanCache *c, const int32_t *positions, int32_t count) {
     if (!c || !positions) return;
     for (int32_t i = 0; i < count; ++i) {
-        if (positions[i] >= 0 && positions[i] < c->count) c->entries[positions[i]].seen = 1;
+        if (positions[i] >= 0 && positions[i] < c->count) c->entries[positions[i]].seen = s_seen_serial;
     }
 }
 
@@ -729,9 +838,14 @@ static int32_t scache_lookup_filed(const AssetScanCache *c, const char *key, con
     return -1;
 }
 
-static void scache_fill(AssetScanCacheEntry *e, const char *key, const struct stat *st, const char *md5) {
-    size_t n = std::strlen(key);
-    std::memcpy(e->path, key, n + 1);
+// Fills an entry; a fresh one (or one of another key) takes a copy of the
+// key. false, with nothing changed, without memory for it.
+static bool scache_fill(AssetScanCacheEntry *e, bool fresh, const char *key, const struct stat *st, const char *md5) {
+    if (fresh || std::strcmp(e->path, key) != 0) {
+        const char *kept = scache_key_keep(key);
+        if (!kept) return false;
+        e->path = kept;
+    }
     scache_identity_from_stat(e, st);
     e->kind = -1;
     e->seen = 0;
@@ -740,6 +854,7 @@ static void scache_fill(AssetScanCacheEntry *e, const char *key, const struct st
         e->md5[i] = (ch >= 'A' && ch <= 'F') ? (char)(ch + ('a' - 'A')) : ch;
     }
     e->md5[32] = '\0';
+    return true;
 }
 
 int scache_put(AssetScanCache *c, const char *key, const struct stat *st, const char *md5) {
@@ -751,15 +866,19 @@ int scache_put(AssetScanCache *c, const char *key, const struct stat *st, const 
     if (pos >= 0) {
         // The kind stays known while the file is the same one.
         const int32_t kind = scache_identity_equal(&c->entries[pos], st) ? c->entries[pos].kind : -1;
-        scache_fill(&c->entries[pos], key, st, md5);
+        scache_fill(&c->entries[pos], false, key, st, md5);
         c->entries[pos].kind = kind;
         scache_md5_moved(c, pos);
         c->changed = 1;
         return 1;
     }
     if (c->count < c->capacity || scache_grow(c)) {
-        int32_t at = c->count++;
-        scache_fill(&c->entries[at], key, st, md5);
+        int32_t at = c->count;
+        if (!scache_fill(&c->entries[at], true, key, st, md5)) {
+            c->full = 1;
+            return 0;
+        }
+        ++c->count;
         if (c->index && c->count <= c->index_size / 2) {
             scache_index_place(c, at);
         } else if (c->index) {
@@ -901,7 +1020,7 @@ static int scache_parse_line(char *line, AssetScanCacheEntry *e) {
     const char *key = fields[0];
     if (!scache_key_ok(key)) return 0;
     if (!scache_is_hex32(fields[8], 0)) return 0;
-    std::memcpy(e->path, key, std::strlen(key) + 1);
+    e->path = key;
     // A field that is not a number reads as 0, as the file has always been read.
     e->mtime_sec = scache_field_int(fields[1]);
     e->mtime_nsec = scache_field_int(fields[2]);
@@ -951,72 +1070,80 @@ static void scache_parse_text(AssetScanCache *c, char *text, size_t size) {
     }
 }
 
-// The whole file in *text; false when it could not be read to its end.
-static bool scache_read_text(FILE *fp, std::string *text) {
-    try {
-        struct stat st;
-        if (::fstat(fileno(fp), &st) == 0 && st.st_size > 0 && (uint64_t)st.st_size <= FSP_USER_FILE_LIMIT_SCAN_CACHE) {
-            text->reserve((size_t)st.st_size);
+// The whole file, with a writable byte past its end, in *text and *size;
+// false when it could not be read to its end.
+static bool scache_read_text(FILE *fp, std::unique_ptr<char[]> *text, size_t *size) {
+    struct stat st;
+    size_t room = ::fstat(fileno(fp), &st) == 0 && st.st_size > 0 &&
+                          (uint64_t)st.st_size <= FSP_USER_FILE_LIMIT_SCAN_CACHE
+                      ? (size_t)st.st_size + 1
+                      : (size_t)1 << 16;
+    size_t n = 0;
+    std::unique_ptr<char[]> buf(new (std::nothrow) char[room]);
+    if (!buf) return false;
+    for (;;) {
+        if (room - n < 2) {
+            // The file grew while it was read.
+            std::unique_ptr<char[]> more(new (std::nothrow) char[room * 2]);
+            if (!more) return false;
+            std::memcpy(more.get(), buf.get(), n);
+            buf = std::move(more);
+            room *= 2;
         }
-        char piece[1 << 16];
-        for (size_t got; (got = std::fread(piece, 1, sizeof piece, fp)) > 0;) text->append(piece, got);
-    } catch (...) {
-        return false;
+        const size_t got = std::fread(buf.get() + n, 1, room - n - 1, fp);
+        if (got == 0) break;
+        n += got;
     }
-    return !std::ferror(fp);
-}
-
-static void scache_text_forget(void) {
-    delete s_file_text;
-    s_file_text = nullptr;
-}
-
-// Keeps the text the entries now hold, when it is small enough to keep.
-static void scache_text_keep(std::string &&text) {
-    scache_text_forget();
-    if (text.size() > SCACHE_KEPT_TEXT_MAX) return;
-    s_file_text = new (std::nothrow) std::string();
-    if (!s_file_text) return;
-    try {
-        *s_file_text = std::move(text);
-    } catch (...) {
-        scache_text_forget();
-    }
+    if (std::ferror(fp)) return false;
+    buf[n] = '\0';
+    *text = std::move(buf);
+    *size = n;
+    return true;
 }
 
 void scan_cache_begin(void) {
     if (s_cache_owner) return;
     AssetScanCache *c = &s_scan_cache_storage;
-    std::string text;
-    bool read = false;
     char path[4096];
-    if (asset_scan_cache_file_path(path, sizeof path)) {
-        FILE *fp = nullptr;
-        if (FSP_OpenUserFile(path, "scan cache", FSP_USER_FILE_LIMIT_SCAN_CACHE, &fp) == FSP_USER_FILE_OPENED) {
-            read = scache_read_text(fp, &text);
-            std::fclose(fp);
-        }
-    }
-    if (read && s_file_text && c->index && *s_file_text == text) {
+    const bool have_path = asset_scan_cache_file_path(path, sizeof path) != 0;
+    struct stat now;
+    if (have_path && c->index && s_file_identity.valid && ::stat(path, &now) == 0 && S_ISREG(now.st_mode) &&
+        scache_same_file(s_file_identity, scache_identity_of(now))) {
+        // The entries are this file's, untouched since: nothing to read.
         scache_notes_forget();
-        for (int32_t i = 0; i < c->count; ++i) c->entries[i].seen = 0;
+        if (++s_seen_serial == INT32_MAX) {
+            s_seen_serial = 1;
+            for (int32_t i = 0; i < c->count; ++i) c->entries[i].seen = 0;
+        }
         c->full = 0;
         c->index_builds = 0;
     } else {
         scache_clear(c);
-        scache_text_forget();
+        std::unique_ptr<char[]> text;
+        size_t size = 0;
+        bool read = false;
+        ScacheFileIdentity id;
+        FILE *fp = nullptr;
+        if (have_path &&
+            FSP_OpenUserFile(path, "scan cache", FSP_USER_FILE_LIMIT_SCAN_CACHE, &fp) == FSP_USER_FILE_OPENED) {
+            struct stat st;
+            if (::fstat(fileno(fp), &st) == 0) id = scache_trusted_identity(st);
+            read = scache_read_text(fp, &text, &size);
+            std::fclose(fp);
+        }
         if (read) {
-            // Parsing splits the text in place: what is kept is a copy.
-            std::string parsed;
-            bool keep = text.size() <= SCACHE_KEPT_TEXT_MAX;
-            try {
-                if (keep) parsed = text;
-            } catch (...) {
-                keep = false;
-            }
+            // One block for every line's entry, rather than doublings.
+            const int64_t lines = (int64_t)std::count(text.get(), text.get() + size, '\n') + 1;
+            scache_reserve(c, std::min<int64_t>(lines, asset_scan_cache_entry_limit()));
             // What could be read is taken, as a damaged file always was.
-            scache_parse_text(c, text.data(), text.size());
-            if (keep) scache_text_keep(std::move(parsed));
+            // The lines are split in place: the text becomes the entries'
+            // keys.
+            scache_parse_text(c, text.get(), size);
+            if (!scache_keys_adopt(std::move(text))) {
+                c->count = 0;
+            } else {
+                s_file_identity = id;
+            }
         }
         scache_index_rebuild(c, c->count);
     }
@@ -1067,7 +1194,7 @@ static void scache_prune_gone(AssetScanCache *c) {
     int32_t kept = 0;
     for (int32_t i = 0; i < c->count; ++i) {
         const char *key = c->entries[i].path;
-        const size_t n = c->entries[i].seen ? 0 : scache_file_part(key);
+        const size_t n = c->entries[i].seen == s_seen_serial ? 0 : scache_file_part(key);
         bool gone = false;
         if (n > 0 && n < sizeof file && scache_under_complete_root(key, n)) {
             std::memcpy(file, key, n);
@@ -1075,7 +1202,7 @@ static void scache_prune_gone(AssetScanCache *c) {
             if (std::strcmp(file, last) != 0) {
                 const int32_t own = key[n] && c->index ? scache_find_key(c, file) : -1;
                 struct stat st;
-                last_gone = !(own >= 0 && c->entries[own].seen) && ::stat(file, &st) != 0 &&
+                last_gone = !(own >= 0 && c->entries[own].seen == s_seen_serial) && ::stat(file, &st) != 0 &&
                             (errno == ENOENT || errno == ENOTDIR);
                 std::memcpy(last, file, n + 1);
             }
@@ -1106,7 +1233,8 @@ void scan_cache_end(void) {
     s_last_full.store(s_scan_cache->full);
     scache_prune_gone(s_scan_cache);
     scache_save(s_scan_cache);
-    if (s_scan_cache->changed) scache_text_forget();
+    // Not written: the entries stand for no file.
+    if (s_scan_cache->changed) s_file_identity = ScacheFileIdentity{};
     scache_notes_forget();
     s_scan_cache = nullptr;
     s_cache_owner = 0;
@@ -1181,14 +1309,19 @@ int scache_save(AssetScanCache *c) {
     AssetOutFile out;
     if (!asset_out_file_open(&out, path)) return 0;
     if (std::fwrite(text.data(), 1, text.size(), out.fp) != text.size() || std::ferror(out.fp)) out.failed = 1;
+    // Its times set back, once every byte is written, so that the file is
+    // trusted as written (see ScacheFileIdentity).
+    struct timespec back[2] {};
+    if (std::fflush(out.fp) == 0 && clock_gettime(CLOCK_REALTIME, &back[0]) == 0) {
+        back[0].tv_sec -= SCACHE_TRUSTED_AGE_SEC;
+        back[1] = back[0];
+        ::futimens(fileno(out.fp), back);
+    }
     if (!asset_out_file_commit(&out)) return 0;
     c->changed = 0;
-    // The text stands for the entries only when it holds them all.
-    if (whole) {
-        scache_text_keep(std::move(text));
-    } else {
-        scache_text_forget();
-    }
+    // The file stands for the entries only when it holds them all.
+    struct stat st;
+    s_file_identity = whole && ::stat(path, &st) == 0 ? scache_trusted_identity(st) : ScacheFileIdentity{};
     return 1;
 }
 

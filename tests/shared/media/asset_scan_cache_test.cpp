@@ -160,6 +160,46 @@ TEST_F(ScanCache, ALaterActivationReadsTheFileAgainUnlessItsTextIsTheSame) {
     asset_scan_cache_batch_end(0);
 }
 
+// A rescan in the same process (the launcher's) takes the entries the
+// cache wrote without reading its file again, however large: the file is
+// written with its times set back, so that any later write shows in them.
+TEST_F(ScanCache, ALaterActivationTakesTheFileItWroteWithoutReadingIt) {
+    if (bytes_read_so_far() < 0) GTEST_SKIP() << "/proc/self/io is not readable here";
+    std::string p = dir.file("DUNGEON.DAT");
+    ASSERT_TRUE(gktest::write_file(p, "dungeon bytes"));
+    struct stat st;
+    ASSERT_EQ(stat(p.c_str(), &st), 0);
+    asset_scan_cache_batch_begin(0);
+    AssetScanCache *cache = asset_scan_cache_active();
+    ASSERT_NE(cache, nullptr);
+    for (int i = 0; i < 2000; ++i) {
+        ASSERT_EQ(scache_put(cache, (p + "::M" + std::to_string(i)).c_str(), &st, md5_of(std::to_string(i)).c_str()), 1);
+    }
+    asset_scan_cache_batch_end(0);
+    struct stat file;
+    ASSERT_EQ(stat(cache_path().c_str(), &file), 0);
+    ASSERT_GT(file.st_size, 100000);
+    EXPECT_LE(file.st_mtim.tv_sec, time(nullptr) - 1) << "written with its own time";
+    const long long before = bytes_read_so_far();
+    asset_scan_cache_batch_begin(0);
+    char out[33];
+    EXPECT_EQ(scache_lookup(asset_scan_cache_active(), (p + "::M1999").c_str(), &st, out), 1);
+    EXPECT_EQ(std::string(out), md5_of("1999"));
+    asset_scan_cache_batch_end(0);
+    EXPECT_LT(bytes_read_so_far() - before, file.st_size / 10) << "the file was read again";
+    // Rewritten behind the cache's back, at once: read again.
+    std::string text;
+    ASSERT_TRUE(gktest::read_file(cache_path(), &text));
+    const size_t at = text.find(md5_of("1999"));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 32, md5_of("other"));
+    ASSERT_TRUE(gktest::write_file(cache_path(), text));
+    asset_scan_cache_batch_begin(0);
+    EXPECT_EQ(scache_lookup(asset_scan_cache_active(), (p + "::M1999").c_str(), &st, out), 1);
+    EXPECT_EQ(std::string(out), md5_of("other"));
+    asset_scan_cache_batch_end(0);
+}
+
 TEST_F(ScanCache, SecondScanOfUnchangedFilesReadsNoContent) {
     if (bytes_read_so_far() < 0) GTEST_SKIP() << "/proc/self/io is not readable here";
     const size_t kSize = 1 << 20;
