@@ -44,6 +44,8 @@ struct AssetScanCacheEntry {
     // the scan and need not be looked for again before the cache is written
     // (a number, not a flag, so a new activation need not clear every one).
     int32_t seen;
+    // The key's hash in the key index, made with the key.
+    uint32_t key_hash;
     char md5[33];
     // The key, 1 to 511 bytes; the cache's own text, which stays where it
     // is while the cache holds the entry.

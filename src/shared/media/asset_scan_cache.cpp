@@ -21,6 +21,7 @@
 
 #include "shared/core/asset_file_io.h"
 #include "shared/media/asset_scan_diag.h"
+#include "shared/media/asset_work_pool.h"
 #include "shared/core/fsp_paths.h"
 #include "shared/core/fsp_user_file.h"
 #include "platform/platform_core.h"
@@ -645,7 +646,7 @@ static int32_t scache_find_key(const AssetScanCache *c, const char *key) {
 static void scache_index_place(AssetScanCache *c, int32_t at) {
     const uint32_t mask = (uint32_t)c->index_size - 1;
     const char *key = c->entries[at].path;
-    const uint32_t hash = scache_key_hash(key);
+    const uint32_t hash = c->entries[at].key_hash;
     uint32_t slot = hash & mask;
     while (c->index[slot].at != 0) {
         const AssetScanCacheSlot &v = c->index[slot];
@@ -845,6 +846,7 @@ static bool scache_fill(AssetScanCacheEntry *e, bool fresh, const char *key, con
         const char *kept = scache_key_keep(key);
         if (!kept) return false;
         e->path = kept;
+        e->key_hash = scache_key_hash(kept);
     }
     scache_identity_from_stat(e, st);
     e->kind = -1;
@@ -1021,6 +1023,7 @@ static int scache_parse_line(char *line, AssetScanCacheEntry *e) {
     if (!scache_key_ok(key)) return 0;
     if (!scache_is_hex32(fields[8], 0)) return 0;
     e->path = key;
+    e->key_hash = scache_key_hash(key);
     // A field that is not a number reads as 0, as the file has always been read.
     e->mtime_sec = scache_field_int(fields[1]);
     e->mtime_nsec = scache_field_int(fields[2]);
@@ -1057,10 +1060,140 @@ static bool scache_load_line(AssetScanCache *c, char *text, size_t n) {
     return true;
 }
 
+// A stretch of the file's text parsed on a worker into entries of its own.
+struct ScacheParsePiece {
+    char *text = nullptr;
+    size_t size = 0;
+    std::vector<AssetScanCacheEntry> entries;
+    // The digests' index pairs of these entries (positions in the piece),
+    // sorted: the digest index is made from these runs.
+    std::vector<std::pair<uint64_t, int32_t>> md5s;
+    bool failed = false;
+};
+
+struct ScacheParse {
+    AssetScanCache *c = nullptr;
+    std::vector<ScacheParsePiece> pieces;
+    bool stopped = false;  // the entries reached the limit, or memory ran out
+    std::vector<std::pair<uint64_t, int32_t>> md5s;  // the pieces' runs, one after another
+    std::vector<size_t> run_ends;
+};
+
+// Each line of a piece, as scache_load_line takes it, into the piece's own
+// entries; stops at the limit, as no piece can give more.
+static void scache_parse_piece(uint32_t index, void *user) {
+    ScacheParse *p = static_cast<ScacheParse *>(user);
+    ScacheParsePiece &piece = p->pieces[index];
+    const size_t limit = (size_t)asset_scan_cache_entry_limit();
+    try {
+        piece.entries.reserve((size_t)std::count(piece.text, piece.text + piece.size, '\n') + 1);
+        size_t start = 0;
+        while (start < piece.size && piece.entries.size() < limit) {
+            char *line = piece.text + start;
+            const char *nl = static_cast<const char *>(std::memchr(line, '\n', piece.size - start));
+            size_t n = nl ? (size_t)(nl - line) : piece.size - start;
+            start += n + 1;
+            if (n > 798 || std::memchr(line, '\0', n)) continue;
+            while (n > 0 && line[n - 1] == '\r') --n;
+            line[n] = '\0';
+            AssetScanCacheEntry e;
+            if (scache_parse_line(line, &e)) piece.entries.push_back(e);
+        }
+        piece.md5s.reserve(piece.entries.size());
+        for (size_t i = 0; i < piece.entries.size(); ++i) {
+            uint64_t key;
+            if (scache_md5_key(piece.entries[i].md5, &key)) piece.md5s.emplace_back(key, (int32_t)i);
+        }
+        std::sort(piece.md5s.begin(), piece.md5s.end());
+    } catch (...) {
+        piece.failed = true;
+    }
+}
+
+// Appends a piece's entries in file order, up to the limit.
+static int scache_parse_merge(uint32_t index, void *user) {
+    ScacheParse *p = static_cast<ScacheParse *>(user);
+    ScacheParsePiece &piece = p->pieces[index];
+    AssetScanCache *c = p->c;
+    if (p->stopped) return 0;
+    const int64_t room = (int64_t)asset_scan_cache_entry_limit() - c->count;
+    const int64_t n = std::min<int64_t>(room, (int64_t)piece.entries.size());
+    if (!scache_reserve(c, (int64_t)c->count + n)) {
+        p->stopped = true;
+        return 0;
+    }
+    if (n > 0) std::memcpy(c->entries + c->count, piece.entries.data(), (size_t)n * sizeof(AssetScanCacheEntry));
+    try {
+        for (const auto &m : piece.md5s) {
+            if (m.second < n) p->md5s.emplace_back(m.first, c->count + m.second);
+        }
+        p->run_ends.push_back(p->md5s.size());
+    } catch (...) {
+        p->md5s.clear();
+        p->run_ends.clear();
+        piece.failed = true;
+    }
+    c->count += (int32_t)n;
+    std::vector<AssetScanCacheEntry>().swap(piece.entries);
+    std::vector<std::pair<uint64_t, int32_t>>().swap(piece.md5s);
+    // What could be read is taken, as a damaged file always was: a piece
+    // without memory ends the load there.
+    if (piece.failed || c->count >= asset_scan_cache_entry_limit()) p->stopped = true;
+    return p->stopped ? 0 : 1;
+}
+
+// A large file is parsed in pieces on the worker pool, each cut at a line's
+// end: a cache of a large collection was a tenth of a second of parsing on
+// one thread before a rescan could start. The entries come out in the
+// file's order whatever the number of threads.
+static bool scache_parse_pieces(AssetScanCache *c, char *text, size_t size) {
+    constexpr size_t kPiece = 1u << 20;
+    const int threads = asset_work_pool_threads();
+    if (size < 2 * kPiece || threads < 2) return false;
+    ScacheParse p;
+    p.c = c;
+    try {
+        const size_t want = std::max(kPiece, size / ((size_t)threads * 2));
+        for (size_t start = 0; start < size;) {
+            size_t end = std::min(size, start + want);
+            const char *nl = end < size ? static_cast<const char *>(std::memchr(text + end, '\n', size - end)) : nullptr;
+            end = nl ? (size_t)(nl - text) + 1 : size;
+            p.pieces.emplace_back();
+            p.pieces.back().text = text + start;
+            p.pieces.back().size = end - start;
+            start = end;
+        }
+    } catch (...) {
+        return false;
+    }
+    // Under a hold, so that the threads started here are kept, parked, for
+    // the scan's own runs that follow rather than started again.
+    asset_work_pool_hold(threads);
+    asset_work_pool_run((uint32_t)p.pieces.size(), threads, scache_parse_piece, scache_parse_merge, &p);
+    asset_work_pool_release();
+    // The digest index from the pieces' sorted runs, rather than sorted
+    // whole on this thread at the first question.
+    scache_md5_forget();
+    if (p.run_ends.empty() || p.run_ends.back() != p.md5s.size()) return true;
+    try {
+        for (size_t r = 1; r < p.run_ends.size(); ++r) {
+            std::inplace_merge(p.md5s.begin(), p.md5s.begin() + (std::ptrdiff_t)p.run_ends[r - 1],
+                               p.md5s.begin() + (std::ptrdiff_t)p.run_ends[r]);
+        }
+        s_md5_index = new ScacheMd5Index();
+        s_md5_index->sorted = std::move(p.md5s);
+        s_md5_indexed = c->count;
+    } catch (...) {
+        scache_md5_forget();
+    }
+    return true;
+}
+
 // Takes the text line by line; a line longer than any valid one is dropped
 // whole. The text is split in place and must have a writable byte past its
 // end.
 static void scache_parse_text(AssetScanCache *c, char *text, size_t size) {
+    if (scache_parse_pieces(c, text, size)) return;
     size_t start = 0;
     while (start < size && c->count < asset_scan_cache_entry_limit()) {
         const char *nl = static_cast<const char *>(std::memchr(text + start, '\n', size - start));
@@ -1081,6 +1214,7 @@ static bool scache_read_text(FILE *fp, std::unique_ptr<char[]> *text, size_t *si
     size_t n = 0;
     std::unique_ptr<char[]> buf(new (std::nothrow) char[room]);
     if (!buf) return false;
+    PLAT_TakePages(buf.get(), room);
     for (;;) {
         if (room - n < 2) {
             // The file grew while it was read.
@@ -1132,15 +1266,17 @@ void scan_cache_begin(void) {
             std::fclose(fp);
         }
         if (read) {
-            // One block for every line's entry, rather than doublings.
-            const int64_t lines = (int64_t)std::count(text.get(), text.get() + size, '\n') + 1;
-            scache_reserve(c, std::min<int64_t>(lines, asset_scan_cache_entry_limit()));
+            // One block for every line's entry, rather than doublings: about
+            // 140 bytes a line, rather than a count of the lines (the pieces
+            // count their own).
+            scache_reserve(c, std::min<int64_t>((int64_t)(size / 128) + 16, asset_scan_cache_entry_limit()));
             // What could be read is taken, as a damaged file always was.
             // The lines are split in place: the text becomes the entries'
             // keys.
             scache_parse_text(c, text.get(), size);
             if (!scache_keys_adopt(std::move(text))) {
                 c->count = 0;
+                scache_md5_forget();
             } else {
                 s_file_identity = id;
             }
@@ -1268,7 +1404,6 @@ int scache_save(AssetScanCache *c) {
     // all there (its listing, a 7z's or a floppy image's completion): with
     // some of them left out, a rescan would take the listing for whole.
     const int32_t written = std::min(c->count, asset_scan_cache_entry_limit());
-    bool whole = written == c->count;
     std::unordered_set<std::string> cut;
     try {
         for (int32_t i = written; i < c->count; ++i) {
@@ -1287,10 +1422,7 @@ int scache_save(AssetScanCache *c) {
         char line[ASSET_SCAN_CACHE_KEY_BYTES + 256];
         for (int32_t i = 0; i < written; ++i) {
             const AssetScanCacheEntry *e = &c->entries[i];
-            if (!cut.empty() && mark_cut(e->path)) {
-                whole = false;
-                continue;
-            }
+            if (!cut.empty() && mark_cut(e->path)) continue;
             int n = std::snprintf(line, sizeof line,
                                   "%s\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRIu64
                                   "\t%" PRIu64 "\t%s",
@@ -1319,9 +1451,11 @@ int scache_save(AssetScanCache *c) {
     }
     if (!asset_out_file_commit(&out)) return 0;
     c->changed = 0;
-    // The file stands for the entries only when it holds them all.
+    // The entries stand for the file written from them: past its limit they
+    // hold more than it does, every one of them good for its identity, so a
+    // rescan in this process takes them all rather than a part read back.
     struct stat st;
-    s_file_identity = whole && ::stat(path, &st) == 0 ? scache_trusted_identity(st) : ScacheFileIdentity{};
+    s_file_identity = ::stat(path, &st) == 0 ? scache_trusted_identity(st) : ScacheFileIdentity{};
     return 1;
 }
 

@@ -17,6 +17,7 @@
 
 #include "shared/media/asset_md5.h"
 #include "shared/media/asset_scan_cache.h"
+#include "shared/media/asset_work_pool.h"
 #include "support/test_support.h"
 
 namespace {
@@ -198,6 +199,46 @@ TEST_F(ScanCache, ALaterActivationTakesTheFileItWroteWithoutReadingIt) {
     EXPECT_EQ(scache_lookup(asset_scan_cache_active(), (p + "::M1999").c_str(), &st, out), 1);
     EXPECT_EQ(std::string(out), md5_of("other"));
     asset_scan_cache_batch_end(0);
+}
+
+// A large file is parsed in pieces on the worker threads: whatever their
+// number, the entries are the file's well-formed lines in its order, and
+// damaged lines on either side of a piece's edge are dropped as ever.
+TEST_F(ScanCache, ALargeFileLoadsAlikeOnOneThreadAndOnMany) {
+    ASSERT_TRUE(make_cache_folder());
+    std::string text;
+    for (int i = 0; text.size() < (5u << 20); ++i) {
+        char line[160];
+        std::snprintf(line, sizeof line, "/games/k%07d.dat\t%d\t0\t0\t0\t%d\t1\t%d\t%032d\n", i, i, i * 3, i, i);
+        text += line;
+        if (i % 997 == 0) text += "/games/short\t1\t2\t3\t4\t5\t6\t7\tnothex\n";
+        if (i % 1409 == 0) text += std::string(900, 'x') + "\n";
+        if (i % 2003 == 0) text += "\r\n";
+    }
+    ASSERT_TRUE(gktest::write_file(cache_path(), text));
+    auto load = [&](int threads) -> std::vector<std::string> {
+        asset_work_pool_set_threads(threads);
+        asset_scan_cache_batch_begin(0);
+        std::vector<std::string> keys;
+        const AssetScanCache *c = asset_scan_cache_active();
+        for (int32_t i = 0; c && i < c->count; ++i) {
+            keys.push_back(std::string(c->entries[i].path) + " " + std::to_string(c->entries[i].ino) + " " + c->entries[i].md5);
+        }
+        asset_scan_cache_batch_end(0);
+        asset_work_pool_set_threads(0);
+        // The next load parses the file again.
+        EXPECT_TRUE(gktest::write_file(cache_path(), text));
+        return keys;
+    };
+    std::vector<std::string> one, many;
+    one = load(1);
+    many = load(8);
+    ASSERT_GT(one.size(), 30000u);
+    EXPECT_EQ(one, many);
+    char want[160];
+    std::snprintf(want, sizeof want, "/games/k%07d.dat %d %032d", 12345, 12345, 12345);
+    ASSERT_GT(one.size(), 12345u);
+    EXPECT_EQ(one[12345], want);
 }
 
 TEST_F(ScanCache, SecondScanOfUnchangedFilesReadsNoContent) {
@@ -586,6 +627,14 @@ TEST_F(ScanCache, AContainerCutByTheLimitLosesItsCompletionMarks) {
     const std::vector<std::string> want = {key(seven + "::M.DAT"), key(seven + "@glimmerak-7z-complete-v1"),
                                            key(zip + "::A.DAT"), key(loose)};
     EXPECT_EQ(keys, want);
+    // This process still holds the listing whole; the file, read as a next
+    // run reads it, does not say so.
+    asset_scan_cache_batch_begin(0);
+    EXPECT_EQ(scache_members_complete(asset_scan_cache_active(), zip.c_str(), &zst, nullptr), 1);
+    asset_scan_cache_batch_end(0);
+    std::string text;
+    ASSERT_TRUE(gktest::read_file(cache_path(), &text));
+    ASSERT_TRUE(gktest::write_file(cache_path(), text));
     asset_scan_cache_batch_begin(0);
     EXPECT_EQ(scache_members_complete(asset_scan_cache_active(), zip.c_str(), &zst, nullptr), 0);
     asset_scan_cache_batch_end(0);
