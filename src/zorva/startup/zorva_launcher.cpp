@@ -25,12 +25,12 @@
 
 namespace {
 
-ZorvaEngine g_engine;
-bool g_initialised = false;
+ZorvaEngine s_engine;
+bool s_initialized = false;
 
 void say(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void say(const char *format, ...) {
-    if (!g_engine.debug) return;
+    if (!s_engine.debug) return;
     va_list args;
     va_start(args, format);
     std::vprintf(format, args);
@@ -113,46 +113,46 @@ int zorva_v1_launcher_init_with_debug(const char *data_folder, int debug) {
         return -1;
     }
     const int flag = debug ? 1 : 0;
-    if (g_initialised && std::strcmp(g_engine.data_root, data_folder) == 0) {
-        g_engine.debug = flag;
-        g_engine.game.debug = flag;
-        g_engine.cg_font.debug = flag;
-        g_engine.champion_pool.verbose = flag;
-        g_engine.ui.debug = (uint32_t)flag;
-        if (g_engine.script_vm) g_engine.script_vm->debug = flag;
-        if (g_engine.sound) g_engine.sound->debug = flag;
+    if (s_initialized && std::strcmp(s_engine.data_root, data_folder) == 0) {
+        s_engine.debug = flag;
+        s_engine.game.debug = flag;
+        s_engine.cg_font.debug = flag;
+        s_engine.champion_pool.verbose = flag;
+        s_engine.ui.debug = (uint32_t)flag;
+        if (s_engine.script_vm) s_engine.script_vm->debug = flag;
+        if (s_engine.sound) s_engine.sound->debug = flag;
         say("Zorva launcher: already initialized\n");
         return 0;
     }
-    if (g_initialised) {
+    if (s_initialized) {
         if (flag) {
-            std::printf("Zorva launcher: switching data root from '%s' to '%s'\n", g_engine.data_root,
+            std::printf("Zorva launcher: switching data root from '%s' to '%s'\n", s_engine.data_root,
                         data_folder);
         }
-        g_engine.debug = flag;
-        zorva_v1_shutdown(&g_engine);
-        g_initialised = false;
+        s_engine.debug = flag;
+        zorva_v1_shutdown(&s_engine);
+        s_initialized = false;
         if (flag) std::printf("Zorva launcher: shut down\n");
     }
-    if (zorva_v1_init_with_debug(&g_engine, data_folder, flag) == 0) {
-        g_initialised = true;
+    if (zorva_v1_init_with_debug(&s_engine, data_folder, flag) == 0) {
+        s_initialized = true;
         say("Zorva launcher: initialized (data_dir='%s')\n", data_folder);
         return 0;
     }
     if (flag) std::printf("Zorva launcher: zorva_v1_init failed for '%s'\n", data_folder);
-    zorva_v1_shutdown(&g_engine);
+    zorva_v1_shutdown(&s_engine);
     return -1;
 }
 
 void zorva_v1_launcher_shutdown(void) {
-    if (!g_initialised) return;
-    const int debug = g_engine.debug;
-    zorva_v1_shutdown(&g_engine);
-    g_initialised = false;
+    if (!s_initialized) return;
+    const int debug = s_engine.debug;
+    zorva_v1_shutdown(&s_engine);
+    s_initialized = false;
     if (debug) std::printf("Zorva launcher: shut down\n");
 }
 
-ZorvaEngine *zorva_v1_launcher_get_engine(void) { return g_initialised ? &g_engine : nullptr; }
+ZorvaEngine *zorva_v1_launcher_get_engine(void) { return s_initialized ? &s_engine : nullptr; }
 
 namespace {
 
@@ -160,26 +160,26 @@ namespace {
 // level cannot hold from a load that failed.
 int load_level(int level, bool *unstandable) {
     *unstandable = false;
-    if (!g_initialised) return -1;
+    if (!s_initialized) return -1;
     if (level < 1 || level > 15) {
         say("Zorva launcher: invalid level %d (must be 1-15)\n", level);
         return -1;
     }
-    const ZorvaGameStart &g = g_engine.game;
+    const ZorvaGameStart &g = s_engine.game;
     if (!pose_valid(g)) {
         say("Zorva launcher: playable level %d requires a validated pose\n", level);
         return -1;
     }
-    if (zorva_v1_load_level(&g_engine, level) != 0) {
+    if (zorva_v1_load_level(&s_engine, level) != 0) {
         say("Zorva launcher: failed to load level %d\n", level);
         return -1;
     }
-    if (standable(g_engine, g.x, g.y)) {
+    if (standable(s_engine, g.x, g.y)) {
         say("Zorva launcher: loaded level %d\n", level);
         return 0;
     }
     say("Zorva launcher: pose %d,%d is not playable on level %d\n", g.x, g.y, level);
-    zorva_v1_launcher_clear_failed_level_state(&g_engine);
+    zorva_v1_launcher_clear_failed_level_state(&s_engine);
     *unstandable = true;
     return -1;
 }
@@ -187,7 +187,7 @@ int load_level(int level, bool *unstandable) {
 }  // namespace
 
 int zorva_v1_launcher_load_level(int level) {
-    if (!g_initialised) {
+    if (!s_initialized) {
         // By the engine's debug flag, as every launcher message.
         say("Zorva launcher: not initialized \xE2\x80\x94 call zorva_v1_launcher_init first\n");
         return -1;
@@ -220,9 +220,9 @@ int zorva_v1_launcher_start_retail_new_game(ZorvaDungeonStart *result) {
     result->requested_x = result->requested_y = result->requested_facing = -1;
     result->start_x = result->start_y = result->start_facing = -1;
     result->blocked = 1;
-    if (!g_initialised) return 0;
-    ZorvaGameStart &g = g_engine.game;
-    if (g_engine.level_loaded) {
+    if (!s_initialized) return 0;
+    ZorvaGameStart &g = s_engine.game;
+    if (s_engine.level_loaded) {
         const ZorvaDungeonStart &stored = g.dungeon_start;
         if (g.started && g.level == 1 && stored.status == ZORVA_START_READY && stored.spare == 0) {
             *result = stored;
@@ -231,9 +231,9 @@ int zorva_v1_launcher_start_retail_new_game(ZorvaDungeonStart *result) {
         return 0;
     }
     ZorvaSourceReceipt tk{};
-    if (zorva_v1_named_asset_source_receipt(&g_engine, "TK.BIN", &tk) != 0 || !tk.expected_md5[0]) return 0;
+    if (zorva_v1_named_asset_source_receipt(&s_engine, "TK.BIN", &tk) != 0 || !tk.expected_md5[0]) return 0;
     uint32_t size = 0;
-    uint8_t *bytes = zorva_v1_read_file(&g_engine, "TK.BIN", &size);
+    uint8_t *bytes = zorva_v1_read_file(&s_engine, "TK.BIN", &size);
     ZorvaRetailStart entry{};
     const bool ok = bytes && size >= 1 && asset_memory_matches_md5(bytes, size, tk.expected_md5) == 1 &&
                     zorva_v1_game_parse_retail_start_entry(bytes, size, 1, &entry) == 1;
@@ -251,16 +251,16 @@ int zorva_v1_launcher_start_retail_new_game(ZorvaDungeonStart *result) {
     g.facing = entry.facing;
     g.started = 1;
     if (zorva_v1_launcher_load_level(entry.level) != 0) {
-        zorva_v1_launcher_clear_failed_level_state(&g_engine);
+        zorva_v1_launcher_clear_failed_level_state(&s_engine);
         return 0;
     }
     ZorvaDungeonStart resolved{};
-    const int ready = zorva_v1_game_resolve_dungeon_start(g_engine.level, entry.level, entry.x,
+    const int ready = zorva_v1_game_resolve_dungeon_start(s_engine.level, entry.level, entry.x,
                                                           entry.y, entry.facing, &resolved);
     if (ready == 1 && zorva_v1_game_apply_dungeon_start(&g, &resolved) == 1) {
         *result = resolved;
-        if (g_engine.mechanics) {
-            ZorvaMechanics &m = *g_engine.mechanics;
+        if (s_engine.mechanics) {
+            ZorvaMechanics &m = *s_engine.mechanics;
             m.x = g.x;
             m.y = g.y;
             m.facing = g.facing;
@@ -268,7 +268,7 @@ int zorva_v1_launcher_start_retail_new_game(ZorvaDungeonStart *result) {
         }
         return 1;
     }
-    zorva_v1_launcher_clear_failed_level_state(&g_engine);
+    zorva_v1_launcher_clear_failed_level_state(&s_engine);
     *result = resolved;
     return 0;
 }
@@ -396,11 +396,11 @@ int zorva_v1_launcher_boot_level0_startup_with_debug(const char *data_folder, Zo
     std::memset(receipt, 0, sizeof *receipt);
     zorva_v1_startup_launch_receipt_clear(&receipt->launch);
     if (!data_folder) return 0;
-    if (zorva_v1_launcher_init_with_debug(data_folder, debug) != 0 || !g_initialised) {
+    if (zorva_v1_launcher_init_with_debug(data_folder, debug) != 0 || !s_initialized) {
         zorva_v1_startup_boot_status_host_receipt(2, &receipt->launch.host);
         return 0;
     }
-    ZorvaEngine &e = g_engine;
+    ZorvaEngine &e = s_engine;
     zorva_v1_game_init_with_debug(&e.game, e.data_root, e.debug);
     uint32_t size = 0;
     uint8_t *rlowfix = zorva_v1_read_file(&e, "RLOWFIX.BIN", &size);
@@ -514,11 +514,11 @@ int zorva_v1_launcher_resume_from_save_path(const char *path, ZorvaLightRuntime 
         fail_resume(receipt, 6, "bad pose %d,%d", x, y);
         return 0;
     }
-    if (!g_initialised) {
+    if (!s_initialized) {
         fail_resume(receipt, 4, "%s", "engine lost");
         return 0;
     }
-    ZorvaEngine &e = g_engine;
+    ZorvaEngine &e = s_engine;
     e.game.x = x;
     e.game.y = y;
     e.game.facing = facing;
