@@ -303,6 +303,29 @@ TEST_F(ZorvaStructure3Targets, Structure1aTargetAgreesWithTheLevel) {
                   level_.get(), u8(bytes_), bytes_.size(), 1, 1, &good, model, 9, &t),
               0);
     EXPECT_EQ(t.target.level_index, -1);
+
+    // The level's own word counts, even when the candidate restates it:
+    // an entry below the wall families, one the load never placed, a
+    // structure-1a table that was not proven.
+    const struct {
+        const char *name;
+        std::function<void(ZorvaLevel &, ZorvaV1Structure1aStructure3Candidate &)> edit;
+    } level_cases[] = {
+        {"family 2", [&](ZorvaLevel &l, auto &c) { l.objects[wall].family = c.structure1f_family = 2; }},
+        {"entry not placed", [&](ZorvaLevel &l, auto &) { l.objects[wall].relation_resolved = 0; }},
+        {"structure-1a table not proven", [](ZorvaLevel &l, auto &) { l.models_copied = 0; }},
+    };
+    auto level = std::make_unique<ZorvaLevel>();
+    for (const auto &k : level_cases) {
+        *level = *level_;
+        ZorvaV1Structure1aStructure3Candidate c = good;
+        k.edit(*level, c);
+        EXPECT_EQ(zorva_v1_dgn_structure1a_structure3_capture_target_build(
+                      level.get(), u8(bytes_), bytes_.size(), 1, 1, &c, model, face, &t),
+                  0)
+            << k.name;
+        EXPECT_EQ(t.valid, 0u) << k.name;
+    }
 }
 
 std::string read_all(const std::string &path) {
