@@ -35,6 +35,13 @@ void reset(ZorvaV1MaterialCaptureTarget *t) {
     t->level_index = -1;
 }
 
+// A static material target built with every proof it carries and nothing
+// blocking it; the material and the direct targets ask the same of it.
+bool static_material_proven(const ZorvaV1Structure3StaticMaterialCaptureTarget &m) {
+    return m.ready && m.image_anchor_known && m.image_candidate_present && m.one && m.ones[0] &&
+           m.ones[1] && m.preset_one && !m.zeros[0] && !m.zeros[1];
+}
+
 }  // namespace
 
 int zorva_v1_engine_build_structure1a_structure3_material_capture_target(
@@ -54,8 +61,7 @@ int zorva_v1_engine_build_structure1a_structure3_material_capture_target(
     ZorvaV1Structure3StaticMaterialCaptureTarget &m = t->material;
     if (zorva_v1_engine_build_structure3_static_material_capture_target(e, entry_index,
                                                                         face_ordinal, &m) != 1 ||
-        !m.ready || !m.image_anchor_known || !m.image_candidate_present || !m.one ||
-        !m.ones[0] || !m.ones[1] || !m.preset_one || m.zeros[0] || m.zeros[1]) {
+        !static_material_proven(m)) {
         reset(t);
         return 0;
     }
@@ -148,8 +154,7 @@ int zorva_v1_engine_build_structure1f_direct_static_material_capture_target(
         bound(e, entry, &out->binding) &&
         zorva_v1_engine_build_structure3_static_material_capture_target(
             e, out->binding.mesh_entry, out->binding.face, &out->packet) == 1 &&
-        out->packet.ready && out->packet.image_anchor_known && out->packet.image_candidate_present &&
-        agrees(out->binding, out->packet);
+        static_material_proven(out->packet) && agrees(out->binding, out->packet);
     return finish_direct(out, ok);
 }
 
