@@ -25,10 +25,11 @@ int zorva_v1_slev_trace_is_sha256(const char *text);
 int zorva_v1_slev_raw_trace_find(const uint8_t *data, size_t length, const char *text,
                                  size_t *position);
 
-// The largest returned trace or sidecar read: title E's source receipts
-// take no file above this size either.
-inline constexpr size_t ZORVA_TRACE_SIDECAR_MAX_BYTES = 64u << 20;
-// A whole regular file of 1 byte to 64 MiB in a new buffer (free() it) with
-// one terminating zero byte after its length; null when the file is
-// missing, empty, larger or unreadable.
+// The largest returned trace or sidecar read: an emulator's raw log of a
+// long run may well pass a few hundred megabytes, so the limit is the
+// largest size the texts' 32-bit length fields can state.
+inline constexpr size_t ZORVA_TRACE_SIDECAR_MAX_BYTES = 0x7FFFFFFF;
+// A whole regular file of 1 byte up to that limit in a new buffer (free()
+// it) with one terminating zero byte after its length; null when the file
+// is missing, empty, larger or unreadable, or the buffer cannot be had.
 uint8_t *zorva_v1_read_transform_trace_sidecar(const char *path, size_t *length);

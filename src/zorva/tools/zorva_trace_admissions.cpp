@@ -63,14 +63,8 @@ int admit_sal(ZorvaEngine *e, const Trace &t, const uint8_t *raw, size_t raw_len
               ZorvaV1SalTraceAdmission *record) {
     ZorvaV1SalTraceAdmission r{};
     r.level = -1;
-    ZorvaV1SalCaptureTarget target;
-    uint32_t selector = 0;
-    if (!t.hex32("raw_map_selector", &selector) || selector > 255 ||
-        zorva_v1_engine_build_sal_capture_target(e, (int)selector, &target) != 1) {
-        *record = r;
-        return 0;
-    }
-    r.level = target.level_index;
+    // The raw log is bound before the text is read any further: a text
+    // naming another log is refused whatever else it says.
     uint64_t raw_fnv = 0;
     if (with_raw) {
         raw_fnv = raw_digest(raw, raw_length);
@@ -80,6 +74,14 @@ int admit_sal(ZorvaEngine *e, const Trace &t, const uint8_t *raw, size_t raw_len
             return 0;
         }
     }
+    ZorvaV1SalCaptureTarget target;
+    uint32_t selector = 0;
+    if (!t.hex32("raw_map_selector", &selector) || selector > 255 ||
+        zorva_v1_engine_build_sal_capture_target(e, (int)selector, &target) != 1) {
+        *record = r;
+        return 0;
+    }
+    r.level = target.level_index;
     if (!t.is("magic", "GLIMMERAK_ZORVA_SAL_DRIVER_TRACE_V1") || !t.is("producer", kMednafen) ||
         !t.sha256("trace_sha256")) {
         r.status = 1;
@@ -140,12 +142,6 @@ int admit_slev(ZorvaEngine *e, const Trace &t, const uint8_t *raw, size_t raw_le
                ZorvaV1SlevTraceAdmission *record) {
     ZorvaV1SlevTraceAdmission r{};
     r.level = -1;
-    ZorvaV1SlevCaptureTarget target;
-    if (zorva_v1_engine_build_slev_capture_target(e, &target) != 1) {
-        *record = r;
-        return 0;
-    }
-    r.level = target.level_index;
     uint64_t raw_fnv = 0;
     if (with_raw) {
         raw_fnv = raw_digest(raw, raw_length);
@@ -155,6 +151,12 @@ int admit_slev(ZorvaEngine *e, const Trace &t, const uint8_t *raw, size_t raw_le
             return 0;
         }
     }
+    ZorvaV1SlevCaptureTarget target;
+    if (zorva_v1_engine_build_slev_capture_target(e, &target) != 1) {
+        *record = r;
+        return 0;
+    }
+    r.level = target.level_index;
     if (!t.is("magic", "GLIMMERAK_ZORVA_SLEV_SH2_TRACE_V1") || !t.is("producer", kMednafen) ||
         !t.sha256("trace_sha256")) {
         r.status = 1;

@@ -121,7 +121,7 @@ TEST(ZorvaCaptureChecks, RawTraceFindTakesTheFirstWholeOccurrence) {
     }
 }
 
-TEST(ZorvaCaptureChecks, SidecarsAreReadWholeUpTo64MiB) {
+TEST(ZorvaCaptureChecks, SidecarsAreReadWholeUpToTheirLimit) {
     gktest::TempDir dir;
     const std::string small = dir.file("state.bin");
     ASSERT_TRUE(gktest::write_file(small, std::string("ab\0c", 4)));
@@ -136,6 +136,16 @@ TEST(ZorvaCaptureChecks, SidecarsAreReadWholeUpTo64MiB) {
     // so are an empty file, a folder and a missing one.
     const std::string big = dir.file("raw.log");
     ASSERT_TRUE(gktest::write_file(big, ""));
+    // A raw log past the 64 MiB the other capture files keep to is still
+    // a sidecar (a sparse one: nothing is written).
+    const std::string long_log = dir.file("long.log");
+    ASSERT_TRUE(gktest::write_file(long_log, "pc="));
+    ASSERT_EQ(truncate(long_log.c_str(), (off_t)(65u << 20)), 0);
+    bytes = zorva_v1_read_transform_trace_sidecar(long_log.c_str(), &length);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(length, 65u << 20);
+    EXPECT_EQ(std::memcmp(bytes, "pc=", 3), 0);
+    std::free(bytes);
     ASSERT_EQ(truncate(big.c_str(), (off_t)ZORVA_TRACE_SIDECAR_MAX_BYTES + 1), 0);
     const std::string empty = dir.file("empty.log");
     ASSERT_TRUE(gktest::write_file(empty, ""));

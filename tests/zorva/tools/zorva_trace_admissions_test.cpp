@@ -18,6 +18,7 @@
 #include "support/zorva_edition.h"
 #include "zorva/world/zorva_engine_init.h"
 #include "zorva/world/zorva_level_load.h"
+#include "zorva/tools/zorva_capture_checks.h"
 #include "zorva/tools/zorva_trace_admissions.h"
 #include "support/zorva_trace_writer.h"
 
@@ -147,6 +148,12 @@ TEST_F(ZorvaTraceAdmissions, OneEditToASalTrace) {
          gktest::zorva_trace_with(good, "raw_trace_fnv1a64", "0123456789abcdef"), 1},
         {"no raw log digest", gktest::zorva_trace_without(good, "raw_trace_fnv1a64"), 1},
         {"a selector the map lacks", gktest::zorva_trace_with(good, "raw_map_selector", "f"), 0},
+        // The raw log is bound first: a text naming another one is refused
+        // as such, whatever its selector.
+        {"another raw log and a selector the map lacks",
+         gktest::zorva_trace_with(gktest::zorva_trace_with(good, "raw_trace_fnv1a64", "1"),
+                                  "raw_map_selector", "f"),
+         1},
         {"selector 256", gktest::zorva_trace_with(good, "raw_map_selector", "100"), 0},
     };
     for (const Case &c : cases) {
@@ -245,6 +252,21 @@ TEST_F(ZorvaTraceAdmissions, SlevTraceIsAdmittedDispatchedAndConsumed) {
     ZorvaV1SlevTraceConsumption host;
     ASSERT_EQ(zorva_v1_current_level_slev_trace_host_receipt(e, &host), 1);
     EXPECT_EQ(host.status, 3);
+
+    // The raw log is bound before the script's target is asked for: with
+    // no script held, a text without its raw digest still reads as one
+    // missing its raw log.
+    ZorvaScriptVm *const vm = e->script_vm;
+    e->script_vm = nullptr;
+    ZorvaV1SlevTraceAdmission unbound, untargeted;
+    const int no_raw = admit_slev(gktest::zorva_trace_without(good, "raw_trace_fnv1a64"), raw,
+                                  &unbound);
+    const int no_target = admit_slev(good, raw, &untargeted);
+    e->script_vm = vm;
+    EXPECT_EQ(no_raw, 0);
+    EXPECT_EQ(unbound.status, 4);
+    EXPECT_EQ(no_target, 0);
+    EXPECT_EQ(untargeted.status, 0);
 
     // A raw log without one literal line proves nothing.
     const std::string no_literal = replace_all(raw, "literal=00204900\n", "");
@@ -429,10 +451,10 @@ TEST_F(ZorvaTransformCapture, IngestionOfTheFiveFiles) {
     EXPECT_EQ(zorva_v1_engine_ingest_structure1f_transform_capture_trace(e, entry_, &p, &r), 0);
     EXPECT_EQ(std::memcmp(&r, &empty, sizeof r), 0);
 
-    // A raw trace one byte past 64 MiB (sparse, never read) is refused
-    // as missing, and without it nothing is admitted.
+    // A raw trace one byte past the sidecars' limit (sparse, never read)
+    // is refused as missing, and without it nothing is admitted.
     p = paths();
-    ASSERT_EQ(truncate(paths_in_[2].c_str(), (off_t)(64u << 20) + 1), 0);
+    ASSERT_EQ(truncate(paths_in_[2].c_str(), (off_t)ZORVA_TRACE_SIDECAR_MAX_BYTES + 1), 0);
     EXPECT_EQ(zorva_v1_engine_ingest_structure1f_transform_capture_trace(e, entry_, &p, &r), 0);
     EXPECT_EQ(r.read[2], 0u);
     EXPECT_EQ(r.read[1], 1u);
