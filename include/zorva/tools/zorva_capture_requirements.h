@@ -124,10 +124,20 @@ struct ZorvaV1TopologyCaptureRequirement {
     uint32_t fixed_set, fixed_clear;
 };
 
+// The evidence an import compared its artifact with, as the engine gave
+// it at that moment: the script/sample admission of the start-up's host
+// values and level, or the replay target rebuilt for the requirement's
+// request (the one of the check's kind; the others stay zero).
+struct ZorvaV1CaptureImportEvidence {
+    ZorvaV1SlevSalNoDrawAdmission slev_sal;
+    ZorvaV1Structure2FaceReplayTarget face;
+    ZorvaV1Structure3TopologyReplayTarget topology;
+};
+
 // What a verification or an import found in an artifact: the header
 // (magic, version, header size), one flag per group of compared values,
 // the length and the payload; the whole file's digest and length only on
-// success.
+// success, and after a successful import the evidence it was held to.
 struct ZorvaV1CaptureArtifactCheck {
     uint32_t kind;
     uint32_t verified, imported;
@@ -137,6 +147,7 @@ struct ZorvaV1CaptureArtifactCheck {
     uint64_t file_fnv1a64, file_length;
     uint32_t header_size, payload_length;
     uint64_t payload_fnv1a64;
+    ZorvaV1CaptureImportEvidence evidence;
 };
 
 // Reads a local artifact whole (a regular file of 1 byte to the limit

@@ -523,6 +523,7 @@ int zorva_v1_launcher_import_m11_slev_sal_capture(const ZorvaEngine *e,
     out->texts = 1;
     out->verified = check_slev_sal(r->evidence, p, n, out);
     out->imported = out->verified;
+    if (out->imported) out->evidence.slev_sal = fresh;
     return (int)out->imported;
 }
 
@@ -542,6 +543,7 @@ int zorva_v1_launcher_import_m11_structure2_face_vdp1_capture(
     if (!out->texts) return 0;
     out->verified = check_vdp1(now, p, n, out);
     out->imported = out->verified;
+    if (out->imported) out->evidence.face = now;
     return (int)out->imported;
 }
 
@@ -561,6 +563,7 @@ int zorva_v1_launcher_import_m11_structure3_topology_capture(
     if (!out->texts) return 0;
     out->verified = check_topology(now, p, n, out);
     out->imported = out->verified;
+    if (out->imported) out->evidence.topology = now;
     return (int)out->imported;
 }
 

@@ -670,6 +670,11 @@ TEST_F(ZorvaCaptureResume, ReplayTargetsOfTheLoadedLevelResumeTheirRequirements)
               1);
     EXPECT_EQ(resumed->head.capture_consumed, 1u);
     EXPECT_EQ(check.imported, 1u);
+    // The import keeps the target it rebuilt and held the artifact to.
+    EXPECT_EQ(zorva_v1_launcher_m11_structure2_face_capture_target_matches(&check.evidence.face,
+                                                                           &face),
+              1);
+    EXPECT_EQ(check.evidence.topology.valid, 0u);
     auto again = std::make_unique<ZorvaV1Vdp1CaptureRequirement>();
     EXPECT_EQ(zorva_v1_launcher_resume_m12_m11_vdp1_local_artifact(
                   e, lev_.get(), resumed.get(), kLower.c_str(), kUpper.c_str(), fb.data(),
@@ -696,6 +701,10 @@ TEST_F(ZorvaCaptureResume, ReplayTargetsOfTheLoadedLevelResumeTheirRequirements)
                   tr.get(), &check),
               1);
     EXPECT_EQ(tr->head.capture_consumed, 1u);
+    EXPECT_EQ(zorva_v1_launcher_m11_structure3_topology_capture_target_matches(
+                  &check.evidence.topology, &top),
+              1);
+    EXPECT_EQ(check.evidence.face.valid, 0u);
 
     // The party's level file changes under the record: nothing rebuilds.
     ASSERT_EQ(zorva_v1_load_level(e, 2), 0);

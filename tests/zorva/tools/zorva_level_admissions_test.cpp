@@ -10,9 +10,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 #include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_capture_artifacts.h"
+#include "zorva/tools/zorva_capture_requirements.h"
 #include "zorva/tools/zorva_direct_identity.h"
 #include "support/zorva_edition.h"
 #include "zorva/startup/zorva_launcher.h"
@@ -169,6 +172,27 @@ TEST_F(ZorvaLevelAdmissions, AllEightGatesAdmitTheLoadedLevelInChainOrder) {
                   e_, sound_.get(), task_body.get(), &sal_side, &slev_side, &expected, card_,
                   surface_, n, 1, startup.get()),
               1);
+    // A script/sample capture required on that start-up resumes with its
+    // artifact against the admission the engine gives now, which the
+    // import keeps.
+    const std::string sha(64, 'a');
+    auto required = std::make_unique<ZorvaV1SlevSalCaptureRequirement>();
+    ASSERT_EQ(zorva_v1_launcher_admit_m12_m11_slev_sal_capture_required(
+                  startup.get(), sha.c_str(), 1, sha.c_str(), required.get()),
+              1);
+    const std::vector<uint8_t> artifact =
+        gktest::zorva_artifact_bytes(gktest::zorva_slev_sal_artifact_layout(*startup));
+    auto resumed = std::make_unique<ZorvaV1SlevSalCaptureRequirement>();
+    auto imported = std::make_unique<ZorvaV1CaptureArtifactCheck>();
+    ASSERT_EQ(zorva_v1_launcher_resume_m12_m11_slev_sal_capture(e_, sound_.get(), required.get(),
+                                                                artifact.data(), artifact.size(),
+                                                                resumed.get(), imported.get()),
+              1);
+    EXPECT_EQ(resumed->head.capture_consumed, 1u);
+    EXPECT_EQ(imported->imported, 1u);
+    EXPECT_EQ(imported->evidence.slev_sal.head.admitted, 1u);
+    EXPECT_EQ(imported->evidence.slev_sal.admission_fnv1a64, startup->digests[3]);
+    EXPECT_EQ(imported->evidence.face.valid + imported->evidence.topology.valid, 0u);
 
     auto driver = std::make_unique<ZorvaV1SddrvsDungeonAdmission>();
     ASSERT_EQ(zorva_v1_launcher_admit_m11_sddrvs_dungeon_no_draw(e_, sound_.get(), &handoff, card_,
