@@ -33,17 +33,18 @@ bool take_texts(const char *capture, uint32_t mode, const char *artifact, Requir
 }
 
 // The values the requirement's target must share with the one the engine
-// builds now.
+// builds now: the level and its file, the owner cell, the structure-3 entry
+// and the structure-2 descriptor with both its digests.
 bool same_target(const ZorvaV1MaterialCaptureTarget &a, const ZorvaV1MaterialCaptureTarget &b) {
     const ZorvaV1Structure1aStructure3CaptureTarget &x = a.owner, &y = b.owner;
+    const ZorvaV1Structure2DescriptorCaptureTarget &d = a.material.descriptor,
+                                                   &e = b.material.descriptor;
     return a.valid == 1 && b.valid == 1 && a.level_index == b.level_index &&
            a.material.digest == b.material.digest && x.owner_x == y.owner_x &&
            x.owner_y == y.owner_y && x.structure1f_entry_index == y.structure1f_entry_index &&
            x.structure1a_index == y.structure1a_index &&
-           x.target.entry_index == y.target.entry_index &&
-           a.material.descriptor.texture_index == b.material.descriptor.texture_index &&
-           a.material.descriptor.record_digest == b.material.descriptor.record_digest &&
-           x.target.face_row_fnv1a32 == y.target.face_row_fnv1a32;
+           x.target.entry_index == y.target.entry_index && d.texture_index == e.texture_index &&
+           d.record_digest == e.record_digest && d.payload_digest == e.payload_digest;
 }
 
 bool campaign_requirement_built(const ZorvaV1OwnerMaterialCampaignRequirement *r) {
