@@ -198,13 +198,15 @@ int zorva_v1_prs3_cross_asset_frame_receipt_verified(const uint8_t *tk_bin, size
     r.sized_count = catalog.sized_count;
     r.archive_prs3_count = info.compressed_entries;
     for (uint32_t i = 0; i < info.entry_count; ++i) {
+        // The stream's first word (the payload size it declares) must be
+        // nonzero, as must the plan's planned mark.
         ZorvaBpkPrs3StreamPlan plan;
         const int status = zorva_v1_bpk_archive_prs3_stream_plan(menu_bpk, bpk_size, i, &plan);
         if (status == -3) continue;
         ZorvaBpkPrs3Inspection inspection;
         if (status != 0 ||
             zorva_v1_bpk_archive_inspect_prs3(menu_bpk, bpk_size, i, &inspection) != 0 ||
-            inspection.format_word != 1 || !plan.fixed_flag || !plan.fixed_flags[0]) {
+            inspection.format_word != 1 || !plan.fixed_flag || plan.declared_payload_size == 0) {
             ++r.failed;
             continue;
         }

@@ -18,6 +18,7 @@
 #include "zorva/world/zorva_startup_assets.h"
 #include "zorva/tools/zorva_tk_bin_checks.h"
 #include "support/zorva_tk_bin_program_code.h"
+#include "shared/media/containers/zorva_bpk.h"
 
 namespace {
 
@@ -323,6 +324,18 @@ TEST(ZorvaTkBinChecks, CrossAsset) {
     ZorvaV1Prs3CrossAssetReceipt r;
     EXPECT_EQ(zorva_v1_prs3_cross_asset_frame_receipt_verified(u8(tk), tk.size(), 1, u8(broken),
                                                                broken.size(), 1, &r),
+              0);
+    EXPECT_EQ(r.failed, 1u);
+    EXPECT_EQ(r.planned, 4u);
+    // So does one whose stream opens with a zero word, though it plans and
+    // inspects.
+    std::string empty_stream = bpk;
+    put32(empty_stream, e.offset + 32, 0);
+    ZorvaBpkPrs3StreamPlan plan;
+    ASSERT_EQ(zorva_v1_bpk_archive_prs3_stream_plan(u8(empty_stream), empty_stream.size(), 4, &plan), 0);
+    EXPECT_EQ(zorva_v1_prs3_cross_asset_frame_receipt_verified(u8(tk), tk.size(), 1,
+                                                               u8(empty_stream),
+                                                               empty_stream.size(), 1, &r),
               0);
     EXPECT_EQ(r.failed, 1u);
     EXPECT_EQ(r.planned, 4u);
