@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,9 +22,6 @@ namespace {
 constexpr char kSalTag[8] = {'d', 's', 'p', '0', '1', '.', 'E', 'X'};
 constexpr size_t kBlock = 4096;
 constexpr int kSearchDepth = 2;
-// Title E's source receipts never take a file above this size; nothing the
-// identities name comes near it.
-constexpr size_t kMaxFile = 64u << 20;
 
 bool archive_member(const char *path) { return std::strstr(path, "::") != nullptr; }
 
@@ -439,12 +437,37 @@ int zorva_v1_sal_container_provenance_from_direct_identity(const ZorvaV1DirectFi
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     if (!zorva_v1_slev_sal_direct_identity_still_matches(id)) return 0;
-    size_t size = 0;
-    uint8_t *bytes = read_whole(id->path, id->byte_count, kMaxFile, &size);
-    if (!bytes) return 0;
-    const int ok = zorva_v1_sal_container_provenance_parse(bytes, size, id->fnv1a64, out);
-    std::free(bytes);
-    return ok;
+    // A sample bank is streamed, never held whole: its first 8 bytes are
+    // kept aside as the tag, every byte goes into the file's digest and
+    // every byte after the tag into the body's.
+    FILE *f = asset_open_regular_file(id->path);
+    if (!f) return 0;
+    uint8_t block[kBlock], tag[sizeof kSalTag];
+    uint64_t n = 0, whole = ZORVA_TOOLS_FNV64_START, body = ZORVA_TOOLS_FNV64_START;
+    for (;;) {
+        const size_t got = std::fread(block, 1, sizeof block, f);
+        for (size_t i = 0; i < got && n + i < sizeof tag; ++i) tag[n + i] = block[i];
+        if (got) {
+            whole = zorva_v1_fnv1a64_continue(whole, block, got);
+            const size_t skip = n >= sizeof tag ? 0 : std::min(got, sizeof tag - (size_t)n);
+            body = zorva_v1_fnv1a64_continue(body, block + skip, got - skip);
+            n += got;
+        }
+        if (got < sizeof block) break;
+    }
+    const bool read = !std::ferror(f);
+    if (std::fclose(f) != 0 || !read) return 0;
+    if (n != id->byte_count || whole != id->fnv1a64 || n <= sizeof tag ||
+        std::memcmp(tag, kSalTag, sizeof kSalTag) != 0)
+        return 0;
+    out->valid = 1;
+    std::memcpy(out->tag, kSalTag, sizeof kSalTag);
+    out->file_fnv1a64 = whole;
+    out->length = n;
+    out->body_offset = sizeof kSalTag;
+    out->body_size = n - sizeof kSalTag;
+    out->body_fnv1a64 = body;
+    return 1;
 }
 
 int zorva_v1_sndlev_map_provenance_parse(const uint8_t *bytes, size_t length,

@@ -296,6 +296,31 @@ TEST_F(ZorvaDirectIdentityFolder, SoundLevelCorpusAndItsIdentities) {
     EXPECT_EQ(missing | mismatch, 0u);
     EXPECT_EQ(zorva_v1_sndlev_map_provenance_from_direct_identity(&big, &map), 0);
 
+    // A sample bank of several read blocks is streamed: its provenance is
+    // the one the whole bytes give. The tag alone is no bank.
+    std::string long_bank = "dsp01.EX";
+    for (int i = 0; i < 10000; ++i) long_bank += (char)(i * 7 + i / 251);
+    struct Bank {
+        const char *name;
+        std::string bytes;
+        int result;
+    } banks[] = {{"LONG.SAL", long_bank, 1}, {"TAG.SAL", "dsp01.EX", 0}};
+    for (const Bank &b : banks) {
+        SCOPED_TRACE(b.name);
+        write(b.name, b.bytes);
+        ZorvaV1DirectFileIdentity id;
+        ASSERT_EQ(direct_identity(dir_.path().c_str(), b.name, gktest::md5_of(b.bytes).c_str(), &id,
+                                  &missing, &mismatch),
+                  1);
+        ZorvaV1SalContainerProvenance streamed, whole;
+        EXPECT_EQ(zorva_v1_sal_container_provenance_from_direct_identity(&id, &streamed), b.result);
+        EXPECT_EQ(zorva_v1_sal_container_provenance_parse(
+                      reinterpret_cast<const uint8_t *>(b.bytes.data()), b.bytes.size(),
+                      id.fnv1a64, &whole),
+                  b.result);
+        EXPECT_EQ(std::memcmp(&streamed, &whole, sizeof whole), 0);
+    }
+
     // Changed after discovery: the level's re-check fails, and so does
     // every provenance taken from that identity.
     write("SNDLEV03.SAL", "dsp01.EXB 9");
