@@ -204,6 +204,38 @@ TEST(ZorvaVdp1Replay, RefusalsLeaveTheFrameBufferAsItWas) {
     }
 }
 
+TEST(ZorvaVdp1Replay, UserClipDrawsInsideOrOutsideByTheCommandsBits) {
+    // An 8 x 2 sprite at (10, 20), every texel drawn; the user clip takes
+    // columns 12-13 of both rows.
+    struct Case {
+        const char *what;
+        uint16_t pmod;
+        uint32_t clip_present, drawn;
+        bool at_12, at_10;  // drawn at (12, 20), at (10, 20)
+    } cases[] = {
+        {"inside", 0x400, 1, 4, true, false},
+        {"outside", 0x600, 1, 12, false, true},
+        {"the command's clip bit clear", 0x200, 1, 16, true, true},
+        {"no user clip given", 0x400, 0, 16, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Sprite s(std::vector<uint8_t>(16, 3), c.pmod, 10, 20);
+        s.entry.user_clip_present = c.clip_present;
+        s.entry.user_clip_x1 = 12;
+        s.entry.user_clip_x2 = 13;
+        s.entry.user_clip_y1 = 20;
+        s.entry.user_clip_y2 = 21;
+        auto fb = cleared_fb();
+        ZorvaV1Vdp1CompositeResult r;
+        ASSERT_EQ(zorva_v1_vdp1_capture_composite_mode1(fb.get(), &s.entry, &r), 1);
+        EXPECT_EQ(r.drawn_pixels, c.drawn);
+        EXPECT_EQ(fb->depth[20 * 320 + 12] == 0.0f, c.at_12);
+        EXPECT_EQ(fb->depth[20 * 320 + 10] == 0.0f, c.at_10);
+        if (c.at_12) EXPECT_EQ(fb->colour[21 * 320 + 13], 32 + 3);
+    }
+}
+
 TEST(ZorvaVdp1Replay, DegenerateQuadNeedsPermission) {
     Sprite s({1, 2, 3, 4, 5, 6, 7, 8}, 0, 50, 50);
     ZorvaVdp1CommandWords c;
