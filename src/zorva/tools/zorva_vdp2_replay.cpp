@@ -8,6 +8,7 @@
 #include "shared/core/gk_bytes.h"
 #include "shared/media/containers/zorva_prs3.h"
 #include "zorva/formats/zorva_ui.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 #include "zorva/view/zorva_viewport.h"
 
 namespace {
@@ -439,7 +440,7 @@ int zorva_v1_stabg_capture_composite(ZorvaFramebuffer *fb, const ZorvaV1StabgCom
     }
     ZorvaV1StabgComposite r{};
     for (uint32_t &v : r.ones) v = 1;
-    r.palette_digest = zorva_v1_fnv1a64(palette, 512);
+    r.palette_digest = zorva_v1_tools_fnv1a64(palette, 512);
     for (uint32_t i = 0; i < 256; ++i) fb->palette[i] = palette_to_rgba(palette + 2 * i);
     for (uint32_t y = 0; y < 168; ++y) {
         for (uint32_t x = 0; x < 320; ++x) {

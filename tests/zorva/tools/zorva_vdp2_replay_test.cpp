@@ -6,12 +6,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/golden.h"
 #include "support/zorva_disc_builder.h"
 #include "support/zorva_runtime_capture.h"
 #include "zorva/formats/zorva_ui.h"
+#include "zorva/tools/zorva_tk_bin_checks.h"
 #include "zorva/tools/zorva_vdp2_replay.h"
 #include "zorva/view/zorva_viewport.h"
 
@@ -248,7 +250,9 @@ TEST(ZorvaVdp2Replay, StabgComposesTheSyntheticPicture) {
     ASSERT_EQ(zorva_v1_stabg_capture_composite(fb.get(), &q, &r), 1);
     EXPECT_EQ(r.drawn_count + r.transparent_count, 320u * 168u);
     EXPECT_EQ(r.width, 320u);
-    EXPECT_NE(r.palette_digest, 0u);
+    // The palette's digest is the capture tools' own, like every digest
+    // they compare.
+    EXPECT_EQ(r.palette_digest, zorva_v1_tools_fnv1a64(palette, 512));
     EXPECT_EQ(fb->palette[1], palette_to_rgba(palette + 2));
     // One pixel of the last row differs: the fixed result words.
     picture[167 * 320 + 319] ^= 1;
@@ -332,6 +336,60 @@ TEST(ZorvaVdp2Replay, ViewportKeepsEachReplaysResult) {
     EXPECT_EQ(zorva_viewport_replay_vdp2_nbg1_tilemap_capture(v.get(), tiles.request()), 1);
     EXPECT_EQ(v->capture_replays.nbg1_tilemap.map_width, 4u);
     EXPECT_EQ(v->capture_replays.nbg1.width, 200u);
+    // The mode-1 replays of one sprite and of a list draw into the
+    // viewport's frame buffer, each keeping its result in its own slot.
+    std::string sprite(32, '\0'), codes(4, '\x55'), lookup(32, '\0');
+    gktest::ZorvaVdp1CommandWords m;
+    m.control = 2;
+    m.pmod = 1 << 3;
+    m.size = 1 << 8 | 1;
+    m.xb = m.xc = 8;
+    m.yc = m.yd = 1;
+    gktest::zorva_put_vdp1_command(&sprite, 0, m);
+    for (uint16_t i = 0; i < 16; ++i) gktest::zorva_put_vdp1_word(&lookup, 2 * i, (uint16_t)(i << 10));
+    const std::string swapped_codes = gktest::zorva_swap_words(codes);
+    const std::string swapped_lookup = gktest::zorva_swap_words(lookup);
+    ZorvaV1Vdp1CaptureEntry s{};
+    s.command = u8(sprite);
+    s.command_size = 32;
+    s.texture = u8(codes);
+    s.texture_size = codes.size();
+    s.lookup = u8(lookup);
+    s.lookup_size = 32;
+    s.reference_texture = u8(swapped_codes);
+    s.reference_texture_size = swapped_codes.size();
+    s.reference_lookup = u8(swapped_lookup);
+    s.reference_lookup_size = 32;
+    s.references = 1;
+    s.bank = 16;
+    s.offset_x = 40;
+    s.offset_y = 30;
+    ASSERT_EQ(zorva_viewport_replay_vdp1_capture(v.get(), &s), 1);
+    EXPECT_EQ(v->capture_replays.vdp1.drawn_pixels, 8u);
+    EXPECT_EQ(v->picture.colour[30 * 320 + 40], 16 + 5);
+    EXPECT_EQ(v->picture.palette[16 + 5], bgr555_to_rgba(5 << 10));
+    ZorvaV1Vdp1CaptureEntry t = s;
+    t.offset_y = 60;
+    ZorvaV1Vdp1CompositeSequenceRequest list{};
+    list.entries = &t;
+    list.count = 1;
+    list.enable_a = list.enable_b = list.enable_c = list.enable_d = list.enable_e = 1;
+    list.expected_x = 40;
+    list.expected_y = 60;
+    ASSERT_EQ(zorva_viewport_replay_vdp1_capture_sequence(v.get(), &list), 1);
+    EXPECT_EQ(v->capture_replays.vdp1_sequence.drawn_pixels, 8u);
+    EXPECT_EQ(v->picture.colour[60 * 320 + 47], 16 + 5);
+    EXPECT_EQ(v->capture_replays.vdp1.offset_y, 30);
+    // A list whose entry is not where it is expected draws nothing more.
+    list.expected_y = 61;
+    t.offset_y = 61;
+    t.degenerate_allowed = 0;
+    t.offset_x = 41;
+    auto held = cleared_fb();
+    std::memcpy(held.get(), &v->picture, sizeof *held);
+    EXPECT_EQ(zorva_viewport_replay_vdp1_capture_sequence(v.get(), &list), 0);
+    EXPECT_TRUE(same_fb(v->picture, *held));
+
     // A new render leaves the capture-replay area alone.
     zorva_viewport_init(v.get());
     EXPECT_EQ(v->capture_replays.nbg1_tilemap.map_width, 4u);
@@ -358,7 +416,9 @@ int resolve(const uint8_t *vram, size_t, const uint8_t *, size_t, const ZorvaVdp
 // A runtime frame: the writer's VDP1 list over an NBG1 tile map of four
 // 16-colour characters (palette 4) mapped at VRAM 0x40000, its registers
 // and pattern names in either byte order.
-std::string tilemap_frame_capture(bool big_endian_registers = true) {
+std::string tilemap_frame_capture(
+    bool big_endian_registers = true,
+    const std::vector<std::pair<uint16_t, uint16_t>> &changed_registers = {}) {
     std::string vram(0x80000, '\0');
     // A second set of characters at 0x10000, other pixels, that only a
     // request naming that offset draws.
@@ -384,9 +444,10 @@ std::string tilemap_frame_capture(bool big_endian_registers = true) {
             vram[at + 2 + 1 - hi] = (char)character;
         }
     }
-    const std::string registers = gktest::zorva_vdp2_registers(
-        {{0x00, 0x8000}, {0x20, 0x0002}, {0x44, 0x0010}, {0x46, 0x0010}, {0x80, 4}, {0x84, 2}},
-        big_endian_registers);
+    std::vector<std::pair<uint16_t, uint16_t>> words = {
+        {0x00, 0x8000}, {0x20, 0x0002}, {0x44, 0x0010}, {0x46, 0x0010}, {0x80, 4}, {0x84, 2}};
+    words.insert(words.end(), changed_registers.begin(), changed_registers.end());
+    const std::string registers = gktest::zorva_vdp2_registers(words, big_endian_registers);
     const gktest::ZorvaVdp1WriterScene scene = gktest::zorva_vdp1_writer_scene();
     gktest::ZorvaCaptureFrameParts frame;
     frame.state = gktest::zorva_capture_state(scene.copr);
@@ -508,6 +569,66 @@ TEST(ZorvaVdp2Replay, RuntimeFrameTilemapReplayComposesTheFramesOwnSlices) {
     }
     ZorvaV1Vdp2TilemapComposite r;
     EXPECT_EQ(zorva_v1_vdp2_capture_replay_runtime_frame_nbg1_tilemap(nullptr, nullptr, 0, 0, nullptr, &r), 0);
+}
+
+// A window of the frame's NBG1 map decoded onto the frame buffer: the map
+// is read at the window's source plus the registers' scroll (4, 2), so the
+// window's second line is the first row of the second row of cells, whose
+// codes are the character's number + 8 under the names' palette 4.
+TEST(ZorvaVdp2Replay, RuntimeFrameTilemapDecodeReadsTheScrolledMap) {
+    const std::string capture = tilemap_frame_capture();
+    auto fb = cleared_fb();
+    ZorvaV1SaturnRuntimeCaptureFrame f;
+    ZorvaV1Vdp2RegisterReceipt rr;
+    ZorvaV1Vdp2TilemapDecode r;
+    ASSERT_EQ(zorva_v1_vdp2_capture_decode_runtime_frame_nbg1_tilemap(
+                  fb.get(), u8(capture), capture.size(), 0, 3, 5, 24, 16, 10, 20, &f, &rr, &r),
+              1);
+    EXPECT_EQ(rr.nbg1_scroll_x, 4u);
+    EXPECT_EQ(r.bits_per_pixel, 4u);
+    EXPECT_EQ(r.drawn_count + r.transparent_count, 24u * 16u);
+    EXPECT_EQ(r.distinct_cells, 4u * 3u);  // map columns 7-30, rows 7-22
+    EXPECT_EQ(r.map_width, 64u);
+    // Map (7, 8): cell (0, 1), character 2; map (8, 8): cell (1, 1),
+    // character 1.
+    EXPECT_EQ(fb->colour[21 * 320 + 10], 0x40 + 8 + 2);
+    EXPECT_EQ(fb->colour[21 * 320 + 11], 0x40 + 8 + 1);
+    EXPECT_EQ(fb->palette[0x4A], cram_to_rgba_ordered(f.cram + 2 * 0x4A, rr.byte_order));
+    // Nothing outside the window.
+    EXPECT_EQ(fb->colour[21 * 320 + 9], (uint8_t)fb->clear_colour);
+    EXPECT_EQ(fb->colour[21 * 320 + 34], (uint8_t)fb->clear_colour);
+    EXPECT_EQ(fb->colour[36 * 320 + 10], (uint8_t)fb->clear_colour);
+
+    struct Refusal {
+        const char *what;
+        std::vector<std::pair<uint16_t, uint16_t>> registers;
+        uint32_t source_x, width, destination_x;
+    } refusals[] = {
+        {"no width", {}, 3, 0, 10},
+        {"a window past the map", {}, 500, 24, 10},
+        {"a window past the screen", {}, 3, 24, 300},
+        {"a plane of several pages", {{0x3A, 0x0004}}, 3, 24, 10},
+        {"map registers that differ", {{0x46, 0x0011}}, 3, 24, 10},
+        {"map register bit 5", {{0x44, 0x0030}, {0x46, 0x0030}}, 3, 24, 10},
+        {"a bitmap", {{0x28, 0x0200}}, 3, 24, 10},
+        {"2 x 2 cells", {{0x28, 0x0100}}, 3, 24, 10},
+        {"one-word pattern names", {{0x32, 0x8000}}, 3, 24, 10},
+        {"NBG1 off", {{0x20, 0x0001}}, 3, 24, 10},
+    };
+    for (const Refusal &k : refusals) {
+        SCOPED_TRACE(k.what);
+        const std::string bad = k.registers.empty() ? capture : tilemap_frame_capture(true, k.registers);
+        auto untouched = cleared_fb();
+        auto before = cleared_fb();
+        EXPECT_EQ(zorva_v1_vdp2_capture_decode_runtime_frame_nbg1_tilemap(
+                      untouched.get(), u8(bad), bad.size(), 0, k.source_x, 5, k.width, 16,
+                      k.destination_x, 20, &f, &rr, &r),
+                  0);
+        EXPECT_TRUE(same_fb(*untouched, *before));
+        EXPECT_EQ(r.success, 0u);
+        EXPECT_EQ(r.ones_a[0], 1u);
+        EXPECT_EQ(r.drawn_count, 0u);
+    }
 }
 
 TEST(ZorvaVdp2Replay, RuntimeTilemapWithTheListOverItMatchesItsGolden) {
