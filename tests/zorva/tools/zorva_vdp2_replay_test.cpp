@@ -629,6 +629,17 @@ TEST(ZorvaVdp2Replay, RuntimeFrameTilemapDecodeReadsTheScrolledMap) {
         EXPECT_EQ(r.ones_a[0], 1u);
         EXPECT_EQ(r.drawn_count, 0u);
     }
+    // A name in the window whose character lies past the VRAM refuses the
+    // whole decode rather than reading beyond it.
+    std::string far = capture;
+    const size_t vram = far.find("VDP2_RAW\n") + 9 + 512;
+    far[vram + 0x40000 + 2] = far[vram + 0x40000 + 3] = (char)0xFF;  // cell (0, 0), big-endian
+    auto untouched = cleared_fb();
+    auto before = cleared_fb();
+    EXPECT_EQ(zorva_v1_vdp2_capture_decode_runtime_frame_nbg1_tilemap(
+                  untouched.get(), u8(far), far.size(), 0, 3, 5, 24, 16, 10, 20, &f, &rr, &r),
+              0);
+    EXPECT_TRUE(same_fb(*untouched, *before));
 }
 
 TEST(ZorvaVdp2Replay, RuntimeTilemapWithTheListOverItMatchesItsGolden) {
