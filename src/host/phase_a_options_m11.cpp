@@ -309,12 +309,17 @@ int32_t check_options(M11PhaseACli *cli, const ParseState &st, M11PhaseAOptions 
     // archive, a disk or disc image, a CUE sheet, a file of an edition);
     // any other file would have its own folder scanned in its place.
     // --veskar-native judges the file it is given itself.
-    if (o->data_dir && o->data_dir[0] && !st.veskar_native_region && FSP_PathExists(o->data_dir) &&
-        !FSP_DirExists(o->data_dir) && cli->ops.data_file_is_media && !cli->ops.data_file_is_media(o->data_dir)) {
+    // GLIMMERAK_DATA stands for --data-dir when that is not given, and is
+    // judged the same way.
+    const bool given = o->data_dir && o->data_dir[0];
+    const char *env_data = given ? nullptr : std::getenv("GLIMMERAK_DATA");
+    const char *collection = given ? o->data_dir : env_data;
+    if (collection && collection[0] && !st.veskar_native_region && FSP_PathExists(collection) &&
+        !FSP_DirExists(collection) && cli->ops.data_file_is_media && !cli->ops.data_file_is_media(collection)) {
         std::fprintf(err,
-                     "glimmerak: --data-dir must name a folder (or an archive or disc image of the media); "
+                     "glimmerak: %s must name a folder (or an archive or disc image of the media); "
                      "%s is not one\n",
-                     o->data_dir);
+                     given ? "--data-dir" : "GLIMMERAK_DATA", collection);
         return fail(cli, 2);
     }
 

@@ -113,34 +113,48 @@ TEST(CliExit, ScanReportGoesToStandardOutput) {
 
 // The collection is a folder (or media the scan reads as one): any other
 // file named instead is refused before anything is scanned (its own folder
-// would be scanned in its place), for a scan report and a run alike.
-// --veskar-native judges the file it is given itself.
+// would be scanned in its place), for a scan report and a run alike, and
+// so is such a file in GLIMMERAK_DATA, which stands for --data-dir when it
+// is not given. --veskar-native judges the file it is given itself.
 TEST(CliExit, DataDirNamingAFileIsRefused) {
     gktest::TempDir media;
     const std::string file = media.file("README");
     ASSERT_TRUE(gktest::write_file(file, "not a collection\n"));
-    const std::string refused =
-        "glimmerak: --data-dir must name a folder (or an archive or disc image of the media); " + file +
-        " is not one\n";
-    const ExitCase cases[] = {
-        {{"--scan-data", "--data-dir", file}, 2, refused},
-        {{"--data-dir", file, "--game", "tk1", "--duration", "0"}, 2, refused},
-        {{"--veskar-native", "us", "--data-dir", file}, 2,
-         "glimmerak: --veskar-native us: no hash-verified US Track 02 in " + file + "\n"},
+    const std::string tail = " must name a folder (or an archive or disc image of the media); " + file + " is not one\n";
+    const std::string refused = "glimmerak: --data-dir" + tail;
+    const std::string env_refused = "glimmerak: GLIMMERAK_DATA" + tail;
+    const std::string env = "GLIMMERAK_DATA=" + file;
+    const struct {
+        ExitCase run;
+        std::vector<std::string> env;
+    } cases[] = {
+        {{{"--scan-data", "--data-dir", file}, 2, refused}, {}},
+        {{{"--data-dir", file, "--game", "tk1", "--duration", "0"}, 2, refused}, {}},
+        {{{"--veskar-native", "us", "--data-dir", file}, 2,
+          "glimmerak: --veskar-native us: no hash-verified US Track 02 in " + file + "\n"},
+         {}},
+        {{{"--scan-data"}, 2, env_refused}, {env}},
+        {{{"--game", "tk1", "--duration", "0"}, 2, env_refused}, {env}},
+        // The option given wins over the variable, which is then not read.
+        {{{"--scan-data", "--data-dir", file}, 2, refused}, {env}},
     };
-    for (const ExitCase &c : cases) {
-        const std::string label = label_of(c.args);
-        const gktest::RunResult r = gktest::run_glimmerak(c.args);
-        EXPECT_EQ(r.exit_code, c.exit_code) << label << "\n" << r.err;
-        EXPECT_EQ(r.err, c.err) << label;
+    for (const auto &c : cases) {
+        const std::string label = label_of(c.run.args) + (c.env.empty() ? "" : " with " + c.env[0]);
+        const gktest::RunResult r = gktest::run_glimmerak(c.run.args, c.env);
+        EXPECT_EQ(r.exit_code, c.run.exit_code) << label << "\n" << r.err;
+        EXPECT_EQ(r.err, c.run.err) << label;
         EXPECT_EQ(r.out, "") << label;
     }
-    // An archive is media: its report names it.
+    // An archive is media, from either place.
     const std::string zip = media.file("collection.zip");
     ASSERT_TRUE(gktest::write_file(zip, gktest::stored_zip({{"NOTES.TXT", "nothing of a game"}})));
-    const gktest::RunResult r = gktest::run_glimmerak({"--scan-data", "--data-dir", zip});
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.err.find("must name a folder"), std::string::npos) << r.err;
+    for (const bool from_env : {false, true}) {
+        const gktest::RunResult r =
+            from_env ? gktest::run_glimmerak({"--scan-data"}, {"GLIMMERAK_DATA=" + zip})
+                     : gktest::run_glimmerak({"--scan-data", "--data-dir", zip});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err.find("must name a folder"), std::string::npos) << r.err;
+    }
 }
 
 // The refusal names the region and the folder; the archive tools only
