@@ -192,7 +192,7 @@ int m11_play_tk1_amiga_title_zoom(const Tk1V1AmigaTitleReceipt *receipt, const u
     // The logo holds, then the lower words come in under it.
     const uint64_t hold_began = m11_intro_time_ms();
     if (m11_delay_ms_with_intro_event_pump((uint32_t)r.words_extra[1] * k_blank_ms)) {
-        if (!g_m11_phase_duration_expired) g_m11_startup_intro_quit_requested = 1;
+        if (!g_m11_phase_duration_expired && !m11_startup_skip_requested()) g_m11_startup_intro_quit_requested = 1;
         return 0;
     }
     if (!wait(k_blank_ms)) return 0;
@@ -243,7 +243,12 @@ int m11_play_tk1_amiga_title(M12StartupMenu *menu, const M12LauncherEntry *entry
         w != k_width || h != k_height) {
         return 0;
     }
-    return m11_play_tk1_amiga_title_zoom(&receipt, picture.data(), m11_tk1_amiga_platform_label(v), nullptr);
+    const M11StartupSkipScope skipping;
+    const int played = m11_play_tk1_amiga_title_zoom(&receipt, picture.data(), m11_tk1_amiga_platform_label(v), nullptr);
+    if (played || !skipping.skipped()) return played;
+    // Escape skips the zoom: the entrance follows, in its own palette.
+    if (debug()) std::fputs("glimmerak: startup-source-skip game=tk1 platform=amiga phase=title-f0437 reason=escape\n", stderr);
+    return 1;
 }
 
 int m11_tk1_amiga_entrance_receipt_if_selected(M12StartupMenu *menu, const M12LauncherEntry *entry,

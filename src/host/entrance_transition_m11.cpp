@@ -16,6 +16,7 @@
 #include "shared/video/present_m11.h"
 #include "shared/video/render_m11.h"
 #include "host/run_driver_m11.h"
+#include "host/startup_leave_question_m11.h"
 #include "gameview/tick_emissions_m11.h"
 #include "host/title_players_m11.h"
 #include "tk1/view/tk1_music.h"
@@ -154,6 +155,20 @@ int amiga_command(int32_t step, const EntranceSourceAnimationStep &s, Tk1V1Entra
     }
 }
 
+struct WaitingPicture {
+    M11GameView *view;
+    uint8_t *framebuffer;
+    const Tk1V1FullGraphicsMediaReceipt *media;
+    const Tk1V1EntranceCommand *command;
+    const M11Tk1AmigaEntrance *amiga;
+};
+
+int present_waiting(void *user) {
+    const WaitingPicture &w = *static_cast<const WaitingPicture *>(user);
+    return w.amiga ? m11_tk1_amiga_present_entrance_palette(w.view, w.amiga->palette, w.framebuffer)
+                   : present(w.framebuffer, *w.media, *w.command);
+}
+
 // The PC, Atari ST, FM Towns and Amiga floppy path: the 38 routine steps.
 int run_common_path(M11GameView *view, int32_t input_mode, const Tk1V1FullGraphicsMediaReceipt &media,
                     const M11Tk1AmigaEntrance *amiga, M11EntranceMusicHook &hook) {
@@ -195,6 +210,11 @@ int run_common_path(M11GameView *view, int32_t input_mode, const Tk1V1FullGraphi
         if (step == 7) m11_capture_tk1_startup_presented_frame("c004-door-step-1", &media);
         if (s.phase == ENTRANCE_PHASE_WAIT_COMMAND) {
             hook.stage = M11_ENTRANCE_STAGE_WAITING;
+            // The question before the launcher gives the closed entrance
+            // back as this step presented it.
+            WaitingPicture waiting{view, framebuffer, &media, &c, amiga};
+            const M11StartupRepaint repaint{present_waiting, &waiting};
+            const M11StartupRepaintScope repainting(&repaint);
             const int path =
                 m11_wait_for_corvex_entrance_command(input_mode, amiga ? amiga->credits_allowed : atari ? 1 : 0);
             if (path == ENTRANCE_PATH_RESUME || path == ENTRANCE_PATH_QUIT) return path;

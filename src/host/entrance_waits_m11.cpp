@@ -14,6 +14,7 @@
 #include "shared/video/render_m11.h"
 #include "host/run_driver_m11.h"
 #include "host/script_input_m11.h"
+#include "host/startup_leave_question_m11.h"
 
 namespace {
 
@@ -64,6 +65,14 @@ void inject_automation(int mouse_only) {
         e.y = (float)((h - k_screen_height * s) / 2 + y * s);
         PLAT_PushEvent(&e);
     }
+}
+
+// The entrance's quit (Escape, Q, its quit button) leaves for the launcher
+// once the player says yes; the window closed meanwhile is a quit too.
+// False when the player stays: the entrance, back as it was, waits on.
+bool leave_confirmed() {
+    const int answer = m11_startup_ask_to_leave("tk1");
+    return answer != M11_STARTUP_STAY;
 }
 
 // Event stamps are whole milliseconds of the library's clock carried over
@@ -125,7 +134,9 @@ int m11_wait_for_corvex_entrance_command(int32_t timeout_ms, int mouse_only) {
                 g_m11_startup_intro_quit_requested = 1;
                 return ENTRANCE_PATH_QUIT;
             case PLAT_EVENT_KEY_DOWN: {
-                if (mouse_only) break;
+                // Escape asks before the way back to the launcher, also where
+                // the entrance takes only the mouse.
+                if (mouse_only && (e.key != PLAT_KEY_ESCAPE || e.repeat)) break;
                 if (e.repeat) {
                     if (g_m11_debug_startup_detail) {
                         std::fprintf(stderr,
@@ -142,6 +153,7 @@ int m11_wait_for_corvex_entrance_command(int32_t timeout_ms, int mouse_only) {
                     if (g_m11_debug_startup_detail) {
                         std::fprintf(stderr, "glimmerak: startup-input-source keyboard command=%d\n", (int)command);
                     }
+                    if (path == ENTRANCE_PATH_QUIT && !leave_confirmed()) break;
                     return path;
                 }
                 break;
@@ -153,6 +165,7 @@ int m11_wait_for_corvex_entrance_command(int32_t timeout_ms, int mouse_only) {
                     std::fprintf(stderr, "glimmerak: startup-input-source mouse x=%d y=%d command=%d\n", (int)e.x,
                                  (int)e.y, (int)path);
                 }
+                if (path == ENTRANCE_PATH_QUIT && !leave_confirmed()) break;
                 if (path != 0) return path;
                 break;
             }
@@ -165,6 +178,7 @@ int m11_wait_for_corvex_entrance_command(int32_t timeout_ms, int mouse_only) {
                     break;
                 }
                 const int32_t path = m11_entrance_route_window_pointer(x, y);
+                if (path == ENTRANCE_PATH_QUIT && !leave_confirmed()) break;
                 if (path != 0) return path;
                 break;
             }

@@ -23,16 +23,47 @@ bool focus_wait_applies() {
     return (PLAT_GetWindowFlags(window) & PLAT_WINDOW_INPUT_FOCUS) == 0;
 }
 
+int s_skip_armed = 0;
+int s_skip_requested = 0;
+
 // One pump; a quit is remembered for the launch.
-int pump_quit() {
+int pump_quit() { return m11_startup_pump_interrupted(); }
+
+}  // namespace
+
+int m11_startup_pump_interrupted(void) {
     if (M11_Render_PumpEvents()) {
         g_m11_startup_intro_quit_requested = 1;
         return 1;
     }
-    return 0;
+    // Outside a screen that skips, an Escape the pump took means nothing.
+    if (!M11_Render_TakeEscapePress()) return s_skip_armed && s_skip_requested;
+    if (!s_skip_armed) return 0;
+    s_skip_requested = 1;
+    return 1;
 }
 
-}  // namespace
+void m11_startup_skip_arm(void) {
+    s_skip_armed = 1;
+    s_skip_requested = 0;
+}
+
+int m11_startup_skip_disarm(void) {
+    const int skipped = s_skip_armed && s_skip_requested;
+    s_skip_armed = 0;
+    s_skip_requested = 0;
+    return skipped;
+}
+
+int m11_startup_skip_requested(void) { return s_skip_armed && s_skip_requested; }
+
+M11StartupSkipScope::M11StartupSkipScope() { m11_startup_skip_arm(); }
+
+M11StartupSkipScope::~M11StartupSkipScope() { m11_startup_skip_disarm(); }
+
+bool M11StartupSkipScope::skipped() const {
+    return m11_startup_skip_requested() && !g_m11_startup_intro_quit_requested;
+}
 
 uint64_t m11_intro_time_ms(void) {
     const uint64_t now = PLAT_GetTicks();
@@ -95,7 +126,7 @@ int m11_wait_for_intro_active_tick(uint64_t deadline_ms, int *quit) {
     if (quit) *quit = 0;
     if (g_m11_intro_delay_fast_forward) {
         const int q = pump_quit();
-        if (q && quit) *quit = 1;
+        if (q && quit && !m11_startup_skip_requested()) *quit = 1;
         return q;
     }
     for (;;) {
@@ -105,7 +136,8 @@ int m11_wait_for_intro_active_tick(uint64_t deadline_ms, int *quit) {
             return 1;
         }
         if (pump_quit()) {
-            if (quit) *quit = 1;
+            // Escape ended the screen: no quit.
+            if (quit && !m11_startup_skip_requested()) *quit = 1;
             return 1;
         }
         const uint64_t now = m11_intro_time_ms();

@@ -19,6 +19,7 @@
 #include "gameview/quicksave_m11.h"
 #include "shared/video/render_m11.h"
 #include "host/run_driver_m11.h"
+#include "host/startup_leave_question_m11.h"
 #include "host/swoosh_player_m11.h"
 #include "host/title_players_m11.h"
 #include "tk1/startup/tk1_fmtowns_startup_gate.h"
@@ -317,9 +318,18 @@ int fail(M12StartupMenu *menu) {
     return 0;
 }
 
+// The way out of a start-up screen. The window closed (or the run's time
+// ran out) ends the run; the player who asked to go back and said yes is
+// taken back to the launcher: nothing runs, no message, and the caller sees
+// g_m11_startup_left.
 int quit(M12StartupMenu *menu) {
-    menu->quit_requested = 1;
     menu->launch_requested = 0;
+    if (g_m11_startup_left && !g_m11_startup_intro_quit_requested && !g_m11_phase_duration_expired) {
+        if (g_m11_debug_startup_detail) std::fputs("glimmerak: startup-left action=launcher\n", stderr);
+        return 0;
+    }
+    g_m11_startup_left = 0;
+    menu->quit_requested = 1;
     return 1;
 }
 
@@ -583,6 +593,8 @@ int tk1_edition_steps(const M11LaunchServices &s, const M11LaunchContext &ctx) {
         if (!exit_after_launch()) {
             M11EntranceRequest request{plan.entrance_input_mode, &plan, &plan.media, nullptr, 0u};
             const int transition = s.run_entrance_transition(view, &request);
+            // The entrance's quit is no failure to load.
+            if (transition == -1) return reset_and_quit(s, view, menu);
             if (!tk1_v1_fmtowns_startup_handoff_allows_gameplay(0, transition)) return reset_and_fail(s, view, menu);
             const M11Tk1HandoffRecord record{1, transition, 1, "FMTOWNS ETK/JTK ENTRANCE ENTER"};
             M11Tk1RuntimeHandoffReceipt receipt{};
@@ -874,6 +886,9 @@ int m11_open_requested_launch(M11GameView *view, M12StartupMenu *menu, uint32_t 
     g_m11_intro_game_view = view;
     g_m11_intro_local_audio = nullptr;
     g_m11_intro_paused_ms = 0;
+    g_m11_startup_left = 0;
+    // An Escape pressed before the launch skips none of its screens.
+    M11_Render_TakeEscapePress();
     ++g_m11_sync_launch_serial;
 
     int result = m11_open_requested_launch_impl(view, menu, accumulator_ms, data_dir, boot_probe);

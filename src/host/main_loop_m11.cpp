@@ -25,6 +25,7 @@
 #include "host/run_driver_m11.h"
 #include "host/script_input_m11.h"
 #include "host/startup_intro_m11.h"
+#include "host/startup_leave_question_m11.h"
 #include "launcher/render/startup_menu_render_m12.h"
 #include "gameview/touch_gestures_m11.h"
 
@@ -162,6 +163,15 @@ void mark_launched(M11MainLoopState *s) {
     if (s->launched) *s->launched = 1;
 }
 
+// A launch the player left on its start-up screens brings back the page it
+// was started from, as the end of a game does.
+void left_startup(M11MainLoopState *s) {
+    if (!g_m11_startup_left) return;
+    g_m11_startup_left = 0;
+    if (s->direct_launch) s->direct_launch = 0;
+    M12_StartupMenu_ReturnFromGame(s->menu);
+}
+
 // The three launches the launcher can ask for, in order. 1 when one
 // opened.
 int try_launches_from_menu(M11MainLoopState *s) {
@@ -175,6 +185,7 @@ int try_launches_from_menu(M11MainLoopState *s) {
         return 1;
     }
     if (s->menu) s->menu->launch_requested = 0;
+    left_startup(s);
     return 0;
 }
 
@@ -226,6 +237,7 @@ int restart_launch(M11MainLoopState *s) {
         mark_launched(s);
         return s->exit_after_launch ? 0 : 1;
     }
+    left_startup(s);
     M11_ApplyStartupMenuRuntime(s->menu);
     return 1;
 }

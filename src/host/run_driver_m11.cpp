@@ -1,4 +1,5 @@
 #include "host/run_driver_m11.h"
+#include "host/startup_leave_question_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -1031,6 +1032,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
             M12_AssetStatus_GetVersionArchitecture("tk1", index) == M12_ARCH_PC) {
             M11_Render_RaiseWindow();
             g_m11_startup_intro_quit_requested = 0;
+            M11_Render_TakeEscapePress();
             m11_play_hmx_swoosh_for_game_if_available(&menu, o.data_dir, "tk1", 0, nullptr);
             g_m11_tk1_i34e_intro_preplayed = 1;
             // Closing the window during the logo or the title ends the run
@@ -1125,8 +1127,18 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
             const int opened =
                 m11_open_requested_launch(&run.game_view, &menu, nullptr, o.data_dir, o.boot_probe);
             g_m11_tk1_direct_cli_launch = 0;
-            // The launch's failure message is in the launcher already.
-            if (!opened) {
+            if (!opened && g_m11_startup_left) {
+                // The player left the start-up screens for the launcher:
+                // no failure, and the launcher shows every title, as
+                // after a game.
+                g_m11_startup_left = 0;
+                o.direct_launch = 0;
+                menu.launch_requested = 0;
+                launcher_mode = true;
+                m11_rescan_launcher_asset_status(&menu, run.indexed, run.rgba, 1, o.debug, &run.quit);
+                M12_StartupMenu_ReturnFromGame(&menu);
+            } else if (!opened) {
+                // The launch's failure message is in the launcher already.
                 std::fprintf(stderr, "glimmerak: direct launch failed for --game %s\n",
                              o.game_id ? o.game_id : "(null)");
                 if (!direct_failure_opens_launcher(run, o, M11_PHASEA_ERR_LAUNCH))

@@ -265,6 +265,9 @@ int m11_play_glimmerak_startup_intro(M12StartupMenu *menu) {
             std::free(picture);
             return 1;
         }
+        // Escape skips the intro to the launcher, its scan going on there;
+        // only closing the window ends the program.
+        if (M11_Render_TakeEscapePress()) break;
         if (elapsed >= M11_INTRO_LENGTH_MS) break;
         PLAT_Delay(M11_INTRO_FRAME_SLEEP_MS);
     }

@@ -27,6 +27,11 @@ constexpr uint32_t kDefaultVblankMs = 20;
 
 bool debug() { return g_m11_debug_startup_detail != 0; }
 
+// Escape ended the logo: the start-up goes on with the next screen.
+void log_skipped(const char *game_id, const char *phase) {
+    if (debug()) std::fprintf(stderr, "glimmerak: startup-source-skip game=%s phase=%s reason=escape\n", game_id, phase);
+}
+
 // The 4-bit logo through a 16-entry palette into 320x200 RGBA.
 void build_rgba(const uint8_t *bitmap, const uint8_t palette[16][3], uint8_t *rgba) {
     for (uint32_t i = 0; i < SWSH_LOGO_PIXELS; ++i) {
@@ -118,10 +123,7 @@ int play_common(M12StartupMenu *menu, const char *data_dir, const char *game_id,
     uint64_t last_present = 0;
     const uint32_t steps = SWSH_Compat_GetSourceAnimationStepCount();
     for (uint32_t i = 1; i <= steps; ++i) {
-        if (M11_Render_PumpEvents()) {
-            g_m11_startup_intro_quit_requested = 1;
-            return 0;
-        }
+        if (m11_startup_pump_interrupted()) return 0;
         SwshAnimationStep step{};
         if (!SWSH_Compat_GetSourceAnimationStep(i, &step)) return 0;
         if (step.kind == SWSH_STEP_SET_COLOUR) {
@@ -163,7 +165,11 @@ int m11_play_hmx_swoosh_for_game_if_available(M12StartupMenu *menu, const char *
     if (skip) return 1;
     M11_Render_SetV2PresentationActive(0);
     M11_Render_SetModernPresentationActive(0);
-    return play_common(menu, data_dir, game_id, receipt);
+    const M11StartupSkipScope skipping;
+    const int played = play_common(menu, data_dir, game_id, receipt);
+    if (played || !skipping.skipped()) return played;
+    log_skipped(game_id, "swsh-intro");
+    return 1;
 }
 
 int m11_play_swoosh_service(M12StartupMenu *menu, const char *data_dir, const char *game_id, int skip) {
@@ -180,16 +186,10 @@ int m11_play_swoosh_service(M12StartupMenu *menu, const char *data_dir, const ch
 
 int m11_prepare_swsh_source_clock_after_launcher_handoff(const uint8_t *rgba, uint32_t vblank_ms) {
     if (!rgba) return 0;
-    if (M11_Render_PumpEvents()) {
-        g_m11_startup_intro_quit_requested = 1;
-        return 0;
-    }
+    if (m11_startup_pump_interrupted()) return 0;
     if (vblank_ms > 0 && m11_delay_ms_with_intro_event_pump(vblank_ms)) return 0;
     if (!present(rgba)) return 0;
-    if (M11_Render_PumpEvents()) {
-        g_m11_startup_intro_quit_requested = 1;
-        return 0;
-    }
+    if (m11_startup_pump_interrupted()) return 0;
     if (vblank_ms > 0 && m11_delay_ms_with_intro_event_pump(vblank_ms)) return 0;
     return 1;
 }
@@ -271,10 +271,9 @@ int m11_tk1_version_is_amiga_floppy(const M12AssetVersionStatus *v, int32_t arch
            std::strcmp(v->version_id, "amiga36-multi") != 0 && !std::strstr(v->matched_path, "[HD]");
 }
 
-int m11_play_tk1_amiga_swsh(const M12AssetVersionStatus *v, int skip) {
-    g_m11_tk1_amiga_swsh_palette_valid = 0;
-    if (skip) return 1;
-    if (!v || !v->matched) return 0;
+namespace {
+
+int play_amiga(const M12AssetVersionStatus *v) {
     char path[1024];
     AmigaSwoosh s;
     size_t size = 0;
@@ -314,10 +313,7 @@ int m11_play_tk1_amiga_swsh(const M12AssetVersionStatus *v, int skip) {
 
     uint32_t frames = 0, vblanks = 0;
     for (uint32_t e = 0; e < kAmigaSwshEvents; ++e) {
-        if (M11_Render_PumpEvents()) {
-            g_m11_startup_intro_quit_requested = 1;
-            return 0;
-        }
+        if (m11_startup_pump_interrupted()) return 0;
         uint16_t index = 0, value = 0;
         if (!tk1_v1_amiga_swsh_palette_event(&swsh, e, &index, &value)) return 0;
         if (index != 0xFFFF) {
@@ -359,5 +355,21 @@ int m11_play_tk1_amiga_swsh(const M12AssetVersionStatus *v, int skip) {
         std::fprintf(stderr, "glimmerak: startup-source-complete game=tk1 phase=amiga-swsh profile=%d frames=%u source-vblanks=%u\n",
                      (int)swsh.profile, frames, vblanks);
     }
+    return 1;
+}
+
+}  // namespace
+
+int m11_play_tk1_amiga_swsh(const M12AssetVersionStatus *v, int skip) {
+    g_m11_tk1_amiga_swsh_palette_valid = 0;
+    if (skip) return 1;
+    if (!v || !v->matched) return 0;
+    // A skipped swoosh leaves no palette for the title, which then starts
+    // from its own first one.
+    const M11StartupSkipScope skipping;
+    const int played = play_amiga(v);
+    if (played || !skipping.skipped()) return played;
+    g_m11_tk1_amiga_swsh_palette_valid = 0;
+    log_skipped("tk1", "amiga-swsh");
     return 1;
 }

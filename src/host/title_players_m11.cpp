@@ -108,6 +108,7 @@ bool read_matching_title(const std::vector<std::string> &candidates, TitleFile *
 struct Polled {
     int quit = 0;
     int key = 0;
+    int escape = 0;
     PLAT_Event key_event{};
     int click = 0;
     int button = 0;
@@ -127,6 +128,7 @@ Polled poll_title_events() {
             case PLAT_EVENT_KEY_DOWN:
                 if (!p.key) p.key_event = e;
                 p.key = 1;
+                if (e.key == PLAT_KEY_ESCAPE && !e.repeat) p.escape = 1;
                 break;
             case PLAT_EVENT_MOUSE_BUTTON_DOWN:
                 p.click = 1;
@@ -203,9 +205,19 @@ int m11_play_tk1_i34e_title_anim_if_available(M12StartupMenu *menu, const M12Ass
         const uint64_t due = erase_start + (erase_frames * 1000ull + 69) / 70;
         while (m11_intro_time_ms() < due && !g_m11_intro_delay_fast_forward) {
             if (m11_phase_duration_expired() || m11_intro_wait_for_focus()) return -1;
-            if (poll_title_events().quit) {
+            const Polled p = poll_title_events();
+            if (p.quit) {
                 g_m11_startup_intro_quit_requested = 1;
                 return -1;
+            }
+            // Escape skips the whole title: the selector follows.
+            if (p.escape) {
+                if (debug()) {
+                    std::fputs("glimmerak: startup-source-skip game=tk1 platform=pc34 phase=anim-title "
+                               "reason=escape\n",
+                               stderr);
+                }
+                return 1;
             }
             PLAT_Delay(1);
         }
@@ -279,7 +291,14 @@ int m11_play_tk1_i34e_title_anim_if_available(M12StartupMenu *menu, const M12Ass
             }
             if (p.key) {
                 const PLAT_Event &k = p.key_event;
-                if (f.break_flag) {
+                // Escape skips the title wherever it stands; the other keys
+                // break it off only where the title lets them.
+                if (f.break_flag || p.escape) {
+                    if (p.escape && debug()) {
+                        std::fputs("glimmerak: startup-source-skip game=tk1 platform=pc34 phase=anim-title "
+                                   "reason=escape\n",
+                                   stderr);
+                    }
                     if (debug()) {
                         std::fprintf(stderr,
                                      "glimmerak: startup-source-abort game=tk1 platform=pc34 phase=anim-title "
@@ -536,6 +555,7 @@ int m11_play_corvex_title_graphic_intro_if_available(M12StartupMenu *menu, M11Ga
     uint64_t last_present = 0;
     uint32_t done = 0;
     bool quit_injected = false;
+    const M11StartupSkipScope skipping;
     for (uint32_t i = 1; i <= count; ++i) {
         V1TitleFrontendStep step{};
         V1TitleC001BlitPlan plan{};
@@ -614,6 +634,12 @@ int m11_play_corvex_title_graphic_intro_if_available(M12StartupMenu *menu, M11Ga
             g_m11_startup_intro_quit_requested = 1;
             return -1;
         }
+        // Escape skips the title: the entrance follows as after its end.
+        if (skipping.skipped()) {
+            if (debug()) std::fputs("glimmerak: startup-source-skip game=tk1 platform=pc phase=title-f0437 reason=escape\n", stderr);
+            if (played) *played = 1;
+            return 1;
+        }
         return 0;
     }
     if (debug()) {
@@ -655,8 +681,9 @@ bool install_iigs_palette(const uint16_t colours[16]) {
 
 }  // namespace
 
-int m11_play_tk1_iigs_title_f0437(const M12AssetVersionStatus *v) {
-    if (!v || !v->matched || !v->version_id) return 1;
+namespace {
+
+int play_iigs_title(const M12AssetVersionStatus *v) {
     const uint32_t version = std::strcmp(v->version_id, "iigs20-en") == 0   ? 20
                              : std::strcmp(v->version_id, "iigs21-en") == 0 ? 21
                                                                             : 0;
@@ -691,7 +718,7 @@ int m11_play_tk1_iigs_title_f0437(const M12AssetVersionStatus *v) {
     for (uint32_t k = 0; k <= TK1_IIGS_TITLE_LAST_STEP; ++k) {
         const int waited = wait_until((1000u * k + 1030u) / 60u);
         if (waited < 0) return -1;
-        if (waited > 0) return reject_iigs_title();
+        if (waited > 0) return m11_startup_skip_requested() ? 0 : reject_iigs_title();
         if (!tk1_v1_iigs_title_f0437_compose(title.data(), title.size(), k, fb, TK1_IIGS_FRAME_SIZE, palette) ||
             M11_Render_PresentIndexed(fb, V1_TITLE_WIDTH, V1_TITLE_HEIGHT) != M11_RENDER_OK) {
             return reject_iigs_title();
@@ -706,7 +733,7 @@ int m11_play_tk1_iigs_title_f0437(const M12AssetVersionStatus *v) {
     for (uint64_t hold : {317u, 333u}) {
         const int waited = wait_until(hold);
         if (waited < 0) return -1;
-        if (waited > 0) return reject_iigs_title();
+        if (waited > 0) return m11_startup_skip_requested() ? 0 : reject_iigs_title();
     }
     if (debug()) {
         std::fprintf(stderr,
@@ -714,6 +741,17 @@ int m11_play_tk1_iigs_title_f0437(const M12AssetVersionStatus *v) {
                      "cadence-hz=60 sampling=nearest-neighbour-approx source=%s graphics=%s\n",
                      v->version_id, installation->graphics_path);
     }
+    return 1;
+}
+
+}  // namespace
+
+int m11_play_tk1_iigs_title_f0437(const M12AssetVersionStatus *v) {
+    if (!v || !v->matched || !v->version_id) return 1;
+    const M11StartupSkipScope skipping;
+    const int played = play_iigs_title(v);
+    if (played == 1 || !skipping.skipped()) return played;
+    if (debug()) std::fputs("glimmerak: startup-source-skip game=tk1 platform=apple-iigs phase=title-f0437 reason=escape\n", stderr);
     return 1;
 }
 
@@ -742,8 +780,9 @@ const char *fmtowns_palette_label(uint32_t frame) {
 
 }  // namespace
 
-int m11_play_tk1_fmtowns_title_if_available(M11GameView *view, int *played) {
-    if (played) *played = 0;
+namespace {
+
+int play_fmtowns_title(M11GameView *view, int *played) {
     if (!m11_tk1_fmtowns_native_presentation(view)) return 0;
     const Tk1FmtownsStartupReceipt &receipt = view->fmtowns_receipt;
     if (!receipt.title_plan_valid || !receipt.title_palettes_valid) return 0;
@@ -822,5 +861,17 @@ int m11_play_tk1_fmtowns_title_if_available(M11GameView *view, int *played) {
                      (unsigned)TK1_FMTOWNS_TITLE_FRAMES, (unsigned)blanks, (unsigned)k_master_hold_ms,
                      (unsigned long long)(m11_intro_time_ms() - start));
     }
+    return 1;
+}
+
+}  // namespace
+
+int m11_play_tk1_fmtowns_title_if_available(M11GameView *view, int *played) {
+    if (played) *played = 0;
+    const M11StartupSkipScope skipping;
+    const int result = play_fmtowns_title(view, played);
+    if (result == 1 || !skipping.skipped()) return result;
+    if (debug()) std::fputs("glimmerak: startup-source-skip game=tk1 platform=fm-towns phase=title reason=escape\n", stderr);
+    if (played) *played = 1;
     return 1;
 }

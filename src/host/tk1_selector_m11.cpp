@@ -20,6 +20,7 @@
 #include "shared/video/render_m11.h"
 #include "host/run_driver_m11.h"
 #include "host/script_input_m11.h"
+#include "host/startup_leave_question_m11.h"
 #include "host/title_players_m11.h"
 #include "tk1/startup/tk1_selector_preview.h"
 #include "shared/video/vga_palette_tk1.h"
@@ -160,12 +161,14 @@ void inject_automation_input() {
     }
 }
 
-enum Command { kNone, kEnter, kResume, kQuit };
+// kQuit is the selector's own quit (Q, its quit button, and Escape), which
+// asks before the way back to the launcher; kClose the window closed.
+enum Command { kNone, kEnter, kResume, kQuit, kClose };
 
 bool inside(int x, int y, int x0, int x1, int y0, int y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
 
 Command command_of(const PLAT_Event &e, const M12StartupMenu *menu) {
-    if (e.type == PLAT_EVENT_QUIT || e.type == PLAT_EVENT_WINDOW_CLOSE_REQUESTED) return kQuit;
+    if (e.type == PLAT_EVENT_QUIT || e.type == PLAT_EVENT_WINDOW_CLOSE_REQUESTED) return kClose;
     if (e.type == PLAT_EVENT_KEY_DOWN) {
         if (e.key == 13 || e.key == 101 || e.scancode == 88) {
             if (e.repeat) {
@@ -184,7 +187,7 @@ Command command_of(const PLAT_Event &e, const M12StartupMenu *menu) {
                            stderr);
             return kNone;
         }
-        if (e.key == 113) {
+        if (e.key == 113 || (e.key == PLAT_KEY_ESCAPE && !e.repeat)) {
             if (debug())
                 std::fprintf(stderr,
                              "glimmerak: startup-source-input game=tk1 platform=pc34 phase=selector command=quit "
@@ -192,7 +195,7 @@ Command command_of(const PLAT_Event &e, const M12StartupMenu *menu) {
                              e.key);
             return kQuit;
         }
-        return kNone;  // Escape and every other key do nothing here
+        return kNone;  // every other key does nothing here
     }
     if (e.type == PLAT_EVENT_MOUSE_BUTTON_DOWN && e.button == 1) {
         int x = 0, y = 0;
@@ -213,7 +216,10 @@ Command command_of(const PLAT_Event &e, const M12StartupMenu *menu) {
 }
 
 // -1 quit or interrupted, else the command.
-int wait_for_command(M12StartupMenu *menu) {
+int present_closed(void *media) { return present(*static_cast<const Media *>(media), 0) ? 1 : 0; }
+
+int wait_for_command(M12StartupMenu *menu, const Media &media) {
+    const M11StartupRepaint repaint{present_closed, const_cast<Media *>(&media)};
     if (debug())
         std::fputs("glimmerak: startup-source-wait game=tk1 platform=pc34 phase=selector action=await-enter-or-click\n",
                    stderr);
@@ -224,8 +230,15 @@ int wait_for_command(M12StartupMenu *menu) {
         PLAT_Event e;
         while (PLAT_PollEvent(&e)) {
             const Command c = command_of(e, menu);
-            if (c == kQuit) {
+            if (c == kClose) {
+                g_m11_startup_intro_quit_requested = 1;
                 menu->quit_requested = 1;
+                return -1;
+            }
+            if (c == kQuit) {
+                const int answer = m11_startup_ask_to_leave("tk1", &repaint);
+                if (answer == M11_STARTUP_STAY) continue;
+                if (answer == M11_STARTUP_QUIT) menu->quit_requested = 1;
                 return -1;
             }
             if (c != kNone) return c;
@@ -261,7 +274,7 @@ int m11_play_tk1_i34e_selector_enter_if_available(M12StartupMenu *menu, const M1
     const bool waits = g_m11_tk1_direct_cli_launch && !PLAT_getenv("GLIMMERAK_EXIT_AFTER_LAUNCH") &&
                        !PLAT_getenv("GLIMMERAK_AUTOTEST");
     int command = kEnter;
-    if (waits) command = wait_for_command(menu);
+    if (waits) command = wait_for_command(menu, media);
     if (command < 0) return -1;
     if (command == kResume) {
         menu->launch_request.resume_armed = 1;

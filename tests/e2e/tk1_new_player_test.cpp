@@ -19,11 +19,7 @@
 #include "support/play_probe.h"
 #include "support/png_image.h"
 #include "support/test_support.h"
-
-// Last: the X library's macros (None, Status, True ...) reach no header.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <dlfcn.h>
+#include "support/x_hand.h"
 
 namespace {
 
@@ -374,133 +370,6 @@ TEST_F(Tk1NewPlayer, F11SwitchesToFullScreenAndBackForThisRunOnly) {
         EXPECT_NE(settings.find(line), std::string::npos) << line << settings;
 }
 
-// What a player's hands and window manager do to the program's window on
-// the test's X display, through the X libraries opened at run time (the
-// tests link none): the top-level window of a process is found by its
-// process id; keys are typed into it (the X server's test extension, as a
-// keyboard would), it is resized, and it is asked to close, as a close
-// button asks. The X server hands the program each in the order made.
-class XHand {
-public:
-    XHand(const std::string &display, int pid) {
-        x11_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        // The test extension's library only types (scripts/setup.sh
-        // installs it).
-        xtst_ = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (!x11_) {
-            error_ = "libX11.so.6 cannot be opened";
-            return;
-        }
-        open_ = (Display * (*)(const char *)) dlsym(x11_, "XOpenDisplay");
-        atom_ = (Atom(*)(Display *, const char *, Bool))dlsym(x11_, "XInternAtom");
-        root_ = (Window(*)(Display *))dlsym(x11_, "XDefaultRootWindow");
-        tree_ = (Status(*)(Display *, Window, Window *, Window *, Window **, unsigned *))dlsym(x11_, "XQueryTree");
-        property_ = (int (*)(Display *, Window, Atom, long, long, Bool, Atom, Atom *, int *, unsigned long *,
-                             unsigned long *, unsigned char **))dlsym(x11_, "XGetWindowProperty");
-        resize_ = (int (*)(Display *, Window, unsigned, unsigned))dlsym(x11_, "XResizeWindow");
-        send_ = (Status(*)(Display *, Window, Bool, long, XEvent *))dlsym(x11_, "XSendEvent");
-        sync_ = (int (*)(Display *, Bool))dlsym(x11_, "XSync");
-        free_ = (int (*)(void *))dlsym(x11_, "XFree");
-        close_ = (int (*)(Display *))dlsym(x11_, "XCloseDisplay");
-        focus_ = (int (*)(Display *, Window, int, Time))dlsym(x11_, "XSetInputFocus");
-        warp_ = (int (*)(Display *, Window, Window, int, int, unsigned, unsigned, int, int))dlsym(x11_,
-                                                                                                  "XWarpPointer");
-        keysym_ = (KeySym(*)(const char *))dlsym(x11_, "XStringToKeysym");
-        keycode_ = (KeyCode(*)(Display *, KeySym))dlsym(x11_, "XKeysymToKeycode");
-        if (xtst_) fake_key_ = (int (*)(Display *, unsigned, Bool, unsigned long))dlsym(xtst_, "XTestFakeKeyEvent");
-        if (!open_ || !atom_ || !root_ || !tree_ || !property_ || !resize_ || !send_ || !sync_ || !free_ ||
-            !close_ || !focus_ || !warp_ || !keysym_ || !keycode_ || !(d_ = open_(display.c_str()))) {
-            error_ = "the display " + display + " cannot be opened";
-            return;
-        }
-        const Atom pid_atom = atom_(d_, "_NET_WM_PID", False);
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (tree_(d_, root_(d_), &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count && !window_; ++i) {
-                Atom type = 0;
-                int format = 0;
-                unsigned long items = 0, after = 0;
-                unsigned char *data = nullptr;
-                if (property_(d_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                              &data) == Success &&
-                    data && items == 1 && format == 32 && (int)*(unsigned long *)data == pid)
-                    window_ = children[i];
-                if (data) free_(data);
-            }
-            if (children) free_(children);
-        }
-        if (!window_) error_ = "no window of process " + std::to_string(pid);
-    }
-    ~XHand() {
-        if (d_) close_(d_);
-        if (xtst_) dlclose(xtst_);
-        if (x11_) dlclose(x11_);
-    }
-    XHand(const XHand &) = delete;
-    XHand &operator=(const XHand &) = delete;
-    const std::string &error() const { return error_; }
-
-    // Each key by its X name ("z", "space", "Return", "F12"), pressed and
-    // released in turn, with the pointer over the window and the focus in
-    // it.
-    void type(const std::vector<std::string> &keys) {
-        if (!window_) return;
-        if (!fake_key_) {
-            error_ = "libXtst.so.6 cannot be opened: nothing types";
-            return;
-        }
-        warp_(d_, 0, window_, 0, 0, 0, 0, 10, 10);
-        focus_(d_, window_, RevertToParent, CurrentTime);
-        for (const std::string &k : keys) {
-            const KeyCode code = keycode_(d_, keysym_(k.c_str()));
-            if (!code) error_ = "no key " + k;
-            fake_key_(d_, code, True, CurrentTime);
-            fake_key_(d_, code, False, CurrentTime);
-        }
-        sync_(d_, False);
-    }
-    void resize(int w, int h) {
-        if (!window_) return;
-        resize_(d_, window_, (unsigned)w, (unsigned)h);
-        sync_(d_, False);
-    }
-    void ask_to_close() {
-        if (!window_) return;
-        XEvent request{};
-        request.xclient.type = ClientMessage;
-        request.xclient.window = window_;
-        request.xclient.message_type = atom_(d_, "WM_PROTOCOLS", False);
-        request.xclient.format = 32;
-        request.xclient.data.l[0] = (long)atom_(d_, "WM_DELETE_WINDOW", False);
-        request.xclient.data.l[1] = CurrentTime;
-        send_(d_, window_, False, NoEventMask, &request);
-        sync_(d_, False);
-    }
-
-private:
-    void *x11_ = nullptr, *xtst_ = nullptr;
-    Display *d_ = nullptr;
-    Window window_ = 0;
-    std::string error_;
-    Display *(*open_)(const char *) = nullptr;
-    Atom (*atom_)(Display *, const char *, Bool) = nullptr;
-    Window (*root_)(Display *) = nullptr;
-    Status (*tree_)(Display *, Window, Window *, Window *, Window **, unsigned *) = nullptr;
-    int (*property_)(Display *, Window, Atom, long, long, Bool, Atom, Atom *, int *, unsigned long *,
-                     unsigned long *, unsigned char **) = nullptr;
-    int (*resize_)(Display *, Window, unsigned, unsigned) = nullptr;
-    Status (*send_)(Display *, Window, Bool, long, XEvent *) = nullptr;
-    int (*sync_)(Display *, Bool) = nullptr;
-    int (*free_)(void *) = nullptr;
-    int (*close_)(Display *) = nullptr;
-    int (*focus_)(Display *, Window, int, Time) = nullptr;
-    int (*warp_)(Display *, Window, Window, int, int, unsigned, unsigned, int, int) = nullptr;
-    KeySym (*keysym_)(const char *) = nullptr;
-    KeyCode (*keycode_)(Display *, KeySym) = nullptr;
-    int (*fake_key_)(Display *, unsigned, Bool, unsigned long) = nullptr;
-};
-
 // The window's picture rows [top, bottom) of a screenshot, left columns
 // [0, right): a strip a golden holds.
 gktest::Image strip(const gktest::Image &image, int top, int bottom, int right) {
@@ -531,7 +400,7 @@ TEST_F(Tk1NewPlayer, AReincarnatedChampionIsNamedAndTitledByTyping) {
     EXPECT_NE(run.err().find("action=\"MIRROR\" outcome=\"ENTER NAME\""), std::string::npos) << run.err();
     const size_t typed_at = run.err().size();
     {
-        XHand hand(display_.name(), run.pid());
+        gktest::XHand hand(display_.name(), run.pid());
         ASSERT_EQ(hand.error(), "");
         hand.type({"z", "e", "d", "Return", "t", "h", "e", "space", "b", "o", "l", "d", "Return", "i", "F12"});
         EXPECT_EQ(hand.error(), "");
@@ -570,7 +439,7 @@ TEST_F(Tk1NewPlayer, AWindowResizedByHandKeepsItsSizeForTheNextRun) {
                                     "wait:3,mark:shown"},
                                    env);
         ASSERT_TRUE(run.wait_for_err("AUTOTEST PRESENTED SCREENSHOT shown: ")) << run.err();
-        XHand hand(display_.name(), run.pid());
+        gktest::XHand hand(display_.name(), run.pid());
         ASSERT_EQ(hand.error(), "");
         hand.resize(800, 500);
         hand.ask_to_close();

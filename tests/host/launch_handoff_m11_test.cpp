@@ -4,6 +4,7 @@
 // resume, title B's FM Towns runtime folder, and a run duration that runs
 // out during a launch.
 #include "host/launch_handoff_m11.h"
+#include "host/startup_leave_question_m11.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,9 @@ struct Fakes {
     int load_used_backup = 0;
     int transaction_ok = 1;
     M11Tk1TransactionResult transaction{1, 0, {0, 0, 0}, 0, 0, 0};
+    // The screen a fake stands for asked before the way back and the
+    // player said yes.
+    int leaves = 0;
     // Observations.
     std::vector<std::string> calls;
     std::string route;
@@ -74,6 +78,9 @@ int fake_prepare(const M12AssetStatus *, const char *, const char *, char *out, 
     if (!fk().prepare_result) return 0;
     std::snprintf(out, size, "/runtime/folder");
     return 1;
+}
+void leave_if_asked() {
+    if (fk().leaves) g_m11_startup_left = 1;
 }
 void fake_store(M12StartupMenu *, const char *game_id, const char *folder) {
     fk().stored_folder = std::string(game_id) + ":" + folder;
@@ -119,6 +126,7 @@ int fake_route(const char *route, M11Tk1RouteReceipt *out) {
 }
 int fake_transaction(const M11LaunchContext *ctx, M11Tk1TransactionResult *out) {
     ++fk().transactions;
+    leave_if_asked();
     fk().transaction_fast_forward = g_m11_intro_delay_fast_forward;
     *out = fk().transaction;
     if (out->entry_opened) ctx->menu->launch_requested = 0;
@@ -160,6 +168,7 @@ int fake_i34e_title(M12StartupMenu *, M11GameView *) {
 }
 int fake_i34e_selector(M12StartupMenu *, M11GameView *) {
     fk().calls.push_back("selector");
+    leave_if_asked();
     return fk().i34e_selector;
 }
 int fake_iigs_title(M12StartupMenu *, M11GameView *) {
@@ -168,11 +177,13 @@ int fake_iigs_title(M12StartupMenu *, M11GameView *) {
 }
 int fake_iigs_entrance(M12StartupMenu *, const M12LauncherEntry *, M11GameView *, int) {
     fk().calls.push_back("iigs-entrance");
+    leave_if_asked();
     return fk().iigs_entrance;
 }
 int fake_transition(M11GameView *, const M11EntranceRequest *request) {
     fk().calls.push_back("transition");
     fk().transition_input_mode = request->input_mode;
+    leave_if_asked();
     return fk().transition;
 }
 int fake_title_graphic(M12StartupMenu *, M11GameView *, const char *, int *played, const M11Tk1MediaReceipt *) {
@@ -711,6 +722,46 @@ TEST_F(LaunchHandoff, AtariStTitleAndEntrance) {
     }
 }
 
+// The player who answered yes to the question before the launcher on a
+// start-up screen (an entrance, the PC selector) is taken back to the
+// launcher: nothing runs, the run goes on, no failure is told, and the
+// caller learns it from g_m11_startup_left. The window closed there instead
+// still ends the run.
+TEST_F(LaunchHandoff, LeavingAStartUpScreenOpensTheLauncherWithoutAMessage) {
+    struct Case {
+        const char *label, *version, *path;
+        int closed;  // the window closed instead
+    } cases[] = {
+        {"PC selector", "pc34-en", "/m/GRAPHICS.DAT", 0},
+        {"FM Towns entrance", "fmtowns-ja", "/m/towns.zip::GRAPHICS.DAT", 0},
+        {"Atari ST entrance", "st12-en", "/m/st.zip::GRAPHICS.DAT", 0},
+        {"Amiga 3.6 entrance", "amiga36-multi", "/m/a36.zip::GRAPHICS.DAT", 0},
+        {"Apple IIGS entrance", "iigs21-en", "/m/disk.po", 0},
+        {"the transaction's entrance", "amiga20-en", "/m/a20/GRAPHICS.DAT", 0},
+        {"FM Towns entrance, window closed", "fmtowns-ja", "/m/towns.zip::GRAPHICS.DAT", 1},
+    };
+    for (const Case &c : cases) {
+        reset();
+        select("tk1", c.version, c.path);
+        fakes_.fmtowns_native = std::strcmp(c.version, "fmtowns-ja") == 0;
+        fakes_.leaves = !c.closed;
+        fakes_.i34e_selector = -1;
+        fakes_.transition = -1;
+        fakes_.iigs_entrance = 2;
+        fakes_.transaction.entrance_quit = 1;
+        g_m11_startup_intro_quit_requested = c.closed;
+        menu_->message_lines[0] = "";
+        EXPECT_EQ(launch(), c.closed ? 1 : 0) << c.label;
+        EXPECT_EQ(menu_->quit_requested, c.closed) << c.label;
+        EXPECT_EQ(menu_->launch_requested, 0) << c.label;
+        EXPECT_EQ(g_m11_startup_left, c.closed ? 0 : 1) << c.label;
+        EXPECT_STREQ(menu_->message_lines[0], "") << c.label;
+        EXPECT_FALSE(view_.started) << c.label;
+    }
+    g_m11_startup_intro_quit_requested = 0;
+    g_m11_startup_left = 0;
+}
+
 TEST_F(LaunchHandoff, FmTownsTitleAndEntrance) {
     struct Case {
         const char *label;
@@ -723,7 +774,8 @@ TEST_F(LaunchHandoff, FmTownsTitleAndEntrance) {
         {"title not played", 1, 0, 1, 1, 0, 0, 1},
         {"no plan", 1, 1, 0, 1, 0, 0, 1},
         {"entrance skipped", 1, 1, 1, 0, 0, 0, 1},
-        {"entrance quit", 1, 1, 1, -1, 0, 0, 1},
+        // The window closed at the entrance: no load failure, a quit.
+        {"entrance quit", 1, 1, 1, -1, 1, 1, 1},
     };
     for (const Case &c : cases) {
         reset();

@@ -247,22 +247,33 @@ TEST(VerboseMedia, ReportsEveryEditionAndRequiredFileOfTheTitle) {
     EXPECT_FALSE(contains(err, " source=")) << err;  // nothing matched, nothing found
 }
 
-TEST(StartupIntro, EscapeDuringTheIntroIsAQuit) {
+// Escape skips the intro (0: the run goes on to the launcher); closing the
+// window ends it as a quit (1). Either way the intro's own picture was
+// presented at its size.
+TEST(StartupIntro, EscapeSkipsTheIntroAndClosingTheWindowQuits) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    M11_Render_Shutdown();
-    ASSERT_EQ(M11_Render_Init(960, 540, 4), 0);
-    PLAT_Event e{};
-    e.type = PLAT_EVENT_KEY_DOWN;
-    e.window_id = PLAT_GetWindowID(M11_Render_GetWindow());
-    e.key = PLAT_KEY_ESCAPE;
-    ASSERT_TRUE(PLAT_PushEvent(&e));
-    EXPECT_EQ(m11_play_glimmerak_startup_intro(nullptr), 1);
-    // The intro's own picture was presented at its size.
-    int w = 0, h = 0;
-    EXPECT_EQ(M11_Render_GetPresentedSize(&w, &h), 1);
-    EXPECT_EQ(w, 480);
-    EXPECT_EQ(h, 270);
-    M11_Render_Shutdown();
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "close" : "escape");
+        M11_Render_Shutdown();
+        ASSERT_EQ(M11_Render_Init(960, 540, 4), 0);
+        PLAT_Event e{};
+        e.window_id = PLAT_GetWindowID(M11_Render_GetWindow());
+        if (close) {
+            e.type = PLAT_EVENT_WINDOW_CLOSE_REQUESTED;
+        } else {
+            e.type = PLAT_EVENT_KEY_DOWN;
+            e.key = PLAT_KEY_ESCAPE;
+        }
+        ASSERT_TRUE(PLAT_PushEvent(&e));
+        EXPECT_EQ(m11_play_glimmerak_startup_intro(nullptr), close ? 1 : 0);
+        // The intro took the key: nothing is left of it for the next screen.
+        EXPECT_EQ(M11_Render_TakeEscapePress(), 0);
+        int w = 0, h = 0;
+        EXPECT_EQ(M11_Render_GetPresentedSize(&w, &h), 1);
+        EXPECT_EQ(w, 480);
+        EXPECT_EQ(h, 270);
+        M11_Render_Shutdown();
+    }
 }
 
 }  // namespace

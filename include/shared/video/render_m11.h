@@ -62,6 +62,8 @@ struct M11RenderState {
     int32_t global_brightness;
     int32_t backend_preference;
     int32_t quit_requested;
+    // Escape presses the pump took since the last M11_Render_TakeEscapePress.
+    int32_t escape_presses;
     int32_t content_width, content_height;
     int32_t texture_width, texture_height;
     int32_t presented_width, presented_height;
@@ -124,8 +126,12 @@ void M11_Render_DiscardPresentationTexture(void);
 int M11_Render_GetSdlMajorVersion(void);
 int M11_Render_SetCameraOffset(int x, int y, int z);
 
-// Events and sizes. PumpEvents returns the quit-requested flag.
+// Events and sizes. PumpEvents returns the quit-requested flag: a program
+// quit or a close request of the window. Escape is no quit: a start-up
+// screen that skips on it asks M11_Render_TakeEscapePress, which answers 1
+// once for any presses the pumps took since it last asked.
 int M11_Render_PumpEvents(void);
+int M11_Render_TakeEscapePress(void);
 int M11_Render_HandleResize(int width, int height);
 // For an event pump: a window-resized event (pixel_size_changed 0) or a
 // pixel-size-changed event (1) of the render window, data values as sent.

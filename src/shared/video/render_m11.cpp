@@ -184,6 +184,7 @@ int M11_Render_InitWithWindowMode(int width, int height, int scale_mode, int win
     int vsync = 0;
     g_state.vsync = PLAT_GetRenderVSync(renderer, &vsync) ? vsync : 0;
     g_state.quit_requested = 0;
+    g_state.escape_presses = 0;
     g_state.content_width = M11_FRAMEBUFFER_WIDTH;
     g_state.content_height = M11_FRAMEBUFFER_HEIGHT;
     g_state.texture_width = M11_RENDER_MIN_TEXTURE_WIDTH;
@@ -343,7 +344,7 @@ void handle_pumped_event(const PLAT_Event &e, uint32_t window_id) {
         if (e.window_id == window_id) g_state.quit_requested = 1;
         break;
     case PLAT_EVENT_KEY_DOWN:
-        if (e.key == PLAT_KEY_ESCAPE) g_state.quit_requested = 1;
+        if (e.key == PLAT_KEY_ESCAPE && !e.repeat) ++g_state.escape_presses;
         break;
     case PLAT_EVENT_WINDOW_RESIZED:
         if (e.window_id == window_id) M11_Render_HandleWindowSizeEvent(e.data1, e.data2, 0);
@@ -386,6 +387,12 @@ int M11_Render_PumpEvents(void) {
         while (PLAT_PollEvent(&e)) handle_pumped_event(e, window_id);
     }
     return g_state.quit_requested;
+}
+
+int M11_Render_TakeEscapePress(void) {
+    const int pressed = g_state.escape_presses > 0 ? 1 : 0;
+    g_state.escape_presses = 0;
+    return pressed;
 }
 
 int M11_Render_ResolveSdl3ResizeEvent(int event_width, int event_height, int live_window_width,
