@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tk1/world/tk1_random.h"
@@ -187,6 +188,67 @@ TEST(Tk1CreatureAi, BiterStrikesOnceAndBacksOff) {
     ASSERT_EQ(F0804_CREATURE_Tick_Compat(&cooling, &in, &rng, &cooling, &r), 1);
     EXPECT_EQ(r.attack_emitted, 0);
     EXPECT_EQ(r.new_state, 2);
+}
+
+// One tick of each row of the per-type rules against the same scene: the
+// party straight north at the given distance, every cell a target, every way
+// open. A type of the "none" rows behaves as the state table alone says; the
+// other rows change the engagement, the state, the counter, the aggression or
+// the stride from there.
+TEST(Tk1CreatureAi, PerTypeRules) {
+    struct Case {
+        const char *row;
+        int type, state, distance, aggression;
+        int engaged, kind, new_state, aggression_after, counter_after, second_square;
+    };
+    constexpr int kNothing = TK1_CREATURE_RESULT_NOTHING, kMove = TK1_CREATURE_RESULT_MOVE,
+                  kAttack = TK1_CREATURE_RESULT_ATTACK, kBack = TK1_CREATURE_RESULT_BACKING_OFF;
+    const Case cases[] = {
+        // Seen in state 3 two squares off: the plain rules close in (state 4).
+        {"0, 15, 18: none", 0, 3, 2, 0, 0, kNothing, 4, 1, 0, 0},
+        {"0, 15, 18: none, next to the party", 15, 3, 1, 30, 0, kAttack, 3, 31, 0, 0},
+        {"1, 14, 20, 24: engaged from afar", 1, 3, 2, 0, 1, kNothing, 4, 1, 0, 0},
+        {"1, 14, 20, 24: engaged from afar", 14, 3, 3, 0, 1, kNothing, 4, 1, 0, 0},
+        {"1, 14, 20, 24: not next to the party", 1, 3, 1, 0, 0, kAttack, 3, 1, 0, 0},
+        {"3: engaged and closing in on sight", 3, 0, 3, 0, 1, kMove, 4, 5, 0, 0},
+        {"3: engaged in state 3", 3, 3, 2, 0, 1, kNothing, 4, 1, 0, 0},
+        {"4: aggression grows by a quarter", 4, 0, 1, 40, 0, kMove, 1, 56, 0, 0},
+        {"4: aggression capped at 100", 4, 0, 1, 90, 0, kMove, 1, 100, 0, 0},
+        {"5: aggression shrinks to three quarters", 5, 0, 1, 40, 0, kMove, 1, 33, 0, 0},
+        {"6: backs off with a counter of 8", 6, 3, 1, 30, 0, kBack, 2, 20, 7, 0},
+        {"7, 8, 11, 13: engaged", 13, 3, 1, 0, 1, kAttack, 3, 1, 0, 0},
+        {"7, 8, 11, 13: engaged from afar", 7, 3, 2, 0, 1, kNothing, 4, 1, 0, 0},
+        {"16: engaged next to the party", 16, 3, 1, 0, 1, kAttack, 3, 1, 0, 0},
+        {"16: not from afar", 16, 3, 2, 0, 0, kNothing, 4, 1, 0, 0},
+        {"17: full aggression from 76", 17, 3, 1, 75, 1, kAttack, 3, 100, 0, 0},
+        {"17: aggression grows by a third", 17, 3, 1, 30, 1, kAttack, 3, 41, 0, 0},
+        {"21: full aggression from 68", 21, 3, 1, 67, 1, kAttack, 3, 100, 0, 0},
+        {"21: aggression grows by a half", 21, 3, 1, 20, 1, kAttack, 3, 31, 0, 0},
+        {"23, 25, 26: strides two squares", 25, 4, 5, 0, 0, kMove, 4, 2, 0, 1},
+        {"others: none", 22, 3, 1, 0, 0, kAttack, 3, 1, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.row) + ", type " + std::to_string(c.type));
+        Tk1CreatureTickInput in = next_to_party(c.type);
+        in.party_y = in.y - c.distance;
+        Tk1CreatureAiState s = in_state(c.state);
+        s.words[TK1_AI_BRAIN_AGGRESSION] = c.aggression;
+        Tk1CreatureTickResult r{};
+        uint32_t rng = 5;
+        ASSERT_EQ(F0804_CREATURE_Tick_Compat(&s, &in, &rng, &s, &r), 1);
+        EXPECT_EQ(r.engaged, c.engaged);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.new_state, c.new_state);
+        EXPECT_EQ(s.words[TK1_AI_BRAIN_STATE], c.new_state);
+        EXPECT_EQ(s.words[TK1_AI_BRAIN_AGGRESSION], c.aggression_after);
+        EXPECT_EQ(s.words[TK1_AI_BRAIN_STATE_COUNTER], c.counter_after);
+        EXPECT_EQ(r.second_square, c.second_square);
+        EXPECT_EQ(r.attack_emitted, c.kind == kAttack ? 1 : 0);
+        if (c.kind == kMove) {
+            EXPECT_EQ(r.move.direction, 0);
+            EXPECT_EQ(r.move.y, in.y - (c.second_square ? 2 : 1));
+        }
+    }
 }
 
 TEST(Tk1CreatureAi, MoveDirectionDraws) {
