@@ -280,6 +280,53 @@ TEST(Tk1Combat, ChampionBlowDrawsInTheStatedOrder) {
     }
 }
 
+// Three actions change a blow that lands: 39 lowers the creature's defence
+// by a quarter, 43 by an eighth, and 40 halves the damage dealt to a
+// material creature (a weak one misses). Each is played beside the same blow
+// of an ordinary action on the same seed, so the draws line up.
+TEST(Tk1Combat, ActionsThatChangeALandedBlow) {
+    for (uint32_t seed = 1; seed < 100; ++seed) {
+        auto blow = [seed](int action, bool non_material, Tk1CombatResult *r) {
+            Tk1DefenderSnapshot c = champion();
+            c.dexterity = 100;
+            c.attack_strength = 90;
+            c.critical_level = 0;  // no doubling to blur the halving
+            c.action = action;
+            Tk1CombatWeaponProfile w = sword();
+            Tk1CreatureSnapshot k = creature(5, 30, 50, 30);
+            if (non_material) {
+                k.attributes = 0x40;
+                w.hit_probability |= 0x8000;
+            }
+            uint32_t rng = seed;
+            ASSERT_EQ(F0735_COMBAT_ResolveChampionMelee_Compat(&c, &w, &k, &rng, r), 1);
+            ASSERT_EQ(r->draws, steps_between(seed, rng));
+        };
+        Tk1CombatResult plain{}, quarter{}, eighth{}, halved{}, ghost{}, ghost_plain{};
+        blow(12, false, &plain);
+        blow(39, false, &quarter);
+        blow(43, false, &eighth);
+        blow(40, false, &halved);
+        blow(40, true, &ghost);
+        blow(12, true, &ghost_plain);
+        ASSERT_EQ(plain.outcome, 2) << seed;
+        const int32_t d = plain.defence_value;
+        EXPECT_EQ(quarter.defence_value, d - d / 4) << seed;
+        EXPECT_EQ(eighth.defence_value, d - d / 8) << seed;
+        EXPECT_EQ(halved.defence_value, d) << seed;
+        if (plain.damage >= 2) {
+            EXPECT_EQ(halved.outcome, 2) << seed;
+            EXPECT_EQ(halved.damage, plain.damage / 2) << seed;
+        } else {
+            EXPECT_EQ(halved.outcome, 0) << seed;
+            EXPECT_EQ(halved.damage, 0) << seed;
+        }
+        // Against a non-material creature the action loses nothing.
+        EXPECT_EQ(ghost.damage, ghost_plain.damage) << seed;
+        EXPECT_EQ(ghost.outcome, ghost_plain.outcome) << seed;
+    }
+}
+
 // A creature's blow on a resting champion replayed: no hit roll and no
 // dodge, then the wound roll, the attack, the spread, the lowering and the
 // random armour of the wounded parts.

@@ -256,7 +256,7 @@ TEST(Tk1Lifecycle, LevelUpDrawsInTheirFixedOrder) {
     // Refusals change nothing, not even the generator.
     const struct {
         int cls, level, range;
-    } refused[] = {{0, 1, 4}, {4, 3, 4}, {0, 3, 5}, {-1, 3, 3}};
+    } refused[] = {{0, 1, 4}, {4, 3, 4}, {0, 3, 5}, {-1, 3, 3}, {0, 0x8000, 4}};  // past a 16-bit level
     for (const auto &r : refused) {
         Tk1LifecycleSlot s{};
         s.maximum_stamina = 500;
@@ -338,6 +338,10 @@ TEST(Tk1Lifecycle, StatusExpiry) {
     EXPECT_EQ(out.kind, -1);
     EXPECT_EQ(out.w9, 1);
     EXPECT_EQ(l.slots[1].poison_count, 0);
+    // A poison that ends while no poison is counted leaves the count at 0:
+    // a byte that wrapped to 255 would count 255 poisons for ever.
+    ASSERT_EQ(F0835_LIFECYCLE_HandleStatusExpiry_Compat(&l, &e, 1, &out), 1);
+    EXPECT_EQ(l.slots[1].poison_count, 0);
     e = status_event(75, 300);
     ASSERT_EQ(F0835_LIFECYCLE_HandleStatusExpiry_Compat(&l, &e, 1, &out), 1);
     EXPECT_EQ(out.kind, 13);
@@ -372,6 +376,9 @@ TEST(Tk1Lifecycle, StatusExpiry) {
     EXPECT_EQ(F0836_LIFECYCLE_HandlePoisonTick_Compat(&s, 1, 50, &damage, &remaining, &out), 2);
     EXPECT_EQ(out.kind, -1);
     EXPECT_EQ(s.poison_count, 1);
+    s.poison_count = 0;
+    EXPECT_EQ(F0836_LIFECYCLE_HandlePoisonTick_Compat(&s, 1, 50, &damage, &remaining, &out), 2);
+    EXPECT_EQ(s.poison_count, 0);
 
     EXPECT_EQ(F0837_LIFECYCLE_HandleShieldExpiry_Compat(&l, 5, 1, 3), 0);
     EXPECT_EQ(F0837_LIFECYCLE_HandleShieldExpiry_Compat(&l, 5, 0, 3), 1);

@@ -397,6 +397,15 @@ TEST(Tk1Mirror, RecruitingIntoTheParty) {
     Tk1Party p = empty_party(2);
     EXPECT_EQ(F0671_CHAMPION_MirrorCatalogRecruitOrdinal_Compat(&catalog, 5, &p), 0);  // not recruitable
     EXPECT_EQ(F0671_CHAMPION_MirrorCatalogRecruitOrdinal_Compat(&catalog, 1, &p), 1);
+    // The same champion again: the plain form refuses, the if-absent form
+    // reports success, and neither changes the party.
+    const Tk1Party once = p;
+    EXPECT_EQ(F0671_CHAMPION_MirrorCatalogRecruitOrdinal_Compat(&catalog, 1, &p), 0);
+    EXPECT_EQ(F0672_CHAMPION_MirrorCatalogRecruitName_Compat(&catalog, "BEDE", &p), 0);
+    EXPECT_EQ(F0674_CHAMPION_MirrorCatalogRecruitNameIfAbsent_Compat(&catalog, "BEDE", &p), 1);
+    EXPECT_EQ(F0610_PARTY_AddChampionFromMirrorTextString_Compat(&l.t, 1, &p), 0);
+    EXPECT_EQ(F0646_PARTY_AddChampionFromMirrorOrdinalIfAbsent_Compat(&l.t, 1, &p), 1);
+    EXPECT_EQ(std::memcmp(&once, &p, sizeof p), 0);
     EXPECT_EQ(F0621_PARTY_AddChampionFromMirrorNameString_Compat(&l.t, "ANNA", &p), 1);
     EXPECT_EQ(F0614_PARTY_AddChampionFromMirrorOrdinal_Compat(&l.t, 2, &p), 1);
     // Slots fill from the lowest; the first recruit leads.
