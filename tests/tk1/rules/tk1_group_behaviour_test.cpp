@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "tk1/world/tk1_random.h"
@@ -384,6 +385,221 @@ TEST(Tk1GroupBehaviour, CreatureProjectile) {
     c.creature.ranges = 1u << 12;
     F0823_TK1_GROUP_ResolveProjectileAttack_Compat(&c, &v, 0, &g, &a);
     EXPECT_EQ(a.launched, 0);
+}
+
+// The aspect updates 32-36: a calm group that sees the party attacks when it
+// is near, starts approaching when it wanders, and otherwise passes the
+// update on to its behaviour update.
+TEST(Tk1GroupBehaviour, AspectUpdatesHandOnToTheBehaviour) {
+    struct Case {
+        const char *what;
+        int type, state, distance, visible;
+        int outcome, new_state, next_type, next_delay;
+        bool targets_party;
+    };
+    const Case cases[] = {
+        {"near and calm: attacks", 32, 0, 1, 1, TK1_GROUP_OUTCOME_ATTACK, 6, 0, 0, true},
+        {"seen while wandering: approaches", 33, 0, 3, 3, TK1_GROUP_OUTCOME_NONE, 7, 37, 7, true},
+        {"seen while attacking: passes on", 34, 6, 1, 1, TK1_GROUP_OUTCOME_NONE, 6, 39, 6, true},
+        {"not seen: passes on", 35, 0, 3, 0, TK1_GROUP_OUTCOME_NONE, 0, 40, 6, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        Tk1V1GroupBehaviorContext c = open_ground();
+        c.party_y = c.group_y - k.distance;
+        c.distance = k.distance;
+        c.visible_distance = k.visible;
+        c.behaviour_state = k.state;
+        c.reaction_event_type = k.type;
+        c.reaction_ticks = 6;
+        Tk1V1ActiveGroupView v = view_of(c);
+        const Tk1V1GroupReactionPlan p = dispatch(c, v, 9);
+        EXPECT_EQ(p.outcome, k.outcome);
+        EXPECT_EQ(p.new_state, k.new_state);
+        EXPECT_EQ(p.next_event_type, k.next_type);
+        EXPECT_EQ(p.next_event_delay, k.next_delay);
+        EXPECT_EQ(v.target_y, k.targets_party ? c.party_y : c.group_y);
+    }
+}
+
+// The behaviour updates of single creatures (38-41).
+TEST(Tk1GroupBehaviour, CreatureUpdates) {
+    Tk1V1GroupBehaviorContext c = open_ground();
+    c.party_y = 4;
+    c.distance = c.visible_distance = 1;
+
+    // A creature still in its attack waits out its attack ticks (5).
+    c.reaction_event_type = 38;
+    Tk1V1ActiveGroupView v = view_of(c);
+    v.aspects[0] = 0x80;
+    std::vector<int> delays;
+    for (uint32_t seed = 1; seed < 40; ++seed) {
+        Tk1V1ActiveGroupView w = v;
+        const Tk1V1GroupReactionPlan p = dispatch(c, w, seed);
+        ASSERT_EQ(p.outcome, TK1_GROUP_OUTCOME_NONE);
+        ASSERT_EQ(p.next_event_type, 38);
+        delays.push_back(p.next_event_delay);
+    }
+    EXPECT_EQ(*std::min_element(delays.begin(), delays.end()), 4);
+    EXPECT_EQ(*std::max_element(delays.begin(), delays.end()), 7);
+
+    // A creature past the group's last one hands back to the group.
+    c.reaction_event_type = 41;
+    v = view_of(c);
+    Tk1V1GroupReactionPlan p = dispatch(c, v, 1);
+    EXPECT_EQ(p.next_event_type, 37);
+    EXPECT_EQ(p.next_event_delay, 1);
+
+    // Out of sight: the whole group approaches.
+    c.reaction_event_type = 39;
+    c.highest_creature = 1;
+    c.visible_distance = 0;
+    v = view_of(c);
+    p = dispatch(c, v, 1);
+    EXPECT_EQ(p.new_state, TK1_GROUP_STATE_APPROACH);
+    EXPECT_EQ(p.all_creatures, 1);
+    EXPECT_EQ(p.next_event_type, 37);
+    EXPECT_EQ(p.next_event_delay, 1);
+
+    // In reach and in line: the creature strikes and comes back after its
+    // animation ticks (3) and a draw of 0 or 1; no projectile at range 1.
+    c.visible_distance = 1;
+    c.highest_creature = 0;
+    c.reaction_event_type = 38;
+    std::set<int> strike_delays;
+    for (uint32_t seed = 1; seed < 40; ++seed) {
+        v = view_of(c);
+        p = dispatch(c, v, seed);
+        ASSERT_EQ(p.outcome, TK1_GROUP_OUTCOME_ATTACK) << seed;
+        EXPECT_EQ(p.new_state, TK1_GROUP_STATE_ATTACK);
+        EXPECT_EQ(p.projectile_launched, 0);
+        EXPECT_EQ(p.next_event_type, 38);
+        EXPECT_EQ(v.target_y, 4);
+        strike_delays.insert(p.next_event_delay);
+    }
+    EXPECT_EQ(strike_delays, (std::set<int>{3, 4}));
+
+    // Standing in a back cell, a lone melee creature first steps into a cell
+    // facing the party (cell 2 facing north: cell 1) or to the centre.
+    std::set<int> cells;
+    for (uint32_t seed = 1; seed < 40; ++seed) {
+        v = view_of(c);
+        v.cells = 2;  // creature 0 in cell 2
+        p = dispatch(c, v, seed);
+        ASSERT_EQ(p.outcome, TK1_GROUP_OUTCOME_SHIFT_CELL) << seed;
+        EXPECT_EQ(p.cells_changed, 1);
+        EXPECT_EQ(p.new_state, TK1_GROUP_STATE_ATTACK);
+        EXPECT_EQ(p.next_event_type, 38);
+        EXPECT_TRUE(p.next_event_delay == 5 || p.next_event_delay == 6) << p.next_event_delay;
+        EXPECT_EQ(p.new_cells, p.moved_creature_cell == 255 ? 255 : 1);
+        cells.insert(p.moved_creature_cell);
+    }
+    EXPECT_EQ(cells, (std::set<int>{1, 255}));
+    // Already in a front cell it strikes at once.
+    v = view_of(c);
+    v.cells = 1;
+    EXPECT_EQ(dispatch(c, v, 3).outcome, TK1_GROUP_OUTCOME_ATTACK);
+
+    // The thief steals instead of striking; when it flees the group's flee
+    // delay is its steal's and the group takes the next update.
+    c.creature_type = 2;
+    int fled = 0, stayed = 0;
+    for (uint32_t seed = 1; seed < 80; ++seed) {
+        v = view_of(c);
+        p = dispatch(c, v, seed);
+        ASSERT_EQ(p.outcome, TK1_GROUP_OUTCOME_STEAL) << seed;
+        if (p.new_state == TK1_GROUP_STATE_FLEE) {
+            ++fled;
+            EXPECT_EQ(v.flee_delay, p.steal.flee_delay);
+            EXPECT_EQ(p.next_event_type, 37);
+            EXPECT_EQ(p.next_event_delay, p.steal.flee_delay);
+        } else {
+            ++stayed;
+            EXPECT_EQ(p.new_state, TK1_GROUP_STATE_ATTACK);
+            EXPECT_EQ(p.next_event_type, 38);
+        }
+    }
+    EXPECT_GT(fled, 0);
+    EXPECT_GT(stayed, 0);
+}
+
+// The reactions other rules request (29-31), the approach that reaches its
+// target, and the types the dispatcher knows no rule for.
+TEST(Tk1GroupBehaviour, RequestedReactionsAndOddTypes) {
+    Tk1V1GroupBehaviorContext c = open_ground();
+    Tk1V1ActiveGroupView v = view_of(c);
+
+    c.reaction_event_type = 31;
+    Tk1V1GroupReactionPlan p = dispatch(c, v, 1);
+    EXPECT_EQ(p.outcome, TK1_GROUP_OUTCOME_ATTACK);
+    EXPECT_EQ(p.attack_start, 1);
+    EXPECT_EQ(p.new_state, TK1_GROUP_STATE_ATTACK);
+    EXPECT_EQ(p.next_event_type, 0);
+    EXPECT_EQ(v.target_y, c.party_y);
+    c.behaviour_state = TK1_GROUP_STATE_FLEE;  // not calm: no attack
+    EXPECT_EQ(dispatch(c, v, 1).outcome, TK1_GROUP_OUTCOME_NONE);
+
+    // 30 turns an unseeing calm group, or steps it aside as 29 does.
+    c.reaction_event_type = 30;
+    EXPECT_EQ(dispatch(c, v, 1).outcome, TK1_GROUP_OUTCOME_NONE);  // still fleeing
+    c.behaviour_state = TK1_GROUP_STATE_WANDER;
+    int turns = 0, steps = 0;
+    for (uint32_t seed = 1; seed < 60; ++seed) {
+        Tk1V1ActiveGroupView w = view_of(c);
+        p = dispatch(c, w, seed);
+        if (p.outcome == TK1_GROUP_OUTCOME_TURN) {
+            ++turns;
+            EXPECT_EQ(p.facing, 1);
+        } else {
+            ASSERT_EQ(p.outcome, TK1_GROUP_OUTCOME_MOVE) << seed;
+            ++steps;
+        }
+        EXPECT_EQ(p.next_event_type, 0);
+    }
+    EXPECT_GT(turns, steps);  // three draws in four turn
+    EXPECT_GT(steps, 0);
+
+    // 29 steps aside at once; an attacking group then approaches.
+    c.reaction_event_type = 29;
+    c.behaviour_state = TK1_GROUP_STATE_ATTACK;
+    p = dispatch(c, v, 4);
+    EXPECT_EQ(p.outcome, TK1_GROUP_OUTCOME_MOVE);
+    EXPECT_EQ(p.new_state, TK1_GROUP_STATE_APPROACH);
+    EXPECT_EQ(p.all_creatures, 1);
+    for (Tk1V1GroupSquareFacts &f : c.near_squares) f.wall = 1;
+    p = dispatch(c, v, 4);
+    EXPECT_EQ(p.outcome, TK1_GROUP_OUTCOME_NONE);
+    EXPECT_EQ(p.new_state, TK1_GROUP_STATE_ATTACK);
+
+    // An approaching group that reaches where it last saw the party, out of
+    // sight, goes back to wandering.
+    c = open_ground();
+    c.behaviour_state = TK1_GROUP_STATE_APPROACH;
+    c.reaction_event_type = 37;
+    v = view_of(c);  // the target is the group's own square
+    p = dispatch(c, v, 2);
+    EXPECT_EQ(p.new_state, TK1_GROUP_STATE_WANDER);
+    EXPECT_EQ(p.reset, 1);
+    EXPECT_EQ(p.facing, 1);
+    EXPECT_EQ(p.next_event_type, 37);
+    // Still on its way it steps towards the target (east here).
+    v.target_x = 8;
+    p = dispatch(c, v, 2);
+    EXPECT_EQ(p.outcome, TK1_GROUP_OUTCOME_MOVE);
+    EXPECT_EQ(p.move_direction, 1);
+    EXPECT_EQ(p.new_state, TK1_GROUP_STATE_APPROACH);
+
+    // A state without a rule and types past 41 wait the movement ticks.
+    c.behaviour_state = 4;
+    p = dispatch(c, v, 2);
+    EXPECT_EQ(p.next_event_type, 37);
+    EXPECT_EQ(p.next_event_delay, 10);
+    c.behaviour_state = TK1_GROUP_STATE_WANDER;
+    c.reaction_event_type = 42;
+    p = dispatch(c, v, 2);
+    EXPECT_EQ(p.outcome, TK1_GROUP_OUTCOME_NONE);
+    EXPECT_EQ(p.next_event_type, 37);
+    EXPECT_EQ(p.next_event_delay, 10);
 }
 
 TEST(Tk1GroupBehaviour, RequestedReactionsAndPlanRecords) {
