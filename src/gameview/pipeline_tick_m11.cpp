@@ -10,6 +10,7 @@
 #include "gameview/tk1/action_cycle_m11.h"
 #include "shared/settings/config_m12.h"
 #include "gameview/tk1/creature_behaviour_m11.h"
+#include "gameview/tk1/leader_hand_m11.h"
 #include "gameview/fmtowns_cd_audio_m11.h"
 #include "gameview/game_view_m11.h"
 #include "gameview/game_view_status_m11.h"
@@ -75,10 +76,11 @@ void settings_stamp(int64_t stamp[3]) {
     stamp[2] = static_cast<int64_t>(st.st_mtim.tv_nsec);
 }
 
-// The champion's level in a skill from its lifecycle record, at least 0.
+// The champion's level in a skill as every other rule of the title asks for
+// it (the bonuses of what it wears and holds, level 1 while the party
+// sleeps), at least 0.
 int32_t skill_level(const M11GameView *view, int32_t champion, int32_t skill) {
-    const int level = F0848_LIFECYCLE_ComputeSkillLevel_Compat(
-        view->world.lifecycle.slots[champion].skills, skill, 0);
+    const int level = M11_GameView_GetSkillLevel(view, champion, skill);
     return level < 0 ? 0 : level;
 }
 

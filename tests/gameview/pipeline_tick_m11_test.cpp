@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gameview/tk1/action_cycle_m11.h"
+#include "gameview/tk1/leader_hand_m11.h"
 #include "shared/audio/audio_music_m11.h"
 #include "support/audio_fixtures.h"
 #include "support/dungeon_builder.h"
@@ -18,6 +19,8 @@
 #include "support/test_support.h"
 #include "tk1/world/tk1_movement_pipeline.h"
 #include "tk1/view/tk1_music.h"
+#include "tk1/rules/tk1_needs.h"
+#include "tk1/world/tk1_champion.h"
 
 namespace {
 
@@ -233,6 +236,56 @@ TEST_F(PipelineTest, NeedsFollowTheCheatSwitchesOfTheSettingsFile) {
         // The file is read once, not on every tick.
         EXPECT_LE(fv.play_settings_loads, 2u);
     }
+}
+
+// The mana a champion regains costs stamina by its wizard and priest levels
+// as the title's skill-level query gives them: while the party sleeps both
+// count as level 1, however much the champion has learnt.
+TEST_F(PipelineTest, NeedsTakeTheSkillLevelsOfTheTitlesQuery) {
+    gktest::stop_sound(v());
+    gktest::FixtureGameView view({.champion = true});
+    ASSERT_EQ(view.started, 1);
+    M11GameView &fv = view.view();
+    Tk1Champion &ch = fv.world.party.champions[0];
+    ASSERT_TRUE(ch.present);
+    ch.mana[1] = 80;
+    ch.mana[0] = 10;
+    ch.stamina[0] = ch.stamina[1] / 2;
+    ch.stat_current[TK1_ATTR_WISDOM] = 40;
+    // Level 6 in both: 8,000 experience each.
+    fv.world.lifecycle.slots[0].skills[2].experience = 8000;
+    fv.world.lifecycle.slots[0].skills[3].experience = 8000;
+    fv.world.party_resting = 1;
+    while (fv.world.tick + 1 < 16) m11_process_tk1_v1_pipeline_tick(&fv, "WAIT");
+    const Tk1Champion before = ch;
+    ASSERT_EQ(M11_GameView_GetSkillLevel(&fv, 0, 3), 1);
+
+    auto step_with = [&](int32_t level) {
+        Tk1NeedsInput in{};
+        in.health = static_cast<int16_t>(before.health[0]);
+        in.maximum_health = static_cast<int16_t>(before.health[1]);
+        in.stamina = static_cast<int16_t>(before.stamina[0]);
+        in.maximum_stamina = static_cast<int16_t>(before.stamina[1]);
+        in.mana = static_cast<int16_t>(before.mana[0]);
+        in.maximum_mana = static_cast<int16_t>(before.mana[1]);
+        in.food = before.food;
+        in.water = before.water;
+        in.vitality = static_cast<uint8_t>(before.stat_current[TK1_ATTR_VITALITY]);
+        in.wisdom = static_cast<uint8_t>(before.stat_current[TK1_ATTR_WISDOM]);
+        in.present = 1;
+        in.wizard_level = in.priest_level = level;
+        const uint32_t last = static_cast<uint32_t>(fv.last_party_move_tick);
+        const Tk1NeedsContext context{16, last < 16 ? last : 16, 1};
+        Tk1NeedsOutput out{};
+        EXPECT_EQ(tk1_needs_apply_time_effects(&in, &context, &out), 1);
+        return static_cast<int32_t>(before.stamina[0]) + out.stamina_change;
+    };
+    const int32_t asleep = step_with(1), learnt = step_with(6);
+    ASSERT_NE(asleep, learnt);  // the two levels tell apart
+    m11_process_tk1_v1_pipeline_tick(&fv, "WAIT");
+    ASSERT_EQ(fv.world.tick, 16u);
+    EXPECT_GT(ch.mana[0], before.mana[0]);
+    EXPECT_EQ(ch.stamina[0], asleep);
 }
 
 TEST_F(PipelineTest, InputWaitPredicates) {
