@@ -30,6 +30,7 @@
 #include "tk1/rules/tk1_impact_plans.h"
 #include "tk1/rules/tk1_lifecycle.h"
 #include "tk1/rules/tk1_movement.h"
+#include "tk1/rules/tk1_skills.h"
 #include "tk1/world/tk1_random.h"
 #include "tk1/world/tk1_thing_chains.h"
 #include "gameview/world_services_m11.h"
@@ -533,13 +534,25 @@ void m11_creature_attack_party(M11GameView *view, const Tk1ThingGroup *group, in
         attacker.attributes = profile->attributes;
         attacker.wound_probabilities = profile->wound_probabilities;
         attacker.properties = profile->properties;
-        attacker.darkness = doubled;
+        // The map's difficulty raises the creature's hit roll and its blow;
+        // the host adds no darkness term.
+        attacker.bonus = doubled;
+        attacker.darkness = 0;
         attacker.creature_index = s;
         attacker.health = group->health[s];
         Tk1DefenderSnapshot defender{};
         if (!m11_build_projectile_defender_champion_snapshot(&w, target, profile->attack_type, &defender))
             continue;
         defender.resting = view->resting || w.party_resting || w.lifecycle.resting ? 1 : 0;
+        // The champion parries with its PARRY level and dodges with the luck
+        // its lifecycle slot keeps, which the blow then changes.
+        const int parry = M11_GameView_GetSkillLevel(view, target, TK1_SKILL_PARRY);
+        defender.defence_level = parry < 0 ? 0 : parry;
+        const Tk1LifecycleStatistic &luck =
+            w.lifecycle.slots[target].statistics[TK1_LIFECYCLE_STAT_LUCK];
+        defender.luck = luck.current;
+        defender.luck_maximum = luck.maximum;
+        defender.luck_minimum = luck.third;
         Tk1CombatResult result{};
         if (!F0736_COMBAT_ResolveCreatureMelee_Compat(&attacker, &defender, &w.random_state, &result)) continue;
         w.lifecycle.slots[target].statistics[TK1_LIFECYCLE_STAT_LUCK].current =

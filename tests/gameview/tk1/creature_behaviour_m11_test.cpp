@@ -25,6 +25,7 @@
 #include "tk1/rules/tk1_group_sight.h"
 #include "tk1/view/tk1_projectile_aspects.h"
 #include "tk1/world/tk1_timeline.h"
+#include "tk1/rules/tk1_lifecycle.h"
 #include "gameview/world_services_m11.h"
 
 namespace {
@@ -100,6 +101,28 @@ TEST(CreatureAttack, WithoutGodModeAHitTakesHealthAndMarksTheChampion) {
         return;
     }
     ADD_FAILURE() << "no hit in 300 ticks";
+}
+
+// A champion dodges with the luck its lifecycle slot keeps: each blow moves
+// it by 2 at most, from where it was.
+TEST(CreatureAttack, TheChampionsLuckIsTheOneItKeeps) {
+    AttackView a;
+    a.god_mode(true);
+    bool changed = false;
+    for (uint32_t tick = 100; tick < 400; ++tick) {
+        for (int i = 0; i < 3; ++i) {
+            Tk1LifecycleStatistic &luck = a.v->world.lifecycle.slots[i].statistics[TK1_LIFECYCLE_STAT_LUCK];
+            luck.current = 40;
+            luck.maximum = 60;
+        }
+        a.attack_at(tick);
+        for (int i = 0; i < 3; ++i) {
+            const int luck = a.v->world.lifecycle.slots[i].statistics[TK1_LIFECYCLE_STAT_LUCK].current;
+            ASSERT_TRUE(luck == 38 || luck == 40 || luck == 42) << tick << " champion " << i << " luck " << luck;
+            changed = changed || luck != 40;
+        }
+    }
+    EXPECT_TRUE(changed);
 }
 
 TEST(CreatureAttack, APartyWithoutALivingChampionIsNotAttackedButTheTickIsKept) {
