@@ -88,10 +88,69 @@ int16_t clamp16(int32_t value, int32_t low, int32_t high) {
     return static_cast<int16_t>(value < low ? low : value > high ? high : value);
 }
 
-void run_needs(M11GameView *view) {
+// The hunger, thirst and regeneration step of one champion, applied to its
+// record.
+void apply_time_effects(M11GameView *view, Tk1World &world, const M11PlaySettings &settings,
+                        int resting, int32_t c) {
+    Tk1Champion &ch = world.party.champions[c];
+    Tk1NeedsInput input{};
+    input.health = static_cast<int16_t>(ch.health[0]);
+    input.maximum_health = static_cast<int16_t>(ch.health[1]);
+    input.stamina = static_cast<int16_t>(ch.stamina[0]);
+    input.maximum_stamina = static_cast<int16_t>(ch.stamina[1]);
+    input.mana = static_cast<int16_t>(ch.mana[0]);
+    input.maximum_mana = static_cast<int16_t>(ch.mana[1]);
+    input.food = ch.food;
+    input.water = ch.water;
+    input.vitality = static_cast<uint8_t>(ch.stat_current[TK1_ATTR_VITALITY]);
+    input.wisdom = static_cast<uint8_t>(ch.stat_current[TK1_ATTR_WISDOM]);
+    input.wounds = ch.wounds;
+    input.present = 1;
+    const uint16_t held = ch.slots[kActionHand];
+    input.health_bonus =
+        held != kNoThing && world.dungeon_things &&
+                tk1_v1_dungeon_get_object_icon_index_pc34(world.dungeon_things, held,
+                                                          world.party.direction) ==
+                    kRegenerationIcon
+            ? 1
+            : 0;
+    input.wizard_level = skill_level(view, c, kWizardSkill);
+    input.priest_level = skill_level(view, c, kPriestSkill);
+    const uint32_t last_move = static_cast<uint32_t>(view->last_party_move_tick);
+    const Tk1NeedsContext context{world.tick, last_move < world.tick ? last_move : world.tick,
+                                  static_cast<uint32_t>(resting)};
+    Tk1NeedsOutput out{};
+    if (tk1_needs_apply_time_effects(&input, &context, &out) == 1) {
+        ch.food = out.food;
+        ch.water = out.water;
+        ch.stamina[0] = static_cast<uint16_t>(
+            clamp16(static_cast<int32_t>(ch.stamina[0]) + out.stamina_change, 0, ch.stamina[1]));
+        ch.mana[0] = static_cast<uint16_t>(
+            clamp16(static_cast<int32_t>(ch.mana[0]) + out.mana_change, 0, ch.mana[1]));
+        if (out.health_gain > 0)
+            ch.health[0] = static_cast<uint16_t>(
+                clamp16(static_cast<int32_t>(ch.health[0]) + out.health_gain, 0, ch.health[1]));
+        if (out.damage > 0 && !settings.god_mode) {
+            const int32_t health = static_cast<int32_t>(ch.health[0]) - out.damage;
+            ch.health[0] = static_cast<uint16_t>(health < 0 ? 0 : health);
+            view->damage_indicator_kind = 4;
+            view->damage_indicator_count = 3;
+            view->damage_indicator_word = -1;
+        }
+    }
+    if (settings.infinite_mana) ch.mana[0] = ch.mana[1];
+    if (settings.infinite_stamina) ch.stamina[0] = ch.stamina[1];
+}
+
+// Time acting on the party, once a pipeline tick: the scent trail ages and
+// every living champion's temporary experience decays and its statistics
+// drift; on the due ticks (`due`: every 64, every 16 asleep) the hunger,
+// thirst and regeneration step runs first.
+void run_needs(M11GameView *view, bool due) {
     Tk1World &world = view->world;
-    const M11PlaySettings settings = m11_play_settings(view, 0);
     TK1_V1_Needs_DecayScentsPc34Compat(&world.party_scents);
+    // The settings file is consulted on the due ticks only.
+    const M11PlaySettings settings = due ? m11_play_settings(view, 0) : M11PlaySettings{};
     const int resting = world.party_resting ? 1 : 0;
     for (int32_t c = 0; c < TK1_PARTY_SIZE && c < world.party.champion_count; ++c) {
         Tk1Champion &ch = world.party.champions[c];
@@ -99,53 +158,7 @@ void run_needs(M11GameView *view) {
         if (settings.god_mode && ch.health[1] != 0) ch.health[0] = ch.health[1];
         if (ch.health[0] == 0) continue;
         if (view->champion_candidate_panel && view->hall_party_index == c) continue;
-        Tk1NeedsInput input{};
-        input.health = static_cast<int16_t>(ch.health[0]);
-        input.maximum_health = static_cast<int16_t>(ch.health[1]);
-        input.stamina = static_cast<int16_t>(ch.stamina[0]);
-        input.maximum_stamina = static_cast<int16_t>(ch.stamina[1]);
-        input.mana = static_cast<int16_t>(ch.mana[0]);
-        input.maximum_mana = static_cast<int16_t>(ch.mana[1]);
-        input.food = ch.food;
-        input.water = ch.water;
-        input.vitality = static_cast<uint8_t>(ch.stat_current[TK1_ATTR_VITALITY]);
-        input.wisdom = static_cast<uint8_t>(ch.stat_current[TK1_ATTR_WISDOM]);
-        input.wounds = ch.wounds;
-        input.present = 1;
-        const uint16_t held = ch.slots[kActionHand];
-        input.health_bonus =
-            held != kNoThing && world.dungeon_things &&
-                    tk1_v1_dungeon_get_object_icon_index_pc34(world.dungeon_things, held,
-                                                              world.party.direction) ==
-                        kRegenerationIcon
-                ? 1
-                : 0;
-        input.wizard_level = skill_level(view, c, kWizardSkill);
-        input.priest_level = skill_level(view, c, kPriestSkill);
-        const uint32_t last_move = static_cast<uint32_t>(view->last_party_move_tick);
-        const Tk1NeedsContext context{world.tick, last_move < world.tick ? last_move : world.tick,
-                                      static_cast<uint32_t>(resting)};
-        Tk1NeedsOutput out{};
-        if (tk1_needs_apply_time_effects(&input, &context, &out) == 1) {
-            ch.food = out.food;
-            ch.water = out.water;
-            ch.stamina[0] = static_cast<uint16_t>(
-                clamp16(static_cast<int32_t>(ch.stamina[0]) + out.stamina_change, 0, ch.stamina[1]));
-            ch.mana[0] = static_cast<uint16_t>(
-                clamp16(static_cast<int32_t>(ch.mana[0]) + out.mana_change, 0, ch.mana[1]));
-            if (out.health_gain > 0)
-                ch.health[0] = static_cast<uint16_t>(
-                    clamp16(static_cast<int32_t>(ch.health[0]) + out.health_gain, 0, ch.health[1]));
-            if (out.damage > 0 && !settings.god_mode) {
-                const int32_t health = static_cast<int32_t>(ch.health[0]) - out.damage;
-                ch.health[0] = static_cast<uint16_t>(health < 0 ? 0 : health);
-                view->damage_indicator_kind = 4;
-                view->damage_indicator_count = 3;
-                view->damage_indicator_word = -1;
-            }
-        }
-        if (settings.infinite_mana) ch.mana[0] = ch.mana[1];
-        if (settings.infinite_stamina) ch.stamina[0] = ch.stamina[1];
+        if (due) apply_time_effects(view, world, settings, resting, c);
 
         Tk1LifecycleSlot &slot = world.lifecycle.slots[c];
         for (int a = 0; a < TK1_CHAMPION_ATTRIBUTE_COUNT; ++a) {
@@ -406,8 +419,7 @@ int m11_process_tk1_v1_pipeline_tick(M11GameView *view, const char *action) {
     // of a tick's time.
 
     const uint32_t period = world.party_resting ? 16 : 64;
-    if (view->started && world.party.champion_count > 0 && world.tick % period == 0)
-        run_needs(view);
+    if (view->started && world.party.champion_count > 0) run_needs(view, world.tick % period == 0);
 
     m11_process_creature_ticks(view);
     TK1_V1_F0255_DispatchDueViAltarRebirthPc34Compat(&world);

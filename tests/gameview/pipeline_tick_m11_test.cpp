@@ -19,6 +19,7 @@
 #include "support/test_support.h"
 #include "tk1/world/tk1_movement_pipeline.h"
 #include "tk1/view/tk1_music.h"
+#include "tk1/rules/tk1_lifecycle.h"
 #include "tk1/rules/tk1_needs.h"
 #include "tk1/world/tk1_champion.h"
 
@@ -286,6 +287,35 @@ TEST_F(PipelineTest, NeedsTakeTheSkillLevelsOfTheTitlesQuery) {
     ASSERT_EQ(fv.world.tick, 16u);
     EXPECT_GT(ch.mana[0], before.mana[0]);
     EXPECT_EQ(ch.stamina[0], asleep);
+}
+
+// Between the needs rounds, every tick still ages the scent trail and the
+// champions' temporary experience.
+TEST_F(PipelineTest, ScentsAndTemporaryExperienceAgeEveryTick) {
+    gktest::stop_sound(v());
+    gktest::FixtureGameView view({.champion = true});
+    ASSERT_EQ(view.started, 1);
+    M11GameView &fv = view.view();
+    m11_process_tk1_v1_pipeline_tick(&fv, "WAIT");
+    ASSERT_NE(fv.world.tick % 64, 0u);
+    Tk1LifecycleSkill &skill = fv.world.lifecycle.slots[0].skills[5];
+    skill.temporary_experience = 10;
+    Tk1V1ScentList &scents = fv.world.party_scents;
+    scents = Tk1V1ScentList{};
+    for (int i = 0; i < 3; ++i) {
+        scents.entries[i].map = 0;
+        scents.entries[i].x = static_cast<uint16_t>(5 + i);
+        scents.entries[i].y = 5;
+        scents.entries[i].strength = 20;
+    }
+    scents.count = 3;
+    for (int t = 1; t <= 3; ++t) {
+        ASSERT_NE((fv.world.tick + 1) % 64, 0u);
+        m11_process_tk1_v1_pipeline_tick(&fv, "WAIT");
+        EXPECT_EQ(skill.temporary_experience, 10 - t);
+        EXPECT_EQ(scents.entries[0].strength, 20 - t);
+        EXPECT_EQ(scents.entries[2].strength, 20);  // the newest never ages
+    }
 }
 
 TEST_F(PipelineTest, InputWaitPredicates) {
