@@ -152,6 +152,9 @@ int M11_GameView_OpenSelectedMenuEntry(M11GameView *view, M12StartupMenu *menu) 
         const VeskarV1Track02LoaderReceipt *loader = M12_AssetStatus_GetVeskarTrack02LoaderReceipt(&menu->asset_status);
         bool made = loader != nullptr;
         for (int f = 0; made && f < 5; ++f) made = loader->flags[f] == 1;
+        // The scan makes it for the first disc it matched: with two discs
+        // found and the other one chosen it is not this disc's.
+        if (made && request.edition_md5 && std::strcmp(loader->md5, request.edition_md5) != 0) made = false;
         request.veskar_loader_receipt = made ? loader : nullptr;
         // A plain disc path is launched only on the campaign the launcher
         // bound; the campaign then names the Track 02 the start checks.

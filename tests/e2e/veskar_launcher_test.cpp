@@ -4,9 +4,14 @@
 // first key into the stage select as a start with --game does.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/build_paths.h"
+#include "support/golden.h"
+#include "support/play_probe.h"
+#include "support/png_image.h"
 #include "support/test_support.h"
 #include "support/veskar_bram_builder.h"
 #include "support/veskar_disc_builder.h"
@@ -14,6 +19,31 @@
 namespace vk = gktest::veskar;
 
 namespace {
+
+// Whether `lines` appear in `err` in that order.
+::testing::AssertionResult in_order(const std::string &err, const std::vector<std::string> &lines) {
+    size_t at = 0;
+    for (const std::string &line : lines) {
+        const size_t found = err.find(line, at);
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure()
+                   << "missing in order: " << line << "\n" << err.substr(err.size() > 6000 ? err.size() - 6000 : 0);
+        at = found + line.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The lines of `err` that begin with `prefix`.
+std::vector<std::string> lines_starting(const std::string &err, const std::string &prefix) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while ((at = err.find(prefix, at)) != std::string::npos) {
+        const size_t end = err.find('\n', at);
+        out.push_back(err.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
 
 TEST(VeskarLauncher, TheCardStartsTheTitleScreen) {
     gktest::TempDir dir;
@@ -200,6 +230,117 @@ TEST(VeskarLauncher, TheManagedSaveIsListedInTheSaveBrowser) {
         }
         EXPECT_EQ(r.err.find("veskar start failed"), std::string::npos);
     }
+}
+
+// The US and the Japanese disc in one collection: the title D card opens a
+// page of the two editions, as the platform page shows the other titles'
+// platforms; the one chosen starts, from its own folder and sheet, and the
+// card opens on it the next time. Esc on the page leaves it for the home
+// page.
+TEST(VeskarLauncher, TwoDiscsFoundAreChosenOnTheEditionPage) {
+    gktest::TempDir dir, shots;
+    ASSERT_TRUE(vk::write_us_bin_cue(dir.file("media/us")));
+    ASSERT_TRUE(vk::write_jp(dir.file("media/jp")));
+    ASSERT_TRUE(gktest::write_file(dir.file("veskar.catalogue"), vk::catalogue_text()));
+    // The program runs in a folder holding the platform pictures, which it
+    // finds there as beside an installed program.
+    std::string atlas;
+    std::filesystem::create_directories(dir.file("work/assets/cards/platforms"));
+    ASSERT_TRUE(gktest::read_file(std::string(GK_SOURCE_DIR) + "/assets/cards/platforms/platforms.ppm", &atlas));
+    ASSERT_TRUE(gktest::write_file(dir.file("work/assets/cards/platforms/platforms.ppm"), atlas));
+    // Card, the page, right onto the Japanese disc, its title; back to the
+    // launcher (Esc and the question's yes), which opens on the page the
+    // game was started from, the Japanese disc marked; left and the US
+    // disc; back again, and Esc leaves the page.
+    const gktest::RunResult r = gktest::run_program(
+        {"sh", "-c", "cd \"$0\" && exec \"$@\"", dir.file("work"), GK_TESTBUILD_EXE_PATH, "--data-dir",
+         dir.file("media"), "--debug", "--script-ticks", "--duration", "-1", "--script",
+         "wait-scan-complete,down,right,enter,wait3,mark:editions,key:right,wait2,mark:japanese,enter,wait10,"
+         "esc,enter,wait5,mark:again,key:left,enter,wait10,esc,enter,wait5,esc,wait3,mark:home"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("veskar.catalogue"), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+         "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + shots.path()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string jp = dir.file("media/jp/") + "Veskariad (Japan) (Track 02).bin";
+    const std::string us = dir.file("media/us/") + "Veskariad (US) (Track 02).bin";
+    EXPECT_TRUE(in_order(r.err, {
+                                    "glimmerak: menu-action input=accept(9) view=0->3 flow=0->0 card=0->0 entry=-1->4 "
+                                    "game=veskar available=1 launch=0",
+                                    "glimmerak: menu-action input=right(4) view=3->3 flow=0->0 card=0->1 ",
+                                    "glimmerak: launch phase=game-handoff mode=menu game=veskar platform=PC Engine "
+                                    "edition=pce-jp source=" + jp,
+                                    "action=\"RETURN\" outcome=\"BACK TO LAUNCHER\"",
+                                    "glimmerak: menu-action input=left(3) view=3->3 flow=0->0 card=1->0 ",
+                                    "glimmerak: launch phase=game-handoff mode=menu game=veskar platform=PC Engine "
+                                    "edition=pce-en source=" + us,
+                                    "glimmerak: menu-action input=back(10) view=3->0 ",
+                                }));
+    EXPECT_EQ(r.err.find("launch of veskar failed"), std::string::npos) << r.err;
+    const std::vector<gktest::PresentedMark> marks = gktest::presented_marks(r.err);
+    ASSERT_EQ(marks.size(), 4u) << r.err;
+    for (const gktest::PresentedMark &m : marks) ASSERT_TRUE(m.has_picture) << m.name;
+    // The page above its foot, which names the test's own folder.
+    const auto page = [](const gktest::Image &picture) {
+        gktest::Image half = gktest::half_size(picture);
+        half.height = 460;
+        half.pixels.resize((size_t)half.width * half.height * 4);
+        return half;
+    };
+    // The backdrop's slow animation moves with the frames the scan took:
+    // a few steps of a channel, where the cards differ by far more.
+    gktest::GoldenOptions options = gktest::golden_options();
+    options.tolerance.channel = 8;
+    EXPECT_TRUE(gktest::matches_golden("e2e/veskar-launcher-editions", page(marks[1].picture), options));
+    // Back from the game, the page stands as the player left it.
+    EXPECT_TRUE(gktest::matches_golden("e2e/veskar-launcher-editions-again", page(marks[2].picture), options));
+    EXPECT_FALSE(marks[0].picture.pixels == marks[1].picture.pixels) << "the mark moved to the Japanese disc";
+}
+
+// A run given a title's folder rescans that folder on the way back to the
+// launcher, and nothing above it: not a zip of the same disc beside it,
+// not another disc, and not the joined image of a split set that the
+// program keeps in its own cache; the card then starts the disc of the
+// folder the player named. The launcher given that folder does the same.
+TEST(VeskarLauncher, TheFolderThePlayerNamedIsTheOneScanned) {
+    gktest::TempDir dir, home;
+    ASSERT_TRUE(vk::write_us_bin_cue(dir.file("media/veskar")));
+    ASSERT_TRUE(vk::write_us_zip(dir.file("media/aaa/veskar.zip")));
+    ASSERT_TRUE(vk::write_us_split(dir.file("media/split")));
+    ASSERT_TRUE(vk::write_jp(dir.file("media/jp")));
+    ASSERT_TRUE(gktest::write_file(dir.file("veskar.catalogue"), vk::catalogue_text()));
+    const std::vector<std::string> env = {"HOME=" + home.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+                                          "GLIMMERAK_TEST_CATALOGUE=" + dir.file("veskar.catalogue"),
+                                          "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                          "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"};
+    const std::string named = dir.file("media/veskar");
+    const std::string disc = named + "/Veskariad (US) (Track 02).bin";
+    // The split set's joined image is made in the cache the first time the
+    // scan meets it: a first run over the whole collection does.
+    const gktest::RunResult whole =
+        gktest::run_testbuild({"--scan-data", "--data-dir", dir.file("media")}, env);
+    ASSERT_EQ(whole.exit_code, 0) << whole.err;
+
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "veskar", "--data-dir", named, "--debug", "--script-ticks", "--duration", "-1", "--script",
+         "esc,enter,wait5,enter,wait10"},
+        env);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(in_order(r.err, {"glimmerak: launch phase=game-handoff mode=direct game=veskar platform=PC Engine "
+                                 "edition=pce-en source=" + disc,
+                                 "glimmerak: return-menu rescan-complete data=" + named + "\n",
+                                 "glimmerak: launch phase=game-handoff mode=menu game=veskar platform=PC Engine "
+                                 "edition=pce-en source=" + disc}));
+    EXPECT_EQ(lines_starting(r.err, "glimmerak: return-menu rescan-version "),
+              (std::vector<std::string>{"glimmerak: return-menu rescan-version game=veskar platform=PC Engine "
+                                        "edition=pce-en matched=1 source=" + disc}));
+
+    const gktest::RunResult launcher = gktest::run_testbuild(
+        {"--data-dir", named, "--debug", "--script-ticks", "--duration", "-1", "--script",
+         "wait-scan-complete,down,right,enter,wait10"},
+        env);
+    ASSERT_EQ(launcher.exit_code, 0) << launcher.err;
+    EXPECT_TRUE(in_order(launcher.err, {"glimmerak: launch phase=game-handoff mode=menu game=veskar platform=PC "
+                                        "Engine edition=pce-en source=" + disc}));
+    EXPECT_EQ(launcher.err.find(".glimmerak/cache"), std::string::npos) << launcher.err;
 }
 
 }  // namespace

@@ -435,6 +435,13 @@ void m12_refresh_entry_availability(M12StartupMenu *menu);
 // The distinct launchable architectures of the title's editions in
 // catalogue order (no PC for title B); `out` (11 codes) may be null.
 int32_t M12_StartupMenu_GetPlatformCardArchitectures(const char *game_id, int32_t *out);
+// Title D's editions the last scan matched (the US and Japanese discs in
+// their shapes), by edition index in catalogue order, at most
+// M12_MAX_VESKAR_EDITION_CARDS into `out` (which may be null); its card
+// offers the choice when there are two or more, as the platform page does
+// for the other titles.
+enum { M12_MAX_VESKAR_EDITION_CARDS = 8 };
+int32_t M12_StartupMenu_GetVeskarEditionCards(const M12StartupMenu *menu, int32_t *out);
 const M12AssetVersionStatus *M12_StartupMenu_AssetVersion(const M12StartupMenu *menu,
                                                           const char *game_id, int32_t index);
 

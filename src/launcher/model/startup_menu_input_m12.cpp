@@ -239,6 +239,15 @@ void confirm_launch(M12StartupMenu *menu) {
     drop_message_for_tk2(menu, game_id);
 }
 
+// Title D starts from its card at once, with the edition the slot holds.
+void launch_veskar(M12StartupMenu *menu) {
+    menu->options_flow = 2;
+    menu->options_row = k_launch_row;
+    confirm_launch(menu);
+    menu->return_view = M12_VIEW_MAIN;
+    menu->return_nav_level = 0;
+}
+
 void activate_title(M12StartupMenu *menu, int32_t entry) {
     const char *game_id = menu->entries[entry].game_id;
     menu->activated_entry = entry;
@@ -272,9 +281,20 @@ void activate_title(M12StartupMenu *menu, int32_t entry) {
             menu->run_overrides.presentation_mode = 0;
             menu->run_overrides.scale_mode = 0;
         }
-        confirm_launch(menu);
-        menu->return_view = M12_VIEW_MAIN;
-        menu->return_nav_level = 0;
+        // Two discs found (the US and the Japanese one, or one disc in two
+        // shapes): the player picks which to start, as the other titles'
+        // platform page offers their editions, the one last played first.
+        int32_t editions[M12_MAX_VESKAR_EDITION_CARDS];
+        const int32_t count = M12_StartupMenu_GetVeskarEditionCards(menu, editions);
+        if (count >= 2) {
+            menu->options_flow = 0;
+            menu->options_row = 0;
+            menu->options_card = 0;
+            for (int32_t i = 0; i < count; ++i)
+                if (editions[i] == slot->version_index) menu->options_card = i;
+            return;
+        }
+        launch_veskar(menu);
         return;
     }
     menu->launch_requested = 0;
@@ -619,6 +639,34 @@ void handle_game_options(M12StartupMenu *menu, uint32_t token) {
         return;
     }
     const char *game_id = menu->entries[entry].game_id;
+    // Title D's first page holds its editions, chosen to start at once.
+    const bool editions = menu->options_flow <= 0 && same(game_id, "veskar");
+    if (editions) {
+        int32_t cards[M12_MAX_VESKAR_EDITION_CARDS];
+        const int32_t count = M12_StartupMenu_GetVeskarEditionCards(menu, cards);
+        switch (token) {
+        case M12_INPUT_UP:
+        case M12_INPUT_DOWN:
+        case M12_INPUT_LEFT:
+        case M12_INPUT_RIGHT: menu->options_card = move_on_card_grid(menu->options_card, count, token); break;
+        case M12_INPUT_PREVIOUS_CARD: menu->options_card = wrap(menu->options_card - 1, count); break;
+        case M12_INPUT_NEXT_CARD: menu->options_card = wrap(menu->options_card + 1, count); break;
+        case M12_INPUT_BACK: to_main_view(menu); break;
+        case M12_INPUT_ACCEPT:
+        case M12_INPUT_ACTION:
+            if (count <= 0) {
+                m12_show_missing_game_data_file_popup(menu, game_id, nullptr);
+                break;
+            }
+            menu->options_card = clamp(menu->options_card, 0, count - 1);
+            m12_select_game_version(menu, slot_index, cards[menu->options_card]);
+            m12_save_config(menu);
+            launch_veskar(menu);
+            break;
+        default: break;
+        }
+        return;
+    }
     if (menu->options_flow <= 1) {
         const bool platforms = menu->options_flow <= 0;
         int32_t cards[11];

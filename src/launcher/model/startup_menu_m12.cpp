@@ -6,8 +6,10 @@
 
 #include "shared/settings/config_m12.h"
 #include "shared/core/fsp_paths.h"
+#include "shared/core/gk_ascii.h"
 #include "shared/core/gk_l10n.h"
 #include "launcher/model/data_dir_scan_m12.h"
+#include "launcher/model/launch_gate_m12.h"
 #include "launcher/model/launcher_dialogs_m12.h"
 #include "launcher/model/launcher_settings_m12.h"
 #include "platform/platform_core.h"
@@ -226,6 +228,26 @@ int32_t M12_StartupMenu_GetPlatformCardArchitectures(const char *game_id, int32_
         if (known) continue;
         seen[count] = arch;
         if (out) out[count] = arch;
+        ++count;
+    }
+    return count;
+}
+
+int32_t M12_StartupMenu_GetVeskarEditionCards(const M12StartupMenu *menu, int32_t *out) {
+    if (!menu || !M12_AssetStatus_GameAvailable(&menu->asset_status, "veskar")) return 0;
+    int32_t count = 0;
+    const int32_t versions = M12_AssetStatus_GetVersionCount("veskar");
+    for (int32_t i = 0; i < versions && count < M12_MAX_VESKAR_EDITION_CARDS; ++i) {
+        const M12AssetVersionStatus *v = M12_AssetStatus_GetVersion(&menu->asset_status, "veskar", i);
+        if (!v || !v->matched || !m12_version_architecture_launchable("veskar", i)) continue;
+        // Only a disc the start takes: one inside an archive, or one with
+        // its CUE sheet; a bare data track (a split set's joined image)
+        // would not start.
+        const char *media = M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(&menu->asset_status, i);
+        const size_t length = media ? std::strlen(media) : 0;
+        const bool sheet = length > 4 && gk_ascii_equal_nocase(media + length - 4, ".cue");
+        if (!media || (!std::strstr(media, "::") && !sheet)) continue;
+        if (out) out[count] = i;
         ++count;
     }
     return count;

@@ -297,10 +297,10 @@ void m12_scan_startup_asset_status(M12StartupMenu *menu, const M12Config *config
 
     if (whole_collection) {
         if (m12_startup_game_id_for_data_dir(data_dir)) {
-            // A title's own folder: the collection is the folder above it.
-            char root[M12_ASSET_PATH_SIZE];
-            m12_parent_game_data_root(data_dir, root);
-            scan_whole(root[0] ? root : data_dir);
+            // A title's own folder is scanned as the player named it: the
+            // folder above may hold other copies, and a card would start
+            // whichever of them the scan met first.
+            scan_whole(data_dir);
             if (explicit_dir || scan_cancelled(status) || any_title_available(status)) return;
         } else if (explicit_dir) {
             scan_whole(data_dir);
@@ -308,10 +308,8 @@ void m12_scan_startup_asset_status(M12StartupMenu *menu, const M12Config *config
         } else {
             char parent[M12_ASSET_PATH_SIZE];
             if (data_dir[0] && FSP_FileExists(data_dir) && FSP_ParentDir(parent, sizeof parent, data_dir)) {
-                char root[M12_ASSET_PATH_SIZE];
-                m12_parent_game_data_root(parent, root);
-                if (std::strcmp(root, parent) == 0) m12_common_game_data_root(parent, root);
-                scan_whole(root[0] ? root : parent);
+                // A file: the folder that holds it, and no folder above.
+                scan_whole(parent);
                 if (scan_cancelled(status) || m12_asset_ready_game_count(status) > 0) return;
             } else {
                 scan_whole(data_dir);
@@ -584,6 +582,10 @@ int M12_StartupMenu_RescanAllGames(M12StartupMenu *menu, M12ScanProgressCallback
         if (FSP_PathExists(setting)) copy_text(chosen, sizeof chosen, menu->data_dir);
     }
 
+    // The rescan takes the folder (or archive, or disc image) the player
+    // named, never one above it: the folder above may hold other copies of
+    // a title, and the card would start whichever the scan met first while
+    // the launcher still names the player's folder.
     char remembered[M12_ASSET_PATH_SIZE] = "";
     char root[M12_ASSET_PATH_SIZE] = "";
     if (chosen[0]) {
@@ -592,11 +594,9 @@ int M12_StartupMenu_RescanAllGames(M12StartupMenu *menu, M12ScanProgressCallback
         copy_text(work, sizeof work, chosen);
         char parent[M12_ASSET_PATH_SIZE];
         if (char *member = std::strstr(work, "::")) {
+            // A member of an archive: the archive itself.
             *member = '\0';
-            if (FSP_ParentDir(parent, sizeof parent, work)) copy_text(work, sizeof work, parent);
-        } else if (FSP_FileExists(work)) {
-            if (FSP_ParentDir(parent, sizeof parent, work)) copy_text(work, sizeof work, parent);
-        } else if (!FSP_DirExists(work)) {
+        } else if (!FSP_FileExists(work) && !FSP_DirExists(work)) {
             // A path that no longer exists may be an archive member's
             // prefix as a matched edition records it.
             const size_t len = std::strlen(work);
@@ -612,8 +612,7 @@ int M12_StartupMenu_RescanAllGames(M12StartupMenu *menu, M12ScanProgressCallback
             }
             if (inside && FSP_ParentDir(parent, sizeof parent, work)) copy_text(work, sizeof work, parent);
         }
-        m12_parent_game_data_root(work, root);
-        if (std::strcmp(root, work) == 0) m12_common_game_data_root(work, root);
+        copy_text(root, sizeof root, work);
     }
 
     M12Config fresh;

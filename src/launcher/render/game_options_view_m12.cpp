@@ -71,6 +71,24 @@ void draw_platform_step(const M12Canvas &c, const M12StartupMenu *menu, const ch
     }
 }
 
+// Title D's discs the scan found, one card each, as the platform page
+// shows the other titles' platforms: its edition's name, the found data and
+// what the card does.
+void draw_edition_step(const M12Canvas &c, const M12StartupMenu *menu) {
+    draw_text(c, 160, 140, M12_StartupMenu_Translate(menu, "CHOOSE EDITION"), m12_ui_style(1, 1, M12_LAVENDER));
+    int32_t editions[M12_MAX_VESKAR_EDITION_CARDS];
+    const int32_t count = M12_StartupMenu_GetVeskarEditionCards(menu, editions);
+    m12_load_platform_atlas();
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t x = 160 + 524 * (i % 3), y = 280 + 274 * (i / 3);
+        const M12AssetVersionStatus *v = M12_AssetStatus_GetVersion(&menu->asset_status, "veskar", editions[i]);
+        const char *label = v && v->short_label && *v->short_label ? v->short_label : "PC ENGINE";
+        draw_mode_choice_card(c, menu, x, y, 500, 250, label, "GAME DATA VERIFIED", "SELECT TO START",
+                              menu->options_card == i, M12_SKY);
+        m12_draw_platform_picture(c, M12_AssetStatus_GetVersionArchitecture("veskar", editions[i]), x + 346, y + 72, 1);
+    }
+}
+
 void draw_presentation_step(const M12Canvas &c, const M12StartupMenu *menu) {
     draw_text(c, 160, 140, M12_StartupMenu_Translate(menu, "CHOOSE PRESENTATION"),
               m12_ui_style(1, 1, M12_LAVENDER));
@@ -210,7 +228,9 @@ void draw_game_options_view(const M12Canvas &c, const M12StartupMenu *menu) {
         // doorway and its light are not seen between or below them.
         draw_panel(c, 96, 240, c.width - 192, 274 * 2 + 56, M12_PANEL_NAVY, M12_BORDER_VIOLET, 18);
     }
-    if (menu->options_flow <= 0) {
+    if (menu->options_flow <= 0 && std::strcmp(e->game_id, "veskar") == 0) {
+        draw_edition_step(c, menu);
+    } else if (menu->options_flow <= 0) {
         draw_platform_step(c, menu, e->game_id);
     } else if (menu->options_flow == 1) {
         draw_presentation_step(c, menu);

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <cstring>
 
 #include "launcher/model/extras_m12.h"
 #include "launcher/model/launcher_settings_m12.h"
@@ -211,6 +212,8 @@ int32_t m12_hit_language_popup_item(int x, int y) {
 int32_t m12_hit_game_platform_card_count(const M12StartupMenu *menu) {
     const M12LauncherEntry *e = M12_StartupMenu_GetEntry(menu, m12_game_options_entry(menu));
     if (!e || e->kind != M12_ENTRY_TITLE || !e->game_id) return 0;
+    // Title D's first page holds its editions.
+    if (std::strcmp(e->game_id, "veskar") == 0) return M12_StartupMenu_GetVeskarEditionCards(menu, nullptr);
     return M12_StartupMenu_GetPlatformCardArchitectures(e->game_id, nullptr);
 }
 

@@ -305,11 +305,12 @@ TEST_F(StartupScan, ARescanStopsTheWorkerAndAdoptsTheWholeCollection) {
     EXPECT_EQ(menu_.startup_scan_job, nullptr);
     EXPECT_EQ(menu_.startup_scan_running, 0);
     EXPECT_EQ(menu_.startup_scan_completed, 31u);
-    // Title A's folder leads to the collection above it; the player's
-    // setting is kept.
-    EXPECT_STREQ(menu_.asset_status.data_dir, fix_.c_str());
+    // The folder the player named is the one scanned, title A's own, not
+    // the collection above it (another title's copies lie there); the
+    // player's setting is kept.
+    EXPECT_EQ(std::string(menu_.asset_status.data_dir), fix_ + "/tk1");
     EXPECT_TRUE(available("tk1"));
-    EXPECT_TRUE(available("rqz"));
+    EXPECT_FALSE(available("rqz"));
     EXPECT_EQ(std::string(menu_.data_dir), fix_ + "/tk1");
     EXPECT_EQ(std::string(menu_.startup_scan_data_dir), fix_);  // the start-up request is put back
 }
@@ -347,25 +348,27 @@ TEST_F(StartupScan, ALanguageRescanTheStartupScanMadeNeedlessIsDropped) {
     EXPECT_EQ(menu_.data_dir_scan_job, nullptr);
 }
 
-TEST_F(StartupScan, ATitlesFolderWithTheWholeCollectionScansTheFolderAboveIt) {
+// A title's folder given for the whole collection is scanned as named, not
+// the collection above it: only that title is found there.
+TEST_F(StartupScan, ATitlesFolderWithTheWholeCollectionIsScannedAsNamed) {
     init_deferred(dir_.path());
     M12Config config;
     M12_Config_SetDefaults(&config);
     const struct {
         std::string folder;
-        std::string scanned;
-        bool titles;
+        bool rqz, tk1;
     } cases[] = {
-        {fix_ + "/rqz/", fix_, true},
-        {fix_ + "/RQZ", fix_, true},  // the name's case does not matter
-        {dir_.file("gone/tk1"), dir_.file("gone/tk1"), false},  // no parent folder: itself
+        {fix_ + "/rqz/", true, false},
+        {fix_ + "/RQZ", false, false},  // no such folder here: nothing, and nothing above it either
+        {fix_ + "/tk1", false, true},
+        {fix_, true, true},  // the collection itself
     };
     for (const auto &c : cases) {
         std::snprintf(config.data_dir, sizeof config.data_dir, "%s", c.folder.c_str());
         menu_.asset_status = M12AssetStatus{};
         m12_scan_startup_asset_status(&menu_, &config, 1, nullptr, 1, 0, nullptr, nullptr);
-        EXPECT_EQ(std::string(menu_.asset_status.data_dir), c.scanned) << c.folder;
-        EXPECT_EQ(available("rqz"), c.titles) << c.folder;
+        EXPECT_EQ(available("rqz"), c.rqz) << c.folder;
+        EXPECT_EQ(available("tk1"), c.tk1) << c.folder;
     }
     // A game id with the whole collection off scans that title only.
     std::snprintf(config.data_dir, sizeof config.data_dir, "%s", fix_.c_str());

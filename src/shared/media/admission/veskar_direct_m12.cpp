@@ -401,6 +401,21 @@ const char *M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(const M12AssetSta
         m12_same_text(media.track02_path, slot.matched_path)) {
         return media.cue_path;
     }
+    // The scan keeps the sheet of the first disc it matched only: another
+    // disc found beside it (the Japanese one beside the US one) is started
+    // from its own sheet in its own folder, which names where its Track 02
+    // begins.
+    if (!std::strstr(slot.matched_path, "::")) {
+        char folder[M12_ASSET_PATH_SIZE];
+        // The answer lives as long as the next call, as the status's own
+        // paths do until the next scan.
+        thread_local std::unique_ptr<GlimmerakVeskarMedia> pair;
+        if (!pair) pair.reset(new (std::nothrow) GlimmerakVeskarMedia);
+        if (pair && FSP_ParentDir(folder, sizeof folder, slot.matched_path) &&
+            GlimmerakVeskarMedia_FindCuePairForTrack02(folder, slot.matched_path, pair.get()) == 0 &&
+            pair->cue_path[0])
+            return pair->cue_path;
+    }
     return slot.matched_path;
 }
 
