@@ -75,9 +75,10 @@ TEST(VeskarLauncher, TheCardStartsTheTitleScreen) {
     EXPECT_EQ(r.err.find("veskar start failed"), std::string::npos);
 }
 
-// Started with --game, Esc on the title screens (or in the dungeon, once
-// its question is answered) is the player asking for the launcher: it opens
-// (and takes keys) instead of the run ending. The same on every disc.
+// Started with --game, Esc, X or a right click on the title screens (each
+// asking first), or Esc in the dungeon, once its question is answered, is
+// the player asking for the launcher: it opens (and takes keys) instead of
+// the run ending. The same on every disc.
 TEST(VeskarLauncher, EscAfterGameOpensTheLauncher) {
     gktest::TempDir dir;
     ASSERT_TRUE(vk::write_us_bin_cue(dir.file("us")));
@@ -89,6 +90,10 @@ TEST(VeskarLauncher, EscAfterGameOpensTheLauncher) {
         const char *script;
     } places[] = {
         {"the title screen", "esc,enter,wait5,down"},
+        // The pad's button II on the start-up screens, as a right click
+        // and as X: the same question as Esc.
+        {"a right click on the title screen", "rightdown:480:270,rightup:480:270,wait:2,enter,wait5,down"},
+        {"X on the stage select", "enter,key:x,wait:2,enter,wait5,down"},
         // Stage 1, three mirrors by keys, the forcefield, a step, back.
         {"the dungeon", "enter,enter,enter,down,enter,down,enter,up,up,up,enter,up,key:x,key:ctrl+s,esc,enter,wait5,down"},
     };
@@ -111,8 +116,9 @@ TEST(VeskarLauncher, EscAfterGameOpensTheLauncher) {
             "glimmerak: direct game ended; opening the start menu as asked",
             "glimmerak: menu-action input=down(2)",
         };
-        // On the title Esc asks before the launcher, as in the dungeon.
-        if (std::string(c.where) == "the title screen")
+        // On the title and the stage select every way out asks before the
+        // launcher, as the dungeon does.
+        if (std::string(c.where) != "the dungeon")
             in_order.insert(in_order.begin(), "action=\"RETURN\" outcome=\"CONFIRM\"");
         // In the dungeon X and Ctrl+S do nothing and Esc asks first: the
         // question is the next thing traced after the last step.

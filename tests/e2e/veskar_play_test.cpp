@@ -16,6 +16,7 @@
 #include "support/png_image.h"
 #include "support/replay.h"
 #include "support/test_support.h"
+#include "support/veskar_bram_builder.h"
 #include "support/testbuild/test_catalogue_file.h"
 #include "support/veskar_disc_builder.h"
 
@@ -307,6 +308,44 @@ TEST_F(VeskarPlay, KeysAndClicksInTheDungeon) {
     EXPECT_EQ(taken.field("party"), "2,1,3");
     EXPECT_EQ(taken.field("veskarSelectedItemNameFnv1a"), item.field("veskarSelectedItemNameFnv1a"));
     EXPECT_NE(taken.field("veskarSelectedItemNameBytes"), "0");
+}
+
+// A save given to resume opens the stage select on its continue row: the
+// seven stages whole below it, the roster's two lines and the hint under
+// the seventh, all inside the panel; Enter there continues.
+TEST_F(VeskarPlay, TheStageSelectOfAResumedSave) {
+    gktest::TempDir own;
+    const std::string bram = own.file("template.bram");
+    const std::vector<uint8_t> image = gktest::veskar_bram_image({0x01, 0});
+    ASSERT_TRUE(gktest::write_file(bram, std::string(image.begin(), image.end())));
+    const Play p = play("enter,mark:stage-select,enter", {"--save", bram});
+    ASSERT_EQ(p.run.exit_code, 0) << p.run.err;
+    ASSERT_EQ(p.marks.size(), 1u) << p.run.err;
+    ASSERT_TRUE(p.marks[0].has_frame);
+    EXPECT_TRUE(gktest::matches_golden("veskar_play/stage-select-continue", p.marks[0].frame));
+    EXPECT_EQ(p.outcomes(), (std::vector<std::string>{"STARTUP / STAGE SELECT", "STARTUP / CONTINUE LOADED"}));
+}
+
+// The F10 panel over the dungeon, as a player opens it in the program's
+// own loop (the probe takes no panel): its display page, then the filter
+// and effect pages, which the original presentation locks, their rows each
+// in its own line inside the panel, and the cheats.
+TEST_F(VeskarPlay, TheF10PanelReadsOnEveryPage) {
+    gktest::TempDir shots;
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "veskar", "--data-dir", dir_->file("us"), "--script-ticks", "--duration", "-1", "--script",
+         to_dungeon() + ",key:f10,wait:2,mark:display,key:tab,wait:1,mark:filters,key:tab,wait:1,mark:effects,"
+                        "key:tab,wait:1,mark:cheats"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("veskar.catalogue"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+         "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.path()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    for (const char *page : {"display", "filters", "effects", "cheats"}) {
+        SCOPED_TRACE(page);
+        gktest::Image shot;
+        ASSERT_TRUE(gktest::read_bmp(gktest::text_after(r.err, std::string("AUTOTEST SCREENSHOT ") + page + ": "), &shot))
+            << r.err;
+        EXPECT_TRUE(gktest::matches_golden(std::string("veskar_play/f10-") + page, shot));
+    }
 }
 
 // The question's CANCEL row (source 160, 118) as a window point.

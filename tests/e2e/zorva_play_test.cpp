@@ -17,7 +17,9 @@
 
 #include "support/cd_image_fixture.h"
 #include "support/iso9660_writer.h"
+#include "support/golden.h"
 #include "support/play_probe.h"
+#include "support/png_image.h"
 #include "support/test_support.h"
 #include "support/tk2_resumable_save.h"
 #include "zorva/rules/zorva_champions.h"
@@ -223,6 +225,110 @@ TEST_F(ZorvaPlay, AScriptStartsANewGame) {
     ASSERT_FALSE(p0.empty());
     EXPECT_EQ(p0.substr(0, p0.rfind(',')), p1.substr(0, p1.rfind(',')));
     EXPECT_EQ((p0.back() - '0' + 1) % 4, p1.back() - '0');
+}
+
+namespace {
+
+// The --debug game actions of a run: "input / action / outcome" and the
+// world tick each was taken at.
+struct TracedAction {
+    std::string what;
+    long tick = -1;
+};
+std::vector<TracedAction> traced_actions(const std::string &err) {
+    std::vector<TracedAction> out;
+    for (size_t at = err.find("glimmerak: game-action game=zorva "); at != std::string::npos;
+         at = err.find("glimmerak: game-action game=zorva ", at + 1)) {
+        const std::string line = err.substr(at, err.find('\n', at) - at);
+        auto word = [&](const std::string &key) {
+            const size_t from = line.find(" " + key + "=");
+            if (from == std::string::npos) return std::string();
+            const size_t start = from + key.size() + 2;
+            if (line[start] == '"') return line.substr(start + 1, line.find('"', start + 1) - start - 1);
+            return line.substr(start, line.find(' ', start) - start);
+        };
+        out.push_back({word("input") + " / " + word("action") + " / " + word("outcome"), std::stol(word("tick"))});
+    }
+    return out;
+}
+
+}  // namespace
+
+// The dungeon's keys as a player presses them (through the program's own
+// key route, not the probe's): A and D turn, as the console pad's left and
+// right do, the arrows left and right step aside, Q and E turn too. A new
+// game and a resumed one tick at the same rate in the dungeon: one world
+// tick a frame of the tick-locked run, whatever game it is.
+TEST_F(ZorvaPlay, TheDungeonKeysAndTheTickRateOfNewAndResumedGames) {
+    auto pool = std::make_unique<ZorvaChampionPool>();
+    const std::string &rlowfix = gktest::zorva_disc_file("RLOWFIX.BIN");
+    ASSERT_EQ(zorva_v1_champions_init_from_rlowfix(
+                  pool.get(), reinterpret_cast<const uint8_t *>(rlowfix.data()), rlowfix.size()),
+              1);
+    ASSERT_EQ(zorva_v1_champion_recruit(pool.get(), 0), 0);
+    pool->champions[0].alive = 1;
+    auto world = std::make_unique<ZorvaWorld>();
+    zorva_v1_world_init(world.get());
+    world->party_level = 1;
+    world->party_x = 1;
+    world->party_y = 1;
+    world->party_facing = 1;
+    const std::string save = dir_->file("keys_save.dat");
+    ASSERT_EQ(zorva_v1_save_full_to_path(save.c_str(), 1, 1, 1, 1, 10, 0, pool.get(), world.get()), ZORVA_SAVE_OK);
+    const std::string keys = "key:a,wait:10,key:d,wait:10,key:left,wait:10,key:right,wait:10,key:q,wait:10,key:e";
+    const struct {
+        const char *what;
+        std::string script;
+        std::vector<std::string> extra;
+        size_t first;  // the first traced action that is a dungeon key
+    } games[] = {
+        {"a new game", "wait:72,return,return,wait:5," + keys, {}, 2},
+        {"a resumed game", "wait:72,return,wait:5," + keys, {"--save", save}, 1},
+    };
+    const std::vector<std::string> want = {
+        "turn-left / TURN / LEFT",           "turn-right / TURN / RIGHT",
+        "strafe-left / MOVE / BLOCKED",      "strafe-right / MOVE / STEPPED RIGHT",
+        "turn-left / TURN / LEFT",           "turn-right / TURN / RIGHT",
+    };
+    for (const auto &g : games) {
+        SCOPED_TRACE(g.what);
+        std::vector<std::string> args = {"--game", "zorva", "--data-dir", paths_.cue, "--debug", "--script-ticks",
+                                         "--duration", "-1", "--script", g.script};
+        args.insert(args.end(), g.extra.begin(), g.extra.end());
+        const gktest::RunResult r = gktest::run_testbuild(
+            args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::vector<TracedAction> actions = traced_actions(r.err);
+        ASSERT_EQ(actions.size(), g.first + want.size()) << r.err;
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(actions[g.first + i].what, want[i]) << i;
+            // Ten frames' wait and the key's own frames between two keys:
+            // the world ticked on each.
+            if (i > 0) EXPECT_EQ(actions[g.first + i].tick - actions[g.first + i - 1].tick, 13) << i;
+        }
+    }
+}
+
+// The F10 panel over the title and its menu, whose pictures bring their own
+// palette: the current tab and row read in a colour apart from the panel
+// and the other rows, and the pages title E has no settings for say so
+// inside the panel.
+TEST_F(ZorvaPlay, TheF10PanelReadsOverTheStartUpPictures) {
+    gktest::TempDir shots;
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "zorva", "--data-dir", paths_.cue, "--script-ticks", "--duration", "-1", "--script",
+         "wait:110,key:f10,wait:1,mark:title-display,key:tab,wait:1,mark:title-filters,key:f10,wait:1,return,"
+         "wait:5,key:f10,wait:1,mark:menu-display,key:tab,key:tab,wait:1,mark:menu-effects"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+         "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.path()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    for (const char *page : {"title-display", "title-filters", "menu-display", "menu-effects"}) {
+        SCOPED_TRACE(page);
+        gktest::Image shot;
+        ASSERT_TRUE(gktest::read_bmp(gktest::text_after(r.err, std::string("AUTOTEST SCREENSHOT ") + page + ": "), &shot))
+            << r.err;
+        EXPECT_TRUE(gktest::matches_golden(std::string("zorva/f10-") + page, shot));
+    }
 }
 
 // Every form of the disc, named itself or by the folder holding it, starts
