@@ -9,6 +9,7 @@
 #include "shared/core/asset_file_io.h"
 #include "shared/media/asset_md5.h"
 #include "shared/core/fsp_paths.h"
+#include "shared/media/admission/zorva_media_m12.h"
 #include "shared/media/admission/glimmerak_veskar_media.h"
 #include "shared/media/admission/rqz_media_diagnosis_m12.h"
 #include "shared/formats/tk1_dungeon_header.h"
@@ -162,8 +163,17 @@ M11RequiredFileState m11_required_file_state(const char *game_id, const char *ke
     copy_out(where, size, folder);
     if (!label || !label[0] || !folder || !folder[0]) return M11_REQUIRED_FILE_MISSING;
     char path[FSP_PATH_MAX];
-    if (!find_named(game_id, folder, label, path, sizeof path, 2))
-        return same(game_id, "rqz") ? rqz_media_state(game_id, label, folder, where, size) : M11_REQUIRED_FILE_MISSING;
+    if (!find_named(game_id, folder, label, path, sizeof path, 2)) {
+        if (same(game_id, "rqz")) return rqz_media_state(game_id, label, folder, where, size);
+        // Title E's disc there but unreadable (an image cut short, a sheet
+        // without its tracks) is damaged, not missing.
+        char why[160];
+        if (same(game_id, "zorva") && m12_zorva_unreadable_disc(folder, path, sizeof path, why, sizeof why)) {
+            copy_out(where, size, path);
+            return M11_REQUIRED_FILE_DAMAGED;
+        }
+        return M11_REQUIRED_FILE_MISSING;
+    }
     copy_out(where, size, path);
     uint8_t *bytes = nullptr;
     size_t length = 0;

@@ -503,6 +503,11 @@ int print_scan_game(FILE *out, const M12AssetStatus *status, const char *game_id
         print_zorva_bpk_trailer(out, status);
         // A damaged file stops the start, which says the same.
         if (zorva_damaged[0]) std::fprintf(out, "  Damaged file: %s\n", zorva_damaged);
+        // A disc that is there but cannot be read says why it is damaged.
+        char unreadable[M12_ASSET_PATH_SIZE], why[160];
+        const char *dir = status ? M12_AssetStatus_GetDataDir(status) : nullptr;
+        if (!available && dir && m12_zorva_unreadable_disc(dir, unreadable, sizeof unreadable, why, sizeof why))
+            std::fprintf(out, "  Damaged file: %s: %s\n", ReportPaths(status).shown(unreadable).c_str(), why);
         // The sheets, zips and copied folders are looked for only there;
         // the player must be told, or a copy one folder down is simply
         // missing.

@@ -435,7 +435,9 @@ TEST_F(ZorvaPlay, APressOnAMenuRowDoesWhatEnterOnItDoes) {
 // the same way: one changed byte in a file of the extracted folder, which
 // the scan's report calls DAMAGED and names with the very words of the
 // start; a changed level on the disc of a CUE sheet, which the report
-// names inside the disc and a new game refuses by its file name.
+// names inside the disc and a new game refuses by its file name; a disc
+// that cannot be read (cut short, a sheet without its tracks), which the
+// report calls DAMAGED and the start names.
 TEST_F(ZorvaPlay, ARefusedSaveOrDamagedFileSaysWhy) {
     gktest::TempDir t;
     gktest::Tk2ResumableSave other;
@@ -512,6 +514,39 @@ TEST_F(ZorvaPlay, ARefusedSaveOrDamagedFileSaysWhy) {
               std::string::npos)
         << refused.err;
     EXPECT_EQ(field(refused.err, "levelLoaded"), "0");
+
+    // A disc the player has that cannot be read is damaged, not missing:
+    // the image cut short before the title's files, and the CUE sheet
+    // without its track files. The report says which file and why, and so
+    // does the start.
+    const std::string cut = t.file("cut"), sheet = t.file("sheet");
+    ASSERT_TRUE(std::filesystem::create_directory(cut));
+    ASSERT_TRUE(std::filesystem::create_directory(sheet));
+    std::string image;
+    ASSERT_TRUE(gktest::read_file(paths_.iso, &image));
+    const std::string cut_iso = cut + "/" + gktest::kZorvaIsoName;
+    ASSERT_TRUE(gktest::write_file(cut_iso, image.substr(0, image.size() / 2)));
+    ASSERT_TRUE(gktest::write_file(sheet + "/disc.cue", gktest::zorva_edition_cue_text()));
+    const struct {
+        std::string folder, file, why;
+    } unreadable[] = {
+        {cut, cut_iso, "cut short: its file TK.BIN lies past the image's end"},
+        {sheet, sheet + "/disc.cue",
+         "its track file \"" + gktest::zorva_edition_track_name(1) + "\" is not beside it"},
+    };
+    for (const auto &u : unreadable) {
+        SCOPED_TRACE(u.file);
+        const gktest::RunResult report = gktest::run_testbuild({"--scan-data", "--data-dir", u.folder}, {env});
+        EXPECT_NE(report.out.find("Tarkaneth Zorva        DAMAGED\n"), std::string::npos) << report.out;
+        EXPECT_NE(report.out.find("  Damaged file: " + u.file + ": " + u.why + "\n"), std::string::npos)
+            << report.out;
+        const gktest::RunResult start =
+            gktest::run_testbuild({"--game", "zorva", "--data-dir", u.folder, "--duration", "1"}, {env});
+        EXPECT_NE(start.exit_code, 0);
+        EXPECT_NE(start.err.find("glimmerak: zorva needs TK.BIN / Saturn data marker: " + u.file + " is damaged"),
+                  std::string::npos)
+            << start.err;
+    }
 }
 
 // Every shape of the disc the README names is found in the collection's

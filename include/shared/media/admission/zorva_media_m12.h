@@ -69,3 +69,13 @@ int m12_admit_zorva_7z_directory_source(M12AssetStatus *status, int game, const 
 // image inside an archive as "package::member"), the same of its level
 // files, named "<image>::LEV01.DGN".
 int m12_zorva_damaged_known_file_text(const char *folder, char *out, size_t size);
+
+// A disc of the title the player has but that cannot be read: an image
+// whose file table lists the title's files but which is cut short before
+// them, or a CUE sheet (of a disc whose first track is data) whose track
+// files are not beside it. Looked for in `where` itself when it is a file,
+// else in the folder and two levels of folders below it (its "zorva"
+// folder among them), first by name. 1 with
+// the file's path in `path` and why in `why` ("cut short: ..."); 0 when
+// there is none.
+int m12_zorva_unreadable_disc(const char *where, char *path, size_t path_size, char *why, size_t why_size);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "shared/media/admission/admission_text_m12.h"
 #include "shared/media/asset_catalogue_m12.h"
@@ -14,6 +16,7 @@
 #include "shared/media/asset_md5.h"
 #include "shared/media/asset_status_m12.h"
 #include "shared/media/asset_vpath.h"
+#include "shared/core/asset_file_io.h"
 #include "shared/core/fsp_paths.h"
 #include "shared/core/gk_bytes.h"
 #include "shared/media/containers/zorva_bpk.h"
@@ -687,4 +690,112 @@ int m12_zorva_damaged_known_file_text(const char *folder, char *out, size_t size
     }
     FSP_FolderNamesClose(&dir);
     return first[0] ? 1 : 0;
+}
+
+namespace {
+
+// Why an image of the title cannot be read, or false when it can (or is
+// no image of the title at all).
+bool image_cut_short(const char *path, char *why, size_t why_size) {
+    std::unique_ptr<ZorvaIso> iso(new (std::nothrow) ZorvaIso());
+    if (!iso) return false;
+    bool cut = false;
+    if (zorva_iso_open(iso.get(), path) > 0 && zorva_iso_is_zorva(iso.get())) {
+        for (const char *name : {"TK.BIN", "LEV01.DGN"}) {
+            const ZorvaIsoEntry *entry = zorva_iso_find(iso.get(), name);
+            if (!entry || entry->size == 0) continue;
+            uint8_t byte = 0;
+            if (zorva_iso_read_file_chunk(iso.get(), entry, (int64_t)entry->size - 1, &byte, 1) == 1) continue;
+            std::snprintf(why, why_size, "cut short: its file %s lies past the image's end", name);
+            cut = true;
+            break;
+        }
+    }
+    zorva_iso_close(iso.get());
+    return cut;
+}
+
+// The first file a sheet names that is not beside it, for a sheet whose
+// first track is data (a console disc's).
+bool sheet_lacks_tracks(const char *path, char *why, size_t why_size) {
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    if (!asset_read_regular_file(path, 1, 64 * 1024, &bytes, &size)) return false;
+    const char *text = reinterpret_cast<const char *>(bytes);
+    char data_track[256];
+    bool lacks = false;
+    if (zorva_iso_cue_data_track_name(text, size, data_track)) {
+        char folder[k_path];
+        const bool has_folder = parent_of(path, folder);
+        size_t at = 0;
+        while (at < size && !lacks) {
+            size_t end = at;
+            while (end < size && text[end] != '\n' && text[end] != '\r') ++end;
+            std::string line(text + at, end - at);
+            at = end + 1;
+            size_t lead = 0;
+            while (lead < line.size() && (line[lead] == ' ' || line[lead] == '\t')) ++lead;
+            char name[256];
+            if (line.compare(lead, 5, "FILE ") != 0 || !zorva_iso_cue_file_name(line.c_str() + lead, name)) continue;
+            char track[k_path];
+            if (!has_folder || !FSP_JoinPath(track, sizeof track, folder, name) || !FSP_FileExists(track)) {
+                std::snprintf(why, why_size, "its track file \"%s\" is not beside it", name);
+                lacks = true;
+            }
+        }
+    }
+    std::free(bytes);
+    return lacks;
+}
+
+bool unreadable(const char *path, char *why, size_t why_size) {
+    const char *dot = std::strrchr(path, '.');
+    if (!dot) return false;
+    if (ascii_ieq(dot, ".cue")) return sheet_lacks_tracks(path, why, why_size);
+    if (ascii_ieq(dot, ".iso") || ascii_ieq(dot, ".bin")) return image_cut_short(path, why, why_size);
+    return false;
+}
+
+// The folder's files in name order, then its folders', `depth` levels down.
+bool first_unreadable(const char *folder, int depth, char *path, size_t path_size, char *why, size_t why_size) {
+    FspFolderNames dir;
+    if (!FSP_FolderNamesOpen(&dir, folder)) return false;
+    std::vector<std::string> files, folders;
+    while (const char *name = FSP_FolderNamesNext(&dir)) {
+        if (name[0] == '.') continue;
+        char child[k_path];
+        if (!FSP_JoinPath(child, sizeof child, folder, name)) continue;
+        if (FSP_DirExists(child)) {
+            folders.push_back(child);
+        } else if (regular_file(child)) {
+            files.push_back(child);
+        }
+    }
+    FSP_FolderNamesClose(&dir);
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+    for (const std::string &file : files) {
+        if (!unreadable(file.c_str(), why, why_size)) continue;
+        put(path, path_size, file.c_str());
+        return true;
+    }
+    if (depth <= 0) return false;
+    for (const std::string &child : folders)
+        if (first_unreadable(child.c_str(), depth - 1, path, path_size, why, why_size)) return true;
+    return false;
+}
+
+}  // namespace
+
+int m12_zorva_unreadable_disc(const char *where, char *path, size_t path_size, char *why, size_t why_size) {
+    if (path && path_size) path[0] = '\0';
+    if (why && why_size) why[0] = '\0';
+    if (!where || !where[0] || !path || !path_size || !why || !why_size) return 0;
+    if (regular_file(where)) {
+        if (!unreadable(where, why, why_size)) return 0;
+        put(path, path_size, where);
+        return 1;
+    }
+    if (!FSP_DirExists(where)) return 0;
+    return first_unreadable(where, 2, path, path_size, why, why_size) ? 1 : 0;
 }

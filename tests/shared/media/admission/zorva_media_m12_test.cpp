@@ -303,3 +303,59 @@ TEST(ZorvaMediaRules, IndexesOfVersionsRegionsAndDigests) {
 }
 
 }  // namespace
+
+namespace {
+
+// A disc the player has but that cannot be read, and what is not one: the
+// image cut short before the title's files, the sheet of a data-first disc
+// without its track file; an intact image, the same files loose, another
+// disc's image cut short (no file of the title in its table) and the sheet
+// of a disc whose first track is audio are none.
+TEST_F(ZorvaMedia, AnUnreadableDiscIsNamedWithWhy) {
+    if (!cdfix::have_iso_tool()) GTEST_SKIP() << "no ISO 9660 tool";
+    // Files large enough for the image's end to lie inside them.
+    Files files = tree("en", {0, 1, 2});
+    files[0].second = std::string(200000, 'T');
+    files[1].second = std::string(200000, 'L');
+    write_disc(dir.file("whole"), "disc.cue", files);
+    write_disc(dir.file("other"), "disc.cue", {{"README.TXT", std::string(200000, 'r')}});
+    std::string image;
+    ASSERT_TRUE(gktest::read_file(dir.file("whole/disc.iso"), &image));
+    write_tree(dir.file("cut/zorva"), {});
+    // The tool pads its images: kept to its first 120,000 bytes the image
+    // keeps its file table and loses the files.
+    ASSERT_GT(image.size(), 400000u);
+    ASSERT_TRUE(gktest::write_file(dir.file("cut/zorva/disc.iso"), image.substr(0, 120000)));
+    std::string other;
+    ASSERT_TRUE(gktest::read_file(dir.file("other/disc.iso"), &other));
+    ASSERT_TRUE(gktest::write_file(dir.file("other/disc.iso"), other.substr(0, 120000)));
+    write_tree(dir.file("loose"), files);
+    write_tree(dir.file("sheet"), {});
+    ASSERT_TRUE(gktest::write_file(dir.file("sheet/disc.cue"), "FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2352\n"
+                                                                 "    INDEX 01 00:00:00\n"));
+    write_tree(dir.file("audio"), {});
+    ASSERT_TRUE(gktest::write_file(dir.file("audio/disc.cue"), "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n"
+                                                                 "    INDEX 01 00:00:00\n"));
+    const struct {
+        std::string where, path, why;
+    } cases[] = {
+        {dir.file("cut"), dir.file("cut/zorva/disc.iso"), "cut short: its file TK.BIN lies past the image's end"},
+        {dir.file("cut/zorva/disc.iso"), dir.file("cut/zorva/disc.iso"),
+         "cut short: its file TK.BIN lies past the image's end"},
+        {dir.file("sheet"), dir.file("sheet/disc.cue"), "its track file \"disc.bin\" is not beside it"},
+        {dir.file("whole"), "", ""},
+        {dir.file("loose"), "", ""},
+        {dir.file("other"), "", ""},
+        {dir.file("audio"), "", ""},
+        {dir.file("gone"), "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        char path[512], why[160];
+        EXPECT_EQ(m12_zorva_unreadable_disc(c.where.c_str(), path, sizeof path, why, sizeof why), c.path.empty() ? 0 : 1);
+        EXPECT_EQ(std::string(path), c.path);
+        EXPECT_EQ(std::string(why), c.why);
+    }
+}
+
+}  // namespace
