@@ -9,6 +9,7 @@
 // entrance, each into its running game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -304,6 +305,100 @@ TEST_F(RqzAmigaStartup, TheAmiga35EditionsReachTheirRunningGameInAWindow) {
         expect_steps(run, c.steps);
         EXPECT_EQ(run.r.err.find("HANDOFF FAILED"), std::string::npos) << run.all;
     }
+}
+
+// The multilingual 3.5 screen's flags as the player finds them: each
+// patch of colour the language screen draws over its background (found in
+// the picture itself, not in the program's table), clicked in its middle in
+// a run of its own, chooses its language: the release hands the game over
+// with that language (--debug names it) and the entrance follows. The
+// patches are found in the screen's order, top to bottom: languages 0, 2
+// and 1.
+TEST_F(RqzAmigaStartup, EachFlagTheMultilingualLanguageScreenDrawsChoosesItsLanguage) {
+    gktest::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    const std::vector<std::string> env = gktest::window_env(display);
+    const Run screen = probe("wait5,mark:screen", "a35-multi.txt", "a35-multi", env);
+    ASSERT_EQ(screen.marks.size(), 1u) << screen.all;
+    const gktest::Image &f = screen.marks[0].frame;
+    ASSERT_TRUE(screen.marks[0].has_frame && f.width == 320 && f.height == 200) << screen.all;
+    auto rgb = [&](int x, int y) {
+        const uint8_t *q = f.pixels.data() + ((size_t)y * 320 + (size_t)x) * 4;
+        return (uint32_t)q[0] << 16 | (uint32_t)q[1] << 8 | q[2];
+    };
+    // The drawn patches: rows of pixels unlike the background, joined
+    // while they overlap the row above.
+    struct Patch {
+        int x0 = 320, x1 = -1, y0 = 200, y1 = -1;
+    };
+    std::vector<Patch> patches;
+    const uint32_t background = rgb(0, 0);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            if (rgb(x, y) == background) continue;
+            Patch *p = nullptr;
+            for (Patch &q : patches)
+                if (x >= q.x0 - 1 && x <= q.x1 + 1 && y <= q.y1 + 1) p = &q;
+            if (!p) p = &patches.emplace_back();
+            p->x0 = std::min(p->x0, x), p->x1 = std::max(p->x1, x);
+            p->y0 = std::min(p->y0, y), p->y1 = std::max(p->y1, y);
+        }
+    ASSERT_EQ(patches.size(), 3u) << "three flags drawn";
+    const int languages[3] = {0, 2, 1};
+    for (size_t i = 0; i < patches.size(); ++i) {
+        const Patch &p = patches[i];
+        const int x = (p.x0 + p.x1) / 2, y = (p.y0 + p.y1) / 2;
+        SCOPED_TRACE("the flag around " + std::to_string(x) + "," + std::to_string(y));
+        const std::string click =
+            "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string((y * 27 + 13) / 10);
+        gktest::TempDir shots;
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "rqz", "--data-dir", dir_->file("a35-multi"), "--boot-probe", "--boot-probe-frames", "1",
+             "--debug", "--script", "wait5," + click + ",wait5,mark:after"},
+            [&] {
+                std::vector<std::string> e = env;
+                e.insert(e.end(), {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("a35-multi.txt"),
+                                   "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
+                return e;
+            }());
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        const std::string chose = "glimmerak: rqz-amiga-language point=" + std::to_string(x) + "," +
+                                  std::to_string(y) + " language=" + std::to_string(languages[i]) + " result=1\n";
+        EXPECT_NE(r.err.find(chose), std::string::npos) << chose << r.err;
+        const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(r.err);
+        ASSERT_EQ(marks.size(), 1u) << r.err;
+        EXPECT_EQ(marks[0].field("phase"), "runtime") << marks[0].receipt;
+        ASSERT_TRUE(marks[0].has_frame);
+        EXPECT_TRUE(gktest::matches_golden("rqz_amiga/entrance", marks[0].frame));
+    }
+}
+
+// The periods the loop asked of the running title in a --debug run, each
+// time it changed, in order ("20 55").
+std::string asked_periods(const std::string &log) {
+    static const char key[] = "glimmerak: tick-period-ms=";
+    std::string periods;
+    for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+        const size_t from = at + sizeof key - 1;
+        periods += (periods.empty() ? "" : " ") + log.substr(from, log.find('\n', from) - from);
+    }
+    return periods;
+}
+
+// The entrance's doors open at the start-up's own pace: the loop asks for
+// the start-up's 20 ms ticks from the title through the language screen
+// and the entrance, whose 32 door steps take two ticks each (1.28 s), and
+// the game's 55 ms ticks only past the doors. In the program's own loop,
+// the ticks locked to the frames.
+TEST_F(RqzAmigaStartup, TheEntranceOpensItsDoorsAtTheStartUpsPace) {
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "rqz", "--data-dir", dir_->file("edition"), "--script-ticks", "--debug", "--duration", "-1",
+         "--script", std::string("wait5,key:return,wait3,") + kClickLanguage0 + ",wait5,key:return,wait80"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("multi.txt"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("glimmerak: rqz-amiga-language point=100,100 language=0 result=1\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(asked_periods(r.err), "20 55") << r.err;
 }
 
 // Escape on the title, the language screen and the entrance freezes no

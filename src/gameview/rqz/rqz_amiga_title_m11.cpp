@@ -257,7 +257,12 @@ int m11_rqz_handle_amiga_appb_pointer_release(M11GameView *view, int32_t x, int3
     if (!view || view->kind != M11_GAME_KIND_RQZ || !view->rqz.amiga.language_screen_ready) return 0;
     const int32_t language = m11_rqz_amiga_language_button_at(view, x, y);
     if (language < 0) return 0;
-    return m11_rqz_complete_amiga_appb_language_handoff(view, language) == 1 ? 1 : -1;
+    const int handed = m11_rqz_complete_amiga_appb_language_handoff(view, language) == 1 ? 1 : -1;
+    // The choice is made on the release: the press before it answers 0.
+    if (view->debug)
+        std::fprintf(stderr, "glimmerak: rqz-amiga-language point=%d,%d language=%d result=%d\n", (int)x, (int)y,
+                     (int)language, handed);
+    return handed;
 }
 
 int m11_rqz_begin_amiga_startup(M11GameView *view, int shown) {

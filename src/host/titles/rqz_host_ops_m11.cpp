@@ -21,8 +21,17 @@ bool game_running(const M11GameView *view) {
            !rqz.title_stage && !rqz.entrance_stage;
 }
 
+bool amiga(int32_t variant) { return variant == 5 || variant == 6 || variant == 11 || variant == 12; }
+
 int tick_interval(const M11GameView *view, uint32_t p, uint32_t *base_ms, uint32_t *interval_ms) {
     (void)p;
+    // The Amiga entrance is the start-up's last stage, its doors' steps
+    // counted in the start-up's 20 ms idle steps (two a step, 32 steps),
+    // whatever the speed.
+    if (view->rqz.entrance_stage && view->rqz.boot_profile && amiga(view->rqz.variant)) {
+        *interval_ms = 20;
+        return 1;
+    }
     if (!startup_running(view)) {
         // The runtime's own 55 ms tick, at the player's speed.
         if (game_running(view)) *base_ms = 5500;
