@@ -1096,8 +1096,9 @@ TEST_F(RqzPlay, TheAtariStViewDrawsSpellsInFlightAndTheirExplosion) {
 }
 
 // A chest ALDA carries in her action hand, as a resumed game holds it:
-// her inventory opens on it open, its three things in its boxes; a click
-// on its first box takes the bread out into the hand.
+// her inventory opens on it open, its three things in its boxes, by a
+// click on her box as by F1; a click on its first box takes the bread out
+// into the hand.
 TEST_F(RqzPlay, TheAtariStInventoryOpensOnTheChestInTheActionHand) {
     const std::string save = home_.path() + "/chest.gkav";
     const gktest::RqzSyntheticDungeon synthetic = gktest::rqz_synthetic_dungeon();
@@ -1133,6 +1134,11 @@ TEST_F(RqzPlay, TheAtariStInventoryOpensOnTheChestInTheActionHand) {
     EXPECT_FALSE(opened.frame.pixels == out.frame.pixels) << "the bread leaves its box";
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-chest-open-in-the-inventory", opened.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-chest-bread-taken-out", out.frame));
+    const ProgramRun keyed = play(kForms[0], "wait:2,key:f1,wait:3,mark:opened", {"--save", save});
+    ASSERT_EQ(keyed.marks.size(), 1u) << keyed.all();
+    EXPECT_EQ(keyed.marks[0].field("rqzOpenChest"), listed({held[0], held[1], held[2]})) << keyed.marks[0].receipt;
+    ASSERT_TRUE(keyed.marks[0].has_frame);
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-chest-open-in-the-inventory", keyed.marks[0].frame));
 }
 
 // The Atari ST form's hand and floor in one run (the start save's party of

@@ -372,7 +372,9 @@ TEST_F(RqzStartupPlay, ResumeAtTheEntranceResumesTheSavedGame) {
 
 // A quick save (F5) of a new game, then RESUME at the next start's
 // entrance: the game goes on where the party stood when saved, one square
-// east of the start, at the tick of the save or later.
+// east of the start, at the tick of the save or later, drawn in the Atari
+// ST view and HUD as the same save given by --save is (a new game of this
+// edition, which has no utility disk, is drawn in the generic frame).
 TEST_F(RqzStartupPlay, ResumeAtTheEntranceResumesTheQuickSave) {
     gktest::TempDir data;
     const std::vector<std::string> env = {"XDG_DATA_HOME=" + data.path()};
@@ -389,6 +391,21 @@ TEST_F(RqzStartupPlay, ResumeAtTheEntranceResumesTheQuickSave) {
     EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
     EXPECT_EQ(m.field("party"), "3,2,1") << m.receipt;
     EXPECT_GE(std::stoi(m.field("runtimeTick")), std::stoi(saved.marks[0].field("runtimeTick"))) << m.receipt;
+    EXPECT_NE(m.field("rqzAtariViewHash"), "0") << m.receipt;
+    EXPECT_EQ(saved.marks[0].field("rqzAtariViewHash"), "0") << "the new game in the generic frame";
+    char user[FSP_PATH_MAX];
+    {
+        gktest::ScopedEnv xdg("XDG_DATA_HOME", data.path().c_str());
+        ASSERT_TRUE(FSP_GetUserDataDir(user, sizeof user));
+    }
+    std::string save;
+    for (const auto &e : std::filesystem::directory_iterator(std::string(user) + "/saves/rqz")) save = e.path().string();
+    ASSERT_FALSE(save.empty());
+    const Run given = probe(0, "wait:1,mark:given", {"--save", save}, env);
+    ASSERT_EQ(given.marks.size(), 1u) << given.all;
+    ASSERT_TRUE(m.has_frame && given.marks[0].has_frame);
+    EXPECT_EQ(given.marks[0].field("rqzAtariViewHash"), m.field("rqzAtariViewHash"));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/resumed-at-the-entrance", m.frame));
 }
 
 // QUIT at the entrance, in a game started with --game, opens the launcher

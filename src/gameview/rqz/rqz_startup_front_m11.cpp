@@ -17,6 +17,7 @@
 #include "gameview/pointer_dispatch_m11.h"
 #include "gameview/compositor/rqz/rqz_atari_st_runtime_viewport_m11.h"
 #include "gameview/compositor/rqz/rqz_fmtowns_startup_m11.h"
+#include "gameview/rqz/rqz_atari_st_title_m11.h"
 #include "gameview/rqz/rqz_frame_checks_m11.h"
 #include "gameview/quicksave_m11.h"
 #include "gameview/rqz/rqz_quicksave_m11.h"
@@ -60,9 +61,13 @@ const char *ready_text(int32_t door_command) {
 
 void end_front(M11GameView *view) {
     const M11RqzStartupFront *f = front_of(view);
-    const char *ready = ready_text(f ? f->door_command : kEnter);
+    const int32_t command = f ? f->door_command : kEnter;
+    const char *ready = ready_text(command);
     m11_rqz_front_release(view);
     view->rqz.startup_active = 0;
+    // A save RESUME brought in is drawn as one --save brings in: on the
+    // Atari ST in its own view and HUD, which no title hands over to here.
+    if (command == kResume) m11_rqz_resume_atari_st_runtime(view);
     m11_set_status(view, "RQZ", ready);
 }
 
@@ -321,6 +326,12 @@ int m11_rqz_front_tick(M11GameView *view) {
         }
         if (!rqz_v1_boot_startup_playback_enter_hud_pc34(&f->session)) {
             m11_set_status(view, "RQZ STARTUP", "ENTRANCE INCOMPLETE");
+            end_front(view);
+            return 1;
+        }
+        // The Atari ST view takes a resumed game over at once, without the
+        // generic HUD's first frame between.
+        if (f->door_command == kResume && (view->rqz.variant == 3 || view->rqz.variant == 4)) {
             end_front(view);
             return 1;
         }

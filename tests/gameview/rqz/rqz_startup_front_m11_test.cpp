@@ -400,12 +400,13 @@ TEST(RqzStartupFront, ResumeAndTheBonusDungeonNeedWhatTheyLoad) {
     EXPECT_EQ(p->runtime.party_x, 3u);
     EXPECT_EQ(p->runtime.party_direction, 2u);
     EXPECT_EQ(p->party_x, 3);
+    // Past the doors the resumed game is the Atari ST view's at once, as a
+    // save --save resumes is.
     ticks(v.get(), 51);
-    EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_HUD);
-    EXPECT_STREQ(v->status_message, "RESUMED");
-    ticks(v.get(), 1);
     EXPECT_EQ(v->rqz.front, nullptr);
     EXPECT_STREQ(v->status_message, "RESUMED");
+    EXPECT_EQ(v->rqz.atari_handoff_done, 1);
+    EXPECT_EQ(v->rqz_atari_st_handoff_complete, 1);
 
     // A newer save of another edition in the player's own save folder is
     // passed over: RESUME takes this edition's newest, older though it is.
