@@ -550,6 +550,9 @@ struct M11GameViewRqzStartup {
     int32_t seen_health[4];
     int32_t seen_damage[4];
     int32_t damage_seen;  // the four seen words hold the running game's
+    // Why the last start refused the save it was to resume (the boot's
+    // reason, "RQZ SAVE NOT FOUND" and the like), empty when none was.
+    char save_refusal[48];
 };
 
 // Title C's FM Towns title: the stream it plays and its 320x200 4-bit frame.

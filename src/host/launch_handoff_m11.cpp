@@ -2,6 +2,8 @@
 #include "host/tk1_selector_m11.h"
 
 #include "launcher/model/launch_intent_m12.h"
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +19,7 @@
 #include "shared/settings/po_domains_m11.h"
 #include "shared/video/present_geometry_m11.h"
 #include "gameview/quicksave_m11.h"
+#include "rqz/saves/rqz_v1_save.h"
 #include "shared/video/render_m11.h"
 #include "host/run_driver_m11.h"
 #include "host/startup_leave_question_m11.h"
@@ -316,6 +319,34 @@ bool resume_requested(const M12StartupMenu *menu) {
 int fail(M12StartupMenu *menu) {
     m11_set_launch_failed_message(menu);
     return 0;
+}
+
+// Why title B's start refused the save it was to resume, in the player's
+// words (its start says it in its own: "RQZ SAVE NOT FOUND" and the like);
+// null when the save is not what failed, so the media are.
+const char *rqz_save_refusal(const M11GameView *view, const char *path) {
+    const char *boot = view->rqz.save_refusal;
+    if (!has_text(path) || !has_text(boot)) return nullptr;
+    const bool save_reason = same(boot, "RQZ SAVE NOT FOUND") || same(boot, "RQZ ORIGINAL SAVE REQUIRED") ||
+                             same(boot, "RQZ RQZWIN SAVE NOT RESUMABLE") || same(boot, "RQZ SAVE OF ANOTHER EDITION") ||
+                             same(boot, "RQZ RESUME FAILED");
+    if (!save_reason) return nullptr;
+    // A member of a disk image or archive is judged by the save readers only.
+    const bool member = std::strstr(path, "::") != nullptr;
+    struct stat st {};
+    if (!member && FSP_DirExists(path)) return "A FOLDER, NOT A SAVED GAME";
+    if (same(boot, "RQZ SAVE NOT FOUND") || (!member && stat(path, &st) != 0)) return "NO FILE BY THIS NAME";
+    if (!member && st.st_size == 0) return "THE FILE IS EMPTY";
+    if (same(boot, "RQZ SAVE OF ANOTHER EDITION")) return "A SAVED GAME OF ANOTHER EDITION";
+    if (same(boot, "RQZ RQZWIN SAVE NOT RESUMABLE")) return "A SAVED GAME THIS PROGRAM CANNOT RESUME";
+    RqzOwnSaveHeader header;
+    const int own = rqz_v1_f1914_load_and_deobfuscate_saved_game_header(path, &header);
+    if (own == RQZ_SAVE_OK) return "THE SAVED GAME IS DAMAGED OR CUT SHORT";
+    // Title A's saves (its quick save, its original saves) and the game
+    // view's quick saves of the other titles.
+    if (own == RQZ_SAVE_ERR_OTHER_GAME || (!member && !M11_GameView_Tk1SaveFileRefusal(path)))
+        return "A SAVED GAME OF ANOTHER TITLE";
+    return same(boot, "RQZ RESUME FAILED") ? "THE SAVED GAME COULD NOT BE LOADED" : "NOT A SAVED GAME";
 }
 
 // The way out of a start-up screen. The window closed (or the run's time
@@ -840,7 +871,18 @@ int m11_open_requested_launch_impl(M11GameView *view, M12StartupMenu *menu, uint
         // does during title A's.
         if (g_m11_startup_intro_quit_requested) return quit(menu);
     }
-    if (!s.open_selected_entry(view, menu)) return fail(menu);
+    if (!s.open_selected_entry(view, menu)) {
+        // A save title B refused is told as such, by its name and why, as
+        // the other titles tell theirs: the media are fine.
+        const M12LaunchRequest &r = menu->launch_request;
+        const char *why = same(game_id, "rqz") && r.resume_requested ? rqz_save_refusal(view, r.save_path) : nullptr;
+        if (!why) return fail(menu);
+        char path[sizeof r.save_path];
+        std::snprintf(path, sizeof path, "%s", r.save_path);
+        reset_view(s, view);
+        m11_set_resume_failed_message(menu, path, why);
+        return 0;
+    }
     // Title C stands at its start menu when a save it was given does not
     // resume, as a failed load in its own menu does. A save the launcher's
     // resume card or save browser chose is the player's choice of game, not

@@ -19,6 +19,8 @@
 #include "support/rqz_amiga31_edition.h"
 #include "support/rqz_amiga35_edition.h"
 #include "support/rqz_atari_edition.h"
+#include "support/fixture_game_view.h"
+#include "support/rqz_running_game.h"
 #include "support/rqz_synthetic_saves.h"
 #include "rqz/startup/rqz_v1_boot_startup.h"
 #include "rqz/saves/rqz_v1_save_dispatch.h"
@@ -291,6 +293,156 @@ TEST_F(RqzResumeForms, TheLaunchersResumeCardResumesASaveTheGameWrote) {
     EXPECT_NE(json.find("\"party\": {\"mapIndex\": 0, \"mapX\": 2, \"mapY\": 2, \"direction\": 0,"),
               std::string::npos)
         << json.substr(0, 2000) << resumed.err;
+}
+
+// The resume card continues the newest save whichever of the title's
+// editions wrote it when the edition it plays takes it: the Amiga 3.1
+// game's quick save (one turn left of the start) on the Atari ST folder,
+// which plays the same dungeon, as --save resumes it there.
+TEST_F(RqzResumeForms, TheResumeCardResumesTheAmigasSaveOnTheAtariSt) {
+    gktest::TempDir home;
+    auto env = [&](const Form &form) {
+        return std::vector<std::string>{"HOME=" + home.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+                                        "GLIMMERAK_TEST_CATALOGUE=" + dir_->file(form.catalogue),
+                                        "GLIMMERAK_SKIP_INTRO=1", "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+                                        "GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON=" + home.file("probe.json")};
+    };
+    const Form amiga{"Amiga 3.1", "amiga", "amiga.txt"};
+    const gktest::RunResult saved = gktest::run_testbuild(
+        {"--boot-probe", "--game", "rqz", "--data-dir", dir_->file(amiga.folder), "--script", "tl,key:f5"},
+        env(amiga));
+    ASSERT_EQ(saved.exit_code, 0) << saved.out << saved.err;
+    ASSERT_EQ(gktest::boot_probe_field(saved.out + saved.err, "party"), "2,2,0") << saved.err;
+    const gktest::RunResult resumed = gktest::run_testbuild(
+        {"--data-dir", dir_->file(kAtari.folder), "--script-ticks", "--debug", "--duration",
+         std::to_string(gktest::k_far_deadline_seconds * 1000), "--script", "wait-scan-complete,left,enter,wait:200"},
+        env(kAtari));
+    ASSERT_EQ(resumed.exit_code, 0) << resumed.err;
+    EXPECT_EQ(resumed.err.find("resume failed"), std::string::npos) << resumed.err;
+    EXPECT_NE(resumed.err.find("glimmerak: selected-launch game=rqz edition=st20-21-en "), std::string::npos)
+        << resumed.err;
+    std::string json;
+    ASSERT_TRUE(gktest::read_file(home.file("probe.json"), &json)) << resumed.err;
+    EXPECT_NE(json.find("\"active\": 1,"), std::string::npos) << json.substr(0, 400);
+    EXPECT_NE(json.find("\"party\": {\"mapIndex\": 0, \"mapX\": 2, \"mapY\": 2, \"direction\": 0,"),
+              std::string::npos)
+        << json.substr(0, 2000);
+}
+
+// A file --save names that title B cannot resume opens the launcher's box
+// with "SAVE NOT RESUMED", why, in plain words, and the file's name, as
+// standard error says it too; no game starts under it. Each kind: random
+// bytes, an empty file, the edition's own save cut short, title A's quick
+// save, another edition's save (a save of the same form over another
+// dungeon), a folder and a file that is not there. The same box through the
+// resume card, which offers the newest own save whatever dungeon it is of.
+TEST_F(RqzResumeForms, ARefusedSaveSaysWhyAndNamesTheFileInTheLaunchersBox) {
+    gktest::TempDir files;
+    std::string random(5000, '\0');
+    for (size_t i = 0; i < random.size(); ++i) random[i] = (char)(i * 131 + i / 7);
+    const std::string own = save_of(kAtari);
+    ASSERT_FALSE(own.empty());
+    std::string whole;
+    ASSERT_TRUE(gktest::read_file(own, &whole));
+    // Another edition's own save: a game whose dungeon file has another
+    // digest, which the loader tells from this edition's.
+    std::string other;
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        std::snprintf(rt->dungeon_md5, sizeof rt->dungeon_md5, "%s", "0123456789abcdef0123456789abcdef");
+        other = files.file("other-dungeon.gkav");
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, other.c_str()));
+    }
+    // Title A's quick save, made by title A's own game.
+    gktest::FixtureProgram tk1;
+    ASSERT_TRUE(tk1.ok);
+    gktest::TempDir tk1_home;
+    const gktest::RunResult tk1_saved = gktest::run_testbuild(
+        {"--game", "tk1", "--data-dir", tk1.fix, "--boot-probe", "--script", "wait:2,key:f5,wait:1"},
+        {"HOME=" + tk1_home.path(), "XDG_DATA_HOME", "GLIMMERAK_TEST_CATALOGUE=" + tk1.catalogue});
+    ASSERT_EQ(tk1_saved.exit_code, 0) << tk1_saved.err;
+    const std::string tk1_save = tk1_home.file(".local/share/Glimmerak/saves/tk1/glimmerak-tk1-tk1save.sav");
+    ASSERT_TRUE(gktest::file_exists(tk1_save)) << tk1_saved.err;
+    ASSERT_TRUE(gktest::write_file(files.file("random.sav"), random));
+    ASSERT_TRUE(gktest::write_file(files.file("empty.sav"), ""));
+    ASSERT_TRUE(gktest::write_file(files.file("cut.gkav"), whole.substr(0, whole.size() / 3)));
+    ASSERT_EQ(0, gktest::run_program({"mkdir", "-p", files.file("a-folder.sav")}).exit_code);
+    const struct {
+        std::string path;
+        const char *why;
+    } cases[] = {
+        {files.file("random.sav"), "NOT A SAVED GAME"},
+        {files.file("empty.sav"), "THE FILE IS EMPTY"},
+        {files.file("cut.gkav"), "THE SAVED GAME IS DAMAGED OR CUT SHORT"},
+        {tk1_save, "A SAVED GAME OF ANOTHER TITLE"},
+        {other, "A SAVED GAME OF ANOTHER EDITION"},
+        {files.file("a-folder.sav"), "A FOLDER, NOT A SAVED GAME"},
+        {files.file("not-there.sav"), "NO FILE BY THIS NAME"},
+    };
+    // In a window, where the launcher's box shows (a run without one ends
+    // with an error code instead).
+    gktest::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    gktest::TempDir home;
+    std::vector<std::string> env = gktest::window_env(display);
+    env.insert(env.end(), {"HOME=" + home.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+                           "GLIMMERAK_TEST_CATALOGUE=" + dir_->file(kAtari.catalogue), "GLIMMERAK_SKIP_INTRO=1",
+                           "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+                           "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + home.file("shots"),
+                           "GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON=" + home.file("probe.json")});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "rqz", "--data-dir", dir_->file(kAtari.folder), "--save", c.path, "--script-ticks", "--duration",
+             "-1", "--script", "wait:3,mark:box"},
+            env);
+        // The start asked for failed, which the run's end still says.
+        ASSERT_EQ(r.exit_code, 1) << r.err;
+        EXPECT_NE(r.err.find("glimmerak: resume failed: " + c.path + " could not be loaded: " + c.why + "\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("RQZ LOAD FAILED"), std::string::npos) << r.err;
+        std::string json;
+        ASSERT_TRUE(gktest::read_file(home.file("probe.json"), &json)) << r.err;
+        EXPECT_NE(json.find("\"active\": 0,"), std::string::npos) << json.substr(0, 400);
+        const std::vector<gktest::PresentedMark> boxes = gktest::presented_marks(r.err);
+        ASSERT_EQ(boxes.size(), 1u) << r.err;
+        if (&c == &cases[2]) {
+            // The box alone: the launcher behind it moves on while the scan runs.
+            ASSERT_TRUE(boxes[0].has_picture) << r.err;
+            const gktest::Image &p = boxes[0].picture;
+            ASSERT_EQ(p.width, 1920);
+            gktest::Image box = p;
+            box.width = 860;
+            box.height = 340;
+            box.pixels.clear();
+            for (int y = 370; y < 710; ++y)
+                box.pixels.insert(box.pixels.end(), p.pixels.begin() + ((long)y * 1920 + 530) * 4,
+                                  p.pixels.begin() + ((long)y * 1920 + 530 + 860) * 4);
+            EXPECT_TRUE(gktest::matches_golden("e2e/rqz/save-not-resumed-cut-short", box));
+        }
+    }
+    // The resume card offers the last save the game wrote: a quick save
+    // of this edition's game, replaced by another edition's, is named in
+    // the same box.
+    const gktest::RunResult saved = gktest::run_testbuild(
+        {"--boot-probe", "--game", "rqz", "--data-dir", dir_->file(kAtari.folder), "--script", "tl,key:f5"}, env);
+    ASSERT_EQ(saved.exit_code, 0) << saved.err;
+    const std::string card = home.file(".local/share/Glimmerak/saves/rqz/glimmerak-rqz-v3-save.sav");
+    std::string bytes;
+    ASSERT_TRUE(gktest::read_file(other, &bytes));
+    ASSERT_TRUE(gktest::file_exists(card)) << saved.err;
+    ASSERT_TRUE(gktest::write_file(card, bytes));
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--data-dir", dir_->file(kAtari.folder), "--script-ticks", "--duration", "-1", "--script",
+         "wait-scan-complete,left,enter,wait:5"},
+        env);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("glimmerak: resume failed: " + card + " could not be loaded: A SAVED GAME OF ANOTHER EDITION\n"),
+              std::string::npos)
+        << r.err;
 }
 
 }  // namespace

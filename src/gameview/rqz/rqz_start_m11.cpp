@@ -264,6 +264,7 @@ int m11_rqz_apply_boot_runtime_receipt(M11GameView *view, const M11LaunchRequest
         // Only a launch that entered the game has loaded the save.
         const bool fmtowns = rqz.variant == 9 || rqz.variant == 10;
         m11_set_status(view, fmtowns ? "RQZ FM TOWNS" : "RQZ STARTUP", "SAVE HANDOFF FAILED");
+        std::snprintf(rqz.save_refusal, sizeof rqz.save_refusal, "RQZ RESUME FAILED");
         return 0;
     }
     s_resuming = has_text(request->resume_save_path);
@@ -307,6 +308,8 @@ int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *req
     if (!launch) {
         std::fprintf(stderr, "glimmerak: RQZ boot rejected: %s\n", text_or(reason, "unknown failure"));
         m11_set_status(view, "RQZ STARTUP", "BOOT REJECTED");
+        if (has_text(request->resume_save_path))
+            std::snprintf(view->rqz.save_refusal, sizeof view->rqz.save_refusal, "%s", reason);
         return 0;
     }
     RqzV1BootRuntimeReceipt receipt;
