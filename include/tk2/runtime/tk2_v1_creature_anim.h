@@ -26,6 +26,11 @@ struct Tk2AnimResult {
     int32_t draws;
     int32_t rule;  // next-think rule 1-7, 0 none
     uint32_t delay;
+    // A creature's own sound asked for on its first think, and the sound's
+    // entry byte. This game's next-think rules never ask for one; the
+    // callers that would queue it read these.
+    int32_t sound_requested;
+    uint8_t sound;
 };
 
 // The frame table of a type (null when it has none or fewer than 4 bytes).

@@ -44,6 +44,13 @@ void tk2_v1_game_load_candidate_recycler_census(
     int32_t *has_ai, uint16_t *word1, int32_t *word1_present, int32_t *all_words,
     int32_t *recyclable);
 
+// A new creature's own sound on its first think: category 15, the
+// creature type and `sound`, priority 70 and volume 128, at (x, y), heard
+// from the current map. 1 when queued; the sound owner changes only then,
+// and refuses while it is not enabled or lacks its entry table.
+int tk2_candidate_queue_new_creature_sound(Tk2GameLoadCandidate *candidate, int creature_type,
+                                           uint8_t sound, int x, int y, uint32_t tick);
+
 // The creature deletion's callbacks, each with the candidate as `user`.
 int tk2_v1_game_load_candidate_delete_ai_flags(void *user, int type, uint16_t *out);
 int tk2_v1_game_load_candidate_delete_gdat_word1(void *user, int type, uint16_t *out);

@@ -13,6 +13,9 @@
 #include "tk2/rules/tk2_v1_drops.h"
 #include "tk2/data/tk2_v1_gdat_query.h"
 #include "tk2/runtime/timers/tk2_v1_source_timer.h"
+#include "tk2/data/tk2_v1_game_load_sound.h"
+#include "tk2/sound/tk2_v1_sound_queue.h"
+#include "tk2/world/tk2_v1_candidate_doors.h"
 
 namespace {
 
@@ -180,6 +183,26 @@ int tk2_v1_game_load_candidate_delete_invoke(void *user, int map, int x, int y, 
     const int16_t index = tk2_v1_timer_queue(&c->queue, &t);
     if (index < 0) return 0;
     if (out_index) *out_index = index + 1;
+    return 1;
+}
+
+int tk2_candidate_queue_new_creature_sound(Tk2GameLoadCandidate *c, int creature_type,
+                                           uint8_t sound, int x, int y, uint32_t tick) {
+    if (!c) return 0;
+    Tk2GameLoadSoundOwner &o = c->sound;
+    if (!o.valid || !o.second_valid || !o.enable[0] || !o.entries || !o.entry_count ||
+        !o.entry_capacity)
+        return 0;
+    // A queue of its own over the owner's entries; its state goes back
+    // into the owner only when the sound was queued.
+    auto queue = std::make_unique<Tk2SoundQueue>();
+    if (!tk2_v1_game_load_sound_owner_load_queue(&o, queue.get())) return 0;
+    const Tk2SoundListener listener = tk2_game_load_candidate_sound_listener(c, c->current_map, tick);
+    Tk2SoundRequestResult heard{};
+    if (tk2_v1_sound_queue_noise_gen1(queue.get(), 15, creature_type, sound, 70, 128, x, y, 1,
+                                      &listener, &heard) != 1)
+        return 0;
+    tk2_v1_game_load_sound_owner_store_queue(&o, queue.get());
     return 1;
 }
 
@@ -353,8 +376,12 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_alloc_creature_timer(
     if (due == 0 || !anim.valid) return fail(r.not_activated);
     slot.anim_sequence = sequence;
     slot.anim_frame = frame;
-    // The AI state routine as built never asks for a creature sound, so no
-    // sound is queued here and the sound byte stays 0.
+    if (anim.sound_requested) {
+        r.sound_byte = anim.sound;
+        if (!tk2_candidate_queue_new_creature_sound(c, type, anim.sound, x, y, tick))
+            return fail(r.sound_failed);
+        r.sound_queued = 1;
+    }
     r.check = tk2_candidate_timer_check(c, (uint32_t)y ^ ((uint32_t)link | (uint32_t)x << 16) ^
                                                (uint32_t)type << 24 ^ (uint32_t)r.sound_byte << 8);
     tk2_candidate_timer_frame_keep(&f);

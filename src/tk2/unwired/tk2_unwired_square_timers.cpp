@@ -240,7 +240,8 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_process_sound_timer(
         return done();
     }
     Tk2GameLoadSoundOwner &o = c->sound;
-    if (!o.valid || !o.second_valid || !o.entries || !o.entry_count || !o.entry_capacity)
+    if (!o.valid || !o.second_valid || !o.enable[0] || !o.entries || !o.entry_count ||
+        !o.entry_capacity)
         return fail(r.owner_failed);
     // A queue of its own over the owner's entries; its state goes back into
     // the owner only when the sound was queued.

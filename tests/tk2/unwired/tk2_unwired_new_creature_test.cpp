@@ -239,3 +239,44 @@ TEST(Tk2UnwiredNewCreature, DeleteInvokeQueuesAnActuateTimer) {
     EXPECT_EQ(index, 0);
     EXPECT_EQ(tk2_v1_game_load_candidate_delete_invoke(f.c.get(), 1, -1, 3, 1, 1, 1005, &index), 0);
 }
+
+// The creature's own sound: its entry is (15, creature type, the sound the
+// AI start chose) at priority 70 and volume 128; a wrong key, a sound owner
+// that is not enabled or has no entries queues nothing and changes nothing.
+TEST(Tk2UnwiredNewCreature, ItsOwnSoundGoesToTheOwnerOnlyWhenQueued) {
+    enum Setup { kHeard, kOtherSound, kDisabled, kNoEntries };
+    const struct {
+        const char *what;
+        Setup setup;
+        int queued;
+    } cases[] = {
+        {"its entry", kHeard, 1},
+        {"another sound byte", kOtherSound, 0},
+        {"the owner not enabled", kDisabled, 0},
+        {"no entry table", kNoEntries, 0},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        Fixture f;
+        ASSERT_TRUE(f.c.ok);
+        Tk2SoundQueueEntry &e = f.c->sound.entries[0];
+        e.category = 15;
+        e.index = kStrong;
+        e.sub = 0x21;
+        if (k.setup == kDisabled) f.c->sound.enable[0] = 0;
+        if (k.setup == kNoEntries) f.c->sound.entry_count = 0;
+        const std::vector<uint8_t> before = f.c.snapshot();
+        const uint16_t pending = f.c->sound.list_a_count;
+        const uint8_t sound = k.setup == kOtherSound ? 0x22 : 0x21;
+        EXPECT_EQ(tk2_candidate_queue_new_creature_sound(f.c.get(), kStrong, sound, 3, 3, 1000),
+                  k.queued);
+        if (!k.queued) {
+            EXPECT_EQ(f.c.snapshot(), before);
+            continue;
+        }
+        ASSERT_EQ(f.c->sound.list_a_count, pending + 1);
+        EXPECT_EQ(f.c->sound.list_a[pending].priority, 70);
+        EXPECT_EQ(f.c->sound.list_a[pending].volume, 128);
+    }
+    EXPECT_EQ(tk2_candidate_queue_new_creature_sound(nullptr, kStrong, 0x21, 3, 3, 1000), 0);
+}

@@ -147,15 +147,18 @@ TEST(Tk2UnwiredSquareTimers, PendingSoundPlaysOnlyWhereSomeoneListens) {
     const struct {
         const char *what;
         int map;
+        bool enabled;
         int queued, not_audible;
     } cases[] = {
-        {"the current map", 0, 1, 0},
-        {"a map nobody hears", 5, 0, 1},
+        {"the current map", 0, true, 1, 0},
+        {"a map nobody hears", 5, true, 0, 1},
+        {"a sound owner not enabled", 0, false, 0, 0},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
         Square s;
         ASSERT_TRUE(s.c.ok);
+        s.c->sound.enable[0] = k.enabled;
         uint8_t *slot = s.c->sound_slots[3];
         gk_put_le32(slot, 1);
         slot[4] = 3, slot[5] = 0, slot[6] = 0x89;  // the fixture's one sound
@@ -165,6 +168,14 @@ TEST(Tk2UnwiredSquareTimers, PendingSoundPlaysOnlyWhereSomeoneListens) {
         s.queue(TK2_CANDIDATE_SOUND_TIMER_TYPE, 3, 0);
         const uint16_t pending = s.c->sound.list_a_count;
         Tk2CandidateSoundTimerResult r{};
+        if (!k.enabled) {
+            // Heard, but the owner may not play: the timer fails unchanged.
+            const auto before = s.c.snapshot();
+            EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_proceed_process_sound_timer(s.c.get(), 1000, &r), 0);
+            EXPECT_EQ(r.owner_failed, 1);
+            EXPECT_EQ(s.c.snapshot(), before);
+            continue;
+        }
         ASSERT_EQ(tk2_v1_game_load_runtime_session_candidate_proceed_process_sound_timer(s.c.get(), 1000, &r), 1);
         EXPECT_EQ(r.sound_queued, k.queued);
         EXPECT_EQ(r.not_audible, k.not_audible);
