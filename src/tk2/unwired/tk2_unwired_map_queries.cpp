@@ -524,8 +524,13 @@ int tk2_v1_wmproject_move_12b4_099e(int b, int leader, int champion_count,
         for (int i = 0; i < 4 && i < champion_count; ++i) {
             const Tk2MoveChampion &c = champions[i];
             if (!c.present) continue;
-            int threshold = c.limit ? c.limit : c.load + (i == leader ? c.load / 8 : 0);
-            if (b < 46) threshold += threshold / 4;
+            // A limit of its own stands as it is; only the load-derived
+            // threshold gets the leader's eighth and, below 46, its quarter.
+            int threshold = c.limit;
+            if (!threshold) {
+                threshold = c.load + (i == leader ? c.load / 8 : 0);
+                if (b < 46) threshold += threshold / 4;
+            }
             if (threshold >= b || !c.living) {
                 result = 1;
                 r.chosen = i;

@@ -474,4 +474,11 @@ TEST(Tk2UnwiredMapQueries, SmallDecisions) {
     EXPECT_EQ(out, 7);
     EXPECT_EQ(tk2_v1_wmproject_move_12b4_099e(254, 0, 2, champions, &out, &m), 0);
     EXPECT_EQ(m.bad_value, 1);
+    // A limit of its own takes no quarter below 46: 25 is below 30, so the
+    // next champion is chosen; its load of 24 takes the quarter (30).
+    const Tk2MoveChampion limited[4] = {
+        {1, 1, 90, 25, 0, 0}, {1, 1, 24, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}};
+    EXPECT_EQ(tk2_v1_wmproject_move_12b4_099e(30, 3, 2, limited, &out, &m), 1);
+    EXPECT_EQ(m.chosen, 1);
+    EXPECT_EQ(m.threshold, 30);
 }
