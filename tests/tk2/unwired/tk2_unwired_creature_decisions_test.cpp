@@ -344,6 +344,39 @@ TEST(Tk2UnwiredCreatureDecisions, SquareActionTakesFromTheNearerSides) {
     }
 }
 
+TEST(Tk2UnwiredCreatureDecisions, SquareActionOnTheOwnSquareTakesAheadOfTheGivenDirection) {
+    // The creature at (1, 1) faces south; asked towards north (g = 0), the
+    // sides 0 and 1 ahead of that direction are in reach. Side 1 lies in
+    // the half behind the asked direction's left side (offset 2): command
+    // 13, which the creature's own facing already serves; side 0 (offset
+    // 1) gives 12 and needs the creature to face north first.
+    struct Case {
+        int side, want, out_of_reach;
+        uint8_t command;  // 0: a turn towards north
+    };
+    const Case cases[] = {{1, 1, 0, 13}, {0, 1, 0, 0}, {2, 0, 1, 0}, {3, 0, 1, 0}};
+    for (const Case &c : cases) {
+        Tk2HandMap hand(3, 3);
+        hand.writer.place(hand.writer.add_record(5, {0}), 0, 1, 1, c.side);
+        Scene s(hand.load(), 1, 1, 2);
+        s.c.take_abilities = 0x01;
+        Tk2CreatureCommand cmd = kUntouched;
+        int16_t word = 0;
+        EXPECT_EQ(tk2_v1_wmproject_19f0_2165(&s.c, 0x82, 7, 1, 1, 0, &cmd, &word, nullptr), c.want)
+            << c.side;
+        EXPECT_EQ(s.c.out_of_reach, c.out_of_reach) << c.side;
+        if (!c.want) continue;
+        EXPECT_EQ(word, -4) << c.side;
+        if (c.command) {
+            EXPECT_EQ(cmd.command, c.command) << c.side;
+            EXPECT_EQ(cmd.parameter, c.side) << c.side;
+        } else {
+            // Facing away from north: a turn to either side.
+            EXPECT_TRUE(cmd.command == 6 || cmd.command == 7) << c.side;
+        }
+    }
+}
+
 TEST(Tk2UnwiredCreatureDecisions, SquareActionOnACreatureTakesASideFromItsAiWord) {
     // Kind 1 at a creature ahead: command 23, its side drawn from the sides
     // the creature's AI word allows (bits 9-10 = 0b10: the side table's
