@@ -90,6 +90,10 @@ TEST(Tk2CreatureXacts, SimpleHandlersTable) {
         {"64 without bit 3", tk2_v1_wmproject_proceed_xact_64, [](XactScene &s) { s.mine = {s.item(63)}; }, nullptr, -3, -3, 0},
         {"64 uses item 63", tk2_v1_wmproject_proceed_xact_64, [](XactScene &s) { s.mine = {s.item(63)}; },
          [](W &w) { w.c.flag_byte = 8; }, 77, 77, 0},
+        {"64 not held", tk2_v1_wmproject_proceed_xact_64, [](XactScene &s) { s.theirs = {s.item(63)}; },
+         [](W &w) { w.c.flag_byte = 8; }, -3, -3, 0},
+        {"64 no creature", tk2_v1_wmproject_proceed_xact_64, [](XactScene &s) { s.mine = {s.item(63)}; },
+         [](W &w) { w.c.flag_byte = 8, w.c.creature = 0xFFFE; }, -3, -3, 0},
         {"70 no front record", tk2_v1_wmproject_proceed_xact_70, nullptr, nullptr, -3, -3, 0},
         {"70 nothing to take", tk2_v1_wmproject_proceed_xact_70, [](XactScene &s) { s.theirs = {s.item(1)}; }, nullptr, -2, -2, 0},
         {"70 takes", tk2_v1_wmproject_proceed_xact_70, [](XactScene &s) { s.theirs = {s.item(1), s.item(63, 2)}; }, nullptr,
@@ -434,6 +438,8 @@ TEST(Tk2CreatureXacts, Handler66ProbesAndProposals) {
 }
 
 TEST(Tk2CreatureXacts, Handlers67And68Proposals) {
+    // The value a follow-up of 27 carries is not the handler's to fix.
+    constexpr int kAnyValue = -99;
     struct Case67 {
         const char *what;
         bool plain_item;
@@ -449,6 +455,14 @@ TEST(Tk2CreatureXacts, Handlers67And68Proposals) {
         {"counter below m, no chance", false, 2, 3, 0, 4, 0, -4, 29, 1},
         {"counter below m, chance, t 75", false, 2, 3, 0, 4, 1, -4, 29, 1},
         {"counter below m, chance, t 83", false, 2, 5, 0, 6, 1, -4, 32, 1},
+        // A capacity of 17 or more is lowered by capacity x random(16) / 100:
+        // 20 less 20 x 10 / 100 is 18, which 18 items fill.
+        {"capacity 20 lowered to 18", false, 3, 10, 8, 20, 0, -2, 28, 18},
+        {"capacity 16 kept", false, 3, 10, 5, 16, 0, -4, 29, 2},
+        // The counter at 1 meets m: the last try, follow-up 27.
+        {"m equals counter 1", false, 1, 1, 0, 10, 0, -4, 27, kAnyValue},
+        // The counter at 0 below m with the chance and t of 83: 27, not 32.
+        {"counter 0 below m, chance, t 83", false, 0, 5, 0, 6, 1, -4, 27, kAnyValue},
     };
     for (const Case67 &k : cases67) {
         SCOPED_TRACE(k.what);
@@ -465,10 +479,11 @@ TEST(Tk2CreatureXacts, Handlers67And68Proposals) {
         w.c.counter = (uint16_t)k.counter;
         w.capacity = k.capacity;
         w.chance = k.chance;
+        w.randoms = {10};  // random(16) of the capacity's lowering
         Tk2XactResult r;
         EXPECT_EQ(tk2_v1_wmproject_proceed_xact_67(&w.c, &r), k.code);
         EXPECT_EQ(r.follow_up, k.follow);
-        EXPECT_EQ(r.follow_value, k.value);
+        if (k.value != kAnyValue) EXPECT_EQ(r.follow_value, k.value);
     }
     struct Case68 {
         const char *what;
