@@ -330,12 +330,20 @@ void show_status_line(M11GameView *view) {
     if (!view || !view->status_message[0]) return;
     if (plain_step_status(view)) return;
     // Title D's question before the launcher speaks for itself, and so does
-    // the screen it leaves standing when the player stays.
-    if (view->kind == M11_GAME_KIND_VESKAR && gk_ascii_equal_nocase(view->status_title, "RETURN")) return;
+    // the screen it leaves standing when the player stays; a cursor that
+    // moved answers itself where it moved to.
+    const bool veskar = view->kind == M11_GAME_KIND_VESKAR;
+    if (veskar && gk_ascii_equal_nocase(view->status_title, "RETURN")) return;
+    if (veskar && (gk_ascii_equal_nocase(view->status_message, "STAGE CURSOR") ||
+                   gk_ascii_equal_nocase(view->status_message, "SOUL ROOM CURSOR")))
+        return;
     char line[M11_LAST_PUSHED_STATUS_SIZE];
     // Title B's answers are its message alone: the status title names the
-    // program's action, not the game's words.
-    if (!view->status_title[0] || view->kind == M11_GAME_KIND_RQZ) {
+    // program's action, not the game's words; so are title D's start-up
+    // screens' ("STARTUP" is the program's).
+    const bool message_alone =
+        view->kind == M11_GAME_KIND_RQZ || (veskar && gk_ascii_equal_nocase(view->status_title, "STARTUP"));
+    if (!view->status_title[0] || message_alone) {
         copy_text(line, sizeof line, view->status_message);
     } else {
         // A title and message too long for the line are cut: the line is

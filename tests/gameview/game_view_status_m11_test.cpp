@@ -451,4 +451,33 @@ TEST_F(StatusTest, TitleAStatusesStayOutOfItsMessageArea) {
     EXPECT_EQ(view()->status_answer_ms, M11_STATUS_ANSWER_MS);
 }
 
+// Title D's start-up screens answer in the game's words: the message alone
+// (the "STARTUP" kind is the program's), nothing for a cursor that moved
+// (the screen shows it) nor for the question before the launcher (it asks
+// for itself).
+TEST_F(StatusTest, TitleDStartUpAnswersInTheGamesWords) {
+    view()->started = 1;
+    view()->kind = M11_GAME_KIND_VESKAR;
+    const struct {
+        const char *title, *message, *answer;
+    } cases[] = {
+        {"STARTUP", "STAGE SELECT", "STAGE SELECT"},
+        {"STARTUP", "HERO RESURRECTED", "HERO RESURRECTED"},
+        {"STARTUP", "STAGE CURSOR", ""},
+        {"STARTUP", "SOUL ROOM CURSOR", ""},
+        {"RETURN", "CONFIRM", ""},
+        {"SAVE", "VESKAR SAVES AFTER STAGE CLEAR", "SAVE - VESKAR SAVES AFTER STAGE CLEAR"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " / " + c.message);
+        view()->status_answer_ms = 0;
+        view()->status_answer[0] = '\0';
+        std::snprintf(view()->status_title, sizeof view()->status_title, "%s", c.title);
+        std::snprintf(view()->status_message, sizeof view()->status_message, "%s", c.message);
+        m11_show_status_answer(view());
+        EXPECT_STREQ(view()->status_answer, c.answer);
+        EXPECT_EQ(view()->status_answer_ms, c.answer[0] ? M11_STATUS_ANSWER_MS : 0u);
+    }
+}
+
 }  // namespace

@@ -28,7 +28,8 @@ void note_world_hash(M11GameView *view) {
 }
 
 // What the player reads of a result: the item named, the champion who
-// now acts, and a wait in words rather than the runtime's own.
+// now acts, and the runtime's words for a wait, a missing item and the like
+// in the player's.
 const char *player_text(const VeskarV1World &world, const VeskarV1RuntimeResult &result) {
     if (result.item_name[0]) return result.item_name;
     const char *outcome = result.outcome_text ? result.outcome_text : "";
@@ -47,7 +48,17 @@ const char *player_text(const VeskarV1World &world, const VeskarV1RuntimeResult 
             std::snprintf(text, sizeof text, "ACTIVE CHAMPION: %d", (int)who + 1);
         return text;
     }
-    if (std::strcmp(outcome, "VESKAR TICK") == 0) return "THE PARTY WAITS";
+    // The runtime's own words for what the player did, in the player's.
+    static const struct {
+        const char *runtime, *player;
+    } k_words[] = {
+        {"VESKAR TICK", "THE PARTY WAITS"},     {"NO SOURCE ITEM", "NO ITEM CARRIED"},
+        {"NO SELECTED SOURCE ITEM", "NO ITEM SELECTED"}, {"SOURCE ITEM SELECTED", "ITEM SELECTED"},
+        {"NO SELECTED CHAMPION", "NO CHAMPION SELECTED"}, {"LEFT (ARROW)", "LEFT"},
+        {"RIGHT (ARROW)", "RIGHT"},             {"FRONT OBJECT USED", "USED WHAT LIES AHEAD"},
+    };
+    for (const auto &w : k_words)
+        if (std::strcmp(outcome, w.runtime) == 0) return w.player;
     return outcome;
 }
 

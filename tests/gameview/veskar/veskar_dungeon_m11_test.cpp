@@ -124,7 +124,7 @@ TEST_F(VeskarGameViewDungeon, KeysMoveTurnAndAreRefusedByWalls) {
     ASSERT_EQ(world().party.facing, 0);
     const Step steps[] = {
         {M12_MENU_INPUT_UP, "MOVE", "BLOCKED"},
-        {M12_MENU_INPUT_RIGHT, "TURN", "RIGHT (ARROW)"},
+        {M12_MENU_INPUT_RIGHT, "TURN", "RIGHT"},
         {M12_MENU_INPUT_UP, "MOVE", "VESKAR ADVANCED"},
         {M12_MENU_INPUT_DOWN, "MOVE", "VESKAR STEPPED BACK"},
         {M12_MENU_INPUT_TURN_LEFT, "TURN", "LEFT"},
@@ -203,7 +203,7 @@ TEST_F(VeskarGameViewDungeon, ItemsAndChampionsShowTheirOutcome) {
     ASSERT_EQ(r.selected_slot, -1);
     ASSERT_EQ(key(M12_MENU_INPUT_TURN_RIGHT), 1);  // toward the item square
     EXPECT_EQ(key(M12_MENU_INPUT_DROP), 1);
-    EXPECT_STREQ(view->status_message, "NO SELECTED SOURCE ITEM");
+    EXPECT_STREQ(view->status_message, "NO ITEM SELECTED");
 
     EXPECT_EQ(key(M12_MENU_INPUT_PICK_UP), 1);
     EXPECT_STREQ(view->status_title, "ITEM");
