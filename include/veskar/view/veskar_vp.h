@@ -102,6 +102,8 @@ int vsk_asset_load(const char *path, VskAsset *asset);
 // took, a file it could not open): nowhere (null, the default) unless the
 // player asked for the diagnostics (--verbose gives standard error).
 void vsk_asset_set_log(FILE *out);
+// Where those lines and the capture's own go: null while nobody asked.
+FILE *vsk_asset_log(void);
 void vsk_asset_free(VskAsset *asset);
 // Hashes the owned Track 02 once against the digest: 1 with the proof kept
 // beside the bytes, 0 with it cleared (no bytes, or bytes of another digest).

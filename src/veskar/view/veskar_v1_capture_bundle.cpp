@@ -10,6 +10,7 @@
 #include "veskar/view/veskar_v1_vdc_io_trace.h"
 #include "veskar/view/veskar_v1_vdc_state.h"
 #include "veskar/view/veskar_v1_vktr.h"
+#include "veskar/view/veskar_vp.h"
 #include "veskar/view/veskar_v1_vram_trace_replay.h"
 
 namespace {
@@ -240,8 +241,10 @@ int veskar_vp_try_capture_paths(VeskarVp *vp, const char *vram, const char *vce,
     if (vp->vdc_state_loaded &&
         veskar_v1_vram_trace_populate_tiles(vp, 0, vp->bat_width, vp->bat_height) > 0) {
         vp->synthetic_rendering_blocked = 1;
-        std::fprintf(stderr, "VESKAR AUTHENTICATED ATOMIC VDC CAPTURE: vram=%s geometry=%dx%d\n",
-                     vram, w, h);
+        // A diagnostic, as the asset record's lines are: for the player who
+        // asked for them.
+        if (FILE *log = vsk_asset_log())
+            std::fprintf(log, "VESKAR AUTHENTICATED ATOMIC VDC CAPTURE: vram=%s geometry=%dx%d\n", vram, w, h);
         return 1;
     }
     veskar_v1_vram_trace_unload(vp);

@@ -159,6 +159,7 @@ FILE *s_asset_log = nullptr;
 }  // namespace
 
 void vsk_asset_set_log(FILE *out) { s_asset_log = out; }
+FILE *vsk_asset_log(void) { return s_asset_log; }
 
 int vsk_asset_load(const char *path, VskAsset *asset) {
     if (!path || !asset) return -1;
