@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gameview/game_view_m11.h"
+#include "shared/core/gk_ascii.h"
 #include "shared/settings/gk_po.h"
 #include "gameview/compositor/indexed_draw_m11.h"
 #include "gameview/compositor/message_area_m11.h"
@@ -109,7 +110,10 @@ int draw_facts(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t h
     // results, and the party stands somewhere before the first of them.
     const M11VeskarRuntime &r = view->veskar_runtime;
     M11PartyFacts f{};
-    f.title = view->status_title;
+    // The runtime's entry answers "BOOT": in the dungeon the player reads
+    // where the party is.
+    f.title = gk_ascii_equal_nocase(view->status_title, "BOOT") ? gk_po_gettext_in_domain("veskar", "DUNGEON")
+                                                                 : view->status_title;
     f.message = view->status_message;
     f.x = r.world ? (int32_t)r.world->party.x : r.party_x;
     f.y = r.world ? (int32_t)r.world->party.y : r.party_y;
