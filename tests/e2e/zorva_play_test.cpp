@@ -331,6 +331,21 @@ TEST_F(ZorvaPlay, TheF10PanelReadsOverTheStartUpPictures) {
     }
 }
 
+// The menu's continue row answers why it does not go on in a line too long
+// for the picture: the answer breaks onto a second line, whole.
+TEST_F(ZorvaPlay, TheContinueAnswerReadsWhole) {
+    gktest::TempDir shots;
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "zorva", "--data-dir", paths_.cue, "--script-ticks", "--duration", "-1", "--script",
+         "wait:72,return,wait:3,down,return,wait:3,mark:answer"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+         "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.path()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    gktest::Image shot;
+    ASSERT_TRUE(gktest::read_bmp(gktest::text_after(r.err, "AUTOTEST SCREENSHOT answer: "), &shot)) << r.err;
+    EXPECT_TRUE(gktest::matches_golden("zorva/continue-answer", shot));
+}
+
 // Every form of the disc, named itself or by the folder holding it, starts
 // a new game.
 TEST_F(ZorvaPlay, EveryFormOfTheDiscStartsANewGame) {
