@@ -85,6 +85,37 @@ TEST(ScanReport, AFolderWithoutMediaListsEveryTitleMissing) {
     EXPECT_EQ(out.text(), expected);
 }
 
+// A collection past the entries the scan cache's file keeps (its limit
+// made small here) is said so once, in a verbose report only; the titles
+// are reported as under the limit.
+TEST(ScanReport, AVerboseReportSaysOnceThatTheScanCacheIsFull) {
+    gktest::TempDir media;
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(gktest::write_file(media.file("F" + std::to_string(i) + ".DAT"), "file bytes " + std::to_string(i)));
+    }
+    const std::string line = "Scan cache full: it keeps 16 entries; files past them are hashed again on every scan.\n";
+    struct Limit {
+        ~Limit() { asset_scan_cache_set_entry_limit(0); }
+    } restore;
+    auto report = [&](int32_t limit, int verbose) {
+        asset_scan_cache_set_entry_limit(limit);
+        gktest::remove_tree(gktest::home_dir() + "/.glimmerak/cache");
+        Capture out;
+        run_data_scan(out.fp(), media.path().c_str(), verbose);
+        return out.text();
+    };
+    const std::string under = report(0, 1);
+    const std::string past = report(16, 1);
+    EXPECT_EQ(under.find("Scan cache full"), std::string::npos) << under;
+    const size_t at = past.find(line);
+    ASSERT_NE(at, std::string::npos) << past;
+    EXPECT_EQ(past.find("Scan cache full", at + 1), std::string::npos) << "said more than once";
+    std::string without = past;
+    without.erase(at - 1, line.size() + 1);
+    EXPECT_EQ(without.substr(without.find("Data dir: ")), under.substr(under.find("Data dir: ")));
+    EXPECT_EQ(report(16, 0).find("Scan cache full"), std::string::npos) << "a plain report said it";
+}
+
 TEST(ScanReport, VerboseShowsProgressVersionAndStaysWithinAHundredPercent) {
     gktest::TempDir media;
     Capture out;
