@@ -85,13 +85,18 @@ size_t size_between(uint32_t seed, size_t lo, size_t hi) {
     return lo + (s.step() >> 8) % (hi - lo + 1);
 }
 
-// Writes files of sizes lo..hi into `folder` (made first), named F<n>.DAT.
+// Writes files of sizes lo..hi into `folder` (made first), named F<n>.DAT:
+// each file's own bytes only, as a million small files are written.
 bool write_files(const std::string &folder, int first, int count, size_t lo, size_t hi, uint32_t *seed) {
     if (!sh("mkdir -p " + quoted(folder))) return false;
+    std::string bytes;
     for (int i = 0; i < count; ++i) {
         ++*seed;
         const std::string path = folder + "/F" + std::to_string(first + i) + ".DAT";
-        if (!benchsupport::write_sample(path, size_between(*seed, lo, hi), *seed)) return false;
+        benchsupport::SampleBytes sample(*seed);
+        bytes.resize(size_between(*seed, lo, hi));
+        for (char &c : bytes) c = sample.next();
+        if (!benchsupport::write_file(path, bytes)) return false;
     }
     return true;
 }
