@@ -1406,8 +1406,10 @@ int scache_save(AssetScanCache *c) {
     const int32_t written = std::min(c->count, asset_scan_cache_entry_limit());
     std::unordered_set<std::string> cut;
     try {
+        // Only a member ("archive::...") left out can make a listing short.
         for (int32_t i = written; i < c->count; ++i) {
-            cut.emplace(c->entries[i].path, scache_file_part(c->entries[i].path));
+            const char *key = c->entries[i].path;
+            if (std::strstr(key, "::")) cut.emplace(key, scache_file_part(key));
         }
     } catch (...) {
         return 0;
