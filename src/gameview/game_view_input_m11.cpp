@@ -522,7 +522,7 @@ int handle_input(M11GameView *view, uint32_t token) {
         const int result = m11_rqz_handle_source_keyboard(view, token, &handled);
         if (handled || (token >= M12_MENU_INPUT_FREEZE && token <= M12_MENU_INPUT_CHAMPION_4))
             return result;
-        if (view->rqz_frozen || view->rqz_disk_menu_open) return 0;
+        if (view->rqz_disk_menu_open || (view->rqz_frozen && !is_back(token))) return 0;
     }
 
     switch (view->kind) {

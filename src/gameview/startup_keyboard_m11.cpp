@@ -7,6 +7,7 @@
 #include "gameview/dialog_overlays_m11.h"
 #include "gameview/fmtowns_utility_m11.h"
 #include "gameview/game_view_input_m11.h"
+#include "gameview/compositor/status_queries_m11.h"
 #include "gameview/game_view_status_m11.h"
 #include "gameview/party_commands_m11.h"
 #include "gameview/pointer_dispatch_m11.h"
@@ -123,6 +124,14 @@ int m11_rqz_handle_source_keyboard(M11GameView *view, uint32_t token, int *handl
         m11_set_status(view, "RETURN", "BACK TO LAUNCHER");
         return 2;
     }
+    // Escape with the inventory open closes it first; the next one freezes.
+    if (token == M12_MENU_INPUT_FREEZE && !view->rqz_frozen && view->inventory_open) {
+        rqz_close_panels(view);
+        TK1_V1_M11Runtime_CloseOpenChestPc34Compat(view);
+        m11_set_status(view, "INVENTORY", "CLOSED");
+        *handled = 1;
+        return 1;
+    }
     if (token == M12_MENU_INPUT_FREEZE) {
         view->rqz_frozen = view->rqz_frozen ? 0 : 1;
         if (view->rqz_disk_menu_open) M11_GameView_DismissDialogOverlay(view);
@@ -134,7 +143,9 @@ int m11_rqz_handle_source_keyboard(M11GameView *view, uint32_t token, int *handl
         *handled = 1;
         return 1;
     }
-    // A frozen game and an open disk menu take no other key here.
+    // A frozen game takes the way back (its question asks over the frozen
+    // game), and no other key here; an open disk menu takes none.
+    if (view->rqz_frozen && token == M12_MENU_INPUT_BACK && !view->rqz_disk_menu_open) return 0;
     if (view->rqz_frozen || view->rqz_disk_menu_open) {
         *handled = 1;
         return 0;

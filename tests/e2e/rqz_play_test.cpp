@@ -1099,6 +1099,45 @@ TEST_F(RqzPlay, TheAtariStViewDrawsSpellsInFlightAndTheirExplosion) {
 // her inventory opens on it open, its three things in its boxes, by a
 // click on her box as by F1; a click on its first box takes the bread out
 // into the hand.
+// Escape with the inventory open closes it (its chest with it); the next
+// Escape freezes the game, as the original's key map has it; Shift+Escape
+// asks the way back to the launcher in the frozen game too, and its YES
+// takes it there. In the program's own loop, the keys pressed as the
+// window gets them.
+TEST_F(RqzPlay, EscapeClosesTheInventoryFirstAndTheWayBackIsAskedWhileFrozen) {
+    const std::string save = home_.path() + "/inventory.gkav";
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        const uint16_t chest = (uint16_t)gktest::rqz_synthetic_dungeon().chest;
+        ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(rt->own_dungeon, chest, 0, 2, 4));
+        rt->party.champions[0].slots[1] = chest;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    std::vector<std::string> env = window_env();
+    env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("atari.txt"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "rqz", "--data-dir", dir_->file("atari"), "--save", save, "--script-ticks", "--debug", "--duration",
+         "-1", "--script", "wait5,key:f1,wait2,key:esc,wait2,key:esc,wait2,key:shift+esc,wait3,key:return,wait3"},
+        env);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const char *const steps[] = {
+        "input=champion-1-inventory result=1 last-ui-action=\"INVENTORY\" last-ui-outcome=\"CHAMPION READY\"",
+        "input=freeze-toggle result=1 last-ui-action=\"INVENTORY\" last-ui-outcome=\"CLOSED\"",
+        "input=freeze-toggle result=1 last-ui-action=\"RQZ\" last-ui-outcome=\"FROZEN\"",
+        "input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\"",
+        "input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\"",
+        "glimmerak: direct game ended; opening the start menu as asked\n",
+    };
+    size_t at = 0;
+    for (const char *step : steps) {
+        const size_t found = r.err.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing in order: " << step << "\n" << r.err;
+        at = found;
+    }
+}
+
 TEST_F(RqzPlay, TheAtariStInventoryOpensOnTheChestInTheActionHand) {
     const std::string save = home_.path() + "/chest.gkav";
     const gktest::RqzSyntheticDungeon synthetic = gktest::rqz_synthetic_dungeon();

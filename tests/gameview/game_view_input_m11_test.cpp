@@ -345,8 +345,12 @@ TEST(GameViewInput, TitleBTakesOnlyItsSpellAndBackTokensThroughTitleA) {
     // The return question it opened would take the next back itself.
     EXPECT_EQ(v->dialog_return_confirmation, 1);
     M11_GameView_DismissDialogOverlay(v);
+    // A frozen game asks it too: the way back is the one key it takes.
     v->rqz_frozen = 1;
-    EXPECT_EQ(M11_GameView_HandleInput(v, 10), 0);
+    EXPECT_EQ(M11_GameView_HandleInput(v, 10), 1);
+    EXPECT_EQ(v->dialog_return_confirmation, 1);
+    M11_GameView_DismissDialogOverlay(v);
+    EXPECT_EQ(M11_GameView_HandleInput(v, M12_MENU_INPUT_ACTION), 0);
 }
 
 // The unsaved test reads title B's runtime tick, the clock its saves stamp;
