@@ -293,10 +293,15 @@ void m11_show_status_answer_text(M11GameView *view, const char *text) {
     if (view->kind == M11_GAME_KIND_TK2 && !view->tk2.startup_screens_active) return;
     // Title B's running game answers on its own message line, in words a
     // player reads.
-    if (view->kind == M11_GAME_KIND_RQZ && view->rqz.runtime_entered && !view->rqz.startup_active) {
-        char words[sizeof view->status_answer];
-        m11_rqz_print_message(view, m11_rqz_player_text(text, words, sizeof words));
-        return;
+    char words[sizeof view->status_answer];
+    if (view->kind == M11_GAME_KIND_RQZ) {
+        text = m11_rqz_player_text(text, words, sizeof words);
+        if (view->rqz.runtime_entered && !view->rqz.startup_active) {
+            m11_rqz_print_message(view, text);
+            return;
+        }
+        // Its start-up screens answer under their pictures, in the same words.
+        if (!text[0]) return;
     }
     copy_text(view->status_answer, sizeof view->status_answer, text);
     view->status_answer_ms = M11_STATUS_ANSWER_MS;

@@ -25,7 +25,9 @@ int32_t m11_rqz_message_columns(const M11GameView *view);
 void m11_rqz_print_message(M11GameView *view, const char *text);
 
 // The words a player reads in an answer of title B's game: the leading
-// "RQZ" word the program's status texts begin with left out. Returns out.
+// "RQZ" word the program's status texts begin with left out, and the
+// program's own words for what happened put as a player says them (empty
+// where the picture shows it already). Returns out.
 const char *m11_rqz_player_text(const char *text, char *out, size_t size);
 
 // Splits `text` at its spaces into lines of at most `columns` glyphs (a

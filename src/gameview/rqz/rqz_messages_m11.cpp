@@ -45,11 +45,48 @@ int32_t m11_rqz_message_columns(const M11GameView *view) {
     return m11_rqz_message_area_rect(view).width / kCell;
 }
 
+namespace {
+
+// The program's answers a player meets on the message line and under the
+// start-up's pictures, in the player's words; an empty one says nothing
+// the picture does not show already (an inventory that opened, the title
+// that shows).
+struct PlayerWords {
+    const char *program, *player;
+};
+constexpr PlayerWords kPlayerWords[] = {
+    {"QUICKSAVE WRITTEN", "GAME SAVED"},
+    {"QUICKSAVE RESTORED", "GAME LOADED"},
+    {"FROZEN", "GAME FROZEN"},
+    {"UNFROZEN", "GAME GOES ON"},
+    {"DOORS", "THE DOORS OPEN"},
+    {"RESUMED", "GAME RESUMED"},
+    {"BONUS", "THE BONUS DUNGEON"},
+    {"RESUME UNAVAILABLE", "NO SAVED GAME TO RESUME"},
+    {"BONUS UNAVAILABLE", "NO BONUS DUNGEON HERE"},
+    {"SAVE OF ANOTHER EDITION", "A SAVED GAME OF ANOTHER EDITION"},
+    {"RESUME FAILED", "THE SAVED GAME COULD NOT BE LOADED"},
+    {"SPELL EFFECT UNAVAILABLE", "THE SPELL HAS NO EFFECT HERE"},
+    {"READY", ""},
+    {"TITLE", ""},
+    {"ENTRANCE", ""},
+    {"CHAMPION READY", ""},
+    {"CLOSED", ""},
+    {"DISK MENU", ""},
+};
+
+}  // namespace
+
 const char *m11_rqz_player_text(const char *text, char *out, size_t size) {
     if (!out || size == 0) return out;
     out[0] = '\0';
     if (!text) return out;
     if (std::strncmp(text, "RQZ ", 4) == 0) text += 4;
+    for (const PlayerWords &w : kPlayerWords) {
+        if (std::strcmp(text, w.program) != 0) continue;
+        std::snprintf(out, size, "%s", w.player);
+        return out;
+    }
     std::snprintf(out, size, "%s", text);
     return out;
 }

@@ -60,12 +60,21 @@ TEST(RqzMessageWrap, LinesBreakAtSpacesWithinTheWidth) {
     EXPECT_EQ(wrap(cut.data(), 10), std::vector<std::string>{"AB \xE3\x81"});
 }
 
-TEST(RqzMessageWrap, ThePlayersWordsLeaveOutTheProgramsPrefix) {
+TEST(RqzMessageWrap, ThePlayersWordsLeaveOutTheProgramsPrefixAndWords) {
     char out[64];
-    EXPECT_STREQ(m11_rqz_player_text("RQZ MEANINGLESS SPELL", out, sizeof out), "MEANINGLESS SPELL");
-    EXPECT_STREQ(m11_rqz_player_text("RQZ QUICKSAVE WRITTEN", out, sizeof out), "QUICKSAVE WRITTEN");
-    EXPECT_STREQ(m11_rqz_player_text("RQZWIN SAVE", out, sizeof out), "RQZWIN SAVE");
-    EXPECT_STREQ(m11_rqz_player_text("HALDOR HITS FOR 5", out, sizeof out), "HALDOR HITS FOR 5");
+    const struct {
+        const char *program, *player;
+    } cases[] = {
+        {"RQZ MEANINGLESS SPELL", "MEANINGLESS SPELL"},
+        {"RQZ QUICKSAVE WRITTEN", "GAME SAVED"},
+        {"RQZ DOORS", "THE DOORS OPEN"},
+        {"UNFROZEN", "GAME GOES ON"},
+        {"CHAMPION READY", ""},  // the inventory shows itself
+        {"RQZWIN SAVE", "RQZWIN SAVE"},
+        {"HALDOR HITS FOR 5", "HALDOR HITS FOR 5"},
+        {"RQZ DOORS OPEN", "DOORS OPEN"},  // only whole texts are put in other words
+    };
+    for (const auto &c : cases) EXPECT_STREQ(m11_rqz_player_text(c.program, out, sizeof out), c.player) << c.program;
 }
 
 class RqzMessages : public ::testing::Test {
