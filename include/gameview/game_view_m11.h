@@ -553,6 +553,8 @@ struct M11GameViewRqzStartup {
     // Why the last start refused the save it was to resume (the boot's
     // reason, "RQZ SAVE NOT FOUND" and the like), empty when none was.
     char save_refusal[48];
+    // The runtime's blows on creatures the view has shown (its count).
+    uint32_t creature_hits_shown;
 };
 
 // Title C's FM Towns title: the stream it plays and its 320x200 4-bit frame.

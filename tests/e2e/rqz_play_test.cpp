@@ -52,6 +52,7 @@
 #include "tk1/rules/tk1_inventory.h"
 #include "tk1/rules/tk1_magic.h"
 #include "tk1/view/tk1_mouse_routes.h"
+#include "tk1/view/tk1_spell_area_overlay.h"
 #include "tk1/rules/tk1_spells.h"
 
 namespace {
@@ -1981,9 +1982,10 @@ TEST_F(RqzPlay, TheAmigaPartyPanelShowsTheBlowThatStrikesAChampion) {
 // practised wizard with mana to spare, enters LO FUL IR by the rune keys
 // and casts it: the fireball leaves her side of the square (the runtime's
 // one projectile, her mana down by the runes' 13), flies into the group
-// and bursts, and the creature dies of it. One tick-locked run a form, a
-// mark after the cast and after the burst; the Atari ST view's pictures
-// against goldens.
+// and bursts, and the creature dies of it: its blow shows over the view
+// and the kill, ALDA's, on the message line. One tick-locked run a form, a
+// mark after the cast, in the blast and after it; the Atari ST view's
+// pictures against goldens.
 TEST_F(RqzPlay, AFireballCastFromRunesKillsTheCreature) {
     const std::string save = home_.path() + "/fireball.gkav";
     const gktest::RqzSyntheticDungeon synthetic = gktest::rqz_synthetic_dungeon();
@@ -2005,7 +2007,7 @@ TEST_F(RqzPlay, AFireballCastFromRunesKillsTheCreature) {
     }
     const std::string script =
         "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
-        "sl,wait:3,sl,wait:3,sl,wait:3,up,wait:3,rune1,rune4,rune4,cast,wait:1,mark:cast,wait:12,mark:burst,"
+        "sl,wait:3,sl,wait:3,sl,wait:3,up,wait:3,rune1,rune4,rune4,cast,wait:1,mark:cast,wait:1,mark:blast,wait:11,mark:burst,"
         "key:f5,wait:1";
     // The FM Towns form takes none of the other editions' saves, and its
     // start-up party has no mana to enter a rune with.
@@ -2014,8 +2016,8 @@ TEST_F(RqzPlay, AFireballCastFromRunesKillsTheCreature) {
         SCOPED_TRACE(form.name);
         const ProgramRun r = play(form, script, {"--save", save, "--debug"});
         ASSERT_EQ(r.run.exit_code, 0) << r.all();
-        ASSERT_EQ(r.marks.size(), 2u) << r.all();
-        const gktest::ProbeMark &cast = r.marks[0], &burst = r.marks[1];
+        ASSERT_EQ(r.marks.size(), 3u) << r.all();
+        const gktest::ProbeMark &cast = r.marks[0], &blast = r.marks[1], &burst = r.marks[2];
         EXPECT_NE(r.run.err.find("input=spell-cast result=1 last-ui-action=\"CAST\" last-ui-outcome=\"SPELL CAST\""),
                   std::string::npos)
             << r.run.err;
@@ -2023,9 +2025,14 @@ TEST_F(RqzPlay, AFireballCastFromRunesKillsTheCreature) {
         EXPECT_EQ(cast.field("rqzProjectiles"), "1") << cast.receipt;
         EXPECT_EQ(cast.field("rqzSpellRunes"), "-") << cast.receipt;
         EXPECT_EQ(burst.field("rqzProjectiles"), "0") << burst.receipt;
+        // The kill named on the message line, the fireball's blow shown over
+        // the view as a melee blow's is.
+        EXPECT_EQ(receipt_message(burst.receipt), "ALDA SLAYS A CREATURE") << burst.receipt;
         if (form.draws && std::string(form.name) == "atari") {
-            ASSERT_TRUE(cast.has_frame && burst.has_frame) << r.all();
+            ASSERT_TRUE(cast.has_frame && blast.has_frame && burst.has_frame) << r.all();
+            EXPECT_FALSE(cast.frame.pixels == blast.frame.pixels) << "the blast";
             EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-fireball-cast", cast.frame));
+            EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-fireball-blast", blast.frame));
             EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-fireball-burst", burst.frame));
         }
         ASSERT_TRUE(gktest::file_exists(quick_save())) << r.all();
@@ -2035,6 +2042,42 @@ TEST_F(RqzPlay, AFireballCastFromRunesKillsTheCreature) {
         ASSERT_EQ(0, rqz_v1_runtime_load_game_from_path(rt, quick_save().c_str()));
         EXPECT_EQ(rqz_v1_runtime_square_has_group(rt->own_dungeon, 0, 9, 3), 0);
         EXPECT_EQ(rt->party.champions[0].mana, 60 - 13);
+    }
+}
+
+// The spell panel's caster tabs on every form: opened by a click on the
+// spell area, it names the party's first champion; a click on the second
+// champion's small tab, where the panel draws it, makes that champion the
+// caster (the runtime's too).
+TEST_F(RqzPlay, TheSpellPanelsTabsChooseTheCaster) {
+    Tk1V1SpellAreaOverlayInput in{};
+    in.previous_caster = -1;
+    in.party_size = 2;
+    for (int c = 0; c < 2; ++c) in.champions[c] = Tk1V1SpellAreaChampion{c, 50, {}, 0};
+    Tk1V1SpellAreaOverlayPlan plan{};
+    ASSERT_EQ(1, tk1_v1_champion_panel_spell_area_overlay_plan_pc34(&in, &plan));
+    const Tk1V1SpellAreaTab &tab = plan.tabs[1];
+    ASSERT_TRUE(tab.visible && tab.enabled);
+    const std::string open = window_click(260, 45), choose = window_click((tab.left_x + tab.right_x) / 2, tab.y + 3);
+    const std::string save = home_.path() + "/casters.gkav";
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(game.runtime(), save.c_str()));
+    }
+    const std::string towns = fmtowns_game_click();
+    ASSERT_FALSE(towns.empty());
+    for (const Form &form : kForms) {
+        SCOPED_TRACE(form.name);
+        const bool fmtowns = !form.walks;
+        const std::string steps = open + ",wait:2,mark:opened," + choose + ",wait:2,mark:chosen";
+        const ProgramRun r = fmtowns ? play(form, "wait110," + towns + ",wait:5,return,wait:57," + steps, {}, 1)
+                                     : play(form, "wait:2," + steps, {"--save", save});
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 2u) << r.all();
+        EXPECT_EQ(r.marks[0].field("rqzSpellPanel"), "1") << r.marks[0].receipt;
+        EXPECT_EQ(r.marks[0].field("rqzSpellCaster"), "0") << r.marks[0].receipt;
+        EXPECT_EQ(r.marks[1].field("rqzSpellCaster"), "1") << r.marks[1].receipt;
     }
 }
 
@@ -2241,6 +2284,69 @@ TEST_F(RqzPlay, TheFmTownsPartyInTheCellarIsStruckBlowByBlow) {
     for (const gktest::ProbeMark *m : {&fall, &struck}) ASSERT_TRUE(m->has_frame) << m->name;
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-cellar-the-fall", fall.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-cellar-struck", struck.frame));
+}
+
+// The hall's torch thrown at the hall's creature before the party (its
+// one creature at 200 health, held still in the save): a click in the
+// view's upper band throws it, the creature takes the blow (its damage
+// over the view, ALDA's blow on the message line) and the torch falls on
+// the creature's square. On the walking forms, one tick-locked run each.
+TEST_F(RqzPlay, ATorchThrownAtTheCreatureStrikesItAndFallsThere) {
+    const std::string save = home_.path() + "/torch.gkav";
+    const gktest::RqzSyntheticDungeon synthetic = gktest::rqz_synthetic_dungeon();
+    const uint16_t torch = (uint16_t)(synthetic.torch & 0x3FFF);
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(rt->own_dungeon, torch, 0, 3, 3));
+        rt->party.leader_hand = torch;
+        place_the_party(rt, 8, 3, 1);
+        uint8_t *group =
+            rqz_v1_dungeon_get_thing_record(rt->own_dungeon, synthetic.melee_group, nullptr, nullptr, nullptr);
+        ASSERT_NE(group, nullptr);
+        gk_put_le16(group + 6, 200);
+        hold_the_melee_group_still(rt);
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    for (const Form &form : kForms) {
+        if (!form.walks) continue;
+        SCOPED_TRACE(form.name);
+        const int view_x = form.name == std::string("amiga") ? 0 : 48;
+        const ProgramRun r = play(form,
+                                  "wait:2,mark:held," + window_click(view_x + 160, 33 + 40) +
+                                      ",wait:1,mark:thrown,wait:2,mark:struck,key:f5,wait:1",
+                                  {"--save", save});
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 3u) << r.all();
+        const gktest::ProbeMark &held = r.marks[0], &thrown = r.marks[1], &struck = r.marks[2];
+        EXPECT_EQ(held.field("rqzLeaderHand"), std::to_string(torch)) << held.receipt;
+        EXPECT_EQ(thrown.field("rqzLeaderHand"), "65535") << thrown.receipt;
+        EXPECT_EQ(struck.field("rqzProjectiles"), "0") << struck.receipt;
+        EXPECT_EQ(receipt_message(struck.receipt), "ALDA HITS FOR 102") << struck.receipt;
+        ASSERT_TRUE(thrown.has_frame && struck.has_frame) << r.all();
+        EXPECT_FALSE(thrown.frame.pixels == struck.frame.pixels) << "the blow over the view";
+        if (form.name == std::string("atari"))
+            EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-torch-thrown-at-the-creature", struck.frame));
+        // The creature hurt, the torch on its square.
+        ASSERT_TRUE(gktest::file_exists(quick_save())) << r.all();
+        gktest::RqzRunningGame after;
+        ASSERT_TRUE(after.ok()) << after.error;
+        RqzV1Runtime *rt = after.runtime();
+        ASSERT_EQ(0, rqz_v1_runtime_load_game_from_path(rt, quick_save().c_str()));
+        const uint8_t *group =
+            rqz_v1_dungeon_get_thing_record(rt->own_dungeon, synthetic.melee_group, nullptr, nullptr, nullptr);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(gk_le16(group + 6), 200 - 102);
+        bool on_its_square = false;
+        for (uint16_t t = (uint16_t)rqz_v1_dungeon_get_first_thing(rt->own_dungeon, 0, 9, 3); t <= 0xFFFD;) {
+            on_its_square = on_its_square || (t & 0x3FFF) == torch;
+            const uint8_t *rec = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, t, nullptr, nullptr, nullptr);
+            if (!rec) break;
+            t = gk_le16(rec);
+        }
+        EXPECT_TRUE(on_its_square);
+    }
 }
 
 // The Amiga form's throw: the weapon from (3, 3) in the leader's hand of a

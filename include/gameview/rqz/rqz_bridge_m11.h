@@ -71,6 +71,12 @@ inline constexpr int32_t M11_RQZ_BLOW_HOLD_TICKS = 19;
 // damage) is held on its box for M11_RQZ_BLOW_HOLD_TICKS; the blows held
 // before count down one tick. A dead champion holds none.
 void m11_rqz_note_champion_blows(M11GameView *view);
+// After a runtime tick: each blow a projectile or an explosion struck on a
+// creature since the last call shows as a party's melee blow does, its
+// damage over the view and, for a champion's throw, shot or spell, the
+// champion's blow or kill on the message line (a creature that died of
+// a blow nobody's said so).
+void m11_rqz_note_creature_hits(M11GameView *view);
 // The damage the champion's box shows now: the runtime's own while it
 // shows one, else the blow still held; 0 for none.
 int32_t m11_rqz_shown_champion_damage(const M11GameView *view, int32_t champion);

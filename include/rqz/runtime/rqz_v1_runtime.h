@@ -65,6 +65,15 @@ struct RqzV1TeleportedProjectile {
 };
 enum : int { RQZ_RUNTIME_TELEPORTED_PROJECTILES = 8 };
 
+// A blow a projectile or an explosion struck on a creature, for the view
+// to show: the tick, the damage, whether the creature died of it and the
+// champion whose throw, shot or spell it was (-1 when none or unknown).
+struct RqzV1CreatureHit {
+    uint32_t tick;
+    int32_t damage, killed, champion;
+};
+enum : int { RQZ_RUNTIME_CREATURE_HITS = 8 };
+
 struct RqzV1FileRef {
     const char *path;
     uint32_t kind;
@@ -183,7 +192,19 @@ struct RqzV1Runtime {
     // reported (the view shows at most eight).
     RqzV1TeleportedProjectile teleported[RQZ_RUNTIME_TELEPORTED_PROJECTILES];
     int32_t teleported_count;
+    // The champion (+1; 0 none) whose throw, shot or spell each projectile
+    // slot and each explosion slot holds; no save keeps it, a loaded game's
+    // flight belongs to nobody.
+    uint8_t projectile_champion[kTk1ProjectileCapacity];
+    uint8_t explosion_champion[kTk1ExplosionCapacity];
+    // The last blows on creatures (hit n at n % RQZ_RUNTIME_CREATURE_HITS)
+    // and how many were struck in all.
+    RqzV1CreatureHit creature_hits[RQZ_RUNTIME_CREATURE_HITS];
+    uint32_t creature_hit_count;
 };
+
+// Notes a blow on a creature (rqz_v1_runtime.h's report for the view).
+void rqz_v1_runtime_note_creature_hit(RqzV1Runtime *runtime, int damage, int killed, int champion);
 
 // 0 without a runtime, else 1. Zeroes the record and sets the defaults
 // (party at (5, 5) facing north on map 0, state 1, the generator on, an

@@ -10,6 +10,8 @@
 #include "shared/audio/audio_sfx_m11.h"
 #include "gameview/game_view_m11.h"
 #include "gameview/party_commands_m11.h"
+#include "gameview/rqz/rqz_messages_m11.h"
+#include "gameview/tick_emissions_m11.h"
 #include "gameview/game_view_status_m11.h"
 #include "gameview/compositor/hud_text_m11.h"
 #include "gameview/compositor/party_hud_source_m11.h"
@@ -724,6 +726,41 @@ void m11_rqz_note_champion_blows(M11GameView *view) {
         rqz.seen_damage[k] = damage;
     }
     rqz.damage_seen = 1;
+}
+
+void m11_rqz_note_creature_hits(M11GameView *view) {
+    RqzV1Runtime *rt = running(view);
+    if (!rt) return;
+    uint32_t &shown = view->rqz.creature_hits_shown;
+    // A runtime started afresh counts its blows from the start again; the
+    // ring keeps only the last few.
+    if (rt->creature_hit_count < shown) shown = 0;
+    if (rt->creature_hit_count - shown > RQZ_RUNTIME_CREATURE_HITS) shown = rt->creature_hit_count - RQZ_RUNTIME_CREATURE_HITS;
+    for (; shown < rt->creature_hit_count; ++shown) {
+        const RqzV1CreatureHit &h = rt->creature_hits[shown % RQZ_RUNTIME_CREATURE_HITS];
+        M11_GameView_NotifyCreatureHit(view, h.damage);
+        view->creature_hit_timer = M11_RQZ_BLOW_HOLD_TICKS;
+        char line[64];
+        if (h.champion >= 0 && h.champion < rt->party.champion_count) {
+            char name[sizeof rt->party.champions[0].name + 1] = {};
+            std::memcpy(name, rt->party.champions[h.champion].name, sizeof rt->party.champions[0].name);
+            for (size_t n = std::strlen(name); n > 0 && name[n - 1] == ' '; --n) name[n - 1] = 0;
+            if (h.killed) {
+                m11_log_event(view, 7, "T%u: %s SLAYS A CREATURE", h.tick, name);
+                std::snprintf(line, sizeof line, m11_translated_format_in_domain("rqz", "%s SLAYS A CREATURE"), name);
+            } else {
+                m11_log_event(view, 4, "T%u: %s HITS FOR %d", h.tick, name, h.damage);
+                std::snprintf(line, sizeof line, m11_translated_format_in_domain("rqz", "%s HITS FOR %d"), name,
+                              h.damage);
+            }
+        } else if (h.killed) {
+            m11_log_event(view, 7, "T%u: A CREATURE DIES", h.tick);
+            std::snprintf(line, sizeof line, "%s", "A CREATURE DIES");
+        } else {
+            continue;
+        }
+        m11_rqz_print_message(view, line);
+    }
 }
 
 int32_t m11_rqz_shown_champion_damage(const M11GameView *view, int32_t champion) {

@@ -73,6 +73,8 @@ constexpr PlayerWords kPlayerWords[] = {
     {"CHAMPION READY", ""},
     {"CLOSED", ""},
     {"DISK MENU", ""},
+    {"THROWN LEFT", ""},
+    {"THROWN RIGHT", ""},
 };
 
 }  // namespace

@@ -128,6 +128,7 @@ int m11_rqz_startup_idle_tick(M11GameView *view, int animation) {
         m11_rqz_note_party_death(view);
         m11_rqz_note_creature_attacks(view);
         m11_rqz_note_champion_blows(view);
+        m11_rqz_note_creature_hits(view);
         // The world after the tick, as its save would hold it: two runs of
         // one script compare tick by tick.
         view->world_hash = rqz_v1_runtime_world_hash(&rqz.boot_profile->runtime);

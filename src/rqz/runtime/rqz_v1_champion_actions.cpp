@@ -146,6 +146,7 @@ int rqz_v1_runtime_spawn_champion_projectile(RqzV1Runtime *runtime, int champion
     Tk1TimelineEvent first{};
     if (!F0810_PROJECTILE_Create_Compat(&r, &runtime->projectiles, &slot, &first) || slot < 0)
         return -1;
+    runtime->projectile_champion[slot] = (uint8_t)(champion + 1);
     rqz_v1_runtime_schedule_projectile_move_event(runtime, slot);
     c.action_index = (uint8_t)in->action;
     return slot;
@@ -207,6 +208,7 @@ int rqz_v1_runtime_throw_action_hand_impl(RqzV1Runtime *runtime, int champion, i
     Tk1TimelineEvent first{};
     if (!F0810_PROJECTILE_Create_Compat(&r, &runtime->projectiles, &slot, &first) || slot < 0)
         return 0;
+    runtime->projectile_champion[slot] = (uint8_t)(champion + 1);
     rqz_v1_runtime_schedule_projectile_move_event(runtime, slot);
     c.slots[1] = 0xFFFF;
     if (thrown) *thrown = thing;

@@ -240,6 +240,7 @@ int rqz_v1_runtime_try_launch_creature_projectile(RqzV1Runtime *runtime, uint16_
     Tk1TimelineEvent first{};
     if (!F0810_PROJECTILE_Create_Compat(&r, &runtime->projectiles, &slot, &first) || slot < 0)
         return 0;
+    runtime->projectile_champion[slot] = 0;
     rqz_v1_runtime_schedule_projectile_move_event(runtime, slot);
     return 1;
 }

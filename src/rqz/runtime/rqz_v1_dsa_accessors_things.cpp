@@ -577,6 +577,7 @@ int rqz_v1_runtime_dsa_throw_object(RqzV1Runtime *rt, const int32_t *v) {
     int32_t slot = -1;
     Tk1TimelineEvent first{};
     if (!F0810_PROJECTILE_Create_Compat(&r, &rt->projectiles, &slot, &first) || slot < 0) return 0;
+    rt->projectile_champion[slot] = 0;
     if (object != 0xFFFF && rqz_v1_runtime_unlink_thing_from_square(d, object, from.level, from.x, from.y) != 1)
         return 0;
     if (slot <= 255) rqz_v1_runtime_schedule_projectile_move_event(rt, slot);

@@ -298,6 +298,7 @@ void build_projectile_facts(const RqzV1Runtime *rt, const Tk1Projectile &p,
 // with the group.
 int hit_group(RqzV1Runtime *rt, int slot, const Tk1Projectile &p,
               const Tk1ProjectileStepOutcome &step) {
+    const int thrower = (int)rt->projectile_champion[slot] - 1;
     RqzV1Dungeon *d = rt->own_dungeon;
     const Tk1DamageAction &a = step.damage;
     if (a.damage <= 0) return 0;
@@ -321,8 +322,10 @@ int hit_group(RqzV1Runtime *rt, int slot, const Tk1Projectile &p,
     const int health = gk_le16(rec + 6 + 2 * creature);
     if (health > a.damage) {
         gk_put_le16(rec + 6 + 2 * creature, (uint16_t)(health - a.damage));
+        rqz_v1_runtime_note_creature_hit(rt, a.damage, 0, thrower);
         return rqz_v1_runtime_maybe_attach_projectile_weapon_to_group_slot(d, rec, &p);
     }
+    rqz_v1_runtime_note_creature_hit(rt, health, 1, thrower);
     rqz_v1_runtime_pack_dead_group_creature(rt, group, a.map, a.x, a.y, creature, &rng);
     return 0;
 }
@@ -479,8 +482,21 @@ void rqz_v1_runtime_apply_explosion_party_action(RqzV1Runtime *runtime,
     }
 }
 
+namespace {
+
+// The group action of an explosion whose blows are `champion`'s (-1 none).
+void explosion_group_action(RqzV1Runtime *runtime, const Tk1DamageAction *action, uint32_t *rng, int champion);
+
+}  // namespace
+
 void rqz_v1_runtime_apply_explosion_group_action(RqzV1Runtime *runtime,
                                                  const Tk1DamageAction *action, uint32_t *rng) {
+    explosion_group_action(runtime, action, rng, -1);
+}
+
+namespace {
+
+void explosion_group_action(RqzV1Runtime *runtime, const Tk1DamageAction *action, uint32_t *rng, int champion) {
     if (!runtime || !action || !rng || !runtime->own_dungeon ||
         action->kind != kTk1DamageOnGroup || action->damage <= 0)
         return;
@@ -505,8 +521,10 @@ void rqz_v1_runtime_apply_explosion_group_action(RqzV1Runtime *runtime,
         const int damage = std::max(1, f - f / 8 - 1 + draw);
         if (damage < health) {
             gk_put_le16(rec + 6 + 2 * n, (uint16_t)(health - damage));
+            rqz_v1_runtime_note_creature_hit(runtime, damage, 0, champion);
             continue;
         }
+        rqz_v1_runtime_note_creature_hit(runtime, health, 1, champion);
         const bool last = rqz_v1_runtime_group_record_count(rec) == 1;
         if (!rqz_v1_runtime_pack_dead_group_creature(runtime, group, action->map, action->x,
                                                      action->y, n, rng) ||
@@ -514,6 +532,8 @@ void rqz_v1_runtime_apply_explosion_group_action(RqzV1Runtime *runtime,
             return;
     }
 }
+
+}  // namespace
 
 int rqz_v1_runtime_maybe_attach_projectile_weapon_to_group_slot(RqzV1Dungeon *dungeon,
                                                                 uint8_t *group_record,
@@ -548,6 +568,7 @@ int rqz_v1_runtime_create_explosion(RqzV1Runtime *runtime, const Tk1ExplosionReq
     if (!F0821_EXPLOSION_Create_Compat(request, &runtime->explosions, &slot, &first) || slot < 0)
         return -1;
     const Tk1Explosion &x = runtime->explosions.slots[slot];
+    runtime->explosion_champion[slot] = 0;
     // The event must name exactly the explosion just made, or it would
     // never find it again.
     const RqzV1ExplosionAdvanceRequest advance{first.kind, slot, x.map, x.x, x.y,
@@ -583,6 +604,7 @@ void rqz_v1_runtime_apply_projectile_move_event(RqzV1Runtime *runtime,
     Tk1ProjectileStepOutcome step{};
     if (!F0811_PROJECTILE_Advance_Compat(&p, &facts, runtime->game_tick, &rng, &moved, &step)) {
         F0813_PROJECTILE_Despawn_Compat(&runtime->projectiles, slot);
+        runtime->projectile_champion[slot] = 0;
         return;
     }
     if (step.has_explosion) {
@@ -600,7 +622,9 @@ void rqz_v1_runtime_apply_projectile_move_event(RqzV1Runtime *runtime,
         req.source_a = e.source_a;
         req.source_b = e.source_b;
         req.extra = slot;
-        rqz_v1_runtime_create_explosion(runtime, &req);
+        // The blast is the thrower's as the missile was.
+        const int blast = rqz_v1_runtime_create_explosion(runtime, &req);
+        if (blast >= 0) runtime->explosion_champion[blast] = runtime->projectile_champion[slot];
     }
     int kept = 0;
     if (step.has_damage && step.damage.kind == kTk1DamageOnGroup)
@@ -626,6 +650,7 @@ void rqz_v1_runtime_apply_projectile_move_event(RqzV1Runtime *runtime,
             drop_carried(runtime, carried, step.map, step.x, step.y, step.cell);
         }
         F0813_PROJECTILE_Despawn_Compat(&runtime->projectiles, slot);
+        runtime->projectile_champion[slot] = 0;
         return;
     }
     moved.launch_tick_plus1 = step.event.fire_tick;
@@ -661,7 +686,8 @@ void rqz_v1_runtime_apply_explosion_advance_event(RqzV1Runtime *runtime,
         return;
     }
     if (o.has_party_action) rqz_v1_runtime_apply_explosion_party_action(runtime, &o.party, &rng);
-    if (o.has_group_action) rqz_v1_runtime_apply_explosion_group_action(runtime, &o.group, &rng);
+    if (o.has_group_action)
+        explosion_group_action(runtime, &o.group, &rng, (int)runtime->explosion_champion[slot] - 1);
     if (o.has_door_event)
         door_blow(runtime, o.event.map, o.event.x, o.event.y, o.event.w6, o.event.fire_tick);
     if (o.outcome == kTk1ExplStays) {
@@ -806,6 +832,7 @@ int rqz_v1_runtime_fire_wall_launcher(RqzV1Runtime *runtime, int map, int x, int
         int32_t slot = -1;
         Tk1TimelineEvent first{};
         if (F0810_PROJECTILE_Create_Compat(&r, &runtime->projectiles, &slot, &first) && slot >= 0) {
+            runtime->projectile_champion[slot] = 0;
             rqz_v1_runtime_schedule_projectile_move_event(runtime, slot);
             ++launched;
         } else if (!blast) {

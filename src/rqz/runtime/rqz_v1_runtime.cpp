@@ -191,3 +191,10 @@ const char *rqz_v1_runtime_source_evidence() {
            "utility-disk texts, the editions' media codes; differs from the title A runtime in its 55 ms tick, its "
            "110-entry active-group table and its extended pool of 256-byte records";
 }
+
+void rqz_v1_runtime_note_creature_hit(RqzV1Runtime *runtime, int damage, int killed, int champion) {
+    if (!runtime || damage <= 0) return;
+    RqzV1CreatureHit &h = runtime->creature_hits[runtime->creature_hit_count % RQZ_RUNTIME_CREATURE_HITS];
+    h = RqzV1CreatureHit{runtime->game_tick, damage, killed ? 1 : 0, champion >= 0 && champion < 4 ? champion : -1};
+    ++runtime->creature_hit_count;
+}
