@@ -48,6 +48,15 @@ int m11_draw_tk1_side_contents_at_depth(M11GameView *view, uint8_t *fb, int32_t 
                                         const M11Tk1ViewFrame *frames, const M11ViewportCell *cells,
                                         int32_t depth_index, int32_t lane, const Tk1ViewportLaneVisibility *lanes,
                                         int32_t lane_word, int32_t order);
+// The side feature of the schematic corridor: the strip beside the inner
+// frame (side -1 left, 1 right) at depth index 0-2, between the outer and
+// the inner frame (frame coordinates), coloured by the square's kind, with
+// its wall ornament, door side and door ornament, and for an open square its
+// floor ornament, floor items, creatures and projectiles. The last
+// drawer's result (1 drawn).
+int m11_draw_side_feature(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                          const M11Tk1ViewFrame *outer, const M11Tk1ViewFrame *inner, const M11ViewportCell *cell,
+                          int32_t side, int32_t depth_index);
 // Things of the far outer squares D3L2 (lane -2) and D3R2 (lane 2): floor
 // items of their front cells, creatures at the D3 side points of their
 // side in their D3 pictures and colours, and projectiles, each filtered by

@@ -300,9 +300,13 @@ int32_t m11_format_lane_label(const M11ViewportCell *cell, const char *text, cha
     if (!valid(cell)) {
         word = "VOID";
     } else if (cell->summary.creature_groups > 0) {
-        // The sampled cell carries the square's count of groups, not their
-        // creature words: the group form of the label.
-        n = std::snprintf(label, 16, "%s %dG", t, cell->summary.creature_groups);
+        // The creatures of the listed groups, or, when they count none, the
+        // square's count of groups.
+        const int32_t groups = std::min(std::max(cell->group_count, 1), 4);
+        int32_t creatures = 0;
+        for (int32_t g = 0; g < groups; ++g) creatures += cell->group_creature_count[g];
+        n = creatures >= 1 ? std::snprintf(label, 16, "%s %dC", t, creatures)
+                           : std::snprintf(label, 16, "%s %dG", t, cell->summary.creature_groups);
         return n < 0 ? 0 : std::min(n, 15);
     } else if (cell->element == 2) {
         word = "PIT";

@@ -7,12 +7,16 @@
 #include "gameview/compositor/indexed_draw_m11.h"
 #include "tk1/world/tk1_dungeon_access.h"
 #include "shared/formats/tk1_dungeon_things.h"
+#include "tk1/view/tk1_creature_aspects.h"
 #include "tk1/view/tk1_item_aspects.h"
 #include "gameview/compositor/view_creatures_m11.h"
 #include "gameview/compositor/view_media009_m11.h"
 #include "gameview/compositor/view_projectiles_m11.h"
 #include "gameview/compositor/view_sprites_m11.h"
 #include "gameview/compositor/view_walls_m11.h"
+#include "gameview/compositor/damage_number_m11.h"
+#include "gameview/compositor/tk1/view_doors_m11.h"
+#include "gameview/compositor/tk1/view_ornaments_m11.h"
 #include "gameview/tk1/viewport_clicks_m11.h"
 
 namespace {
@@ -194,8 +198,11 @@ int m11_draw_wall_contents(M11GameView *view, uint8_t *fb, int32_t width, int32_
     const int32_t w = frame->w - 2 * inset_x, h = frame->h - 2 * inset_y;
     if (w < 8 || h < 8) return 0;
     int drawn = 0;
-    // The floor ornament of the schematic view's negative order is drawn
-    // by the ornament drawers, which are not part of this pass.
+    // The schematic view's negative order draws the square's floor
+    // ornament under its things.
+    if (order < 0)
+        drawn |= m11_draw_floor_ornament(view, fb, width, height, x, y, w, h, cell->floor_ornament_ordinal,
+                                         depth_index, 0) != 0;
     if (cell->summary.floor_items > 0 || cell->object_count > 0)
         drawn |= draw_cell_items(view, fb, width, height, *cell, order, 15, x + 2, y + 2, w - 4, h - 4);
     drawn |= m11_draw_tk1_cell_creatures(view, fb, width, height, cell, order, M11_CREATURE_PLAN_CENTRE, depth_index,
@@ -228,6 +235,9 @@ int m11_draw_tk1_side_contents_at_depth(M11GameView *view, uint8_t *fb, int32_t 
     if (strip_w < 5 || inner.h <= 10) return 0;
     const int32_t top = inner.y + 3, strip_h = inner.h - 6;
     int drawn = 0;
+    if (order < 0)
+        drawn |= m11_draw_floor_ornament(view, fb, width, height, left, top, strip_w, strip_h,
+                                         cell.floor_ornament_ordinal, depth_index, lane) != 0;
     const int32_t third = strip_h / 3;
     drawn |= draw_cell_items(view, fb, width, height, cell, order, 15, left, top + strip_h - third, strip_w, third);
     drawn |= m11_draw_tk1_cell_creatures(view, fb, width, height, &cell, order, M11_CREATURE_PLAN_SIDE, depth_index,
@@ -268,4 +278,90 @@ void m11_draw_tk1_d0c_floor_item_pass(M11GameView *view, uint8_t *fb, int32_t wi
     M11ViewportCell cell;
     if (m11_sample_viewport_cell(view, 0, 0, &cell) != 1 || !cell.sampled) return;
     draw_cell_items(view, fb, width, height, cell, -1, 0x03, 0, kViewTop, kViewWidth, kViewHeight);
+}
+
+namespace {
+
+// The schematic's colour of a square kind: wall, corridor, pit, stairs,
+// door, teleporter, fake wall; any other kind 15.
+uint8_t schematic_kind_colour(const M11ViewportCell *cell) {
+    static constexpr uint8_t kByKind[7] = {15, 2, 3, 11, 9, 4, 10};
+    if (!cell || !cell->sampled || cell->element < 0 || cell->element > 6) return 15;
+    return kByKind[cell->element];
+}
+
+// The creatures of the strip's square without the view's pictures: each
+// placed creature through the fitted drawer in its placement.
+int draw_side_creatures_fitted(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                               const M11ViewportCell &cell, int32_t depth_index, int32_t side, int32_t strip_w,
+                               int32_t strip_h) {
+    Tk1CreatureGroupInput groups[4];
+    int32_t n = 0;
+    for (int32_t g = 0; g < cell.group_count && g < 4; ++g)
+        if (cell.group_creature_type[g] >= 0)
+            groups[n++] = Tk1CreatureGroupInput{cell.group_creature_type[g], g, cell.group_creature_count[g]};
+    Tk1CreatureDrawPlan plan;
+    if (!n || tk1_creature_side_draw_plan(groups, n, depth_index, side, strip_w, strip_h, &plan) < 1) return 0;
+    int drawn = 0;
+    for (int32_t i = 0; i < plan.count && i < TK1_CREATURE_PLAN_MAX; ++i) {
+        const Tk1CreatureDrawPlanEntry &e = plan.entries[i];
+        const Tk1CreatureDrawPlacement &at = e.placement;
+        if (!at.valid || e.id < 0 || e.id > 3) continue;
+        const int32_t facing = (cell.group_direction[e.id] + view->world.party.direction) & 3;
+        drawn = m11_draw_creature_sprite_ex_material(view, fb, width, height, at.x, at.y, at.width, at.height, e.type,
+                                                     depth_index, facing, tk1_creature_transparent_color(e.type));
+    }
+    return drawn;
+}
+
+}  // namespace
+
+int m11_draw_side_feature(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                          const M11Tk1ViewFrame *outer, const M11Tk1ViewFrame *inner, const M11ViewportCell *cell,
+                          int32_t side, int32_t depth_index) {
+    if (!view || !fb || !outer || !inner || !cell || (side != -1 && side != 1) || inner->h <= 10) return 0;
+    const int32_t left = side < 0 ? outer->x + 4 : inner->x + inner->w + 4;
+    const int32_t right = side < 0 ? inner->x - 4 : outer->x + outer->w - 4;
+    const int32_t w = right - left;
+    if (w <= 4) return 0;
+    const int32_t top = inner->y + 3, h = inner->h - 6;
+    const bool valid = cell->sampled != 0;
+    const bool open = valid && TK1_V1_Viewport_SquareIsOpenPc34Compat(cell->square_byte);
+    const uint8_t kind_colour = schematic_kind_colour(cell);
+    int result = 0;
+    if (open) {
+        m11_fill_rect(fb, width, height, left, top, w, h, 0);
+        if (cell->element == 2 && (cell->square_byte & 0x08)) m11_fill_rect(fb, width, height, left + 1, top + h / 2, w - 2, h / 3, 3);
+        if (cell->element == 5) m11_draw_rect(fb, width, height, left, top, w, h, 4);
+    } else {
+        m11_fill_rect(fb, width, height, left, top, w, h, depth_index == 0 ? 12 : 0);
+        m11_draw_rect(fb, width, height, left, top, w, h, kind_colour);
+    }
+    if (valid && TK1_V1_Viewport_SquareIsWallLikePc34Compat(cell->square_byte) && cell->wall_ornament_ordinal >= 1)
+        result = m11_draw_wall_ornament(view, fb, width, height, left, top, w, h, cell->wall_ornament_ordinal - 1,
+                                        depth_index);
+    if (valid && cell->element == 4) {
+        if (!m11_tk1_pc_wall_ornaments(view)) {
+            result = m11_draw_door_side_asset(view, fb, width, height, left, top, w, h,
+                                              depth_index < 0 ? 0 : depth_index > 2 ? 2 : depth_index);
+            if (!result && !m11_tk1_authenticated_viewport_source_active())
+                m11_fill_rect(fb, width, height, left + w / 2, top, 1, h, 11);
+        }
+        if (cell->door_ornament_ordinal >= 1)
+            m11_draw_door_ornament(view, fb, width, height, left, top, w, h, cell->door_ornament_ordinal - 1,
+                                   depth_index);
+        m11_draw_rect(fb, width, height, left, top, w, h, kind_colour);
+    }
+    if (!open) return result;
+    result = m11_draw_floor_ornament(view, fb, width, height, left, top, w, h, cell->floor_ornament_ordinal,
+                                     depth_index, side);
+    const int32_t third = h / 3;
+    result = draw_cell_items(view, fb, width, height, *cell, -1, 15, left, top + h - third, w, third);
+    result = view->asset_loader_bound
+                 ? m11_draw_tk1_cell_creatures(view, fb, width, height, cell, -1, M11_CREATURE_PLAN_SIDE, depth_index,
+                                               side, left, top - kViewTop, w, h)
+                 : draw_side_creatures_fitted(view, fb, width, height, *cell, depth_index, side, w, h);
+    const int32_t band = h / 3 > 6 ? h / 3 : 6;
+    result = m11_draw_cell_projectiles(view, fb, width, height, cell, -1, 15, left, top + (h - band) / 2, w, band);
+    return result;
 }

@@ -148,6 +148,13 @@ TEST(DebugPanels, LaneLabelsAndChips) {
     };
     M11ViewportCell group = cell_of(kPit);
     group.summary.creature_groups = 1;
+    // Two listed groups of 2 and 1 creatures: the label counts creatures.
+    M11ViewportCell creatures = cell_of(kCorridor);
+    creatures.summary.creature_groups = 2;
+    creatures.group_count = 2;
+    creatures.group_creature_count[0] = 2;
+    creatures.group_creature_count[1] = 1;
+    creatures.group_creature_count[2] = 4;  // not a listed group
     M11ViewportCell pit_items = cell_of(kPit);
     pit_items.summary.floor_items = 2;
     M11ViewportCell items = cell_of(kCorridor);
@@ -157,7 +164,8 @@ TEST(DebugPanels, LaneLabelsAndChips) {
     const Case cases[] = {
         {"no square", {}, true, "L VOID", 12, 12},
         {"a pit with items", pit_items, false, "L PIT", 0, 4},
-        {"a group", group, false, "L 1G", 0, 9},
+        {"a group without creature counts", group, false, "L 1G", 0, 9},
+        {"creatures", creatures, false, "L 3C", 0, 9},
         {"closed door", cell_of(kClosedDoor), false, "L DOOR", 12, 11},
         {"items", items, false, "L ITEM", 0, 4},
         {"an explosion", marked, false, "L MARK", 0, 9},

@@ -422,3 +422,84 @@ TEST(ViewThings, ItemAboveTheViewIsCut) {
 }
 
 }  // namespace
+
+namespace {
+
+int count_colour(const std::vector<uint8_t> &fb, int x, int y, int w, int h, uint8_t colour) {
+    int n = 0;
+    for (int r = y; r < y + h; ++r)
+        for (int c = x; c < x + w; ++c) n += fb[(size_t)r * 320 + (size_t)c] == colour;
+    return n;
+}
+
+}  // namespace
+
+// The schematic corridor of the other titles' views: a centre square's
+// negative order draws its floor ornament under its things, and the side
+// strip is coloured by its square's kind with the wall ornament, door side
+// and pit bar the square calls for.
+TEST(ViewThings, SchematicSquaresDrawTheirFeatures) {
+    constexpr int kWallOrnament = 4;
+    gktest::ViewScene scene{kRoom, 4, 6, 0};
+    scene.rows[5][3] = '#';  // D1L: a wall with an ornament on its east face
+    scene.rows[5][5] = 'P';  // D1R: an open pit
+    scene.rows[4][5] = 'D';  // D2R: a closed door
+    scene.floor_ornaments = {2};
+    scene.wall_ornaments = {(uint8_t)kWallOrnament};
+    scene.things = [](gktest::DungeonBuilder &b) {
+        gktest::SensorFields floor;
+        floor.ornament = 1;
+        b.place(b.add_sensor(floor), 0, 4, 5);  // D1C's floor ornament
+        gktest::SensorFields wall;
+        wall.ornament = 1;
+        b.place(b.add_sensor(wall), 0, 3, 5, 1);
+    };
+    gktest::SceneGameView v(scene, false);
+    ASSERT_TRUE(v.ok());
+    ASSERT_TRUE(v.install(tk1_v1_floor_ornament_graphic_index_pc34(2, 1), 20, 10, std::vector<uint8_t>(200, 9)));
+    ASSERT_TRUE(v.install(259 + 2 * kWallOrnament, 16, 12, std::vector<uint8_t>(192, 4)));
+    ASSERT_TRUE(v.install(87, 16, 40, std::vector<uint8_t>(640, 14)));  // the door side of depth index 1
+    M11ViewportCell d1l{}, d1c{}, d1r{}, d2r{};
+    ASSERT_EQ(m11_sample_viewport_cell(v.get(), 1, -1, &d1l), 1);
+    ASSERT_EQ(m11_sample_viewport_cell(v.get(), 1, 0, &d1c), 1);
+    ASSERT_EQ(m11_sample_viewport_cell(v.get(), 1, 1, &d1r), 1);
+    ASSERT_EQ(m11_sample_viewport_cell(v.get(), 2, 1, &d2r), 1);
+    ASSERT_EQ(d1l.wall_ornament_ordinal, 1);
+    ASSERT_EQ(d1c.floor_ornament_ordinal, 1);
+    v->kind = M11_GAME_KIND_ZORVA;
+    std::vector<uint8_t> &fb = v.frame_bytes();
+
+    // Depth 1's centre rectangle: frame 1 inset by 6 and 3.
+    const int cx = 40, cy = 57, cw = 144, ch = 82;
+    EXPECT_EQ(m11_draw_wall_contents(v.get(), v.frame(), 320, 200, &kFrames[1], &d1c, 0, 0x3421), 0);
+    EXPECT_EQ(count_colour(fb, cx, cy, cw, ch, 9), 0) << "an ordered thing pass has no floor ornament";
+    EXPECT_EQ(m11_draw_wall_contents(v.get(), v.frame(), 320, 200, &kFrames[1], &d1c, 0, -1), 1);
+    EXPECT_GT(count_colour(fb, cx, cy, cw, ch, 9), 0);
+
+    // D1L: the strip x 12-29 between frames 0 and 1, rows 57-138, filled
+    // with 12 at the nearest depth, outlined in the wall's colour 15, the
+    // ornament in it.
+    std::fill(fb.begin(), fb.end(), 0);
+    EXPECT_EQ(m11_draw_side_feature(v.get(), v.frame(), 320, 200, &kFrames[0], &kFrames[1], &d1l, -1, 0), 1);
+    EXPECT_EQ(fb[57 * 320 + 12], 15);
+    EXPECT_EQ(fb[138 * 320 + 29], 15);
+    EXPECT_EQ(fb[58 * 320 + 13], 12);
+    EXPECT_GT(count_colour(fb, 13, 58, 16, 80, 4), 0);
+    EXPECT_EQ(count_colour(fb, 0, 0, 12, 200, 4) + count_colour(fb, 30, 0, 290, 200, 4), 0);
+
+    // D1R: an open pit clears the strip x 194-211 and marks its floor with
+    // a bar of colour 3 from mid-height.
+    std::fill(fb.begin(), fb.end(), 7);
+    m11_draw_side_feature(v.get(), v.frame(), 320, 200, &kFrames[0], &kFrames[1], &d1r, 1, 0);
+    EXPECT_EQ(fb[58 * 320 + 195], 0);
+    EXPECT_EQ(fb[(57 + 41) * 320 + 195], 3);
+    EXPECT_EQ(fb[(57 + 41) * 320 + 194], 0);  // the bar leaves the strip's edge
+    EXPECT_EQ(fb[57 * 320 + 193], 7);         // nothing outside the strip
+
+    // D2R: a closed door at depth index 1 (strip x 170-185 between frames 1
+    // and 2): the depth's door side picture, outlined in the door's colour 9.
+    std::fill(fb.begin(), fb.end(), 0);
+    EXPECT_EQ(m11_draw_side_feature(v.get(), v.frame(), 320, 200, &kFrames[1], &kFrames[2], &d2r, 1, 1), 1);
+    EXPECT_EQ(fb[71 * 320 + 170], 9);
+    EXPECT_GT(count_colour(fb, 171, 72, 14, 50, 14), 0);
+}

@@ -306,3 +306,98 @@ TEST(M11ViewWalls, SampledCellsFollowThePartysFacing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture whose pixel (x, y) is 16 + (x * 7 + y + seed) % 200: every
+// column tells apart from its neighbours, colour 10 never appears.
+uint8_t fm_at(int x, int y, int seed = 0) { return (uint8_t)(16 + (x * 7 + y + seed) % 200); }
+
+std::vector<uint8_t> fm_wall(int w, int h, int seed = 0) {
+    std::vector<uint8_t> px((size_t)w * (size_t)h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[(size_t)y * w + x] = fm_at(x, y, seed);
+    return px;
+}
+
+// A title A game view over the FM Towns pictures (legacy, not the Amiga
+// layout) of wall set 1, whose layout assets are installed.
+struct FmtownsWalls {
+    gktest::SceneGameView v;
+    explicit FmtownsWalls(const gktest::ViewScene &scene) : v(scene, false) {}
+    bool init() {
+        if (!v.ok()) return false;
+        v->asset_loader.legacy = 1;
+        v->asset_loader.legacy_big_endian = 0;
+        const int sizes[][3] = {{84, 32, 136}, {85, 32, 136}, {86, 248, 111}, {87, 136, 71}, {88, 117, 51}};
+        for (const auto &s : sizes)
+            if (!v.install(13 * 1 + s[0], s[1], s[2], fm_wall(s[1], s[2], s[0]))) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+// The FM Towns walls come from the layout assets of the map's wall set,
+// cropped and placed by their zones, mirrored on a flipped frame; a wall
+// graphic without a layout route is scaled from its own picture instead,
+// the front-wall strips at their own size about their wall's column.
+TEST(M11ViewWalls, FmtownsWallsFromTheLayoutAssets) {
+    gktest::ViewScene scene{kRows, 4, 6, 0};
+    scene.wall_set = 1;
+    scene.rows[5][4] = '#';
+    FmtownsWalls fm(scene);
+    ASSERT_TRUE(fm.init());
+    gktest::SceneGameView &v = fm.v;
+    const uint8_t *f = v.frame();
+    // D1C (graphic 97): asset 86 from column 44, 160 wide, top-centred at
+    // zone 710 (x 32, view row 9).
+    int32_t found = 0;
+    ASSERT_EQ(m11_draw_fmtowns_wall_layout_asset(v.get(), v.frame(), 320, 200, 97, 0, -1, &found), 1);
+    EXPECT_EQ(found, 1);
+    for (const int k : {0, 1, 80, 159})
+        EXPECT_EQ(f[(33 + 9 + 3) * 320 + 32 + k], fm_at(44 + k, 3, 86)) << k;
+    EXPECT_EQ(f[(33 + 9) * 320 + 31], 0);
+    EXPECT_EQ(f[(33 + 9) * 320 + 192], 0);
+    // Mirrored (kind 1): the crop of the asset's mirror image.
+    std::fill(v.frame_bytes().begin(), v.frame_bytes().end(), 0);
+    ASSERT_EQ(m11_draw_fmtowns_wall_layout_asset(v.get(), v.frame(), 320, 200, 97, 1, -1, &found), 1);
+    for (const int k : {0, 80, 159}) EXPECT_EQ(f[(33 + 9 + 3) * 320 + 32 + k], fm_at(247 - 44 - k, 3, 86)) << k;
+    // D0L (graphic 94, zone 714 at the top left) mirrored takes the other
+    // side's picture, asset 84, read right to left.
+    std::fill(v.frame_bytes().begin(), v.frame_bytes().end(), 0);
+    ASSERT_EQ(m11_draw_fmtowns_wall_layout_asset(v.get(), v.frame(), 320, 200, 94, 1, -1, &found), 1);
+    EXPECT_EQ(f[(33 + 28) * 320 + 12], fm_at(31 - 12, 28, 84));
+    // No route for the near outer walls: nothing drawn, no layout.
+    EXPECT_EQ(m11_draw_fmtowns_wall_layout_asset(v.get(), v.frame(), 320, 200, 98, 0, -1, &found), 0);
+    EXPECT_EQ(found, 0);
+
+    // The front walls of a flipped frame (x + y + facing odd) through the
+    // layout asset, mirrored.
+    gktest::ViewScene odd = scene;
+    odd.party_y = 5;
+    odd.rows[5][4] = '.';
+    odd.rows[4][4] = '#';
+    FmtownsWalls flipped(odd);
+    ASSERT_TRUE(flipped.init());
+    const std::vector<M11ViewportCell> cells = odd.cells();
+    ASSERT_EQ(m11_draw_tk1_front_walls(flipped.v.get(), flipped.v.frame(), 320, 200, 1, 1, cells.data()), 1);
+    EXPECT_EQ(flipped.v.frame()[(33 + 9 + 3) * 320 + 32], fm_at(247 - 44, 3, 86));
+
+    // The scaled fallback: a front-wall strip of 136 x 71 (graphic 77 + 13 +
+    // 10) drawn at its own size, centred on column 59 (from 44); any other
+    // picture nearest-neighbour into its rectangle, here flipped.
+    const int strip = 77 + 13 + 10;
+    ASSERT_TRUE(v.install(strip, 136, 71, fm_wall(136, 71)));
+    std::fill(v.frame_bytes().begin(), v.frame_bytes().end(), 0);
+    ASSERT_EQ(m11_draw_fmtowns_scaled_asset(v.get(), v.frame(), 320, 200, strip, 59, 19, 106, 74, -1, 0), 1);
+    EXPECT_EQ(f[(33 + 19) * 320 + 44], fm_at(0, 0));
+    EXPECT_EQ(f[(33 + 19 + 70) * 320 + 44 + 135], fm_at(135, 70));
+    const int other = 300;
+    ASSERT_TRUE(v.install(other, 10, 10, fm_wall(10, 10)));
+    std::fill(v.frame_bytes().begin(), v.frame_bytes().end(), 0);
+    ASSERT_EQ(m11_draw_fmtowns_scaled_asset(v.get(), v.frame(), 320, 200, other, 100, 10, 20, 20, -1, 1), 1);
+    EXPECT_EQ(f[(33 + 10) * 320 + 100], fm_at(9, 0));
+    EXPECT_EQ(f[(33 + 10 + 19) * 320 + 119], fm_at(0, 9));
+    EXPECT_EQ(f[(33 + 10) * 320 + 120], 0);
+}

@@ -14,6 +14,7 @@
 #include "tk1/view/tk1_item_aspects.h"
 #include "tk1/view/tk1_screen_zones.h"
 #include "tk1/view/tk1_viewport_3d.h"
+#include "tk1/world/tk1_dungeon_access.h"
 #include "gameview/compositor/top_row_m11.h"
 #include "gameview/compositor/view_blits_m11.h"
 #include "gameview/compositor/view_media009_m11.h"
@@ -68,13 +69,18 @@ bool is_wall(const M11ViewportCell *c) {
     return c && c->sampled && TK1_V1_Viewport_EffectiveElementForSquarePc34Compat(c->square_byte) == 0;
 }
 
-// How deep the centre line can be seen.
+bool is_wall_or_void(const M11ViewportCell *c) { return !c || !c->sampled || is_wall(c); }
+
+// How deep the centre line can be seen: only a wall (or a square off the
+// map) stops it. A closed door does not: the ornaments behind it are drawn
+// and the door, drawn later, covers them but where it can be seen through.
 int32_t visible_centre_depth(const M11ViewportCell *cells) {
     if (!cells) return 3;
-    const M11ViewportCell &d1 = cells[1], &d2 = cells[4];
-    if (!d1.sampled || !TK1_V1_Viewport_SquareIsOpenPc34Compat(d1.square_byte)) return 1;
-    if (!d2.sampled || !TK1_V1_Viewport_SquareIsOpenPc34Compat(d2.square_byte)) return 2;
-    return 3;
+    if (!is_wall_or_void(&cells[1])) {
+        if (is_wall_or_void(&cells[4])) return 2;
+        return 3;
+    }
+    return 1;
 }
 
 const M11OrnamentCacheMap *map_cache(M11GameView *view) {
@@ -352,19 +358,25 @@ int m11_draw_tk1_alcove_wall_items(M11GameView *view, uint8_t *fb, int32_t width
     for (int32_t k = 0; k < cell->object_count && k < 4; ++k) {
         if (cell->object_cell[k] != 2 || cell->object_type[k] < 0) continue;
         const uint16_t thing = cell->object_thing[k];
-        if (title_a(view) && (thing == 0xFFFE || thing == 0xFFFF || ((thing >> 10) & 15) != cell->object_type[k]))
-            continue;
+        // Title A reads the subtype from the thing itself when the thing is
+        // the object the cell lists; otherwise the cell's own stands.
+        int32_t subtype = cell->object_subtype[k];
+        if (title_a(view) && thing != 0xFFFE && thing != 0xFFFF && ((thing >> 10) & 15) == cell->object_type[k]) {
+            const int32_t resolved = tk1_v1_dungeon_get_object_subtype_pc34(view->world.dungeon_things, thing);
+            if (resolved >= 0) subtype = resolved;
+        }
         if (media009) {
             result = m11_draw_tk1_media009_object(view, fb, width, height, thing, view->world.party.map, 2, pile++,
                                                   cell->depth, cell->lateral, 1, -1, -1);
             continue;
         }
         Tk1V1AlcoveItemMaterialPlan plan;
-        if (!tk1_v1_f0115_alcove_item_material_plan_pc34(&plan, cell->object_type[k], cell->object_subtype[k],
-                                                         cell->depth, cell->lateral, 0))
+        // The alcove is view cell 2 of the wall square.
+        if (!tk1_v1_f0115_alcove_item_material_plan_pc34(&plan, cell->object_type[k], subtype, cell->depth,
+                                                         cell->lateral, 2))
             continue;
         result = m11_draw_item_sprite_material(view, fb, width, height, plan.box_x, plan.box_y, plan.box_width,
-                                               plan.box_height, cell->object_type[k], cell->object_subtype[k], 2,
+                                               plan.box_height, cell->object_type[k], subtype, 2,
                                                cell->depth, plan.zone, plan.transparent,
                                                M11_ITEM_RECEIPT_ALCOVE << 16 | 1);
     }
@@ -437,8 +449,11 @@ int m11_draw_floor_ornament(M11GameView *view, uint8_t *fb, int32_t width, int32
         return 0;
     const M11OrnamentCacheMap *cache = map_cache(view);
     if (!cache || cache->floor[ordinal - 1] < 0) return 0;
-    const int32_t first_view = depth_index == 0 ? 0 : depth_index == 1 ? 2 : 4;
-    const int32_t fview = first_view + (side != 0 ? 1 : 0);
+    // The picture of each depth by side (the centre first): 1 or 0 for the
+    // nearest, 2 or 3, then 4 or 5. The nearest pair runs the other way
+    // round, as the original's table does.
+    static constexpr int32_t kViewBySide[3][2] = {{1, 0}, {2, 3}, {4, 5}};
+    const int32_t fview = kViewBySide[depth_index > 2 ? 2 : depth_index][side != 0 ? 1 : 0];
     const M11Picture *p = load(view, tk1_v1_floor_ornament_graphic_index_pc34(cache->floor[ordinal - 1], fview));
     if (!p) return 0;
     const int32_t d = depth_index > 2 ? 2 : depth_index;

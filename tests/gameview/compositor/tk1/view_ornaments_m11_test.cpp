@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "tk1/view/tk1_coord_tables.h"
 #include "tk1/view/tk1_feature_plans.h"
 #include "tk1/view/tk1_inscriptions.h"
+#include "tk1/view/tk1_item_aspects.h"
 #include "support/view_scene.h"
 
 namespace {
@@ -79,7 +81,7 @@ int changed(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
 
 }  // namespace
 
-// Ornaments are drawn only as deep as the centre line is open; a champion
+// Ornaments are drawn only as deep as no wall stops the centre line; a champion
 // mirror is ornament 43 (picture 259 + 2 x 43 on a side wall) except on
 // the front wall ahead, which its own route draws.
 TEST(ViewOrnaments, DepthLimitAndMirrors) {
@@ -96,6 +98,10 @@ TEST(ViewOrnaments, DepthLimitAndMirrors) {
         {"D2L ornament, D1C and D2C open", '.', '.', false, 3, 4, kEastFace, 5, true},
         {"D2L ornament, D2C wall", '.', '#', false, 3, 4, kEastFace, 5, true},
         {"D3L ornament, D2C wall", '.', '#', false, 3, 3, kEastFace, 0, false},
+        // A closed door does not stop the view as a wall does: what lies
+        // behind it is drawn, for the door to cover.
+        {"D2L ornament, D1C closed door", 'D', '.', false, 3, 4, kEastFace, 5, true},
+        {"D3L ornament, D2C closed door", '.', 'D', false, 3, 3, kEastFace, 0, true},
         {"D2L mirror", '.', '.', true, 3, 4, kEastFace, 5, true},
         {"D1C front mirror", '#', '.', true, 4, 5, kSouthFace, 12, false},
     };
@@ -381,7 +387,8 @@ TEST(ViewOrnaments, SchematicFloorOrnamentHasALowerSize) {
     OrnamentScene o(scene);
     ASSERT_TRUE(o.ok);
     o.v->kind = M11_GAME_KIND_ZORVA;
-    ASSERT_TRUE(o.v.install(tk1_v1_floor_ornament_graphic_index_pc34(2, 0), 20, 10, pattern(20, 10, 5)));
+    // The nearest depth's centre picture is view 1.
+    ASSERT_TRUE(o.v.install(tk1_v1_floor_ornament_graphic_index_pc34(2, 1), 20, 10, pattern(20, 10, 5)));
     struct Case {
         int w, h;
         bool drawn;
@@ -394,4 +401,73 @@ TEST(ViewOrnaments, SchematicFloorOrnamentHasALowerSize) {
     }
     o.v->kind = M11_GAME_KIND_TK1;
     EXPECT_EQ(m11_draw_floor_ornament(o.v.get(), o.v.frame(), 320, 200, 20, 40, 100, 60, 1, 0, 0), 0);
+}
+
+// The schematic floor ornament takes the picture of its depth and side: the
+// centre first in every pair but the nearest, whose centre is view 1.
+TEST(ViewOrnaments, SchematicFloorOrnamentPicturePerDepthAndSide) {
+    gktest::ViewScene scene{kRoom, kPartyX, kPartyY, 0};
+    scene.floor_ornaments = {2};
+    OrnamentScene o(scene);
+    ASSERT_TRUE(o.ok);
+    o.v->kind = M11_GAME_KIND_ZORVA;
+    // One solid colour per view, each kept by both depth colour maps.
+    const uint8_t kColour[6] = {3, 4, 9, 10, 11, 14};
+    for (int view = 0; view < 6; ++view)
+        ASSERT_TRUE(o.v.install(tk1_v1_floor_ornament_graphic_index_pc34(2, view), 20, 10,
+                                std::vector<uint8_t>(200, kColour[view])));
+    struct Case {
+        int depth_index, side, view;
+    };
+    const Case cases[] = {{0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {1, 0, 2}, {1, 1, 3}, {2, 0, 4}, {3, -1, 5}};
+    for (const Case &k : cases) {
+        std::fill(o.v.frame_bytes().begin(), o.v.frame_bytes().end(), 0);
+        ASSERT_EQ(m11_draw_floor_ornament(o.v.get(), o.v.frame(), 320, 200, 20, 40, 120, 80, 1, k.depth_index, k.side),
+                  1);
+        std::set<uint8_t> seen(o.v.frame_bytes().begin(), o.v.frame_bytes().end());
+        seen.erase(0);
+        EXPECT_EQ(seen, std::set<uint8_t>{kColour[k.view]}) << k.depth_index << " " << k.side;
+    }
+}
+
+// The things of an alcove are drawn with the subtype the dungeon gives the
+// listed thing; a listed thing that is not the object the cell names keeps
+// the cell's subtype and is drawn all the same.
+TEST(ViewOrnaments, AlcoveItemsTakeTheThingsOwnSubtype) {
+    constexpr int kWeapon = 5, kDagger = 0, kSword = 8;
+    gktest::ViewScene scene{kRoom, kPartyX, kPartyY, 0};
+    scene.rows[5][4] = '#';  // D1C: the alcove's wall
+    scene.things = [](gktest::DungeonBuilder &b) { b.place(b.add_weapon({.type = kDagger}), 0, 4, 5, 2); };
+    OrnamentScene o(scene);
+    ASSERT_TRUE(o.ok);
+    const int32_t dagger = tk1_item_sprite_index(kWeapon, kDagger), sword = tk1_item_sprite_index(kWeapon, kSword);
+    ASSERT_NE(dagger, sword);
+    // Each weapon's picture in a colour of its own, with its alcove variant.
+    for (const int32_t g : {dagger, dagger + 1}) ASSERT_TRUE(o.v.install(g, 16, 12, std::vector<uint8_t>(192, 4)));
+    for (const int32_t g : {sword, sword + 1}) ASSERT_TRUE(o.v.install(g, 16, 12, std::vector<uint8_t>(192, 9)));
+    const std::vector<M11ViewportCell> cells = sampled(o.v);
+    M11ViewportCell alcove = cells[1];
+    ASSERT_EQ(alcove.object_count, 1);
+    ASSERT_EQ(alcove.object_cell[0], 2);
+    struct Case {
+        const char *name;
+        int32_t listed_subtype;
+        uint16_t listed_thing;  // 0: the placed weapon
+        uint8_t colour;
+    };
+    const Case cases[] = {
+        {"the dungeon's subtype over a stale one", kSword, 0, 4},
+        {"the cell's subtype for a thing of another type", kSword, (uint16_t)((6 << 10) | 1), 9},
+        {"the cell's subtype for the end marker", kSword, 0xFFFE, 9},
+    };
+    for (const Case &k : cases) {
+        M11ViewportCell c = alcove;
+        c.object_subtype[0] = k.listed_subtype;
+        if (k.listed_thing) c.object_thing[0] = k.listed_thing;
+        std::fill(o.v.frame_bytes().begin(), o.v.frame_bytes().end(), 0);
+        EXPECT_EQ(m11_draw_tk1_alcove_wall_items(o.v.get(), o.v.frame(), 320, 200, &c, 0, 0, 0, 0), 1) << k.name;
+        std::set<uint8_t> seen(o.v.frame_bytes().begin(), o.v.frame_bytes().end());
+        seen.erase(0);
+        EXPECT_EQ(seen, std::set<uint8_t>{k.colour}) << k.name;
+    }
 }
