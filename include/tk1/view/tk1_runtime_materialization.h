@@ -44,6 +44,9 @@ struct Tk1V1RuntimeLiveEffect {
     int32_t cell;
     int32_t centred;
     int32_t active;
+    // The layout fingerprint of the explosion record the effect stands
+    // for; 0 when the effect does not tell.
+    uint32_t identity;
 };
 
 // The material a projectile or explosion thing was loaded with.

@@ -119,7 +119,7 @@ typedef int (*Tk1Viewport3DWallOrnamentPlacementFn)(void *user, int32_t coord_se
 struct Tk1Viewport3DBackWallNote {
     // From the back-wall receipt.
     int32_t floor_ornament_graphic;
-    int32_t floor_ornament_zone;
+    int32_t floor_ornament_zone[4];  // x, y, width, height
     int32_t floor_ornament_covered;
     int32_t door_front_graphic;
     int32_t door_front_rect[4];  // x, y, width, height

@@ -77,6 +77,47 @@ Tk1Viewport3DWallBlitClip tk1_viewport_3d_resolve_wall_blit_clip_gate(const Tk1V
                                                                        int32_t source_width,
                                                                        int32_t source_height);
 
+// What a back-wall square (D3L2, D3R2, and the D3L/D3R squares beside
+// them) is to draw for its element: the steps of its floor-field order, or,
+// for a door front (element 17) on a square with door passes, the passes.
+// The asset form adds the pictures those steps would take and whether they
+// are there. Diagnostics only: nothing draws from it.
+struct Tk1Viewport3DBackWallReceipt {
+    int32_t valid;
+    int32_t square_id;
+    int32_t element;
+    // The floor-field order of the square.
+    uint16_t order;
+    uint8_t floor_ornament;  // a floor-ornament step
+    uint8_t thing_pass;
+    int32_t wall_returns;  // a wall (element 0) ends the square before its things
+    uint8_t field;         // a teleporter (element 5) draws its field
+    const char *texts[7];
+    // A door front: its two thing passes and its steps.
+    int32_t door;
+    uint16_t door_pass1_order;
+    uint16_t door_pass2_order;
+    const char *door_steps[6];
+    // The asset form: the floor ornament's picture (-1 none), its zone and
+    // whether the picture covers it; the door front's picture, the pair's
+    // rectangle and whether the picture, the context's 4-bit door bitmap
+    // and the scratch buffer cover it.
+    int32_t floor_ornament_graphic;
+    int32_t floor_ornament_zone[4];  // x, y, width, height
+    int32_t floor_ornament_covered;
+    int32_t door_front_graphic;  // -1 none
+    int32_t door_front_rect[4];  // x, y, width, height
+    int32_t door_front_graphic_covers;
+    int32_t door_front_bitmap_covers;
+    int32_t door_front_scratch_fits;
+};
+// 1 and the record for a square with a floor-field order (or, for element
+// 17, door passes); 0 and a zeroed record otherwise.
+int tk1_viewport_3d_build_d3_back_wall_runtime_receipt(int32_t square_id, int32_t element,
+                                                       Tk1Viewport3DBackWallReceipt *out);
+int tk1_viewport_3d_build_d3_back_wall_runtime_asset_receipt(const Tk1Viewport3D *view, int32_t square_id,
+                                                             int32_t element, Tk1Viewport3DBackWallReceipt *out);
+
 void tk1_viewport_3d_draw_floor_ceiling(Tk1Viewport3D *view);
 // Mirrors rows of a 224-pitch picture in place: `upper` rows from
 // start_row when use_start, else the first `lower` rows. 1, or 0 unchanged.

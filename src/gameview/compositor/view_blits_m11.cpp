@@ -22,7 +22,8 @@ bool is_fmtowns(const M11GameView *view) {
     return view->asset_loader.legacy && !view->asset_loader.legacy_big_endian;
 }
 
-// The zone's picture after the wall-set mapping, or null.
+// The zone's picture after the wall-set mapping, or null. The FM Towns
+// scaling takes this picture too, not the unmapped number's.
 const M11Picture *zone_picture(M11GameView *view, const M11Tk1Zone *zone) {
     const int32_t graphic = m11_wallset_graphic_index_for_state(view, zone->graphic);
     if (graphic < 0) return nullptr;
@@ -43,7 +44,7 @@ int m11_draw_tk1_zone_blit(M11GameView *view, uint8_t *fb, int32_t width, int32_
     const M11Picture *p = zone_picture(view, zone);
     if (!p) return 0;
     if (is_fmtowns(view)) {
-        return m11_draw_fmtowns_scaled_asset(view, fb, width, height, zone->graphic, zone->dst_x, zone->dst_y,
+        return m11_draw_fmtowns_scaled_asset(view, fb, width, height, p->graphic, zone->dst_x, zone->dst_y,
                                              zone->width, zone->height, kTransparent, 0);
     }
     if (!source_inside(p, zone)) return 0;
@@ -59,7 +60,7 @@ int m11_draw_tk1_zone_blit_maybe_flip(M11GameView *view, uint8_t *fb, int32_t wi
     const M11Picture *p = zone_picture(view, zone);
     if (!p) return 0;
     if (is_fmtowns(view)) {
-        return m11_draw_fmtowns_scaled_asset(view, fb, width, height, zone->graphic, zone->dst_x, zone->dst_y,
+        return m11_draw_fmtowns_scaled_asset(view, fb, width, height, p->graphic, zone->dst_x, zone->dst_y,
                                              zone->width, zone->height, kTransparent, flip & 1);
     }
     if (!source_inside(p, zone)) return 0;

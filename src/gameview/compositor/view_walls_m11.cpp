@@ -482,9 +482,8 @@ int m11_draw_tk1_side_walls(M11GameView *view, uint8_t *fb, int32_t width, int32
             record.transparent = handoff.transparent;
         } else {
             Tk1ViewportSideWallHostReceipt receipt;
-            const void *host = lane_visibility ? lane_visibility : view;
             if (!tk1_viewport_3d_build_side_wall_host_receipt_pc34(spec->square_id, wall_set, flip, solid, 0,
-                                                                   last_depth, host, &receipt) ||
+                                                                   last_depth, lane_visibility, &receipt) ||
                 !receipt.drawn || !receipt.part.present)
                 continue;
             record.valid = 1;

@@ -1,5 +1,6 @@
 #include "tk1/view/tk1_field_effects.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -68,9 +69,9 @@ void TK1_V1_FieldTeleporter_StartExplosionPc34Compat(Tk1FieldEffect *effect, int
     if (!effect) return;
     effect->kind = TK1_FIELD_EFFECT_EXPLOSION;
     effect->tick = 0;
-    // A size far out of range is held to what the sparks can show, so the
-    // duration cannot overflow.
-    const int32_t held = size < -1000000 ? -1000000 : size > 1000000 ? 1000000 : size;
+    // Twice the size, held where it would overflow the 32-bit count.
+    constexpr int32_t kLargest = INT32_MAX / 2;
+    const int32_t held = size < -kLargest ? -kLargest : size > kLargest ? kLargest : size;
     effect->duration = 2 * held;
     effect->active = 1;
     effect->flash = 12;

@@ -27,6 +27,8 @@ constexpr int32_t kThingTypeMask = 0x3C00;
 constexpr int32_t kProjectileType = TK1_RUNTIME_KIND_PROJECTILE << 10;
 constexpr int32_t kExplosionType = TK1_RUNTIME_KIND_EXPLOSION << 10;
 constexpr int32_t kFluxcageEffectsRead = 32;
+// The things of a square looked at for a fluxcage.
+constexpr int32_t kChainWalked = 64;
 
 int32_t at_most(int32_t n, int32_t cap) { return n < 0 ? 0 : n > cap ? cap : n; }
 
@@ -250,13 +252,29 @@ int tk1_v1_viewport_runtime_fluxcage_source_bound_pc34(const Tk1DungeonHeader *h
                                                        const Tk1DungeonThings *things,
                                                        const Tk1V1RuntimeLiveEffect *effects, int32_t effect_count,
                                                        int32_t map, int32_t row, int32_t column) {
-    if (!header || !things || !effects) return 0;
-    int32_t on_square = 0;
-    if (!tk1_v1_f0221_fluxcage_on_square_pc34(header, things, map, column, row, &on_square) || !on_square) return 0;
+    if (!header || !things || !things->loaded || !effects) return 0;
+    const uint8_t *raw = things->raw[TK1_THING_EXPLOSION];
     const int32_t n = at_most(effect_count, kFluxcageEffectsRead);
-    for (int32_t i = 0; i < n; ++i) {
-        const Tk1V1RuntimeLiveEffect &e = effects[i];
-        if (e.active && e.type == TK1_EXPLOSION_FLUXCAGE && e.map == map && e.y == row && e.x == column) return 1;
+    uint16_t thing = F0511_DUNGEON_GetSquareFirstThing_Compat(header, things, map, column, row);
+    for (int32_t walked = 0; walked < kChainWalked && thing < TK1_THING_END_OF_LIST;
+         ++walked, thing = F0512_DUNGEON_GetThingNext_Compat(things, thing)) {
+        if (tk1_thing_type(thing) != TK1_THING_EXPLOSION || !raw || !things->explosions) continue;
+        const int32_t index = tk1_thing_index(thing);
+        if (index >= things->explosion_count || index >= things->thing_counts[TK1_THING_EXPLOSION]) continue;
+        // Only an explosion whose stored record and decoded entry agree is
+        // one of the square's.
+        const uint8_t *record = raw + (size_t)index * 4;
+        const Tk1ThingExplosion &x = things->explosions[index];
+        if ((record[2] & 0x7F) != x.type || (record[2] >> 7) != x.centred || record[3] != x.attack) continue;
+        if (x.type != TK1_EXPLOSION_FLUXCAGE) continue;
+        const uint32_t fingerprint = tk1_v1_c15_layout_fingerprint_pc34(record, 4);
+        if (!fingerprint) continue;
+        for (int32_t i = 0; i < n; ++i) {
+            const Tk1V1RuntimeLiveEffect &e = effects[i];
+            if (e.active && e.type == TK1_EXPLOSION_FLUXCAGE && e.map == map && e.y == row && e.x == column &&
+                (e.identity == 0 || e.identity == fingerprint))
+                return 1;
+        }
     }
     return 0;
 }

@@ -51,7 +51,7 @@ bool valid_bitmap(const Tk1Viewport3DBitmap *b) { return b && b->pixels && b->wi
 
 // A picture from the provider, or the built-in bitmap of `builtin_id` when
 // allowed.
-bool fetch(Tk1Viewport3D *view, int32_t graphic, Tk1Viewport3DBitmap *out) {
+bool fetch(const Tk1Viewport3D *view, int32_t graphic, Tk1Viewport3DBitmap *out) {
     *out = Tk1Viewport3DBitmap{};
     if (!view->graphic) return false;
     const uint8_t *px = nullptr;
@@ -195,16 +195,10 @@ void draw_thieves_eye_frame(Tk1Viewport3D *view, const Tk1Viewport3DFrameBox *bo
 // when it covers the pair's rectangle, else the context's 4-bit door bitmap
 // expanded row by row.
 int draw_far_door_front(Tk1Viewport3D *view, int32_t side) {
-    Tk1Viewport3DBackWallNote &note = view->back_wall_note;
-    note.door_front_graphic = view->door_front_graphic[side];
     Tk1V1DoorFrontMaterialPlan plan;
     if (!tk1_v1_viewport_d3l2_d3r2_f0111_door_front_pair_material_plan_pc34(
             tk1_v1_viewport_d3l2_d3r2_f0111_door_front_pair_for_side_pc34(side + 1), &plan))
         return 0;
-    note.door_front_rect[0] = plan.left;
-    note.door_front_rect[1] = plan.top;
-    note.door_front_rect[2] = plan.width;
-    note.door_front_rect[3] = plan.height;
     if (plan.left < 0 || plan.top < 0 || plan.width < 1 || plan.height < 1 || plan.left + plan.width > kW ||
         plan.top + plan.height > kH)
         return 0;
@@ -215,7 +209,6 @@ int draw_far_door_front(Tk1Viewport3D *view, int32_t side) {
     };
     Tk1Viewport3DBitmap b;
     if (fetch(view, view->door_front_graphic[side], &b) && b.width >= plan.width && b.height >= plan.height) {
-        note.door_front_graphic_covers = 1;
         for (int32_t r = 0; r < plan.height; ++r) put_row(r, b.pixels + (size_t)r * b.width);
         return 1;
     }
@@ -223,11 +216,9 @@ int draw_far_door_front(Tk1Viewport3D *view, int32_t side) {
     const int32_t packed_row = (plan.width + 1) / 2;
     if (!packed || view->door_front_width[side] < plan.width || view->door_front_height[side] < plan.height)
         return 0;
-    note.door_front_bitmap_covers = 1;
     const int32_t stride = (view->door_front_width[side] + 1) / 2;
     uint8_t local[kW];
     const bool scratch_fits = view->scratch && view->scratch_size >= plan.width;
-    note.door_front_scratch_fits = scratch_fits;
     uint8_t *row = scratch_fits ? view->scratch : local;
     for (int32_t r = 0; r < plan.height; ++r) {
         if (!tk1_v1_viewport_d3l2_d3r2_f0111_door_front_pair_materialize_row_pc34(
@@ -236,6 +227,17 @@ int draw_far_door_front(Tk1Viewport3D *view, int32_t side) {
         put_row(r, row);
     }
     return 1;
+}
+
+// The floor-ornament entry of the square graphics for a D3 side square.
+int32_t floor_ornament_entry(int32_t square_id) {
+    switch (square_id) {
+    case TK1_VSQ_D3L2: return 18;
+    case TK1_VSQ_D3R2: return 19;
+    case TK1_VSQ_D3L: return 20;
+    case TK1_VSQ_D3R: return 21;
+    default: return -1;
+    }
 }
 
 }  // namespace
@@ -247,6 +249,89 @@ int tk1_viewport_3d_frame_box_from_table(const int32_t *t, Tk1Viewport3DFrameBox
     }
     *out = {(uint8_t)t[0], (uint8_t)t[1], (uint8_t)t[2], (uint8_t)t[3],
             (uint8_t)t[4], (uint8_t)t[5], (uint8_t)t[6], (uint8_t)t[7]};
+    return 1;
+}
+
+int tk1_viewport_3d_build_d3_back_wall_runtime_receipt(int32_t square_id, int32_t element,
+                                                       Tk1Viewport3DBackWallReceipt *out) {
+    if (!out) return 0;
+    *out = Tk1Viewport3DBackWallReceipt{};
+    out->floor_ornament_graphic = -1;
+    out->door_front_graphic = -1;
+    out->square_id = square_id;
+    out->element = element;
+    const Tk1Viewport3DDoorFrontOcclusionSpec *door =
+        element == TK1_VIEW_ELEMENT_DOOR_FRONT ? tk1_viewport_3d_get_door_front_occlusion_spec_for_square(square_id)
+                                               : nullptr;
+    if (door) {
+        out->door = 1;
+        out->door_pass1_order = door->pass1_order;
+        out->door_pass2_order = door->pass2_order;
+        for (int i = 0; i < 6; ++i) out->door_steps[i] = door->steps[i];
+        // A door front's first step is the floor ornament.
+        out->floor_ornament = 1;
+        out->thing_pass = 1;
+        out->valid = 1;
+        return 1;
+    }
+    const Tk1Viewport3DFloorFieldOrderSpec *spec = tk1_viewport_3d_get_floor_field_order_spec_for_square(square_id);
+    if (!spec) {
+        *out = Tk1Viewport3DBackWallReceipt{};
+        return 0;
+    }
+    out->order = spec->order;
+    out->floor_ornament = spec->floor_ornament;
+    out->thing_pass = spec->thing_pass;
+    out->wall_returns = element == TK1_VIEW_ELEMENT_WALL ? spec->wall_returns : 0;
+    out->field = element == TK1_VIEW_ELEMENT_TELEPORTER ? spec->field_after : 0;
+    for (int i = 0; i < 7; ++i) out->texts[i] = spec->texts[i];
+    out->valid = 1;
+    return 1;
+}
+
+int tk1_viewport_3d_build_d3_back_wall_runtime_asset_receipt(const Tk1Viewport3D *view, int32_t square_id,
+                                                             int32_t element, Tk1Viewport3DBackWallReceipt *out) {
+    if (!view) {
+        if (out) *out = Tk1Viewport3DBackWallReceipt{};
+        return 0;
+    }
+    if (!tk1_viewport_3d_build_d3_back_wall_runtime_receipt(square_id, element, out)) return 0;
+    const bool outer = square_id == TK1_VSQ_D3L2 || square_id == TK1_VSQ_D3R2;
+    const int32_t entry = floor_ornament_entry(square_id);
+    Tk1V1FloorOrnamentPlan zone;
+    if (entry >= 0 && (outer || out->floor_ornament) &&
+        tk1_v1_floor_ornament_source_zone_pc34(3, square_id == TK1_VSQ_D3L2 || square_id == TK1_VSQ_D3L ? -1 : 1,
+                                              &zone)) {
+        out->floor_ornament_graphic = view->square_graphics[entry];
+        out->floor_ornament_zone[0] = zone.x;
+        out->floor_ornament_zone[1] = zone.y;
+        out->floor_ornament_zone[2] = zone.width;
+        out->floor_ornament_zone[3] = zone.height;
+        Tk1Viewport3DBitmap b;
+        out->floor_ornament_covered = out->floor_ornament_graphic > 0 &&
+                                      fetch(view, out->floor_ornament_graphic, &b) && b.width >= zone.width &&
+                                      b.height >= zone.height;
+    }
+    Tk1V1DoorFrontMaterialPlan plan;
+    if (outer && out->door) {
+        const int32_t side = square_id == TK1_VSQ_D3R2 ? 1 : 0;
+        out->door_front_graphic = view->door_front_graphic[side];
+        if (tk1_v1_viewport_d3l2_d3r2_f0111_door_front_pair_material_plan_pc34(
+                tk1_v1_viewport_d3l2_d3r2_f0111_door_front_pair_for_side_pc34(side + 1), &plan)) {
+            out->door_front_rect[0] = plan.left;
+            out->door_front_rect[1] = plan.top;
+            out->door_front_rect[2] = plan.width;
+            out->door_front_rect[3] = plan.height;
+            Tk1Viewport3DBitmap b;
+            out->door_front_graphic_covers = out->door_front_graphic > 0 &&
+                                             fetch(view, out->door_front_graphic, &b) && b.width >= plan.width &&
+                                             b.height >= plan.height;
+            out->door_front_bitmap_covers = view->door_front_bitmap[side] &&
+                                            view->door_front_width[side] >= plan.width &&
+                                            view->door_front_height[side] >= plan.height;
+            out->door_front_scratch_fits = view->scratch && view->scratch_size >= plan.width;
+        }
+    }
     return 1;
 }
 
@@ -555,7 +640,19 @@ int tk1_viewport_3d_draw_rqz_back_wall(Tk1Viewport3D *view, int32_t square_id, i
     const int32_t side = right ? 1 : 0;
     const int32_t g = tk1_viewport_3d_get_dungeon_element(view, x, y);
     Tk1Viewport3DBackWallNote &note = view->back_wall_note;
-    note.floor_ornament_graphic = view->square_graphics[right ? 19 : 18];
+    note = Tk1Viewport3DBackWallNote{};
+    Tk1Viewport3DBackWallReceipt receipt;
+    tk1_viewport_3d_build_d3_back_wall_runtime_asset_receipt(view, square_id, g, &receipt);
+    note.floor_ornament_graphic = receipt.floor_ornament_graphic;
+    for (int i = 0; i < 4; ++i) {
+        note.floor_ornament_zone[i] = receipt.floor_ornament_zone[i];
+        note.door_front_rect[i] = receipt.door_front_rect[i];
+    }
+    note.floor_ornament_covered = receipt.floor_ornament_covered;
+    note.door_front_graphic = receipt.door_front_graphic;
+    note.door_front_graphic_covers = receipt.door_front_graphic_covers;
+    note.door_front_bitmap_covers = receipt.door_front_bitmap_covers;
+    note.door_front_scratch_fits = receipt.door_front_scratch_fits;
     if (g == TK1_VIEW_ELEMENT_WALL) {
         const int32_t slot = (right != (view->wall_parity != 0)) ? 10 : 11;
         const int walled = draw_slot_wall(view, slot, square_id) ? 1 : 0;
@@ -586,7 +683,7 @@ int tk1_viewport_3d_draw_rqz_back_wall(Tk1Viewport3D *view, int32_t square_id, i
         note.stairs_result = drawn;
         drew |= drawn;
     }
-    drew |= tk1_viewport_3d_draw_floor_ornament(view, square_id, note.floor_ornament_graphic);
+    drew |= tk1_viewport_3d_draw_floor_ornament(view, square_id, view->square_graphics[right ? 19 : 18]);
     if (g == TK1_VIEW_ELEMENT_DOOR_FRONT && view->door_front_graphic[side] > 0)
         drew |= draw_far_door_front(view, side);
     return drew;

@@ -89,6 +89,28 @@ TEST(M11ViewBlits, ZoneBlitFlipsAndPlainEqualsTheRegionBlit) {
     EXPECT_EQ(m11_draw_tk1_zone_blit(v.get(), plain.data(), 320, 200, &outside), 0);
 }
 
+// The FM Towns pictures scale a zone's picture, the wall set's (stairs 108
+// of wall set 0 are picture 90), into the zone's rectangle.
+TEST(M11ViewBlits, FmtownsZoneBlitScalesTheWallSetsPicture) {
+    gktest::SceneGameView v(kScene, false);
+    ASSERT_TRUE(v.ok());
+    v->asset_loader.legacy = 1;
+    v->asset_loader.legacy_big_endian = 0;
+    std::vector<uint8_t> px(4 * 2);
+    for (int i = 0; i < 8; ++i) px[(size_t)i] = (uint8_t)(20 + i);
+    ASSERT_TRUE(v.install(90, 4, 2, px));
+    const M11Tk1Zone zone{108, 0, 0, 10, 5, 8, 4};
+    for (const int flip : {0, 1}) {
+        std::vector<uint8_t> fb(320 * 200, 0);
+        ASSERT_EQ(m11_draw_tk1_zone_blit_maybe_flip(v.get(), fb.data(), 320, 200, &zone, flip), 1) << flip;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 8; ++j) {
+                const int sx = flip ? 3 - j / 2 : j / 2;
+                EXPECT_EQ(fb[(size_t)(38 + i) * 320 + 10 + j], px[(size_t)(i / 2) * 4 + sx]) << flip << i << j;
+            }
+    }
+}
+
 TEST(M11ViewBlits, CreatureBlitPaletteFlipAndChecksum) {
     std::vector<uint8_t> px = {10, 1, 2, 3};
     const M11Picture p = picture(4, 1, px);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 TEST(FieldEffects, TeleportFlashesSparksAndEndsOnItsTwelfthTick) {
@@ -67,6 +69,13 @@ TEST(FieldEffects, ExplosionSizeSetsLengthAndSparks) {
         while (TK1_V1_FieldTeleporter_TickPc34Compat(&e)) ++ticks;
         EXPECT_EQ(ticks, c.ticks);
     }
+    // Twice the size wherever that fits 32 bits; held at the largest even
+    // count beyond.
+    Tk1FieldEffect e;
+    TK1_V1_FieldTeleporter_StartExplosionPc34Compat(&e, 0, 0, 2000000);
+    EXPECT_EQ(e.duration, 4000000);
+    TK1_V1_FieldTeleporter_StartExplosionPc34Compat(&e, 0, 0, INT32_MAX);
+    EXPECT_EQ(e.duration, INT32_MAX - 1);
 }
 
 TEST(FieldEffects, MissingRecordIsIgnored) {

@@ -245,6 +245,16 @@ TEST(RuntimeMaterialization, FluxcageIsFoundOnlyOnItsOwnSquare) {
     effect.active = 0;
     EXPECT_EQ(tk1_v1_viewport_runtime_fluxcage_source_bound_pc34(&d.h, &d.t, &effect, 1, 0, 1, 1), 0);
     EXPECT_EQ(tk1_v1_viewport_runtime_fluxcage_source_bound_pc34(nullptr, &d.t, &effect, 1, 0, 1, 1), 0);
+    // An effect that names the explosion it stands for must name this one:
+    // its layout fingerprint.
+    effect.active = 1;
+    const uint8_t *record = d.t.raw[TK1_THING_EXPLOSION] + (size_t)tk1_thing_index(receipt.thing) * 4;
+    const uint32_t fingerprint = tk1_v1_c15_layout_fingerprint_pc34(record, 4);
+    ASSERT_NE(fingerprint, 0u);
+    effect.identity = fingerprint;
+    EXPECT_EQ(tk1_v1_viewport_runtime_fluxcage_source_bound_pc34(&d.h, &d.t, &effect, 1, 0, 1, 1), 1);
+    effect.identity = fingerprint ^ 1u;
+    EXPECT_EQ(tk1_v1_viewport_runtime_fluxcage_source_bound_pc34(&d.h, &d.t, &effect, 1, 0, 1, 1), 0);
 }
 
 // The hand-off of a square's thing to its blit plan is filled only for the

@@ -627,3 +627,103 @@ TEST(Tk1Viewport3DDraw, WallsBesideThePartyOnlyWhereTheSquareIsAWall) {
         EXPECT_EQ(c.at(208, 125), block_set ? 200 : 0x77);
     }
 }
+
+namespace {
+
+// A back wall's record of what its element draws, and, in the asset form,
+// whether its pictures are there; the drawing of D3L2/D3R2 notes the asset
+// form's floor-ornament and door-front fields.
+TEST(Tk1Viewport3DDraw, BackWallReceiptsTellTheStepsAndTheirPictures) {
+    struct Case {
+        const char *name;
+        int32_t square, element;
+        int result;
+        uint16_t order;
+        int door, wall_returns, field;
+    };
+    const Case cases[] = {
+        {"D3L2 wall", TK1_VSQ_D3L2, TK1_VIEW_ELEMENT_WALL, 1, 0x3421, 0, 1, 0},
+        {"D3R2 teleporter", TK1_VSQ_D3R2, TK1_VIEW_ELEMENT_TELEPORTER, 1, 0x4312, 0, 0, 1},
+        {"D3R2 corridor", TK1_VSQ_D3R2, TK1_VIEW_ELEMENT_CORRIDOR, 1, 0x4312, 0, 0, 0},
+        {"D3L2 door front", TK1_VSQ_D3L2, TK1_VIEW_ELEMENT_DOOR_FRONT, 1, 0, 1, 0, 0},
+        {"D2L2 has no thing pass", TK1_VSQ_D2L2, TK1_VIEW_ELEMENT_CORRIDOR, 1, 0, 0, 0, 0},
+        {"D1C has no floor-field order", TK1_VSQ_D1C, TK1_VIEW_ELEMENT_CORRIDOR, 0, 0, 0, 0, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Tk1Viewport3DBackWallReceipt r;
+        ASSERT_EQ(tk1_viewport_3d_build_d3_back_wall_runtime_receipt(k.square, k.element, &r), k.result);
+        EXPECT_EQ(r.valid, k.result);
+        if (!k.result) continue;
+        EXPECT_EQ(r.order, k.order);
+        EXPECT_EQ(r.door, k.door);
+        EXPECT_EQ(r.wall_returns, k.wall_returns);
+        EXPECT_EQ(r.field, k.field);
+        if (k.door) {
+            EXPECT_EQ(r.door_pass1_order, 0x0218);
+            EXPECT_EQ(r.door_pass2_order, 0x0349);
+        }
+    }
+
+    // The asset form of a D3R2 door front: the floor ornament's zone (that
+    // of the D3 right side) and whether each picture covers what it must.
+    Ctx c(kOpen, true);
+    c.v.square_graphics[19] = 600;
+    c.v.door_front_graphic[1] = 700;
+    Tk1V1FloorOrnamentPlan zone;
+    ASSERT_EQ(tk1_v1_floor_ornament_source_zone_pc34(3, 1, &zone), 1);
+    c.provider.pics[600] = pattern(zone.width, zone.height);
+    c.provider.pics[700] = pattern(15, 49);  // one column short of the pair
+    std::vector<uint8_t> packed((size_t)8 * 49, 0x11);
+    c.v.door_front_bitmap[1] = packed.data();
+    c.v.door_front_width[1] = 16;
+    c.v.door_front_height[1] = 49;
+    Tk1Viewport3DBackWallReceipt a;
+    ASSERT_EQ(tk1_viewport_3d_build_d3_back_wall_runtime_asset_receipt(&c.v, TK1_VSQ_D3R2,
+                                                                       TK1_VIEW_ELEMENT_DOOR_FRONT, &a),
+              1);
+    EXPECT_EQ(a.floor_ornament_graphic, 600);
+    EXPECT_EQ(a.floor_ornament_zone[0], zone.x);
+    EXPECT_EQ(a.floor_ornament_zone[2], zone.width);
+    EXPECT_EQ(a.floor_ornament_covered, 1);
+    EXPECT_EQ(a.door_front_graphic, 700);
+    EXPECT_EQ(a.door_front_rect[0], 208);
+    EXPECT_EQ(a.door_front_rect[2], 16);
+    EXPECT_EQ(a.door_front_graphic_covers, 0);
+    EXPECT_EQ(a.door_front_bitmap_covers, 1);
+    EXPECT_EQ(a.door_front_scratch_fits, 1);
+    // The D3L square beside it names its floor ornament when its record
+    // asks for one, as a corridor's does.
+    c.v.square_graphics[20] = 601;
+    ASSERT_EQ(tk1_viewport_3d_build_d3_back_wall_runtime_asset_receipt(&c.v, TK1_VSQ_D3L,
+                                                                       TK1_VIEW_ELEMENT_CORRIDOR, &a),
+              1);
+    EXPECT_EQ(a.floor_ornament_graphic, 601);
+    EXPECT_EQ(a.floor_ornament_covered, 0);  // no picture 601
+    EXPECT_EQ(a.door_front_graphic, -1);
+
+    // Drawing the D3R2 door front notes the same fields; a later wall there
+    // leaves no door-front note behind.
+    gktest::ViewScene doors = kOpen;
+    doors.rows[1] = "#D...D#";
+    Ctx e(doors, true);
+    e.v.square_graphics[19] = 600;
+    e.v.door_front_graphic[1] = 700;
+    e.provider.pics[600] = pattern(zone.width, zone.height);
+    e.provider.pics[700] = pattern(15, 49);
+    e.v.door_front_bitmap[1] = packed.data();
+    e.v.door_front_width[1] = 16;
+    e.v.door_front_height[1] = 49;
+    EXPECT_EQ(tk1_viewport_3d_draw_rqz_back_wall(&e.v, TK1_VSQ_D3R2, 0, 5, 1), 1);
+    EXPECT_EQ(e.v.back_wall_note.floor_ornament_graphic, 600);
+    EXPECT_EQ(e.v.back_wall_note.floor_ornament_covered, 1);
+    EXPECT_EQ(e.v.back_wall_note.door_front_graphic, 700);
+    EXPECT_EQ(e.v.back_wall_note.door_front_graphic_covers, 0);
+    EXPECT_EQ(e.v.back_wall_note.door_front_bitmap_covers, 1);
+    e.elements[(size_t)1 * 7 + 5] = TK1_VIEW_ELEMENT_WALL;
+    tk1_viewport_3d_draw_rqz_back_wall(&e.v, TK1_VSQ_D3R2, 0, 5, 1);
+    EXPECT_EQ(e.v.back_wall_note.door_front_graphic, -1);
+    EXPECT_EQ(e.v.back_wall_note.door_front_rect[2], 0);
+}
+
+}  // namespace

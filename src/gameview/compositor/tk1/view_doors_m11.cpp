@@ -182,9 +182,8 @@ int copy_pieces(const uint8_t *scratch, int32_t w, int32_t h, const Tk1V1BlitPie
 int draw_button(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, int32_t view_index, bool scaled) {
     const Tk1Viewport3DFrameBox *box = tk1_v1_viewport_get_door_button_frame_pc34(1, view_index);
     if (!box) return 0;
-    const bool amiga_b = std::strcmp(view->game_id, "rqz") == 0 && view->asset_loader.legacy &&
-                         view->asset_loader.legacy_big_endian;
-    const M11Picture *p = load(view, amiga_b ? kAmigaDoorButton : kDoorButton);
+    // Title B's Amiga graphics keep the button picture at a number of their own.
+    const M11Picture *p = load(view, view->asset_loader.rqz_amiga ? kAmigaDoorButton : kDoorButton);
     if (!p) return 0;
     const int32_t w = box->right - box->left + 1, h = box->bottom - box->top + 1;
     const uint8_t *remap = tk1_v1_viewport_get_door_button_palette_remap_pc34(view_index);

@@ -310,6 +310,21 @@ TEST(ViewDoors, D3RButtonOnlyOfAClosedDoorInSight) {
         for (int y = c.y0; y <= c.y1; ++y)
             for (int x = c.x0; x <= c.x1; ++x) EXPECT_EQ(v.frame()[(size_t)y * 320 + (size_t)x] & 0xF0, 16) << x << "," << y;
     }
+    // Title B's Amiga graphics hold the button as picture 453.
+    gktest::ViewScene scene{kRoom, kPartyX, kPartyY, 0};
+    scene.rows[3][5] = 'D';
+    scene.door.button = true;
+    gktest::SceneGameView v(scene);
+    ASSERT_TRUE(v.ok());
+    ASSERT_TRUE(v.install(315, 12, 8, std::vector<uint8_t>(96, 4)));
+    ASSERT_TRUE(v.install(453, 12, 8, std::vector<uint8_t>(96, 3)));
+    const std::vector<M11ViewportCell> cells = sampled(v);
+    v->asset_loader.rqz_amiga = 1;
+    ASSERT_EQ(m11_draw_tk1_d3r_door_button(v.get(), v.frame(), 320, 200, cells.data()), 1);
+    EXPECT_EQ(v.frame()[(41 + 33) * 320 + 199], 16 + 3);
+    v->asset_loader.rqz_amiga = 0;
+    ASSERT_EQ(m11_draw_tk1_d3r_door_button(v.get(), v.frame(), 320, 200, cells.data()), 1);
+    EXPECT_EQ(v.frame()[(41 + 33) * 320 + 199], 16 + 4);
 }
 
 // A bashed D1C door with its ornament while the thieves' eye is open: the
