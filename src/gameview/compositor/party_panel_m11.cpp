@@ -57,20 +57,20 @@ void blit_region(const Tk1V1TopRowCommand &c, const M11Picture *picture, uint8_t
                                transparent);
 }
 
-// Clears what a rejected row may have drawn: the status boxes and icons,
-// and the bars.
+// A row that was not drawn: the frame's top-row route is marked seen without
+// its proof, so no capture of this frame claims a top row, and what the
+// row may have drawn (the status boxes and icons, the bars) is cleared.
 void epilogue(const M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
-    // The route is not marked seen here: a party without champions (the
-    // hall at the start of a game) is refused by the record chain every
-    // frame, and a route seen without proof would keep every such frame
-    // from its capture.
+    m11_tk1_runtime_capture_route_evidence(view, M11_CAPTURE_ROUTE_TOP_ROW, 0, 0, 0, 0);
     m11_clear_tk1_v1_top_row_receipt_zones(view, fb, width, height);
     m11_clear_tk1_v1_status_bar_receipt_zones(fb, width, height);
 }
 
-void reject(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, const char *reason) {
+void reject(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, const char *reason,
+            bool bars_first = false) {
     m11_debug_tk1_hud_visibility(view, nullptr, reason);
     m11_clear_tk1_v1_top_row_receipt_zones(view, fb, width, height);
+    if (bars_first) m11_clear_tk1_v1_status_bar_receipt_zones(fb, width, height);
     epilogue(view, fb, width, height);
 }
 
@@ -480,11 +480,8 @@ void draw_source_row(M11GameView *view, uint8_t *fb, int32_t width, int32_t heig
         return reject(view, fb, width, height, "pc34-top-row-conditional-status-material-rejected");
     if (const char *why = validate_handoff(view, r)) return reject(view, fb, width, height, why);
     if (const char *why = execute_commands(view, r, fb, width, height)) return reject(view, fb, width, height, why);
-    if (!m11_draw_tk1_v1_status_bar_frame_receipt(view, &r.presentation, fb, width, height)) {
-        reject(view, fb, width, height, "pc34-top-row-status-bar-frame-rejected");
-        m11_clear_tk1_v1_status_bar_receipt_zones(fb, width, height);
-        return;
-    }
+    if (!m11_draw_tk1_v1_status_bar_frame_receipt(view, &r.presentation, fb, width, height))
+        return reject(view, fb, width, height, "pc34-top-row-status-bar-frame-rejected", true);
     if (const char *why = redraw_pass(view, r, fb, width, height)) return reject(view, fb, width, height, why);
     const uint32_t fingerprint = m11_tk1_v1_top_row_material_fnv1a(&r.presentation);
     if (fingerprint == 0) return reject(view, fb, width, height, "pc34-top-row-material-fingerprint-rejected");

@@ -59,11 +59,7 @@ int material(M11AssetLoader *loader, const M11Font *font, const uint8_t *palette
     for (const Required &r : table) {
         const M11Picture *p = M11_AssetLoader_Load(loader, r.graphic);
         if (!p || !p->valid || !p->pixels || p->graphic != r.graphic) return 0;
-        // The top-row pictures (dead box, icon strip, slot boxes) are sized
-        // by the top-row assets, checked right after the material, so a
-        // wrong one is refused as theirs; here they only need pixels.
-        const bool size_ok = asset_index_of(r.graphic) >= 0 ||
-                             (p->width == r.width && p->height == r.height) ||
+        const bool size_ok = (p->width == r.width && p->height == r.height) ||
                              (r.alt_width && p->width == r.alt_width && p->height == r.alt_height);
         if (!size_ok || p->width <= 0 || p->height <= 0) return 0;
         const uint32_t h = fnv1a(p->pixels, (size_t)p->width * p->height);

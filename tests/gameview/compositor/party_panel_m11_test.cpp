@@ -14,6 +14,7 @@
 #include "support/fixture_game_view.h"
 #include "support/golden.h"
 #include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/tk1/hall_frame_m11.h"
 #include "tk1/view/tk1_status_box_layout.h"
 #include "tk1/view/tk1_top_row.h"
 #include "support/png_image.h"
@@ -89,13 +90,16 @@ TEST(PartyPanel, RejectionsLeaveTheRowCleared) {
          }},
         {"pc34-top-row-panel-material-load-rejected",
          [](gktest::SceneGameView &v) { v.install(17, 223, 136, std::vector<uint8_t>(223 * 136, 3)); }},
-        {"pc34-top-row-assets-rejected",
-         [](gktest::SceneGameView &v) { v.install(33, 17, 18, std::vector<uint8_t>(17 * 18, 3)); }},
         {"pc34-top-row-conditional-status-material-rejected",
          [](gktest::SceneGameView &v) {
              v->world.magic.fire_shield = 4;
              v.install(38, 67, 28, std::vector<uint8_t>(67 * 28, 3));
          }},
+        // A top-row picture of the wrong size fails the panel material
+        // already (after another reason: the debug line is printed
+        // only when it changes).
+        {"pc34-top-row-panel-material-load-rejected",
+         [](gktest::SceneGameView &v) { v.install(33, 17, 18, std::vector<uint8_t>(17 * 18, 3)); }},
     };
     for (const Case &c : cases) {
         gktest::SceneGameView v(kScene);
@@ -104,10 +108,13 @@ TEST(PartyPanel, RejectionsLeaveTheRowCleared) {
         c.spoil(v);
         v->debug = 1;
         std::fill(v.frame_bytes().begin(), v.frame_bytes().end(), 0xEE);
+        m11_tk1_runtime_capture_routes_open(v.get());
         ::testing::internal::CaptureStderr();
         m11_draw_party_panel(v.get(), v.frame(), 320, 200);
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(reasons_of(err).find(c.reason), std::string::npos) << c.reason << ": " << err;
+        // The row's route is seen unproven: no capture of this frame.
+        EXPECT_EQ(m11_tk1_runtime_capture_publish(v.get(), v.frame(), 320, 200), 0) << c.reason;
         for (int s = 0; s < 4; ++s) {
             EXPECT_EQ(px(v, 69 * s, 0), 0) << c.reason;
             EXPECT_EQ(px(v, 69 * s + 66, 28), 0) << c.reason;
@@ -116,6 +123,16 @@ TEST(PartyPanel, RejectionsLeaveTheRowCleared) {
         EXPECT_EQ(px(v, 319, 28), 0) << c.reason;
         EXPECT_EQ(px(v, 0, 29), 0xEE) << c.reason << ": nothing below the top row";
     }
+    // A drawn row proves its route, and the frame is captured.
+    gktest::SceneGameView v(kScene);
+    ASSERT_TRUE(v.ok());
+    fill_party(v.get());
+    m11_tk1_hall_frame_records_reset();
+    m11_tk1_runtime_capture_routes_open(v.get());
+    m11_draw_party_panel(v.get(), v.frame(), 320, 200);
+    EXPECT_EQ(m11_tk1_runtime_capture_publish(v.get(), v.frame(), 320, 200), 1);
+    EXPECT_EQ(m11_tk1_runtime_capture_receipt()->mask, M11_CAPTURE_ROUTE_TOP_ROW);
+    m11_tk1_hall_frame_records_reset();
 }
 
 // A hand-slot command names its hand by its zone (211 + 2 * slot, one more

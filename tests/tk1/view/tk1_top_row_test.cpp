@@ -208,13 +208,16 @@ TEST(Tk1TopRow, PanelMaterialFromLoader) {
     Tk1V1TopRowAssets assets;
     EXPECT_EQ(tk1_v1_champion_top_row_assets_from_m11_loader_pc34(&loader, &assets), 1);
     EXPECT_EQ(assets.pictures[1].width, 76);
-    // A slot box of the wrong size is left to the top-row assets to refuse.
+    // A slot box of the wrong size is refused by the material and the
+    // top-row assets alike.
     std::vector<uint8_t> narrow(17 * 18, 3);
     ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&loader, 33, narrow.data(), 17, 18), 1);
     EXPECT_EQ(tk1_v1_champion_panel_material_from_m11_loader_fmtowns(&loader, font.get(), palette, 16, &m),
-              1);
+              0);
     EXPECT_EQ(tk1_v1_champion_top_row_assets_from_m11_loader_pc34(&loader, &assets), 0);
     EXPECT_EQ(assets.accepted[2], 0);
+    std::vector<uint8_t> box(18 * 18, 3);
+    ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&loader, 33, box.data(), 18, 18), 1);
     font->graphic = 600;
     EXPECT_EQ(tk1_v1_champion_panel_material_from_m11_loader_fmtowns(&loader, font.get(), palette, 16, &m),
               0);

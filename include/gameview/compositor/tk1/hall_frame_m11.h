@@ -101,7 +101,8 @@ struct M11Tk1RuntimeCaptureReceipt {
 
 // Opens this frame's capture routes for the view: nothing seen yet.
 void m11_tk1_runtime_capture_routes_open(const M11GameView *view);
-// Marks the route (a single bit of 1-64) seen this frame and, when proven
+// While the routes are this view's, opened at this tick: marks the route (a
+// single bit of 1-64) seen this frame and, when proven
 // with a count and hash, at a later tick than its last publication and
 // with no fewer items, proven. Other routes are ignored.
 void m11_tk1_runtime_capture_route_evidence(const M11GameView *view, int32_t route, int32_t proven,

@@ -364,7 +364,9 @@ void m11_tk1_runtime_capture_routes_open(const M11GameView *view) {
 void m11_tk1_runtime_capture_route_evidence(const M11GameView *view, int32_t route, int32_t proven,
                                             int32_t count, int32_t value, uint32_t hash) {
     const int32_t i = route_index(route);
-    if (!view || i < 0 || s_m11_tk1_runtime_capture_routes.owner != view) return;
+    if (!view || i < 0 || s_m11_tk1_runtime_capture_routes.owner != view ||
+        s_m11_tk1_runtime_capture_routes.tick != view->world.tick)
+        return;
     s_m11_tk1_runtime_capture_routes.seen |= route;
     if (!proven || count <= 0 || !hash || s_m11_tk1_runtime_capture_evidence_bridge.owner != view)
         return;
