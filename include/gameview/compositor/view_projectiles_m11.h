@@ -54,6 +54,27 @@ int m11_draw_cell_projectiles(M11GameView *view, uint8_t *fb, int32_t width, int
 // The party's own square: its flying things over the whole view.
 int m11_draw_tk1_d0c_projectile_pass(M11GameView *view, uint8_t *fb, int32_t width, int32_t height);
 
+// Diagnostic captures of the view's flying things (C2900) and explosions
+// (C15): while a capture is requested for a game view at a tick, every draw
+// of that kind the view makes at that tick folds the drawn picture's bytes
+// and the draw's placement words into a running FNV-1a 32 and counts
+// itself. Nothing drawn depends on them.
+enum : int32_t { M11_F0115_CAPTURE_PROJECTILES = 0, M11_F0115_CAPTURE_EXPLOSIONS = 1 };
+struct M11Tk1F0115DrawCapture {
+    const M11GameView *view;  // null: no capture requested
+    uint32_t tick;
+    int32_t draws;
+    uint32_t hash;  // from the FNV-1a offset basis
+};
+// Requests both captures afresh for the view at its world's current tick;
+// no view ends them.
+void m11_tk1_f0115_capture_request(const M11GameView *view);
+const M11Tk1F0115DrawCapture *m11_tk1_f0115_capture(int32_t kind);
+// Folds one draw of the kind (a no-op unless the capture is this view's at
+// its tick).
+void m11_tk1_f0115_capture_fold(int32_t kind, const M11GameView *view, const M11Picture *picture,
+                                const int32_t *words, int32_t word_count);
+
 // What the last magic projectile drew (diagnostics only).
 struct M11Tk1ProjectileHostReceipt {
     int32_t valid;

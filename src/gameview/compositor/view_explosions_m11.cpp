@@ -10,6 +10,7 @@
 #include "tk1/world/tk1_projectile.h"
 #include "tk1/view/tk1_projectile_aspects.h"
 #include "tk1/view/tk1_viewport_3d.h"
+#include "gameview/compositor/view_projectiles_m11.h"
 
 namespace {
 
@@ -88,17 +89,27 @@ int m11_draw_explosion_material(M11GameView *view, uint8_t *fb, int32_t width, i
                                 int32_t w, int32_t h, const M11Tk1ExplosionEntry *entry, int32_t mode) {
     if (!view || !fb || !entry || !view->asset_loader_bound || w < 1 || h < 1) return 0;
     const bool smoke = tk1_v1_explosion_is_smoke(entry->type) != 0;
+    int32_t graphic = -1;
+    int drawn = 0;
     if (mode == M11_EXPLOSION_PATTERN) {
-        const int32_t graphic = tk1_v1_explosion_pattern_graphic_index(entry->type, entry->attack);
+        graphic = tk1_v1_explosion_pattern_graphic_index(entry->type, entry->attack);
         if (graphic <= kSmokePicture) return 0;
         const M11Picture *p = usable(M11_AssetLoader_Load(&view->asset_loader, graphic));
         if (!p) return 0;
         // Smoke has no pattern picture of its own among these numbers.
         if (smoke) return 0;
         M11_AssetLoader_BlitScaled(p, fb, width, height, x, y, w, h, 10);
-        return 1;
+        drawn = 1;
+    } else {
+        graphic = tk1_v1_explosion_aspect_to_graphic(tk1_v1_explosion_type_to_aspect(entry->type));
+        drawn = m11_draw_explosion_sprite_bound_ex(view, fb, width, height, x, y, w, h, entry, -1);
     }
-    return m11_draw_explosion_sprite_bound_ex(view, fb, width, height, x, y, w, h, entry, -1);
+    if (drawn) {
+        const int32_t words[] = {graphic, entry->type, entry->attack, x, y, w, h, mode};
+        m11_tk1_f0115_capture_fold(M11_F0115_CAPTURE_EXPLOSIONS, view, M11_AssetLoader_Load(&view->asset_loader, graphic),
+                                   words, (int32_t)(sizeof words / sizeof words[0]));
+    }
+    return drawn;
 }
 
 int m11_tk1_v1_f0675_scaled_material_ready(const M11GameView *view, const M11Picture *picture, int32_t target_width,

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "gameview/game_view_m11.h"
+#include "shared/core/gk_fnv.h"
 #include "tk1/view/tk1_projectile_aspects.h"
 #include "tk1/view/tk1_viewport_3d.h"
 #include "gameview/compositor/view_sprites_m11.h"
@@ -20,6 +21,7 @@ constexpr int32_t kFirstMagic = 454;
 constexpr int32_t kLastMagic = 485;
 
 M11Tk1ProjectileHostReceipt s_m11_tk1_projectile_host_presentation_receipt;
+M11Tk1F0115DrawCapture s_f0115_captures[2];
 
 const M11Picture *usable(const M11Picture *p) {
     return p && p->valid && p->pixels && p->width > 0 && p->height > 0 ? p : nullptr;
@@ -110,20 +112,51 @@ int m11_draw_projectile_sprite_in_view(M11GameView *view, uint8_t *window, int32
     return 1;
 }
 
+void m11_tk1_f0115_capture_request(const M11GameView *view) {
+    for (M11Tk1F0115DrawCapture &c : s_f0115_captures)
+        c = M11Tk1F0115DrawCapture{view, view ? view->world.tick : 0u, 0, GK_FNV32_BASIS};
+}
+
+const M11Tk1F0115DrawCapture *m11_tk1_f0115_capture(int32_t kind) {
+    return kind == M11_F0115_CAPTURE_PROJECTILES || kind == M11_F0115_CAPTURE_EXPLOSIONS ? &s_f0115_captures[kind]
+                                                                                         : nullptr;
+}
+
+void m11_tk1_f0115_capture_fold(int32_t kind, const M11GameView *view, const M11Picture *picture,
+                                const int32_t *words, int32_t word_count) {
+    if (kind != M11_F0115_CAPTURE_PROJECTILES && kind != M11_F0115_CAPTURE_EXPLOSIONS) return;
+    M11Tk1F0115DrawCapture &c = s_f0115_captures[kind];
+    if (!view || c.view != view || c.tick != view->world.tick) return;
+    if (const M11Picture *p = usable(picture))
+        c.hash = gk_fnv1a32_update(c.hash, p->pixels, (size_t)p->width * (size_t)p->height);
+    for (int32_t i = 0; words && i < word_count; ++i) c.hash = gk_fnv1a32_word(c.hash, (uint32_t)words[i]);
+    ++c.draws;
+}
+
 int m11_draw_viewport_projectile_sprite(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
                                         int32_t zone_x, int32_t zone_y, int32_t zone_w, int32_t zone_h,
                                         const M11Tk1ProjectileSprite *s, int32_t zone_row, int32_t depth,
                                         int32_t lateral) {
     if (!view || !fb || !s) return 0;
+    int drawn = 0;
     if (s->graphic >= kFirstMagic && s->graphic <= kLastMagic)
-        return m11_draw_projectile_sprite_ex(view, fb, width, height, zone_x, zone_y, zone_w, zone_h, s, zone_row,
-                                             depth, -1);
-    if (s->graphic <= 497) return 0;
-    if (m11_is_tk1_media009(view))
-        return m11_draw_tk1_media009_object(view, fb, width, height, 0xFFFF, view->world.party.map, s->cell, 0, depth,
-                                            lateral, 0, s->aspect, -1);
-    return m11_draw_thrown_object_projectile_sprite(view, fb, width, height, s->graphic, s->cell, depth, lateral,
-                                                    s->direction);
+        drawn = m11_draw_projectile_sprite_ex(view, fb, width, height, zone_x, zone_y, zone_w, zone_h, s, zone_row,
+                                              depth, -1);
+    else if (s->graphic <= 497)
+        return 0;
+    else if (m11_is_tk1_media009(view))
+        drawn = m11_draw_tk1_media009_object(view, fb, width, height, 0xFFFF, view->world.party.map, s->cell, 0,
+                                             depth, lateral, 0, s->aspect, -1);
+    else
+        drawn = m11_draw_thrown_object_projectile_sprite(view, fb, width, height, s->graphic, s->cell, depth, lateral,
+                                                         s->direction);
+    if (drawn) {
+        const int32_t words[] = {s->graphic, zone_x, zone_y, zone_w, zone_h, s->cell, zone_row, depth, lateral};
+        m11_tk1_f0115_capture_fold(M11_F0115_CAPTURE_PROJECTILES, view,
+                                   M11_AssetLoader_Load(&view->asset_loader, s->graphic), words,
+                                   (int32_t)(sizeof words / sizeof words[0]));
+    }
+    return drawn;
 }
 
 int m11_draw_cell_projectiles(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,

@@ -12,6 +12,8 @@
 #include "gameview/game_view_m11.h"
 #include "tk1/view/tk1_material_receipts.h"
 #include "tk1/world/tk1_projectile.h"
+#include "tk1/view/tk1_projectile_aspects.h"
+#include "gameview/compositor/view_projectiles_m11.h"
 #include "support/view_scene.h"
 
 namespace {
@@ -96,6 +98,38 @@ TEST(ViewExplosions, PartySquareBox) {
         EXPECT_EQ(w.top, 33);
         EXPECT_EQ(w.bottom, 64);
     }
+}
+
+// A capture requested for the view at its tick counts the explosions it
+// draws and folds their pictures and placements; another tick's drawing
+// or another picture tells apart.
+TEST(ViewExplosions, CaptureFoldsTheDrawsOfItsTick) {
+    gktest::SceneGameView v(kCorridor, false);
+    ASSERT_TRUE(v.ok());
+    install_pictures(v, 8, 8);
+    add_explosion(v, 0, kTk1ExplFireball, 2, 4, 1);
+    add_explosion(v, 1, kTk1ExplPoisonBolt, 2, 4, 0, 1);
+    v->world.tick = 30;
+    m11_tk1_f0115_capture_request(v.get());
+    ASSERT_EQ(m11_draw_tk1_d0c_deferred_explosion_pass(v.get(), v.frame(), 320, 200), 1);
+    const M11Tk1F0115DrawCapture first = *m11_tk1_f0115_capture(M11_F0115_CAPTURE_EXPLOSIONS);
+    EXPECT_EQ(first.draws, 2);
+    EXPECT_NE(first.hash, 2166136261u);
+    EXPECT_EQ(m11_tk1_f0115_capture(M11_F0115_CAPTURE_PROJECTILES)->draws, 0);
+    // The next tick's drawing is not this capture's.
+    ++v->world.tick;
+    m11_draw_tk1_d0c_deferred_explosion_pass(v.get(), v.frame(), 320, 200);
+    EXPECT_EQ(m11_tk1_f0115_capture(M11_F0115_CAPTURE_EXPLOSIONS)->draws, 2);
+    // The same draws over another picture fold to another hash.
+    m11_tk1_f0115_capture_request(v.get());
+    ASSERT_TRUE(v.install(tk1_v1_explosion_pattern_graphic_index(kTk1ExplFireball, 120), 8, 8,
+                          std::vector<uint8_t>(64, 7)));
+    m11_draw_tk1_d0c_deferred_explosion_pass(v.get(), v.frame(), 320, 200);
+    EXPECT_EQ(m11_tk1_f0115_capture(M11_F0115_CAPTURE_EXPLOSIONS)->draws, 2);
+    EXPECT_NE(m11_tk1_f0115_capture(M11_F0115_CAPTURE_EXPLOSIONS)->hash, first.hash);
+    m11_tk1_f0115_capture_request(nullptr);
+    m11_draw_tk1_d0c_deferred_explosion_pass(v.get(), v.frame(), 320, 200);
+    EXPECT_EQ(m11_tk1_f0115_capture(M11_F0115_CAPTURE_EXPLOSIONS)->draws, 0);
 }
 
 // A huge explosion on a near square is drawn by the running view and cut
