@@ -106,6 +106,12 @@ int m11_tk1_f0128_dispatch_raster_phase(M11GameView *view, const Tk1V1PerSquareS
                                         int32_t phase, int32_t view_square, int32_t lane_word,
                                         int32_t depth_mask);
 Tk1ViewportLaneVisibility m11_tk1_lane_visibility(const M11ViewportCell *cells);
+// The front-mirror decision the driver built for the D1C cell of its grid
+// this frame: the wall-ornament phase's mirror route takes it for steps
+// dispatched over that grid (and builds its own for any other). Null
+// forgets it.
+struct M11Tk1FrontMirrorDecision;
+void m11_tk1_f0128_set_front_mirror(const M11ViewportCell *cells, const M11Tk1FrontMirrorDecision *decision);
 
 // The fill target of the leader hand's object-name clear.
 struct M11Tk1FillTarget {

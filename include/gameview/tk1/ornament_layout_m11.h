@@ -33,8 +33,6 @@ int m11_tk1_f0098_graphic_provider(void *context, int16_t graphic, const uint8_t
 // D2, D1); 1 when every row was painted.
 int m11_tk1_media009_door_ornament(M11GameView *view, uint8_t *door, int32_t door_width,
                                    int32_t door_height, int32_t ornament, int32_t depth_index);
-// The coordinate set of door ornament 0-11.
-extern const uint8_t m11_tk1_media009_door_ornament_coordinate_set[12];
 
 // 1 when the zone table is loaded (reading item 696 at the first call).
 int m11_tk1_pc_ornament_layout(M11GameView *view);

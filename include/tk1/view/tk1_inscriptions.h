@@ -90,6 +90,14 @@ int tk1_v1_viewport_inscription_receipt_from_selected_wall_pc34(const Tk1Dungeon
                                                                 int32_t suppress,
                                                                 Tk1V1InscriptionReceipt *out);
 
+// The bottom row of the front wall's inscription line 0-3 (48, 59, 75,
+// 86; a line's top is 7 rows above); -1 for another line.
+int32_t TK1_V1_InscriptionFrontWallLineTextYPc34(int32_t line);
+// The box height of an unreadable inscription of 1-3 lines in position
+// group 0-4 (depth 3 side, depth 3 front, depth 2 side, depth 2 front,
+// depth 1 side); 0 otherwise.
+int32_t TK1_V1_InscriptionUnreadableBoxHeightPc34(int32_t group, int32_t lines);
+
 // The raster gate of a material before its glyphs are read from the font
 // picture: the layout gate above holds and the font is 288x8 (36 glyphs of
 // 8x8 side by side). 1 when the text layout is exact.

@@ -8,6 +8,7 @@
 #include "gameview/compositor/debug_panels_m11.h"
 #include "gameview/dungeon_light_m11.h"
 #include "gameview/game_view_m11.h"
+#include "gameview/tk1/front_mirror_decision_m11.h"
 #include "gameview/tk1/ornament_cache_m11.h"
 #include "tk1/view/tk1_feature_plans.h"
 #include "tk1v2/tk1_v22_inplace.h"
@@ -237,6 +238,11 @@ void draw_viewport(M11GameView *view, uint8_t *fb, int32_t width, int32_t height
     for (int32_t d = 1; d <= 3; ++d)
         for (int32_t lane = -1; lane <= 1; ++lane) m11_sample_viewport_cell(view, d, lane, &cells[(d - 1) * 3 + lane + 1]);
 
+    // The front cell's mirror, decided once for the frame's mirror route.
+    M11Tk1FrontMirrorDecision front_mirror;
+    m11_build_tk1_hoc_front_mirror_runtime_decision(view, &cells[1], &front_mirror);
+    m11_tk1_f0128_set_front_mirror(cells, &front_mirror);
+
     const Tk1ViewportLaneVisibility lanes = m11_tk1_lane_visibility(cells);
     uint8_t shape[9];
     for (int32_t i = 0; i < 9; ++i) {
@@ -272,13 +278,18 @@ void draw_viewport(M11GameView *view, uint8_t *fb, int32_t width, int32_t height
     receipt.census_steps = ok ? (uint32_t)schedule.count : 0;
 
     clear_view(fb, width, height);
-    if (!ok) return;
+    if (!ok) {
+        m11_tk1_f0128_set_front_mirror(nullptr, nullptr);
+        return;
+    }
 
     m11_draw_viewport_background(view, fb, width, height);
     m11_draw_viewport_debug_guides(view, fb, width, height);
 
+    // The squares at depth 1 to 3: D3L2 to D1C.
+    static constexpr int32_t kContentSquares[13] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     uint32_t content = 0;
-    for (int32_t sq = TK1_V1_SQ_D3L2; sq <= TK1_V1_SQ_D1C; ++sq) {
+    for (const int32_t sq : kContentSquares) {
         int32_t first = 0, count = 0;
         if (!TK1_V1_F0128_PerSquareSchedulerSquareSpanPc34Compat(&schedule, sq, &first, &count)) continue;
         for (int32_t i = first; i < first + count; ++i)
@@ -291,6 +302,7 @@ void draw_viewport(M11GameView *view, uint8_t *fb, int32_t width, int32_t height
     receipt.content_squares = content;
 
     run_passes(view, fb, width, height, cells, &schedule, &lanes);
+    m11_tk1_f0128_set_front_mirror(nullptr, nullptr);
     m11_draw_viewport_debug_overlays(view, reinterpret_cast<const M11ViewportCell(*)[3]>(cells), fb, width, height);
 
     int32_t light = m11_compute_dungeon_palette_index(view);

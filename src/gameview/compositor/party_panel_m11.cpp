@@ -196,41 +196,51 @@ constexpr int32_t kCell = 18;
 
 // Our own pictures of the slice-art row (0 is transparent): the row's
 // background, the leader's box overlay, a bar cell and its highlight.
-struct SliceArt {
-    uint8_t base[kSliceBaseWidth * kSliceHeight];
-    uint8_t active[kSliceBoxWidth * kSliceHeight];
-    uint8_t cell[kCell * kCell];
-    uint8_t highlight[kCell * kCell];
+template <size_t N>
+struct Pixels {
+    uint8_t v[N];
 };
 
-const SliceArt &slice_art() {
-    static const SliceArt art = [] {
-        SliceArt a{};
-        for (int32_t y = 0; y < kSliceHeight; ++y)
-            for (int32_t x = 0; x < kSliceBaseWidth; ++x) {
-                const int32_t in_box = x % 77;
-                a.base[y * kSliceBaseWidth + x] =
-                    in_box >= kSliceBoxWidth ? 0 : (y == 0 || y == kSliceHeight - 1 || in_box == 0 ||
-                                                   in_box == kSliceBoxWidth - 1) ? 13 : 1;
-            }
-        for (int32_t y = 0; y < kSliceHeight; ++y)
-            for (int32_t x = 0; x < kSliceBoxWidth; ++x) {
-                const bool frame = y == 0 || y == kSliceHeight - 1 || x == 0 || x == kSliceBoxWidth - 1;
-                const bool cell = y >= 6 && y < 24 && x >= 47 && x < 65;
-                const bool edge = cell && (y == 6 || y == 23 || x == 47 || x == 64);
-                a.active[y * kSliceBoxWidth + x] = frame ? 12 : edge ? (x < 56 ? 6 : 14) : cell ? 7 : 0;
-            }
-        for (int32_t y = 0; y < kCell; ++y)
-            for (int32_t x = 0; x < kCell; ++x) {
-                const bool rim = y == 0 || y == kCell - 1 || x == 0 || x == kCell - 1;
-                const bool corner = (y == 1 || y == kCell - 2) && (x == 1 || x == kCell - 2);
-                a.cell[y * kCell + x] = rim ? 0 : corner ? 12 : 7;
-                a.highlight[y * kCell + x] = rim ? 12 : corner ? 12 : 7;
-            }
-        return a;
-    }();
-    return art;
+constexpr Pixels<kSliceBaseWidth * kSliceHeight> make_four_slot_base() {
+    Pixels<kSliceBaseWidth * kSliceHeight> p{};
+    for (int32_t y = 0; y < kSliceHeight; ++y)
+        for (int32_t x = 0; x < kSliceBaseWidth; ++x) {
+            const int32_t in_box = x % 77;
+            p.v[y * kSliceBaseWidth + x] =
+                in_box >= kSliceBoxWidth
+                    ? 0
+                    : (y == 0 || y == kSliceHeight - 1 || in_box == 0 || in_box == kSliceBoxWidth - 1) ? 13 : 1;
+        }
+    return p;
 }
+
+constexpr Pixels<kSliceBoxWidth * kSliceHeight> make_four_slot_active_overlay() {
+    Pixels<kSliceBoxWidth * kSliceHeight> p{};
+    for (int32_t y = 0; y < kSliceHeight; ++y)
+        for (int32_t x = 0; x < kSliceBoxWidth; ++x) {
+            const bool frame = y == 0 || y == kSliceHeight - 1 || x == 0 || x == kSliceBoxWidth - 1;
+            const bool cell = y >= 6 && y < 24 && x >= 47 && x < 65;
+            const bool edge = cell && (y == 6 || y == 23 || x == 47 || x == 64);
+            p.v[y * kSliceBoxWidth + x] = frame ? 12 : edge ? (x < 56 ? 6 : 14) : cell ? 7 : 0;
+        }
+    return p;
+}
+
+constexpr Pixels<kCell * kCell> make_cell(bool highlight) {
+    Pixels<kCell * kCell> p{};
+    for (int32_t y = 0; y < kCell; ++y)
+        for (int32_t x = 0; x < kCell; ++x) {
+            const bool rim = y == 0 || y == kCell - 1 || x == 0 || x == kCell - 1;
+            const bool corner = (y == 1 || y == kCell - 2) && (x == 1 || x == kCell - 2);
+            p.v[y * kCell + x] = rim ? (highlight ? 12 : 0) : corner ? 12 : 7;
+        }
+    return p;
+}
+
+constexpr auto m11_v2_party_hud_four_slot_base_pixels = make_four_slot_base();
+constexpr auto m11_v2_party_hud_four_slot_active_overlay_pixels = make_four_slot_active_overlay();
+constexpr auto m11_v2_party_hud_cell_base_pixels = make_cell(false);
+constexpr auto m11_v2_party_hud_cell_highlight_pixels = make_cell(true);
 
 void blit_pixels(const uint8_t *pixels, int32_t pw, int32_t ph, uint8_t *fb, int32_t width, int32_t height,
                  int32_t x, int32_t y) {
@@ -360,7 +370,8 @@ void draw_fallback_row(M11GameView *view, uint8_t *fb, int32_t width, int32_t he
     const M11TextStyle leader_style{1, 1, 15, 1, 1, 0};
     const M11TextStyle plain_style{1, 1, 15, 0, 0, 0};
     const M11TextStyle dead_style{1, 1, 8, 0, 0, 0};
-    if (slice && fb) blit_pixels(slice_art().base, kSliceBaseWidth, kSliceHeight, fb, width, height, 12, 0);
+    if (slice && fb)
+        blit_pixels(m11_v2_party_hud_four_slot_base_pixels.v, kSliceBaseWidth, kSliceHeight, fb, width, height, 12, 0);
 
     for (int32_t s = 0; s < 4; ++s) {
         int32_t x = 12 + 77 * s, y = 0, w = kSliceBoxWidth, h = kSliceHeight;
@@ -391,12 +402,15 @@ void draw_fallback_row(M11GameView *view, uint8_t *fb, int32_t width, int32_t he
         char name[16];
         format_name(c, name, sizeof name);
         if (slice) {
-            const SliceArt &art = slice_art();
             if (fb) {
-                if (s == leader) blit_pixels(art.active, kSliceBoxWidth, kSliceHeight, fb, width, height, x, y);
+                if (s == leader)
+                    blit_pixels(m11_v2_party_hud_four_slot_active_overlay_pixels.v, kSliceBoxWidth, kSliceHeight, fb,
+                                width, height, x, y);
                 for (int32_t i = 0; i < 3; ++i)
-                    blit_pixels(art.cell, kCell, kCell, fb, width, height, x + 47 + 6 * i, y + 6 + (i == 1 ? 1 : 0));
-                if (s == leader) blit_pixels(art.highlight, kCell, kCell, fb, width, height, x + 47, y + 6);
+                    blit_pixels(m11_v2_party_hud_cell_base_pixels.v, kCell, kCell, fb, width, height, x + 47 + 6 * i,
+                                y + 6 + (i == 1 ? 1 : 0));
+                if (s == leader)
+                    blit_pixels(m11_v2_party_hud_cell_highlight_pixels.v, kCell, kCell, fb, width, height, x + 47, y + 6);
             }
             m11_draw_text(fb, width, height, x + 4, y + 3, name, s == leader ? &leader_style : &plain_style);
             if (!alive) m11_draw_text(fb, width, height, x + 4, y + 12, "DEAD", &dead_style);

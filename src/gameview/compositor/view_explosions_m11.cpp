@@ -22,16 +22,23 @@ constexpr int32_t kAnchorCount = 51;
 constexpr int32_t kSmokePicture = 488;
 
 // The view-model square of each schedule square (-1: none).
-constexpr int32_t kViewportSquares[19] = {1, 2, 0, -101, -102, 4, 5, 3, -1, -1, 7, 8, 6, 10, 11, 9, 13, 14, 12};
+constexpr int32_t viewportSquares[19] = {1, 2, 0, -101, -102, 4, 5, 3, -1, -1, 7, 8, 6, 10, 11, 9, 13, 14, 12};
 
-// Centre of an explosion of zone 3014 + i, in view coordinates.
-constexpr int16_t kAnchorX[kAnchorCount] = {
+// The centre of an explosion of zone 3014-3064 in view coordinates; 0 for
+// another zone.
+int m11_tk1_item696_explosion_anchor(int32_t zone, int32_t *x, int32_t *y) {
+    static constexpr int16_t kX[kAnchorCount] = {
     112, 57,  167, 112, 45,  179, -15, 239, 113, 24,  202, 112, 5,   227, 112, -53, 276,
     100, 122, 52,  76,  148, 172, 95,  127, 31,  63,  159, 191, -29, 3,   219, 251, 92,
     131, 27,  59,  167, 204, 83,  141, -54, 25,  207, 277, 74,  150, -73, -33, 256, 296};
-constexpr uint8_t kAnchorY[kAnchorCount] = {47, 47, 47, 50, 50, 50, 50, 50, 50, 49, 49, 57, 57, 57, 60, 60, 60,
+    static constexpr uint8_t kY[kAnchorCount] = {47, 47, 47, 50, 50, 50, 50, 50, 50, 49, 49, 57, 57, 57, 60, 60, 60,
                                             47, 47, 47, 47, 47, 47, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 48,
                                             47, 49, 48, 49, 48, 57, 57, 57, 55, 57, 57, 60, 60, 60, 60, 60, 60};
+    if (zone < kFirstAnchorZone || zone >= kFirstAnchorZone + kAnchorCount) return 0;
+    *x = kX[zone - kFirstAnchorZone];
+    *y = kY[zone - kFirstAnchorZone];
+    return 1;
+}
 
 // The view is copied here while a square's explosions are drawn, so that
 // they are cut at the view's edges.
@@ -171,7 +178,7 @@ int m11_draw_tk1_f0115_explosions_for_square(M11GameView *view, uint8_t *fb, int
                                              const M11ViewportCell *cell, int32_t view_square) {
     if (!view || !fb || !cell || !cell->sampled || !big_enough(width, height)) return 0;
     if (view_square < 0 || view_square > 18) return 0;
-    const int32_t id = kViewportSquares[view_square];
+    const int32_t id = viewportSquares[view_square];
     if (id < 0) return 0;  // D3L2, D3R2, D2L2 and D2R2
     const Tk1Viewport3DExplosionOcclusionSpec *spec = tk1_viewport_3d_get_explosion_occlusion_spec_for_square(id);
     if (!spec || spec->centred < 0) return 0;
@@ -181,15 +188,14 @@ int m11_draw_tk1_f0115_explosions_for_square(M11GameView *view, uint8_t *fb, int
         if (e.type == 50 || e.type == 100 || e.type == 101) return 0;
         const int32_t zone = e.centred ? tk1_viewport_3d_explosion_centered_zone(spec)
                                        : tk1_viewport_3d_explosion_two_cell_zone(spec, near_cell(e.cell, facing) ? 1 : 0);
-        if (zone < kFirstAnchorZone || zone >= kFirstAnchorZone + kAnchorCount) return 0;
+        int32_t ax = 0, ay = 0;
+        if (!m11_tk1_item696_explosion_anchor(zone, &ax, &ay)) return 0;
         if (!copied) {
             to_scratch(fb, width);
             copied = true;
         }
-        const int32_t i = zone - kFirstAnchorZone;
-        return m11_draw_explosion_material(view, s_scratch, kViewWidth, kViewHeight, kAnchorX[i] - kViewWidth / 2,
-                                           kAnchorY[i] - kViewHeight / 2, kViewWidth, kViewHeight, &e,
-                                           M11_EXPLOSION_BOUND);
+        return m11_draw_explosion_material(view, s_scratch, kViewWidth, kViewHeight, ax - kViewWidth / 2,
+                                           ay - kViewHeight / 2, kViewWidth, kViewHeight, &e, M11_EXPLOSION_BOUND);
     });
     if (drawn) from_scratch(fb, width);
     return drawn;

@@ -18,6 +18,8 @@
 namespace {
 
 M11Tk1F0128SchedulerReceipt s_m11_tk1_f0128_per_square_scheduler_receipt;
+const M11ViewportCell *s_front_mirror_cells = nullptr;
+const M11Tk1FrontMirrorDecision *s_front_mirror = nullptr;
 
 struct RelativePosition {
     int8_t depth, lane;
@@ -216,9 +218,13 @@ int m11_tk1_f0128_execute_source_step(void *context, const Tk1V1ScheduleStep *st
             m11_draw_tk1_wall_ornaments(c.graphics, c.fb, c.width, c.height, depth, depth, c.cells, lane, view_wall);
             ++c.drawn;
             if (view_wall == 12 && st.view_square == TK1_V1_SQ_D1C) {
-                M11Tk1FrontMirrorDecision mirror;
-                m11_build_tk1_hoc_front_mirror_runtime_decision(c.view, &c.cells[1], &mirror);
-                m11_draw_tk1_front_mirror_route(c.graphics, &mirror, c.fb, c.width, c.height);
+                M11Tk1FrontMirrorDecision own;
+                const M11Tk1FrontMirrorDecision *mirror = s_front_mirror_cells == c.cells ? s_front_mirror : nullptr;
+                if (!mirror) {
+                    m11_build_tk1_hoc_front_mirror_runtime_decision(c.view, &c.cells[1], &own);
+                    mirror = &own;
+                }
+                m11_draw_tk1_front_mirror_route(c.graphics, mirror, c.fb, c.width, c.height);
                 ++c.mirror_routes;
             }
         }
@@ -380,6 +386,11 @@ int m11_tk1_f0128_dispatch_raster_phase(M11GameView *view, const Tk1V1PerSquareS
         break;
     }
     return r;
+}
+
+void m11_tk1_f0128_set_front_mirror(const M11ViewportCell *cells, const M11Tk1FrontMirrorDecision *decision) {
+    s_front_mirror_cells = decision ? cells : nullptr;
+    s_front_mirror = cells ? decision : nullptr;
 }
 
 Tk1ViewportLaneVisibility m11_tk1_lane_visibility(const M11ViewportCell *cells) {

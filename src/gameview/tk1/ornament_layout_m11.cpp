@@ -7,8 +7,6 @@
 #include "tk1/view/tk1_coord_tables.h"
 #include "shared/formats/tk1_graphics_dat.h"
 
-const uint8_t m11_tk1_media009_door_ornament_coordinate_set[12] = {0, 1, 1, 1, 0, 2, 3, 1, 2, 2, 1, 1};
-
 namespace {
 
 constexpr int32_t kViewWidth = 224;
@@ -39,10 +37,12 @@ int m11_tk1_media009_door_ornament(M11GameView *view, uint8_t *door, int32_t doo
                                    int32_t door_height, int32_t ornament, int32_t depth_index) {
     if (!view || !door || door_width <= 0 || door_height <= 0) return 0;
     if (!view->asset_loader_bound || depth_index < 0 || depth_index > 2) return 0;
+    // The coordinate set of door ornaments 0-11 (15 and 16 take set 1).
+    static constexpr uint8_t coordinateSet[12] = {0, 1, 1, 1, 0, 2, 3, 1, 2, 2, 1, 1};
     int32_t graphic, set;
     if (ornament >= 0 && ornament <= 11) {
         graphic = 303 + ornament;
-        set = m11_tk1_media009_door_ornament_coordinate_set[ornament];
+        set = coordinateSet[ornament];
     } else if (ornament == 15 || ornament == 16) {
         graphic = 286 + ornament;
         set = 1;

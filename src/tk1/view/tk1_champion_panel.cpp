@@ -15,13 +15,13 @@ namespace {
 
 const int32_t kBarOffsets[3] = {0, 7, 14};
 
-const int32_t kInventorySlotX[30] = {4,   24,  62,  62,  62,  62,  98,  116, 134, 152,
+const int32_t s_inventorySlotX[30] = {4,   24,  62,  62,  62,  62,  98,  116, 134, 152,
                                      170, 188, 206, 98,  116, 134, 152, 170, 188, 206,
                                      98,  116, 134, 152, 170, 188, 206, 98,  116, 134};
-const int32_t kInventorySlotY[30] = {10, 10, 10, 29, 48, 67, 10, 10, 10, 10, 10, 10, 10, 29, 29,
+const int32_t s_inventorySlotY[30] = {10, 10, 10, 29, 48, 67, 10, 10, 10, 10, 10, 10, 10, 29, 29,
                                      29, 29, 29, 29, 29, 48, 48, 48, 48, 48, 48, 48, 67, 67, 67};
 
-const char kPoisonedBlitEvidence[] =
+const char k_tk1ChampionPanelF0658PoisonedBlitEvidence[] =
     "inventory panel: food and water labels always, poisoned label only while poisoned "
     "(F0351 stats panel, F0658 labels)";
 const char kFoodWaterEvidence[] =
@@ -366,15 +366,15 @@ int32_t TK1_ChampionPanel_LoadValueZone() { return 555; }
 
 int TK1_ChampionPanel_InventorySlotXY(int32_t slot, int32_t *x, int32_t *y) {
     if (slot < 8 || slot > 37) return 0;
-    if (x) *x = kInventorySlotX[slot - 8];
-    if (y) *y = kInventorySlotY[slot - 8];
+    if (x) *x = s_inventorySlotX[slot - 8];
+    if (y) *y = s_inventorySlotY[slot - 8];
     return 1;
 }
 
 const Tk1V1PoisonedBlitSpec k_tk1ChampionPanelF0658PoisonedBlitSpec = {
     3,
     {1598, 1599, 1606},
-    kPoisonedBlitEvidence,
+    k_tk1ChampionPanelF0658PoisonedBlitEvidence,
     {{30, 500, 12, 1598, 0}, {31, 501, 12, 1599, 0}, {32, 502, 12, 1606, 1}},
 };
 
@@ -382,7 +382,7 @@ const Tk1V1PoisonedBlitSpec *TK1_ChampionPanel_F0658FoodWaterPoisonedBlitSpec_So
     return &k_tk1ChampionPanelF0658PoisonedBlitSpec;
 }
 
-const char *TK1_ChampionPanel_F0658PoisonedBlitSourceEvidence() { return kPoisonedBlitEvidence; }
+const char *TK1_ChampionPanel_F0658PoisonedBlitSourceEvidence() { return k_tk1ChampionPanelF0658PoisonedBlitEvidence; }
 
 void TK1_ChampionPanel_DrawFoodWaterPoisonLabels(uint8_t *picture, size_t length) {
     (void)picture;

@@ -9,7 +9,6 @@ static_assert(sizeof(Tk1V1InscriptionReceipt) == 420, "the receipt is 420 bytes"
 
 namespace {
 
-const int32_t kLineBottoms[4] = {48, 59, 75, 86};
 const uint8_t kThe[4] = {19, 7, 4, 26};
 const uint8_t kYou[4] = {24, 14, 20, 26};
 
@@ -58,7 +57,7 @@ void layout_line(const uint8_t *buf, int32_t pos, int32_t index, Tk1V1Inscriptio
     line->start = pos;
     line->length = length;
     line->x = 112 - 4 * length;
-    line->y = kLineBottoms[index] - 7;
+    line->y = TK1_V1_InscriptionFrontWallLineTextYPc34(index) - 7;
     line->width = 8 * length;
     line->next_start = end + 1;
     line->last = (end >= 128 || buf[end] == TK1_INSCRIPTION_END) ? 1 : 0;
@@ -310,4 +309,16 @@ int TK1_V1_InscriptionCaptureSourceRasterPc34(const Tk1V1InscriptionMaterial *ma
     c.hash = h;
     *out = c;
     return 1;
+}
+
+int32_t TK1_V1_InscriptionFrontWallLineTextYPc34(int32_t line) {
+    static constexpr int32_t kLineBottomY[4] = {48, 59, 75, 86};
+    return line >= 0 && line < 4 ? kLineBottomY[line] : -1;
+}
+
+int32_t TK1_V1_InscriptionUnreadableBoxHeightPc34(int32_t group, int32_t lines) {
+    // By position group (depth 3 side, depth 3 front, depth 2 side, depth 2
+    // front, depth 1 side) and line count 1-3.
+    static constexpr uint8_t kUnreadableBoxHeight[15] = {5, 8, 13, 7, 13, 20, 5, 12, 19, 10, 17, 27, 11, 22, 33};
+    return group >= 0 && group < 5 && lines >= 1 && lines <= 3 ? kUnreadableBoxHeight[3 * group + lines - 1] : 0;
 }

@@ -22,7 +22,7 @@ const uint8_t *g_tk1_wall_frame_bitmaps = nullptr;
 // ---------------------------------------------------------------------------
 // Draw order, far to near: outer left, outer right, left, right, centre.
 
-constexpr Tk1Viewport3DDrawOrderStep kDrawOrder[TK1_VIEWPORT_DRAW_ORDER_STEPS] = {
+constexpr Tk1Viewport3DDrawOrderStep s_draw_order[TK1_VIEWPORT_DRAW_ORDER_STEPS] = {
     {TK1_VSQ_D4L, 4, -1, "F0115:D4L objects", "DUNVIEW:8466-8469"},
     {TK1_VSQ_D4R, 4, 1, "F0115:D4R objects", "DUNVIEW:8470-8473"},
     {TK1_VSQ_D4C, 4, 0, "F0115:D4C objects", "DUNVIEW:8474-8477"},
@@ -52,7 +52,7 @@ struct WallFrameRow {
     Tk1Viewport3DFrameBox box;
 };
 
-constexpr WallFrameRow kWallFrames[] = {
+constexpr WallFrameRow s_wall_frames[] = {
     {TK1_VSQ_D3C, {74, 149, 25, 75, 64, 51, 18, 0}},
     {TK1_VSQ_D3L, {0, 83, 25, 75, 64, 51, 32, 0}},
     {TK1_VSQ_D3R, {139, 223, 25, 75, 64, 51, 0, 0}},
@@ -82,7 +82,7 @@ constexpr const char *kReturnSideOrnament = "side ornament then return";
 constexpr const char *kReturnD1C = "front alcove draws F0115; no side cells behind D1C";
 constexpr const char *kReturnD2R = "front alcove branch; DUNVIEW:7166 blocker return";
 
-constexpr Tk1Viewport3DWallDrawSpec kWallSpecs[] = {
+constexpr Tk1Viewport3DWallDrawSpec s_wall_draw_specs[] = {
     {TK1_VSQ_D3L2, 11, 10, 1, 0, 702, 1, 0, 3, -2, 0, 25, 44, 49, "F0676_DrawD3L2",
      "F0676 wall case", kReturnWallOrnament},
     {TK1_VSQ_D3R2, 10, 11, 1, 0, 703, 1, 0, 3, 2, 180, 25, 44, 49, "F0677_DrawD3R2",
@@ -118,20 +118,20 @@ constexpr Tk1Viewport3DWallDrawSpec kWallSpecs[] = {
 // ---------------------------------------------------------------------------
 // Ordering and occlusion records.
 
-constexpr Tk1Viewport3DThingLayerSpec kThingLayers[] = {
+constexpr Tk1Viewport3DThingLayerSpec s_thing_layers[] = {
     {0, "objects", "F0115 object pass", 1, 0},
     {1, "creatures", "F0115 creature pass", 1, 0},
     {2, "projectiles", "F0115 projectile pass", 1, 0},
     {3, "explosions", "F0115 explosion pass", 0, 1},
 };
 
-constexpr Tk1Viewport3DFarObjectPassSpec kFarObjectPasses[] = {
+constexpr Tk1Viewport3DFarObjectPassSpec s_far_object_pass_specs[] = {
     {TK1_VSQ_D4L, 4, -1, 1, 0, 17, 1, "DUNVIEW:8466-8469; DEFS:2613 M598_VIEW_SQUARE_D4L"},
     {TK1_VSQ_D4R, 4, 1, 1, 0, 18, 1, "DUNVIEW:8470-8473; DEFS:2614 M599_VIEW_SQUARE_D4R"},
     {TK1_VSQ_D4C, 4, 0, 1, 0, 16, 1, "DUNVIEW:8474-8477; DEFS:2612 M597_VIEW_SQUARE_D4C"},
 };
 
-constexpr Tk1Viewport3DProjectileOcclusionSpec kProjectileSpecs[] = {
+constexpr Tk1Viewport3DProjectileOcclusionSpec s_projectile_occlusion_specs[] = {
     {TK1_VSQ_D0C, 0, 0, 11, 0, "F0115 projectiles D0C"},
     {TK1_VSQ_D1C, 3, 1, 8, 0, "F0115 projectiles D1C"},
     {TK1_VSQ_D1L, 4, 1, 9, 0, "F0115 projectiles D1L"},
@@ -146,7 +146,7 @@ constexpr Tk1Viewport3DProjectileOcclusionSpec kProjectileSpecs[] = {
     {TK1_VSQ_D3R2, 15, 3, 4, 0, "F0115 projectiles D3R2"},
 };
 
-constexpr Tk1Viewport3DExplosionOcclusionSpec kExplosionSpecs[] = {
+constexpr Tk1Viewport3DExplosionOcclusionSpec s_explosion_occlusion_specs[] = {
     {TK1_VSQ_D0C, 0, 0, 14, 13, 11, 1, "F0115 explosions D0C"},
     {TK1_VSQ_D0L, 1, 0, 15, 14, -1, 0, "F0115 explosions D0L"},
     {TK1_VSQ_D0R, 2, 0, 16, 15, -1, 0, "F0115 explosions D0R"},
@@ -177,7 +177,7 @@ constexpr const char *kStepFrontCells = "thing pass 2: front cells";
     {kStepFloorOrnament, kStepRearCells, kStepDoorFrame, (button), kStepDoorPanel, \
      kStepFrontCells}
 
-constexpr Tk1Viewport3DDoorFrontOcclusionSpec kDoorFrontSpecs[] = {
+constexpr Tk1Viewport3DDoorFrontOcclusionSpec s_door_front_occlusion_specs[] = {
     {TK1_VSQ_D3L2, 0x0218, 0x0349, DOOR_STEPS(nullptr)},
     {TK1_VSQ_D3R2, 0x0128, 0x0439, DOOR_STEPS(nullptr)},
     {TK1_VSQ_D3L, 0x0218, 0x0349, DOOR_STEPS(nullptr)},
@@ -193,7 +193,7 @@ constexpr Tk1Viewport3DDoorFrontOcclusionSpec kDoorFrontSpecs[] = {
 
 #undef DOOR_STEPS
 
-constexpr Tk1Viewport3DSideOcclusionSpec kSideSpecs[] = {
+constexpr Tk1Viewport3DSideOcclusionSpec s_side_occlusion_specs[] = {
     {TK1_VSQ_D3L, 0x0321, "F0116_DUNGEONVIEW_DrawSquareD3L", "door side branch", "open-cell order"},
     {TK1_VSQ_D3R, 0x0412, "F0117_DUNGEONVIEW_DrawSquareD3R", "door side branch", "open-cell order"},
     {TK1_VSQ_D2L, 0x0342, "F0119_DUNGEONVIEW_DrawSquareD2L", "door side branch", "open-cell order"},
@@ -205,7 +205,7 @@ constexpr Tk1Viewport3DSideOcclusionSpec kSideSpecs[] = {
     {TK1_VSQ_D0R, 0x0001, "F0126_DUNGEONVIEW_DrawSquareD0R", "door side branch", "open-cell order"},
 };
 
-constexpr Tk1Viewport3DThievesEyeSpec kThievesEyeSpecs[] = {
+constexpr Tk1Viewport3DThievesEyeSpec s_thieves_eye_door_frame_occlusion_specs[] = {
     {TK1_VSQ_D0C,
      33,
      728,
@@ -227,7 +227,7 @@ constexpr const char *kFfWall = "the wall case returns before the thing pass";
 
 #define FF_TEXTS(routine) {(routine), kFfStairs, kFfPit, kFfOrder, kFfThings, kFfField, kFfWall}
 
-constexpr Tk1Viewport3DFloorFieldOrderSpec kFloorFieldSpecs[] = {
+constexpr Tk1Viewport3DFloorFieldOrderSpec s_floor_field_order_specs[] = {
     {TK1_VSQ_D3L2, 0x3421, 1, 1, 1, 1, 1, 0, 1, FF_TEXTS("F0676_DrawD3L2")},
     {TK1_VSQ_D3R2, 0x4312, 1, 1, 1, 1, 1, 0, 1, FF_TEXTS("F0677_DrawD3R2")},
     {TK1_VSQ_D3L, 0x3421, 1, 1, 1, 1, 1, 0, 1, FF_TEXTS("F0116_DUNGEONVIEW_DrawSquareD3L")},
@@ -272,14 +272,14 @@ constexpr Tk1Viewport3DFloorFieldOrderSpec kFloorFieldSpecs[] = {
      "F0098 floor and ceiling base", "F0115 thing passes", "view-square and cell ordinals", \
      "wall-side dispatch"}
 
-constexpr Tk1Viewport3DCompositionSpec kCompositionSpecs[] = {
+constexpr Tk1Viewport3DCompositionSpec s_d0l2_d0r2_f0108_composition_specs[] = {
     {TK1_VSQ_D0L2, TK1_VSQ_D0L, -2, 716, 705, 0x8000, 1500, COMPOSITION_CITATIONS},
     {TK1_VSQ_D0R2, TK1_VSQ_D0R, 2, 717, 706, 0x8000, 1500, COMPOSITION_CITATIONS},
 };
 
 #undef COMPOSITION_CITATIONS
 
-constexpr Tk1Viewport3DNoWriteSpec kD3l1NoWrite = {
+constexpr Tk1Viewport3DNoWriteSpec s_d3l1_no_write_spec = {
     TK1_VSQ_D3L,
     {1, 2, 0, -101, -102, 5, 3, -103, -104, 7, 8, 6, 10, 11, 9, 13, 14, 12},
     "F0116_DUNGEONVIEW_DrawSquareD3L",
@@ -397,13 +397,13 @@ constexpr int32_t kShiftValues[3][8] = {{0, 1, 2, 3, 0, -3, -2, -1},
 // By depth 1-3 and lateral -1, 0, 1.
 constexpr int32_t kF0115ViewSquare[3][3] = {{4, 3, 5}, {7, 6, 8}, {12, 11, 13}};
 // By source index 0-22.
-constexpr int32_t kViewSquareToRow[23] = {11, -1, -1, 8,  9,  10, 5,  6,  7,  -1, -1, 0,
+constexpr int32_t k_g2028_view_square_to_row[23] = {11, -1, -1, 8,  9,  10, 5,  6,  7,  -1, -1, 0,
                                           1,  2,  3,  4,  -1, -1, -1, -1, -1, -1, -1};
 
 // ---------------------------------------------------------------------------
 // Door buttons.
 
-constexpr Tk1Viewport3DFrameBox kDoorButtonFrames[4] = {
+constexpr Tk1Viewport3DFrameBox s_door_button_frames[4] = {
     {199, 204, 41, 44, 8, 4, 0, 0},
     {136, 141, 41, 44, 8, 4, 0, 0},
     {144, 155, 42, 47, 8, 6, 0, 0},
@@ -525,12 +525,12 @@ int32_t tk1_viewport_3d_use_flipped_walls_pc34(int32_t facing, int32_t x, int32_
 int32_t tk1_viewport_3d_draw_order_count(void) { return TK1_VIEWPORT_DRAW_ORDER_STEPS; }
 
 const Tk1Viewport3DDrawOrderStep *tk1_viewport_3d_get_draw_order_step(int32_t step) {
-    return at(kDrawOrder, step);
+    return at(s_draw_order, step);
 }
 
 int tk1_viewport_3d_resolve_draw_order_step(int32_t step, int32_t facing, int32_t x, int32_t y,
                                             Tk1Viewport3DResolvedStep *out) {
-    const Tk1Viewport3DDrawOrderStep *s = at(kDrawOrder, step);
+    const Tk1Viewport3DDrawOrderStep *s = at(s_draw_order, step);
     if (!s || !out) return 0;
     *out = Tk1Viewport3DResolvedStep{};
     out->square_id = s->square_id;
@@ -543,26 +543,26 @@ int tk1_viewport_3d_resolve_draw_order_step(int32_t step, int32_t facing, int32_
     return 1;
 }
 
-int32_t tk1_viewport_3d_wall_draw_spec_count(void) { return (int32_t)std::size(kWallSpecs); }
+int32_t tk1_viewport_3d_wall_draw_spec_count(void) { return (int32_t)std::size(s_wall_draw_specs); }
 
 const Tk1Viewport3DWallDrawSpec *tk1_viewport_3d_get_wall_draw_spec(int32_t index) {
-    return at(kWallSpecs, index);
+    return at(s_wall_draw_specs, index);
 }
 
 const Tk1Viewport3DWallDrawSpec *tk1_viewport_3d_get_wall_draw_spec_for_square(int32_t square_id) {
-    return by_square(kWallSpecs, square_id);
+    return by_square(s_wall_draw_specs, square_id);
 }
 
 const Tk1Viewport3DWallDrawSpec *tk1_viewport_3d_get_side_wall_draw_spec_for_rel(int32_t depth,
                                                                                 int32_t lateral) {
-    for (const auto &s : kWallSpecs) {
+    for (const auto &s : s_wall_draw_specs) {
         if (!s.centre && s.depth == depth && s.lateral == lateral) return &s;
     }
     return nullptr;
 }
 
 const Tk1Viewport3DFrameBox *tk1_viewport_3d_get_wall_frame(int32_t square_id) {
-    const WallFrameRow *row = by_square(kWallFrames, square_id);
+    const WallFrameRow *row = by_square(s_wall_frames, square_id);
     return row ? &row->box : nullptr;
 }
 
@@ -570,122 +570,122 @@ const Tk1Viewport3DFrameBox *rqz_v1_vp_get_wall_frame(int32_t square_id) {
     return tk1_viewport_3d_get_wall_frame(square_id);
 }
 
-int32_t tk1_viewport_3d_thing_layer_spec_count(void) { return (int32_t)std::size(kThingLayers); }
+int32_t tk1_viewport_3d_thing_layer_spec_count(void) { return (int32_t)std::size(s_thing_layers); }
 
 const Tk1Viewport3DThingLayerSpec *tk1_viewport_3d_get_thing_layer_spec(int32_t index) {
-    return at(kThingLayers, index);
+    return at(s_thing_layers, index);
 }
 
 int32_t tk1_viewport_3d_far_object_pass_spec_count(void) {
-    return (int32_t)std::size(kFarObjectPasses);
+    return (int32_t)std::size(s_far_object_pass_specs);
 }
 
 const Tk1Viewport3DFarObjectPassSpec *tk1_viewport_3d_get_far_object_pass_spec(int32_t index) {
-    return at(kFarObjectPasses, index);
+    return at(s_far_object_pass_specs, index);
 }
 
 const Tk1Viewport3DFarObjectPassSpec *tk1_viewport_3d_get_far_object_pass_spec_for_square(
     int32_t square_id) {
-    return by_square(kFarObjectPasses, square_id);
+    return by_square(s_far_object_pass_specs, square_id);
 }
 
 int32_t tk1_viewport_3d_projectile_occlusion_spec_count(void) {
-    return (int32_t)std::size(kProjectileSpecs);
+    return (int32_t)std::size(s_projectile_occlusion_specs);
 }
 
 const Tk1Viewport3DProjectileOcclusionSpec *tk1_viewport_3d_get_projectile_occlusion_spec(
     int32_t index) {
-    return at(kProjectileSpecs, index);
+    return at(s_projectile_occlusion_specs, index);
 }
 
 const Tk1Viewport3DProjectileOcclusionSpec *
 tk1_viewport_3d_get_projectile_occlusion_spec_for_square(int32_t square_id) {
-    return by_square(kProjectileSpecs, square_id);
+    return by_square(s_projectile_occlusion_specs, square_id);
 }
 
 int32_t tk1_viewport_3d_explosion_occlusion_spec_count(void) {
-    return (int32_t)std::size(kExplosionSpecs);
+    return (int32_t)std::size(s_explosion_occlusion_specs);
 }
 
 const Tk1Viewport3DExplosionOcclusionSpec *tk1_viewport_3d_get_explosion_occlusion_spec(
     int32_t index) {
-    return at(kExplosionSpecs, index);
+    return at(s_explosion_occlusion_specs, index);
 }
 
 const Tk1Viewport3DExplosionOcclusionSpec *tk1_viewport_3d_get_explosion_occlusion_spec_for_square(
     int32_t square_id) {
-    return by_square(kExplosionSpecs, square_id);
+    return by_square(s_explosion_occlusion_specs, square_id);
 }
 
 int32_t tk1_viewport_3d_door_front_occlusion_spec_count(void) {
-    return (int32_t)std::size(kDoorFrontSpecs);
+    return (int32_t)std::size(s_door_front_occlusion_specs);
 }
 
 const Tk1Viewport3DDoorFrontOcclusionSpec *tk1_viewport_3d_get_door_front_occlusion_spec(
     int32_t index) {
-    return at(kDoorFrontSpecs, index);
+    return at(s_door_front_occlusion_specs, index);
 }
 
 const Tk1Viewport3DDoorFrontOcclusionSpec *
 tk1_viewport_3d_get_door_front_occlusion_spec_for_square(int32_t square_id) {
-    return by_square(kDoorFrontSpecs, square_id);
+    return by_square(s_door_front_occlusion_specs, square_id);
 }
 
-int32_t tk1_viewport_3d_side_occlusion_spec_count(void) { return (int32_t)std::size(kSideSpecs); }
+int32_t tk1_viewport_3d_side_occlusion_spec_count(void) { return (int32_t)std::size(s_side_occlusion_specs); }
 
 const Tk1Viewport3DSideOcclusionSpec *tk1_viewport_3d_get_side_occlusion_spec(int32_t index) {
-    return at(kSideSpecs, index);
+    return at(s_side_occlusion_specs, index);
 }
 
 const Tk1Viewport3DSideOcclusionSpec *tk1_viewport_3d_get_side_occlusion_spec_for_square(
     int32_t square_id) {
     // The lookup answers only the squares 4-14 that lie beside the centre line.
     if (square_id < TK1_VSQ_D3L || square_id > TK1_VSQ_D0R) return nullptr;
-    return by_square(kSideSpecs, square_id);
+    return by_square(s_side_occlusion_specs, square_id);
 }
 
 int32_t tk1_viewport_3d_thieves_eye_door_frame_occlusion_spec_count(void) {
-    return (int32_t)std::size(kThievesEyeSpecs);
+    return (int32_t)std::size(s_thieves_eye_door_frame_occlusion_specs);
 }
 
 const Tk1Viewport3DThievesEyeSpec *tk1_viewport_3d_get_thieves_eye_door_frame_occlusion_spec(
     int32_t index) {
-    return at(kThievesEyeSpecs, index);
+    return at(s_thieves_eye_door_frame_occlusion_specs, index);
 }
 
 const Tk1Viewport3DThievesEyeSpec *
 tk1_viewport_3d_get_thieves_eye_door_frame_occlusion_spec_for_square(int32_t square_id) {
-    return by_square(kThievesEyeSpecs, square_id);
+    return by_square(s_thieves_eye_door_frame_occlusion_specs, square_id);
 }
 
 int32_t tk1_viewport_3d_floor_field_order_spec_count(void) {
-    return (int32_t)std::size(kFloorFieldSpecs);
+    return (int32_t)std::size(s_floor_field_order_specs);
 }
 
 const Tk1Viewport3DFloorFieldOrderSpec *tk1_viewport_3d_get_floor_field_order_spec(int32_t index) {
-    return at(kFloorFieldSpecs, index);
+    return at(s_floor_field_order_specs, index);
 }
 
 const Tk1Viewport3DFloorFieldOrderSpec *tk1_viewport_3d_get_floor_field_order_spec_for_square(
     int32_t square_id) {
-    return by_square(kFloorFieldSpecs, square_id);
+    return by_square(s_floor_field_order_specs, square_id);
 }
 
 int32_t tk1_viewport_3d_d0l2_d0r2_f0108_composition_spec_count(void) {
-    return (int32_t)std::size(kCompositionSpecs);
+    return (int32_t)std::size(s_d0l2_d0r2_f0108_composition_specs);
 }
 
 const Tk1Viewport3DCompositionSpec *tk1_viewport_3d_get_d0l2_d0r2_f0108_composition_spec(
     int32_t index) {
-    return at(kCompositionSpecs, index);
+    return at(s_d0l2_d0r2_f0108_composition_specs, index);
 }
 
 const Tk1Viewport3DCompositionSpec *
 tk1_viewport_3d_get_d0l2_d0r2_f0108_composition_spec_for_square(int32_t square_id) {
-    return by_square(kCompositionSpecs, square_id);
+    return by_square(s_d0l2_d0r2_f0108_composition_specs, square_id);
 }
 
-const Tk1Viewport3DNoWriteSpec *tk1_viewport_3d_get_d3l1_no_write_spec(void) { return &kD3l1NoWrite; }
+const Tk1Viewport3DNoWriteSpec *tk1_viewport_3d_get_d3l1_no_write_spec(void) { return &s_d3l1_no_write_spec; }
 
 const Tk1Viewport3DRedrawSpec *tk1_viewport_3d_post_command_redraw_spec(void) {
     return &kPostCommandRedraw;
@@ -704,7 +704,7 @@ int32_t tk1_v1_viewport_source_composition_order_step_pc34(int32_t index) {
 const Tk1Viewport3DFrameBox *tk1_v1_viewport_get_door_button_frame_pc34(int32_t button_ordinal,
                                                                        int32_t view_index) {
     if (button_ordinal != 1) return nullptr;
-    return at(kDoorButtonFrames, view_index);
+    return at(s_door_button_frames, view_index);
 }
 
 const uint8_t *tk1_v1_viewport_get_door_button_palette_remap_pc34(int32_t view_index) {
@@ -864,7 +864,7 @@ int32_t tk1_viewport_3d_f0115_view_square_index(int32_t depth, int32_t lateral) 
 
 int32_t tk1_viewport_3d_f0115_c2500_c2900_row(int32_t depth, int32_t lateral) {
     const int32_t square = tk1_viewport_3d_f0115_view_square_index(depth, lateral);
-    return square < 0 ? -1 : kViewSquareToRow[square];
+    return square < 0 ? -1 : k_g2028_view_square_to_row[square];
 }
 
 int32_t tk1_viewport_3d_object_source_scale_units(int32_t scale_index) {
@@ -1147,7 +1147,7 @@ int tk1_viewport_3d_center_door_button_host_plan_pc34(int32_t depth_index,
     if (!out || depth_index < 0 || depth_index > 2) return 0;
     *out = Tk1ViewportDoorButtonHostPlan{};
     out->frame_index = 3 - depth_index;
-    out->box = kDoorButtonFrames[out->frame_index];
+    out->box = s_door_button_frames[out->frame_index];
     out->remap = tk1_v1_viewport_get_door_button_palette_remap_pc34(out->frame_index);
     out->transparent = TK1_VIEWPORT_TRANSPARENT;
     return 1;

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int32_t kDeadBox = 8;
-constexpr uint8_t kBarColours[4] = {7, 11, 8, 14};
+constexpr uint8_t f20_champion_colors[4] = {7, 11, 8, 14};
 constexpr uint8_t kBarBlank = 12;
 
 const M11Picture *usable(M11GameView *view, int32_t graphic, int32_t w, int32_t h) {
@@ -115,7 +115,7 @@ bool draw_row(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
     for (int32_t s = 0; s < count; ++s) {
         const Tk1Champion &c = party.champions[s];
         if (!c.present) continue;
-        const uint8_t colour = kBarColours[s];
+        const uint8_t colour = f20_champion_colors[s];
         if (!tk1_v1_fmtowns_hud_draw_bar(variant, 195 + s, c.health[0], c.health[1], colour, kBarBlank, fb, width,
                                          height) ||
             !tk1_v1_fmtowns_hud_draw_bar(variant, 199 + s, c.stamina[0], c.stamina[1], colour, kBarBlank, fb, width,

@@ -41,7 +41,7 @@ constexpr CeilingPitRoute kCeilingPitRoutes[9] = {
     {1, 1, 65, 867, 1},  {0, -1, 67, 868, 0}, {0, 0, 68, 869, 0}, {0, 1, 67, 870, 1},
 };
 
-constexpr int32_t kDoorOrnamentScale[4] = {40, 30, 22, 16};
+constexpr int32_t s_doorOrnScaleNum[4] = {40, 30, 22, 16};
 
 bool graphics(const M11GameView *view) { return view && view->asset_loader_bound; }
 
@@ -530,5 +530,5 @@ void m11_draw_door_ornament(M11GameView *view, uint8_t *fb, int32_t width, int32
     if (!cache.lists_valid || cache.door[ordinal] < 0) return;
     const M11Picture *p = load(view, 441 + cache.door[ordinal]);
     if (!p) return;
-    m11_blit_scaled_fit_centred(p, fb, width, height, x, y, w, h, kDoorOrnamentScale[depth_index]);
+    m11_blit_scaled_fit_centred(p, fb, width, height, x, y, w, h, s_doorOrnScaleNum[depth_index]);
 }

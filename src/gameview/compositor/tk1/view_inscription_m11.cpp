@@ -24,7 +24,6 @@ M11Tk1InscriptionPresentationReceipt s_m11_tk1_inscription_host_presentation_rec
 
 constexpr int32_t kViewTop = 33;
 constexpr int32_t kTransparent = 10;
-constexpr int32_t kLineBottomY[4] = {48, 59, 75, 86};
 
 bool fmtowns_graphics(const M11GameView *view) {
     return view->asset_loader.legacy && !view->asset_loader.legacy_big_endian;
@@ -130,7 +129,7 @@ void draw_translation(const char *text, const M11Picture &font, uint8_t ink, uin
     const char *p = text;
     for (int32_t line = 0; line < 4 && *p; ++line) {
         int32_t x = 112 - 4 * line_characters(p);
-        const int32_t y = kLineBottomY[line] + 26;
+        const int32_t y = TK1_V1_InscriptionFrontWallLineTextYPc34(line) + 26;
         while (*p && *p != '\n') {
             const int32_t g = font_glyph((uint8_t)*p);
             if (g >= 0) {

@@ -30,15 +30,12 @@ constexpr int32_t kFrontWallD1C = 12;
 // The FM Towns zone of the mirror on the front wall ahead.
 constexpr int32_t kFmtownsMirrorZone = 733;
 
-// Unreadable-inscription box heights by position group and line count 1-3:
-// depth 3 side, depth 3 front, depth 2 side, depth 2 front, depth 1 side.
-constexpr int32_t kUnreadableBoxHeight[5][3] = {{5, 8, 13}, {7, 13, 20}, {5, 12, 19}, {10, 17, 27}, {11, 22, 33}};
 
-constexpr int32_t kFloorScaleW[3] = {60, 50, 40};
-constexpr int32_t kFloorScaleH[3] = {40, 35, 30};
-constexpr uint8_t kFloorPaletteD2[16] = {0, 1, 2, 3, 4, 3, 6, 7, 5, 9, 10, 11, 12, 13, 14, 15};
-constexpr uint8_t kFloorPaletteD3[16] = {0, 12, 1, 3, 4, 3, 0, 6, 3, 9, 10, 11, 0, 2, 14, 13};
-constexpr int32_t kWallOrnamentScale[4] = {50, 38, 28, 20};
+constexpr int32_t s_floorOrnScaleW[3] = {60, 50, 40};
+constexpr int32_t s_floorOrnScaleH[3] = {40, 35, 30};
+constexpr uint8_t kFloorOrnD2Palette[16] = {0, 1, 2, 3, 4, 3, 6, 7, 5, 9, 10, 11, 12, 13, 14, 15};
+constexpr uint8_t kFloorOrnD3Palette[16] = {0, 12, 1, 3, 4, 3, 0, 6, 3, 9, 10, 11, 0, 2, 14, 13};
+constexpr int32_t s_ornScaleNum[4] = {50, 38, 28, 20};
 
 M11Tk1HocMirrorFrameReceipt s_m11_tk1_hoc_mirror_viewport_material_frame_receipt;
 M11Tk1HocMirrorHostPresentationReceipt s_m11_tk1_hoc_mirror_host_presentation_receipt;
@@ -179,7 +176,7 @@ int32_t m11_tk1_unreadable_inscription_box_height(int32_t view_wall, int32_t lin
     // Side walls 0-1 (depth 3), 5-6 (depth 2), 10-11 (depth 1); the rest
     // are fronts, the far outer ones with depth 3's.
     static constexpr int32_t kGroup[15] = {0, 0, 1, 1, 1, 2, 2, 3, 3, 3, 4, 4, -1, 1, 1};
-    return kUnreadableBoxHeight[kGroup[view_wall]][lines - 1];
+    return TK1_V1_InscriptionUnreadableBoxHeightPc34(kGroup[view_wall], lines);
 }
 
 int m11_draw_tk1_wall_ornaments(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
@@ -457,7 +454,7 @@ int m11_draw_floor_ornament(M11GameView *view, uint8_t *fb, int32_t width, int32
     const M11Picture *p = load(view, tk1_v1_floor_ornament_graphic_index_pc34(cache->floor[ordinal - 1], fview));
     if (!p) return 0;
     const int32_t d = depth_index > 2 ? 2 : depth_index;
-    int64_t tw = (int64_t)w * kFloorScaleW[d] / 100, th = (int64_t)h * kFloorScaleH[d] / 100;
+    int64_t tw = (int64_t)w * s_floorOrnScaleW[d] / 100, th = (int64_t)h * s_floorOrnScaleH[d] / 100;
     if (tw * p->height > th * p->width) tw = th * p->width / p->height;
     else th = tw * p->height / p->width;
     if (tw < 3 || th < 3) return 0;
@@ -465,7 +462,7 @@ int m11_draw_floor_ornament(M11GameView *view, uint8_t *fb, int32_t width, int32
     if (side < 0) tx -= w / 6;
     if (side > 0) tx += w / 6;
     const int64_t ty = (int64_t)y + h - 2 - th;
-    const uint8_t *map = depth_index == 0 ? nullptr : depth_index == 1 ? kFloorPaletteD2 : kFloorPaletteD3;
+    const uint8_t *map = depth_index == 0 ? nullptr : depth_index == 1 ? kFloorOrnD2Palette : kFloorOrnD3Palette;
     return m11_blit_scaled_palette_map(p, fb, width, height, (int32_t)tx, (int32_t)ty, (int32_t)tw, (int32_t)th, map) !=
            nullptr;
 }
@@ -479,6 +476,6 @@ int m11_draw_wall_ornament(M11GameView *view, uint8_t *fb, int32_t width, int32_
     if (!cache || cache->wall[ordinal] < 0) return 0;
     const M11Picture *p = load(view, 259 + 2 * cache->wall[ordinal]);
     if (!p) return 0;
-    m11_blit_scaled_fit_centred(p, fb, width, height, x, y, w, h, kWallOrnamentScale[depth_index]);
+    m11_blit_scaled_fit_centred(p, fb, width, height, x, y, w, h, s_ornScaleNum[depth_index]);
     return 1;
 }
