@@ -195,7 +195,7 @@ TEST(RuntimeMaterialization, CatalogueAdmitsAnExplosionOnlyWithItsMaterial) {
     Tk1V1RuntimeMaterial material{1, 0, TK1_RUNTIME_KIND_EXPLOSION, thing_id, 0xFFFF, graphic, {1, 1, 1}};
 
     Tk1V1RuntimeSquare s = square_at(2, 0);
-    const Tk1V1RuntimeLiveEffect effect{9, type, 0, 3, 4, pattern, pattern, 2, 0, 1};
+    const Tk1V1RuntimeLiveEffect effect{9, type, 0, 3, 4, pattern, pattern, 2, 0, 1, 0};
     s.effects = &effect;
     s.effect_entries = 1;
     s.catalog = &catalog;
@@ -215,7 +215,7 @@ TEST(RuntimeMaterialization, CatalogueAdmitsAnExplosionOnlyWithItsMaterial) {
     EXPECT_EQ(decide(s).explosions_admitted, 0);
 
     // A fluxcage needs no picture unless the runtime hides fluxcages.
-    const Tk1V1RuntimeLiveEffect cage{10, TK1_EXPLOSION_FLUXCAGE, 0, 3, 4, 0, 0, 0, 1, 1};
+    const Tk1V1RuntimeLiveEffect cage{10, TK1_EXPLOSION_FLUXCAGE, 0, 3, 4, 0, 0, 0, 1, 1, 0};
     s.effects = &cage;
     d = decide(s);
     EXPECT_EQ(d.explosions_admitted, 1);
@@ -235,7 +235,7 @@ TEST(RuntimeMaterialization, FluxcageIsFoundOnlyOnItsOwnSquare) {
     ASSERT_EQ(tk1_v1_c15_c25_publish_pc34(&r, &d.h, &fluxcage, 0, 1, 1, 0x10, 3, &receipt), 1);
 
     Tk1V1RuntimeLiveEffect effect{(int32_t)tk1_thing_index(receipt.thing), TK1_EXPLOSION_FLUXCAGE, 0, 1, 1, 0, 0,
-                                  0, 1, 1};
+                                  0, 1, 1, 0};
     // Map 0, row (y) 1, column (x) 1.
     EXPECT_EQ(tk1_v1_viewport_runtime_fluxcage_source_bound_pc34(&d.h, &d.t, &effect, 1, 0, 1, 1), 1);
     EXPECT_EQ(tk1_v1_viewport_runtime_fluxcage_source_bound_pc34(&d.h, &d.t, &effect, 1, 0, 1, 2), 0);
