@@ -505,6 +505,14 @@ TEST(Tk2MementHeap, FreeListKeepsTheLargestFirstAndEqualSizesInArrivalOrder) {
     EXPECT_EQ(free_of(*h), (std::vector<int>{4, 1, 3, 2}));
     EXPECT_EQ(lru_of(*h), (std::vector<int>{9}));
 
+    // Taking a free block out of the LRU list leaves the free list whole:
+    // the links it would clear are the free list's.
+    h->block[1].usage = 7;
+    ASSERT_EQ(tk2_v1_wmproject_3e74_4549_remove_mement_from_list(h.get(), 1, &r), 1);
+    EXPECT_EQ(h->block[1].usage, 0xFFFF);
+    EXPECT_EQ(free_of(*h), (std::vector<int>{4, 1, 3, 2}));
+    EXPECT_EQ(lru_of(*h), (std::vector<int>{9}));
+
     // Compaction totals the free space; the tail is made the head and no
     // block moves.
     h->block[10].size = 100;
