@@ -455,9 +455,10 @@ void report() {
                     m["launcher draw cpu"] * 1e3, m["launcher first draw cpu"] * 1e3);
         std::printf("  warm per file               = %.1f us\n", m["warm"] * 1e6 / files);
         std::printf("  bytes read: cold %lld, warm %lld\n", g_bytes[files]["cold"], g_bytes[files]["warm"]);
-        // A warm scan reads the cache file whole; the rest is file content.
-        std::printf("  warm bytes beside the %lld-byte cache file = %lld\n", g_bytes[files]["cache file"],
-                    g_bytes[files]["warm"] - g_bytes[files]["cache file"]);
+        // A rescan in the same process takes the entries the cache wrote
+        // without reading its file again: what it reads is file content.
+        std::printf("  cache file %lld bytes, not read again by the warm scan in the same process\n",
+                    g_bytes[files]["cache file"]);
     }
     std::printf(
         "\nper file (median of %d runs)      cold      xargs -P md5sum   cold / xargs   md5sum "
