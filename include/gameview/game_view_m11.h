@@ -1020,6 +1020,9 @@ struct M11GameView {
     int32_t movement_arrow_mask;
     int32_t movement_arrow_countdown;
     uint32_t last_save_tick;
+    // Title A: a save written or loaded in this game (last_save_tick is its
+    // tick); a new game has none.
+    int32_t tk1_save_point;
     uint32_t rqz_fmtowns_user_save_tick;  // 0 when no user save was loaded
     // The open dialog is the return-to-launcher question (of an unsaved game).
     int32_t dialog_return_confirmation;

@@ -51,6 +51,7 @@ int write_tk1_save(M11GameView *view, int quit, int save_disk, int *code) {
         return 0;
     }
     view->last_save_tick = view->world.tick;
+    view->tk1_save_point = 1;
     M12_Config_SetLastSavePath(path);
     return 1;
 }
@@ -105,9 +106,11 @@ int mark_step(uint32_t token) {
     switch (token) {
     case M12_MENU_INPUT_UP:
     case M12_MENU_INPUT_LEFT:
+    case M12_MENU_INPUT_STRAFE_LEFT:  // title A's left arrow
     case M12_MENU_INPUT_TURN_LEFT: return -1;
     case M12_MENU_INPUT_DOWN:
     case M12_MENU_INPUT_RIGHT:
+    case M12_MENU_INPUT_STRAFE_RIGHT:
     case M12_MENU_INPUT_TURN_RIGHT: return 1;
     default: return 0;
     }
@@ -116,17 +119,28 @@ int mark_step(uint32_t token) {
 int return_confirmation_input(M11GameView *view, uint32_t token) {
     // Over titles B to E the question marks the choice Enter takes, and the
     // arrows move the mark: Enter on CANCEL must not leave. Title A's boxes
-    // keep their original look, where the first choice is Enter's.
+    // keep their original look, where the first choice is Enter's; in its
+    // question of an unsaved game the arrows light the caption Enter then
+    // takes, so that the keyboard reaches every answer.
     const bool marked = m11_dialog_marks_its_choice(view);
-    const int32_t step = marked ? mark_step(token) : 0;
+    const bool lit = !marked && view->dialog_unsaved && view->dialog_choice_count == 3;
+    const int32_t step = marked || lit ? mark_step(token) : 0;
     if (step != 0) {
-        view->dialog_selected_choice =
-            m11_dialog_step_selection(view->dialog_selected_choice, view->dialog_choice_count, step > 0);
-        m11_set_status(view, "RETURN", view->dialog_choices[view->dialog_selected_choice - 1]);
+        if (lit && !view->dialog_choice_highlight_active) {
+            view->dialog_choice_highlight_active = 1;
+            view->dialog_choice_highlight = 1;
+        }
+        int32_t &choice = lit ? view->dialog_choice_highlight : view->dialog_selected_choice;
+        choice = m11_dialog_step_selection(choice, view->dialog_choice_count, step > 0);
+        m11_set_status(view, "RETURN", view->dialog_choices[choice - 1]);
         return 1;
     }
-    if (is_confirm(token))
-        return m11_return_confirmation_choose(view, marked ? view->dialog_selected_choice : 1);
+    if (is_confirm(token)) {
+        const int32_t choice = marked ? view->dialog_selected_choice
+                               : lit && view->dialog_choice_highlight_active ? view->dialog_choice_highlight
+                                                                             : 1;
+        return m11_return_confirmation_choose(view, choice);
+    }
     // Title B's Escape is its freeze key; with the question open it is the
     // player's way back into the game, as it is out of the disk menu.
     if (is_back(token) || token == M12_MENU_INPUT_FREEZE) return m11_return_confirmation_choose(view, 0);
@@ -166,6 +180,14 @@ int m11_return_confirmation_choose(M11GameView *view, int32_t choice) {
         return 2;
     }
     const bool unsaved = view->dialog_unsaved != 0;
+    // The unsaved question's second answer leaves without writing anything.
+    if (unsaved && choice == 2 && view->dialog_choice_count == 3) {
+        view->dialog_result = 2;
+        M11_GameView_DismissDialogOverlay(view);
+        m11_set_status(view, "RETURN", "BACK TO LAUNCHER UNSAVED");
+        view->launcher_return_requested = 1;
+        return 2;
+    }
     view->dialog_unsaved = 0;
     if (choice >= 2) view->dialog_result = 2;
     M11_GameView_DismissDialogOverlay(view);
@@ -192,8 +214,10 @@ int M11_GameView_ShowDialogOverlayChoices(M11GameView *view, const char *message
     view->dialog_overlay_open = 1;
     view->dialog_return_confirmation = 0;
     view->dialog_result = 0;
-    // Every box opens with its first choice marked.
+    // Every box opens with its first choice marked, and none lit.
     view->dialog_selected_choice = 1;
+    view->dialog_choice_highlight_active = 0;
+    view->dialog_choice_highlight = 0;
     std::snprintf(view->dialog_message, sizeof view->dialog_message, "%s", translated(view, message));
     std::memset(view->dialog_choices, 0, sizeof view->dialog_choices);
     view->dialog_choice_count = 0;
@@ -218,6 +242,8 @@ int M11_GameView_DismissDialogOverlay(M11GameView *view) {
     view->tk2.open_game = 0;
     view->tk2.quit_question = 0;
     view->dialog_choice_count = 0;
+    view->dialog_choice_highlight_active = 0;
+    view->dialog_choice_highlight = 0;
     view->dialog_message[0] = '\0';
     std::memset(view->dialog_choices, 0, sizeof view->dialog_choices);
     // The eye's description and the statistics belong to the panel the

@@ -212,13 +212,18 @@ int return_request(M11GameView *view) {
                                                 : view->world.tick;
     // Exactly 100 ticks after a save still counts as saved. Title B also
     // warns of any change its save would hold: a recruit, a turn or a step
-    // just after the start or a save.
+    // just after the start or a save. A title A game neither saved nor
+    // resumed has nothing saved, however soon the player leaves it: the
+    // question is then the same every time, not one that hangs on how long
+    // the entrance took.
     const bool unsaved =
         (tick - view->last_save_tick > 100u && tick - view->rqz_fmtowns_user_save_tick > 100u) ||
-        (rqz_has_runtime(view) && m11_rqz_changed_since_save(view));
+        (rqz_has_runtime(view) && m11_rqz_changed_since_save(view)) || (title_a_kind(view) && !view->tk1_save_point);
     if (unsaved) {
+        // Leaving without saving is an answer too, as it is when the game
+        // was saved.
         const int opened = M11_GameView_ShowDialogOverlayChoices(
-            view, "GAME NOT SAVED. SAVE AND QUIT?", "SAVE AND QUIT", "CANCEL", nullptr, nullptr);
+            view, "GAME NOT SAVED. SAVE AND QUIT?", "SAVE AND QUIT", "QUIT", "CANCEL", nullptr);
         view->dialog_return_confirmation = opened ? 1 : 0;
         view->dialog_unsaved = opened ? 1 : 0;
         m11_set_status(view, "RETURN", "UNSAVED");

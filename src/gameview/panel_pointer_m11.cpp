@@ -511,8 +511,9 @@ int m11_dialog_overlay_handle_pointer(M11GameView *view, int32_t x, int32_t y, i
     if (view->dialog_return_confirmation) {
         // A click on a choice takes it (marked, as Enter would); one beside
         // the choices cancels.
-        if (c >= 1 && c <= 2) view->dialog_selected_choice = c;
-        if (c <= 2) return m11_return_confirmation_choose(view, c);
+        const int32_t answers = view->dialog_choice_count == 3 ? 3 : 2;
+        if (c >= 1 && c <= answers) view->dialog_selected_choice = c;
+        if (c <= answers) return m11_return_confirmation_choose(view, c);
         view->dialog_result = c;
         M11_GameView_DismissDialogOverlay(view);
         return 1;

@@ -473,6 +473,7 @@ int M11_GameView_QuickSave(M11GameView *view) {
     char tail_path[kPathSize];
     if (!sides.written[2] && side_path(path, ".pc34tail", tail_path)) ::unlink(tail_path);
     view->last_save_tick = view->world.tick;
+    view->tk1_save_point = 1;
     M12_Config_SetLastSavePath(path);
     m11_set_status(view, "SAVE", "QUICKSAVE WRITTEN");
     m11_set_inspect_readoutf(view, "SAVE SLOT READY", "F9 RESTORES TICK %u FROM %s", view->world.tick, path);
@@ -593,6 +594,7 @@ int m11_game_view_load_quicksave_path(M11GameView *view, const char *path) {
     load_side_files(view, path);
     mark_party_square(view);
     view->last_save_tick = view->world.tick;
+    view->tk1_save_point = 1;
     m11_set_status(view, "LOAD", "QUICKSAVE RESTORED");
     m11_set_inspect_readoutf(view, "RESTORED", "TICK %u HASH %08X RELOADED FROM %s", view->world.tick,
                              (unsigned)view->world_hash, path);
@@ -744,6 +746,7 @@ const char *M11_GameView_Tk1SaveFileRefusal(const char *path) {
 int m11_apply_tk1_save_resume_receipt(M11GameView *view, const Tk1SaveResumeReceipt *receipt) {
     if (!view || !receipt || !receipt->valid || !receipt->tk1_source) return 0;
     view->last_save_tick = receipt->tick;
+    view->tk1_save_point = 1;
     // Through the music switch, so that a game saved with music off does
     // not go on playing it.
     M11_GameView_SetMusicEnabled(view, receipt->music ? 1 : 0);

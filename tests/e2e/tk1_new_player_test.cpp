@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/amiga_editions.h"
+#include "support/fmtowns_edition.h"
 #include "support/golden.h"
 #include "support/play_probe.h"
 #include "support/png_image.h"
@@ -173,15 +175,19 @@ TEST_F(Tk1NewPlayer, TheRunePanelShowsOnceTheFirstChampionJoins) {
 }
 
 // The dialogs' messages are centred on the view's middle and broken where
-// the text breaks: the wall text east of the start room, read with Enter,
-// shows its two lines as written; the save disk's question stays inside
-// the view, on two lines.
+// the text breaks, their two lines apart: the wall text east of the start
+// room, read with Enter, shows its two lines as written; the save disk's
+// question stays inside the view, on two lines; the first mirror, its
+// champion taken (Enter, Enter), read with Enter again shows whose mirror
+// it was, the name over the title, inside the box (not the record's
+// letters running out of it).
 TEST_F(Tk1NewPlayer, DialogMessagesAreCentredAndBrokenWhereTheTextBreaks) {
     const struct {
         const char *name, *script;
     } cases[] = {
         {"new-player-wall-text-read", "up,wait:6,up,up,up,tl,enter"},
         {"new-player-save-disk-question", nullptr},
+        {"new-player-emptied-mirror", "tr,up,sl,up,up,up,tl,up,tl,enter,wait:4,enter,wait:4,enter"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +196,68 @@ TEST_F(Tk1NewPlayer, DialogMessagesAreCentredAndBrokenWhereTheTextBreaks) {
         ASSERT_EQ(r.run.exit_code, 0) << r.describe();
         ASSERT_TRUE(r.has_frame) << r.describe();
         EXPECT_TRUE(gktest::matches_golden(std::string("e2e/tk1/") + c.name, r.frame));
+    }
+}
+
+// Esc in a new game asks the same every time, on every edition, however
+// long the party has stood (its first tick or 150 ticks on): the game is
+// not saved, and the question offers SAVE AND QUIT, QUIT and CANCEL. The
+// arrow lights QUIT (its caption in the highlight's colour, the picture a
+// golden on the FM Towns edition, the first choice of two lines no longer
+// pasted over the third), and Enter then leaves for the launcher without
+// writing a save.
+TEST_F(Tk1NewPlayer, TheLeaveQuestionIsTheSameEveryTimeAndLeavesWithoutSaving) {
+    struct Edition {
+        const char *name;
+        std::string folder, catalogue;
+        bool ok;
+    };
+    gktest::TempDir media;
+    Edition editions[] = {
+        {"pc", folder_.edition, folder_.catalogue, true},
+        {"fmtowns", media.file("fmtowns"), media.file("fmtowns.catalogue"), false},
+        {"amiga36", media.file("amiga36"), media.file("amiga36.catalogue"), false},
+    };
+    editions[1].ok = gktest::write_fmtowns_edition(editions[1].folder, gktest::FmtownsDungeon::Playable) &&
+                     gktest::write_file(editions[1].catalogue,
+                                        gktest::fmtowns_edition_catalogue_text(gktest::FmtownsDungeon::Playable));
+    editions[2].ok = gktest::write_amiga36_edition(editions[2].folder) &&
+                     gktest::write_file(editions[2].catalogue, gktest::amiga36_edition_catalogue_text());
+    const std::string script = "wait:3,key:escape,wait:1,mark:first,key:escape,wait:150,key:escape,wait:1,mark:late,"
+                               "key:right,wait:1,mark:lit,key:return,wait:3,mark:left";
+    for (const Edition &e : editions) {
+        SCOPED_TRACE(e.name);
+        ASSERT_TRUE(e.ok);
+        gktest::TempDir home, shots;
+        std::vector<std::string> env = gktest::window_env(display_);
+        env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + e.catalogue, "GLIMMERAK_SKIP_INTRO=1", "HOME=" + home.path(),
+                               "XDG_DATA_HOME", "XDG_CONFIG_HOME", "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+                               "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.path()});
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "tk1", "--data-dir", e.folder, "--duration", "-1", "--script-ticks", "--debug", "--script", script},
+            env);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        auto at = [&](const std::string &mark) { return r.err.find("AUTOTEST SCREENSHOT " + mark + ": "); };
+        ASSERT_NE(at("left"), std::string::npos) << r.err;
+        const std::string first = r.err.substr(0, at("first")), late = r.err.substr(at("first"), at("late") - at("first"));
+        for (const std::string &said : {first, late})
+            EXPECT_NE(said.find("input=back result=1 action=\"RETURN\" outcome=\"UNSAVED\""), std::string::npos)
+                << said;
+        EXPECT_NE(r.err.substr(at("late"), at("lit") - at("late")).find("action=\"RETURN\" outcome=\"QUIT\""),
+                  std::string::npos)
+            << r.err.substr(at("late"));
+        const std::string left = r.err.substr(at("lit"), at("left") - at("lit"));
+        EXPECT_NE(left.find("input=accept result=2 action=\"RETURN\" outcome=\"BACK TO LAUNCHER UNSAVED\""),
+                  std::string::npos)
+            << left;
+        EXPECT_NE(left.find("glimmerak: direct game ended; opening the start menu as asked"), std::string::npos) << left;
+        // Nothing was written.
+        EXPECT_FALSE(gktest::file_exists(home.file(".local/share/Glimmerak/saves/tk1"))) << e.name;
+        if (std::string(e.name) == "fmtowns") {
+            gktest::Image lit;
+            ASSERT_TRUE(gktest::read_bmp(gktest::text_after(r.err, "AUTOTEST SCREENSHOT lit: "), &lit)) << r.err;
+            EXPECT_TRUE(gktest::matches_golden("e2e/tk1/new-player-fmtowns-leave-question", lit));
+        }
     }
 }
 

@@ -20,6 +20,7 @@
 #include "support/test_support.h"
 #include "tk1/saves/tk1_original_save_classify.h"
 #include "tk1/saves/tk1_own_save.h"
+#include "tk1/view/tk1_dialog_layout.h"
 #include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
@@ -131,6 +132,7 @@ TEST(DialogOverlay, ReturnQuestionSavesAnUnsavedGameFirst) {
     ASSERT_EQ(s.f.started, 1);
     M11GameView &v = s.v();
     v.last_save_tick = 50;
+    v.tk1_save_point = 1;
 
     // Exactly 100 ticks after a save the game still counts as saved.
     v.world.tick = 150;
@@ -147,8 +149,10 @@ TEST(DialogOverlay, ReturnQuestionSavesAnUnsavedGameFirst) {
     v.world.tick = 151;
     ASSERT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_BACK), 1);
     EXPECT_STREQ(v.dialog_message, "GAME NOT SAVED. SAVE AND QUIT?");
+    ASSERT_EQ(v.dialog_choice_count, 3);
     EXPECT_STREQ(v.dialog_choices[0], "SAVE AND QUIT");
-    EXPECT_STREQ(v.dialog_choices[1], "CANCEL");
+    EXPECT_STREQ(v.dialog_choices[1], "QUIT");
+    EXPECT_STREQ(v.dialog_choices[2], "CANCEL");
     EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_BACK), 1);
     EXPECT_STREQ(v.status_title, "RETURN");
     EXPECT_STREQ(v.status_message, "CANCELLED (UNSAVED)");
@@ -178,6 +182,56 @@ TEST(DialogOverlay, ReturnQuestionSavesAnUnsavedGameFirst) {
     EXPECT_EQ(v.last_save_tick, 151u);
     expect_pc34_save(s.path);
     EXPECT_EQ(resumed(s.path), at_save);
+}
+
+// A title A game never saved asks the unsaved question however soon it is
+// left, and that question leaves without saving too: QUIT, chosen by a
+// click or by the arrows that light it for Enter, leaves and writes
+// nothing; the arrows wrap over the three captions, and back still
+// cancels.
+TEST(DialogOverlay, TheUnsavedQuestionOfANewGameLeavesWithoutSaving) {
+    struct Case {
+        const char *what;
+        std::vector<uint32_t> keys;  // 0: a click on QUIT
+        int result;
+        const char *status;
+    } cases[] = {
+        {"click QUIT", {0}, 2, "BACK TO LAUNCHER UNSAVED"},
+        {"right, Enter", {M12_MENU_INPUT_STRAFE_RIGHT, M12_MENU_INPUT_ACCEPT}, 2, "BACK TO LAUNCHER UNSAVED"},
+        {"left twice wraps to QUIT", {M12_MENU_INPUT_STRAFE_LEFT, M12_MENU_INPUT_STRAFE_LEFT, M12_MENU_INPUT_ACCEPT},
+         2, "BACK TO LAUNCHER UNSAVED"},
+        {"right twice, Enter cancels", {M12_MENU_INPUT_DOWN, M12_MENU_INPUT_DOWN, M12_MENU_INPUT_ACCEPT}, 1,
+         "CANCELLED (UNSAVED)"},
+        {"back cancels", {M12_MENU_INPUT_STRAFE_RIGHT, M12_MENU_INPUT_BACK}, 1, "CANCELLED (UNSAVED)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFolder s;
+        ASSERT_EQ(s.f.started, 1);
+        M11GameView &v = s.v();
+        ASSERT_EQ(v.tk1_save_point, 0);
+        v.world.tick = 10;
+        ASSERT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_BACK), 1);
+        EXPECT_STREQ(v.dialog_message, "GAME NOT SAVED. SAVE AND QUIT?");
+        ASSERT_EQ(v.dialog_choice_count, 3);
+        EXPECT_EQ(v.dialog_choice_highlight_active, 0);
+        int got = 0;
+        for (const uint32_t key : c.keys) {
+            if (key) {
+                got = M11_GameView_HandleInput(&v, key);
+                continue;
+            }
+            Tk1V1Rect quit{};
+            ASSERT_EQ(tk1_v1_dialog_choice_hit_rect_pc34(3, 1, &quit), 1);
+            got = m11_dialog_overlay_handle_pointer(&v, quit.x + quit.width / 2, quit.y + 33 + quit.height / 2,
+                                                    M11_POINTER_PRIMARY);
+        }
+        EXPECT_EQ(got, c.result);
+        EXPECT_EQ(v.dialog_overlay_open, 0);
+        EXPECT_STREQ(v.status_message, c.status);
+        EXPECT_EQ(v.launcher_return_requested, c.result == 2 ? 1 : 0);
+        EXPECT_FALSE(gktest::file_exists(s.path));
+    }
 }
 
 // The question before the launcher over titles B to E is drawn as the

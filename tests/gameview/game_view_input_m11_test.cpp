@@ -142,17 +142,22 @@ TEST(GameViewInput, RestingIgnoresMovementWaitsAndWakes) {
     EXPECT_EQ(v->world.party_resting, 0u);
 }
 
+// More than a hundred ticks after the last save the game counts as
+// unsaved; a game with no save at all (neither saved nor resumed) is
+// unsaved from its first tick.
 TEST(GameViewInput, ReturnRequestCountsMoreThanAHundredTicksAsUnsaved) {
     struct Case {
         uint32_t tick;
+        int32_t save_point;
         const char *message;
     };
-    for (const Case &c : {Case{150, "CONFIRM"}, Case{151, "UNSAVED"}}) {
+    for (const Case &c : {Case{150, 1, "CONFIRM"}, Case{151, 1, "UNSAVED"}, Case{60, 0, "UNSAVED"}}) {
         SCOPED_TRACE(c.tick);
         HandGameView v;
         v.add_champion(0, "ALDA");
         v->world.tick = c.tick;
         v->last_save_tick = 50;
+        v->tk1_save_point = c.save_point;
         v->spell_panel_open = 1;
         EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 1);
         EXPECT_STREQ(v->status_title, "RETURN");

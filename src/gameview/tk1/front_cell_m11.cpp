@@ -13,6 +13,7 @@
 #include "gameview/tick_emissions_m11.h"
 #include "tk1/rules/tk1_doors.h"
 #include "tk1/rules/tk1_endgame.h"
+#include "tk1/rules/tk1_mirror.h"
 #include "shared/formats/tk1_dungeon_header.h"
 #include "shared/formats/tk1_dungeon_texts.h"
 #include "shared/formats/tk1_dungeon_things.h"
@@ -75,6 +76,22 @@ int read_text(M11GameView *view, int32_t index) {
     if (m11_front_cell_mirror_ordinal(view) >= 0) {
         m11_set_status(view, "MIRROR", "NO CHAMPION OFFERED");
         m11_set_inspect_readout(view, "CHAMPION MIRROR", "THE EDITION LACKS THE MIRROR'S PICTURES");
+        return 1;
+    }
+    // A mirror whose champion was taken keeps the text: read as the
+    // champion's record, it says whose mirror it was, by name and title.
+    Tk1Champion champion{};
+    if (F0607_CHAMPION_ParseMirrorTextString_Compat(t, index, &champion)) {
+        char name[TK1_CHAMPION_NAME_SIZE + 1] = {}, title[TK1_CHAMPION_TITLE_SIZE + 1] = {};
+        F0628_CHAMPION_UnpackName_Compat(&champion, name, (int)sizeof name);
+        F0629_CHAMPION_UnpackTitle_Compat(&champion, title, (int)sizeof title);
+        // One line each in the dialog; one line in the readout.
+        std::snprintf(body, sizeof body, "%s%s%s", name, title[0] ? "\n" : "", title);
+        char readout[sizeof body];
+        std::snprintf(readout, sizeof readout, "%s%s%s", name, title[0] ? " " : "", title);
+        m11_set_status(view, "INSPECT", "READ TEXT");
+        m11_set_inspect_readout(view, "CHAMPION MIRROR", readout);
+        M11_GameView_ShowDialogOverlayChoices(view, body, "OK", nullptr, nullptr, nullptr);
         return 1;
     }
     m11_set_status(view, "INSPECT", "READ TEXT");

@@ -176,11 +176,44 @@ int dialog_choices(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
     m11_draw_dialog_choices_source(view, fb, w, h);
     return 1;
 }
+// The longest start of `line` (cut at a blank where one lets it) that the
+// span holds, so no line runs out of the dialog's box.
+void fit_line(char *line, int32_t span) {
+    size_t n = std::strlen(line);
+    if (span <= 0 || m11_text_width_for_centering(line, &kM11TextStyleShadowed) <= span) return;
+    while (n > 0) {
+        --n;
+        const char kept = line[n];
+        line[n] = '\0';
+        if (m11_text_width_for_centering(line, &kM11TextStyleShadowed) <= span) {
+            // Back to the last blank, when the line has one.
+            const char *blank = std::strrchr(line, ' ');
+            if (kept != ' ' && blank && blank != line) line[blank - line] = '\0';
+            return;
+        }
+    }
+}
+
 int split_message(const char *message, int32_t pixel_width, char line1[128], char line2[128]) {
     line1[0] = '\0';
     line2[0] = '\0';
-    // The splitter's first line holds 80 bytes; the frame's buffer is larger.
-    return m11_dialog_source_split_two_lines(message, line1, line2, pixel_width);
+    // A text with line breaks (a wall text, a mirror's name and title) is
+    // broken where it breaks; its later lines go on the second line.
+    const char *newline = std::strchr(message, '\n');
+    int lines;
+    if (newline) {
+        std::snprintf(line1, 128, "%.*s", (int)(newline - message), message);
+        std::snprintf(line2, 128, "%s", newline + 1);
+        for (char *c = line2; *c; ++c)
+            if (*c == '\n') *c = ' ';
+        fit_line(line1, pixel_width);
+        lines = line2[0] ? 2 : 1;
+    } else {
+        // The splitter's first line holds 80 bytes; the frame's buffer is larger.
+        lines = m11_dialog_source_split_two_lines(message, line1, line2, pixel_width);
+    }
+    fit_line(line2, pixel_width);
+    return lines;
 }
 int authenticated_view(const M11GameView *) { return m11_tk1_authenticated_viewport_source_active(); }
 void damage_number(M11GameView *, uint8_t *fb, int32_t w, int32_t h, int32_t x, int32_t y, const char *text) {
@@ -569,6 +602,13 @@ bool draw_endgame(M11GameView *view, bool chrome, uint8_t *fb, int32_t width, in
 void split_plain_message(const char *message, char first[128], const char **rest) {
     const size_t n = std::strlen(message);
     *rest = nullptr;
+    // A line break within the first 40 characters breaks the line there.
+    const char *newline = std::strchr(message, '\n');
+    if (newline && newline - message <= 40) {
+        std::snprintf(first, 128, "%.*s", (int)(newline - message), message);
+        *rest = newline + 1;
+        return;
+    }
     if (n <= 40) {
         std::snprintf(first, 128, "%s", message);
         return;
@@ -658,12 +698,15 @@ void draw_dialog(M11GameView *view, bool debug, bool chrome, uint8_t *fb, int32_
         const int32_t lines = g_hud.split_dialog_message(message, span.width, line1, line2);
         const int32_t y = choices < 2 ? tk1_v1_dialog_single_choice_message_text_y_pc34(lines)
                                       : tk1_v1_dialog_multi_choice_message_text_y_pc34(lines);
+        // Two lines stand 10 pixels apart, about the one line's place: 8,
+        // as the original spaced its smaller font, leaves the shadowed lines
+        // touching.
         if (lines >= 1) {
-            m11_draw_text_centered_in_rect(fb, width, height, span.x, y, span.width, line1,
+            m11_draw_text_centered_in_rect(fb, width, height, span.x, lines >= 2 ? y - 1 : y, span.width, line1,
                                            &kM11TextStyleShadowed);
         }
         if (lines >= 2) {
-            m11_draw_text_centered_in_rect(fb, width, height, span.x, y + 8, span.width, line2,
+            m11_draw_text_centered_in_rect(fb, width, height, span.x, y + 9, span.width, line2,
                                            &kM11TextStyleShadowed);
         }
     } else {
@@ -672,7 +715,15 @@ void draw_dialog(M11GameView *view, bool debug, bool chrome, uint8_t *fb, int32_
         const char *rest = nullptr;
         split_plain_message(message, first, &rest);
         m11_draw_text(fb, width, height, 42, y, first, &kM11TextStyleShadowed);
-        if (rest) m11_draw_text(fb, width, height, 42, y + 14, rest, &kM11TextStyleShadowed);
+        if (rest) {
+            // The rest on one line, inside the box (x 30-289).
+            char second[128];
+            std::snprintf(second, sizeof second, "%s", rest);
+            for (char *c = second; *c; ++c)
+                if (*c == '\n') *c = ' ';
+            fit_line(second, 244);
+            m11_draw_text(fb, width, height, 42, y + 14, second, &kM11TextStyleShadowed);
+        }
     }
 
     if (debug || !chrome) {

@@ -24,6 +24,7 @@ TEST(Tk1FramePieces, ReturnQuestionBoxOverTheDimmedFrame) {
     gktest::FixtureGameView f;
     ASSERT_EQ(f.started, 1);
     M11GameView &v = f.view();
+    v.tk1_save_point = 1;  // just saved: the question of a saved game
     ASSERT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_BACK), 1);
     ASSERT_EQ(v.dialog_return_confirmation, 1);
     ASSERT_EQ(v.dialog_unsaved, 0);
