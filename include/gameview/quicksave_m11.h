@@ -40,6 +40,14 @@ int M11_GameView_GetSaveDiskPath(const M11GameView *view, char *buffer, size_t s
 int M11_GameView_QuickSave(M11GameView *view);
 int M11_GameView_QuickLoad(M11GameView *view);
 
+// Whether a quick-save file was made in the dungeon of these file bytes
+// (of any title A edition's layout), by the identity block a quick load
+// checks: 1 yes, 0 another dungeon (or bytes no layout reads), -1 not a
+// quick-save file. `grown_pools`: the dungeon as an edition whose new game
+// grows its pools plays it (the PC and Apple IIGS editions).
+int M11_GameView_Tk1QuickSaveMadeInDungeon(const char *save_path, const uint8_t *dungeon, size_t size,
+                                           int grown_pools);
+
 // Loads a quick-save file; other files go to M11_GameView_LoadTk1SavePath.
 int m11_game_view_load_quicksave_path(M11GameView *view, const char *path);
 

@@ -1,4 +1,6 @@
 #include "gameview/quicksave_m11.h"
+
+#include "deps/deps_inflate.h"
 #include "shared/core/gk_fnv.h"
 #include "gameview/rqz/rqz_quicksave_m11.h"
 #include "gameview/veskar/veskar_runtime_m11.h"
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "shared/core/asset_file_io.h"
 #include "shared/media/asset_vpath.h"
@@ -31,6 +34,7 @@
 #include "tk1/saves/tk1_pc34_export.h"
 #include "tk1/saves/tk1_pc34_handoff.h"
 #include "tk1/world/tk1_world.h"
+#include "tk1/world/tk1_world_construction.h"
 #include "tk1/world/tk1_world_snapshot.h"
 
 namespace {
@@ -326,6 +330,45 @@ struct ScratchWorld {
 // non-zero one).
 constexpr uint32_t kExportSeed = 0x474B5153u;
 }  // namespace
+
+int M11_GameView_Tk1QuickSaveMadeInDungeon(const char *save_path, const uint8_t *dungeon, size_t size,
+                                           int grown_pools) {
+    if (!save_path) return -1;
+    uint8_t header[M11_QUICKSAVE_HEADER_SIZE];
+    Bytes body;
+    bool other_file = false;
+    if (read_quick_save(save_path, header, &body, &other_file)) return -1;
+    const uint8_t *saved = body.p + body.n - M11_QUICKSAVE_IDENTITY_SIZE;
+    if (std::memcmp(saved, kIdentityMagic, 8) != 0) return -1;
+    if (!dungeon || size == 0) return 0;
+    // The dungeon as the editions' loaders read it, each in its layout;
+    // the fingerprint of a file loaded from memory is 0, as a running game
+    // has it.
+    // A file without the trailing sum the memory reader checks is read
+    // with it, as the game's start reads it.
+    std::vector<uint8_t> summed(dungeon, dungeon + size);
+    uint16_t sum = 0;
+    for (size_t i = 0; i < size; ++i) sum = (uint16_t)(sum + dungeon[i]);
+    summed.push_back((uint8_t)(sum & 0xFF));
+    summed.push_back((uint8_t)(sum >> 8));
+    for (int layout = 0; layout < 4; ++layout) {
+        ScratchWorld w;
+        if (!w.w) return 0;
+        const int built =
+            layout == 0   ? F0882_WORLD_InitFromDungeonDatBuffer_Compat(dungeon, size, 0, w.w)
+            : layout == 1 ? F0882_WORLD_InitFromDungeonDatBuffer_Compat(summed.data(), summed.size(), 0, w.w)
+            : layout == 2 ? F0882J_WORLD_InitFromDungeonDatBufferFmTownsJp_Compat(dungeon, size, 0, w.w)
+                          : F0882M_WORLD_InitFromPcMultilangBodyBuffer_Compat(dungeon, size, 0, w.w);
+        if (built != 1) continue;
+        // Those editions' saves name the grown counts.
+        if (grown_pools && F0506_DUNGEON_ReserveFreshPc34Pools_Compat(w.w->dungeon_header, w.w->dungeon_things) != 1)
+            return 0;
+        uint8_t identity[M11_QUICKSAVE_IDENTITY_SIZE];
+        identity_of(*w.w, identity);
+        return same_dungeon(saved, identity) ? 1 : 0;
+    }
+    return 0;
+}
 
 int m11_tk1_amiga_edition(const M11GameView *view) {
     if (!view) return 0;

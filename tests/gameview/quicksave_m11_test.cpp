@@ -14,6 +14,7 @@
 #include "support/byte_builders.h"
 #include "support/dungeon_builder.h"
 #include "support/fixture_game_view.h"
+#include "support/fmtowns_edition.h"
 #include "shared/core/fsp_paths.h"
 #include "gameview/game_view_input_m11.h"
 #include "gameview/game_view_m11.h"
@@ -178,6 +179,28 @@ TEST(QuickSave, APartyLoadedAliveAfterItsDeathCanDieAgain) {
     EXPECT_EQ(v.fallen_champions_reported, 0u);
     EXPECT_EQ(M11_GameView_ProbeCheckPartyDeath(&v), 0);
     kill();
+}
+
+// A quick save tells the dungeon it was made in, which the launcher's
+// resume card goes by to start the edition that plays it: the fixture's
+// own dungeon file (as loaded from memory) is it; the FM Towns edition's dungeon and bytes no layout reads are
+// not; a file that is no quick save tells nothing.
+TEST(QuickSave, TellsTheDungeonItWasMadeIn) {
+    QuickSaveFixture q;
+    ASSERT_EQ(q.f.started, 1);
+    ASSERT_EQ(M11_GameView_QuickSave(&q.v()), 1);
+    const Bytes own = read_bytes(q.f.dungeon_path());
+    ASSERT_GT(own.size(), 2u);
+    const Bytes &other = gktest::fmtowns_edition_files(gktest::FmtownsDungeon::Playable).dungeon;
+    const Bytes junk(own.size(), 0x5a);
+    EXPECT_EQ(M11_GameView_Tk1QuickSaveMadeInDungeon(q.path.c_str(), own.data(), own.size(), 0), 1);
+    // As a PC edition's new game grows it, the dungeon is not the one the
+    // fixture's game played.
+    EXPECT_EQ(M11_GameView_Tk1QuickSaveMadeInDungeon(q.path.c_str(), own.data(), own.size(), 1), 0);
+    EXPECT_EQ(M11_GameView_Tk1QuickSaveMadeInDungeon(q.path.c_str(), other.data(), other.size(), 0), 0);
+    EXPECT_EQ(M11_GameView_Tk1QuickSaveMadeInDungeon(q.path.c_str(), junk.data(), junk.size(), 0), 0);
+    EXPECT_EQ(M11_GameView_Tk1QuickSaveMadeInDungeon(q.path.c_str(), nullptr, 0, 0), 0);
+    EXPECT_EQ(M11_GameView_Tk1QuickSaveMadeInDungeon(q.f.dungeon_path().c_str(), own.data(), own.size(), 0), -1);
 }
 
 TEST(QuickSave, ThePathWithoutTheVariable) {

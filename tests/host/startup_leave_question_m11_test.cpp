@@ -7,8 +7,13 @@
 #include "host/startup_leave_question_m11.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/amiga_editions.h"
@@ -97,6 +102,30 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         argv.insert(argv.end(), {"--data-dir", m.edition, "--debug"});
         gktest::RunningProgram run(argv, env);
+        // The safety net: a press the program never answers ends the run
+        // at the far deadline instead of hanging the test.
+        std::mutex lock_of_done;
+        std::condition_variable cv;
+        bool done = false;
+        std::thread net([&] {
+            std::unique_lock<std::mutex> lock(lock_of_done);
+            if (!cv.wait_for(lock, std::chrono::seconds(gktest::k_far_deadline_seconds), [&] { return done; }))
+                ::kill(run.pid(), SIGKILL);
+        });
+        struct Release {
+            std::mutex &m;
+            std::condition_variable &cv;
+            bool &done;
+            std::thread &net;
+            ~Release() {
+                {
+                    std::lock_guard<std::mutex> lock(m);
+                    done = true;
+                }
+                cv.notify_all();
+                net.join();
+            }
+        } release{lock_of_done, cv, done, net};
         size_t from = 0;
         for (const Press &p : presses) {
             SCOPED_TRACE("after " + p.after);
@@ -185,7 +214,7 @@ TEST_F(StartupLeaveQuestion, YesFromAGameTheLauncherStartedBringsTheLauncherBack
     ASSERT_TRUE(m.ok);
     const std::string err =
         play(m, {},
-             {{"glimmerak: launcher first-frame presented", {"Return", "Return", "Return"}, k_entrance},
+             {{"glimmerak: scan complete ", {"Return", "Return", "Return"}, k_entrance},
               {k_entrance, {"Escape"}, k_shown},
               {k_shown, {"Return"}, k_yes},
               {k_yes, {"Down"}, "glimmerak: menu-action input=down(2)"}});
@@ -199,8 +228,13 @@ TEST_F(StartupLeaveQuestion, TheQuestionAsItIsShown) {
     ASSERT_TRUE(m.ok);
     gktest::TempDir shots;
     const std::string err = play(m, {"--game", "tk1"},
-                                 {{"phase=selector action=await-enter-or-click\n", {"Escape"}, k_shown},
-                                  {"TK1 STARTUP PRESENTED CAPTURE: startup-leave-question ", {"n"}, k_no}},
+                                 {{"startup-source-route game=tk1 platform=pc34 phase=anim-title", {"Escape"},
+                                   "startup-source-skip game=tk1 phase=swsh-intro reason=escape\n"},
+                                  {"startup-source-ready game=tk1 platform=pc34 phase=anim-title", {"Escape"},
+                                   "startup-source-skip game=tk1 platform=pc34 phase=anim-title reason=escape\n"},
+                                  {"phase=selector action=await-enter-or-click\n", {"Escape"}, k_shown},
+                                  {"TK1 STARTUP PRESENTED CAPTURE: startup-leave-question ", {"Return"}, k_yes},
+                                  {k_yes, {}, "glimmerak: launcher first-frame presented"}},
                                  shots.path());
     const std::string path = gktest::startup_capture_path(err, "startup-leave-question");
     gktest::Image shot;

@@ -25,3 +25,10 @@ int m12_infer_quick_resume_game_id(M12StartupMenu *menu, const char *path, char 
 // that title; an empty path never is.
 int m12_try_quick_resume_candidate(M12StartupMenu *menu, const char *game_id, const char *path,
                                    char *out_game_id);
+// The resume card of a title A save resumes it on the edition it was made
+// on, whatever edition the title's options hold now: a quick save on the
+// matched edition whose dungeon file it was made in, an original PC save
+// on the PC 3.4 edition, an original Amiga save on a matched Amiga edition.
+// The title's option slot then names that edition; 1 when one was chosen,
+// 0 when the save tells none (the options stay as they are).
+int m12_choose_tk1_edition_for_save(M12StartupMenu *menu, const char *path);

@@ -19,6 +19,7 @@
 #include "rqz/media/rqz_v1_fmtowns_game.h"
 #include "rqz/saves/rqz_v1_save_dispatch.h"
 #include "shared/media/asset_status_m12.h"
+#include "shared/media/asset_vpath.h"
 #include "tk2/saves/tk2_v1_save_corpus.h"
 #include "tk2/startup/tk2_v1_startup_menu.h"
 #include "tk1/saves/tk1_amiga_save.h"
@@ -89,6 +90,62 @@ bool is_original_save(const char *path) {
                     tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes, size, &receipt) == TK1_AMIGA_SAVE_OK;
     std::free(bytes);
     return ok;
+}
+
+// Which kind of original save the file is: 1 PC 3.4, 2 Amiga, 0 neither.
+int original_save_kind(const char *path) {
+    struct stat st;
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode) || (uint64_t)st.st_size > k_read_limit) return 0;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    if (!asset_read_regular_file(path, 1, (size_t)k_read_limit, &bytes, &size)) return 0;
+    Tk1OriginalPc34HandoffTargets targets{};
+    Tk1AmigaSaveReceipt receipt;
+    const int kind = tk1_v1_original_save_pc34_handoff_bytes(bytes, size, &targets, nullptr) == 0 ? 1
+                     : tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes, size, &receipt) == TK1_AMIGA_SAVE_OK
+                         ? 2
+                         : 0;
+    std::free(bytes);
+    return kind;
+}
+
+// The dungeon file beside an edition's identifying file (in its folder, or
+// in the same folder of the same archive), read whole; false when there is
+// none.
+bool read_dungeon_beside(const M12AssetVersionStatus &v, uint8_t **bytes, size_t *size) {
+    char path[M12_ASSET_PATH_SIZE];
+    const char *members = std::strstr(v.matched_path, "::");
+    if (members) {
+        const char *last = members;
+        while (const char *next = std::strstr(last + 2, "::")) last = next;
+        const char *slash = std::strrchr(last + 2, '/');
+        const size_t keep = (size_t)((slash ? slash + 1 : last + 2) - v.matched_path);
+        for (const char *name : {"DUNGEON.DAT", "dungeon.dat"}) {
+            if (std::snprintf(path, sizeof path, "%.*s%s", (int)keep, v.matched_path, name) >= (int)sizeof path)
+                return false;
+            if (asset_read_path_alloc(path, bytes, size)) return true;
+        }
+        return false;
+    }
+    char folder[M12_ASSET_PATH_SIZE];
+    std::snprintf(folder, sizeof folder, "%s", v.matched_path);
+    char *slash = std::strrchr(folder, '/');
+    if (!slash) return false;
+    *slash = '\0';
+    return FSP_FindUniqueFileIgnoreCase(folder, "DUNGEON.DAT", path, sizeof path) == 1 &&
+           asset_read_path_alloc(path, bytes, size);
+}
+
+// Whether a quick save was made in the dungeon a matched edition plays.
+// The PC and Apple IIGS editions' new game grows the dungeon's pools.
+bool plays_dungeon(const M12AssetVersionStatus &v, int32_t architecture, const char *save_path) {
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    if (!read_dungeon_beside(v, &bytes, &size)) return false;
+    const int grown = architecture == M12_ARCH_PC || architecture == M12_ARCH_APPLE_IIGS ? 1 : 0;
+    const bool same = M11_GameView_Tk1QuickSaveMadeInDungeon(save_path, bytes, size, grown) == 1;
+    std::free(bytes);
+    return same;
 }
 
 bool tk1_candidate(const char *path) {
@@ -305,4 +362,33 @@ void m12_probe_quick_resume(M12StartupMenu *menu) {
             return;
         }
     }
+}
+
+int m12_choose_tk1_edition_for_save(M12StartupMenu *menu, const char *path) {
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot("tk1");
+    if (!menu || !path || !path[0] || slot < 0) return 0;
+    const bool quick = M11_GameView_Tk1QuickSaveMadeInDungeon(path, nullptr, 0, 0) == 0;
+    const int original = quick ? 0 : original_save_kind(path);
+    if (!quick && !original) return 0;
+    M12GameOptions &options = menu->game_options[slot];
+    auto takes = [&](int32_t i) {
+        const M12AssetVersionStatus *v = M12_AssetStatus_GetVersion(&menu->asset_status, "tk1", i);
+        if (!v || !v->matched) return false;
+        const int32_t architecture = M12_AssetStatus_GetVersionArchitecture("tk1", i);
+        return quick ? plays_dungeon(*v, architecture, path)
+               : original == 1 ? version_is(v, "pc34-en") && architecture == M12_ARCH_PC
+                               : architecture == M12_ARCH_AMIGA;
+    };
+    // The edition the options hold keeps the save when it plays it (two
+    // editions may play one dungeon); else the first that does.
+    const int32_t count = M12_AssetStatus_GetVersionCount("tk1");
+    int32_t chosen = options.version_index >= 0 && options.version_index < count && takes(options.version_index)
+                         ? options.version_index
+                         : -1;
+    for (int32_t i = 0; i < count && chosen < 0; ++i)
+        if (takes(i)) chosen = i;
+    if (chosen < 0) return 0;
+    options.architecture = M12_AssetStatus_GetVersionArchitecture("tk1", chosen);
+    options.version_index = chosen;
+    return 1;
 }

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "support/dungeon_builder.h"
+#include "support/fmtowns_edition.h"
 #include "support/launcher_model_fixture.h"
 #include "support/pc34_save_builder.h"
 #include "support/rqz_synthetic_saves.h"
+#include "support/synthetic_edition.h"
 #include "support/tk2_synthetic_edition.h"
 #include "launcher/model/quick_resume_m12.h"
 #include "launcher/model/startup_menu_m12.h"
@@ -132,6 +134,74 @@ TEST(QuickResume, ProbeCopiesTheLastSavePathAndOffersItOnlyWhenSwitchedOn) {
     menu->quick_resume_enabled = 1;
     m12_probe_quick_resume(menu.get());
     EXPECT_EQ(menu->quick_resume_available, 0);
+}
+
+// Through the program: a quick save made on the PC edition, then the FM
+// Towns edition of the same collection started from the launcher (its
+// platform card) and left without saving; the resume card then continues
+// the PC save on the PC edition, where it was made, the party facing where
+// it faced, and not a new FM Towns game. Picking the FM Towns card again
+// afterwards starts that edition, as the options hold it.
+TEST(QuickResume, TheResumeCardResumesTheSaveOnItsOwnEdition) {
+    gktest::TempDir media, home;
+    const std::string pc = media.file("pc"), towns = media.file("towns"), catalogue = media.file("catalogue.txt");
+    std::string pc_catalogue;
+    ASSERT_TRUE(gktest::write_synthetic_edition(pc));
+    ASSERT_TRUE(gktest::write_synthetic_playable_catalogue(media.file("pc.catalogue")));
+    ASSERT_TRUE(gktest::read_file(media.file("pc.catalogue"), &pc_catalogue));
+    ASSERT_TRUE(gktest::write_fmtowns_edition(towns, gktest::FmtownsDungeon::Playable));
+    ASSERT_TRUE(gktest::write_file(catalogue,
+                                   pc_catalogue + gktest::fmtowns_edition_catalogue_text(gktest::FmtownsDungeon::Playable)));
+    const std::string probe = home.file("probe.json");
+    auto run = [&](const std::vector<std::string> &args, const std::string &script) {
+        std::vector<std::string> all = args;
+        // Tick-locked: the start-up screens on the way show without their
+        // waits.
+        all.insert(all.end(), {"--debug", "--duration", "-1", "--script-ticks", "--script", script});
+        return gktest::run_testbuild(all, {"GLIMMERAK_TEST_CATALOGUE=" + catalogue, "HOME=" + home.path(),
+                                           "XDG_DATA_HOME", "XDG_CONFIG_HOME", "GLIMMERAK_SKIP_INTRO=1",
+                                           "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+                                           "GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON=" + probe});
+    };
+    auto probed = [&](const std::string &key) {
+        std::string json;
+        gktest::read_file(probe, &json);
+        const size_t at = json.find("\"" + key + "\": ");
+        if (at == std::string::npos) return std::string();
+        const size_t from = at + key.size() + 4;
+        return json.substr(from, json.find_first_of(",}\n", from) - from);
+    };
+    const std::string save = home.file(".local/share/Glimmerak/saves/tk1/glimmerak-tk1-tk1save.sav");
+
+    const gktest::RunResult saved = run({"--game", "tk1", "--data-dir", pc}, "wait1,tr,wait1,key:f5,wait1");
+    ASSERT_EQ(saved.exit_code, 0) << saved.err;
+    ASSERT_TRUE(gktest::file_exists(save)) << saved.err;
+    EXPECT_EQ(probed("direction"), "2");
+
+    // The title's card, the FM Towns card (the first), the original
+    // presentation; in the game Esc, the arrow to QUIT and Enter leave it
+    // unsaved.
+    const gktest::RunResult towns_run =
+        run({"--data-dir", media.path()}, "wait-scan-complete,enter,enter,enter,wait3,esc,wait1,right,enter,wait3");
+    ASSERT_EQ(towns_run.exit_code, 0) << towns_run.err;
+    EXPECT_NE(towns_run.err.find("launch phase=game-handoff mode=menu game=tk1 platform=FM Towns "), std::string::npos)
+        << towns_run.err;
+    EXPECT_NE(towns_run.err.find("outcome=\"BACK TO LAUNCHER UNSAVED\""), std::string::npos) << towns_run.err;
+
+    const gktest::RunResult resumed = run({"--data-dir", media.path()}, "wait-scan-complete,left,enter,wait3");
+    ASSERT_EQ(resumed.exit_code, 0) << resumed.err;
+    EXPECT_NE(resumed.err.find("launch phase=game-handoff mode=menu game=tk1 platform=PC edition=pc34-en "),
+              std::string::npos)
+        << resumed.err;
+    EXPECT_NE(resumed.err.find("RESUME: loaded save from " + save), std::string::npos) << resumed.err;
+    EXPECT_EQ(probed("active"), "1");
+    EXPECT_EQ(probed("direction"), "2");
+
+    const gktest::RunResult again =
+        run({"--data-dir", media.path()}, "wait-scan-complete,enter,enter,enter,wait3");
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_NE(again.err.find("launch phase=game-handoff mode=menu game=tk1 platform=FM Towns "), std::string::npos)
+        << again.err;
 }
 
 }  // namespace
