@@ -1791,7 +1791,9 @@ int bar_rows(const gktest::Image &frame, int x);
 //   changes the struck champion's box (the blow's number, a shorter health
 //   bar) in the frame after the tick it lands and stays there through the
 //   next eighteen ticks, a second of the runtime's 55 ms ticks, though the
-//   runtime itself hides it after five; then the party turns and flees
+//   runtime itself hides it after five (on the Atari ST the struck
+//   champion's inventory, open, shows the blow in its figures too); then
+//   the party turns and flees
 //   back through the open door, which the creature, slower, cannot catch:
 //   the boxes stand unchanged through the last hundred ticks, nobody fell;
 // - the party walks into it and strikes by Space until the leader's bare
@@ -1871,6 +1873,20 @@ TEST_F(RqzPlay, TheHallsFourMeetTheHallsCreatureEveryBlowShownAndFleeOrWin) {
         EXPECT_TRUE(same_rows(away.frame, still.frame, 0, 29)) << "no blow reaches the party in flight";
         EXPECT_EQ(deaths_of(fled.log), std::vector<std::string>{}) << fled.log;
 
+        // The struck champion's inventory open through the blow: its
+        // figures (the life forces under the Atari ST sheet) follow it.
+        if (form == &kForms[0]) {
+            const std::string f_key = "key:f" + std::to_string(struck + 1);
+            const ProgramRun open = play(*form,
+                                         "wait:1," + f_key + ",wait:1,up,wait:" + std::to_string(first - 1) +
+                                             ",mark:unhurt,wait:1,mark:struck",
+                                         {"--save", save});
+            ASSERT_EQ(open.marks.size(), 2u) << open.all();
+            ASSERT_TRUE(open.marks[0].has_frame && open.marks[1].has_frame);
+            EXPECT_FALSE(same_rows(open.marks[0].frame, open.marks[1].frame, 143, 152))
+                << "the inventory's HEALTH line shows the blow";
+            EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-hall-inventory-struck", open.marks[1].frame));
+        }
         const ProgramRun fought = play(*form, blows + ",wait:1,mark:end", {"--save", save});
         ASSERT_EQ(fought.run.exit_code, 0) << fought.all();
         ASSERT_EQ(fought.marks.size(), 1u) << fought.all();

@@ -447,8 +447,16 @@ int m11_rqz_apply_boot_profile_mirror_receipt(M11GameView *view) {
         for (int32_t i = 0; i < TK1_PARTY_SIZE; ++i) party.champions[i] = r->party.champions[i];
         party.champion_count = r->party.champion_count;
         party.leader = r->party.leader;
-        // The inventory of a champion the party no longer has closes.
-        if (view->inventory_open && m11_inventory_champion_index(view) >= party.champion_count) {
+        // The inventory of a champion the party no longer has closes, and
+        // that of a champion who died, as title A's does.
+        const int32_t shown = m11_inventory_champion_index(view);
+        if (view->inventory_open &&
+            (shown >= party.champion_count || (shown >= 0 && party.champions[shown].health[0] <= 0))) {
+            TK1_V1_M11Runtime_CloseOpenChestPc34Compat(view);
+            view->eye_press_active = 0;
+            view->panel.eye_held = 0;
+            view->object_description = 0;
+            view->statistics_view = 0;
             view->inventory_open = 0;
             view->inventory_champion_ordinal = 0;
             view->inventory_cursor = -1;

@@ -122,6 +122,9 @@ int m11_rqz_startup_idle_tick(M11GameView *view, int animation) {
         // the leave question measures changes from until the first save.
         if (!rqz.progress_marked) m11_rqz_mark_progress_saved(view);
         rqz_v1_boot_runtime_tick_pc34(rqz.boot_profile, nullptr);
+        // The party as the tick left it: the inventory's figures and what
+        // else the view reads of the champions follow every blow.
+        m11_rqz_apply_boot_profile_mirror_receipt(view);
         if (!rqz.boot_profile->runtime.party_dead) m11_rqz_count_down_action_clocks(view);
         // What the tick made heard plays before its picture.
         m11_rqz_replay_runtime_sounds(view);

@@ -85,3 +85,27 @@ TEST_F(RqzBlowsShown, AResumedGamesShownDamageIsNotANewBlow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The party the view reads (the inventory's life forces among it) after
+// each idle tick is the runtime's as the tick left it; a champion who died
+// takes the open inventory with him, as in title A.
+TEST_F(RqzBlowsShown, TheViewsPartyFollowsTheTickAndADeadChampionsInventoryCloses) {
+    M11GameView *v = game_.view();
+    v->inventory_open = 1;
+    v->inventory_champion_ordinal = 2;
+    RqzV1Champion &bert = rt()->party.champions[1];
+    strike(1, 9);
+    ASSERT_EQ(M11_GameView_AdvanceIdleTick(v), 1);
+    EXPECT_EQ(v->world.party.champions[1].health[0], bert.health);
+    EXPECT_EQ(v->inventory_open, 1);
+    bert.health = 0;
+    rqz_v1_runtime_mark_champion_dead(rt(), 1);
+    ASSERT_EQ(M11_GameView_AdvanceIdleTick(v), 1);
+    EXPECT_EQ(v->world.party.champions[1].health[0], 0);
+    EXPECT_EQ(v->inventory_open, 0);
+    EXPECT_EQ(v->inventory_champion_ordinal, 0);
+}
+
+}  // namespace
