@@ -1183,6 +1183,12 @@ void M11_GameView_Shutdown(M11GameView *view);
 // with it.
 void m11_game_view_reset(M11GameView *view);
 void M11_GameView_SetBootProbeMode(M11GameView *view, int on);
+// For the whole run, whichever game view plays: title C's start-up movies
+// show each of their frames without waiting out its time or their sound,
+// as a boot probe's do. A run whose game time is its frames (a tick-locked
+// script) has no wall clock to wait on.
+void M11_GameView_SetStartupUntimed(int on);
+int m11_game_view_startup_untimed(void);
 // Clears the whole block, then copies the options the launch stored: 1 when
 // there were any, else 0 (also without a view).
 int M11_GameView_GetLauncherRuntimeOptions(const M11GameView *view,

@@ -190,6 +190,15 @@ void M11_GameView_SetBootProbeMode(M11GameView *view, int on) {
     if (view) view->tk2.boot_probe_mode = on ? 1 : 0;
 }
 
+namespace {
+// Outlives the game view's resets, which every start and every return to
+// the launcher make.
+int32_t s_startup_untimed = 0;
+}  // namespace
+
+void M11_GameView_SetStartupUntimed(int on) { s_startup_untimed = on ? 1 : 0; }
+int m11_game_view_startup_untimed(void) { return s_startup_untimed; }
+
 int M11_GameView_GetLauncherRuntimeOptions(const M11GameView *view,
                                            M11LauncherRuntimeOptions *out) {
     if (!out) return 0;

@@ -734,14 +734,22 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     M11PhaseAOptions &o = run.opt;
     // A tick-locked script is automation whose time is its frames: the
     // start-up presentations on its way (title A's logo, title and
-    // entrance) show each of their frames without waiting out its time,
-    // as a boot probe's do, so nothing in the run waits on the wall clock.
+    // entrance, title C's movies) show each of their frames without
+    // waiting out its time, as a boot probe's do, so nothing in the run
+    // waits on the wall clock.
     struct TickLockedFastForward {
         uint8_t saved = g_m11_intro_delay_fast_forward;
-        ~TickLockedFastForward() { g_m11_intro_delay_fast_forward = saved; }
+        int saved_untimed = m11_game_view_startup_untimed();
+        ~TickLockedFastForward() {
+            g_m11_intro_delay_fast_forward = saved;
+            M11_GameView_SetStartupUntimed(saved_untimed);
+        }
     } fast_forward;
     const bool tick_locked_script = o.script_ticks && has_text(o.script);
-    if (tick_locked_script) g_m11_intro_delay_fast_forward = 1;
+    if (tick_locked_script) {
+        g_m11_intro_delay_fast_forward = 1;
+        M11_GameView_SetStartupUntimed(1);
+    }
 
     // Combinations.
     int result = check_combinations(o);

@@ -1162,6 +1162,69 @@ TEST(MainLoopProgram, ARefusalIsAnsweredOnEveryTitlesScreen) {
     }
 }
 
+// A tick-locked run's time is its frames, so title C's start-up movies show
+// a frame a frame and end after their last, as a boot probe's do: the same
+// pictures at the same ticks however fast the machine runs. On the wall
+// clock the DOS intro ended only once the sound device had played its
+// samples, and the Macintosh movie stood on its first frame until that
+// frame's time had passed.
+TEST(MainLoopProgram, ATickLockedRunPlaysTitleCsMoviesAFrameAFrame) {
+    gktest::TempDir media;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(media.file("tk2"), &error) &&
+                gktest::write_tk2_dos_startup(media.file("tk2") + "/dos"))
+        << error;
+    const std::string catalogue = gktest::tk2_edition_catalogue_text() + gktest::tk2_dos_startup_catalogue_text();
+    const auto run_script = [&](const std::string &data, const std::string &script, gktest::TempDir &run) {
+        EXPECT_EQ(::mkdir(run.file("shots").c_str(), 0755), 0);
+        EXPECT_TRUE(gktest::write_file(run.file("catalogue"), catalogue));
+        return gktest::run_testbuild(
+            {"--game", "tk2", "--data-dir", data, "--duration", "-1", "--script-ticks", "--debug", "--script",
+             script},
+            {"HOME=" + run.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+             "GLIMMERAK_TEST_CATALOGUE=" + run.file("catalogue"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + run.file("shots")});
+    };
+    const auto shot = [&](const gktest::RunResult &r, const std::string &mark, gktest::Image *image) {
+        const std::string path = gktest::text_after(r.err, "AUTOTEST SCREENSHOT " + mark + ": ");
+        return gktest::read_bmp(path, image, &error);
+    };
+    {
+        SCOPED_TRACE("DOS intro");
+        gktest::TempDir run;
+        const gktest::RunResult r = run_script(media.file("tk2") + "/dos", "mark:intro,mark:menu", run);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        gktest::Image intro, menu;
+        ASSERT_TRUE(shot(r, "intro", &intro)) << error << "\n" << r.err;
+        ASSERT_TRUE(shot(r, "menu", &menu)) << error << "\n" << r.err;
+        // The boot probe's second frame of the intro, then the menu the
+        // intro leaves.
+        EXPECT_TRUE(gktest::matches_golden("tk2_startup/program-dos-intro-1", intro));
+        EXPECT_TRUE(gktest::matches_golden("tk2_startup/program-dos-menu", menu));
+    }
+    {
+        SCOPED_TRACE("Macintosh movie");
+        gktest::TempDir run;
+        const gktest::RunResult r =
+            run_script(media.file("tk2") + "/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip", "mark:movie,mark:after", run);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        // The movie's frames as the log follows them: its third frame at the
+        // first mark, over by the second.
+        const size_t first = r.err.find("AUTOTEST SCREENSHOT movie: ");
+        const size_t second = r.err.find("AUTOTEST SCREENSHOT after: ");
+        ASSERT_NE(first, std::string::npos) << r.err;
+        ASSERT_NE(second, std::string::npos) << r.err;
+        const std::string before = r.err.substr(0, first);
+        const std::string between = r.err.substr(first, second - first);
+        EXPECT_TRUE(contains(before, "tk2-mac-movie={active:1 complete:0 rejected:0 frame:2}")) << r.err;
+        EXPECT_TRUE(contains(between, "tk2-mac-movie={active:0 complete:1 rejected:0 frame:2}")) << r.err;
+        gktest::Image movie, after;
+        ASSERT_TRUE(shot(r, "movie", &movie)) << error << "\n" << r.err;
+        ASSERT_TRUE(shot(r, "after", &after)) << error << "\n" << r.err;
+        EXPECT_NE(movie.pixels, after.pixels);
+    }
+}
+
 TEST(LauncherDraw, TheIndexedPictureIsTheClassicLauncher) {
     auto menu = std::make_unique<M12StartupMenu>();
     menu->presentation_mode = 1;

@@ -146,6 +146,15 @@ void intro_close(void *user) {
 
 int64_t clock_us() { return (int64_t)(PLAT_GetTicksNS() / 1000u); }
 
+// On the wall clock a movie moves on with the time that passed and ends
+// once the sound device has played its last samples. A boot probe or a
+// tick-locked script has no wall clock: there the frame shown at a given
+// tick would depend on the machine's speed and load, so each call shows
+// the next frame and the last one ends the movie.
+int32_t untimed(const M11GameView *view) {
+    return view->tk2.boot_probe_mode || m11_game_view_startup_untimed() ? 1 : 0;
+}
+
 // ---------------------------------------------------------------------------
 // The Macintosh movie's decoder and sound behind the movie's services.
 
@@ -386,7 +395,7 @@ int m11_tk2_present_mac_movie(M11GameView *view, uint8_t *framebuffer, int32_t w
     s.close = mac_close;
     const uint8_t *frame = nullptr;
     const int32_t paused = view->pause_reasons != 0 ? 1 : 0;
-    const int32_t instant = view->tk2.boot_probe_mode ? 1 : 0;
+    const int32_t instant = untimed(view);
     // The decoder's palette is read before a movie that ends closes it.
     uint8_t palette[768];
     std::memcpy(palette, &run.decoder->palette[0][0], sizeof palette);
@@ -446,7 +455,7 @@ int m11_tk2_present_dos_intro(M11GameView *view, uint8_t *framebuffer, int32_t w
     s.delivered = intro_delivered;
     s.close = intro_close;
     const int32_t paused = view->pause_reasons != 0 ? 1 : 0;
-    const int32_t instant = view->tk2.boot_probe_mode ? 1 : 0;
+    const int32_t instant = untimed(view);
     return m11_tk2_present_dos_intro_frame(&run.state, &s, clock_us(), paused, instant, framebuffer, width,
                                            height);
 }
