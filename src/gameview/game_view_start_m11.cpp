@@ -12,6 +12,7 @@
 #include "gameview/game_view_clocks_m11.h"
 #include "gameview/game_view_status_m11.h"
 #include "shared/core/gk_ascii.h"
+#include "shared/media/containers/zorva_iso.h"
 #include "gameview/tk1/ornament_cache_m11.h"
 #include "gameview/qol_runtime_m11.h"
 #include "gameview/rqz/rqz_start_m11.h"
@@ -138,10 +139,16 @@ int M11_GameView_ResolveZorvaRuntimeDataDir(const M11LaunchRequest *request, cha
         m11_path_tail_equals_ascii(candidate, "RLOWFIX.BIN") || m11_path_has_extension(candidate, ".DGN")) {
         if (has_folder) return copy_out(out, size, candidate, folder == 0 ? 1 : folder);
     }
+    if (m11_path_has_extension(candidate, ".bin") || m11_path_has_extension(candidate, ".iso")) {
+        // A data track runs from its sheet, which also names the disc's
+        // audio tracks; an image with no one sheet of its own runs alone.
+        char cue[768];
+        if (zorva_iso_find_cue_for_data_track(candidate, cue, sizeof cue) == 0) {
+            return copy_out(out, size, cue, std::strlen(cue));
+        }
+    }
     if (m11_path_has_extension(candidate, ".cue") || m11_path_has_extension(candidate, ".bin") ||
         m11_path_has_extension(candidate, ".iso") || m11_path_has_extension(candidate, ".zip")) {
-        // The data track's CUE sheet is looked up by title E's own reader,
-        // which is not part of the game view yet: the image is the answer.
         return copy_out(out, size, candidate, length);
     }
     if (has_folder) return copy_out(out, size, candidate, folder == 0 ? 1 : folder);

@@ -22,6 +22,7 @@
 #include "gameview/tk1/tk1_startup_handoff_m11.h"
 #include "gameview/qol_runtime_m11.h"
 #include "support/zip_builder.h"
+#include "support/zorva_edition.h"
 #include <sys/stat.h>
 
 namespace {
@@ -474,6 +475,22 @@ TEST(GameViewStart, ZorvaRuntimeFolder) {
     M11LaunchRequest none{};
     char out[512];
     EXPECT_EQ(M11_GameView_ResolveZorvaRuntimeDataDir(&none, out, sizeof out), 0);
+
+    // A data track beside its sheet runs from the sheet; a lone image or an
+    // audio track from itself.
+    gktest::TempDir dir;
+    gktest::ZorvaEditionPaths paths;
+    std::string error;
+    ASSERT_TRUE(gktest::write_zorva_edition(dir.path(), &paths, &error)) << error;
+    const std::string data_track = paths.cue_dir + "/" + gktest::zorva_edition_track_name(1);
+    const std::string audio_track = paths.cue_dir + "/" + gktest::zorva_edition_track_name(2);
+    for (const auto &c : {std::pair{data_track, paths.cue}, std::pair{paths.iso, paths.iso},
+                          std::pair{audio_track, audio_track}}) {
+        M11LaunchRequest r{};
+        r.source_path = c.first.c_str();
+        ASSERT_EQ(M11_GameView_ResolveZorvaRuntimeDataDir(&r, out, sizeof out), 1) << c.first;
+        EXPECT_EQ(std::string(out), c.second);
+    }
 }
 
 TEST(GameViewStart, LauncherOptionsHandOff) {

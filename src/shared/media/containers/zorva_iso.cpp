@@ -35,13 +35,23 @@ bool read_sector_payload(const ZorvaIso *iso, uint32_t block, uint8_t out[k_sect
 
 bool is_pvd(const uint8_t *b) { return b[0] == 1 && std::memcmp(b + 1, "CD001", 5) == 0; }
 
-bool parse_directory_depth(ZorvaIso *iso, uint32_t extent, uint32_t length, int depth) {
+// Directory sectors one open may read. Records of several folders may name
+// one folder below them, so a damaged tree of eight levels could ask for a
+// number of reads that grows with the eighth power of its records; a disc of
+// 256 files needs a few dozen.
+constexpr uint32_t k_directory_sector_budget = 8192;
+
+bool parse_directory_depth(ZorvaIso *iso, uint32_t extent, uint32_t length, int depth, uint32_t *budget) {
     if (depth > (int)ZORVA_ISO_MAX_DEPTH) return false;
     const uint32_t sectors = (uint32_t)(((uint64_t)length + k_sector - 1) / k_sector);
     uint8_t block[k_sector];
-    for (uint32_t i = 0; i < sectors; ++i) {
+    // A full table looks at no further record, so no further sector can
+    // fail the walk either.
+    for (uint32_t i = 0; i < sectors && iso->file_count < (int32_t)ZORVA_ISO_MAX_FILES; ++i) {
         if ((uint64_t)extent + i > 0xFFFFFFFFull) return false;
         const uint32_t usable = length - i * k_sector < k_sector ? length - i * k_sector : k_sector;
+        if (*budget == 0) return false;
+        --*budget;
         if (!read_sector_payload(iso, extent + i, block)) return false;
         uint32_t pos = 0;
         while (iso->file_count < (int32_t)ZORVA_ISO_MAX_FILES && pos < usable) {
@@ -63,7 +73,7 @@ bool parse_directory_depth(ZorvaIso *iso, uint32_t extent, uint32_t length, int 
             const uint32_t child = gk_le32(r + 2), size = gk_le32(r + 10);
             if (r[25] & 2) {
                 if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || child == extent) continue;
-                if (!parse_directory_depth(iso, child, size, depth + 1)) return false;
+                if (!parse_directory_depth(iso, child, size, depth + 1, budget)) return false;
                 continue;
             }
             ZorvaIsoEntry &e = iso->entries[iso->file_count++];
@@ -89,7 +99,8 @@ int open_layout(ZorvaIso *iso) {
     }
     if (!found) return -1;
     iso->file_count = 0;
-    if (!parse_directory_depth(iso, gk_le32(pvd + 158), gk_le32(pvd + 166), 0)) return -1;
+    uint32_t budget = k_directory_sector_budget;
+    if (!parse_directory_depth(iso, gk_le32(pvd + 158), gk_le32(pvd + 166), 0, &budget)) return -1;
     iso->opened = 1;
     return iso->file_count;
 }
@@ -128,6 +139,11 @@ int cue_file_name(const char *line, char out[256]) {
     out[n] = '\0';
     return 1;
 }
+
+// A sheet is read only from a regular file: the folder search opens every
+// name ending in ".cue", and a pipe of that name would hold the open or its
+// first read for ever.
+FILE *open_sheet(const char *path) { return FSP_FileExists(path) ? std::fopen(path, "rb") : nullptr; }
 
 // The folder part of a sheet's path, up to and including its last slash
 // (or, failing that, its last backslash).
@@ -242,7 +258,7 @@ int zorva_iso_open_cue(ZorvaIso *iso, const char *cue_path) {
     if (!iso) return -1;
     clear(iso);
     if (!cue_path) return -1;
-    FILE *sheet = std::fopen(cue_path, "rb");
+    FILE *sheet = open_sheet(cue_path);
     if (!sheet) return -1;
     std::unique_ptr<ZorvaIso> track(new (std::nothrow) ZorvaIso);
     if (!track) {
@@ -332,7 +348,7 @@ int zorva_iso_file_count(const ZorvaIso *iso) { return iso ? iso->file_count : 0
 int zorva_iso_cue_media_receipt(const char *cue_path, ZorvaCueMediaReceipt *receipt) {
     if (receipt) std::memset(receipt, 0, sizeof *receipt);
     if (!cue_path || !receipt) return -1;
-    FILE *sheet = std::fopen(cue_path, "rb");
+    FILE *sheet = open_sheet(cue_path);
     if (!sheet) return -1;
     char line[512];
     int rc = 0;
@@ -401,7 +417,7 @@ int zorva_iso_find_cue_for_data_track(const char *image_path, char *out_path, si
 int zorva_iso_cue_audio_track_path(const char *cue_path, int track, char *out_path, size_t out_capacity) {
     if (out_path && out_capacity) out_path[0] = '\0';
     if (!cue_path || !out_path || out_capacity < 2 || track < 1 || track > 99) return -1;
-    FILE *sheet = std::fopen(cue_path, "rb");
+    FILE *sheet = open_sheet(cue_path);
     if (!sheet) return -1;
     AudioTrackSearch search{track};
     char line[512];

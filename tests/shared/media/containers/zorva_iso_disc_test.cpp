@@ -48,6 +48,29 @@ std::vector<Listed> table(const ZorvaIso *iso) {
     return out;
 }
 
+// A cooked image whose folders stand in nine levels (the root at block 17,
+// level i at block 17 + i): every folder above the last holds `fan` records
+// that all name the one folder of the next level, and no folder holds a file.
+std::string folder_lattice(int fan) {
+    std::string image(26 * 2048, '\0');
+    image[16 * 2048] = 1;
+    std::memcpy(&image[16 * 2048 + 1], "CD001", 5);
+    cdfix::put_both32(image, 16 * 2048 + 158, 17);
+    cdfix::put_both32(image, 16 * 2048 + 166, 2048);
+    for (int level = 0; level < 8; ++level) {
+        for (int j = 0; j < fan; ++j) {
+            const size_t r = (size_t)(17 + level) * 2048 + (size_t)j * 34;
+            image[r] = 34;
+            cdfix::put_both32(image, r + 2, (uint32_t)(18 + level));
+            cdfix::put_both32(image, r + 10, 2048);
+            image[r + 25] = 2;
+            image[r + 32] = 1;
+            image[r + 33] = (char)('A' + j);
+        }
+    }
+    return image;
+}
+
 std::string read_entry(const ZorvaIso *iso, const char *name) {
     const ZorvaIsoEntry *e = zorva_iso_find(iso, name);
     if (!e) return "<missing>";
@@ -158,9 +181,23 @@ TEST(ZorvaIsoWalk, LimitsOfTheDirectoryTree) {
         std::snprintf(name, sizeof name, "F%03d.BIN", i);
         many.push_back({name, std::string(1, (char)i)});
     }
-    EXPECT_EQ(open_bytes(iso.get(), gktest::iso9660_image(many)), 256);
+    const std::string many_image = gktest::iso9660_image(many);
+    EXPECT_EQ(open_bytes(iso.get(), many_image), 256);
     EXPECT_STREQ(iso->entries[255].name, "F255.BIN");
     EXPECT_EQ(read_entry(iso.get(), "F200.BIN"), std::string(1, (char)200));
+    // Once the table is full no further record is looked at: a root that
+    // claims sectors past the end of the image still opens.
+    std::string long_root = many_image;
+    cdfix::put_both32(long_root, 16 * 2048 + 166, 0x40000000u);
+    EXPECT_EQ(open_bytes(iso.get(), long_root), 256);
+
+    // Folders named again and again by the level above: two records a level
+    // walk 511 folders; three would walk 9,841, more than any disc's tree,
+    // and the open gives up instead of walking (forty records would take
+    // years).
+    EXPECT_EQ(open_bytes(iso.get(), folder_lattice(2)), 0);
+    EXPECT_EQ(open_bytes(iso.get(), folder_lattice(3)), -1);
+    EXPECT_EQ(open_bytes(iso.get(), folder_lattice(40)), -1);
 
     // Blocks that would pass 2^32 - 1: a folder's and a file's.
     std::string image =
@@ -302,6 +339,14 @@ TEST_F(ZorvaIsoSheets, TheSheetOfADataTrackMustBeTheOnlyOneAndFit) {
     const std::string audio = paths.cue_dir + "/" + gktest::zorva_edition_track_name(2);
     EXPECT_EQ(zorva_iso_find_cue_for_data_track(audio.c_str(), out, sizeof out), -1);
     EXPECT_EQ(zorva_iso_find_cue_for_data_track("disc.bin", out, sizeof out), -1);
+    // A pipe named like a sheet is passed over, not opened: nothing would
+    // ever write to it.
+    ASSERT_EQ(gktest::run_program({"mkfifo", paths.cue_dir + "/pipe.cue"}).exit_code, 0);
+    EXPECT_EQ(zorva_iso_find_cue_for_data_track(track.c_str(), out, sizeof out), 0);
+    EXPECT_EQ(std::string(out), paths.cue);
+    ZorvaCueMediaReceipt receipt;
+    EXPECT_EQ(zorva_iso_cue_media_receipt((paths.cue_dir + "/pipe.cue").c_str(), &receipt), -1);
+    EXPECT_EQ(zorva_iso_cue_audio_track_path((paths.cue_dir + "/pipe.cue").c_str(), 2, out, sizeof out), -1);
     // A second sheet naming the same image makes both ambiguous.
     std::string sheet;
     ASSERT_TRUE(gktest::read_file(paths.cue, &sheet));
