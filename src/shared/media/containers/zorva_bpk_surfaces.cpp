@@ -40,6 +40,14 @@ struct TrialLog {
     bool replay = false;
 };
 
+// A trial decode runs for a plan whose declared payload and output are not
+// empty and whose payload lies inside the archive (it may run past the
+// entry's end).
+bool trial_can_run(size_t size, const ZorvaBpkPrs3StreamPlan &plan) {
+    return plan.declared_payload_size != 0 && plan.output_size != 0 &&
+           (uint64_t)plan.payload_start + plan.declared_payload_size <= size;
+}
+
 // The trial decode of a compressed entry whose stream plan succeeded: into
 // a zeroed buffer of the output size, freed before the next entry. True
 // with the chained digest carried on for a complete decode of full size.
@@ -60,8 +68,7 @@ bool trial_decode(const uint8_t *data, size_t size, const ZorvaBpkPrs3StreamPlan
     }
     const uint64_t before = *chain;
     bool ok = false;
-    if (plan.declared_payload_size != 0 && plan.output_size != 0 &&
-        (uint64_t)plan.payload_start + plan.declared_payload_size <= size) {
+    if (trial_can_run(size, plan)) {
         uint8_t *out = (uint8_t *)std::calloc(plan.output_size, 1);
         if (out) {
             uint64_t h = *chain;
@@ -642,15 +649,18 @@ int upload_plan(const uint8_t *data, size_t size, ZorvaBpkUploadRow *rows, uint3
                 row.plan_flags[2] = plan.fixed_flag;
                 row.plan_flags[3] = plan.declared_smaller;
                 descriptor_of(size, w.index, plan, ins, &row.descriptor);
-                if (trial_decode(data, size, plan, &chain, log)) {
-                    ++u.trial_complete;
-                    u.bytes_decoded += plan.output_size;
-                } else {
-                    ++u.trial_failed;
+                // Only a stream that can be decoded is tried; the counts
+                // are of the trials made.
+                if (trial_can_run(size, plan)) {
+                    if (trial_decode(data, size, plan, &chain, log)) {
+                        ++u.trial_complete;
+                        u.bytes_decoded += plan.output_size;
+                    } else {
+                        ++u.trial_failed;
+                    }
                 }
             } else {
                 row.plan_flags[0] = row.plan_flags[1] = 1;
-                ++u.trial_failed;
             }
             const bool first = u.first_stream_index < 0 && row.inspection_valid &&
                                row.descriptor.valid &&

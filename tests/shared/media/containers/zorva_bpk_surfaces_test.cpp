@@ -446,6 +446,27 @@ TEST(ZorvaBpkSurfaces, StreamPlanOfAnOverrunningEntry) {
     EXPECT_EQ(zorva_v1_bpk_archive_prs3_stream_plan(u8(a), a.size(), 1, &none), -3);
     EXPECT_EQ(zorva_v1_bpk_archive_prs3_stream_plan(u8(a), a.size(), 2, &none), -2);
     EXPECT_EQ(zorva_v1_bpk_archive_prs3_stream_plan(u8(a), a.size(), 0, nullptr), -1);
+    // A compressed entry of 34 bytes is inspected, but holds no stream: the
+    // upload plan tries no decode of it, the decode receipt names its plan.
+    const std::string no_stream = bpk_archive(
+        {bpk_entry(0, 0, 2, 2, 6, std::string("PRS3\0\0\0\1\0\0\0\4ab", 14))});
+    ZorvaBpkPrs3Inspection ins;
+    ASSERT_EQ(zorva_v1_bpk_archive_inspect_prs3(u8(no_stream), no_stream.size(), 0, &ins), 0);
+    EXPECT_EQ(ins.declared_matches_pixels, 1u);
+    EXPECT_EQ(zorva_v1_bpk_archive_prs3_stream_plan(u8(no_stream), no_stream.size(), 0, &none), -5);
+    ZorvaBpkUploadRow row;
+    ZorvaBpkUploadPlan upload;
+    ASSERT_EQ(zorva_v1_bpk_archive_runtime_upload_plan(u8(no_stream), no_stream.size(), &row, 1, &upload), 0);
+    EXPECT_EQ(upload.trial_complete + upload.trial_failed, 0u);
+    EXPECT_EQ(row.inspection_valid, 1u);
+    EXPECT_EQ(row.plan_flags[0] + row.plan_flags[1] + row.plan_flags[2] + row.plan_flags[3], 2u);
+    ZorvaBpkDecodeReceipt dec;
+    ASSERT_EQ(zorva_v1_bpk_archive_runtime_decode_receipt(u8(no_stream), no_stream.size(), &dec), 0);
+    EXPECT_EQ(dec.plans_failed, 1u);
+    EXPECT_EQ(dec.decodes_failed, 0u);
+    EXPECT_EQ(dec.first_failure_index, 0);
+    EXPECT_EQ(dec.first_failure_pair[1], -1);
+    EXPECT_STREQ(zorva_v1_bpk_runtime_decode_route_name((int)dec.route), "blocked-prs3");
     const std::string tiny = bpk_archive({bpk_entry(0, 0, 2, 2, 6, "PRS3abcd")});
     EXPECT_EQ(zorva_v1_bpk_archive_prs3_stream_plan(u8(tiny), tiny.size(), 0, &none), -2);
     EXPECT_STREQ(zorva_v1_bpk_prs3_stream_status_name(-5), "truncated");
