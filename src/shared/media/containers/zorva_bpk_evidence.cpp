@@ -372,13 +372,17 @@ int zorva_v1_bpk_archive_prs3_payload_evidence(const uint8_t *data, size_t size,
                 uint32_t n = sample_size < stream ? sample_size : stream;
                 if (n > 4096) n = 4096;
                 uint32_t counts[256] = {};
-                for (uint32_t k = 0; k < n; ++k) ++counts[data[field_at + k]];
-                r.sample_size = n;
-                for (uint32_t b = 0; b < 256; ++b) {
-                    if (counts[b] > r.most_frequent_count) {
+                // The most frequent byte is the first, in stream order, to
+                // reach the highest count.
+                for (uint32_t k = 0; k < n; ++k) {
+                    const uint8_t b = data[field_at + k];
+                    if (++counts[b] > r.most_frequent_count) {
                         r.most_frequent_count = counts[b];
                         r.most_frequent = b;
                     }
+                }
+                r.sample_size = n;
+                for (uint32_t b = 0; b < 256; ++b) {
                     r.distinct += counts[b] > 0;
                     r.quarters[b / 64] += counts[b];
                 }

@@ -112,6 +112,47 @@ TEST(ZorvaBpkEvidence, OpcodeWitnessStopsAtTheCommandLimit) {
     EXPECT_EQ(row.end_position, row.payload_start + row.flag_bytes + row.operand_bytes);
 }
 
+// The bytes from entry offset + 32 of each surface: a stored 4 x 4 surface
+// with six of them, a 2 x 2 one with none (past the single row), and a
+// mode-10 entry counted apart.
+TEST(ZorvaBpkEvidence, PayloadEvidenceDescribesTheBytesAfterTheSizeField) {
+    const std::string tail("BBAA\xC0\x40", 6);
+    const std::string a = bpk_archive({bpk_entry(0, 0, 4, 4, 6, std::string(12, 'x') + tail),
+                                       bpk_entry(0, 0, 2, 2, 14, std::string(8, 'y')),
+                                       bpk_entry(0, 0, 1, 1, 10, "z")});
+    ZorvaBpkPrs3PayloadRow row;
+    ZorvaBpkPrs3PayloadEvidence ev;
+    ASSERT_EQ(zorva_v1_bpk_archive_prs3_payload_evidence(u8(a), a.size(), 100, &row, 1, &ev), 0);
+    EXPECT_EQ(ev.entries, 3u);
+    EXPECT_EQ(ev.surfaces, 2u);
+    EXPECT_EQ(ev.mode_surfaces[6] + ev.mode_surfaces[14], 2u);
+    EXPECT_EQ(ev.mode10_entries, 1u);
+    EXPECT_EQ(ev.surfaces_without_stream, 1u);
+    EXPECT_EQ(ev.capacity_exceeded, 1u);
+    EXPECT_EQ(ev.total_surface_bytes, 16u + 8u);
+    EXPECT_EQ(ev.total_stream_bytes, 6u);
+    // The surface past the rows counts as ratio 0.
+    EXPECT_DOUBLE_EQ(ev.mean_ratio, 6.0 / 16.0 / 2.0);
+    EXPECT_DOUBLE_EQ(ev.smallest_ratio, 0.0);
+    EXPECT_DOUBLE_EQ(ev.largest_ratio, 6.0 / 16.0);
+    EXPECT_EQ(row.stream_bytes, 6u);
+    EXPECT_EQ(row.field, 0x42424141u);
+    EXPECT_EQ(row.field_minus_stream, (int32_t)(0x42424141u - 6u));
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(row.first_bytes), 8), tail + std::string(2, '\0'));
+    // "BB" reaches two before "AA" does, though 'A' is the smaller value.
+    EXPECT_EQ(row.sample_size, 6u);
+    EXPECT_EQ(row.most_frequent, (uint32_t)'B');
+    EXPECT_EQ(row.most_frequent_count, 2u);
+    EXPECT_EQ(row.distinct, 4u);
+    EXPECT_EQ(row.quarters[0], 0u);
+    EXPECT_EQ(row.quarters[1], 5u);
+    EXPECT_EQ(row.quarters[3], 1u);
+    // A sample of 3 bytes sees only "BBA".
+    ASSERT_EQ(zorva_v1_bpk_archive_prs3_payload_evidence(u8(a), a.size(), 3, &row, 1, &ev), 0);
+    EXPECT_EQ(row.sample_size, 3u);
+    EXPECT_EQ(row.distinct, 2u);
+}
+
 TEST(ZorvaBpkEvidence, MenuArchiveStreamsDecodeExactlyAndTheProofGate) {
     const std::string &a = gktest::zorva_disc_file("MENU.BPK");
     ASSERT_FALSE(a.empty());
