@@ -139,24 +139,33 @@ int zorva_ui_res_dgt2_pp_view(const uint8_t *bytes, size_t length, uint32_t id,
                               ZorvaDgt2PpView *view) {
     if (!view) return -1;
     *view = ZorvaDgt2PpView{};
-    ZorvaResDirectory *dir = (ZorvaResDirectory *)std::malloc(sizeof(ZorvaResDirectory));
-    if (!dir) return -1;
-    int chosen = -1;
-    bool ok = zorva_v1_res_decode(bytes, length, dir) == 1;
-    for (uint32_t i = 0; ok && i < dir->entry_count; ++i) {
-        const ZorvaResEntry &e = dir->entries[i];
-        // Each entry's data repeats its tag and id before the picture.
-        ok = std::memcmp(e.tag, "DGT2", 4) == 0 && e.size >= 8 &&
-             std::memcmp(bytes + e.offset, "DGT2", 4) == 0 && gk_be32(bytes + e.offset + 4) == e.id;
-        if (ok && e.id == id) chosen = (int)i;  // the last one wins
-    }
-    if (!ok || chosen < 0) {
-        std::free(dir);
+    // The RES header of a DGT2 container; its entries are walked here, as
+    // a container of pictures may hold more of them than a RES directory.
+    if (!bytes || length <= 11 || length > UINT32_MAX || std::memcmp(bytes, "RES*", 4) != 0)
         return -1;
+    const uint32_t count = gk_be16(bytes + 8);
+    const uint64_t table_end = ZORVA_RES_HEADER_BYTES + (uint64_t)ZORVA_RES_ENTRY_BYTES * count;
+    if (count == 0 || gk_be32(bytes + 4) != length || table_end > length) return -1;
+    int64_t chosen = -1;
+    uint64_t previous = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t *e = bytes + ZORVA_RES_HEADER_BYTES + (uint64_t)ZORVA_RES_ENTRY_BYTES * i;
+        const uint32_t entry_id = gk_be32(e + 4), offset = gk_be32(e + 8);
+        // Each entry's data repeats its tag and id before the picture.
+        if (std::memcmp(e, "DGT2", 4) != 0 || offset < table_end || !has(length, offset, 8) ||
+            (i > 0 && offset <= previous) || std::memcmp(bytes + offset, "DGT2", 4) != 0 ||
+            gk_be32(bytes + offset + 4) != entry_id)
+            return -1;
+        previous = offset;
+        if (entry_id == id) chosen = i;  // the last one wins
     }
-    const ZorvaResEntry e = dir->entries[chosen];
-    std::free(dir);
-    return zorva_ui_dgt2_pp_view(bytes + e.offset + 8, e.size - 8, view);
+    if (chosen < 0) return -1;
+    const uint8_t *e = bytes + ZORVA_RES_HEADER_BYTES + (uint64_t)ZORVA_RES_ENTRY_BYTES * chosen;
+    const uint64_t from = (uint64_t)gk_be32(e + 8) + 8;
+    const uint64_t to = chosen + 1 < count ? gk_be32(e + ZORVA_RES_ENTRY_BYTES + 8) : length;
+    // The next entry may begin inside this one's eight-byte head.
+    if (to < from) return -1;
+    return zorva_ui_dgt2_pp_view(bytes + from, (size_t)(to - from), view);
 }
 
 int zorva_ui_dgt2_pp_palette_rgba(const ZorvaDgt2PpView *view, uint32_t colours[256]) {

@@ -11,6 +11,7 @@
 
 #include "support/golden.h"
 #include "shared/media/containers/zorva_bpk.h"
+#include "support/zorva_bpk_builder.h"
 #include "support/zorva_disc_builder.h"
 #include "support/zorva_disc_files.h"
 #include "zorva/formats/zorva_ui.h"
@@ -253,6 +254,21 @@ TEST(ZorvaUi, PictureEdgeCases) {
     std::string wrong_id = two;
     wrong_id[wrong_id.find("DGT2", 40) + 7] = 9;  // the data's id differs from the table's
     EXPECT_EQ(zorva_ui_res_dgt2_pp_view(u8(wrong_id), wrong_id.size(), 0, &view), -1);
+    // Seventy pictures, more than a RES directory holds: each is found, the
+    // last by the end of the file; an entry whose data starts inside the
+    // table spoils the container.
+    std::vector<std::pair<uint32_t, std::string>> many;
+    for (uint32_t i = 0; i < 70; ++i) many.push_back({i, gktest::zorva_pp_picture(1, 1 + i % 3, 3)});
+    const std::string seventy = gktest::zorva_dgt2_res(many);
+    ASSERT_EQ(zorva_ui_res_dgt2_pp_view(u8(seventy), seventy.size(), 0, &view), 0);
+    EXPECT_EQ(view.height, 1u);
+    ASSERT_EQ(zorva_ui_res_dgt2_pp_view(u8(seventy), seventy.size(), 69, &view), 0);
+    EXPECT_EQ(view.height, 1u + 69 % 3);
+    EXPECT_EQ(view.pixels + view.pixel_count, u8(seventy) + seventy.size());
+    std::string inside = seventy;  // entry 0 names the table row of entry 69, tag and id alike
+    gktest::put_be32(inside, 12 + 4, 69);
+    gktest::put_be32(inside, 12 + 8, 12 + 12 * 69);
+    EXPECT_EQ(zorva_ui_res_dgt2_pp_view(u8(inside), inside.size(), 69, &view), -1);
 
     // STMP cells: 0x4002 draws tile 1 mirrored, bit 15 stops the first map,
     // tile 791 spoils the file.
