@@ -110,15 +110,16 @@ int check_sequence(const uint8_t *g, uint64_t begin, uint64_t end, uint16_t firs
     for (uint64_t at = begin; at + 4 <= end; at += 4) {
         const uint8_t *w = g + at;
         const uint16_t code = gk_be16(w);
+        // The first word carries the first frame: neither an end nor a jump.
+        if (words == 0 && code != first_frame) return 0;
         if (code == 0xFFFF) break;
         if (code == 0xFFFE) {
-            if (words == 0) return 0;  // the first word carries the first frame
+            if (words == 0) return 0;
             const int32_t d = (int16_t)gk_be16(w + 2);
             if (d >= 0 || (uint32_t)-d > words) return 0;
             ++*jumps;
         } else {
             if (code < ZORVA_DGN_FIRST_FRAME_CODE) return 0;
-            if (words == 0 && code != first_frame) return 0;
             ++*frames;
         }
         ++words;

@@ -308,6 +308,14 @@ TEST(ZorvaDgn, SectionEdgeCases) {
          [](const ZorvaDgnStructure1Layout &l, const ZorvaDgnGeometryInfo &) {
              EXPECT_FALSE(l.structure1g.valid);
          }},
+        {"1g sequence that ends before its first frame",
+         [g1](std::string b) {
+             gktest::put_be16(b, k_block + g1 + 20, 0xFFFF);
+             return b;
+         },
+         [](const ZorvaDgnStructure1Layout &l, const ZorvaDgnGeometryInfo &) {
+             EXPECT_FALSE(l.structure1g.valid);
+         }},
         {"1g 257 descriptors",
          [g1](std::string b) {
              gktest::put_be16(b, k_block + g1, 257);
