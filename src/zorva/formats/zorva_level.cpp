@@ -398,7 +398,7 @@ void structure3_topology(ZorvaLevel *level, const uint8_t *s3) {
                        t.face_counts_consistent && t.entry_counts_consistent &&
                        t.components_plausible && t.component_classes_consistent &&
                        t.pair_counts_consistent && t.pair_classes_consistent && t.entries_inside &&
-                       t.other_kind_faces == 0 && t.kind_bit7_faces == 0 &&
+                       t.other_kind_faces == 0 &&
                        t.triangles * 3 + t.quadrilaterals * 4 == t.vertex_references;
 }
 

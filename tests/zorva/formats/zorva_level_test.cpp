@@ -399,6 +399,17 @@ TEST(ZorvaLevel, StructureCases) {
              EXPECT_EQ(l.structure3_topology.other_kind_faces, 1);
              EXPECT_FALSE(l.structure3_topology.topology_ready);
          }},
+        {"a face whose material kind has bit 7 set",
+         [s3](std::string &b) { b[s3 + 16 + 40 + 48 + 10] = (char)0x88; }, 0,
+         [](const ZorvaLevel &l) {
+             // Counted apart from the unsupported kinds 1-127: the topology
+             // stands, the textured face binds to nothing.
+             EXPECT_EQ(l.structure3_topology.kind_bit7_faces, 1);
+             EXPECT_EQ(l.structure3_topology.other_kind_faces, 0);
+             EXPECT_TRUE(l.structure3_topology.topology_ready);
+             EXPECT_EQ(l.structure3_face_materials.other_kind_faces, 1);
+             EXPECT_FALSE(l.structure3_face_materials.all_textured_bound);
+         }},
         {"a static face naming a missing texture",
          [s3](std::string &b) { b[s3 + 16 + 40 + 48 + 11] = 9; }, 0,
          [](const ZorvaLevel &l) {
