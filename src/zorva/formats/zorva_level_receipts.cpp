@@ -415,7 +415,11 @@ int zorva_v1_level_collect_structure3_face_material_bindings(const ZorvaLevel *l
         if (at >= capacity_bytes || end > capacity_bytes || end < at || end - at < 40) return -1;
         const uint8_t *e = s3 + at;
         const uint64_t faces = gk_be16(e + 6), table = gk_be32(e + 16);
-        if (table < at || table > end || (end - table) / 12 < faces) return -1;
+        // Every face of the entry must fit in what the array has left, not
+        // only its textured ones.
+        if (table < at || table > end || (end - table) / 12 < faces ||
+            faces > (uint64_t)(capacity - n))
+            return -1;
         for (uint64_t i = 0; i < faces; ++i) {
             const uint8_t *f = s3 + table + 12 * i;
             if (!(f[8] & 0x40)) continue;

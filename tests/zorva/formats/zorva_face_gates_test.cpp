@@ -30,6 +30,25 @@ TEST(ZorvaFaceGates, BindingsAndValidation) {
                                                                        bindings, 3, &count),
               -1);
     EXPECT_EQ(count, 0);
+    // The second face of entry 1 and the face of entry 2 untextured: two
+    // bindings, but entry 1's two faces do not fit the one place left after
+    // entry 0's binding.
+    {
+        std::string two = b;
+        const size_t s3 = (size_t)level->structure3_census.file_offset;
+        const size_t entry1 = s3 + 16 + 112, entry2 = entry1 + 136;
+        two[entry1 + 40 + 48 + 12 + 8] = 0;
+        two[entry2 + 40 + 36 + 8] = 0;
+        auto fewer = std::make_unique<ZorvaLevel>();
+        ASSERT_EQ(zorva_v1_level_load(fewer.get(), u8(two), two.size(), 1), 0);
+        ASSERT_EQ(zorva_v1_level_collect_structure3_face_material_bindings(
+                      fewer.get(), u8(two), two.size(), bindings, 3, &count),
+                  0);
+        EXPECT_EQ(count, 2);
+        EXPECT_EQ(zorva_v1_level_collect_structure3_face_material_bindings(
+                      fewer.get(), u8(two), two.size(), bindings, 2, &count),
+                  -1);
+    }
     // A textured face of material kind 5: the load's face materials are not
     // all bound, and nothing is collected.
     std::string kind5 = b;
