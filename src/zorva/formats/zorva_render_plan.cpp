@@ -712,13 +712,16 @@ int zorva_v1_dgn_bind_structure1a_structure3_topology_candidates(
     if (!level || !owned || owned_count < 0 || capacity < 0 || (!rows && capacity > 0)) return -1;
     if (rows) std::memset(rows, 0, sizeof *rows * (size_t)capacity);
     ZorvaDgnTopologySummary s{};
-    s.rows_in = owned_count;
     const ZorvaLevelStructure3Census &c = level->structure3_census;
     if (!c.present || !c.census_done || c.sector_count <= 0 || c.capacity <= 0 ||
         c.sector_count != c.sector_count_again) {
+        // Kept as the original leaves it: without a census the count of rows
+        // handed in lands in the seventh word, and the first stays 0.
+        s.reaching_all = owned_count;
         *summary = s;
         return 0;
     }
+    s.rows_in = owned_count;
     for (int i = 0; i < owned_count; ++i) {
         const ZorvaDgnOwnedCellRow &r = owned[i];
         bool ok = r.command_index >= 0 && r.object_index >= 0 &&

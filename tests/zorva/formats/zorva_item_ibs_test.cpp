@@ -207,6 +207,14 @@ TEST(ZorvaItemIbs, CaptureBindingAndDecode) {
              d.refresh();
          },
          &ZorvaItemIbsBindReceipt::command_draws_image},
+        // Mode 0x0008 is the lookup-table sprite; a bank sprite's command
+        // (colour mode 0) draws some other picture.
+        {"command as a bank sprite",
+         [](CapturedDraw &d) {
+             d.command[4] = 0x00;
+             d.refresh();
+         },
+         &ZorvaItemIbsBindReceipt::command_draws_image},
         {"item number", [](CapturedDraw &d) { d.capture.item_number = 200; },
          &ZorvaItemIbsBindReceipt::identity_matches},
         {"file", [](CapturedDraw &d) { d.capture.item_ibs_digest ^= 1; },

@@ -391,6 +391,17 @@ TEST(ZorvaRenderPlan, OwnedCellAndItemBinders) {
               0);
     EXPECT_EQ(ts.rejects, 1);
     EXPECT_FALSE(ts.all_candidates);
+    // Without a structure-3 census nothing is a candidate; the rows handed
+    // in are told in the seventh word, not the first.
+    auto no_census = std::make_unique<ZorvaLevel>(*level);
+    no_census->structure3_census.census_done = 0;
+    ASSERT_EQ(zorva_v1_dgn_bind_structure1a_structure3_topology_candidates(no_census.get(), owned,
+                                                                           os.rows, topo, 8, &ts),
+              0);
+    EXPECT_EQ(ts.rows_in, 0);
+    EXPECT_EQ(ts.reaching_all, 3);
+    EXPECT_EQ(ts.candidates + ts.candidates_again + ts.candidates_third + ts.rejects, 0);
+    EXPECT_FALSE(ts.all_candidates);
 
     // Item 2 has an image (item number 225); the five others lie out of view.
     std::string b = level_file(false, 2, 1);
