@@ -123,7 +123,9 @@ int zorva_v1_audio_classify_file(const char *path, int32_t size, const char *dig
         out->klass = ZORVA_AUDIO_CLASS_NAME_ONLY;
     } else if (size == out->expected_size) {
         out->klass = ZORVA_AUDIO_CLASS_SIZE_MATCH;
-        if (digest && *digest)
+        // A level whose file digest is not known here can only match by
+        // size: no text could be called a mismatch against nothing.
+        if (digest && *digest && out->expected_digest && *out->expected_digest)
             out->klass = std::strcmp(digest, out->expected_digest) == 0 ? ZORVA_AUDIO_CLASS_VERIFIED_HASH
                                                                          : ZORVA_AUDIO_CLASS_HASH_MISMATCH;
     } else {

@@ -25,6 +25,8 @@ TEST(ZorvaAudioAssets, ClassifiesByNameSizeAndDigest) {
         {"disc/SNDLEV01.MAP", 66, level1_map, 0, 2, 1, 3},
         {"disc/SNDLEV01.MAP", 66, "0000", 0, 2, 1, 5},
         {"sndlev07.map", 82, "", 0, 2, 7, 2},
+        // Level 7's digest is not known: a digest given stays unjudged.
+        {"sndlev07.map", 82, "169de6fcb3c3966c6ca5f0a5d044add9d390bc5f1ce0f497bd352c5810c11716", 0, 2, 7, 2},
         {"sndlev07.map", 81, nullptr, 0, 2, 7, 4},
         {"SNDLEV03.SAL", -5, nullptr, 0, 1, 3, 4},
         {"SNDLEV16.SAL", 10, nullptr, -3, 0, 0, 0},
