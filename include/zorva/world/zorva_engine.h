@@ -26,6 +26,8 @@
 #include "zorva/saves/zorva_save.h"
 #include "zorva/rules/zorva_shop.h"
 #include "zorva/formats/zorva_smap.h"
+#include "zorva/formats/zorva_sound.h"
+#include "zorva/rules/zorva_script.h"
 #include "zorva/world/zorva_startup_assets.h"
 #include "zorva/formats/zorva_tkdf.h"
 #include "zorva/tools/zorva_trace_records.h"
@@ -220,6 +222,10 @@ struct ZorvaEngine {
     ZorvaTransitionTable transitions;
     ZorvaSound *sound;         // null: sound events are not raised
     ZorvaScriptVm *script_vm;  // null: the level script hears nothing
+    // What the start and each level load last found of the two: the sound
+    // route's level receipt and the script's runtime receipt.
+    ZorvaSoundLevelReceipt sound_receipt;
+    ZorvaScriptRuntimeReceipt script_receipt;
     ZorvaMechanics *mechanics;
     ZorvaViewport *viewport;  // owned; null when its allocation failed
     ZorvaGameOver gameover;
@@ -231,8 +237,9 @@ struct ZorvaEngine {
     ZorvaHudRect hud_rects[ZORVA_HUD_RECTS];
     int32_t hud_layout_count, hud_rect_count, hud_ready;
     ZorvaV1S2dFont cg_font;  // the character generator of FONT256.S2D
+    ZorvaS2dSourceWords cg_source_words;  // its tilemap, palette and attributes
     int32_t cg_text_consumer;
-    ZorvaAutomap *automap;
+    ZorvaAutomap *automap;  // owned; null when its allocation failed
     // Interface pictures and how the start-up assets fared.
     ZorvaUiManager ui;
     ZorvaStartupCounters startup;

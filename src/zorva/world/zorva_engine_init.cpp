@@ -41,7 +41,7 @@ bool is_extracted_folder(const char *path) {
 
 void open_supplemental(ZorvaEngine *e) {
     char path[ZORVA_FILE_PATH_BYTES];
-    bool opened = false;
+    bool found = false;
     uint8_t *rlowfix = nullptr;
     uint32_t size = 0;
     if (e->data_root[0] &&
@@ -56,18 +56,14 @@ void open_supplemental(ZorvaEngine *e) {
                 continue;
             char disc[ZORVA_FILE_PATH_BYTES];
             if (find_iso(e->data_root, disc, e, digests[i])) {
-                // Only a sheet or a plain image opens here: a match found as
-                // a zip or 7z copy is left alone.
-                const size_t n = std::strlen(disc);
-                const bool cue = n >= 4 && zorva_path_has_ext(disc, ".cue");
-                const int files =
-                    cue ? zorva_iso_open_cue(&e->supplemental, disc)
-                        : (zorva_path_has_ext(disc, ".bin") || zorva_path_has_ext(disc, ".iso")
-                               ? zorva_iso_open(&e->supplemental, disc)
-                               : -1);
+                found = true;
+                // Only a sheet or an image opens here: a match found as a
+                // zip or 7z copy is no image and stays shut.
+                const int files = zorva_path_has_ext(disc, ".cue")
+                                      ? zorva_iso_open_cue(&e->supplemental, disc)
+                                      : zorva_iso_open(&e->supplemental, disc);
                 if (files >= 1 && zorva_iso_is_zorva(&e->supplemental)) {
                     e->supplemental_open = 1;
-                    opened = true;
                     if (e->debug)
                         std::printf(
                             "Zorva: supplemental retail ISO %s with %d files (localized resources "
@@ -81,7 +77,7 @@ void open_supplemental(ZorvaEngine *e) {
         }
         std::free(rlowfix);
     }
-    if (!opened)
+    if (!found)
         say(e, "Zorva: no verified supplemental ISO matches the extracted localized resources\n");
 }
 
@@ -278,6 +274,8 @@ void load_menu_bpk(ZorvaEngine *e) {
 
 void init_rule_modules(ZorvaEngine *e) {
     zorva_v1_projectiles_init(&e->projectiles);
+    e->automap = static_cast<ZorvaAutomap *>(std::calloc(1, sizeof(ZorvaAutomap)));
+    zorva_v1_automap_init(e->automap);
     zorva_v1_light_init();
     for (int slot = 0; slot < 4; ++slot) {
         zorva_v1_status_init(&e->status[slot]);
@@ -373,6 +371,7 @@ void zorva_v1_shutdown(ZorvaEngine *engine) {
     if (engine->supplemental_open) zorva_iso_close(&engine->supplemental);
     std::free(engine->mechanics);
     std::free(engine->viewport);
+    std::free(engine->automap);
     std::free(engine->rlowfix);
     std::free(engine->level_data);
     std::free(engine->level_copy);
@@ -409,10 +408,9 @@ int zorva_v1_init_with_debug(ZorvaEngine *engine, const char *data_path, int deb
         open_disc(engine, data_path);
     }
     if (engine->data_source_kind == ZORVA_SOURCE_NONE) {
+        // Every reader tried is closed again; the data root and the debug
+        // flag stay to tell where the start looked.
         if (engine->debug) std::printf("Zorva: no game data found in %s\n", data_path);
-        // The start never finished: its cleanup is quiet.
-        engine->debug = 0;
-        zorva_v1_shutdown(engine);
         return -1;
     }
     zorva_v1_game_init_with_debug(&engine->game, engine->data_root, engine->debug);
@@ -457,12 +455,15 @@ int zorva_v1_init_with_debug(ZorvaEngine *engine, const char *data_path, int deb
             zorva_sound_set_cue_path(engine->sound, data_path);
     }
     load_sound_driver(engine);
-    if (engine->sound)
+    if (engine->sound) {
         zorva_sound_set_driver_canonical_source_verified(engine->sound, engine->sddrvs.verified);
+        zorva_sound_level_runtime_receipt(engine->sound, &engine->sound_receipt);
+    }
     engine->script_vm = static_cast<ZorvaScriptVm *>(std::calloc(1, sizeof(ZorvaScriptVm)));
     if (engine->script_vm) {
         zorva_script_vm_init_with_debug(engine->script_vm, engine->debug);
         zorva_script_vm_set_handler(engine->script_vm, zorva_engine_script_handler, engine);
+        zorva_script_vm_runtime_receipt(engine->script_vm, &engine->script_receipt);
     }
     if (uint8_t *font = zorva_v1_read_file(engine, "FONT256.S2D", &size)) {
         ZorvaS2dFont decoded{};
@@ -472,6 +473,8 @@ int zorva_v1_init_with_debug(ZorvaEngine *engine, const char *data_path, int deb
             // The text consumer stays gated: no screen draws with this font yet.
             engine->cg_text_consumer = 0;
             if (tiles >= 1) {
+                zorva_v1_font_s2d_retain_source_words(font, size, &decoded,
+                                                      &engine->cg_source_words);
                 if (engine->debug)
                     std::printf(
                         "Zorva font: FONT256.S2D CG source retained (%d tiles); text consumer "

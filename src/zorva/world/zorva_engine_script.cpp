@@ -1,4 +1,7 @@
 #include "zorva/world/zorva_engine.h"
+
+#include <cstring>
+
 #include "zorva/rules/zorva_inactive.h"
 #include "zorva/formats/zorva_level.h"
 #include "zorva/world/zorva_mechanics.h"
@@ -27,6 +30,12 @@ void zorva_engine_script_handler(const ZorvaScriptAction *a, void *user) {
     case 13:
         if (e->sound) zorva_sound_play(e->sound, a->value);
         return;
+    case 14: {
+        // The second door manager keeps no doors, so nothing is toggled.
+        const int door = zorva_v1_door_find(&e->doors, a->x, a->y);
+        if (door >= 0) zorva_v1_door_toggle(&e->doors, a->x, a->y);
+        return;
+    }
     case 15:
         for (int s = 0; s < pool.party_count && s < ZORVA_PARTY_MAX; ++s) {
             const int r = pool.party[s];
@@ -45,6 +54,22 @@ void zorva_engine_script_handler(const ZorvaScriptAction *a, void *user) {
                 zorva_v1_experience_award_kill(&pool.champions[r], a->value);
         }
         return;
+    case 17: {
+        // The text consumer is never admitted, so no message is shown; the
+        // path stands for the day it is.
+        if (!e->text_consumer || !e->text_ready || !e->rlowfix) return;
+        const uint8_t *span = nullptr;
+        uint32_t length = 0;
+        if (zorva_v1_rlowfix_text_span(e->rlowfix, e->rlowfix_size, &e->text,
+                                       (uint32_t)(a->message & 0xFFFF), &span, &length) != 1 ||
+            length < 1 || length > 79)
+            return;
+        char text[80];
+        std::memcpy(text, span, length);
+        text[length] = '\0';
+        zorva_v1_message_push(&e->messages, text);
+        return;
+    }
     case 19:
         if (m) {
             m->game_ended = 1;
@@ -52,8 +77,7 @@ void zorva_engine_script_handler(const ZorvaScriptAction *a, void *user) {
         }
         zorva_v1_gameover_victory(&e->gameover, 0);
         return;
-    // 14: the door rules answer no door; 17: the text consumer is gated;
-    // 18: the VM keeps no flag bytes.
+    // 18: the script VM keeps no flag bytes to set.
     default: return;
     }
 }

@@ -82,6 +82,29 @@ bool structure2_current(const ZorvaEngine *e) {
            e->level_size > 0 && zorva_v1_dgn_source_bytes_match(&r, e->level_bytes, e->level_size);
 }
 
+// The capture tools' trace admissions start over with each level: cleared,
+// for the new level, with their ready word set; what they proved of the
+// level before goes with it. A load refused before it replaced the level
+// keeps them.
+void reset_slev_trace_admission(ZorvaEngine *e, int level) {
+    ZorvaTraceAdmissions &t = e->trace_admissions;
+    t.slev = ZorvaV1SlevTraceAdmission{};
+    t.slev.level = level;
+    t.slev.fixed[0] = 1;
+    t.slev.consumption.level = level;
+    t.slev_dispatch = ZorvaV1SlevDispatchEvidence{};
+}
+
+void reset_sal_trace_admission(ZorvaEngine *e, int level) {
+    ZorvaTraceAdmissions &t = e->trace_admissions;
+    t.sal = ZorvaV1SalTraceAdmission{};
+    t.sal.level = level;
+    t.sal.fixed[0] = 1;
+    t.sal_consumption = ZorvaV1SalTraceConsumption{};
+    t.sal_consumption.level = level;
+    t.sal_dispatch = ZorvaV1SalDispatchEvidence{};
+}
+
 // A level record of the engine's own, allocated once and reused.
 ZorvaLevel *level_record(ZorvaEngine *e) {
     if (!e->owned_level)
@@ -322,8 +345,6 @@ void zorva_v1_load_smap_runtime(ZorvaEngine *engine, int level) {
 
 int zorva_v1_load_level(ZorvaEngine *engine, int level) {
     if (!engine || level < 0 || level > 15) return -1;
-    // Evidence admitted for the level before goes with it.
-    std::memset(&engine->trace_admissions, 0, sizeof engine->trace_admissions);
     char name[16];
     std::snprintf(name, sizeof name, "LEV%02d.DGN", level);
     uint32_t size = 0;
@@ -411,9 +432,11 @@ int zorva_v1_load_level(ZorvaEngine *engine, int level) {
     if (engine->script_vm) {
         zorva_script_vm_load_canonical_level(engine->script_vm, level, slev, (int32_t)slev_size,
                                              audio.slev.verified);
-        zorva_script_on_level_load(engine->script_vm, level);
+        zorva_script_vm_runtime_receipt(engine->script_vm, &engine->script_receipt);
     }
+    reset_slev_trace_admission(engine, level);
     std::free(slev);
+    if (engine->script_vm) zorva_script_on_level_load(engine->script_vm, level);
 
     // Level sounds.
     char sal_name[16], map_name[16];
@@ -429,7 +452,9 @@ int zorva_v1_load_level(ZorvaEngine *engine, int level) {
         zorva_sound_load_canonical_level(engine->sound, level, sal, (int32_t)sal_size, map,
                                          (int32_t)map_size, audio.sal.verified, audio.map.verified);
         zorva_sound_set_driver_canonical_source_verified(engine->sound, audio.sddrvs.verified);
+        zorva_sound_level_runtime_receipt(engine->sound, &engine->sound_receipt);
     }
+    reset_sal_trace_admission(engine, level);
     std::free(sal);
     std::free(map);
 

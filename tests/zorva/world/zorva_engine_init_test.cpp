@@ -113,6 +113,14 @@ TEST_F(ZorvaEngineInit, EveryFormOfTheDiscStarts) {
                 "Zorva font: FONT256.S2D CG source retained (242 tiles); text consumer gated\n"),
             std::string::npos)
             << out;
+        // What the start keeps beside the modules it built.
+        EXPECT_EQ(engine_->cg_source_words.valid, 1u) << c.path;
+        EXPECT_EQ(engine_->cg_source_words.attribute_count, 242u);
+        ASSERT_NE(engine_->automap, nullptr);
+        EXPECT_EQ(engine_->automap->visible, 0);
+        EXPECT_EQ(engine_->sound_receipt.level, -1);
+        EXPECT_EQ(engine_->sound_receipt.blocked, 1) << "no level yet";
+        EXPECT_EQ(engine_->script_receipt.level, -1);
     }
     if (paths_.sevenz_written) {
         std::string out;
@@ -127,13 +135,22 @@ TEST_F(ZorvaEngineInit, ExtractedFolderTakesOnlyAPlainDiscBesideIt) {
     std::string zip;
     ASSERT_TRUE(gktest::read_file(paths_.zip, &zip));
     ASSERT_TRUE(gktest::write_file(t.file("copy.zip"), zip));
+    // The archive is the matching disc, found but no image to open: the
+    // engine runs on the extracted files alone and says nothing of a disc.
     std::string out;
     ASSERT_EQ(init(t.path(), &out), 0) << out;
     EXPECT_EQ(engine_->supplemental_open, 0);
+    EXPECT_EQ(out.find("supplemental"), std::string::npos) << out;
+    // Without a known RLOWFIX.BIN no disc is looked for at all.
+    std::string rlowfix;
+    ASSERT_TRUE(gktest::read_file(t.file("RLOWFIX.BIN"), &rlowfix));
+    ASSERT_TRUE(gktest::write_file(t.file("RLOWFIX.BIN"), rlowfix + "x"));
+    ASSERT_EQ(init(t.path(), &out), 0) << out;
     EXPECT_NE(
         out.find("Zorva: no verified supplemental ISO matches the extracted localized resources\n"),
         std::string::npos)
         << out;
+    ASSERT_TRUE(gktest::write_file(t.file("RLOWFIX.BIN"), rlowfix));
 
     std::string iso;
     ASSERT_TRUE(gktest::read_file(paths_.iso, &iso));
@@ -152,7 +169,11 @@ TEST_F(ZorvaEngineInit, FolderWithoutDataAndASecondStart) {
     EXPECT_EQ(init(empty.path(), &out), -1);
     EXPECT_EQ(out, "Zorva: no game data found in " + empty.path() + "\n");
     EXPECT_EQ(engine_->initialised, 0);
+    EXPECT_EQ(engine_->data_source_kind, 0);
     EXPECT_EQ(engine_->mechanics, nullptr);
+    // Where it looked and the debug flag stay.
+    EXPECT_EQ(std::string(engine_->data_root), empty.path());
+    EXPECT_EQ(engine_->debug, 1);
     EXPECT_EQ(zorva_v1_init(nullptr, empty.path().c_str()), -1);
     EXPECT_EQ(zorva_v1_init(engine_.get(), nullptr), -1);
 

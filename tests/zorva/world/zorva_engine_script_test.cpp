@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "zorva/formats/zorva_level.h"
 #include "zorva/world/zorva_mechanics.h"
@@ -63,6 +65,39 @@ TEST(ZorvaEngineScript, ActionsOnTheEngine) {
     zorva_engine_script_handler(nullptr, e.engine.get());
     const ZorvaScriptAction a{10, 1, 1, 0, 0, 0, 0, 0};
     zorva_engine_script_handler(&a, nullptr);
+}
+
+// Action 17 shows message a6 of RLOWFIX.BIN's text only once the text
+// consumer is admitted, which the engine never does; a message outside 1-79
+// bytes is never shown.
+TEST(ZorvaEngineScript, TextActionWaitsForTheTextConsumer) {
+    // A TEXT resource of three messages: "HELLO", 80 dashes, "".
+    std::string res = std::string("TEXT\0\0\0\0\0\3", 10);
+    const std::string dashes(80, '-');
+    for (uint32_t start : {16u, 21u, 101u}) {  // offset + 8 from the resource
+        res += (char)((start - 8) >> 8);
+        res += (char)(start - 8);
+    }
+    res += "HELLO" + dashes;
+    Engine e;
+    std::vector<uint8_t> bytes(res.begin(), res.end());
+    e.engine->rlowfix = bytes.data();
+    e.engine->rlowfix_size = (uint32_t)bytes.size();
+    ASSERT_EQ(zorva_v1_rlowfix_text_parse(bytes.data(), bytes.size(), 0, &e.engine->text), 1);
+    e.engine->text_ready = 1;
+    const ZorvaScriptAction show{17, 0, 0, 0, 0, 0, 0x10000, 0};  // a6 is read as its low 16 bits
+    zorva_engine_script_handler(&show, e.engine.get());
+    EXPECT_EQ(e.engine->messages.count, 0);
+    e.engine->text_consumer = 1;
+    zorva_engine_script_handler(&show, e.engine.get());
+    ASSERT_EQ(e.engine->messages.count, 1);
+    EXPECT_STREQ(e.engine->messages.slots[0].text, "HELLO");
+    for (int message : {1, 2, 3}) {
+        const ZorvaScriptAction other{17, 0, 0, 0, 0, 0, message, 0};
+        zorva_engine_script_handler(&other, e.engine.get());
+    }
+    EXPECT_EQ(e.engine->messages.count, 1);
+    e.engine->rlowfix = nullptr;  // the bytes are the test's
 }
 
 }  // namespace

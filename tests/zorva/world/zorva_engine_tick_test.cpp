@@ -4,6 +4,7 @@
 // the mechanics on the same tick, and the cleared record after shutdown.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -62,11 +63,17 @@ TEST_F(ZorvaEngineTick, AZeroedEngineIsLeftAlone) {
     zorva_v1_tick(e.get());
     zorva_v1_tick(nullptr);
     EXPECT_TRUE(all_zero(*e));
-    // A failed start leaves a record the tick does not touch either.
+    // A failed start keeps only where it looked; the tick does not touch
+    // that record either.
     gktest::TempDir empty;
     EXPECT_EQ(zorva_v1_init(e.get(), empty.path().c_str()), -1);
-    zorva_v1_tick(e.get());
+    EXPECT_EQ(std::string(e->data_root), empty.path());
+    std::memset(e->data_root, 0, sizeof e->data_root);
     EXPECT_TRUE(all_zero(*e));
+    std::snprintf(e->data_root, sizeof e->data_root, "%s", empty.path().c_str());
+    auto before = std::make_unique<ZorvaEngine>(*e);
+    zorva_v1_tick(e.get());
+    EXPECT_EQ(std::memcmp(before.get(), e.get(), sizeof *e), 0);
 }
 
 TEST_F(ZorvaEngineTick, AMoveUpdatesThePoseAndThePlanOnTheSameTick) {

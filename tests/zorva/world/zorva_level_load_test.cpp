@@ -122,6 +122,16 @@ TEST_F(ZorvaLevelLoad, LevelOneBringsUpEveryModule) {
     auto sfx = std::make_unique<ZorvaSoundLevelReceipt>();
     ASSERT_EQ(zorva_v1_current_level_sfx_runtime_receipt(e, sfx.get()), 0);
     EXPECT_EQ(sfx->level, 1);
+    // The engine keeps what the load found of both, and the capture tools'
+    // admissions start over for this level.
+    EXPECT_EQ(e->script_receipt.level, 1);
+    EXPECT_EQ(e->script_receipt.source_present, 1);
+    EXPECT_EQ(e->sound_receipt.level, 1);
+    EXPECT_EQ(e->sound_receipt.sal_present, 1);
+    EXPECT_EQ(e->trace_admissions.slev.level, 1);
+    EXPECT_EQ(e->trace_admissions.slev.fixed[0], 1u);
+    EXPECT_EQ(e->trace_admissions.sal.level, 1);
+    EXPECT_EQ(e->trace_admissions.sal.status, 0);
     ASSERT_NE(e->sound, nullptr);
     EXPECT_EQ(e->sound->decoded, 1);  // the level's bank
     EXPECT_EQ(e->cd_track, 0);        // no level selects a track
@@ -153,10 +163,12 @@ TEST_F(ZorvaLevelLoad, RefusalsKeepOrDropThePreviousLevel) {
         text.replace(at, 32, std::string(32, '0'));
     std::string error;
     ASSERT_TRUE(catalogue_.install(text, &error)) << error;
+    engine_->trace_admissions.sal.status = 3;  // as an admitted trace leaves it
     EXPECT_EQ(load(1, &out), -1);
     EXPECT_EQ(out, "Zorva: canonical byte hash mismatch for LEV01.DGN\n");
     EXPECT_EQ(engine_->level_loaded, 1);
     EXPECT_NE(engine_->level_data, nullptr);
+    EXPECT_EQ(engine_->trace_admissions.sal.status, 3) << "the level and what was proved of it stay";
     ASSERT_TRUE(catalogue_.install(gktest::synthetic_zorva_catalogue_text(), &error)) << error;
 
     // Level 0 before the game has started drops everything.
