@@ -309,7 +309,9 @@ int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *req
         std::fprintf(stderr, "glimmerak: RQZ boot rejected: %s\n", text_or(reason, "unknown failure"));
         m11_set_status(view, "RQZ STARTUP", "BOOT REJECTED");
         if (has_text(request->resume_save_path))
-            std::snprintf(view->rqz.save_refusal, sizeof view->rqz.save_refusal, "%s", reason);
+            // The box has room for a line; a longer reason is cut, never overrun.
+            std::snprintf(view->rqz.save_refusal, sizeof view->rqz.save_refusal, "%.*s",
+                          static_cast<int>(sizeof view->rqz.save_refusal - 1), reason);
         return 0;
     }
     RqzV1BootRuntimeReceipt receipt;
