@@ -443,6 +443,22 @@ TEST_F(RqzResumeForms, ARefusedSaveSaysWhyAndNamesTheFileInTheLaunchersBox) {
     EXPECT_NE(r.err.find("glimmerak: resume failed: " + card + " could not be loaded: A SAVED GAME OF ANOTHER EDITION\n"),
               std::string::npos)
         << r.err;
+    // The save browser (the settings' last card, its game tab's third row
+    // on the right) lists the same file and, chosen, names it in the same
+    // box; a file it lists as unreadable too, by what is wrong with it.
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut short" : "another edition's");
+        if (cut) ASSERT_TRUE(gktest::write_file(card, whole.substr(0, whole.size() / 3)));
+        const gktest::RunResult chosen = gktest::run_testbuild(
+            {"--data-dir", dir_->file(kAtari.folder), "--script-ticks", "--duration", "-1", "--script",
+             "wait-scan-complete,down,right,right,enter,key:right,down,down,enter,wait:5,enter,wait:5"},
+            env);
+        ASSERT_EQ(chosen.exit_code, 0) << chosen.err;
+        const std::string why = cut ? "THE SAVED GAME IS DAMAGED OR CUT SHORT" : "A SAVED GAME OF ANOTHER EDITION";
+        EXPECT_NE(chosen.err.find("glimmerak: resume failed: " + card + " could not be loaded: " + why + "\n"),
+                  std::string::npos)
+            << chosen.err;
+    }
 }
 
 }  // namespace

@@ -575,7 +575,11 @@ int M12_SaveBrowser_HandleInput(M12SaveBrowser *browser, int32_t command) {
             b.delete_armed = 0;
             return 0;
         }
-        return b.selection >= 0 && b.selection < b.count && b.saves[b.selection].loadable ? 1 : 0;
+        if (b.selection < 0 || b.selection >= b.count) return 0;
+        // Title B's start says why it refuses a file listed unreadable, in
+        // the launcher's box with the file's name, as it does for one it
+        // lists and then cannot resume.
+        return b.saves[b.selection].loadable || b.saves[b.selection].game_code == M12_SAVE_GAME_CODE_RQZ ? 1 : 0;
     case 7: b.delete_armed = 1; return 0;
     default: return 0;
     }

@@ -239,6 +239,23 @@ TEST(SaveBrowserCommands, MoveWithinEightRowsAndConfirmOnlyLoadableSaves) {
     EXPECT_EQ(M12_SaveBrowser_GetSelected(empty.get()), nullptr);
 }
 
+// A file title B cannot read is chosen all the same, for its start to say
+// why in the launcher's box; another title's unreadable file is not.
+TEST_F(SaveBrowserFolders, AnUnreadableSaveIsChosenOnlyForTitleB) {
+    put(data_.file("RQZGAME.DAT"), std::string(300, 'x'), 20);
+    put(data_.file("TKGAME.DAT"), std::string(300, 'x'), 10);
+    auto b = scan(data_.path());
+    ASSERT_EQ(b->count, 2);
+    for (int i = 0; i < 2; ++i) {
+        const M12SaveBrowserEntry *e = M12_SaveBrowser_GetSelected(b.get());
+        ASSERT_NE(e, nullptr);
+        SCOPED_TRACE(e->file_name);
+        EXPECT_EQ(e->loadable, 0);
+        EXPECT_EQ(M12_SaveBrowser_HandleInput(b.get(), 5), std::string(e->game_id) == "rqz" ? 1 : 0);
+        M12_SaveBrowser_HandleInput(b.get(), 2);
+    }
+}
+
 TEST_F(SaveBrowserFolders, ConfirmedDeletionsKeepTheSelectionInTheList) {
     put(data_.file("glimmerak-a.sav"), "a", 20);
     put(data_.file("glimmerak-b.sav"), "b", 10);
