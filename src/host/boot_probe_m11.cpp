@@ -159,20 +159,20 @@ void draw_frame(M11GameView *view) {
     if (fb) M11_GameView_Draw(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
 }
 
-// The probe's picture as the window shows it: the game, the graphics popup
-// over it, the leader's hand and the rate box. Only the probe's last picture counts as a presented
+// The probe's picture as the window shows it: the game with its rate box,
+// the graphics popup over them, the leader's hand. Only the probe's last picture counts as a presented
 // frame: a mark's, taken at whatever wall time the run reached it, would
 // otherwise move the rate box and make the pictures depend on the
 // machine's speed.
 void present_probe_frame(M11GameView *view, M12StartupMenu *menu, bool last) {
     uint8_t *fb = M11_Render_GetFramebuffer();
+    if (fb) M11_GameView_Draw(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+    if (last) M11_GameView_RecordPresentedFrame(view, PLAT_GetTicks());
     if (fb) {
-        M11_GameView_Draw(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+        M11_GameView_DrawFpsOverlay(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
         M11_GameView_DrawGraphicsPopup(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
         M11_GameView_DrawLeaderHandCursor(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
     }
-    if (last) M11_GameView_RecordPresentedFrame(view, PLAT_GetTicks());
-    if (fb) M11_GameView_DrawFpsOverlay(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
     m11_present_game_frame_and_publish_startup_capture(view, menu);
 }
 

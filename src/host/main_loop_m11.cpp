@@ -420,12 +420,16 @@ void draw_and_present(M11MainLoopState *s, uint32_t now_ms, int answered) {
             if (qol && qol->render_combat_log) {
                 qol->render_combat_log(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
             }
+        }
+        M11_GameView_RecordPresentedFrame(view, now_ms);
+        if (fb) {
+            // The rate box belongs to the game's picture: the F10 panel and
+            // the hand's cursor stand over it, not it over the panel's tabs.
+            M11_GameView_DrawFpsOverlay(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
             M11_GameView_DrawGraphicsPopup(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
             M11_GameView_DrawLeaderHandCursor(view, fb, M11_FRAMEBUFFER_WIDTH,
                                               M11_FRAMEBUFFER_HEIGHT);
         }
-        M11_GameView_RecordPresentedFrame(view, now_ms);
-        if (fb) M11_GameView_DrawFpsOverlay(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
         if (s->debug) m11_debug_trace_startup_frame(&s->startup_trace, view, nullptr);
         const uint64_t stamp = view->clock.presentation_stamp;
         const uint64_t t0 = PLAT_GetPerformanceCounter();

@@ -940,7 +940,7 @@ namespace {
 // The FPS box follows the setting, or --fps for the run: --debug, which
 // prints its own figures, does not draw it over a game whose settings say
 // FPS off. The F10 panel's FPS row (its seventh) turns it on in the game
-// and in the settings file.
+// and in the settings file; the open panel is drawn over the box.
 TEST(MainLoopProgram, TheFpsBoxFollowsTheSettingOrFps) {
     gktest::FixtureProgram p;
     ASSERT_TRUE(p.ok);
@@ -959,6 +959,8 @@ TEST(MainLoopProgram, TheFpsBoxFollowsTheSettingOrFps) {
         {"setting on", {}, 1, "wait3", true},
         {"F10 panel", {}, 0, k_panel_fps_row, true},
         {"F10 panel after --fps", {"--fps"}, 0, k_panel_fps_row, false},
+        // The open panel stands over the box, whose corner it covers.
+        {"--fps under the open F10 panel", {"--fps"}, 0, "wait1,key:f10,wait3", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
