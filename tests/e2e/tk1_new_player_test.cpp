@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -450,7 +451,8 @@ gktest::Image strip(const gktest::Image &image, int top, int bottom, int right) 
 }
 
 // Reincarnate by typing, as a player types at a keyboard: at the first
-// mirror the panel's reincarnate asks for a name; "zed", Enter, "the bold"
+// mirror the panel's reincarnate asks for a name (the champion's box shows
+// none meanwhile); "zed", Enter, "the bold"
 // and Enter name the champion (in capitals, as the panel writes) and give
 // the title; the inventory key then shows "ZED THE BOLD" over the sheet,
 // in the screenshot F12 wrote.
@@ -466,6 +468,21 @@ TEST_F(Tk1NewPlayer, AReincarnatedChampionIsNamedAndTitledByTyping) {
                                env);
     ASSERT_TRUE(run.wait_for_err("AUTOTEST SCREENSHOT asked: ")) << run.err();
     EXPECT_NE(run.err().find("action=\"MIRROR\" outcome=\"ENTER NAME\""), std::string::npos) << run.err();
+    {
+        // While the new name is typed the champion's box shows no name (no
+        // word of the program's own): its name tab, x 0-42 and y 0-6, is
+        // one colour.
+        ASSERT_TRUE(run.wait_for_err("\n", run.err().find("AUTOTEST SCREENSHOT asked: "))) << run.err();
+        gktest::Image asked;
+        ASSERT_TRUE(gktest::read_bmp(gktest::text_after(run.err(), "AUTOTEST SCREENSHOT asked: "), &asked)) << run.err();
+        ASSERT_EQ(asked.width, 320);
+        const int bytes = asked.bytes_per_pixel();
+        auto at = [&](int x, int y) { return std::memcmp(&asked.pixels[((size_t)y * 320 + x) * bytes], &asked.pixels[0], 3); };
+        int inked = 0;
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 43; ++x) inked += at(x, y) != 0;
+        EXPECT_EQ(inked, 0);
+    }
     const size_t typed_at = run.err().size();
     {
         gktest::XHand hand(display_.name(), run.pid());

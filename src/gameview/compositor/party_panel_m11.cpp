@@ -51,6 +51,20 @@ int32_t acting_ordinal(const M11GameView *view) {
     return view->acting_champion >= 0 && view->acting_champion < 4 ? view->acting_champion + 1 : 0;
 }
 
+// The name a champion's box shows: the record's, nothing for a blank one
+// (a champion whose new name is being typed), as the title shows it.
+void format_name(const Tk1Champion &c, char *out, size_t size) {
+    char raw[TK1_CHAMPION_NAME_SIZE + 1] = {};
+    bool blank = true;
+    for (int32_t k = 0; k < TK1_CHAMPION_NAME_SIZE; ++k) {
+        raw[k] = c.name[k];
+        const unsigned char ch = (unsigned char)c.name[k];
+        if (ch > 0x20 && ch < 0x7F) blank = false;
+    }
+    m11_format_champion_name(raw, out, size);
+    if (blank && size) out[0] = '\0';
+}
+
 void blit_region(const Tk1V1TopRowCommand &c, const M11Picture *picture, uint8_t *fb, int32_t width, int32_t height,
                  int32_t transparent) {
     M11_AssetLoader_BlitRegion(picture, c.source_x, c.source_y, c.width, c.height, fb, width, height, c.x, c.y,
@@ -138,10 +152,8 @@ const char *execute_commands(M11GameView *view, const Records &r, uint8_t *fb, i
             if (c.slot < 0 || c.slot >= party.champion_count || !party.champions[c.slot].present ||
                 !m11_tk1_pc34_hud_font_is_source_bound(view))
                 break;
-            char raw[TK1_CHAMPION_NAME_SIZE + 1] = {};
-            for (int32_t k = 0; k < TK1_CHAMPION_NAME_SIZE; ++k) raw[k] = party.champions[c.slot].name[k];
             char name[16];
-            m11_format_champion_name(raw, name, sizeof name);
+            format_name(party.champions[c.slot], name, sizeof name);
             m11_draw_tk1_status_name_text(fb, width, height, c.x, c.y + 5, name, (uint8_t)c.color,
                                           (uint8_t)tk1_v1_champion_status_name_clear_color_pc34());
             break;
@@ -278,12 +290,6 @@ const M11Picture *usable(M11GameView *view, int32_t graphic, int32_t w, int32_t 
 void blit_whole(const M11Picture *p, uint8_t *fb, int32_t width, int32_t height, int32_t x, int32_t y,
                 int32_t transparent) {
     if (p) M11_AssetLoader_BlitRegion(p, 0, 0, p->width, p->height, fb, width, height, x, y, transparent);
-}
-
-void format_name(const Tk1Champion &c, char *out, size_t size) {
-    char raw[TK1_CHAMPION_NAME_SIZE + 1] = {};
-    for (int32_t k = 0; k < TK1_CHAMPION_NAME_SIZE; ++k) raw[k] = c.name[k];
-    m11_format_champion_name(raw, out, size);
 }
 
 void horizontal_bars(const Tk1Champion &c, uint8_t *fb, int32_t width, int32_t height, int32_t x, int32_t y) {
