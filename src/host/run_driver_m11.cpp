@@ -200,6 +200,20 @@ void show_unavailable(M12StartupMenu *menu, const M11PhaseAOptions &o) {
     m12_show_missing_game_data_file_popup(menu, o.game_id, body[0] ? body : nullptr);
 }
 
+// The Japanese FM Towns edition asked for but not found: in a player's
+// window it stays the title's choice, so the launch that follows stops at
+// the launcher's box naming the edition not found. True when the run goes
+// on.
+bool choose_unfound_japanese_edition(M12StartupMenu *menu, const M11PhaseAOptions &o, const char *game_id) {
+    if (headless_run(o) || !is_game(o.game_id, game_id)) return false;
+    const int32_t edition = M12_AssetStatus_FindVersionIndex(game_id, "fmtowns-ja");
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(game_id);
+    if (edition < 0 || slot < 0) return false;
+    menu->game_options[slot].architecture = M12_ARCH_FM_TOWNS;
+    menu->game_options[slot].version_index = edition;
+    return true;
+}
+
 // Failure after the launcher was built but before the game view: the
 // launcher is let go as well, so no scan it started outlives the run.
 int cleanup_and_return_request_error(Run &run) {
@@ -893,13 +907,13 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
             !(is_game(o.game_id, "rqz") && m11_apply_rqz_fmtowns_japanese_override(&menu))) {
             std::fputs("glimmerak: --rqz-fmtowns-ja requires matched RQZ FM Towns Japanese media\n",
                        stderr);
-            return cleanup_and_return_request_error(run);
+            if (!choose_unfound_japanese_edition(&menu, o, "rqz")) return cleanup_and_return_request_error(run);
         }
         if (o.tk1_fmtowns_ja &&
             !(is_game(o.game_id, "tk1") && m11_apply_tk1_fmtowns_japanese_override(&menu))) {
             std::fputs("glimmerak: --tk1-fmtowns-ja requires matched TK1 FM Towns Japanese media\n",
                        stderr);
-            return cleanup_and_return_request_error(run);
+            if (!choose_unfound_japanese_edition(&menu, o, "tk1")) return cleanup_and_return_request_error(run);
         }
     }
 

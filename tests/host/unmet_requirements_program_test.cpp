@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/dungeon_builder.h"
+#include "support/fmtowns_edition.h"
 #include "support/golden.h"
 #include "support/play_probe.h"
 #include "support/png_image.h"
@@ -155,43 +156,78 @@ TEST(UnmetRequirementsProgram, TheGameOptionNamesTheFileAndTheFolder) {
 }
 
 // Started from a desktop entry, where no one reads standard error, a
-// --game start that finds nothing opens the launcher with the reason in
-// its message box (the title, what is missing); the standard-error lines
-// stay, and with no game started from the launcher the run ends with the
-// refusal's code. The box's title and body are a golden (the data folder
-// line below them names the test's folder).
+// --game start that cannot start opens the launcher with the reason in its
+// message box, whatever kept it from starting: an empty folder, a folder
+// that does not exist, a graphics file cut short (beside an intact dungeon
+// the collection's other edition does not share, which is not blamed), the
+// Japanese FM Towns edition asked for and not there. The standard-error
+// lines stay, the key after the box meets it, and with no game started from
+// the launcher the run ends with the refusal's code. Each box's title and
+// body are a golden (the data folder line below the missing-data boxes
+// names the test's folder and is left out).
 TEST(UnmetRequirementsProgram, AWindowedStartShowsTheReasonInTheLaunchersBox) {
     gktest::XvfbDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
     Folder f;
     ASSERT_TRUE(f.ok);
-    gktest::TempDir empty, home;
-    std::vector<std::string> env = gktest::window_env(display);
-    env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + f.catalogue, "HOME=" + home.path(), "XDG_DATA_HOME",
-                           "XDG_CONFIG_HOME", "GLIMMERAK_SKIP_INTRO=1", "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
-                           "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + home.file("shots")});
-    const gktest::RunResult r =
-        gktest::run_testbuild({"--game", "tk1", "--data-dir", empty.path(), "--debug", "--script", "wait:2,down"}, env);
-    EXPECT_NE(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.err.find("glimmerak: tk1 needs GRAPHICS.DAT: not found in " + empty.path() + "\n"), std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find("glimmerak: game unavailable for --game: tk1\n"), std::string::npos) << r.err;
-    // The key after it meets the message.
-    EXPECT_NE(r.err.find("glimmerak: menu-action input=down(2) view=2->2 "), std::string::npos) << r.err;
-    gktest::Image shot;
-    const std::string path = gktest::presented_exit_path(r.err);
-    ASSERT_TRUE(gktest::read_bmp(path, &shot)) << r.err;
-    ASSERT_EQ(shot.width, 1920);
-    ASSERT_EQ(shot.height, 1080);
-    const int x0 = 440, y0 = 400, w = 1040, h = 180;
-    std::vector<uint8_t> crop((size_t)w * h * 4);
-    const size_t bpp = (size_t)shot.bytes_per_pixel();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (size_t c = 0; c < 4; ++c)
-                crop[((size_t)y * w + x) * 4 + c] =
-                    c < bpp ? shot.pixels[(((size_t)(y0 + y) * 1920) + (size_t)(x0 + x)) * bpp + c] : 255;
-    EXPECT_TRUE(gktest::matches_golden("launcher/program-game-start-missing-data-box", gktest::Image::rgba(w, h, crop.data())));
+    // A collection's catalogue: the PC edition's file and the FM Towns one's.
+    std::string catalogue;
+    ASSERT_TRUE(gktest::read_file(f.catalogue, &catalogue));
+    ASSERT_TRUE(gktest::write_file(f.catalogue, catalogue + gktest::fmtowns_edition_catalogue_text()));
+    Folder cut;
+    ASSERT_TRUE(cut.ok);
+    ASSERT_TRUE(apply(cut, Change::CutShort, cut.graphics()));
+    gktest::TempDir empty;
+    const std::string nowhere = empty.file("no-such-folder");
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        std::string said;
+        bool dungeon_named;
+        const char *golden;
+        int x0, y0, w, h;  // the box's part the golden holds
+    } cases[] = {
+        {"empty folder", {"--data-dir", empty.path()},
+         "glimmerak: tk1 needs GRAPHICS.DAT: not found in " + empty.path() + "\n", true,
+         "launcher/program-game-start-missing-data-box", 440, 400, 1040, 180},
+        {"no such folder", {"--data-dir", nowhere}, "glimmerak: the data folder " + nowhere + " does not exist\n", false,
+         "launcher/program-game-start-no-data-folder-box", 440, 400, 1040, 180},
+        {"graphics cut short", {"--data-dir", cut.edition},
+         "glimmerak: tk1 needs GRAPHICS.DAT: " + cut.graphics() + " is damaged (empty, cut short or unreadable)\n", false,
+         "launcher/program-game-start-damaged-graphics-box", 440, 400, 1040, 180},
+        {"Japanese edition not there", {"--data-dir", f.edition, "--tk1-fmtowns-ja"},
+         "glimmerak: --tk1-fmtowns-ja requires matched TK1 FM Towns Japanese media\n", false,
+         "launcher/program-game-start-edition-not-found-box", 520, 380, 880, 330},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::TempDir home;
+        std::vector<std::string> env = gktest::window_env(display);
+        env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + f.catalogue, "HOME=" + home.path(), "XDG_DATA_HOME",
+                               "XDG_CONFIG_HOME", "GLIMMERAK_SKIP_INTRO=1", "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+                               "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + home.file("shots")});
+        std::vector<std::string> args = {"--game", "tk1", "--debug", "--script", "wait:2,down"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const gktest::RunResult r = gktest::run_testbuild(args, env);
+        EXPECT_NE(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("glimmerak: tk1 needs DUNGEON.DAT: ") != std::string::npos, c.dungeon_named) << r.err;
+        // The key after it meets the message.
+        EXPECT_NE(r.err.find("glimmerak: menu-action input=down(2) view=2->2 "), std::string::npos) << r.err;
+        gktest::Image shot;
+        const std::string path = gktest::presented_exit_path(r.err);
+        ASSERT_TRUE(gktest::read_bmp(path, &shot)) << r.err;
+        ASSERT_EQ(shot.width, 1920);
+        ASSERT_EQ(shot.height, 1080);
+        std::vector<uint8_t> crop((size_t)c.w * c.h * 4);
+        const size_t bpp = (size_t)shot.bytes_per_pixel();
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                for (size_t k = 0; k < 4; ++k)
+                    crop[((size_t)y * c.w + x) * 4 + k] =
+                        k < bpp ? shot.pixels[(((size_t)(c.y0 + y) * 1920) + (size_t)(c.x0 + x)) * bpp + k] : 255;
+        EXPECT_TRUE(gktest::matches_golden(c.golden, gktest::Image::rgba(c.w, c.h, crop.data())));
+    }
 }
 
 // Title B keeps its files inside its floppy and CD images: a cut image is

@@ -1,5 +1,6 @@
 #include "support/testbuild/test_catalogue_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -423,11 +424,19 @@ bool TestCatalogueProvider::build(const TestCatalogue &c, std::string *error) {
             return false;
         }
     }
+    // The file's first line for a required file replaces the built-in
+    // digests; a later one adds to them, so a collection's file made of
+    // several editions' files accepts every edition's dungeon.
+    std::vector<const M12RequiredFileSpec *> replaced;
     for (const TestCatalogueRequired &r : c.required) {
         bool found = false;
         for (M12RequiredFileSpec &spec : t.required) {
             if (std::strcmp(spec.game_id, r.game_id.c_str()) == 0 && std::strcmp(spec.key, r.key.c_str()) == 0) {
-                spec.md5_alternatives = t.keep(r.md5_list);
+                const bool again = std::find(replaced.begin(), replaced.end(), &spec) != replaced.end();
+                spec.md5_alternatives =
+                    t.keep(again && spec.md5_alternatives ? std::string(spec.md5_alternatives) + ";" + r.md5_list
+                                                          : r.md5_list);
+                if (!again) replaced.push_back(&spec);
                 found = true;
             }
         }

@@ -191,6 +191,20 @@ TEST(TestCatalogueFileTest, ProviderChangesOnlyWhatTheFileNames) {
     EXPECT_STREQ(kDigest.c_str(), large[builtin_large]);
     EXPECT_EQ(nullptr, large[builtin_large + 1]);
 
+    // A second line for the same file adds its digests (a collection's file
+    // made of two editions' files accepts both dungeons); the first still
+    // replaces the built-in ones.
+    const std::string other(32, 'e');
+    ASSERT_TRUE(gktest::test_catalogue_parse("required tk1 dungeon " + kDigest + "\nrequired tk1 dungeon " + other,
+                                             &c, &error))
+        << error;
+    gktest::TestCatalogueProvider both;
+    ASSERT_TRUE(both.build(c, &error)) << error;
+    for (const M12RequiredFileSpec *r = both.provider()->required_files; r->game_id; ++r) {
+        if (std::strcmp(r->game_id, "tk1") == 0 && std::strcmp(r->key, "dungeon") == 0)
+            EXPECT_EQ(kDigest + ";" + other, r->md5_alternatives);
+    }
+
     // Names the built-in tables lack are refused.
     ASSERT_TRUE(gktest::test_catalogue_parse("edition tk1 pc99 " + kDigest, &c, &error));
     gktest::TestCatalogueProvider q;
