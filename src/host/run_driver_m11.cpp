@@ -20,6 +20,7 @@
 #include "shared/video/gk_accessibility.h"
 #include "host/launch_handoff_m11.h"
 #include "launcher/model/launcher_messages_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
 #include "host/open_selected_entry_m11.h"
 #include "shared/settings/po_domains_m11.h"
 #include "gameview/qol_runtime_m11.h"
@@ -929,6 +930,14 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         const char *code = m11_language_code_from_index(menu.language_index);
         static const char *const k_domains[] = {"startup-menu", "tk1", "rqz", "tk2", "zorva", "veskar"};
         for (const char *domain : k_domains) m11_load_po_domain(domain, code, o.data_dir);
+    }
+    // A language asked for on the command line whose launcher texts are not
+    // there (a package without its catalogues): the launcher says so in its
+    // box, where a player reads it, as well as on standard error.
+    if (language_given && !o.direct_launch && !o.boot_probe && !run.quit &&
+        !m12_locale_has_texts(menu.language_index)) {
+        menu.language_note_pending = 1;
+        m12_show_language_note_when_due(&menu);
     }
 
     // Game view and input. From here on every end goes through the full

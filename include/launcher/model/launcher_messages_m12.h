@@ -26,6 +26,10 @@ void m12_show_translated_message(M12StartupMenu *menu, const char *title, const 
 // Leaves the message view for its return view (raising the rescan request
 // first when the message asked for it) and clears the message.
 void m12_return_from_message_view(M12StartupMenu *menu);
+// The pending language note (the catalogue of the language asked for not
+// found, so the launcher stays English) shown when it is due: on the home
+// page, no other message open and no start-up scan left to finish.
+void m12_show_language_note_when_due(M12StartupMenu *menu);
 // Back from a game: a launch's own notice ("READY TO LAUNCH", "RESUMING
 // SAVE") gives way to the view it would return to (the title's options,
 // or the home page); any other message (why a start failed) stays.

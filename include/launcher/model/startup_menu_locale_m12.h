@@ -67,6 +67,12 @@ const char *m12_translate_for_locale(int32_t locale_index, const char *english);
 const char *M12_StartupMenu_TranslateForLocale(int32_t locale_index, const char *english);
 // The same in the record's effective language.
 const char *M12_StartupMenu_Translate(const M12StartupMenu *menu, const char *english);
+// Whether the launcher's texts can be shown in that language: English, or
+// a language whose catalogue was found with entries (read now when it was
+// not yet). 0 for a language that stays English for want of one.
+int m12_locale_has_texts(int32_t locale_index);
+// The catalogue's file name for that language ("startup-menu.de.po").
+void m12_locale_catalogue_name(int32_t locale_index, char *out, size_t size);
 
 // Fills `out` with the translation of an English text that holds
 // placeholders, substituting the arguments itself, in order: %d and %i

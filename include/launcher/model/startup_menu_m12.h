@@ -188,6 +188,9 @@ struct M12StartupMenu {
     char message_card_art_game_id[16];
     int32_t rescan_on_return;      // leaving the message raises the next request
     int32_t rescan_all_requested;
+    // The launcher's texts are not there in the language asked for: said in
+    // a box once the launcher's home shows no other message.
+    int32_t language_note_pending;
     int32_t return_view;
     int32_t return_nav_level;
 

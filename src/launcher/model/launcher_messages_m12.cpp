@@ -9,6 +9,8 @@
 #include "shared/core/fsp_paths.h"
 #include "launcher/model/launcher_settings_m12.h"
 #include "launcher/model/save_browser_m12.h"
+#include "launcher/model/startup_menu_locale_m12.h"
+#include "shared/core/gk_l10n.h"
 #include "platform/platform_core.h"
 #include "launcher/model/startup_menu_m12.h"
 #include "launcher/model/startup_scan_m12.h"
@@ -127,6 +129,21 @@ void m12_return_from_message_view(M12StartupMenu *menu) {
     menu->save_browser_return_view = 1;
     menu->return_view = M12_VIEW_MAIN;
     menu->return_nav_level = 0;
+    m12_show_language_note_when_due(menu);
+}
+
+void m12_show_language_note_when_due(M12StartupMenu *menu) {
+    if (!menu || !menu->language_note_pending || menu->view != M12_VIEW_MAIN) return;
+    if (menu->startup_scan_pending || menu->startup_scan_running) return;
+    menu->language_note_pending = 0;
+    const int32_t locale = m12_locale_index(menu);
+    char file[64], body[160];
+    m12_locale_catalogue_name(locale, file, sizeof file);
+    const char *name = gk_l10n_language_name(m12_interface_language_for_locale(locale));
+    std::snprintf(body, sizeof body, "%s: %s %s", name ? name : "", file, tr(menu, "NOT FOUND"));
+    m12_enter_message_view(menu);
+    m12_set_buffered_message(menu, tr(menu, "LAUNCHER TEXTS NOT FOUND"), body,
+                             tr(menu, "THE LAUNCHER STAYS IN ENGLISH"));
 }
 
 bool m12_text_shows_data_dir(const M12StartupMenu *menu, const char *text) {

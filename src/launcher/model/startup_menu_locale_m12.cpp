@@ -136,13 +136,17 @@ std::FILE *open_catalog_file(const char *name) {
     return nullptr;
 }
 
+void catalogue_name(int32_t locale, char *code, size_t code_size, char *name, size_t name_size) {
+    std::snprintf(code, code_size, "%s", g_languages[locale]);
+    for (char *c = code; *c; ++c) *c = (char)gk_ascii_lower((unsigned char)*c);
+    std::snprintf(name, name_size, "startup-menu.%s.po", code);
+}
+
 void load_catalog(int32_t locale) {
     s_catalog_tried[locale] = true;
     char name[64];
     char code[8];
-    std::snprintf(code, sizeof code, "%s", g_languages[locale]);
-    for (char *c = code; *c; ++c) *c = (char)gk_ascii_lower((unsigned char)*c);
-    std::snprintf(name, sizeof name, "startup-menu.%s.po", code);
+    catalogue_name(locale, code, sizeof code, name, sizeof name);
     std::FILE *f = open_catalog_file(name);
     if (!f) {
         // English is the texts' own language; any other chosen language
@@ -347,6 +351,20 @@ void m12_runtime_catalogs_clear(void) {
         g_runtimeCatalogs[i] = nullptr;
         s_catalog_tried[i] = false;
     }
+}
+
+int m12_locale_has_texts(int32_t locale_index) {
+    const int32_t locale = resolve_locale(locale_index);
+    if (locale == 0) return 1;
+    if (!s_catalog_tried[locale]) load_catalog(locale);
+    const M12RuntimeCatalog *catalog = g_runtimeCatalogs[locale];
+    return catalog && catalog->has_entries ? 1 : 0;
+}
+
+void m12_locale_catalogue_name(int32_t locale_index, char *out, size_t size) {
+    if (!out || size == 0) return;
+    char code[8];
+    catalogue_name(resolve_locale(locale_index), code, sizeof code, out, size);
 }
 
 const char *M12_StartupMenu_TranslateForLocale(int32_t locale_index, const char *english) {

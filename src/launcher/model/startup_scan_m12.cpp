@@ -208,9 +208,12 @@ void m12_common_game_data_root(const char *path, char *out) {
 }
 
 void m12_finalize_scan_messages(M12StartupMenu *menu) {
-    if (!menu || m12_show_access_denied_popup(menu)) return;
-    if (m12_asset_ready_game_count(&menu->asset_status) > 0) return;
-    if (!m12_show_missing_archive_tool_popup(menu)) m12_show_no_game_data_popup(menu);
+    if (!menu) return;
+    if (!m12_show_access_denied_popup(menu) && m12_asset_ready_game_count(&menu->asset_status) == 0 &&
+        !m12_show_missing_archive_tool_popup(menu))
+        m12_show_no_game_data_popup(menu);
+    // After the scan's own message, when there is one.
+    m12_show_language_note_when_due(menu);
 }
 
 void m12_apply_auto_platform_versions(M12StartupMenu *menu) {

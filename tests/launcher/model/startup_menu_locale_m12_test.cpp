@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "shared/core/gk_l10n.h"
 #include "launcher/model/startup_menu_m12.h"
 #include "support/build_paths.h"
+#include "support/golden.h"
 #include "support/play_probe.h"
 #include "support/png_image.h"
 #include "support/test_support.h"
@@ -190,26 +192,50 @@ TEST_F(LauncherLocale, PlaceholdersAreFilledByTheProgramAndForeignOnesRefused) {
     EXPECT_STREQ(small, "2 FOLDE");
 }
 
-// The presented launcher picture at the script's mark "home" of a run of
-// `exe` with --lang de from a folder that holds no catalogue, and what the
-// run wrote on standard error.
+// A run of `exe` with --lang de from a folder that holds no catalogue: the
+// launcher's box once the scan is done (it found no game data), the box
+// after that one is answered, each cut from the presented picture, and
+// what the run wrote on standard error.
 struct LocaleRun {
-    gktest::Image picture;
+    gktest::Image box, next;
     std::string err;
 };
+gktest::Image box_of(const gktest::Image &picture) {
+    gktest::Image box = picture;
+    box.pixels.clear();
+    if (picture.width != 1920 || picture.height != 1080 || picture.bytes_per_pixel() != 4) return gktest::Image{};
+    box.width = 860;
+    box.height = 340;
+    for (int y = 370; y < 710; ++y)
+        box.pixels.insert(box.pixels.end(), picture.pixels.begin() + ((long)y * 1920 + 530) * 4,
+                          picture.pixels.begin() + ((long)y * 1920 + 530 + 860) * 4);
+    return box;
+}
+// The box stands over the animated launcher, which shows through its
+// fill a few steps of colour apart from run to run; its words do not.
+constexpr int kBackdropShift = 8;
+bool same_box(const gktest::Image &a, const gktest::Image &b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return false;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        if (std::abs((int)a.pixels[i] - (int)b.pixels[i]) > kBackdropShift) return false;
+    return true;
+}
 LocaleRun run_german(const std::string &exe, const std::string &work, const std::string &home) {
     LocaleRun run;
     const std::string shots = home + "/shots-" + std::to_string(std::hash<std::string>{}(exe));
     const gktest::RunResult r = gktest::run_program(
-        {"sh", "-c", "cd \"$0\" && exec \"$@\"", work, exe, "--lang", "de", "--duration", "120000", "--script",
-         "wait-scan-complete,mark:home"},
+        {"sh", "-c", "cd \"$0\" && exec \"$@\"", work, exe, "--lang", "de", "--debug", "--script-ticks", "--duration",
+         "-1", "--script", "wait-scan-complete,mark:box,enter,wait:2,mark:next,down"},
         {"HOME=" + home, "XDG_DATA_HOME", "XDG_CONFIG_HOME", "GLIMMERAK_LOCALE_DIR", "SDL_VIDEODRIVER=dummy",
          "GLIMMERAK_SKIP_INTRO=1", "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
          "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + shots});
     run.err = r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const std::vector<gktest::PresentedMark> marks = gktest::presented_marks(r.err);
-    if (marks.size() == 1 && marks[0].has_picture) run.picture = marks[0].picture;
+    if (marks.size() == 2 && marks[0].has_picture && marks[1].has_picture) {
+        run.box = box_of(marks[0].picture);
+        run.next = box_of(marks[1].picture);
+    }
     return run;
 }
 
@@ -224,7 +250,8 @@ size_t count_of(const std::string &text, const std::string &part) {
 // --lang de is German wherever the program lies and whichever folder it is
 // started from: the test build finds the checkout's catalogues above its
 // build folder, an installed copy those of its prefix's shared data folder.
-// A copy with none beside it stays English and says so once.
+// A copy with none beside it stays English and says so once, on standard
+// error and in the launcher's box.
 TEST(LauncherLocaleProgram, TheCatalogueIsFoundWhereTheProgramIsInstalled) {
     gktest::TempDir root;
     const std::string work = root.file("elsewhere"), bin = root.file("prefix/bin"), home = root.file("home");
@@ -238,20 +265,28 @@ TEST(LauncherLocaleProgram, TheCatalogueIsFoundWhereTheProgramIsInstalled) {
     ASSERT_FALSE(error) << error.message();
 
     const LocaleRun checkout = run_german(GK_TESTBUILD_EXE_PATH, work, home);
-    ASSERT_GT(checkout.picture.width, 0) << checkout.err;
+    ASSERT_GT(checkout.box.width, 0) << checkout.err;
     EXPECT_EQ(checkout.err.find("no launcher texts"), std::string::npos) << checkout.err;
 
     const LocaleRun bare = run_german(installed, work, home);
-    ASSERT_GT(bare.picture.width, 0) << bare.err;
+    ASSERT_GT(bare.box.width, 0) << bare.err;
     EXPECT_EQ(count_of(bare.err, "glimmerak: no launcher texts in de: startup-menu.de.po was not found in "), 1u)
         << bare.err;
     EXPECT_NE(bare.err.find(bin + "/../share/glimmerak/po"), std::string::npos) << bare.err;
-    EXPECT_NE(bare.picture.pixels, checkout.picture.pixels) << "the English launcher looks like the German one";
+    EXPECT_FALSE(same_box(bare.box, checkout.box)) << "the English launcher looks like the German one";
+    // The player, who reads no standard error, is told in the launcher's
+    // box after the scan's, which takes the next key; the German launcher
+    // goes on to its home.
+    EXPECT_NE(bare.err.find("menu-action input=down(2) view=2->2 "), std::string::npos) << bare.err;
+    EXPECT_NE(checkout.err.find("menu-action input=down(2) view=0->0 "), std::string::npos) << checkout.err;
+    gktest::GoldenOptions backdrop = gktest::golden_options();
+    backdrop.tolerance.channel = kBackdropShift;
+    EXPECT_TRUE(gktest::matches_golden("launcher/program-launcher-texts-not-found", bare.next, backdrop));
 
     std::filesystem::create_directories(root.file("prefix/share/glimmerak/po"));
     std::filesystem::copy_file(std::string(GK_SOURCE_DIR) + "/po/startup-menu.de.po",
                                root.file("prefix/share/glimmerak/po/startup-menu.de.po"));
     const LocaleRun german = run_german(installed, work, home);
     EXPECT_EQ(german.err.find("no launcher texts"), std::string::npos) << german.err;
-    EXPECT_EQ(german.picture.pixels, checkout.picture.pixels) << "the installed copy is not German";
+    EXPECT_TRUE(same_box(german.box, checkout.box)) << "the installed copy is not German";
 }
