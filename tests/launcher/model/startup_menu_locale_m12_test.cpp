@@ -228,7 +228,10 @@ LocaleRun run_german(const std::string &exe, const std::string &work, const std:
          "-1", "--script", "wait-scan-complete,mark:box,enter,wait:2,mark:next,down"},
         {"HOME=" + home, "XDG_DATA_HOME", "XDG_CONFIG_HOME", "GLIMMERAK_LOCALE_DIR", "SDL_VIDEODRIVER=dummy",
          "GLIMMERAK_SKIP_INTRO=1", "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
-         "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + shots});
+         // The launcher's backdrop moves one step a frame, and how many
+         // frames pass before the scan ends is the machine's speed: the
+         // clock is pinned, or two runs' pictures would differ by it.
+         "GLIMMERAK_AUTOTEST_LAUNCHER_FRAME=7", "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + shots});
     run.err = r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const std::vector<gktest::PresentedMark> marks = gktest::presented_marks(r.err);
