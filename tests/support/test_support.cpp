@@ -178,12 +178,13 @@ pid_t spawn_with_pipes(const std::vector<std::string> &argv, const std::vector<s
     return pid;
 }
 
-// Reads whatever is ready on the open pipes (waiting for some); false once
-// both are closed.
-bool read_some(int out_fd, int err_fd, std::string *out, std::string *err, bool *out_open, bool *err_open) {
+// Reads whatever is ready on the open pipes (waiting for some, at most
+// timeout_ms when that is not negative); false once both are closed.
+bool read_some(int out_fd, int err_fd, std::string *out, std::string *err, bool *out_open, bool *err_open,
+               int timeout_ms = -1) {
     if (!*out_open && !*err_open) return false;
     struct pollfd p[2] = {{*out_open ? out_fd : -1, POLLIN, 0}, {*err_open ? err_fd : -1, POLLIN, 0}};
-    if (poll(p, 2, -1) < 0) return errno == EINTR;
+    if (poll(p, 2, timeout_ms) < 0) return errno == EINTR;
     if (*out_open && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) drain(out_fd, out, out_open);
     if (*err_open && (p[1].revents & (POLLIN | POLLHUP | POLLERR))) drain(err_fd, err, err_open);
     return true;
@@ -227,8 +228,19 @@ RunningProgram::~RunningProgram() {
 
 bool RunningProgram::wait_for_err(const std::string &text, size_t from) {
     if (pid_ <= 0) return false;
+    // A line the program never writes while it keeps running (a press it
+    // leaves unanswered, a state it never reaches) fails the test at the
+    // far deadline instead of hanging it until CTest's limit.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(k_far_deadline_seconds);
     while (result_.err.size() < from || result_.err.find(text, from) == std::string::npos) {
-        if (!read_some(out_fd_, err_fd_, &result_.out, &result_.err, &out_open_, &err_open_)) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            ADD_FAILURE() << "the program (pid " << pid_ << ") still runs but wrote no \"" << text
+                          << "\" on its error output in " << k_far_deadline_seconds << " seconds";
+            return false;
+        }
+        if (!read_some(out_fd_, err_fd_, &result_.out, &result_.err, &out_open_, &err_open_, (int)left.count()))
+            return false;
     }
     return true;
 }

@@ -113,7 +113,9 @@ public:
     RunningProgram &operator=(const RunningProgram &) = delete;
     int pid() const { return pid_; }
     // Reads standard error until it holds the text (at or after byte from):
-    // false when the program closed it first (or never started).
+    // false when the program closed it first (or never started), and a
+    // failure of the test as well when it is still missing at the far
+    // deadline while the program runs on.
     bool wait_for_err(const std::string &text, size_t from = 0);
     // What was read so far.
     const std::string &err() const { return result_.err; }
