@@ -24,6 +24,13 @@ int vkr_path_is_readable(const char *path);
 int asset_read_regular_file(const char *path, size_t min_size, size_t max_size, uint8_t **out,
                             size_t *out_size);
 
+// Reads one line of a text file into the buffer (size bytes, the zero
+// included), its line feed kept when it fits. A line longer than the buffer
+// is read to its end and the rest dropped: a text reader never takes the
+// tail of a long line (a comment, say) for a line of its own. 1 with a line,
+// 0 at the end of the file, on a read error or for a buffer below 2 bytes.
+int asset_read_text_line(FILE *fp, char *buffer, size_t size);
+
 // A file being written: bytes go to a temporary file beside the destination,
 // which takes the destination's name only when everything was written.
 struct AssetOutFile {

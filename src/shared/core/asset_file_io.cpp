@@ -82,6 +82,23 @@ int asset_read_regular_file(const char *path, size_t min_size, size_t max_size, 
     return 1;
 }
 
+int asset_read_text_line(FILE *fp, char *buffer, size_t size) {
+    if (buffer && size) buffer[0] = '\0';
+    if (!fp || !buffer || size < 2) return 0;
+    // Byte by byte rather than fgets: a line that holds a zero byte must
+    // still be read to its line feed, not left for the next call.
+    size_t n = 0;
+    int c = EOF;
+    bool any = false;
+    while ((c = std::getc(fp)) != EOF) {
+        any = true;
+        if (n + 1 < size) buffer[n++] = (char)c;
+        if (c == '\n') break;
+    }
+    buffer[n] = '\0';
+    return any && !std::ferror(fp) ? 1 : 0;
+}
+
 int asset_out_file_open(AssetOutFile *out, const char *dest) {
     // mkstemp makes the file private; a media copy or cache is not secret.
     return asset_out_file_open_ex(out, dest, 0644, 0);

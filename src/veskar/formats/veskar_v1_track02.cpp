@@ -10,6 +10,7 @@
 #include "shared/core/gk_fnv.h"
 #include "shared/media/admission/veskar_track02_media.h"
 #include "veskar/formats/veskar_v1_track02_initial_level.h"
+#include "veskar/runtime/veskar_v1_cdda.h"
 
 namespace {
 
@@ -115,27 +116,6 @@ const char *skip_bom(const char *p) {
     return ((unsigned char)p[0] == 0xEF && (unsigned char)p[1] == 0xBB && (unsigned char)p[2] == 0xBF) ? p + 3 : p;
 }
 
-// "FILE" with its name, quoted or bare; 1 with the name.
-bool cue_file_line(const char *line, char *name, size_t size) {
-    if (!gk_ascii_has_prefix_nocase(line, "FILE") || !is_blank(line[4])) return false;
-    const char *p = line + 4;
-    while (is_blank(*p)) ++p;
-    size_t n = 0;
-    const char *from = p;
-    if (*p == '"') {
-        const char *end = std::strchr(p + 1, '"');
-        if (!end) return false;
-        from = p + 1;
-        n = (size_t)(end - from);
-    } else {
-        while (p[n] && !is_blank(p[n]) && p[n] != '\r' && p[n] != '\n') ++n;
-    }
-    if (n == 0 || n >= size) return false;
-    std::memcpy(name, from, n);
-    name[n] = '\0';
-    return true;
-}
-
 // "TRACK" blanks [BOM] "02" blanks [BOM] "MODE1/2352" or "MODE1/2048" ending
 // the line or followed by a blank.
 bool data_track_line(const char *line) {
@@ -165,9 +145,11 @@ int veskar_v1_track02_resolve_media_path(const char *path, char out[VESKAR_TRACK
         std::snprintf(out, VESKAR_TRACK02_MEDIA_PATH, "%s", path);
         return 1;
     }
+    // A sheet whose raw Track 02 the intake verified (a BIN of its own, or
+    // the slice of a one-file image) is taken where the intake found it.
     VeskarV1Track02Intake intake;
     veskar_v1_track02_raw_media_intake_discover(path, &intake);
-    if (intake.status == VESKAR_TRACK02_INTAKE_VERIFIED) {
+    if (intake.status == VESKAR_TRACK02_INTAKE_VERIFIED && intake.raw_sectors) {
         if (std::strlen(intake.track02_path) >= (size_t)VESKAR_TRACK02_MEDIA_PATH) return -1;
         std::snprintf(out, VESKAR_TRACK02_MEDIA_PATH, "%s", intake.track02_path);
         return 1;
@@ -176,33 +158,26 @@ int veskar_v1_track02_resolve_media_path(const char *path, char out[VESKAR_TRACK
     if (!f) return 0;
     char line[2048], current[VESKAR_TRACK02_MEDIA_PATH] = "", data[VESKAR_TRACK02_MEDIA_PATH] = "";
     int data_lines = 0, inside = 0, index01 = 0;
-    bool ok = true;
-    while (ok && std::fgets(line, sizeof line, f)) {
-        const size_t n = std::strlen(line);
-        // A line longer than the buffer would go on as a new line whose
-        // tail could pass for a keyword: the sheet is refused.
-        if (n == sizeof line - 1 && line[n - 1] != '\n' && !std::feof(f)) {
-            const int next = std::fgetc(f);
-            if (next != EOF) ok = false;
-            if (!ok) break;
-        }
+    // A line longer than the buffer loses its tail rather than lending it
+    // to the next line.
+    while (asset_read_text_line(f, line, sizeof line)) {
         const char *p = skip_bom(skip_space(line));
         char name[VESKAR_TRACK02_MEDIA_PATH];
-        if (cue_file_line(p, name, sizeof name)) {
+        if (vkr_cue_file_line(p, name, sizeof name)) {
             std::snprintf(current, sizeof current, "%s", name);
             inside = 0;
         } else if (current[0] && data_track_line(p)) {
             if (!data[0]) std::snprintf(data, sizeof data, "%s", current);
             ++data_lines;
             inside = 1;
-        } else if (gk_ascii_has_prefix_nocase(p, "INDEX 01") && (is_blank(p[8]))) {
+        } else if (vkr_cue_index01(p, nullptr, nullptr, nullptr)) {
             if (inside) ++index01;
         } else if (gk_ascii_has_prefix_nocase(p, "track")) {
             inside = 0;
         }
     }
     std::fclose(f);
-    if (!ok || data_lines != 1 || index01 != 1 || !data[0]) return 0;
+    if (data_lines != 1 || index01 != 1 || !data[0]) return 0;
     const char *slash = std::strrchr(path, '/');
     if (!slash) slash = std::strrchr(path, '\\');
     const size_t folder = slash ? (size_t)(slash - path + 1) : 0;
@@ -213,12 +188,10 @@ int veskar_v1_track02_resolve_media_path(const char *path, char out[VESKAR_TRACK
     const size_t data_length = std::strlen(data);
     std::memcpy(out, path, folder);
     std::memcpy(out + folder, data, data_length + 1);
-    FILE *track = asset_open_regular_file(out);
-    if (track) {
-        std::fclose(track);
-        return 1;
-    }
-    // No map from a sheet to a known split image is built: nothing to open.
+    if (vkr_path_is_readable(out)) return 1;
+    // A sheet naming a split set's first file, where only its End file
+    // lies beside the sheet, names that End file.
+    if (vkr_cue_known_split_track02_path(path, data, out, VESKAR_TRACK02_MEDIA_PATH)) return 1;
     out[0] = '\0';
     return 0;
 }

@@ -8,13 +8,13 @@
 #include "shared/core/gk_ascii.h"
 #include "shared/core/gk_bytes.h"
 #include "platform/platform_audio.h"
+#include "platform/platform_core.h"
 #include "shared/media/admission/veskar_track02_media.h"
 
 namespace {
 
 constexpr uint64_t kSector = VKR_CDDA_SECTOR;
 constexpr size_t kMaxLine = 2047;
-constexpr size_t kMaxSheet = 1024 * 1024;
 constexpr uint64_t kMaxMemory = 16777216;
 
 const char *const kNotAudio = "Requested CD track is not an audio track number";
@@ -60,37 +60,16 @@ int fail(VeskarV1CddaHandoff *out, int status, const char *message, int result) 
     return result;
 }
 
-// Reads a sheet whole and splits it into lines; false when it cannot be
-// read or a line is longer than 2,047 characters (never read as two).
-bool read_sheet(const char *path, char **text) {
-    uint8_t *bytes = nullptr;
-    size_t size = 0;
-    if (asset_read_regular_file(path, 0, kMaxSheet, &bytes, &size) != 1) return false;
-    char *t = static_cast<char *>(std::malloc(size + 1));
-    if (!t) {
-        std::free(bytes);
-        return false;
-    }
-    std::memcpy(t, bytes, size);
-    t[size] = '\0';
-    std::free(bytes);
-    size_t run = 0;
-    for (size_t i = 0; i < size; ++i) {
-        if (t[i] == '\n') {
-            run = 0;
-        } else if (++run > kMaxLine) {
-            std::free(t);
-            return false;
-        }
-    }
-    *text = t;
-    return true;
-}
-
+// Starts the audio subsystem for this player and opens its stream; on a
+// failure the subsystem is let go again. The subsystem counts its starts,
+// so the player's start and stop leave the host's own audio running.
 int open_stream(VeskarV1CddaStream *player) {
+    if (!PLAT_InitSubSystem(PLAT_INIT_AUDIO)) return 0;
     const PLAT_AudioSpec spec = {PLAT_AUDIO_S16LE, 2, 44100};
     player->stream = PLAT_OpenAudioDeviceStream(PLAT_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, nullptr, nullptr);
-    return player->stream ? 1 : 0;
+    if (player->stream) return 1;
+    PLAT_QuitSubSystem(PLAT_INIT_AUDIO);
+    return 0;
 }
 
 bool handoff_ready(const VeskarV1CddaHandoff *h) {
@@ -274,16 +253,17 @@ int veskar_v1_cdda_handoff_from_verified_media(const char *path, const char *md5
     if (!path || !path[0] || variant == 0) return fail(out, -2, kNotVerified, -2);
     out->variant = variant;
     if (!vkr_path_has_extension_ci(path, ".cue")) return fail(out, 0, kNoMetadata, 0);
-    char *sheet = nullptr;
-    if (!read_sheet(path, &sheet)) return fail(out, 0, kNoSheet, 0);
+    FILE *sheet = asset_open_regular_file(path);
+    if (!sheet) return fail(out, 0, kNoSheet, 0);
     copy_text(out->cue_path, sizeof out->cue_path, path);
 
     char current[1024] = "", audio_name[1024] = "", data_name[1024] = "";
     int current_track = 0, audio_count = 0, index_count = 0, data_count = 0;
     bool in_audio = false;
-    for (char *line = sheet; line && *line;) {
-        char *next = std::strchr(line, '\n');
-        if (next) *next++ = '\0';
+    // Lines of up to 2,047 bytes; the tail of a longer one is dropped, never
+    // read as a line of its own.
+    char line[kMaxLine + 1];
+    while (asset_read_text_line(sheet, line, sizeof line)) {
         const char *p = skip_lead(line);
         char name[1024];
         const char *after = nullptr;
@@ -324,9 +304,8 @@ int veskar_v1_cdda_handoff_from_verified_media(const char *path, const char *md5
                 out->index01_position = m * 4500 + s * 75 + f;
             }
         }
-        line = next;
     }
-    std::free(sheet);
+    std::fclose(sheet);
 
     char track02[1024] = "", audio[1024] = "", ogg[1024] = "";
     if (data_name[0]) {
@@ -468,8 +447,11 @@ int veskar_v1_track01_cdda_stream_pump(VeskarV1CddaStream *player) { return vesk
 
 int veskar_v1_cdda_stream_stop(VeskarV1CddaStream *player) {
     if (!player) return 0;
-    // The audio host owns the output: only this player's stream goes.
-    if (player->stream) PLAT_DestroyAudioStream(player->stream);
+    // A stream stands for one start of the audio subsystem, let go once.
+    if (player->stream) {
+        PLAT_DestroyAudioStream(player->stream);
+        PLAT_QuitSubSystem(PLAT_INIT_AUDIO);
+    }
     const int closed = player->file ? std::fclose(player->file) : 0;
     std::memset(player, 0, sizeof *player);
     return closed;

@@ -292,8 +292,11 @@ TEST_F(VeskarTrack02, MediaPathsResolveToTheDataTrackFile) {
         {"two data tracks", "FILE \"track.bin\" BINARY\n TRACK 02 MODE1/2352\n INDEX 01 00:00:00\n TRACK 02 MODE1/2352\n",
          0},
         {"missing file", "FILE \"none.bin\" BINARY\n TRACK 02 MODE1/2352\n INDEX 01 00:00:00\n", 0},
-        {"long line", "REM " + std::string(2100, 'x') + "\nFILE \"track.bin\" BINARY\n TRACK 02 MODE1/2352\n INDEX 01 00:00:00\n",
-         0},
+        // The tail of a long comment is dropped, not read as a line: here it
+        // would be a second data track.
+        {"long line", "REM " + std::string(2100, 'x') + " TRACK 02 MODE1/2352\nFILE \"track.bin\" BINARY\n TRACK 02 MODE1/2352\n INDEX 01 00:00:00\n",
+         1},
+        {"not a file type", "FILE \"track.bin\" ISO\n TRACK 02 MODE1/2048\n INDEX 01 00:00:00\n", 0},
     };
     for (const auto &s : sheets) {
         ASSERT_TRUE(gktest::write_file(dir.file("us/s.cue"), s.sheet));
@@ -304,4 +307,12 @@ TEST_F(VeskarTrack02, MediaPathsResolveToTheDataTrackFile) {
             EXPECT_STREQ(out, "") << s.name;
         }
     }
+    // A sheet naming a split set's first file where only the End file lies
+    // beside it names the End file; with neither, nothing.
+    const std::string split = "FILE \"VKUS02.iso\" BINARY\n TRACK 02 MODE1/2048\n INDEX 01 00:00:00\n";
+    ASSERT_TRUE(gktest::write_file(dir.file("us/split.cue"), split));
+    EXPECT_EQ(veskar_v1_track02_resolve_media_path(dir.file("us/split.cue").c_str(), out), 0);
+    ASSERT_TRUE(gktest::write_file(dir.file("us/VKUS02End.iso"), "end"));
+    EXPECT_EQ(veskar_v1_track02_resolve_media_path(dir.file("us/split.cue").c_str(), out), 1);
+    EXPECT_EQ(std::string(out), dir.file("us/VKUS02End.iso"));
 }

@@ -74,12 +74,15 @@ TEST_F(VeskarCdda, HandOffsFromTheSheets) {
     EXPECT_EQ(std::string(h.track02_path), dir.file(vk::kUsTrack02));
 
     const struct {
-        const char *index;
+        std::string index;
         int result;
         uint64_t start;
         const char *message;
     } cases[] = {
         {"    INDEX 01 00:02:00\r\n", 1, 352800, ""},
+        // The tail of a comment longer than a line is dropped: it is no
+        // second INDEX 01.
+        {"    REM " + std::string(2040, 'x') + " INDEX 01 00:01:00\r\n    INDEX 01 00:00:00\r\n", 1, 0, ""},
         {"    INDEX 01 00:60:00\r\n", 0, 0, "CUE lacks the requested AUDIO and paired Track 02 data file"},
         {"    INDEX 01 00:00:00\r\n    INDEX 01 00:01:00\r\n", 0, 0,
          "CUE lacks the requested AUDIO and paired Track 02 data file"},
@@ -103,7 +106,7 @@ TEST_F(VeskarCdda, HandOffsFromTheSheets) {
     EXPECT_EQ(veskar_v1_track01_cdda_stream_start_memory(&h, four, 4, &player), 0);
     EXPECT_EQ(player.playing, 0);
 
-    // Refusals before the sheet is read, and a sheet line too long to be one.
+    // Refusals before the sheet is read; a long line does not refuse one.
     EXPECT_EQ(veskar_v1_cdda_handoff_from_verified_media(cue.c_str(), md5.c_str(), 2, &h), -1);
     EXPECT_STREQ(h.message, "Requested CD track is not an audio track number");
     EXPECT_EQ(veskar_v1_cdda_handoff_from_verified_media(cue.c_str(), "0123456789abcdef0123456789abcdef", 1, &h), -2);
@@ -111,10 +114,7 @@ TEST_F(VeskarCdda, HandOffsFromTheSheets) {
     const std::string bin = dir.file(vk::kUsTrack02);
     EXPECT_EQ(veskar_v1_track01_cdda_handoff_from_verified_media(bin.c_str(), md5.c_str(), &h), 0);
     EXPECT_STREQ(h.message, "ISO/BIN media has no CDDA track metadata");
-    EXPECT_EQ(prepare("REM " + std::string(2044, 'x') + "\n" + vk::us_cue_text(), &h), 0);
-    EXPECT_STREQ(h.message, "CUE metadata is unavailable");
-    EXPECT_EQ(prepare("REM " + std::string(2043, 'x') + "\n" + vk::us_cue_text(), &h), 1)
-        << "2,047 characters and the line feed fit";
+    EXPECT_EQ(prepare("REM " + std::string(3000, 'x') + "\n" + vk::us_cue_text(), &h), 1) << h.message;
     EXPECT_EQ(h.ogg, 1);
 }
 
@@ -228,4 +228,18 @@ TEST_F(VeskarCdda, PumpLoopAndStop) {
     EXPECT_EQ(veskar_v1_track01_cdda_lifecycle_update(&none, 1, &file_player), 0);
     EXPECT_EQ(file_player.playing, 0);
     EXPECT_EQ(file_player.file, nullptr);
+
+    // The player starts the audio subsystem itself and lets it go once when
+    // it stops: with the host's start let go first, nothing stays running.
+    PLAT_QuitSubSystem(PLAT_INIT_AUDIO);
+    if (PLAT_WasInit(PLAT_INIT_AUDIO) == 0) {
+        VeskarV1CddaStream alone{};
+        ASSERT_EQ(veskar_v1_track01_cdda_stream_start_memory(&h, reinterpret_cast<const uint8_t *>(track.data()),
+                                                             track.size(), &alone),
+                  1);
+        EXPECT_NE(PLAT_WasInit(PLAT_INIT_AUDIO), 0u);
+        veskar_v1_track01_cdda_stream_stop(&alone);
+        EXPECT_EQ(PLAT_WasInit(PLAT_INIT_AUDIO), 0u);
+    }
+    ASSERT_EQ(PLAT_InitSubSystem(PLAT_INIT_AUDIO), 1) << PLAT_GetError();
 }

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "shared/media/asset_md5.h"
+
 enum : int32_t {
     VESKAR_TRACK02_INTAKE_NOTHING = 0,
     VESKAR_TRACK02_INTAKE_REJECTED = 1,
@@ -82,6 +84,9 @@ int veskar_v1_track02_md5_is_variant_4b(const char *md5_text);
 // for the ISO variants.
 int veskar_v1_track02_variant_start_frames(int variant);
 
+// Feeds a whole in-memory image to a running digest (standard MD5) in whole
+// 64-byte blocks, however long it is.
+void vkr_md5_update(AssetMd5Context *md5, const uint8_t *bytes, uint64_t length);
 // 1 when the MD5 of the bytes, as 32 lower-case digits, equals the text.
 int veskar_v1_track02_raw_bytes_match_md5(const uint8_t *bytes, uint64_t length, const char *md5_text);
 

@@ -117,14 +117,14 @@ bool sheet_line(const char *cue_path, const char *line, Sheet *s) {
         const char *p = skip_blanks(line + 5);
         char name[kPath] = "";
         size_t n = 0;
-        if (*p == '"') {
-            const char *end = std::strchr(p + 1, '"');
-            if (!end) return false;
+        const char *end = *p == '"' ? std::strchr(p + 1, '"') : nullptr;
+        if (end && (size_t)(end - p - 1) < kPath) {
             n = (size_t)(end - p - 1);
-            if (n >= kPath) return false;
             std::memcpy(name, p + 1, n);
             p = end + 1;
         } else {
+            // A bare word; so is a quoted name whose closing quote does not
+            // come within the limit, quote and all.
             while (p[n] && !is_blank(p[n])) ++n;
             if (n == 0 || n >= kPath) return false;
             std::memcpy(name, p, n);
@@ -148,7 +148,7 @@ bool sheet_line(const char *cue_path, const char *line, Sheet *s) {
     if (keyword(line, "TRACK")) {
         const char *p = skip_blanks(line + 6);
         uint64_t number = 0;
-        if (!parse_number(p, &number) || !is_blank(*p)) return false;
+        if (!parse_number(p, &number)) return false;
         p = skip_blanks(p);
         char mode[32] = "";
         size_t m = 0;
@@ -225,23 +225,10 @@ void read_cue(const char *cue_path, CueResult *r) {
     }
     char line[kLineBuffer];
     bool ok = true, any = false;
-    long total = 0;
-    while (ok && std::fgets(line, sizeof line, f)) {
-        const size_t n = std::strlen(line);
-        total += (long)n;
-        // A line longer than the buffer would otherwise go on as a new
-        // line whose tail could pass for a keyword: refuse the sheet.
-        if (n == sizeof line - 1 && line[n - 1] != '\n' && !std::feof(f)) {
-            const int next = std::fgetc(f);
-            if (next != EOF) {
-                ok = false;
-                break;
-            }
-        }
-        if (total > kSheetLimit) {
-            ok = false;
-            break;
-        }
+    // The tail of a line longer than the buffer is dropped, never read as a
+    // line of its own: a long comment cannot carry a TRACK line into the
+    // sheet.
+    while (ok && asset_read_text_line(f, line, sizeof line)) {
         any = true;
         const char *p = skip_blanks(line);
         if ((unsigned char)p[0] == 0xEF && (unsigned char)p[1] == 0xBB && (unsigned char)p[2] == 0xBF) p += 3;
@@ -347,10 +334,26 @@ int veskar_v1_track02_variant_start_frames(int variant) {
 
 // ================================================================ proof
 
+void vkr_md5_update(AssetMd5Context *md5, const uint8_t *bytes, uint64_t length) {
+    if (!md5 || !bytes) return;
+    // The digest takes at most 4 GiB a call: whole 64-byte blocks go in
+    // pieces of a gibibyte, the tail last.
+    constexpr uint64_t kPiece = 1ull << 30;
+    while (length) {
+        const uint64_t n = length < kPiece ? length : kPiece;
+        md5_update(md5, bytes, (uint32_t)n);
+        bytes += n;
+        length -= n;
+    }
+}
+
 int veskar_v1_track02_raw_bytes_match_md5(const uint8_t *bytes, uint64_t length, const char *md5_text) {
-    if (!bytes || !md5_text || std::strlen(md5_text) != 32 || length > SIZE_MAX) return 0;
+    if (!bytes || !md5_text || std::strlen(md5_text) != 32) return 0;
+    AssetMd5Context md5;
+    if (!md5_init(&md5)) return 0;
+    vkr_md5_update(&md5, bytes, length);
     char got[33];
-    return asset_memory_md5_hex(bytes, (size_t)length, got) == 1 && std::strcmp(got, md5_text) == 0 ? 1 : 0;
+    return md5_final(&md5, got) == 1 && std::strcmp(got, md5_text) == 0 ? 1 : 0;
 }
 
 int veskar_v1_track02_prove(const uint8_t *bytes, uint64_t length, const char *md5_text,

@@ -125,11 +125,16 @@ TEST_F(VeskarIntake, SheetsThatBreakARuleAreRefusedWithTheirReason) {
         {"no INDEX 01", us_sheet_with("  TRACK 02 MODE1/2352\n"), 1, 3},
         {"two PREGAP", us_sheet_with("  TRACK 02 MODE1/2352\n PREGAP 00:00:01\n PREGAP 00:00:01\n INDEX 01 00:03:00\n"), 1, 3},
         {"1,048,577 bytes", huge, 1, 3},
-        // A line longer than the reading buffer must not go on as a new
-        // line whose tail is read as a keyword.
-        {"1,500-character line", "REM " + std::string(1020, ' ') + "FILE \"x\" BINARY" + std::string(462, ' ') + "\n" +
-                                     us_sheet_with(track02),
-         1, 3},
+        // The tail of a line longer than the reading buffer is dropped: a
+        // comment whose tail reads as a TRACK line before any FILE line
+        // does not refuse the sheet.
+        {"long comment", "REM " + std::string(1020, ' ') + "TRACK 02 MODE1/2352" + std::string(462, ' ') + "\n" +
+                             us_sheet_with(track02),
+         2, 0},
+        {"no blank before the mode", us_sheet_with("  TRACK 02MODE1/2352\n    INDEX 01 00:03:00\n"), 2, 0},
+        // An unclosed quote makes the name a bare word, quote and all: a
+        // file of that name is not there.
+        {"unclosed quote", "FILE \"track.bin BINARY\n" + track02, 0, 4},
         {"empty", "", 0, 1},
     };
     for (const auto &c : cases) {
@@ -284,6 +289,19 @@ TEST_F(VeskarIntake, IdentityTimesAndWholeImageOperations) {
     EXPECT_EQ(veskar_v1_track02_raw_bytes_match_md5(abc, 3, "900150983cd24fb0d6963f7d28e17f72"), 1);
     EXPECT_EQ(veskar_v1_track02_raw_bytes_match_md5(abc, 3, "900150983cd24fb0d6963f7d28e17f7"), 0);
     EXPECT_EQ(veskar_v1_track02_raw_bytes_match_md5(abc, 3, "900150983CD24FB0D6963F7D28E17F72"), 0);
+    // A running digest fed piece by piece, across block edges, gives the
+    // digest of the whole (RFC 1321's last test message).
+    const std::string digits = "1234567890123456789012345678901234567890123456789012345678901234567890"
+                               "1234567890";
+    AssetMd5Context md5;
+    ASSERT_EQ(md5_init(&md5), 1);
+    const uint8_t *p = reinterpret_cast<const uint8_t *>(digits.data());
+    vkr_md5_update(&md5, p, 1);
+    vkr_md5_update(&md5, p + 1, 64);
+    vkr_md5_update(&md5, p + 65, digits.size() - 65);
+    char text[33];
+    ASSERT_EQ(md5_final(&md5, text), 1);
+    EXPECT_STREQ(text, "57edf4a22be3c955ac49da2e2107b67a");
     const vk::Disc &d = vk::disc();
     EXPECT_EQ(veskar_v1_track02_raw_bytes_match_md5((const uint8_t *)d.us_bin.data(), d.us_bin.size(), us.c_str()), 1);
     // A proof never stands for bytes changed since, nor for another image of
