@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 refs += veskar_v1_track02_compute_ground_ref_count(level.squares[x], level.header[1] + 1u);
         }
         static VeskarV1Track02GroundRefPosition table[2048];
-        const int placed = veskar_v1_track02_build_gref_position_table(map.get(), table, 2048);
+        const int placed = build_gref_position_table(map.get(), table, 2048);
         if (refs <= 2048 ? placed != (int)refs : placed != -1) std::abort();
         if (veskar_v1_track02_thing_data_load_for_variant(stream.data(), length, variant, dungeon, map->type_counts,
                                                           refs, things.get()) &&

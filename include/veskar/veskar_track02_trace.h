@@ -201,7 +201,7 @@ struct VeskarV1LaterRouteCandidateEntry {
     char md5_b[33];
 };
 
-struct VeskarV1LaterRouteCandidateIndex {
+struct VeskarV1LaterRouteCampaignIndex {
     uint32_t valid;
     uint32_t complete;
     uint32_t count;  // 1 to 16
@@ -247,9 +247,9 @@ int veskar_v1_track02_handoff_artifact_corpus_matches_sector_record(
 // what was built so far (valid 0), or zeroed for bad arguments.
 int veskar_v1_track02_later_route_candidate_campaign_index_build(const VeskarV1LaterRouteCandidateEntry *candidates,
                                                                  uint32_t count, uint32_t campaign_key,
-                                                                 VeskarV1LaterRouteCandidateIndex *out);
+                                                                 VeskarV1LaterRouteCampaignIndex *out);
 // 1 with the index copied into work when it is valid, complete, of 1 to 16
 // entries, each complete for the key; 0 with work zeroed otherwise.
-int veskar_v1_track02_later_route_candidate_campaign_index_current(const VeskarV1LaterRouteCandidateIndex *index,
+int veskar_v1_track02_later_route_candidate_campaign_index_current(const VeskarV1LaterRouteCampaignIndex *index,
                                                                    uint32_t route_key,
-                                                                   VeskarV1LaterRouteCandidateIndex *work);
+                                                                   VeskarV1LaterRouteCampaignIndex *work);

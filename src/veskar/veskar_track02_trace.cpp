@@ -162,24 +162,32 @@ int veskar_v1_track02_handoff_artifact_corpus_matches_sector_record(const Veskar
 
 namespace {
 
+// 32 hexadecimal digits and the end of the text.
+bool md5_digits(const char (&text)[33]) {
+    for (int i = 0; i < 32; ++i) {
+        const char c = text[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return text[32] == '\0';
+}
+
 bool later_route_entry_complete(const VeskarV1LaterRouteCandidateEntry &e, uint32_t key) {
     for (uint32_t w : e.words) {
         if (!w) return false;
     }
     return e.status == 2 && e.route_word && e.route_identity[0] && e.route_identity[0] == e.route_identity[1] &&
-           e.last_word && key && e.campaign_key == key && strnlen(e.md5_a, sizeof e.md5_a) == 32 &&
-           strnlen(e.md5_b, sizeof e.md5_b) == 32;
+           e.last_word && key && e.campaign_key == key && md5_digits(e.md5_a) && md5_digits(e.md5_b);
 }
 
 }  // namespace
 
 int veskar_v1_track02_later_route_candidate_campaign_index_build(const VeskarV1LaterRouteCandidateEntry *candidates,
                                                                  uint32_t count, uint32_t campaign_key,
-                                                                 VeskarV1LaterRouteCandidateIndex *out) {
+                                                                 VeskarV1LaterRouteCampaignIndex *out) {
     if (!out) return 0;
-    *out = VeskarV1LaterRouteCandidateIndex{};
+    *out = VeskarV1LaterRouteCampaignIndex{};
     if (!campaign_key || !candidates || count == 0 || count > VESKAR_LATER_ROUTE_MAX) return 0;
-    VeskarV1LaterRouteCandidateIndex work{};
+    VeskarV1LaterRouteCampaignIndex work{};
     for (uint32_t i = 0; i < count; ++i) {
         const VeskarV1LaterRouteCandidateEntry &c = candidates[i];
         bool ok = later_route_entry_complete(c, campaign_key);
@@ -207,11 +215,11 @@ int veskar_v1_track02_later_route_candidate_campaign_index_build(const VeskarV1L
     return 1;
 }
 
-int veskar_v1_track02_later_route_candidate_campaign_index_current(const VeskarV1LaterRouteCandidateIndex *index,
+int veskar_v1_track02_later_route_candidate_campaign_index_current(const VeskarV1LaterRouteCampaignIndex *index,
                                                                    uint32_t route_key,
-                                                                   VeskarV1LaterRouteCandidateIndex *work) {
+                                                                   VeskarV1LaterRouteCampaignIndex *work) {
     if (!work) return 0;
-    *work = VeskarV1LaterRouteCandidateIndex{};
+    *work = VeskarV1LaterRouteCampaignIndex{};
     if (!index || !index->valid || !index->complete || index->count == 0 || index->count > VESKAR_LATER_ROUTE_MAX) {
         return 0;
     }

@@ -35,7 +35,7 @@ std::vector<VeskarV1LaterRouteCandidateEntry> candidates(uint32_t n) {
 TEST(VeskarLaterRouteIndex, BuildsFromCompleteCandidatesOfOneCampaign) {
     std::vector<VeskarV1LaterRouteCandidateEntry> list = candidates(16);
     list.push_back(candidate(4));  // the same route again adds nothing
-    VeskarV1LaterRouteCandidateIndex index;
+    VeskarV1LaterRouteCampaignIndex index;
     ASSERT_EQ(veskar_v1_track02_later_route_candidate_campaign_index_build(list.data(), 16, kKey, &index), 1);
     EXPECT_EQ(index.valid, 1u);
     EXPECT_EQ(index.complete, 1u);
@@ -45,12 +45,12 @@ TEST(VeskarLaterRouteIndex, BuildsFromCompleteCandidatesOfOneCampaign) {
     EXPECT_EQ(index.count, 5u);
     EXPECT_EQ(index.entries[4].route_identity[0], 5u);
 
-    VeskarV1LaterRouteCandidateIndex work;
+    VeskarV1LaterRouteCampaignIndex work;
     EXPECT_EQ(veskar_v1_track02_later_route_candidate_campaign_index_current(&index, kKey, &work), 1);
     EXPECT_EQ(work.count, 5u);
     EXPECT_EQ(veskar_v1_track02_later_route_candidate_campaign_index_current(&index, kKey + 1, &work), 0);
     EXPECT_EQ(work.count, 0u);
-    VeskarV1LaterRouteCandidateIndex incomplete = index;
+    VeskarV1LaterRouteCampaignIndex incomplete = index;
     incomplete.complete = 0;
     EXPECT_EQ(veskar_v1_track02_later_route_candidate_campaign_index_current(&incomplete, kKey, &work), 0);
     incomplete = index;
@@ -60,7 +60,7 @@ TEST(VeskarLaterRouteIndex, BuildsFromCompleteCandidatesOfOneCampaign) {
 
 TEST(VeskarLaterRouteIndex, RefusedListsKeepWhatWasBuiltWithValidZero) {
     const std::vector<VeskarV1LaterRouteCandidateEntry> seventeen = candidates(17);
-    VeskarV1LaterRouteCandidateIndex index;
+    VeskarV1LaterRouteCampaignIndex index;
     EXPECT_EQ(veskar_v1_track02_later_route_candidate_campaign_index_build(seventeen.data(), 17, kKey, &index), 0);
     EXPECT_EQ(index.count, 0u);
     EXPECT_EQ(veskar_v1_track02_later_route_candidate_campaign_index_build(seventeen.data(), 3, 0, &index), 0);
@@ -90,4 +90,9 @@ TEST(VeskarLaterRouteIndex, RefusedListsKeepWhatWasBuiltWithValidZero) {
         EXPECT_EQ(index.count, 2u);
         EXPECT_EQ(index.entries[1].route_identity[0], 2u);
     }
+    // MD5 texts are 32 hexadecimal digits, not any 32 characters.
+    std::vector<VeskarV1LaterRouteCandidateEntry> worded = candidates(2);
+    for (auto &e : worded) std::snprintf(e.md5_a, sizeof e.md5_a, "%s", "not-a-digest-but-thirty-two-long");
+    EXPECT_EQ(veskar_v1_track02_later_route_candidate_campaign_index_build(worded.data(), 2, kKey, &index), 0);
+    EXPECT_EQ(index.count, 0u);
 }

@@ -33,7 +33,7 @@ struct M12VeskarBindings {
     int32_t dungeon_capture_plan_valid;
     VeskarV1LaterRouteCandidate later_route;
     int32_t later_route_valid;
-    VeskarV1LaterRouteCandidateIndex later_route_index;
+    VeskarV1LaterRouteCampaignIndex later_route_index;
     int32_t later_route_index_valid;
 };
 
@@ -65,7 +65,7 @@ int M12_StartupMenu_BindVeskarHandoffArtifactCorpus(M12StartupMenu *menu,
                                                     const VeskarV1Track02HandoffArtifact *record);
 int M12_StartupMenu_BindVeskarLaterRouteCandidate(M12StartupMenu *menu, const VeskarV1LaterRouteCandidate *record);
 int M12_StartupMenu_BindVeskarLaterRouteCandidateIndex(M12StartupMenu *menu,
-                                                       const VeskarV1LaterRouteCandidateIndex *record);
+                                                       const VeskarV1LaterRouteCampaignIndex *record);
 // Imports the capture run's hand-off artifact for the bound trace identity
 // and sector record corpus, checks it against the game view's loader
 // capture record of the same disc and trace, and binds it: 1 when bound.
@@ -84,6 +84,6 @@ int M12_StartupMenu_ImportVeskarHandoffArtifactCorpus(M12StartupMenu *menu,
 int m12_rescan_veskar_campaign_for_launch(M12StartupMenu *menu);
 int m12_veskar_campaign_media_identity_matches(const VeskarV1Track02Campaign *a, const VeskarV1Track02Campaign *b);
 int m12_veskar_later_route_candidate_index_current(const M12StartupMenu *menu,
-                                                   const VeskarV1LaterRouteCandidateIndex *index);
-int m12_veskar_later_route_candidate_indexes_match(const VeskarV1LaterRouteCandidateIndex *a,
-                                                   const VeskarV1LaterRouteCandidateIndex *b);
+                                                   const VeskarV1LaterRouteCampaignIndex *index);
+int m12_veskar_later_route_candidate_indexes_match(const VeskarV1LaterRouteCampaignIndex *a,
+                                                   const VeskarV1LaterRouteCampaignIndex *b);

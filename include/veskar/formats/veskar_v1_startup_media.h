@@ -196,6 +196,55 @@ struct VeskarV1Track02FontTiles {
 int veskar_v1_track02_extract_font_tiles(const uint8_t *image, uint64_t length,
                                          const char *md5_text, VeskarV1Track02FontTiles *out);
 
+// ------------------------------------------------------------ format catalogue
+enum : int32_t {
+    VESKAR_GRAPHICS_FORMAT_PALETTE = 1,       // "huc6260-palette-4bpp"
+    VESKAR_GRAPHICS_FORMAT_STRIDE_TABLE = 2,  // "le16-stride-table"
+    VESKAR_GRAPHICS_FORMAT_CANDIDATES_MAX = 64,
+};
+
+struct VeskarV1Track02GraphicsFormatCandidate {
+    int32_t kind;
+    uint64_t jp_offset, us_offset;            // in the raw images
+    uint64_t jp_user_offset, us_user_offset;  // in their user data
+    uint64_t length;                          // 32 for a palette, 16 for a stride table
+    uint32_t hash;                            // FNV-1a 32 of those bytes
+    uint16_t first_word;
+    uint16_t stride;       // 0 for a palette
+    uint64_t entries;      // 16 or 8
+    uint64_t colours;      // distinct non-zero words; 8 for a stride table
+};
+
+struct VeskarV1Track02GraphicsFormatCatalog {
+    int32_t result;
+    int32_t jp_variant, us_variant;
+    uint64_t sectors_compared;
+    uint64_t shared_sectors;  // equal and not all zero
+    uint64_t palettes_found, stride_tables_found;
+    uint64_t count;     // stored, at most 64
+    uint64_t overflow;  // found beyond the 64
+    int32_t reserved;
+    int32_t decoder;        // 0: no decoder stands behind a candidate
+    int32_t decode_blocked; // 1
+    VeskarV1Track02GraphicsFormatCandidate candidates[VESKAR_GRAPHICS_FORMAT_CANDIDATES_MAX];
+};
+
+// "huc6260-palette-4bpp", "le16-stride-table", "unknown".
+const char *veskar_v1_track02_graphics_format_name(int kind);
+// The Japanese BIN's user-data sectors against the US BIN's (one sector
+// later) or the CloneCD image's (224 sectors earlier): in every sector the
+// two share, not all zero, the 16-word windows that read as a colour
+// palette and the 8-word windows that rise by one multiple of 32. 1 with
+// the catalogue; -2 for other images or lengths that are no whole sectors;
+// -1 for missing input.
+int veskar_v1_track02_catalog_graphics_format_candidates(const uint8_t *jp_image, uint64_t jp_length,
+                                                         const char *jp_md5, const uint8_t *us_image,
+                                                         uint64_t us_length, const char *us_md5,
+                                                         VeskarV1Track02GraphicsFormatCatalog *out);
+// 1 only for a catalogue of exactly one candidate that a decoder stands
+// behind and nothing blocks; the catalogue above is never one.
+int veskar_v1_track02_graphics_format_catalog_can_decode(const VeskarV1Track02GraphicsFormatCatalog *catalog);
+
 // ------------------------------------------------------------ text markers
 enum : int32_t {
     VESKAR_MARKER_US_PROMPT = 1,  // "GO AWAY AND RESURRECT VESKAR"
@@ -257,8 +306,9 @@ int veskar_v1_track02_pack_roster_name(const char *name, uint16_t words[16], uin
 // The eight heroes in roster order: the US BIN and CloneCD images from
 // their packed names (1 only when all eight are found), the Japanese joined
 // ISO from its roster lines, the Japanese BIN from the name cluster its
-// first text marker starts (names and titles as plain text). The US ISO
-// has no such names (0).
+// first text marker starts (names and titles as plain text), and the US
+// ISO from the packed names its user data carries where the BIN's sector
+// 89 lies: a US ISO disc would otherwise offer no hero at all.
 int veskar_v1_track02_catalog_startup_roster_names(const uint8_t *image, uint64_t length,
                                                    const char *md5_text,
                                                    VeskarV1Track02StartupRoster *out);

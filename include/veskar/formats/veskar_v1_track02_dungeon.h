@@ -94,5 +94,5 @@ int veskar_v1_track02_thing_data_load(const uint8_t *stream, uint64_t length, in
 
 // (level, x, y) of every square with things, in ground-reference order
 // (level, then x, then y). The count, or -1 when it would pass capacity.
-int veskar_v1_track02_build_gref_position_table(const VeskarV1Track02DungeonMap *map,
+int build_gref_position_table(const VeskarV1Track02DungeonMap *map,
                                                 VeskarV1Track02GroundRefPosition *out, uint32_t capacity);

@@ -17,6 +17,13 @@ enum : int {
     VESKAR_ITEM_SOURCE_MARK = 126,  // the slot's identity lives in the world's inventory-source record
 };
 
+// Twenty 16-bit values, then twenty 32-bit ones: carried to and from the
+// backup-memory save body as they stand.
+struct VeskarV1ChampionSaveStats {
+    uint16_t words[20];
+    uint32_t longs[20];
+};
+
 struct VeskarV1Champion {
     char name[24];  // at most 23 characters
     uint8_t tag;    // 0xFF once a roster entry was applied or a companion slot reset
@@ -29,8 +36,7 @@ struct VeskarV1Champion {
     int16_t mana, mana_max;
     int16_t attributes[7];    // attribute 1 sets the carrying capacity
     int16_t skill_levels[4];  // the highest roster skill of each group
-    uint16_t save_words[20];  // the hero's statistics of the backup-memory save
-    uint32_t save_longs[20];
+    VeskarV1ChampionSaveStats save_stats;  // the hero's statistics of the backup-memory save
     uint8_t status;  // any bit costs 1 hit point per move
     uint8_t pad2;
     uint16_t conditions;
@@ -45,7 +51,7 @@ static_assert(sizeof(VeskarV1Champion) == VESKAR_CHAMPION_BYTES);
 static_assert(offsetof(VeskarV1Champion, skill_class) == 28);
 static_assert(offsetof(VeskarV1Champion, hp) == 34);
 static_assert(offsetof(VeskarV1Champion, attributes) == 46);
-static_assert(offsetof(VeskarV1Champion, save_longs) == 108);
+static_assert(offsetof(VeskarV1Champion, save_stats) == 68 && sizeof(VeskarV1ChampionSaveStats) == 120);
 static_assert(offsetof(VeskarV1Champion, status) == 188);
 static_assert(offsetof(VeskarV1Champion, inventory) == 192);
 static_assert(offsetof(VeskarV1Champion, load) == 240);

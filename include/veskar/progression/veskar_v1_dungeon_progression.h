@@ -116,7 +116,7 @@ struct VeskarV1QuestItemNames {
 // The marker of a progression (null: none) under a profile (null: none),
 // with a save slot (null: none) and item names (null: none); 0, or -1
 // without a marker.
-int veskar_v1_chapter_marker_compute_named(const VeskarV1ChapterProfile *profile, const VeskarV1Progression *p,
+int veskar_v1_chapter_marker_compute_internal(const VeskarV1ChapterProfile *profile, const VeskarV1Progression *p,
                                            const VeskarV1ChapterSaveSlot *slot, const VeskarV1QuestItemNames *names,
                                            VeskarV1ChapterMarker *marker);
 int veskar_v1_chapter_marker_compute(const VeskarV1ChapterProfile *profile, const VeskarV1Progression *p,

@@ -28,12 +28,19 @@ void veskar_v1_creature_die(VeskarV1World *world, int32_t id);
 // 0 after moving the last record into the removed one's place.
 int veskar_v1_creature_remove(VeskarV1World *world, int32_t id);
 
-// Fixed-result hooks: attacks are refused, creatures do not think, nothing
-// is played.
+// Fixed-result hooks: attacks and spells are refused, a creature's attack
+// and its thinking change nothing, damage, defence and loot have no value,
+// nothing is played. None of them touches the world.
 int veskar_v1_champion_attack(VeskarV1World *world, int champion, int32_t creature_id);
+int veskar_v1_champion_cast_spell(VeskarV1World *world, int champion, int spell);             // -1
+int veskar_v1_creature_attack_champion(VeskarV1World *world, int32_t creature_id, int champion);  // 0
 void veskar_v1_creature_ai_tick(VeskarV1World *world);
+int veskar_v1_calc_attack_damage(const VeskarV1World *world, int champion, int32_t creature_id);  // -1
+int veskar_v1_calc_defense(const VeskarV1World *world, int champion);                           // -1
+int veskar_v1_drop_loot(VeskarV1World *world, int32_t creature_id);                             // -1
 int veskar_v1_play_sound(int sound_id);
 int veskar_v1_sound_is_valid(int sound_id);
+const char *veskar_v1_combat_source_evidence(void);
 
 struct VeskarV1SpawnWitness;
 struct VeskarV1Champion;

@@ -47,9 +47,17 @@ int veskar_v1_world_campaign_completion_mask(const VeskarV1World *world, uint8_t
 int veskar_v1_world_apply_campaign_completion_byte(VeskarV1World *world, uint8_t byte);
 
 // The number of texts stored, 0, or -1 (a failed decode or too many words
-// or tokens).
+// or tokens). A decode that met a brace keeps the words and tokens and
+// stores no text (0).
 int veskar_v1_world_load_dungeon_text(VeskarV1World *world, const uint16_t *words, size_t count);
 const char *veskar_v1_world_dungeon_text(const VeskarV1World *world, int index);
+// The raw Track 02 text words and the decoder's tokens kept by the load:
+// the counts, and 1 with the word or token of an index below its count.
+uint32_t veskar_v1_world_source_dungeon_text_count(const VeskarV1World *world);
+int veskar_v1_world_source_dungeon_text_word(const VeskarV1World *world, uint32_t index, uint16_t *word);
+uint32_t veskar_v1_world_source_dungeon_text_token_count(const VeskarV1World *world);
+int veskar_v1_world_source_dungeon_text_token(const VeskarV1World *world, uint32_t index,
+                                              VeskarV1Track02TextToken *token);
 
 // The quest item's name (item 0-6) in UTF-8 into a 96-byte buffer; 1, or 0
 // with an empty text.

@@ -308,7 +308,7 @@ int M12_StartupMenu_BindVeskarLaterRouteCandidate(M12StartupMenu *menu, const Ve
 }
 
 int M12_StartupMenu_BindVeskarLaterRouteCandidateIndex(M12StartupMenu *menu,
-                                                       const VeskarV1LaterRouteCandidateIndex *r) {
+                                                       const VeskarV1LaterRouteCampaignIndex *r) {
     if (!menu) return 0;
     M12VeskarBindings &b = menu->veskar_bindings;
     const bool ok = r && m12_veskar_later_route_candidate_index_current(menu, r);
@@ -347,7 +347,7 @@ int M12_StartupMenu_ImportVeskarHandoffArtifactCorpus(M12StartupMenu *menu,
 }
 
 int m12_veskar_later_route_candidate_index_current(const M12StartupMenu *menu,
-                                                   const VeskarV1LaterRouteCandidateIndex *index) {
+                                                   const VeskarV1LaterRouteCampaignIndex *index) {
     if (!menu || !index) return 0;
     const M12VeskarBindings &b = menu->veskar_bindings;
     if (!b.trace_identity_valid || !trace_complete(b.trace_identity) ||
@@ -355,12 +355,12 @@ int m12_veskar_later_route_candidate_index_current(const M12StartupMenu *menu,
         !eq(b.trace_identity.track02_md5, media_of(menu).track02_md5)) {
         return 0;
     }
-    VeskarV1LaterRouteCandidateIndex work{};
+    VeskarV1LaterRouteCampaignIndex work{};
     return veskar_v1_track02_later_route_candidate_campaign_index_current(index, b.trace_identity.route_key, &work);
 }
 
-int m12_veskar_later_route_candidate_indexes_match(const VeskarV1LaterRouteCandidateIndex *a,
-                                                   const VeskarV1LaterRouteCandidateIndex *b) {
+int m12_veskar_later_route_candidate_indexes_match(const VeskarV1LaterRouteCampaignIndex *a,
+                                                   const VeskarV1LaterRouteCampaignIndex *b) {
     if (!a || !b || a->count != b->count || a->count > VESKAR_LATER_ROUTE_MAX) return 0;
     for (uint32_t i = 0; i < a->count; ++i) {
         const VeskarV1LaterRouteCandidateEntry &x = a->entries[i], &y = b->entries[i];

@@ -832,3 +832,119 @@ int veskar_v1_track02_colorize_startup_bitmap_route(const VeskarV1Track02AtlasRo
     out->hash = h;
     return 1;
 }
+
+// ------------------------------------------------------------ format catalogue
+const char *veskar_v1_track02_graphics_format_name(int kind) {
+    switch (kind) {
+    case VESKAR_GRAPHICS_FORMAT_PALETTE: return "huc6260-palette-4bpp";
+    case VESKAR_GRAPHICS_FORMAT_STRIDE_TABLE: return "le16-stride-table";
+    default: return "unknown";
+    }
+}
+
+namespace {
+
+constexpr uint64_t kUserBytes = 2048;
+
+// Distinct non-zero words of a 16-word window that is a palette: its first
+// word 0 and no word above the nine VCE bits; 0 when it is none.
+uint64_t palette_colours(const uint8_t *p) {
+    if (gk_le16(p) != 0) return 0;
+    uint16_t seen[16];
+    uint64_t distinct = 0;
+    for (int i = 0; i < 16; ++i) {
+        const uint16_t w = gk_le16(p + 2 * i);
+        if (w > 0x01FF) return 0;
+        if (!w) continue;
+        bool known = false;
+        for (uint64_t k = 0; k < distinct && !known; ++k) known = seen[k] == w;
+        if (!known) seen[distinct++] = w;
+    }
+    return distinct;
+}
+
+// The common step of eight words that rise by one non-zero multiple of 32;
+// 0 when they do not.
+uint16_t stride_of(const uint8_t *p) {
+    const int step = gk_le16(p + 2) - gk_le16(p);
+    if (step <= 0 || step % 32) return 0;
+    for (int i = 1; i < 7; ++i) {
+        if (gk_le16(p + 2 * i + 2) - gk_le16(p + 2 * i) != step) return 0;
+    }
+    return (uint16_t)step;
+}
+
+}  // namespace
+
+int veskar_v1_track02_catalog_graphics_format_candidates(const uint8_t *jp_image, uint64_t jp_length,
+                                                         const char *jp_md5, const uint8_t *us_image,
+                                                         uint64_t us_length, const char *us_md5,
+                                                         VeskarV1Track02GraphicsFormatCatalog *out) {
+    if (out) *out = VeskarV1Track02GraphicsFormatCatalog{};
+    if (!jp_image || !us_image || !jp_md5 || !us_md5 || !out) return -1;
+    const int jp = variant_of(jp_md5), us = variant_of(us_md5);
+    if (!jp_length || !us_length || jp_length % kRawSector || us_length % kRawSector || jp != 1 ||
+        (us != 2 && us != 3))
+        return -2;
+    out->jp_variant = jp;
+    out->us_variant = us;
+    // The CloneCD image starts at Track 02's INDEX 01, the BINs 224 and 225
+    // sectors before it.
+    const uint64_t j0 = us == 3 ? 224 : 0, u0 = us == 3 ? 0 : 1;
+    const uint64_t jp_sectors = jp_length / kRawSector, us_sectors = us_length / kRawSector;
+    const uint64_t pairs = jp_sectors > j0 && us_sectors > u0
+                               ? (jp_sectors - j0 < us_sectors - u0 ? jp_sectors - j0 : us_sectors - u0)
+                               : 0;
+    static const uint8_t kZero[kUserBytes] = {};
+    auto add = [&](const VeskarV1Track02GraphicsFormatCandidate &c) {
+        if (out->count < VESKAR_GRAPHICS_FORMAT_CANDIDATES_MAX)
+            out->candidates[out->count++] = c;
+        else
+            ++out->overflow;
+    };
+    for (uint64_t k = 0; k < pairs; ++k) {
+        ++out->sectors_compared;
+        const uint64_t js = k + j0, us_sector = k + u0;
+        const uint8_t *a = jp_image + js * kRawSector + 16, *b = us_image + us_sector * kRawSector + 16;
+        if (std::memcmp(a, b, kUserBytes) != 0 || std::memcmp(a, kZero, kUserBytes) == 0) continue;
+        ++out->shared_sectors;
+        for (uint64_t p = 0; p <= 2016; p += 2) {
+            VeskarV1Track02GraphicsFormatCandidate c{};
+            c.jp_offset = js * kRawSector + 16 + p;
+            c.us_offset = us_sector * kRawSector + 16 + p;
+            c.jp_user_offset = js * kUserBytes + p;
+            c.us_user_offset = us_sector * kUserBytes + p;
+            c.first_word = gk_le16(a + p);
+            if (const uint64_t colours = palette_colours(a + p); colours >= 8) {
+                ++out->palettes_found;
+                c.kind = VESKAR_GRAPHICS_FORMAT_PALETTE;
+                c.length = 32;
+                c.hash = gk_fnv1a32_update(kFnvBasis, a + p, 32);
+                c.stride = 0;
+                c.entries = 16;
+                c.colours = colours;
+                add(c);
+            }
+            if (const uint16_t step = stride_of(a + p)) {
+                ++out->stride_tables_found;
+                c.kind = VESKAR_GRAPHICS_FORMAT_STRIDE_TABLE;
+                c.length = 16;
+                c.hash = gk_fnv1a32_update(kFnvBasis, a + p, 16);
+                c.stride = step;
+                c.entries = 8;
+                c.colours = 8;
+                add(c);
+            }
+        }
+    }
+    out->decoder = 0;
+    out->decode_blocked = 1;
+    out->result = 1;
+    return 1;
+}
+
+int veskar_v1_track02_graphics_format_catalog_can_decode(const VeskarV1Track02GraphicsFormatCatalog *c) {
+    return c && c->result == 1 && c->count == 1 && c->overflow == 0 && c->decoder != 0 && c->decode_blocked == 0
+               ? 1
+               : 0;
+}

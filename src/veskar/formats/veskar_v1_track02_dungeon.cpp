@@ -183,7 +183,7 @@ int veskar_v1_track02_thing_data_load(const uint8_t *stream, uint64_t length, in
                                                          ground_ref_count, out);
 }
 
-int veskar_v1_track02_build_gref_position_table(const VeskarV1Track02DungeonMap *map,
+int build_gref_position_table(const VeskarV1Track02DungeonMap *map,
                                                 VeskarV1Track02GroundRefPosition *out, uint32_t capacity) {
     if (!map || (!out && capacity > 0)) return -1;
     uint32_t count = 0;

@@ -359,7 +359,7 @@ int veskar_v1_track02_bind_dungeon_things(VeskarV1World *w, int dungeon, const V
     std::unique_ptr<VeskarV1Track02GroundRefPosition[]> positions(
         new (std::nothrow) VeskarV1Track02GroundRefPosition[VESKAR_DUNGEON_GROUND_REFS_MAX]);
     if (!positions) return -1;
-    const int count = veskar_v1_track02_build_gref_position_table(map, positions.get(), VESKAR_DUNGEON_GROUND_REFS_MAX);
+    const int count = build_gref_position_table(map, positions.get(), VESKAR_DUNGEON_GROUND_REFS_MAX);
     if (count < 0 || (uint32_t)count != things->ground_ref_count) return -1;
     const VeskarV1Track02ItemNameSource *names = &w->item_name_sources[dungeon - 1];
     for (int k = 0; k < count; ++k) {

@@ -296,8 +296,8 @@ int veskar_v1_track02_copy_initial_level_user_data_window(const uint8_t *image, 
         if (cand.offset >= length || length - cand.offset < cand.length) return 0;
         std::memcpy(dest, image + cand.offset, (size_t)cand.length);
         user = cand.offset;
-    } else if (track02_copy_startup_bitmap_bytes(image, length, md5_text, cand.offset, cand.length, dest, capacity,
-                                                 &user) != 1) {
+    } else if (veskar_v1_track02_copy_raw_user_data_range(image, length, md5_text, cand.offset, cand.length, dest,
+                                                          capacity, &user) != 1) {
         return 0;
     }
     if (user != cand.user_offset) return 0;

@@ -13,7 +13,11 @@ VeskarV1Champion blank_champion() {
     return c;
 }
 
-bool live_count_ok(const VeskarV1Party *p) { return p && p->champion_count >= 0 && p->champion_count <= 4; }
+// A live champion: one of the four records and below the count, whatever
+// the count says beyond four.
+bool live_index(const VeskarV1Party *p, int index) {
+    return p && index >= 0 && index < VESKAR_PARTY_CHAMPIONS && index < p->champion_count;
+}
 
 // Reads the disc's roster of the wanted language into the common shape.
 // Which MD5 texts qualify is the identity table's business, by variant.
@@ -197,11 +201,11 @@ void veskar_v1_party_dungeon_entry_reset(VeskarV1Party *party) {
 void veskar_v1_party_dungeon_exit(VeskarV1Party *, const void *) {}
 
 VeskarV1Champion *veskar_v1_party_getChampion(VeskarV1Party *party, int index) {
-    return live_count_ok(party) && index >= 0 && index < party->champion_count ? &party->champions[index] : nullptr;
+    return live_index(party, index) ? &party->champions[index] : nullptr;
 }
 
 const VeskarV1Champion *veskar_v1_party_getChampion_c(const VeskarV1Party *party, int index) {
-    return live_count_ok(party) && index >= 0 && index < party->champion_count ? &party->champions[index] : nullptr;
+    return live_index(party, index) ? &party->champions[index] : nullptr;
 }
 
 VeskarV1Champion *veskar_v1_party_leader(VeskarV1Party *party) {
@@ -248,8 +252,8 @@ void veskar_v1_champion_to_bytes(const VeskarV1Champion *c, uint8_t out[VESKAR_C
     for (int i = 0; i < 6; ++i) gk_put_le16(out + 34 + 2 * i, static_cast<uint16_t>(vitals[i]));
     for (int i = 0; i < 7; ++i) gk_put_le16(out + 46 + 2 * i, static_cast<uint16_t>(c->attributes[i]));
     for (int i = 0; i < 4; ++i) gk_put_le16(out + 60 + 2 * i, static_cast<uint16_t>(c->skill_levels[i]));
-    for (int i = 0; i < 20; ++i) gk_put_le16(out + 68 + 2 * i, c->save_words[i]);
-    for (int i = 0; i < 20; ++i) gk_put_le32(out + 108 + 4 * i, c->save_longs[i]);
+    for (int i = 0; i < 20; ++i) gk_put_le16(out + 68 + 2 * i, c->save_stats.words[i]);
+    for (int i = 0; i < 20; ++i) gk_put_le32(out + 108 + 4 * i, c->save_stats.longs[i]);
     out[188] = c->status;
     out[189] = c->pad2;
     gk_put_le16(out + 190, c->conditions);
@@ -271,8 +275,8 @@ void veskar_v1_champion_from_bytes(VeskarV1Champion *c, const uint8_t in[VESKAR_
     for (int i = 0; i < 6; ++i) *vitals[i] = static_cast<int16_t>(gk_le16(in + 34 + 2 * i));
     for (int i = 0; i < 7; ++i) c->attributes[i] = static_cast<int16_t>(gk_le16(in + 46 + 2 * i));
     for (int i = 0; i < 4; ++i) c->skill_levels[i] = static_cast<int16_t>(gk_le16(in + 60 + 2 * i));
-    for (int i = 0; i < 20; ++i) c->save_words[i] = gk_le16(in + 68 + 2 * i);
-    for (int i = 0; i < 20; ++i) c->save_longs[i] = gk_le32(in + 108 + 4 * i);
+    for (int i = 0; i < 20; ++i) c->save_stats.words[i] = gk_le16(in + 68 + 2 * i);
+    for (int i = 0; i < 20; ++i) c->save_stats.longs[i] = gk_le32(in + 108 + 4 * i);
     c->status = in[188];
     c->pad2 = in[189];
     c->conditions = gk_le16(in + 190);

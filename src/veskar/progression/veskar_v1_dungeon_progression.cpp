@@ -264,7 +264,7 @@ void veskar_v1_chapter_marker_init(VeskarV1ChapterMarker *m) {
     copy_text(m->save_text, "Save lookup not requested");
 }
 
-int veskar_v1_chapter_marker_compute_named(const VeskarV1ChapterProfile *profile, const VeskarV1Progression *p,
+int veskar_v1_chapter_marker_compute_internal(const VeskarV1ChapterProfile *profile, const VeskarV1Progression *p,
                                            const VeskarV1ChapterSaveSlot *slot, const VeskarV1QuestItemNames *names,
                                            VeskarV1ChapterMarker *m) {
     if (!m) return -1;
@@ -334,12 +334,12 @@ int veskar_v1_chapter_marker_compute_named(const VeskarV1ChapterProfile *profile
 
 int veskar_v1_chapter_marker_compute(const VeskarV1ChapterProfile *profile, const VeskarV1Progression *p,
                                      const VeskarV1ChapterSaveSlot *slot, VeskarV1ChapterMarker *marker) {
-    return veskar_v1_chapter_marker_compute_named(profile, p, slot, nullptr, marker);
+    return veskar_v1_chapter_marker_compute_internal(profile, p, slot, nullptr, marker);
 }
 
 int veskar_v1_chapter_marker_compute_save(const VeskarV1ChapterProfile *profile, const VeskarV1Progression *p,
                                           const void *, VeskarV1ChapterMarker *marker) {
-    if (!marker || veskar_v1_chapter_marker_compute_named(profile, p, nullptr, nullptr, marker) != 0) return -1;
+    if (!marker || veskar_v1_chapter_marker_compute_internal(profile, p, nullptr, nullptr, marker) != 0) return -1;
     copy_text(marker->save_text, "Original Backup RAM Continue is not decoded");
     return 0;
 }

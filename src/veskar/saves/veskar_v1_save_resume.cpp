@@ -258,8 +258,8 @@ int veskar_v1_startup_restore_pce_bram_veskar_path(VeskarV1World *world, const c
             hero.stamina = hero.stamina_max = (int16_t)b.words[1];
             hero.mana = hero.mana_max = (int16_t)b.words[2];
             for (int k = 0; k < 7; ++k) hero.attributes[k] = b.bytes[k];
-            std::memcpy(hero.save_words, b.values16, sizeof hero.save_words);
-            std::memcpy(hero.save_longs, b.values32, sizeof hero.save_longs);
+            std::memcpy(hero.save_stats.words, b.values16, sizeof hero.save_stats.words);
+            std::memcpy(hero.save_stats.longs, b.values32, sizeof hero.save_stats.longs);
             ok = 1;
         }
     }
@@ -309,8 +309,8 @@ int veskar_v1_startup_encode_pce_bram_veskar_record(const VeskarV1World *world,
     body.words[1] = (uint16_t)hero.stamina_max;
     body.words[2] = (uint16_t)hero.mana_max;
     for (int k = 0; k < 7; ++k) body.bytes[k] = (uint8_t)hero.attributes[k];
-    std::memcpy(body.values16, hero.save_words, sizeof body.values16);
-    std::memcpy(body.values32, hero.save_longs, sizeof body.values32);
+    std::memcpy(body.values16, hero.save_stats.words, sizeof body.values16);
+    std::memcpy(body.values32, hero.save_stats.longs, sizeof body.values32);
     return veskar_v1_pce_bram_encode_original_record(template_image, template_size, &body, out,
                                                      out_size);
 }

@@ -138,9 +138,19 @@ int veskar_v1_creature_remove(VeskarV1World *w, int32_t id) {
 }
 
 int veskar_v1_champion_attack(VeskarV1World *, int, int32_t) { return -1; }
+int veskar_v1_champion_cast_spell(VeskarV1World *, int, int) { return -1; }
+int veskar_v1_creature_attack_champion(VeskarV1World *, int32_t, int) { return 0; }
 void veskar_v1_creature_ai_tick(VeskarV1World *) {}
+int veskar_v1_calc_attack_damage(const VeskarV1World *, int, int32_t) { return -1; }
+int veskar_v1_calc_defense(const VeskarV1World *, int) { return -1; }
+int veskar_v1_drop_loot(VeskarV1World *, int32_t) { return -1; }
 int veskar_v1_play_sound(int) { return -1; }
 int veskar_v1_sound_is_valid(int) { return 0; }
+
+const char *veskar_v1_combat_source_evidence(void) {
+    return "Title D creatures: Track 02 monster groups published one creature per living member; combat, spells, "
+           "loot, creature thinking and sound are fixed-result hooks.";
+}
 
 int veskar_v1_creature_apply_spawn_consumer_witness(VeskarV1World *w, int32_t id, const VeskarV1SpawnWitness *witness) {
     if (!w || !witness || !witness->valid || id < 1 || witness->zone_formula > 3) return -1;

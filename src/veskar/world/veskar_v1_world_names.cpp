@@ -415,8 +415,12 @@ int veskar_v1_world_load_dungeon_text(VeskarV1World *w, const uint16_t *words, s
     w->source_text_word_count = static_cast<uint32_t>(count);
     std::memcpy(w->source_text_tokens, table->tokens, table->token_count * sizeof table->tokens[0]);
     w->source_text_token_count = table->token_count;
-    // The decoder keeps braces as characters and has no problem counters:
-    // the texts are stored whenever the decode succeeds.
+    // The decoder's two problem counters are its brace count and flag: a
+    // text that met "{" or "}" keeps its words and tokens but no texts.
+    if (table->brace_count || table->brace_flag) {
+        delete table;
+        return 0;
+    }
     const uint32_t n = table->string_count < 64 ? table->string_count : 64;
     for (uint32_t i = 0; i < n; ++i) {
         std::snprintf(w->dungeon_texts[i], sizeof w->dungeon_texts[i], "%.255s", table->strings[i]);
@@ -424,6 +428,28 @@ int veskar_v1_world_load_dungeon_text(VeskarV1World *w, const uint16_t *words, s
     w->dungeon_text_count = n;
     delete table;
     return static_cast<int>(n);
+}
+
+uint32_t veskar_v1_world_source_dungeon_text_count(const VeskarV1World *w) {
+    return w ? w->source_text_word_count : 0;
+}
+
+int veskar_v1_world_source_dungeon_text_word(const VeskarV1World *w, uint32_t index, uint16_t *word) {
+    if (word) *word = 0;
+    if (!w || index >= w->source_text_word_count || index >= 1024) return 0;
+    if (word) *word = w->source_text_words[index];
+    return 1;
+}
+
+uint32_t veskar_v1_world_source_dungeon_text_token_count(const VeskarV1World *w) {
+    return w ? w->source_text_token_count : 0;
+}
+
+int veskar_v1_world_source_dungeon_text_token(const VeskarV1World *w, uint32_t index, VeskarV1Track02TextToken *token) {
+    if (token) *token = VeskarV1Track02TextToken{};
+    if (!w || index >= w->source_text_token_count || index >= VESKAR_TEXT_CODES_MAX) return 0;
+    if (token) *token = w->source_text_tokens[index];
+    return 1;
 }
 
 const char *veskar_v1_world_dungeon_text(const VeskarV1World *w, int index) {
@@ -499,5 +525,5 @@ int veskar_v1_chapter_marker_compute_world(const VeskarV1ChapterProfile *profile
     for (int i = 0; i < 7; ++i) {
         if (quest_item_source_name(w, i, names[i]) || quest_item_retrieval_name(w, i, names[i])) table.name[i] = names[i];
     }
-    return veskar_v1_chapter_marker_compute_named(profile, &w->progression, slot, &table, marker);
+    return veskar_v1_chapter_marker_compute_internal(profile, &w->progression, slot, &table, marker);
 }

@@ -619,4 +619,70 @@ TEST_F(VeskarStartupMarkers, PaletteWindowsAndColouredRoutes) {
               -1);
 }
 
+TEST_F(VeskarStartupMarkers, GraphicsFormatsSharedByTheJapaneseAndUsImages) {
+    // Sector 1 of the Japanese BIN is sector 2 of the US BIN (one sector
+    // later) and holds a palette at byte 100 and a stride table at 400;
+    // sector 0 differs between the two and sector 2 is zeros in both.
+    // Words of 0xFFFF lead into the palette, so that no window starting
+    // before it reads as one; the stride table's words pass the nine VCE
+    // bits, so that it reads as no palette.
+    std::string palette(100, '\xFF');
+    palette += std::string(32, '\0');
+    for (int i = 1; i < 16; ++i) palette[100 + 2 * i] = char(i % 9 + 1);  // nine distinct colours, some repeated
+    std::string stride(16, '\0');
+    for (int i = 0; i < 8; ++i) {
+        stride[2 * i] = char((0x200 + 0x40 * i) & 0xFF);
+        stride[2 * i + 1] = char((0x200 + 0x40 * i) >> 8);
+    }
+    std::string jp = raw_image({{16, "JP"}, {vk::kRawSector + 16, palette}, {vk::kRawSector + 16 + 400, stride}}, 3);
+    std::string us = raw_image({{vk::kRawSector + 16, "US"}, {2 * vk::kRawSector + 16, palette},
+                                {2 * vk::kRawSector + 16 + 400, stride}},
+                               4);
+    const std::string jp_md5 = veskar_v1_track02_md5_for_variant(1), us_md5 = veskar_v1_track02_md5_for_variant(2);
+    auto catalog = std::make_unique<VeskarV1Track02GraphicsFormatCatalog>();
+    auto run = [&](const std::string &a, const std::string &am, const std::string &b, const std::string &bm) {
+        return veskar_v1_track02_catalog_graphics_format_candidates(
+            reinterpret_cast<const uint8_t *>(a.data()), a.size(), am.c_str(),
+            reinterpret_cast<const uint8_t *>(b.data()), b.size(), bm.c_str(), catalog.get());
+    };
+    ASSERT_EQ(run(jp, jp_md5, us, us_md5), 1);
+    EXPECT_EQ(catalog->sectors_compared, 3u);
+    EXPECT_EQ(catalog->shared_sectors, 1u);
+    EXPECT_EQ(catalog->palettes_found, 1u);
+    EXPECT_EQ(catalog->stride_tables_found, 1u);
+    ASSERT_EQ(catalog->count, 2u);
+    const VeskarV1Track02GraphicsFormatCandidate &p = catalog->candidates[0], &t = catalog->candidates[1];
+    EXPECT_STREQ(veskar_v1_track02_graphics_format_name(p.kind), "huc6260-palette-4bpp");
+    EXPECT_EQ(p.jp_offset, vk::kRawSector + 16 + 100);
+    EXPECT_EQ(p.us_offset, 2 * vk::kRawSector + 16 + 100);
+    EXPECT_EQ(p.jp_user_offset, 2048u + 100);
+    EXPECT_EQ(p.us_user_offset, 2 * 2048u + 100);
+    EXPECT_EQ(p.hash, vk::fnv1a32(palette.substr(100)));
+    EXPECT_EQ(p.colours, 9u);
+    EXPECT_STREQ(veskar_v1_track02_graphics_format_name(t.kind), "le16-stride-table");
+    EXPECT_EQ(t.stride, 0x40);
+    EXPECT_EQ(t.first_word, 0x200);
+    EXPECT_EQ(t.hash, vk::fnv1a32(stride));
+    EXPECT_EQ(catalog->decode_blocked, 1);
+    EXPECT_EQ(veskar_v1_track02_graphics_format_catalog_can_decode(catalog.get()), 0) << "nothing decodes them";
+    VeskarV1Track02GraphicsFormatCatalog one = *catalog;
+    one.count = 1;
+    one.decoder = 1;
+    one.decode_blocked = 0;
+    EXPECT_EQ(veskar_v1_track02_graphics_format_catalog_can_decode(&one), 1);
+
+    // The CloneCD image starts 224 sectors later than the Japanese BIN.
+    std::string long_jp(226 * vk::kRawSector, '\0');
+    long_jp.replace(225 * vk::kRawSector + 16 + 400, 16, stride);
+    std::string clone = raw_image({{vk::kRawSector + 16 + 400, stride}}, 2);
+    ASSERT_EQ(run(long_jp, jp_md5, clone, veskar_v1_track02_md5_for_variant(3)), 1);
+    EXPECT_EQ(catalog->sectors_compared, 2u);
+    ASSERT_EQ(catalog->count, 1u);
+    EXPECT_EQ(catalog->candidates[0].jp_offset, 225 * vk::kRawSector + 16 + 400);
+
+    EXPECT_EQ(run(us, us_md5, jp, jp_md5), -2) << "the Japanese image comes first";
+    EXPECT_EQ(run(jp.substr(1), jp_md5, us, us_md5), -2);
+    EXPECT_EQ(run(jp, jp_md5, us, veskar_v1_track02_md5_for_variant(5)), -2);
+}
+
 }  // namespace

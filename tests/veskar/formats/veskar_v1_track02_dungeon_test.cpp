@@ -223,14 +223,14 @@ TEST(VeskarDungeonData, GroundReferencesCountAndPositions) {
     // Squares with things lie on each level's diagonal: min(width, height)
     // of them, listed level by level, then by x.
     std::vector<VeskarV1Track02GroundRefPosition> table(64);
-    ASSERT_EQ(veskar_v1_track02_build_gref_position_table(map.get(), table.data(), 64), 4 + 5 + 6 + 7);
+    ASSERT_EQ(build_gref_position_table(map.get(), table.data(), 64), 4 + 5 + 6 + 7);
     EXPECT_EQ(table[0].level, 0u);
     EXPECT_EQ(table[3].x, 3u);
     EXPECT_EQ(table[4].level, 1u);
     EXPECT_EQ(table[4].x, 0u);
     EXPECT_EQ(table[21].level, 3u);
     EXPECT_EQ(table[21].y, 6u);
-    EXPECT_EQ(veskar_v1_track02_build_gref_position_table(map.get(), table.data(), 21), -1);
+    EXPECT_EQ(build_gref_position_table(map.get(), table.data(), 21), -1);
 }
 
 TEST(VeskarDungeonData, ThingDataSplitsTypesOverTwoRegions) {

@@ -196,7 +196,7 @@ TEST(VeskarChampion, QueriesHealthAndThePackedRecords) {
     for (int i = 0; i < 4; ++i) {
         party->champions[i].alive = 1;
         party->champions[i].hp = 20000;
-        party->champions[i].save_longs[19] = 0x01020304u + i;
+        party->champions[i].save_stats.longs[19] = 0x01020304u + i;
         party->champions[i].reserve_b = static_cast<int16_t>(-i);
     }
     party->champion_count = 4;
@@ -212,6 +212,11 @@ TEST(VeskarChampion, QueriesHealthAndThePackedRecords) {
     EXPECT_EQ(veskar_v1_party_leader(party.get()), nullptr);
     EXPECT_EQ(veskar_v1_party_getChampion(party.get(), 4), nullptr);
     EXPECT_EQ(veskar_v1_party_getChampion_c(party.get(), 2), &party->champions[2]);
+    // A count beyond four still yields the four records, none past them.
+    party->champion_count = 6;
+    EXPECT_EQ(veskar_v1_party_getChampion(party.get(), 3), &party->champions[3]);
+    EXPECT_EQ(veskar_v1_party_getChampion(party.get(), 4), nullptr);
+    party->champion_count = 3;
 
     uint8_t packed[1024];
     EXPECT_EQ(veskar_v1_party_pack(party.get(), packed, sizeof packed - 1), 0);

@@ -160,7 +160,7 @@ TEST(VeskarChapterMarker, VerdictsAndTexts) {
     p.quest_items = 0x3F;
     VeskarV1QuestItemNames names{};
     names.name[6] = "Crown of Ash";
-    ASSERT_EQ(veskar_v1_chapter_marker_compute_named(&profile, &p, nullptr, &names, &m), 0);
+    ASSERT_EQ(veskar_v1_chapter_marker_compute_internal(&profile, &p, nullptr, &names, &m), 0);
     EXPECT_STREQ(veskar_v1_chapter_marker_verdict_name(m.verdict), "OK_PROGRESSION_ONLY");
     EXPECT_STREQ(m.chapter, "Chapter 7: DEMON");
     EXPECT_STREQ(m.quest_summary, "6/7 items collected \u2014 next: Crown of Ash");
@@ -176,7 +176,7 @@ TEST(VeskarChapterMarker, VerdictsAndTexts) {
     p.current_dungeon = 2;
     p.quest_items = 0x03;
     names.name[1] = "Drator Key";
-    ASSERT_EQ(veskar_v1_chapter_marker_compute_named(&profile, &p, nullptr, &names, &m), 0);
+    ASSERT_EQ(veskar_v1_chapter_marker_compute_internal(&profile, &p, nullptr, &names, &m), 0);
     EXPECT_STREQ(m.quest_summary, "2/7 items collected \u2014 last: Drator Key");
     EXPECT_STREQ(m.next_hint, "Next: FORMIC");
 

@@ -46,8 +46,8 @@ std::unique_ptr<VeskarV1World> hero_world() {
     hero.mana_max = 30;
     for (int k = 0; k < 7; ++k) hero.attributes[k] = (int16_t)(20 + k);
     for (int j = 0; j < 20; ++j) {
-        hero.save_words[j] = (uint16_t)(1000 + j);
-        hero.save_longs[j] = 100000u + (uint32_t)j;
+        hero.save_stats.words[j] = (uint16_t)(1000 + j);
+        hero.save_stats.longs[j] = 100000u + (uint32_t)j;
     }
     hero.inventory[0] = 42;
     hero.status = 1;
@@ -129,7 +129,7 @@ TEST_F(VeskarSaveResume, RestoringTheHeroAndTheCampaign) {
     EXPECT_EQ(hero.hp_max, 120);
     EXPECT_EQ(hero.stamina, hero.stamina_max);
     EXPECT_EQ(hero.attributes[0], 10);
-    EXPECT_EQ(hero.save_words[1], body.values16[1]);
+    EXPECT_EQ(hero.save_stats.words[1], body.values16[1]);
     EXPECT_EQ(hero.inventory[0], 42);  // carried on, not in the save
     EXPECT_EQ(hero.status, 1);
     EXPECT_EQ(w->campaign_completion, 1);

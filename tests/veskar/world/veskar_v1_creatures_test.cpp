@@ -157,3 +157,25 @@ TEST(VeskarCreatures, ChampionValuesStayWithinBounds) {
     EXPECT_EQ(first->hp, 0);
     veskar_v1_champion_die(w.get(), 4);
 }
+
+TEST(VeskarCreatures, CombatHooksAnswerTheirFixedResultsAndLeaveTheWorld) {
+    auto w = world_with_group(5, 7, 9);
+    const int id = veskar_v1_creature_spawn(w.get(), 6, 1, 0, 3, 4);
+    ASSERT_GT(id, 0);
+    w->party.champion_count = 1;
+    w->party.champions[0].alive = 1;
+    w->party.champions[0].hp = w->party.champions[0].hp_max = 40;
+    auto before = std::make_unique<VeskarV1World>();
+    std::memcpy(static_cast<void *>(before.get()), static_cast<const void *>(w.get()), sizeof *w);
+    EXPECT_EQ(veskar_v1_champion_attack(w.get(), 0, id), -1);
+    EXPECT_EQ(veskar_v1_champion_cast_spell(w.get(), 0, 3), -1);
+    EXPECT_EQ(veskar_v1_creature_attack_champion(w.get(), id, 0), 0);
+    EXPECT_EQ(veskar_v1_calc_attack_damage(w.get(), 0, id), -1);
+    EXPECT_EQ(veskar_v1_calc_defense(w.get(), 0), -1);
+    EXPECT_EQ(veskar_v1_drop_loot(w.get(), id), -1);
+    veskar_v1_creature_ai_tick(w.get());
+    EXPECT_EQ(veskar_v1_play_sound(1), -1);
+    EXPECT_EQ(veskar_v1_sound_is_valid(1), 0);
+    EXPECT_EQ(std::memcmp(static_cast<const void *>(before.get()), static_cast<const void *>(w.get()), sizeof *w), 0);
+    EXPECT_NE(std::strlen(veskar_v1_combat_source_evidence()), 0u);
+}

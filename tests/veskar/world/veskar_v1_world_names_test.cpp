@@ -181,14 +181,34 @@ TEST_F(VeskarWorldNames, TheChapterMarkerNamesItemsFromTheSources) {
     EXPECT_STREQ(name, "");
 }
 
-TEST_F(VeskarWorldNames, DungeonTextsAreKeptWhenTheDecodeSucceeds) {
-    // "a{b}.\n" and "c": braces stay characters.
-    const std::vector<uint16_t> words = vk::pack_codes({0, 27, 1, 28, 30, 29, 31, 7, 7, 2, 31});
+TEST_F(VeskarWorldNames, DungeonTextsAreKeptWhenTheDecodeMeetsNoProblem) {
+    // "ab.\n" and "c".
+    const std::vector<uint16_t> words = vk::pack_codes({0, 1, 30, 29, 31, 0, 2, 31});
     EXPECT_EQ(veskar_v1_world_load_dungeon_text(world.get(), words.data(), words.size()), 2);
-    EXPECT_STREQ(veskar_v1_world_dungeon_text(world.get(), 0), "a{b}.\n");
+    EXPECT_STREQ(veskar_v1_world_dungeon_text(world.get(), 0), "ab.\n");
     EXPECT_STREQ(veskar_v1_world_dungeon_text(world.get(), 1), "c");
     EXPECT_EQ(veskar_v1_world_dungeon_text(world.get(), 2), nullptr);
-    EXPECT_EQ(world->source_text_word_count, words.size());
+    ASSERT_EQ(veskar_v1_world_source_dungeon_text_count(world.get()), words.size());
+    uint16_t word = 0;
+    ASSERT_EQ(veskar_v1_world_source_dungeon_text_word(world.get(), 1, &word), 1);
+    EXPECT_EQ(word, words[1]);
+    EXPECT_EQ(veskar_v1_world_source_dungeon_text_word(world.get(), (uint32_t)words.size(), &word), 0);
+    ASSERT_EQ(veskar_v1_world_source_dungeon_text_token_count(world.get()), 3 * words.size());
+    VeskarV1Track02TextToken token{};
+    ASSERT_EQ(veskar_v1_world_source_dungeon_text_token(world.get(), 4, &token), 1);
+    EXPECT_EQ(token.code, 31);
+    EXPECT_EQ(token.word_index, 1);
+    EXPECT_EQ(token.position, 1);
+    EXPECT_EQ(veskar_v1_world_source_dungeon_text_token(world.get(), 3 * (uint32_t)words.size(), &token), 0);
+
+    // A brace is a problem the decoder counts: the words and tokens stay,
+    // the texts do not.
+    const std::vector<uint16_t> braced = vk::pack_codes({0, 27, 1, 28, 31, 7, 31});
+    EXPECT_EQ(veskar_v1_world_load_dungeon_text(world.get(), braced.data(), braced.size()), 0);
+    EXPECT_EQ(world->dungeon_text_count, 0u);
+    EXPECT_EQ(veskar_v1_world_dungeon_text(world.get(), 0), nullptr);
+    EXPECT_EQ(veskar_v1_world_source_dungeon_text_count(world.get()), braced.size());
+    EXPECT_EQ(veskar_v1_world_source_dungeon_text_token_count(world.get()), 3 * braced.size());
     EXPECT_EQ(veskar_v1_world_load_dungeon_text(world.get(), nullptr, 0), 0);
     EXPECT_EQ(world->dungeon_text_count, 0u);
     std::vector<uint16_t> many(1025, 0);
