@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the scan cache as its file, then checks that every
 // loaded entry is found as the cache's rules say and that what was loaded
-// survives a write and a second load (and parse) unchanged.
+// (the first line of each key) survives a write and a second load (and
+// parse) unchanged.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,13 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     scan_cache_begin();
     AssetScanCache *c = asset_scan_cache_active();
     if (!c) std::abort();
-    std::vector<Seen> before;
-    for (int32_t i = 0; i < c->count; ++i) {
-        const AssetScanCacheEntry &e = c->entries[i];
-        if (std::strlen(e.path) == 0 || std::strlen(e.path) > 511 || std::strlen(e.md5) != 32) std::abort();
-        if (std::strpbrk(e.path, "\t\r\n")) std::abort();
-        before.push_back({e.path, e.md5, e.size, e.ino});
-    }
     // A file may hold one key on several lines: all are kept, and a lookup
     // answers from the first of them (and misses for another identity). A
     // key spelled otherwise than its folder resolves (an older program's
@@ -91,6 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         return (int32_t)-1;
     };
+    // What a write keeps: the first line of each key.
+    std::vector<Seen> before;
+    for (int32_t i = 0; i < c->count; ++i) {
+        const AssetScanCacheEntry &e = c->entries[i];
+        if (std::strlen(e.path) == 0 || std::strlen(e.path) > 511 || std::strlen(e.md5) != 32) std::abort();
+        if (std::strpbrk(e.path, "\t\r\n")) std::abort();
+        if (first_with(e.path) == i) before.push_back({e.path, e.md5, e.size, e.ino});
+    }
     for (int32_t i = 0; i < c->count; ++i) {
         const AssetScanCacheEntry &e = c->entries[i];
         struct stat st = identity_of(e);

@@ -301,7 +301,7 @@ fuzz_runs() {
     amiga36_entrance_layout | platform_atlas | rqz_startup_pictures) echo 2000 ;;
     settings_json_documents | veskar_loader_chain | veskar_track01_handoff) echo 2000 ;;
     rqz_signed_graphics | zorva_ui_pictures) echo 2100 ;;
-    scan_cache_file | zorva_disc_image) echo 2200 ;;
+    scan_cache_file | scan_cache_index | zorva_disc_image) echo 2200 ;;
     graphics_pc_bitmap_file) echo 2500 ;;
     tk2_memory_models) echo 2500 ;;
     find_md5_zip) echo 2700 ;;

@@ -34,6 +34,10 @@ inline void gk_put_le16(uint8_t *p, uint16_t v) {
 inline void gk_put_le32(uint8_t *p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = (uint8_t)(v >> (8 * i));
 }
+inline void gk_put_le64(uint8_t *p, uint64_t v) {
+    gk_put_le32(p, (uint32_t)v);
+    gk_put_le32(p + 4, (uint32_t)(v >> 32));
+}
 // `count` 32-bit words from `words` (which need not be aligned) as
 // little-endian bytes: one copy on a little-endian machine, where a record
 // of thousands of words written word by word cost a world hash a quarter

@@ -11,6 +11,15 @@
 // activated it: on every other thread it reads as inactive, so their digests
 // are computed from the files. It is read when the outermost batch opens
 // and written (only when something changed) when that batch closes.
+//
+// Beside the file lies its index ("asset_scan_cache_v2.idx", see
+// asset_scan_index.h), written with it. While the index is the one made for
+// the file's very text, an activation maps both and answers from them,
+// parsing only the lines asked for, so a scan that changes nothing costs
+// what it asks, not what the file holds; `count` and `entries` then hold
+// nothing. The first change of such an activation takes the whole file into
+// memory, as a file without its index is read, and everything after it
+// goes on as ever.
 #pragma once
 #include <sys/stat.h>
 
@@ -116,10 +125,13 @@ void asset_scan_cache_note_complete_root(const char *root);
 
 // The cache file's path; 0 when HOME is not set or the path does not fit.
 int asset_scan_cache_file_path(char *out, size_t size);
+// Its index's path, beside it; the same.
+int asset_scan_cache_index_path(char *out, size_t size);
 
 // Writes the file (through a temporary file renamed over the old one) when
-// the changed flag is set. 1 when written or nothing to write; 0 when HOME is
-// not set or the file cannot be written.
+// the changed flag is set, then its index (the same way). Of lines with
+// one key only the first is written. 1 when written or nothing to write; 0
+// when HOME is not set or the file cannot be written.
 int scache_save(AssetScanCache *cache);
 
 // The key a path is filed under: the folder of its file part (the text

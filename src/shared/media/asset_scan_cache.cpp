@@ -1,6 +1,9 @@
 #include "shared/media/asset_scan_cache.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +24,7 @@
 
 #include "shared/core/asset_file_io.h"
 #include "shared/media/asset_scan_diag.h"
+#include "shared/media/asset_scan_index.h"
 #include "shared/media/asset_work_pool.h"
 #include "shared/core/fsp_paths.h"
 #include "shared/core/fsp_user_file.h"
@@ -155,6 +159,75 @@ static uint32_t s_notes_size = 0;  // a power of two, or 0
 static uint32_t s_notes_count = 0;
 
 static const char k_cache_file_name[] = "asset_scan_cache_v2.dat";
+static const char k_index_file_name[] = "asset_scan_cache_v2.idx";
+// The key hash the index file's table holds (scache_key_hash): an index
+// made with another is refused.
+enum : uint32_t { SCACHE_INDEX_HASH_KIND = 1 };
+
+// While the cache answers from its file through the index beside it: both
+// mapped, nothing parsed but the lines a scan asks for. Every change of an
+// entry first takes the whole file into memory (scache_materialize), so
+// this state is only ever read. The entries' positions are the lines'
+// numbers, as they are once the file is parsed whole.
+struct ScacheLazy {
+    const char *text = nullptr;
+    size_t text_size = 0;
+    const uint8_t *bytes = nullptr;  // the index file
+    size_t size = 0;
+    AssetScanIndex ix{};
+    ScacheFileIdentity text_id;
+    // The lines a lookup of this activation matched (see AssetScanCacheEntry
+    // seen); allocated at the first, on the owning thread.
+    uint8_t *seen = nullptr;
+};
+static ScacheLazy *s_lazy = nullptr;
+
+static void scache_lazy_forget(void) {
+    if (!s_lazy) return;
+    if (s_lazy->text) ::munmap(const_cast<char *>(s_lazy->text), s_lazy->text_size);
+    if (s_lazy->bytes) ::munmap(const_cast<uint8_t *>(s_lazy->bytes), s_lazy->size);
+    std::free(s_lazy->seen);
+    delete s_lazy;
+    s_lazy = nullptr;
+}
+
+// An entry read from a line of the file, with the line's text it points into.
+struct ScacheRead {
+    AssetScanCacheEntry e;
+    char text[800];
+};
+
+static int scache_parse_line(char *line, AssetScanCacheEntry *e);
+static uint32_t scache_key_hash(const char *key);
+
+// Line i of the file as an entry, as a load would have taken it; false for
+// a line a load would have skipped, or none. On any thread.
+static bool scache_lazy_read(int32_t i, ScacheRead *r) {
+    const char *line;
+    size_t len;
+    if (!s_lazy || i < 0 || !asset_scan_index_line(&s_lazy->ix, (uint32_t)i, &line, &len)) return false;
+    if (len > 798 || std::memchr(line, '\0', len)) return false;
+    std::memcpy(r->text, line, len);
+    while (len > 0 && r->text[len - 1] == '\r') --len;
+    r->text[len] = '\0';
+    return scache_parse_line(r->text, &r->e) != 0;
+}
+
+// The line holding this key, or -1. On any thread.
+static int32_t scache_lazy_find(const char *key) {
+    const int64_t i = asset_scan_index_find(&s_lazy->ix, key, std::strlen(key), scache_key_hash(key));
+    return i >= 0 && i <= INT32_MAX ? (int32_t)i : -1;
+}
+
+static void scache_lazy_mark_seen(int32_t i) {
+    if (!s_lazy || i < 0 || (uint32_t)i >= s_lazy->ix.count) return;
+    if (!s_lazy->seen) s_lazy->seen = static_cast<uint8_t *>(std::calloc(s_lazy->ix.count, 1));
+    if (s_lazy->seen) s_lazy->seen[i] = 1;
+}
+
+static bool scache_lazy_seen(int32_t i) {
+    return s_lazy && s_lazy->seen && i >= 0 && (uint32_t)i < s_lazy->ix.count && s_lazy->seen[i];
+}
 
 // ---------------------------------------------------------------- helpers
 
@@ -417,9 +490,47 @@ static bool scache_inside_update(const AssetScanCache *c) {
     }
 }
 
+// The lines inside the archive, as spelled or as filed, are the runs of
+// the file's key order that begin with either and "::". A visit that
+// changes the cache takes the file whole (scache_materialize); the lines'
+// numbers are then the entries' positions, so the visit goes on there.
+static void scache_lazy_visit_inside(const AssetScanCache *c, const char *archive, const char *filed,
+                                     AssetScanCacheInsideVisit visit, void *user) {
+    std::vector<int32_t> positions;
+    try {
+        const bool same = std::strcmp(archive, filed) == 0;
+        for (const char *s : {archive, filed}) {
+            if (s == filed && same) break;
+            const std::string prefix = std::string(s) + "::";
+            uint32_t lo = 0, hi = 0;
+            asset_scan_index_prefix(&s_lazy->ix, prefix.data(), prefix.size(), &lo, &hi);
+            for (uint32_t k = lo; k < hi; ++k) positions.push_back((int32_t)asset_scan_index_by_key(&s_lazy->ix, k));
+        }
+        std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    } catch (...) {
+        return;
+    }
+    char spelled[ASSET_SCAN_CACHE_KEY_BYTES];
+    for (const int32_t pos : positions) {
+        ScacheRead r;
+        const AssetScanCacheEntry *e = nullptr;
+        if (s_lazy) {
+            if (scache_lazy_read(pos, &r)) e = &r.e;
+        } else if (pos >= 0 && pos < c->count) {
+            e = &c->entries[pos];
+        }
+        if (e && asset_scan_cache_inside(e->path, archive, filed, spelled) && !visit(e, spelled, user)) return;
+    }
+}
+
 void scache_visit_inside(const AssetScanCache *c, const char *archive, const char *filed,
                          AssetScanCacheInsideVisit visit, void *user) {
     if (!c || !archive || !filed || !visit) return;
+    if (s_lazy) {
+        scache_lazy_visit_inside(c, archive, filed, visit, user);
+        return;
+    }
     char spelled[ASSET_SCAN_CACHE_KEY_BYTES];
     if (!s_cache_owner || c != s_scan_cache || std::strstr(archive, "::") || std::strstr(filed, "::") ||
         !scache_inside_update(c)) {
@@ -568,10 +679,11 @@ static void scache_notes_forget(void) {
     s_notes_count = 0;
 }
 
-// Forgets every entry. The entry array is kept for the next activation:
-// the record lives for the process and is reset in place.
-static void scache_clear(AssetScanCache *c) {
-    scache_notes_forget();
+// Forgets the entries held, and the file's mapping. The entry array is
+// kept for the next activation: the record lives for the process and is
+// reset in place.
+static void scache_entries_forget(AssetScanCache *c) {
+    scache_lazy_forget();
     scache_inside_forget();
     scache_md5_forget();
     scache_keys_forget();
@@ -580,10 +692,18 @@ static void scache_clear(AssetScanCache *c) {
     c->index = nullptr;
     c->index_size = 0;
     c->count = 0;
+}
+
+// Forgets every entry and what was learned of the files.
+static void scache_clear(AssetScanCache *c) {
+    scache_notes_forget();
+    scache_entries_forget(c);
     c->changed = 0;
     c->full = 0;
     c->index_builds = 0;
 }
+
+static bool scache_materialize(AssetScanCache *c);
 
 // The entries grow past what the file keeps: a scan holds every digest it
 // learns until its batch ends, so that its later finds never read a file
@@ -616,7 +736,9 @@ static int scache_grow(AssetScanCache *c) {
 
 // Position of the entry with this key through the index or by a search, or -1.
 static int32_t scache_find_key(const AssetScanCache *c, const char *key) {
-    if (!c || !key || c->count <= 0) return -1;
+    if (!c || !key) return -1;
+    if (s_lazy) return scache_lazy_find(key);
+    if (c->count <= 0) return -1;
     if (c->index && c->index_size > 0) {
         const uint32_t mask = (uint32_t)c->index_size - 1;
         const uint32_t hash = scache_key_hash(key);
@@ -680,53 +802,71 @@ int scache_index_rebuild(AssetScanCache *c, int32_t plan_count) {
 
 // ------------------------------------------------------------ lookups/stores
 
-static int32_t scache_lookup_filed(const AssetScanCache *c, const char *key, const struct stat *st);
+static int32_t scache_lookup_filed(const AssetScanCache *c, const char *key, const struct stat *st, ScacheRead *r);
+
+// The entry a lookup just found at pos: held, or read into r from the file.
+static const AssetScanCacheEntry *scache_found(const AssetScanCache *c, int32_t pos, const ScacheRead *r) {
+    return s_lazy ? &r->e : &c->entries[pos];
+}
 
 // The entry of this key, filed (its folder resolved) or as spelled; the
 // filed form is given, so no folder is resolved here and nothing marked.
 static int32_t scache_entry_for_filed(const AssetScanCache *c, const char *filed, const char *spelled,
-                                      const struct stat *st) {
-    int32_t pos = scache_lookup_filed(c, filed, st);
-    if (pos < 0 && std::strcmp(filed, spelled) != 0) pos = scache_lookup_filed(c, spelled, st);
+                                      const struct stat *st, ScacheRead *r) {
+    int32_t pos = scache_lookup_filed(c, filed, st, r);
+    if (pos < 0 && std::strcmp(filed, spelled) != 0) pos = scache_lookup_filed(c, spelled, st, r);
     return pos;
 }
 
 // The entry of this key and identity, or -1. Entries filed under the key
 // as spelled (by an older program, or for a folder that could not be
 // resolved then) still answer.
-static int32_t scache_entry_for(const AssetScanCache *c, const char *key, const struct stat *st) {
+static int32_t scache_entry_for(const AssetScanCache *c, const char *key, const struct stat *st, ScacheRead *r) {
     char canonical[ASSET_SCAN_CACHE_KEY_BYTES];
-    const int32_t pos = scache_entry_for_filed(c, asset_scan_cache_key(key, canonical) ? canonical : key, key, st);
+    const int32_t pos = scache_entry_for_filed(c, asset_scan_cache_key(key, canonical) ? canonical : key, key, st, r);
     // The status asked now matched: the file is there, and pruning need not
     // ask for it again.
-    if (pos >= 0) c->entries[pos].seen = s_seen_serial;
+    if (pos >= 0) {
+        if (s_lazy) {
+            scache_lazy_mark_seen(pos);
+        } else {
+            c->entries[pos].seen = s_seen_serial;
+        }
+    }
     return pos;
 }
 
 int scache_lookup(const AssetScanCache *c, const char *key, const struct stat *st, char out_md5[33]) {
     if (!c || !key || !st || !out_md5) return 0;
-    const int32_t pos = scache_entry_for(c, key, st);
+    ScacheRead r;
+    const int32_t pos = scache_entry_for(c, key, st, &r);
     if (pos < 0) return 0;
-    std::memcpy(out_md5, c->entries[pos].md5, 33);
+    std::memcpy(out_md5, scache_found(c, pos, &r)->md5, 33);
     return 1;
 }
 
 int scache_kind_lookup(const AssetScanCache *c, const char *key, const struct stat *st, int32_t *out_kind) {
     if (!c || !key || !st || !out_kind) return 0;
-    const int32_t pos = scache_entry_for(c, key, st);
-    if (pos < 0 || c->entries[pos].kind < 0) return 0;
-    *out_kind = c->entries[pos].kind;
+    ScacheRead r;
+    const int32_t pos = scache_entry_for(c, key, st, &r);
+    if (pos < 0 || scache_found(c, pos, &r)->kind < 0) return 0;
+    *out_kind = scache_found(c, pos, &r)->kind;
     return 1;
 }
 
 int scache_kind_put(AssetScanCache *c, const char *key, const struct stat *st, int32_t kind) {
     if (!c || !key || !st || kind < 0 || kind > 63) return 0;
-    const int32_t pos = scache_entry_for(c, key, st);
+    ScacheRead r;
+    int32_t pos = scache_entry_for(c, key, st, &r);
     if (pos < 0) return 0;
-    if (c->entries[pos].kind != kind) {
-        c->entries[pos].kind = kind;
-        c->changed = 1;
+    if (scache_found(c, pos, &r)->kind == kind) return 1;
+    if (s_lazy) {
+        if (!scache_materialize(c)) return 0;
+        pos = scache_entry_for(c, key, st, &r);
+        if (pos < 0) return 0;
     }
+    c->entries[pos].kind = kind;
+    c->changed = 1;
     return 1;
 }
 
@@ -742,10 +882,12 @@ int scache_file_lookup(const AssetScanCache *c, const char *path, const struct s
                        int32_t *kind) {
     if (kind) *kind = -1;
     if (!c || !path || !st || !out_md5) return 0;
-    const int32_t pos = scache_entry_for(c, path, st);
+    ScacheRead r;
+    const int32_t pos = scache_entry_for(c, path, st, &r);
     if (pos >= 0) {
-        std::memcpy(out_md5, c->entries[pos].md5, 33);
-        if (kind) *kind = c->entries[pos].kind;
+        const AssetScanCacheEntry *e = scache_found(c, pos, &r);
+        std::memcpy(out_md5, e->md5, 33);
+        if (kind) *kind = e->kind;
         return 1;
     }
     char mark[ASSET_SCAN_CACHE_KEY_BYTES];
@@ -784,27 +926,29 @@ int scache_file_facts(const AssetScanCache *c, const char *folder_key, const cha
     auto keep = [&](int32_t pos) {
         if (pos >= 0 && out->matched_count < 4) out->matched[out->matched_count++] = pos;
     };
+    ScacheRead r;
     if (!keys("")) return 0;
-    int32_t pos = scache_entry_for_filed(c, filed, spelled, st);
+    int32_t pos = scache_entry_for_filed(c, filed, spelled, st, &r);
     keep(pos);
     if (pos >= 0) {
+        const AssetScanCacheEntry *e = scache_found(c, pos, &r);
         out->digest = 1;
-        std::memcpy(out->md5, c->entries[pos].md5, 33);
-        out->kind = c->entries[pos].kind;
+        std::memcpy(out->md5, e->md5, 33);
+        out->kind = e->kind;
     } else if (keys(k_kind_mark)) {
-        pos = scache_entry_for_filed(c, filed, spelled, st);
+        pos = scache_entry_for_filed(c, filed, spelled, st, &r);
         keep(pos);
-        if (pos >= 0 && c->entries[pos].kind >= 0) out->kind = c->entries[pos].kind;
+        if (pos >= 0 && scache_found(c, pos, &r)->kind >= 0) out->kind = scache_found(c, pos, &r)->kind;
     } else {
         return 0;
     }
     if (!keys(k_members_complete)) return 0;
-    pos = scache_entry_for_filed(c, filed, spelled, st);
+    pos = scache_entry_for_filed(c, filed, spelled, st, &r);
     keep(pos);
     out->members_complete = pos >= 0 ? 1 : 0;
     if (marker) {
         if (!keys(marker)) return 0;
-        pos = scache_entry_for_filed(c, filed, spelled, st);
+        pos = scache_entry_for_filed(c, filed, spelled, st, &r);
         keep(pos);
         out->marked = pos >= 0 ? 1 : 0;
     }
@@ -814,7 +958,11 @@ int scache_file_facts(const AssetScanCache *c, const char *folder_key, const cha
 void scache_mark_seen(AssetScanCache *c, const int32_t *positions, int32_t count) {
     if (!c || !positions) return;
     for (int32_t i = 0; i < count; ++i) {
-        if (positions[i] >= 0 && positions[i] < c->count) c->entries[positions[i]].seen = s_seen_serial;
+        if (s_lazy) {
+            scache_lazy_mark_seen(positions[i]);
+        } else if (positions[i] >= 0 && positions[i] < c->count) {
+            c->entries[positions[i]].seen = s_seen_serial;
+        }
     }
 }
 
@@ -828,7 +976,11 @@ int scache_file_kind_put(AssetScanCache *c, const char *path, const struct stat 
     return scache_put(c, mark, st, "00000000000000000000000000000000") && scache_kind_put(c, mark, st, kind);
 }
 
-static int32_t scache_lookup_filed(const AssetScanCache *c, const char *key, const struct stat *st) {
+static int32_t scache_lookup_filed(const AssetScanCache *c, const char *key, const struct stat *st, ScacheRead *r) {
+    if (s_lazy) {
+        const int32_t pos = scache_lazy_find(key);
+        return pos >= 0 && scache_lazy_read(pos, r) && scache_identity_equal(&r->e, st) ? pos : -1;
+    }
     if (c->index && c->index_size > 0) {
         int32_t pos = scache_find_key(c, key);
         return pos >= 0 && scache_identity_equal(&c->entries[pos], st) ? pos : -1;
@@ -863,6 +1015,12 @@ int scache_put(AssetScanCache *c, const char *key, const struct stat *st, const 
     char canonical[ASSET_SCAN_CACHE_KEY_BYTES];
     if (key && asset_scan_cache_key(key, canonical)) key = canonical;
     if (!c || !st || !scache_key_ok(key) || !scache_is_hex32(md5, 0)) return 0;
+    // Every change takes the file whole first: answering from the file is
+    // for a scan that changes nothing.
+    if (s_lazy && !scache_materialize(c)) {
+        c->full = 1;
+        return 0;
+    }
     if (c->index && c->count >= c->index_size / 2) scache_index_rebuild(c, c->count + 1);
     int32_t pos = scache_find_key(c, key);
     if (pos >= 0) {
@@ -935,7 +1093,20 @@ int scache_inventory_lookup(const AssetScanCache *c, const char *root, const cha
     // the owning thread, else every entry.
     std::vector<int32_t> positions;
     bool indexed = false;
-    if (s_cache_owner && c == s_scan_cache && scache_md5_update(c)) {
+    if (s_lazy) {
+        // The file's lines of this digest, from its index.
+        uint64_t key;
+        uint32_t lo = 0, hi = 0;
+        if (scache_md5_key(md5, &key)) asset_scan_index_md5_run(&s_lazy->ix, key, &lo, &hi);
+        try {
+            for (uint32_t k = lo; k < hi; ++k) positions.push_back((int32_t)asset_scan_index_by_md5(&s_lazy->ix, k));
+            std::sort(positions.begin(), positions.end(), std::greater<int32_t>());
+            positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        } catch (...) {
+            return 0;
+        }
+        indexed = true;
+    } else if (s_cache_owner && c == s_scan_cache && scache_md5_update(c)) {
         try {
             scache_md5_positions(md5, &positions);
             std::sort(positions.begin(), positions.end(), std::greater<int32_t>());
@@ -948,9 +1119,14 @@ int scache_inventory_lookup(const AssetScanCache *c, const char *root, const cha
     const int32_t steps = indexed ? (int32_t)positions.size() : c->count;
     for (int32_t step = 0; step < steps; ++step) {
         const int32_t i = indexed ? positions[(size_t)step] : c->count - 1 - step;
-        if (i < 0 || i >= c->count) continue;
-        const AssetScanCacheEntry *e = &c->entries[i];
-        if (std::strcmp(e->md5, md5) != 0) continue;
+        ScacheRead r;
+        const AssetScanCacheEntry *e = nullptr;
+        if (s_lazy) {
+            if (scache_lazy_read(i, &r)) e = &r.e;
+        } else if (i >= 0 && i < c->count) {
+            e = &c->entries[i];
+        }
+        if (!e || std::strcmp(e->md5, md5) != 0) continue;
         char answer[ASSET_SCAN_CACHE_KEY_BYTES * 2];
         int n = -1;
         if (any || under(e->path, root, rn)) {
@@ -1235,30 +1411,165 @@ static bool scache_read_text(FILE *fp, std::unique_ptr<char[]> *text, size_t *si
     return true;
 }
 
+static AssetScanIndexText scache_index_text(const ScacheFileIdentity &id) {
+    AssetScanIndexText t{};
+    t.size = (uint64_t)id.size;
+    t.mtime_sec = (int64_t)id.mtime.tv_sec;
+    t.mtime_nsec = (int64_t)id.mtime.tv_nsec;
+    t.ctime_sec = (int64_t)id.ctime.tv_sec;
+    t.ctime_nsec = (int64_t)id.ctime.tv_nsec;
+    t.dev = (uint64_t)id.dev;
+    t.ino = (uint64_t)id.ino;
+    return t;
+}
+
+static bool scache_same_text(const AssetScanIndexText &a, const AssetScanIndexText &b) {
+    return a.size == b.size && a.mtime_sec == b.mtime_sec && a.mtime_nsec == b.mtime_nsec &&
+           a.ctime_sec == b.ctime_sec && a.ctime_nsec == b.ctime_nsec && a.dev == b.dev && a.ino == b.ino;
+}
+
+int asset_scan_cache_index_path(char *out, size_t size) {
+    if (!out || size == 0) return 0;
+    out[0] = '\0';
+    char dir[FSP_PATH_MAX];
+    if (!FSP_GetUserCacheDir(dir, sizeof dir)) return 0;
+    const int n = std::snprintf(out, size, "%s/%s", dir, k_index_file_name);
+    if (n < 0 || (size_t)n >= size) {
+        out[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+// Maps the file and its index when the index was made for this very text
+// (every one of the text's size, times, device and inode as the index
+// says): the cache then answers from them, reading only the lines a scan
+// asks for. Anything else (no index, another text's, a damaged one) is
+// refused, and the text is read whole as ever.
+static bool scache_lazy_open(const char *path) {
+    // An index of the largest file this cache writes, with room to spare.
+    constexpr off_t kIndexLimit = 64 << 20;
+    char ipath[4096];
+    if (!asset_scan_cache_index_path(ipath, sizeof ipath)) return false;
+    const int ifd = ::open(ipath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (ifd < 0) return false;
+    struct stat ist;
+    uint8_t head[ASSET_SCAN_INDEX_HEADER_BYTES];
+    AssetScanIndexText said{};
+    uint32_t kind = 0;
+    FILE *fp = nullptr;
+    struct stat tst;
+    bool ok = ::fstat(ifd, &ist) == 0 && S_ISREG(ist.st_mode) && ist.st_size >= (off_t)sizeof head &&
+              ist.st_size <= kIndexLimit && ::pread(ifd, head, sizeof head, 0) == (ssize_t)sizeof head &&
+              asset_scan_index_header(head, sizeof head, &said, &kind) && kind == SCACHE_INDEX_HASH_KIND &&
+              FSP_OpenUserFile(path, "scan cache", FSP_USER_FILE_LIMIT_SCAN_CACHE, &fp) == FSP_USER_FILE_OPENED &&
+              ::fstat(fileno(fp), &tst) == 0 && tst.st_size > 0 &&
+              scache_same_text(said, scache_index_text(scache_identity_of(tst)));
+    void *text = MAP_FAILED, *bytes = MAP_FAILED;
+    if (ok) {
+        text = ::mmap(nullptr, (size_t)tst.st_size, PROT_READ, MAP_PRIVATE, fileno(fp), 0);
+        bytes = ::mmap(nullptr, (size_t)ist.st_size, PROT_READ, MAP_PRIVATE, ifd, 0);
+    }
+    if (fp) std::fclose(fp);
+    ::close(ifd);
+    if (text == MAP_FAILED || bytes == MAP_FAILED) {
+        if (text != MAP_FAILED) ::munmap(text, (size_t)tst.st_size);
+        if (bytes != MAP_FAILED) ::munmap(bytes, (size_t)ist.st_size);
+        return false;
+    }
+    ScacheLazy *z = new (std::nothrow) ScacheLazy();
+    if (!z) {
+        ::munmap(text, (size_t)tst.st_size);
+        ::munmap(bytes, (size_t)ist.st_size);
+        return false;
+    }
+    z->text = static_cast<const char *>(text);
+    z->text_size = (size_t)tst.st_size;
+    z->bytes = static_cast<const uint8_t *>(bytes);
+    z->size = (size_t)ist.st_size;
+    z->text_id = scache_identity_of(tst);
+    s_lazy = z;
+    if (!asset_scan_index_open(&z->ix, z->bytes, z->size, z->text, z->text_size, &said, SCACHE_INDEX_HASH_KIND) ||
+        z->ix.count > (uint32_t)asset_scan_cache_entry_limit()) {
+        scache_lazy_forget();
+        return false;
+    }
+    return true;
+}
+
+// Takes the whole file into memory, as a load without its index does,
+// before the first change of an activation that answered from the file:
+// what is written is then made from every entry, as always.
+static bool scache_materialize(AssetScanCache *c) {
+    if (!s_lazy) return true;
+    ScacheLazy *z = s_lazy;
+    std::unique_ptr<char[]> text(new (std::nothrow) char[z->text_size + 1]);
+    if (!text) return false;
+    std::memcpy(text.get(), z->text, z->text_size);
+    text[z->text_size] = '\0';
+    const char *base = text.get();
+    s_lazy = nullptr;
+    scache_reserve(c, std::min<int64_t>((int64_t)(z->text_size / 128) + 16, asset_scan_cache_entry_limit()));
+    scache_parse_text(c, text.get(), z->text_size);
+    if (!scache_keys_adopt(std::move(text))) {
+        c->count = 0;
+        scache_md5_forget();
+        s_lazy = z;
+        return false;
+    }
+    // The lines a lookup matched are the entries at their numbers, when
+    // the text parsed into the lines its index names.
+    if (z->seen && (uint32_t)c->count == z->ix.count) {
+        for (int32_t i = 0; i < c->count; ++i) {
+            const char *line;
+            size_t len;
+            if (z->seen[i] && asset_scan_index_line(&z->ix, (uint32_t)i, &line, &len) &&
+                c->entries[i].path == base + (line - z->text)) {
+                c->entries[i].seen = s_seen_serial;
+            }
+        }
+    }
+    scache_index_rebuild(c, c->count);
+    const ScacheFileIdentity id = z->text_id;
+    s_lazy = z;
+    scache_lazy_forget();
+    s_file_identity = id;
+    return true;
+}
+
 void scan_cache_begin(void) {
     if (s_cache_owner) return;
     AssetScanCache *c = &s_scan_cache_storage;
     char path[4096];
     const bool have_path = asset_scan_cache_file_path(path, sizeof path) != 0;
     struct stat now;
-    if (have_path && c->index && s_file_identity.valid && ::stat(path, &now) == 0 && S_ISREG(now.st_mode) &&
-        scache_same_file(s_file_identity, scache_identity_of(now))) {
-        // The entries are this file's, untouched since: nothing to read.
+    const bool there = have_path && ::stat(path, &now) == 0 && S_ISREG(now.st_mode);
+    if (there && (c->index || s_lazy) &&
+        scache_same_file(s_lazy ? s_lazy->text_id : s_file_identity, scache_identity_of(now))) {
+        // The entries are this file's, untouched since (or the file and its
+        // index are still mapped): nothing to read.
         scache_notes_forget();
         if (++s_seen_serial == INT32_MAX) {
             s_seen_serial = 1;
             for (int32_t i = 0; i < c->count; ++i) c->entries[i].seen = 0;
         }
+        if (s_lazy) {
+            std::free(s_lazy->seen);
+            s_lazy->seen = nullptr;
+        }
         c->full = 0;
         c->index_builds = 0;
     } else {
         scache_clear(c);
+        // Answered from the file through its index when it has one for
+        // this text, else read whole.
+        const bool mapped = there && scache_lazy_open(path);
         std::unique_ptr<char[]> text;
         size_t size = 0;
         bool read = false;
         ScacheFileIdentity id;
         FILE *fp = nullptr;
-        if (have_path &&
+        if (!mapped && have_path &&
             FSP_OpenUserFile(path, "scan cache", FSP_USER_FILE_LIMIT_SCAN_CACHE, &fp) == FSP_USER_FILE_OPENED) {
             struct stat st;
             if (::fstat(fileno(fp), &st) == 0) id = scache_trusted_identity(st);
@@ -1281,7 +1592,7 @@ void scan_cache_begin(void) {
                 s_file_identity = id;
             }
         }
-        scache_index_rebuild(c, c->count);
+        if (!mapped) scache_index_rebuild(c, c->count);
     }
     c->changed = 0;
     s_scan_cache = c;
@@ -1322,8 +1633,56 @@ static bool scache_under_complete_root(const char *file, size_t n) {
 // entries: only what is certainly gone goes. A file a lookup of this scan
 // found with its identity is there: its status is not asked again, which on
 // an unchanged collection would be most of a rescan's system calls.
+// Whether a line of the file names a file under a root walked to its end
+// that is gone, as the pruning below finds one: only the runs of the key
+// order at or below those roots are read.
+static bool scache_lazy_any_gone(void) {
+    const AssetScanIndex *ix = &s_lazy->ix;
+    char file[ASSET_SCAN_CACHE_KEY_BYTES];
+    char last[ASSET_SCAN_CACHE_KEY_BYTES] = "";
+    bool last_gone = false;
+    try {
+        for (const std::string &root : *s_complete_roots) {
+            std::vector<int32_t> lines;
+            auto run = [&](const std::string &prefix) {
+                uint32_t lo = 0, hi = 0;
+                asset_scan_index_prefix(ix, prefix.data(), prefix.size(), &lo, &hi);
+                for (uint32_t k = lo; k < hi; ++k) lines.push_back((int32_t)asset_scan_index_by_key(ix, k));
+            };
+            if (root == "/") {
+                run("/");
+            } else {
+                lines.push_back(scache_lazy_find(root.c_str()));
+                run(root + "/");
+                run(root + "::");
+                run(root + "@glimmerak-");
+            }
+            for (const int32_t i : lines) {
+                ScacheRead r;
+                if (scache_lazy_seen(i) || !scache_lazy_read(i, &r)) continue;
+                const char *key = r.e.path;
+                const size_t n = scache_file_part(key);
+                if (n == 0 || n >= sizeof file || !scache_under_complete_root(key, n)) continue;
+                std::memcpy(file, key, n);
+                file[n] = '\0';
+                if (std::strcmp(file, last) != 0) {
+                    const int32_t own = key[n] ? scache_lazy_find(file) : -1;
+                    struct stat st;
+                    last_gone = !scache_lazy_seen(own) && ::stat(file, &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+                    std::memcpy(last, file, n + 1);
+                }
+                if (last_gone) return true;
+            }
+        }
+    } catch (...) {
+        // Without memory nothing is dropped: the file only stays larger.
+    }
+    return false;
+}
+
 static void scache_prune_gone(AssetScanCache *c) {
     if (!c || !s_complete_roots || s_complete_roots->empty()) return;
+    if (s_lazy && (!scache_lazy_any_gone() || !scache_materialize(c))) return;
     char file[ASSET_SCAN_CACHE_KEY_BYTES];
     char last[ASSET_SCAN_CACHE_KEY_BYTES] = "";
     bool last_gone = false;
@@ -1386,8 +1745,47 @@ static int scache_make_dir(const char *path) {
     return errno == EEXIST && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// 1 when entry i is the first of its key: later lines of a key (a file
+// written by hand, or damaged) answer no lookup, and the file is written
+// without them, so a key names one line of the file its index is made for.
+static bool scache_first_of_key(const AssetScanCache *c, int32_t i) {
+    if (!c->index || c->index_size <= 0) return true;
+    const uint32_t mask = (uint32_t)c->index_size - 1;
+    const AssetScanCacheEntry &e = c->entries[i];
+    for (uint32_t slot = e.key_hash & mask, probes = 0; probes < (uint32_t)c->index_size;
+         slot = (slot + 1) & mask, ++probes) {
+        const AssetScanCacheSlot &v = c->index[slot];
+        if (v.at == 0) return true;
+        if (v.at - 1 == i) return true;
+        if (v.hash == e.key_hash && std::strcmp(c->entries[v.at - 1].path, e.path) == 0) return false;
+    }
+    return true;
+}
+
+// Writes the index of the text just written at `path`, whose lines are
+// `lines`, when the file there is still the one written (its device and
+// inode `written`): through a temporary file, as the text. A failure costs
+// only the next scan's reading the text whole.
+static void scache_write_index(const char *path, const struct stat &written,
+                               const std::vector<AssetScanIndexLine> &lines) {
+    char ipath[4096];
+    struct stat st;
+    if (!asset_scan_cache_index_path(ipath, sizeof ipath) || ::stat(path, &st) != 0 || st.st_dev != written.st_dev ||
+        st.st_ino != written.st_ino) {
+        return;
+    }
+    const AssetScanIndexText id = scache_index_text(scache_identity_of(st));
+    std::vector<uint8_t> bytes;
+    if (!asset_scan_index_build(&id, SCACHE_INDEX_HASH_KIND, lines.data(), (uint32_t)lines.size(), &bytes)) return;
+    AssetOutFile out;
+    if (!asset_out_file_open(&out, ipath)) return;
+    asset_out_file_write(&out, bytes.data(), bytes.size());
+    asset_out_file_commit(&out);
+}
+
 int scache_save(AssetScanCache *c) {
     if (!c || !c->changed) return 1;
+    if (s_lazy && !scache_materialize(c)) return 0;
     char dir[4096];
     char path[4096];
     if (!FSP_GetUserHiddenDir(dir, sizeof dir, nullptr)) return 0;
@@ -1419,12 +1817,16 @@ int scache_save(AssetScanCache *c) {
         if (!mark || std::strncmp(mark, k_kind_mark, sizeof k_kind_mark - 1) == 0) return false;
         return cut.count(std::string(key, scache_file_part(key))) != 0;
     };
+    // Where each line starts, for the index written beside the text.
+    std::vector<AssetScanIndexLine> lines;
     try {
         text.reserve((size_t)written * 160);
+        lines.reserve((size_t)written);
         char line[ASSET_SCAN_CACHE_KEY_BYTES + 256];
         for (int32_t i = 0; i < written; ++i) {
             const AssetScanCacheEntry *e = &c->entries[i];
             if (!cut.empty() && mark_cut(e->path)) continue;
+            if (!scache_first_of_key(c, i)) continue;
             int n = std::snprintf(line, sizeof line,
                                   "%s\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRIu64
                                   "\t%" PRIu64 "\t%s",
@@ -1435,6 +1837,10 @@ int scache_save(AssetScanCache *c) {
             }
             if (n <= 0 || (size_t)n >= sizeof line - 1) continue;
             line[n++] = '\n';
+            uint64_t md5_key = 0;
+            scache_md5_key(e->md5, &md5_key);
+            lines.push_back(AssetScanIndexLine{(uint32_t)text.size(), e->key_hash, md5_key, e->path,
+                                               (uint32_t)std::strlen(e->path)});
             text.append(line, (size_t)n);
         }
     } catch (...) {
@@ -1451,8 +1857,11 @@ int scache_save(AssetScanCache *c) {
         back[1] = back[0];
         ::futimens(fileno(out.fp), back);
     }
+    struct stat ours {};
+    const bool known = ::fstat(fileno(out.fp), &ours) == 0;
     if (!asset_out_file_commit(&out)) return 0;
     c->changed = 0;
+    if (known) scache_write_index(path, ours, lines);
     // The entries stand for the file written from them: past its limit they
     // hold more than it does, every one of them good for its identity, so a
     // rescan in this process takes them all rather than a part read back.
@@ -1667,6 +2076,7 @@ void scache_forget_inside(AssetScanCache *c, const char *container) {
         },
         &any);
     if (!any) return;
+    if (s_lazy && !scache_materialize(c)) return;
     const size_t an = std::strlen(container);
     const size_t fn = std::strlen(filed);
     int32_t kept = 0;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -343,18 +344,20 @@ TEST_F(ScanCache, LoadTakesOnlyWellFormedLinesAndTheFirstOfEqualKeys) {
         EXPECT_EQ(scache_lookup(cache, k.path.c_str(), &st, out), k.md5.empty() ? 0 : 1) << k.path;
         EXPECT_EQ(std::string(out), k.md5) << k.path;
     }
-    // Any change makes the file be written again, without the dropped lines.
+    // Any change makes the file be written again, without the dropped lines
+    // and without the later line of a key, which no lookup ever answers from.
     struct stat st;
     ASSERT_EQ(stat(b.c_str(), &st), 0);
     ASSERT_EQ(scache_put(cache, b.c_str(), &st, m2.c_str()), 1);
     asset_scan_cache_batch_end(0);
     std::vector<std::string> lines = lines_of(cache_path());
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 4u);
     for (const std::string &l : lines) {
         EXPECT_EQ(std::count(l.begin(), l.end(), '\t'), 8) << l;
         EXPECT_EQ(l.find(std::string(31, '3')), std::string::npos);
         EXPECT_NE(l.substr(0, 3), "kkk");
     }
+    EXPECT_EQ(lines[0], a + identity(a) + m1);
 }
 
 // A file's container kind rides on its digest's line, so a rescan need not
@@ -825,7 +828,8 @@ TEST_F(ScanCache, WritesReplaceTheFileThroughARename) {
     EXPECT_NE(now, before);
     EXPECT_NE(now.find(md5_of("second, longer")), std::string::npos);
     gktest::RunResult r = gktest::run_program({"ls", "-a", gktest::home_dir() + "/.glimmerak/cache"});
-    EXPECT_EQ(r.out, ".\n..\nasset_scan_cache_v2.dat\n");
+    // No temporary file is left beside the file and its index.
+    EXPECT_EQ(r.out, ".\n..\nasset_scan_cache_v2.dat\nasset_scan_cache_v2.idx\n");
 }
 
 TEST_F(ScanCache, WithoutHomeTheCacheStaysInMemory) {
@@ -929,6 +933,353 @@ TEST_F(ScanCache, FileNotesHoldForOneActivationAndOneIdentity) {
 // A container a walk hands to its reader is identified by the status the
 // walk listed while the walk holds it out; holds nest, and every other path
 // (and the same path once released) is asked of the system.
+// ------------------------------------------------------------ the index
+
+std::string index_path() { return gktest::home_dir() + "/.glimmerak/cache/asset_scan_cache_v2.idx"; }
+
+// What a new process finds: the cache held by this one forgotten (an
+// activation without a home to read from), so the next reads the file.
+void forget_held() {
+    const std::string home = std::getenv("HOME");
+    ASSERT_EQ(unsetenv("HOME"), 0);
+    asset_scan_cache_batch_begin(0);
+    asset_scan_cache_batch_end(0);
+    ASSERT_EQ(setenv("HOME", home.c_str(), 1), 0);
+}
+
+struct FileId {
+    ino_t ino;
+    struct timespec mtime, ctime;
+    off_t size;
+    bool operator==(const FileId &o) const {
+        return ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
+               ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+FileId file_id(const std::string &path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return FileId{st.st_ino, st.st_mtim, st.st_ctim, st.st_size};
+}
+
+// A collection in the cache: plain files (one with its kind, one under a
+// link's spelling), a zip's members with its listing's mark and a member of
+// a disk image inside it, a 7z's completion mark, and a few thousand other
+// keys of no file.
+class ScanCacheIndex : public ScanCache {
+protected:
+    void SetUp() override {
+        ScanCache::SetUp();
+        real = games_with_alias();
+        ASSERT_FALSE(real.empty());
+        for (const char *name : {"a.bin", "b.bin", "c.bin", "x.zip", "y.7z"}) {
+            files.push_back(real + "/" + name);
+            ASSERT_TRUE(gktest::write_file(files.back(), std::string("bytes of ") + name));
+        }
+        asset_scan_cache_batch_begin(0);
+        AssetScanCache *c = asset_scan_cache_active();
+        ASSERT_NE(c, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(scache_put(c, files[i].c_str(), &st(i), md5_of(files[i]).c_str()), 1);
+        }
+        ASSERT_EQ(scache_kind_put(c, files[0].c_str(), &st(0), 5), 1);
+        for (const char *m : {"A.DAT", "B.DAT", "in.img::F.DAT"}) {
+            ASSERT_EQ(scache_put(c, (files[3] + "::" + m).c_str(), &st(3), md5_of(m).c_str()), 1);
+        }
+        ASSERT_EQ(scache_mark_members_complete(c, files[3].c_str(), &st(3), ASSET_SCAN_LISTING_REPLAYABLE), 1);
+        ASSERT_EQ(scache_put(c, (files[4] + "@glimmerak-7z-complete-v1").c_str(), &st(4), std::string(32, '0').c_str()),
+                  1);
+        // Of one identity, so that only the key tells their lines apart.
+        struct stat none {};
+        for (int i = 0; i < 3000; ++i) {
+            ASSERT_EQ(scache_put(c, ("/elsewhere/k" + std::to_string(i)).c_str(), &none, md5_of(std::to_string(i)).c_str()),
+                      1);
+        }
+        asset_scan_cache_batch_end(0);
+        ASSERT_TRUE(gktest::file_exists(index_path()));
+    }
+    const struct stat &st(size_t i) {
+        stats.resize(files.size());
+        EXPECT_EQ(stat(files[i].c_str(), &stats[i]), 0);
+        return stats[i];
+    }
+    // Every answer the cache gives about the collection, one line each.
+    std::vector<std::string> answers() {
+        std::vector<std::string> out;
+        AssetScanCache *c = asset_scan_cache_active();
+        EXPECT_NE(c, nullptr);
+        if (!c) return out;
+        char md5[33], path[512];
+        for (size_t i = 0; i < files.size(); ++i) {
+            const std::string alias = dir.file("alias/") + files[i].substr(real.size() + 1);
+            for (const std::string &p : {files[i], alias}) {
+                struct stat other = st(i);
+                other.st_mtim.tv_nsec ^= 1;
+                int32_t kind = -1;
+                out.push_back(p + " " + std::to_string(scache_lookup(c, p.c_str(), &st(i), md5)) + md5 + " other " +
+                              std::to_string(scache_lookup(c, p.c_str(), &other, md5)) + " kind " +
+                              std::to_string(scache_kind_lookup(c, p.c_str(), &st(i), &kind)) + std::to_string(kind));
+                int replayable = -1;
+                out.push_back("complete " + std::to_string(scache_members_complete(c, p.c_str(), &st(i), &replayable)) +
+                              std::to_string(replayable));
+                std::vector<std::string> inside;
+                scache_visit_inside(
+                    c, p.c_str(), files[i].c_str(),
+                    [](const AssetScanCacheEntry *e, const char *spelled, void *u) {
+                        static_cast<std::vector<std::string> *>(u)->push_back(std::string(spelled) + " " + e->md5);
+                        return 1;
+                    },
+                    &inside);
+                for (const std::string &k : inside) out.push_back("inside " + k);
+                std::vector<std::string> replayed;
+                const int r = scache_replay_members(
+                    c, p.c_str(), &st(i),
+                    [](const char *member, const char m[33], void *u) {
+                        static_cast<std::vector<std::string> *>(u)->push_back(std::string(member) + " " + m);
+                        return 1;
+                    },
+                    &replayed);
+                out.push_back("replayed " + std::to_string(r));
+                for (const std::string &k : replayed) out.push_back("replay " + k);
+            }
+            AssetScanFileFacts facts{};
+            const size_t name_at = files[i].rfind('/') + 1;
+            const int known = scache_file_facts(c, real.c_str(), files[i].c_str(), name_at, &st(i),
+                                                "@glimmerak-7z-complete-v1", &facts);
+            out.push_back("facts " + std::to_string(known) + std::to_string(facts.digest) + facts.md5 +
+                          std::to_string(facts.kind) + std::to_string(facts.members_complete) +
+                          std::to_string(facts.marked));
+            for (const std::string &root : {real, dir.file("alias"), std::string("/"), dir.file("gam")}) {
+                const int hit = scache_inventory_lookup(c, root.c_str(), md5_of(files[i]).c_str(), path, sizeof path);
+                out.push_back("inventory " + root + " " + std::to_string(hit) + path);
+            }
+        }
+        struct stat none {};
+        for (int i : {0, 1234, 2999, 3000}) {
+            out.push_back("k" + std::to_string(i) + " " +
+                          std::to_string(scache_lookup(c, ("/elsewhere/k" + std::to_string(i)).c_str(), &none, md5)) +
+                          md5);
+        }
+        return out;
+    }
+    std::string real;
+    std::vector<std::string> files;
+    std::vector<struct stat> stats;
+};
+
+// A new process answers from the file through its index without parsing
+// the file, and every answer is the one the whole file parsed gives.
+TEST_F(ScanCacheIndex, AFileWithItsIndexAnswersAsTheWholeFileDoes) {
+    forget_held();
+    std::string text;
+    ASSERT_TRUE(gktest::read_file(cache_path(), &text));
+    ASSERT_TRUE(gktest::write_file(cache_path(), text));  // the same text, without its index
+    asset_scan_cache_batch_begin(0);
+    ASSERT_GT(asset_scan_cache_active()->count, 3000) << "the file was not parsed whole";
+    const std::vector<std::string> whole = answers();
+    asset_scan_cache_batch_end(0);
+
+    // Written again with its index, by a change.
+    asset_scan_cache_batch_begin(0);
+    ASSERT_EQ(scache_put(asset_scan_cache_active(), "/elsewhere/new", &st(0), md5_of("new").c_str()), 1);
+    asset_scan_cache_batch_end(0);
+    forget_held();
+    const FileId before = file_id(cache_path()), index_before = file_id(index_path());
+    for (int run = 0; run < 2; ++run) {
+        asset_scan_cache_batch_begin(0);
+        EXPECT_EQ(asset_scan_cache_active()->count, 0) << "run " << run << ": the file was parsed";
+        EXPECT_EQ(answers(), whole) << "run " << run;
+        asset_scan_cache_batch_end(0);
+    }
+    EXPECT_TRUE(file_id(cache_path()) == before) << "nothing changed, yet the file was written";
+    EXPECT_TRUE(file_id(index_path()) == index_before);
+
+    // The first change takes the file whole; what is written holds it all.
+    asset_scan_cache_batch_begin(0);
+    AssetScanCache *c = asset_scan_cache_active();
+    ASSERT_EQ(scache_kind_put(c, files[1].c_str(), &st(1), 2), 1);
+    EXPECT_GT(c->count, 3000);
+    char md5[33];
+    EXPECT_EQ(scache_lookup(c, "/elsewhere/new", &st(0), md5), 1);
+    asset_scan_cache_batch_end(0);
+    forget_held();
+    asset_scan_cache_batch_begin(0);
+    c = asset_scan_cache_active();
+    EXPECT_EQ(c->count, 0);
+    int32_t kind = -1;
+    EXPECT_EQ(scache_kind_lookup(c, files[1].c_str(), &st(1), &kind), 1);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(scache_lookup(c, "/elsewhere/new", &st(0), md5), 1);
+    EXPECT_EQ(std::string(md5), md5_of("new"));
+    asset_scan_cache_batch_end(0);
+    // The other keys, the plain files, the zip's members and mark, the 7z's
+    // mark and the key stored since.
+    EXPECT_EQ(lines_of(cache_path()).size(), 3000u + 3 + 3 + 1 + 1 + 1);
+}
+
+// An index that is not the one made for the text beside it is refused
+// whole, and a damaged one never gives a wrong digest: every hit is one
+// the whole file gives, whatever bytes of its body are changed.
+TEST_F(ScanCacheIndex, AnIndexOfAnotherTextOrDamagedGivesNoWrongDigest) {
+    std::string text, index;
+    ASSERT_TRUE(gktest::read_file(cache_path(), &text));
+    ASSERT_TRUE(gktest::read_file(index_path(), &index));
+    ASSERT_GT(index.size(), 128u);
+    struct Refused {
+        const char *what;
+        std::function<void()> change;
+    } refused[] = {
+        {"the text rewritten, the same bytes", [&] { gktest::write_file(cache_path(), text); }},
+        {"cut short", [&] { gktest::write_file(index_path(), index.substr(0, index.size() - 4)); }},
+        {"longer", [&] { gktest::write_file(index_path(), index + "tail"); }},
+        {"another version", [&] {
+             std::string v = index;
+             v[8] ^= 0x7f;
+             gktest::write_file(index_path(), v);
+         }},
+        {"another text's size", [&] {
+             std::string v = index;
+             v[16] ^= 1;
+             gktest::write_file(index_path(), v);
+         }},
+        {"not an index", [&] { gktest::write_file(index_path(), std::string(index.size(), 'x')); }},
+    };
+    for (const Refused &r : refused) {
+        // Each starts from the file and index as written.
+        asset_scan_cache_batch_begin(0);
+        ASSERT_EQ(scache_put(asset_scan_cache_active(), "/elsewhere/again", &st(0), md5_of(r.what).c_str()), 1);
+        asset_scan_cache_batch_end(0);
+        ASSERT_TRUE(gktest::read_file(cache_path(), &text));
+        ASSERT_TRUE(gktest::read_file(index_path(), &index));
+        r.change();
+        forget_held();
+        asset_scan_cache_batch_begin(0);
+        EXPECT_GT(asset_scan_cache_active()->count, 3000) << r.what << ": the index was taken";
+        char md5[33];
+        EXPECT_EQ(scache_lookup(asset_scan_cache_active(), files[2].c_str(), &st(2), md5), 1) << r.what;
+        EXPECT_EQ(std::string(md5), md5_of(files[2])) << r.what;
+        asset_scan_cache_batch_end(0);
+    }
+
+    asset_scan_cache_batch_begin(0);
+    ASSERT_EQ(scache_put(asset_scan_cache_active(), "/elsewhere/again", &st(0), md5_of("last").c_str()), 1);
+    asset_scan_cache_batch_end(0);
+    forget_held();
+    ASSERT_TRUE(gktest::read_file(cache_path(), &text));
+    ASSERT_TRUE(gktest::read_file(index_path(), &index));
+    asset_scan_cache_batch_begin(0);
+    ASSERT_EQ(asset_scan_cache_active()->count, 0);
+    const std::vector<std::string> right = answers();
+    asset_scan_cache_batch_end(0);
+    // The answers a damaged index may give: the right ones, or a miss.
+    auto check = [&](const std::string &what) {
+        forget_held();
+        asset_scan_cache_batch_begin(0);
+        AssetScanCache *c = asset_scan_cache_active();
+        ASSERT_EQ(c->count, 0) << what;
+        char md5[33], path[512];
+        for (size_t i = 0; i < files.size(); ++i) {
+            if (scache_lookup(c, files[i].c_str(), &st(i), md5)) {
+                EXPECT_TRUE(std::find(right.begin(), right.end(), files[i] + " 1" + md5 + " other 0 kind " +
+                                      (i == 0 ? "15" : "0-1")) != right.end())
+                    << what << ": " << files[i] << " " << md5;
+            }
+            if (scache_inventory_lookup(c, "/", md5_of(files[i]).c_str(), path, sizeof path)) {
+                EXPECT_EQ(std::string(path), files[i]) << what;
+            }
+        }
+        struct stat none {};
+        for (int k = 0; k < 3000; k += 7) {
+            if (scache_lookup(c, ("/elsewhere/k" + std::to_string(k)).c_str(), &none, md5)) {
+                EXPECT_EQ(std::string(md5), md5_of(std::to_string(k))) << what << " k" << k;
+            }
+        }
+        scache_visit_inside(
+            c, files[3].c_str(), files[3].c_str(),
+            [](const AssetScanCacheEntry *e, const char *spelled, void *) {
+                const std::string s(spelled);
+                const std::string member = s.substr(s.find("::") + 2);
+                EXPECT_EQ(std::string(e->md5), md5_of(member)) << spelled;
+                return 1;
+            },
+            nullptr);
+        asset_scan_cache_batch_end(0);
+        EXPECT_EQ(file_id(cache_path()).size, (off_t)text.size()) << what << ": written";
+    };
+    uint32_t x = 12345;
+    for (int round = 0; round < 40; ++round) {
+        std::string damaged = index;
+        // Bytes changed anywhere past the header, a run of them or single ones.
+        for (int k = 0; k < 24; ++k) {
+            x = x * 1103515245u + 12345u;
+            const size_t at = 128 + (x >> 8) % (damaged.size() - 128);
+            const size_t run = round % 2 ? 1 : 8;
+            for (size_t j = at; j < at + run && j < damaged.size(); ++j) damaged[j] = (char)(x >> (j % 24));
+        }
+        ASSERT_TRUE(gktest::write_file(index_path(), damaged));
+        check("round " + std::to_string(round));
+    }
+    // A table whose every slot names the same line (of the other keys): every
+    // key but that line's misses, and nothing answers wrong.
+    std::string same = index;
+    const uint32_t count = (uint8_t)index[72] | (uint8_t)index[73] << 8 | (uint8_t)index[74] << 16;
+    const uint32_t slots = (uint8_t)index[76] | (uint8_t)index[77] << 8 | (uint8_t)index[78] << 16;
+    for (uint32_t s = 0; s < slots; ++s) {
+        const size_t at = 128 + (size_t)count * 8 + (size_t)s * 8;
+        same[at] = 101;
+        same[at + 1] = same[at + 2] = same[at + 3] = 0;
+    }
+    ASSERT_TRUE(gktest::write_file(index_path(), same));
+    check("one line in every slot");
+}
+
+// A file without an index (an older program's) is read whole, and gains
+// its index with the next change; a scan that changes nothing writes
+// neither. Entries of files gone from a folder walked whole are dropped
+// from a file answered through its index as from one read whole.
+TEST_F(ScanCacheIndex, AnOldFileGainsItsIndexAndGoneFilesAreDropped) {
+    ASSERT_EQ(unlink(index_path().c_str()), 0);
+    forget_held();
+    asset_scan_cache_batch_begin(0);
+    EXPECT_GT(asset_scan_cache_active()->count, 3000);
+    asset_scan_cache_batch_end(0);
+    EXPECT_FALSE(gktest::file_exists(index_path())) << "written without a change";
+    asset_scan_cache_batch_begin(0);
+    ASSERT_EQ(scache_put(asset_scan_cache_active(), "/elsewhere/new", &st(0), md5_of("new").c_str()), 1);
+    asset_scan_cache_batch_end(0);
+    ASSERT_TRUE(gktest::file_exists(index_path()));
+
+    // Every file there, every one looked up: nothing is dropped or written.
+    forget_held();
+    const FileId before = file_id(cache_path());
+    asset_scan_cache_batch_begin(0);
+    char md5[33];
+    for (size_t i = 0; i < files.size(); ++i) scache_lookup(asset_scan_cache_active(), files[i].c_str(), &st(i), md5);
+    asset_scan_cache_note_complete_root(real.c_str());
+    asset_scan_cache_batch_end(0);
+    EXPECT_TRUE(file_id(cache_path()) == before);
+    // Nothing looked up, every file there: the same.
+    forget_held();
+    asset_scan_cache_batch_begin(0);
+    EXPECT_EQ(asset_scan_cache_active()->count, 0);
+    asset_scan_cache_note_complete_root(dir.file("alias").c_str());
+    asset_scan_cache_batch_end(0);
+    EXPECT_TRUE(file_id(cache_path()) == before);
+
+    // The zip gone: its members and marks go, the rest stays.
+    ASSERT_EQ(unlink(files[3].c_str()), 0);
+    forget_held();
+    asset_scan_cache_batch_begin(0);
+    asset_scan_cache_note_complete_root(dir.file("alias").c_str());
+    asset_scan_cache_batch_end(0);
+    std::vector<std::string> keys;
+    for (const std::string &line : lines_of(cache_path())) keys.push_back(line.substr(0, line.find('\t')));
+    EXPECT_EQ(keys.size(), 3000u + 3 + 1 + 1);
+    for (const std::string &k : keys) EXPECT_EQ(k.find(files[3]), std::string::npos) << k;
+    EXPECT_NE(std::find(keys.begin(), keys.end(), files[2]), keys.end());
+}
+
 TEST(AssetScanCache, WalkedStatusAnswersOnlyForTheHeldPath) {
     gktest::TempDir dir;
     const std::string a = dir.file("a.zip"), b = dir.file("b.zip");
