@@ -1,12 +1,14 @@
-// A 16 MiB member of an ISO 9660 image read whole through the program's own
-// reader and through "bsdtar -xOf", both written to /dev/null, in the same
-// run; the counter "reads" is our read calls per member. Prints the ratio of
-// our time to theirs, then races whole processes turn about: this program
-// reading the member (below) against bsdtar, on the big member and on a
-// small one, where only start-up differs.
+// A 16 MiB member of an ISO 9660 image read through the program's own
+// reader (whole, and streamed a piece at a time as a caller that hashes or
+// copies it reads it) and through "bsdtar -xOf", all written to /dev/null,
+// in the same run; the counter "reads" is our read calls per member. Prints
+// the ratios of our times to theirs, then races whole processes turn about:
+// this program reading the member (below) against bsdtar, on the big member
+// and on a small one, where only start-up differs.
 //
-// With "--read-member IMAGE MEMBER" the program only reads that member and
-// writes it to standard output, so that a whole-process timer can race it
+// With "--read-member IMAGE MEMBER" the program only reads that member whole
+// and writes it to standard output, with "--stream-member IMAGE MEMBER" it
+// passes it on as it reads it, so that a whole-process timer can race either
 // against "bsdtar -xOf IMAGE MEMBER".
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -66,12 +68,36 @@ bool read_member_to(const char *image, const char *member, int fd) {
     return ok;
 }
 
+// The member passed on to fd as it is read, as a caller that only hashes
+// or copies it reads it.
+bool stream_member_to(const char *image, const char *member, int fd) {
+    return iso_read_entry_stream(
+               image, member,
+               [](const uint8_t *bytes, size_t count, void *user) {
+                   return write_all(*static_cast<int *>(user), bytes, count) ? 1 : 0;
+               },
+               &fd) == 1;
+}
+
 void BM_IsoMemberOurs(benchmark::State &state) {
     const int null_fd = ::open("/dev/null", O_WRONLY);
     long long calls = 0;
     benchsupport::timed_loop(state, "iso-ours", [&] {
         const long long before = read_calls_so_far();
         if (!read_member_to(g_iso.c_str(), "BIG.DAT", null_fd)) state.SkipWithError("read failed");
+        calls = read_calls_so_far() - before;
+    });
+    ::close(null_fd);
+    state.counters["reads"] = (double)calls;
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)kMemberBytes);
+}
+
+void BM_IsoMemberStreamed(benchmark::State &state) {
+    const int null_fd = ::open("/dev/null", O_WRONLY);
+    long long calls = 0;
+    benchsupport::timed_loop(state, "iso-streamed", [&] {
+        const long long before = read_calls_so_far();
+        if (!stream_member_to(g_iso.c_str(), "BIG.DAT", null_fd)) state.SkipWithError("read failed");
         calls = read_calls_so_far() - before;
     });
     ::close(null_fd);
@@ -88,6 +114,7 @@ void BM_IsoMemberBsdtar(benchmark::State &state) {
 }
 
 BENCHMARK(BM_IsoMemberOurs)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_IsoMemberStreamed)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_IsoMemberBsdtar)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 bool prepare() {
@@ -121,13 +148,14 @@ double median_of(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Whole processes, turn about: this program's --read-member, then bsdtar,
-// fifteen times, so that both meet the same load and page cache. Also the
-// small member, where the two differ only by start-up.
-void race_processes(const char *member) {
+// Whole processes, turn about: this program's --read-member or
+// --stream-member, then bsdtar, fifteen times, so that both meet the same
+// load and page cache. Also the small member, where the two differ only by
+// start-up.
+void race_processes(const char *mode, const char *member) {
     std::vector<double> ours, theirs;
     const std::string self =
-        quoted(g_self) + " --read-member " + quoted(g_iso) + " " + member + " >/dev/null 2>&1";
+        quoted(g_self) + " " + mode + " " + quoted(g_iso) + " " + member + " >/dev/null 2>&1";
     const std::string bsdtar = "bsdtar -xOf " + quoted(g_iso) + " " + member + " >/dev/null 2>&1";
     for (int round = 0; round < 15; ++round) {
         const double a = command_ms(self), b = command_ms(bsdtar);
@@ -140,23 +168,28 @@ void race_processes(const char *member) {
     }
     const double a = median_of(ours), b = median_of(theirs);
     std::printf(
-        "process race %-13s (median of 15, interleaved)  ours %.1f ms  bsdtar %.1f ms  ours/theirs "
+        "process race %-15s %-13s (median of 15, interleaved)  ours %.1f ms  bsdtar %.1f ms  ours/theirs "
         "= %.3f\n",
-        member, a, b, b > 0 ? a / b : 0);
+        mode, member, a, b, b > 0 ? a / b : 0);
 }
 
 void report() {
     benchsupport::print_ratio("a 16 MiB ISO member vs bsdtar -xOf", "iso-ours", "iso-bsdtar");
+    benchsupport::print_ratio("the same streamed vs bsdtar -xOf", "iso-streamed", "iso-bsdtar");
     if (g_self.empty()) return;
-    race_processes("BIG.DAT");
-    race_processes("SUB/SMALL.DAT");
+    for (const char *mode : {"--stream-member", "--read-member"}) {
+        race_processes(mode, "BIG.DAT");
+        race_processes(mode, "SUB/SMALL.DAT");
+    }
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--read-member") == 0) {
-        if (read_member_to(argv[2], argv[3], STDOUT_FILENO)) return 0;
+    if (argc == 4 && (std::strcmp(argv[1], "--read-member") == 0 || std::strcmp(argv[1], "--stream-member") == 0)) {
+        const bool whole = std::strcmp(argv[1], "--read-member") == 0;
+        if (whole ? read_member_to(argv[2], argv[3], STDOUT_FILENO) : stream_member_to(argv[2], argv[3], STDOUT_FILENO))
+            return 0;
         std::fprintf(stderr, "iso_member_bench: cannot read %s from %s\n", argv[3], argv[2]);
         return 1;
     }

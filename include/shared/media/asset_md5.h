@@ -37,7 +37,8 @@ int file_md5_raw(const char *path, char out[33]);
 int file_range_md5(FILE *fp, int64_t offset, uint32_t length, char out[33]);
 
 // Digest of a plain file (through file_md5) or of a virtual path (read whole,
-// then hashed). out is cleared first.
+// then hashed; a member of a CD image hashed as it is read). out is cleared
+// first.
 int asset_file_md5_hex(const char *path, char out[33]);
 // 1 when the expected text is 32 characters and equals the computed
 // lower-case digest byte for byte (an upper-case expectation never matches).

@@ -14,6 +14,8 @@
 #include "shared/media/asset_scan_cache.h"
 #include "shared/media/asset_scan_diag.h"
 #include "shared/media/asset_vpath.h"
+#include "shared/media/containers/asset_container_kind.h"
+#include "shared/media/containers/asset_iso.h"
 
 // Files are hashed a mebibyte per read: small reads cost a system call each
 // and, through a stream's own buffer, a copy of every byte.
@@ -153,11 +155,40 @@ int file_range_md5(FILE *fp, int64_t offset, uint32_t length, char out[33]) {
     return 1;
 }
 
+// A member of a CD image ("image::member", no deeper) hashed as it is read,
+// a piece at a time, rather than held whole first: -1 when the path is no
+// such member, else the result.
+static int iso_member_md5(const char *path, char out[33]) {
+    const char *sep = std::strstr(path, "::");
+    const size_t n = (size_t)(sep - path);
+    char image[512];
+    if (n == 0 || n >= sizeof image || !sep[2] || std::strstr(sep + 2, "::")) return -1;
+    std::memcpy(image, path, n);
+    image[n] = '\0';
+    if (asset_container_kind_for_path(image) != ASSET_CONTAINER_DISC_IMAGE) return -1;
+    AssetMd5Context ctx;
+    if (!md5_init(&ctx)) return 0;
+    const int ok = iso_read_entry_stream(
+        image, sep + 2,
+        [](const uint8_t *bytes, size_t count, void *user) {
+            md5_update(static_cast<AssetMd5Context *>(user), bytes, (uint32_t)count);
+            return 1;
+        },
+        &ctx);
+    if (!ok) {
+        md5_discard(&ctx);
+        return 0;
+    }
+    return md5_final(&ctx, out);
+}
+
 int asset_file_md5_hex(const char *path, char out[33]) {
     if (!out) return 0;
     out[0] = '\0';
     if (!path) return 0;
     if (!std::strstr(path, "::")) return file_md5(path, out);
+    const int member = iso_member_md5(path, out);
+    if (member >= 0) return member;
     unsigned char *bytes = nullptr;
     size_t size = 0;
     if (!asset_read_path_alloc(path, &bytes, &size)) return 0;

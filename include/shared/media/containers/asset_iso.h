@@ -39,6 +39,14 @@ enum : uint32_t {
 int iso_read_entry_alloc(const char *image_path, const char *member_path, uint8_t **out_data, size_t *out_size);
 // Writes the file to output_path (through a temporary file). 1 or 0.
 int iso_extract_entry_to_path(const char *image_path, const char *member_path, const char *output_path);
+// Hands the file's bytes to piece(bytes, count, user) in order, through a
+// small buffer used again for every piece, for a caller that hashes or
+// passes them on and need not hold the file whole. 1 when every byte was
+// handed over; 0 when the file is not found or cannot be read (an empty
+// file or one past the read limit, as iso_read_entry_alloc refuses them) or
+// piece answers 0.
+typedef int (*AssetIsoPieceFn)(const uint8_t *bytes, size_t count, void *user);
+int iso_read_entry_stream(const char *image_path, const char *member_path, AssetIsoPieceFn piece, void *user);
 
 // The pieces behind them, on an open image. raw: 0 for 2,048-byte sectors,
 // 1 for 2,352-byte sectors.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -140,16 +141,21 @@ struct PathFind {
     uint8_t **out;          // read: the block
     size_t *out_size;
     const char *dest;       // extract: the output path
+    AssetIsoPieceFn piece;  // stream: the bytes in pieces
+    void *user;
 };
+
+int stream_file(FILE *fp, int raw, uint32_t extent, uint32_t size, AssetIsoPieceFn piece, void *user);
 
 int find_by_path(IsoWalk *w, PathFind *pf, uint32_t extent, uint32_t length, int depth, const char *parent) {
     return for_each_record(w, extent, length, depth, parent,
                            [&](const char *path, bool is_dir, uint32_t ext, uint32_t size) -> int {
                                if (is_dir) return find_by_path(w, pf, ext, size, depth + 1, path);
                                if (gk_ascii_casecmp(path, pf->member) != 0) return REC_CONTINUE;
-                               int ok = pf->dest ? iso_extract_file(w->fp, w->raw, ext, size, pf->dest)
-                                                 : iso_read_file_alloc(w->fp, w->raw, ext, size, pf->out,
-                                                                       pf->out_size);
+                               int ok = pf->piece  ? stream_file(w->fp, w->raw, ext, size, pf->piece, pf->user)
+                                        : pf->dest ? iso_extract_file(w->fp, w->raw, ext, size, pf->dest)
+                                                   : iso_read_file_alloc(w->fp, w->raw, ext, size, pf->out,
+                                                                         pf->out_size);
                                return ok ? REC_STOP_ALL : REC_END_DIR;
                            });
 }
@@ -449,8 +455,14 @@ int iso_root_directory(FILE *fp, int raw, uint32_t *extent, uint32_t *length) {
 
 namespace {
 
-// Sectors taken by one read of a member: a mebibyte of user data.
-constexpr uint32_t kRunSectors = 512;
+// Sectors taken by one read of a member hashed, extracted or passed on:
+// 64 KiB of user data, a buffer small enough to stay in the processor's
+// cache while its bytes are used, and taken from the heap's reused memory
+// rather than mapped afresh (and faulted in page by page) for every member.
+constexpr uint32_t kRunSectors = 32;
+// A member read whole from a raw image: a mebibyte of user data a read, the
+// block it goes to being as large as the member anyway.
+constexpr uint32_t kWholeRunSectors = 512;
 
 // 1 when all n bytes at off were read (short reads and interruptions are
 // read on). A stream without a file descriptor is read through the stream.
@@ -470,20 +482,21 @@ bool read_whole_at(FILE *fp, uint8_t *out, size_t n, uint64_t off) {
 }
 
 // Hands a member's bytes to sink(bytes, count) in order, reading a run of
-// up to kRunSectors sectors at a time: one read per run instead of a seek
+// up to run_sectors sectors at a time: one read per run instead of a seek
 // and a read per sector. A raw image's run is read whole and its user data
 // picked out of each sector. As the sector-by-sector reading did, every
 // sector the member touches must be there up to the end of its user data,
 // and none may lie past sector 0xFFFFFFFF. 0 on a failed read or when sink
 // answers false.
 template <class Sink>
-int read_member_runs(FILE *fp, int raw, uint32_t extent, uint32_t size, Sink &&sink) {
+int read_member_runs(FILE *fp, int raw, uint32_t extent, uint32_t size, Sink &&sink,
+                     uint32_t run_sectors = kRunSectors) {
     if (!fp || size < 1) return 0;
     const uint64_t sectors = ((uint64_t)size + ISO_SECTOR_BYTES - 1) / ISO_SECTOR_BYTES;
     if ((uint64_t)extent + sectors - 1 > 0xFFFFFFFFull) return 0;
     const uint64_t stride = raw ? ISO_RAW_SECTOR_BYTES : ISO_SECTOR_BYTES;
     const uint64_t skip = raw ? (uint64_t)ISO_RAW_DATA_OFFSET : 0;
-    const uint32_t most = sectors < kRunSectors ? (uint32_t)sectors : kRunSectors;
+    const uint32_t most = sectors < run_sectors ? (uint32_t)sectors : run_sectors;
     std::unique_ptr<uint8_t[]> run(new (std::nothrow) uint8_t[(size_t)(most * stride)]);
     if (!run) return 0;
     uint64_t sector = extent;
@@ -494,6 +507,14 @@ int read_member_runs(FILE *fp, int raw, uint32_t extent, uint32_t size, Sink &&s
         // Up to the end of the last sector's user data, not its error codes.
         const size_t bytes = (size_t)((count - 1) * stride + skip + ISO_SECTOR_BYTES);
         if (!read_whole_at(fp, run.get(), bytes, sector * stride)) return 0;
+        if (!raw) {
+            // The sectors' user data lie one after another: handed on at once.
+            const uint32_t n = (uint32_t)std::min<uint64_t>(size - done, (uint64_t)count * ISO_SECTOR_BYTES);
+            if (!sink(run.get(), n)) return 0;
+            done += n;
+            sector += count;
+            continue;
+        }
         for (uint32_t i = 0; i < count && done < size; ++i) {
             const uint32_t n = size - done < ISO_SECTOR_BYTES ? size - done : ISO_SECTOR_BYTES;
             if (!sink(run.get() + i * stride + skip, n)) return 0;
@@ -526,11 +547,14 @@ int iso_read_file_alloc(FILE *fp, int raw, uint32_t extent, uint32_t size, uint8
         if (ok && whole < size) std::memcpy(buf + whole, sec, size - whole);
     } else {
         uint32_t done = 0;
-        ok = read_member_runs(fp, raw, extent, size, [&](const uint8_t *bytes, uint32_t n) {
-            std::memcpy(buf + done, bytes, n);
-            done += n;
-            return true;
-        });
+        ok = read_member_runs(
+            fp, raw, extent, size,
+            [&](const uint8_t *bytes, uint32_t n) {
+                std::memcpy(buf + done, bytes, n);
+                done += n;
+                return true;
+            },
+            kWholeRunSectors);
     }
     if (!ok) {
         std::free(buf);
@@ -554,6 +578,18 @@ int iso_extract_file(FILE *fp, int raw, uint32_t extent, uint32_t size, const ch
     }
     return asset_out_file_commit(&o);
 }
+
+namespace {
+
+// Refuses what a whole read refuses: an empty member, or one past the
+// read limit.
+int stream_file(FILE *fp, int raw, uint32_t extent, uint32_t size, AssetIsoPieceFn piece, void *user) {
+    if (!fp || !piece || size < 1 || size > ISO_READ_LIMIT) return 0;
+    return read_member_runs(fp, raw, extent, size,
+                            [&](const uint8_t *bytes, uint32_t n) { return piece(bytes, n, user) != 0; });
+}
+
+}  // namespace
 
 int iso_file_md5(FILE *fp, int raw, uint32_t extent, uint32_t size, char out_hex[33]) {
     if (!out_hex) return 0;
@@ -666,13 +702,19 @@ int iso_read_entry_alloc(const char *image_path, const char *member_path, uint8_
     if (out_data) *out_data = nullptr;
     if (out_size) *out_size = 0;
     if (!out_data || !out_size) return 0;
-    PathFind pf{member_path, out_data, out_size, nullptr};
+    PathFind pf{member_path, out_data, out_size, nullptr, nullptr, nullptr};
     return find_by_path_in_image(image_path, &pf);
 }
 
 int iso_extract_entry_to_path(const char *image_path, const char *member_path, const char *output_path) {
     if (!output_path || !output_path[0]) return 0;
-    PathFind pf{member_path, nullptr, nullptr, output_path};
+    PathFind pf{member_path, nullptr, nullptr, output_path, nullptr, nullptr};
+    return find_by_path_in_image(image_path, &pf);
+}
+
+int iso_read_entry_stream(const char *image_path, const char *member_path, AssetIsoPieceFn piece, void *user) {
+    if (!piece) return 0;
+    PathFind pf{member_path, nullptr, nullptr, nullptr, piece, user};
     return find_by_path_in_image(image_path, &pf);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -173,8 +174,35 @@ TEST(AssetIso, AMemberOfManySectorsIsReadInLargeRuns) {
         EXPECT_TRUE(got == member);
         char found[512];
         EXPECT_TRUE(scan_iso_by_md5(image.c_str(), md5_of(member).c_str(), found, sizeof found));
+        // Streamed: the same bytes, through pieces of a small buffer, and
+        // hashed so when a caller only wants the member's digest.
+        struct Pieces {
+            std::string bytes;
+            size_t largest = 0;
+            size_t stop_after = 0;  // pieces; 0: never
+            size_t count = 0;
+        } pieces;
+        auto keep = [](const uint8_t *bytes, size_t n, void *user) {
+            Pieces *p = static_cast<Pieces *>(user);
+            p->bytes.append(reinterpret_cast<const char *>(bytes), n);
+            p->largest = std::max(p->largest, n);
+            return ++p->count == p->stop_after ? 0 : 1;
+        };
+        EXPECT_EQ(iso_read_entry_stream(image.c_str(), "DATA/RUN.DAT", keep, &pieces), 1);
+        EXPECT_TRUE(pieces.bytes == member);
+        EXPECT_LE(pieces.largest, 64u << 10);
+        Pieces stopped;
+        stopped.stop_after = 2;
+        EXPECT_EQ(iso_read_entry_stream(image.c_str(), "data/run.dat", keep, &stopped), 0);
+        EXPECT_EQ(stopped.count, 2u) << "read on after the caller stopped";
+        char md5[33];
+        EXPECT_EQ(asset_file_md5_hex((image + "::data/run.dat").c_str(), md5), 1);
+        EXPECT_EQ(std::string(md5), md5_of(member));
     }
     EXPECT_EQ(read_vpath(dir.file("cut.iso") + "::data/run.dat"), "<fail>");
+    char md5[33];
+    EXPECT_EQ(asset_file_md5_hex((dir.file("cut.iso") + "::data/run.dat").c_str(), md5), 0);
+    EXPECT_STREQ(md5, "");
 }
 
 TEST(AssetIso, EightFoldersDeepIsFoundAndNineIsNot) {
