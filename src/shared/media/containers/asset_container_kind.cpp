@@ -91,11 +91,15 @@ static int kind_by_head(const unsigned char *h, size_t n) {
     if (head_is(h, n, "DOS\0", 4)) return ASSET_CONTAINER_AMIGA_DISK;
     if (head_is(h, n, "CAPS\0\0\0\x0c", 8) && n >= 12) return ASSET_CONTAINER_AMIGA_DISK;
     if (head_is(h, n, "\x0e\x0f", 2)) return ASSET_CONTAINER_ATARI_MSA;
+    // A bzip2 stream names its block size, '1' to '9', after "BZh": a plain
+    // file that merely begins with those letters (a text saying "BZhello")
+    // is no archive to skip.
+    if (head_is(h, n, "BZh", 3) && n >= 4 && h[3] >= '1' && h[3] <= '9') return ASSET_CONTAINER_EXTERNAL;
     static const struct {
         const char *magic;
         size_t len;
     } k_external[] = {
-        {"BZh", 3},      {"\xfd" "7zXZ\0", 6}, {"\x28\xb5\x2f\xfd", 4}, {"LZIP", 4}, {"LRZI", 4},
+        {"\xfd" "7zXZ\0", 6}, {"\x28\xb5\x2f\xfd", 4}, {"LZIP", 4}, {"LRZI", 4},
         {"RZIP", 4},     {"xar!", 4},          {"MSCF", 4},             {"CISO", 4}, {"ECM\0", 4},
         {"ZPAQ", 4},     {"\x60\xea", 2},      {"\x1f\x9d", 2},         {"\x1f\xa0", 2},
         {"!<arch>\n", 8}, {"070701", 6},       {"070702", 6},           {"070707", 6},

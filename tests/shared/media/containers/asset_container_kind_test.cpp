@@ -37,6 +37,12 @@ TEST(ContainerKindOpenFile, SignaturesAtTheEdgesOfTheFile) {
         {"zip.dat", "PK\x03\x04" + with_magic_at(40000, 32765, "CD001"), ASSET_CONTAINER_ZIP},
         {"tiny.dat", "PK\x03\x04", ASSET_CONTAINER_ZIP},
         {"empty.dat", "", ASSET_CONTAINER_NONE},
+        // A bzip2 stream is "BZh" and its block size; a text that begins so is none.
+        {"stream.dat", "BZh91AY&SY" + std::string(40, 'z'), ASSET_CONTAINER_EXTERNAL},
+        {"stream1.dat", "BZh1", ASSET_CONTAINER_EXTERNAL},
+        {"notes.txt", "BZhello, this is a note\n", ASSET_CONTAINER_NONE},
+        {"zero.dat", "BZh0" + std::string(40, 'z'), ASSET_CONTAINER_NONE},
+        {"bzh.dat", "BZh", ASSET_CONTAINER_NONE},
         // No signature: the extension's kind.
         {"plain.iso", std::string(40000, 'y'), ASSET_CONTAINER_DISC_IMAGE},
         {"plain.dat", std::string(40000, 'y'), ASSET_CONTAINER_NONE},
