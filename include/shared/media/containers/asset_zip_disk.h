@@ -21,6 +21,9 @@ int zip_extract_nested_disk_entry_to_path(const char *zip_path, const char *disk
 //   zip::inner.zip::disk::FILE     a file on a disk image inside a member zip
 // Members whose names carry the cracked marker ("[cr") are passed over.
 // Returns the number of entries newly found; found entries are not sought
-// again.
+// again. While the scan cache is active, what the search meets in a zip is
+// kept there with the zip's identity (every image and file it hashed, in
+// its order), and later searches of the same zip are answered from that
+// without reading it.
 int scan_zip_nested_disk_by_md5_list(const char *zip_path, const char *const *md5s, int count,
                                      char (*out_paths)[512], int *found);

@@ -273,6 +273,62 @@ TEST_F(DisksInZips, AZipWithoutDisksIsReadOncePerIdentity) {
     EXPECT_EQ(s.paths[0], zip + "::disk.st::DUNGEON.DAT");
 }
 
+// A zip of disk images is read and its images decoded by the first find
+// of a scan: the scan cache keeps what the search met there, in its order,
+// with the zip's identity, and every later find (of this scan, or of a
+// later one while the zip is the same file) is answered from it as the
+// search itself answers, without reading the zip.
+TEST_F(DisksInZips, AZipOfDiskImagesIsDecodedOncePerIdentity) {
+    ASSERT_TRUE(sh("rm -f kept.zip kept-nest.zip && cp outer.zip kept.zip && cp nest.zip kept-nest.zip"));
+    const std::string zip = file("kept.zip"), nest = file("kept-nest.zip");
+    const std::vector<std::string> lists[] = {
+        {md5_of(dungeon), md5_of(adf_file)},
+        {md5_of(po_file), md5_of(stx_file), md5_of(adf), md5_of("none")},
+        {md5_of(dungeon), md5_of(dungeon), md5_of(other)},
+    };
+    // What the search answers reading the zips, outside any scan.
+    std::vector<Search> want;
+    for (const auto &list : lists) {
+        want.push_back(search(zip, list));
+        want.push_back(search(nest, list));
+    }
+    ASSERT_EQ(want[0].paths[0], zip + "::disk.st::DUNGEON.DAT");
+    const long long first = read_calls_so_far();
+    const long long idle = read_calls_so_far() - first;
+    for (int batch = 0; batch < 2; ++batch) {
+        asset_scan_cache_batch_begin(0);
+        for (size_t round = 0; round < 2; ++round) {
+            for (size_t l = 0; l < 3; ++l) {
+                const long long before = read_calls_so_far();
+                const Search got = search(zip, lists[l]), got_nest = search(nest, lists[l]);
+                const long long reads = read_calls_so_far() - before;
+                SCOPED_TRACE("batch " + std::to_string(batch) + " round " + std::to_string(round) + " list " +
+                             std::to_string(l));
+                EXPECT_EQ(got.paths, want[2 * l].paths);
+                EXPECT_EQ(got.found, want[2 * l].found);
+                EXPECT_EQ(got.newly, want[2 * l].newly);
+                EXPECT_EQ(got_nest.paths, want[2 * l + 1].paths);
+                EXPECT_EQ(got_nest.newly, want[2 * l + 1].newly);
+                // The first find of the first scan reads both zips; no other does.
+                if (first >= 0 && (batch > 0 || round > 0 || l > 0)) { EXPECT_EQ(reads, idle) << "a zip was read again"; }
+            }
+        }
+        asset_scan_cache_batch_end(0);
+    }
+
+    // The zip rewritten: read anew, its new images answer.
+    ASSERT_TRUE(sh("rm -f kept.zip && zip -q -X kept.zip second.st disk.adf"));
+    asset_scan_cache_batch_begin(0);
+    for (int round = 0; round < 2; ++round) {
+        const Search s = search(zip, {md5_of(dungeon), md5_of(other), md5_of(adf_file)});
+        EXPECT_EQ(s.newly, 2) << round;
+        EXPECT_EQ(s.found[0], 0) << round;
+        EXPECT_EQ(s.paths[1], zip + "::second.st::OTHER.DAT") << round;
+        EXPECT_EQ(s.paths[2], zip + "::disk.adf::GAME.DAT") << round;
+    }
+    asset_scan_cache_batch_end(0);
+}
+
 TEST_F(DisksInZips, MembersAbove16MiBAreNotRead) {
     // The same volume followed by padding: readable in memory, too large as
     // a zip member.
