@@ -157,12 +157,14 @@ int file_range_md5(FILE *fp, int64_t offset, uint32_t length, char out[33]) {
 
 // A member of a CD image ("image::member", no deeper) hashed as it is read,
 // a piece at a time, rather than held whole first: -1 when the path is no
-// such member, else the result.
+// such member (a joined read of two members is none), else the result.
 static int iso_member_md5(const char *path, char out[33]) {
     const char *sep = std::strstr(path, "::");
     const size_t n = (size_t)(sep - path);
     char image[512];
     if (n == 0 || n >= sizeof image || !sep[2] || std::strstr(sep + 2, "::")) return -1;
+    char joined[3][512];
+    if (asset_vpath_parse_concat(path, joined[0], joined[1], joined[2])) return -1;
     std::memcpy(image, path, n);
     image[n] = '\0';
     if (asset_container_kind_for_path(image) != ASSET_CONTAINER_DISC_IMAGE) return -1;

@@ -205,6 +205,20 @@ TEST(AssetIso, AMemberOfManySectorsIsReadInLargeRuns) {
     EXPECT_STREQ(md5, "");
 }
 
+// The digest of a path inside a disc image is taken as the bytes are read,
+// but a joined read of two of its members is no member of its own name.
+TEST(AssetIso, AJoinedReadOfTwoMembersIsHashedAsItIsRead) {
+    REQUIRE_ISO_TOOL();
+    gktest::TempDir dir;
+    const std::string iso = dir.file("two.iso");
+    ASSERT_TRUE(cdfix::make_iso(dir.path(), {{"PART1.BIN", "the first half, "}, {"PART2.BIN", "then the second"}}, iso));
+    const std::string joined = iso + "::@concat(PART1.BIN,PART2.BIN)";
+    ASSERT_EQ(read_vpath(joined), "the first half, then the second");
+    char md5[33];
+    EXPECT_EQ(asset_file_md5_hex(joined.c_str(), md5), 1);
+    EXPECT_EQ(std::string(md5), md5_of("the first half, then the second"));
+}
+
 TEST(AssetIso, EightFoldersDeepIsFoundAndNineIsNot) {
     REQUIRE_ISO_TOOL();
     Disc d;
