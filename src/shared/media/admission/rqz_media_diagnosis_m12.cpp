@@ -59,7 +59,29 @@ int floppy_visitor(const char *name, const uint8_t *bytes, size_t size, void *ct
     return 0;
 }
 
+// True when the scan's last whole walk of the image, kept in the scan cache
+// for the file it is now, met no file of the name: then the walk below
+// would find none either and could not fail. The report asks of every
+// floppy image for each file it names, and reading each whole again for
+// every name was most of a rescan's report.
+bool floppy_lacks(const char *path, const char *name) {
+    struct Seek {
+        const char *name;
+        bool met;
+    } k{name, false};
+    const int listed = replay_container_members(
+        path,
+        [](const char *member, const char *, void *user) {
+            Seek *k = static_cast<Seek *>(user);
+            k->met = gk_ascii_equal_nocase(member, k->name) != 0;
+            return k->met ? 0 : 1;
+        },
+        &k);
+    return listed == 1 && !k.met;
+}
+
 void look_in_floppy(const Search &s, const char *path, int kind) {
+    if (floppy_lacks(path, s.name)) return;
     size_t size = 0;
     uint8_t *image = adf_load_image(path, &size);
     if (!image) {

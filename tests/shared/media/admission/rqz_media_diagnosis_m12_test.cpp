@@ -153,4 +153,53 @@ TEST(RqzMediaDiagnosis, InsideAScanItsKindsAnswerWithTheSameFindings) {
     EXPECT_EQ(again_dungeon.bytes, dungeon);
 }
 
+long long bytes_read_so_far() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return -1;
+}
+
+// Floppy images a scan's finds have walked whole are not read again for a
+// name none of their files has: the listing the scan kept says so. One that
+// holds the file is read for its bytes, and the findings are those of a
+// search outside any scan.
+TEST(RqzMediaDiagnosis, FloppiesTheScanWalkedAreReadOnlyForANameTheyHold) {
+    gktest::TempDir dir;
+    std::filesystem::create_directories(dir.file("media"));
+    const std::string graphics = "our own graphics bytes";
+    enum { kDisks = 6 };
+    for (int i = 0; i < kDisks; ++i) {
+        ASSERT_TRUE(gktest::write_file(dir.file("media/disk" + std::to_string(i) + ".adf"),
+                                       gktest::build_ofs_adf({{"FILE" + std::to_string(i), std::string(9000, 'f')}}).bytes));
+    }
+    ASSERT_TRUE(gktest::write_file(dir.file("media/holder.adf"),
+                                   gktest::build_ofs_adf({{"Graphics.dat", graphics}}).bytes));
+    const std::string media = dir.file("media");
+    const Found outside_graphics = find(media, "GRAPHICS.DAT"), outside_dungeon = find(media, "DUNGEON.DAT");
+    ASSERT_EQ(outside_graphics.kind, M12_RQZ_MEDIA_MEMBER);
+
+    asset_find_batch_begin(0);
+    // A title's find walks every floppy of the folder.
+    const std::string none = gktest::md5_of("nothing of the kind");
+    const char *list[] = {none.c_str()};
+    char paths[1][512] = {};
+    int found[1] = {0};
+    asset_find_all_by_md5_list(media.c_str(), list, paths, found, 1, -1);
+    const long long before = bytes_read_so_far();
+    const Found dungeon_found = find(media, "DUNGEON.DAT");
+    const long long reads = bytes_read_so_far() - before;
+    const Found graphics_found = find(media, "GRAPHICS.DAT");
+    asset_find_batch_end(0);
+    EXPECT_EQ(dungeon_found.kind, outside_dungeon.kind);
+    EXPECT_EQ(dungeon_found.kind, M12_RQZ_MEDIA_NOTHING);
+    if (before >= 0) { EXPECT_LT(reads, 901120) << "a floppy was read for a name it does not hold"; }
+    EXPECT_EQ(graphics_found.kind, outside_graphics.kind);
+    EXPECT_EQ(graphics_found.where, dir.file("media/holder.adf") + "::GRAPHICS.DAT");
+    EXPECT_EQ(graphics_found.bytes, graphics);
+}
+
 }  // namespace
