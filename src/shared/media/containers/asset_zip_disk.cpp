@@ -292,8 +292,8 @@ void keep_listing(AssetScanCache *cache, const char *zip_path, const struct stat
         if (k <= 0 || k >= (int)sizeof key || std::strpbrk(l.items[i].rest.c_str(), "\t\r\n")) return;
     }
     for (size_t i = 0; i < l.items.size(); ++i) {
-        std::snprintf(key, sizeof key, "%s::%06u::%s", mark, (unsigned)i, l.items[i].rest.c_str());
-        if (!scache_put(cache, key, &st, l.items[i].md5)) return;
+        const int k = std::snprintf(key, sizeof key, "%s::%06u::%s", mark, (unsigned)i, l.items[i].rest.c_str());
+        if (k <= 0 || k >= (int)sizeof key || !scache_put(cache, key, &st, l.items[i].md5)) return;
     }
     std::snprintf(count, sizeof count, "%032zx", l.items.size());
     scache_put(cache, mark, &st, count);
