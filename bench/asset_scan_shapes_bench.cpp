@@ -181,8 +181,12 @@ std::string kept_dir() {
 }
 
 bool ensure(const std::string &shape, int entries) {
+    // Built, and still there: a collection removed to make room is built again.
     const std::string built = root_of(shape, entries) + ".built";
-    if (::access(built.c_str(), F_OK) == 0) return true;
+    if (::access(built.c_str(), F_OK) == 0 && ::access(root_of(shape, entries).c_str(), F_OK) == 0 &&
+        ::access(unpacked_of(shape, entries).c_str(), F_OK) == 0) {
+        return true;
+    }
     std::fprintf(stderr, "building the %d-entry %s collection in %s\n", entries, shape.c_str(), g_dir.c_str());
     return build(shape, entries) && sh("touch " + quoted(built));
 }
