@@ -464,7 +464,13 @@ int M11_GameView_CheckPostMoveTransitions(M11GameView *view) {
             return 0;
         }
         m11_tk1_wire_current_map_alcove_list(view, environment.map);
-        if (view->tk1_fmtowns_cdda_available) {
+    }
+    if (environment.map != saved.map) {
+        // A fall or a teleport to another level brings that level's music,
+        // as the stairs do.
+        if (view->music_enabled)
+            tk1_v1_f0742_set_map_track_pc34(&view->song, &view->music, environment.map, nullptr);
+        if (title_a_kind(view) && view->tk1_fmtowns_cdda_available) {
             const int32_t track = static_cast<int32_t>(tk1_v1_fmtowns_cd_track_for_map(environment.map));
             if (track >= 1 && track != view->tk1_fmtowns_cdda_track) m11_tk1_dispatch_fmtowns_cdda(view, track);
         }

@@ -260,7 +260,11 @@ TEST(PartyCommands, PostMoveTransitionsOfThePartysSquare) {
         v.add_champion(0, "ALDA");
         v->world.party.x = c.x;
         v->world.party.y = c.y;
+        // The level the party lands on picks its music, as stairs do.
+        v->song = gktest::bound_song_record({1, 0x8000});
         EXPECT_EQ(M11_GameView_CheckPostMoveTransitions(v.get()), c.result);
+        EXPECT_EQ(v->music.map_index, c.result ? c.map : -1);
+        EXPECT_EQ(v->music.selected_track, c.result ? kMapToTrackPc34[c.map] : -1);
         EXPECT_EQ(v->world.party.map, c.map);
         EXPECT_EQ(v->world.party.x, c.to_x);
         EXPECT_EQ(v->world.party.y, c.to_y);

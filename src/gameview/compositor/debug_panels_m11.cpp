@@ -9,6 +9,7 @@
 #include "shared/formats/asset_loader_m11.h"
 #include "gameview/game_view_m11.h"
 #include "gameview/compositor/indexed_draw_m11.h"
+#include "gameview/compositor/movement_arrows_m11.h"
 #include "tk1/view/tk1_item_aspects.h"
 #include "tk1/world/tk1_tick_records.h"
 #include "gameview/compositor/view_blits_m11.h"
@@ -54,21 +55,6 @@ FramePicture make_frame_picture() {
 bool env_slice() {
     const char *v = std::getenv("GLIMMERAK_V2_VERTICAL_SLICE");
     return v && *v && std::strcmp(v, "0") != 0;
-}
-
-// A small triangle pointing to the facing (0 north, 1 east, 2 south, 3 west).
-void draw_arrow(uint8_t *fb, int32_t w, int32_t h, int32_t x, int32_t y, int32_t size, int32_t facing,
-                uint8_t colour) {
-    for (int32_t i = 0; i < size; ++i) {
-        const int32_t half = i / 2;
-        const int32_t mid = size / 2;
-        switch (facing & 3) {
-        case 0: hline(fb, w, h, x + mid - half, x + mid + half, y + i, colour); break;
-        case 2: hline(fb, w, h, x + mid - half, x + mid + half, y + size - 1 - i, colour); break;
-        case 1: vline(fb, w, h, x + size - 1 - i, y + mid - half, y + mid + half, colour); break;
-        default: vline(fb, w, h, x + i, y + mid - half, y + mid + half, colour); break;
-        }
-    }
 }
 
 int32_t arg(const Tk1TickEmission &e, int i) { return (int32_t)e.args[i]; }
@@ -128,11 +114,11 @@ void m11_draw_ui_frame_assets(M11GameView *view, uint8_t *fb, int32_t width, int
         }
         return;
     }
-    static const FramePicture frame = make_frame_picture();
+    static const FramePicture m11_v2_viewport_frame_base_pixels = make_frame_picture();
     for (int32_t y = 0; y < 136; ++y) {
         if (16 + y >= height) break;
         for (int32_t x = 0; x < 224 && x < width; ++x) {
-            const uint8_t c = frame.pixels[y * 224 + x];
+            const uint8_t c = m11_v2_viewport_frame_base_pixels.pixels[y * 224 + x];
             if (c) fb[(size_t)(16 + y) * width + x] = c;
         }
     }
@@ -164,7 +150,7 @@ void m11_draw_map_panel(M11GameView *view, uint8_t *fb, int32_t width, int32_t h
         }
     }
     m11_fill_rect(fb, width, height, 252, 102, 6, 6, 7);
-    draw_arrow(fb, width, height, 252, 102, 6, party.direction, 0);
+    m11_draw_party_arrow(fb, width, height, 252, 102, 6, party.direction, 0);
     hline(fb, width, height, 239, 270, 89, 11);
     hline(fb, width, height, 239, 270, 120, 11);
     vline(fb, width, height, 239, 89, 120, 11);
@@ -281,11 +267,7 @@ void m11_draw_control_strip(uint8_t *fb, int32_t width, int32_t height, const M1
     const int32_t flags = view && view->movement_arrow_countdown > 0 ? view->movement_arrow_mask : 0;
     for (const Button &b : buttons) {
         const int32_t word = (flags & b.bit) ? 12 * 256 + b.word : b.word;
-        // The low byte outlines the button and draws its arrow, the high
-        // byte (a highlight) fills it.
-        m11_fill_rect(fb, width, height, b.x, 167, 15, 15, (uint8_t)(word >> 8));
-        m11_draw_rect(fb, width, height, b.x, 167, 15, 15, (uint8_t)word);
-        draw_arrow(fb, width, height, b.x + 4, 171, 7, b.direction, (uint8_t)word);
+        m11_draw_control_button(fb, width, height, b.x, 167, 15, "", b.direction, (uint16_t)word);
     }
     m11_fill_rect(fb, width, height, 86, 167, 12, 10, 0);
     m11_draw_rect(fb, width, height, 86, 167, 12, 10, colour);

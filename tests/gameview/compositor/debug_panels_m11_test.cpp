@@ -122,6 +122,7 @@ TEST(DebugPanels, MapPanelColoursExploredUnexploredAndBeyondTheMap) {
     squares[1 * desc.height + 2] = kCorridor;  // (1, 2), not explored
     std::memset(v->explored, 0, sizeof v->explored);
     v->explored[2] |= 1u << 1;
+    v->world.party.direction = 0;
     Picture p;
     m11_draw_map_panel(v.get(), p.data(), W, H);
     EXPECT_EQ(p.at(261 + 4, 100 + 4), 2);   // dx +1
@@ -131,6 +132,8 @@ TEST(DebugPanels, MapPanelColoursExploredUnexploredAndBeyondTheMap) {
     EXPECT_EQ(p.at(239, 89), 11);
     EXPECT_EQ(p.at(270, 120), 11);
     EXPECT_EQ(p.at(252, 102), 7);  // the party's block beside its arrow
+    EXPECT_EQ(p.at(255, 104), 0);  // the party's arrow, pointing north
+    EXPECT_EQ(p.at(255, 102), 7);
 
     v->started = 0;
     Picture untouched;
@@ -193,6 +196,28 @@ TEST(DebugPanels, LaneLabelsAndChips) {
     char label[16];
     m11_format_lane_label(nullptr, "A_VERY_LONG_LANE_TEXT", label);
     EXPECT_EQ(std::strlen(label), 15u);
+}
+
+// The strip's four buttons are the HUD's control buttons: a background of
+// ten rows, filled in colour 12 only while the arrow's highlight lasts.
+TEST(DebugPanels, ControlStripButtonsHighlightWhileTheArrowCounts) {
+    gktest::HandGameView v;
+    const M11ViewportCell corridor = cell_of(kCorridor);
+    for (int32_t countdown : {0, 3}) {
+        SCOPED_TRACE(countdown);
+        v->movement_arrow_mask = 0x04;  // the second button
+        v->movement_arrow_countdown = countdown;
+        Picture p;
+        m11_draw_control_strip(p.data(), W, H, &corridor, v.get());
+        EXPECT_EQ(p.at(14, 165), 7);   // the strip's outline in the focus colour
+        EXPECT_EQ(p.at(101, 178), 7);
+        EXPECT_EQ(p.at(35, 167), 4);   // the button's own outline
+        EXPECT_EQ(p.at(37, 168), countdown ? 12 : 0);
+        EXPECT_EQ(p.at(20, 168), 0);   // the first button is not highlighted
+        EXPECT_EQ(p.at(37, 177), 0);   // below the ten rows of the button
+        EXPECT_EQ(p.at(86, 167), 7);
+        EXPECT_EQ(p.at(90, 170), 11);
+    }
 }
 
 TEST(DebugPanels, FeedbackColourFromTheLastTick) {
