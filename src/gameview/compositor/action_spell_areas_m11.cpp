@@ -221,7 +221,10 @@ int m11_build_tk1_spell_area_overlay_plan(const M11GameView *view, M11SpellAreaP
         const Tk1SpellLine &l = view->spell.lines[k];
         for (int32_t j = 0; j < TK1_SPELL_AREA_SYMBOLS && j < l.count; ++j) c.symbols[j] = l.runes[j];
     }
-    if (!tk1_v1_champion_panel_spell_area_overlay_plan_pc34(&input, &plan->source)) {
+    // With no previous caster a plan either redraws all three lines or
+    // shows nothing of this caster (a dead one keeps the area as it was).
+    if (!tk1_v1_champion_panel_spell_area_overlay_plan_pc34(&input, &plan->source) || !plan->source.ok ||
+        !plan->source.redraw_line1 || !plan->source.redraw_line2 || !plan->source.redraw_line3) {
         std::memset(plan, 0, sizeof *plan);
         return 0;
     }

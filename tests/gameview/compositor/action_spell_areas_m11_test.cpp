@@ -131,8 +131,11 @@ TEST_F(ActionSpellAreas, EnteredRunesAndTheRuneSetThatFollows) {
     EXPECT_EQ(at(250, 71), 4);
     EXPECT_EQ(at(259, 66), 0) << "the third cell is a space";
 
-    // Plans only exist for a caster of the party.
+    // Plans only exist for a living caster of the party.
     view_->spell.caster = 1;
+    EXPECT_EQ(m11_build_tk1_spell_area_overlay_plan(view_.get(), &plan), 0);
+    view_->spell.caster = 0;
+    view_->world.party.champions[0].health[0] = 0;
     EXPECT_EQ(m11_build_tk1_spell_area_overlay_plan(view_.get(), &plan), 0);
     view_->spell.caster = -1;
     EXPECT_EQ(m11_build_tk1_spell_area_overlay_plan(view_.get(), &plan), 0);
