@@ -145,6 +145,9 @@ int refuse(ActionAreaRoute *out) {
     return 0;
 }
 
+// The pointer's shadow: every colour black but the transparent 12.
+constexpr uint8_t k_shadow_palette[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 0, 0};
+
 uint8_t nibble(const uint8_t *packed, int32_t row_bytes, int32_t x, int32_t y) {
     const uint8_t b = packed[y * row_bytes + x / 2];
     return (uint8_t)((x & 1) ? (b & 15) : (b >> 4));
@@ -272,14 +275,15 @@ int corvex_f0702_build_object_mouse_pointer_icon_pc34_compat(const uint8_t *sour
         return 0;
     }
     std::memset(destination, 0xCC, TK1_OBJECT_POINTER_ICON_BYTES);
-    // The shadow palette turns every colour black but the transparent 12.
+    // The shadow first, two pixels right and down, then the icon over it.
     for (int32_t pass = 0; pass < 2; ++pass) {
         const int32_t offset = pass == 0 ? 2 : 0;
         for (int32_t y = 0; y < 16; ++y) {
             for (int32_t x = 0; x < 16; ++x) {
-                const uint8_t c = nibble(source, 8, x, y);
+                const uint8_t source_colour = nibble(source, 8, x, y);
+                const uint8_t c = pass == 0 ? k_shadow_palette[source_colour] : source_colour;
                 if (c == 12) continue;
-                put_nibble(destination, 9, x + offset, y + offset, pass == 0 ? 0 : c);
+                put_nibble(destination, 9, x + offset, y + offset, c);
             }
         }
     }

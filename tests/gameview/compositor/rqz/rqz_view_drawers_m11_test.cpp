@@ -428,6 +428,36 @@ TEST(RqzViewDrawers, ACreatureStandsOnItsZonesBottomInTheView) {
     }
 }
 
+// A floor object becomes a click target only in the near cells of the
+// square ahead: one drawn farther off, in the same cell index, must not
+// make that cell's click take the object at hand.
+TEST(RqzViewDrawers, OnlyObjectsWithinReachBecomeFloorTargets) {
+    Scene s;
+    // Every object's own picture: 8 x 6 of colour 7.
+    const std::vector<uint8_t> px((size_t)8 * 6, 7);
+    for (int item = 498; item <= 583; ++item)
+        ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&s.v->asset_loader, item, px.data(), 8, 6), 1);
+    M11RqzDrawerUser user{s.v.get(), kH};
+    const struct {
+        const char *what;
+        int32_t depth, cell;
+        int32_t targets;
+    } cases[] = {{"near right cell ahead", 0, 2, 1}, {"near left cell ahead", 0, 3, 1},
+                 {"two squares ahead, near right", 1, 2, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m11_rqz_rendered_floor_targets_clear();
+        std::vector<uint8_t> frame((size_t)kW * kH, 0);
+        const RqzV1ViewportObjectDraw object{5, 1, c.cell, 0, 0, 33, 224, 136, c.depth, -1, 0, 32, 32};
+        ASSERT_EQ(m11_rqz_viewport_object_sprite_drawer(&user, &object, frame.data() + 33 * kW, kW), 1);
+        EXPECT_GT(std::count(frame.begin(), frame.end(), 7), 0) << "the object is drawn in every case";
+        int32_t count = -1;
+        const M11RqzFloorTarget *targets = m11_rqz_rendered_floor_targets(&count);
+        ASSERT_EQ(count, c.targets);
+        if (count) EXPECT_EQ(targets[0].cell, c.cell);
+    }
+}
+
 TEST(RqzViewDrawers, StatisticsResetReadsZero) {
     Scene s;
     s.v->rqz_overlay.counts.object_sprites = 4;
