@@ -6,6 +6,7 @@
 
 #include "gameview/game_view_m11.h"
 #include "gameview/game_view_status_m11.h"
+#include "gameview/inventory_clicks_m11.h"
 #include "gameview/compositor/frame_compositor_m11.h"
 #include "gameview/compositor/rqz/rqz_runtime_queries_m11.h"
 #include "rqz/runtime/rqz_v1_objects.h"
@@ -199,23 +200,12 @@ int TK1_V1_M11Runtime_OpenActionHandChestPc34Compat(M11GameView *view) {
     view->open_chest_field = 0;
     view->open_chest_slots_valid = 0;
     view->pending_chest_action = 0;
-    if (is_rqz(view)) {
-        if (!rqz_container_slots(view, chest, view->open_chest_slots)) {
-            view->open_chest_thing = kNoThing;
-            return 0;
-        }
-        view->open_chest_slots_chest = chest;
-        view->open_chest_slots_valid = 1;
-        return 1;
-    }
-    Tk1V1ChestContents contents;
-    if (!view->world.dungeon_things ||
-        !tk1_v1_chest_open_admit_f0333_pc34(view->world.dungeon_things, chest, &contents) ||
-        !contents.admitted) {
+    uint16_t slots[8];
+    if (!m11_v1_open_chest_valid(view) || !m11_v1_read_open_chest_slots(view, slots)) {
         view->open_chest_thing = kNoThing;
         return 0;
     }
-    std::memcpy(view->open_chest_slots, contents.things, sizeof view->open_chest_slots);
+    std::memcpy(view->open_chest_slots, slots, sizeof view->open_chest_slots);
     view->open_chest_slots_chest = chest;
     view->open_chest_slots_valid = 1;
     return 1;
