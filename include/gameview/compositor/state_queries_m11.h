@@ -24,6 +24,15 @@ int32_t M11_GameView_GetDialogSelectedChoice(const M11GameView *view);
 int M11_GameView_IsGameWon(const M11GameView *view);
 uint32_t M11_GameView_GetGameWonTick(const M11GameView *view);
 int M11_GameView_GetEndgameRestartRequested(const M11GameView *view);
+// The end sequence's flags and its queue of fuse steps and texts: the step
+// that hides the fluxcages has run; the closing hand-off is ready; the
+// queue's read position and entry count; the entry on show (three words,
+// each out optional; 1 when its first word is set).
+int M11_GameView_GetEndgameDoNotDrawFluxcages(const M11GameView *view);
+int M11_GameView_GetEndgameFinalHandoffReady(const M11GameView *view);
+int32_t M11_GameView_GetEndgameFuseReplayCursor(const M11GameView *view);
+int32_t M11_GameView_GetEndgameFuseReplayEventCount(const M11GameView *view);
+int M11_GameView_GetEndgameFuseReplayCurrentEvent(const M11GameView *view, int32_t *a, int32_t *b, int32_t *c);
 
 // The endgame words the end screen's decision reads (the sequence running,
 // its end reached, a message still queued, the message, phase and closing

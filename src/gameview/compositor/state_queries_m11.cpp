@@ -32,6 +32,25 @@ int M11_GameView_GetEndgameRestartRequested(const M11GameView *view) {
     return view ? view->endgame.restart_requested : 0;
 }
 
+int M11_GameView_GetEndgameDoNotDrawFluxcages(const M11GameView *view) {
+    return view && view->endgame.completed ? 1 : 0;
+}
+int M11_GameView_GetEndgameFinalHandoffReady(const M11GameView *view) { return view && view->endgame.done ? 1 : 0; }
+int32_t M11_GameView_GetEndgameFuseReplayCursor(const M11GameView *view) {
+    return view ? view->endgame.read_position : 0;
+}
+int32_t M11_GameView_GetEndgameFuseReplayEventCount(const M11GameView *view) {
+    return view ? view->endgame.filled : 0;
+}
+int M11_GameView_GetEndgameFuseReplayCurrentEvent(const M11GameView *view, int32_t *a, int32_t *b, int32_t *c) {
+    const int32_t none[3] = {0, 0, 0};
+    const int32_t *e = view ? view->endgame.current : none;
+    if (a) *a = e[0];
+    if (b) *b = e[1];
+    if (c) *c = e[2];
+    return e[0] != 0 ? 1 : 0;
+}
+
 void m11_tk1_endgame_screen_state(const M11GameView *view, Tk1EndgameScreenState *out) {
     if (!out) return;
     *out = Tk1EndgameScreenState{};

@@ -97,6 +97,34 @@ TEST(StateQueries, EndgamePresentationReadyAndItsReceipt) {
     EXPECT_EQ(r.all_ok, 0);
 }
 
+// The end sequence as the title B view pass and the probes read it: the
+// step that hides the cages, the closing hand-off, the queue's read
+// position and size and the entry on show.
+TEST(StateQueries, EndSequenceFlagsAndQueue) {
+    auto view = std::make_unique<M11GameView>();
+    M11Endgame &e = view->endgame;
+    int32_t a = -1, b = -1, c = -1;
+    EXPECT_EQ(M11_GameView_GetEndgameFuseReplayCurrentEvent(view.get(), &a, &b, &c), 0);
+    EXPECT_EQ(a, 0);
+    e.completed = 1;
+    e.done = 1;
+    e.read_position = 2;
+    e.filled = 5;
+    e.current[0] = 7;
+    e.current[1] = 8;
+    e.current[2] = 9;
+    EXPECT_EQ(M11_GameView_GetEndgameDoNotDrawFluxcages(view.get()), 1);
+    EXPECT_EQ(M11_GameView_GetEndgameFinalHandoffReady(view.get()), 1);
+    EXPECT_EQ(M11_GameView_GetEndgameFuseReplayCursor(view.get()), 2);
+    EXPECT_EQ(M11_GameView_GetEndgameFuseReplayEventCount(view.get()), 5);
+    EXPECT_EQ(M11_GameView_GetEndgameFuseReplayCurrentEvent(view.get(), &a, nullptr, &c), 1);
+    EXPECT_EQ(a, 7);
+    EXPECT_EQ(c, 9);
+    EXPECT_EQ(M11_GameView_GetEndgameDoNotDrawFluxcages(nullptr), 0);
+    EXPECT_EQ(M11_GameView_GetEndgameFuseReplayCurrentEvent(nullptr, &a, &b, &c), 0);
+    EXPECT_EQ(b, 0);
+}
+
 TEST(StateQueries, TranslationKeepsAMessageWithoutCatalogueEntry) {
     auto view = std::make_unique<M11GameView>();
     for (int32_t kind : {0, 3, 4, 5, 7, 42}) {

@@ -7,6 +7,7 @@
 #include "gameview/game_view_m11.h"
 #include "rqz/view/rqz_atari_view_plan.h"
 #include "gameview/compositor/rqz/rqz_runtime_queries_m11.h"
+#include "gameview/compositor/state_queries_m11.h"
 #include "gameview/compositor/status_queries_m11.h"
 
 namespace {
@@ -126,7 +127,12 @@ int m11_rqz_atari_st_bind_pass(M11GameView *view, const Tk1Viewport3DFrameBox *b
     s.metadata_size = RQZ_ATARI_METADATA_SIZE;
     s.map = map;
     s.facing = facing & 3;
-    s.fluxcages_suppressed = r.runtime_fluxcages_hidden && r.runtime_fluxcages_hidden(view) ? 1 : 0;
+    // The end of the game hides the cages: the view's own end sequence, or
+    // the runtime's when it keeps one.
+    s.fluxcages_suppressed = M11_GameView_GetEndgameDoNotDrawFluxcages(view) ||
+                                     (r.runtime_fluxcages_hidden && r.runtime_fluxcages_hidden(view))
+                                 ? 1
+                                 : 0;
     s.debug = view->debug ? 1 : 0;
     s.projectile_count =
         copy_slots(r.runtime_projectile_slots, view, out->projectiles, M11_RQZ_PASS_PROJECTILE_SLOTS);

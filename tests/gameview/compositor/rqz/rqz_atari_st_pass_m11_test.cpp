@@ -722,6 +722,13 @@ TEST(RqzAtariStRuntime, TheSquarePassThroughTheRunningGameDrawsTheSameView) {
     ASSERT_EQ(m11_rqz_atari_st_bind_pass(g.v.get(), nullptr, 0, binding.get()), 1);
     EXPECT_EQ(binding->source.group_count, 1);
     EXPECT_EQ(binding->source.projectile_count, 1);
+    EXPECT_EQ(binding->source.fluxcages_suppressed, 0);
+    // The end sequence's step that hides the cages reaches the pass.
+    g.v->endgame.completed = 1;
+    auto ended = std::make_unique<M11RqzAtariPassBinding>();
+    ASSERT_EQ(m11_rqz_atari_st_bind_pass(g.v.get(), nullptr, 0, ended.get()), 1);
+    EXPECT_EQ(ended->source.fluxcages_suppressed, 1);
+    g.v->endgame.completed = 0;
     rqz_v1_atari_f0115_click_bounds_clear(m11_rqz_atari_floor_click_bounds());
     std::vector<uint8_t> view = background();
     ASSERT_EQ(m11_rqz_atari_st_draw_scheduled_cell(&binding->source, view.data(), 124, 0), 0);
