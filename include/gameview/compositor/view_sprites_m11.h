@@ -55,6 +55,7 @@ int M11_GameView_GetTk1FloorItemHostPresentationReceipt(M11Tk1ItemHostReceipt *o
 // The same for the last item drawn in an alcove (`floor` 0).
 int M11_GameView_GetTk1AlcoveItemHostPresentationReceipt(M11Tk1ItemHostReceipt *out);
 void M11_GameView_ClearTk1FloorItemHostPresentationReceipt();
+void M11_GameView_ClearTk1AlcoveItemHostPresentationReceipt();
 
 // A thrown object (graphic 498 or above) in cell 0-3 of the square at
 // (depth, lateral); direction -1, 0 or 1 as the flip request. 1 if drawn.
@@ -94,3 +95,4 @@ struct M11Tk1DoorHostReceipt {
 };
 // Copies the receipt out (1; 0 without a record).
 int M11_GameView_GetTk1DoorHostPresentationReceipt(M11Tk1DoorHostReceipt *out);
+void M11_GameView_ClearTk1DoorHostPresentationReceipt();

@@ -33,6 +33,13 @@
 #include "zorva/startup/zorva_title.h"
 #include "gameview/compositor/tk1/view_ornaments_m11.h"
 #include "gameview/compositor/view_schedule_m11.h"
+#include "gameview/compositor/rqz/rqz_view_drawers_m11.h"
+#include "gameview/compositor/tk1/view_inscription_m11.h"
+#include "gameview/compositor/tk1/view_wall_ornaments_m11.h"
+#include "gameview/compositor/view_creatures_m11.h"
+#include "gameview/compositor/view_projectiles_m11.h"
+#include "gameview/compositor/view_sprites_m11.h"
+#include "gameview/compositor/view_things_m11.h"
 
 namespace {
 
@@ -42,7 +49,21 @@ namespace {
 int not_drawn(M11GameView *, uint8_t *, int32_t, int32_t) { return 0; }
 int never(const M11GameView *) { return 0; }
 int no_palette(const M11GameView *, uint8_t *) { return 0; }
-void no_view_diagnostics(M11GameView *) {}
+// The dungeon view's records of what it drew describe one frame: they start
+// empty, and the pointer's targets are those the frame draws.
+void reset_view_diagnostics(M11GameView *) {
+    m11_tk1_view_things_begin_frame();
+    m11_rqz_rendered_floor_targets_clear();
+    M11_GameView_ClearTk1FloorItemHostPresentationReceipt();
+    M11_GameView_ClearTk1AlcoveItemHostPresentationReceipt();
+    M11_GameView_ClearTk1CreatureHostPresentationReceipt();
+    M11_GameView_ClearTk1ProjectileHostPresentationReceipt();
+    M11_GameView_ClearTk1DoorHostPresentationReceipt();
+    M11_GameView_ClearTk1WallOrnamentHostPresentationReceipt();
+    M11_GameView_ClearTk1ViewOrnamentReceipts();
+    M11_GameView_ClearTk1InscriptionHostPresentationReceipt();
+    M11_GameView_ClearTk1F0128PerSquareSchedulerReceipt();
+}
 void no_v22_palette(const uint8_t *) {}
 void no_v22_clear(int32_t) {}
 int no_rqz_variant(const M11GameView *) { return -1; }
@@ -65,7 +86,7 @@ M11FrameServices default_services() {
     M11FrameServices s{};
     s.dungeon_light_level = m11_compute_dungeon_palette_index;
     s.forced_pause_layout = m11_forced_pause_dialog_layout_for;
-    s.reset_view_diagnostics = no_view_diagnostics;
+    s.reset_view_diagnostics = reset_view_diagnostics;
     s.draw_ra_overlay = m11_draw_ra_overlay;
     s.rqz_v22_set_palette = no_v22_palette;
     s.rqz_v22_clear_palette = no_v22_clear;

@@ -165,6 +165,10 @@ void M11_GameView_ClearTk1FloorItemHostPresentationReceipt() {
     s_m11_tk1_floor_item_host_presentation_receipt = M11Tk1ItemHostReceipt{};
 }
 
+void M11_GameView_ClearTk1AlcoveItemHostPresentationReceipt() { s_m11_tk1_alcove_item_item_receipt = M11Tk1ItemHostReceipt{}; }
+
+void M11_GameView_ClearTk1DoorHostPresentationReceipt() { s_m11_tk1_door_host_presentation_receipt = M11Tk1DoorHostReceipt{}; }
+
 int m11_draw_thrown_object_projectile_sprite(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
                                              int32_t graphic, int32_t cell, int32_t depth, int32_t lateral,
                                              int32_t direction) {

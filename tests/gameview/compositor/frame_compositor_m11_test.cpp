@@ -20,6 +20,7 @@
 #include "gameview/compositor/indexed_draw_m11.h"
 #include "shared/video/render_m11.h"
 #include "gameview/session_timer_m11.h"
+#include "gameview/tk1/viewport_clicks_m11.h"
 #include "tk1/view/tk1_viewport_3d.h"
 #include "gameview/compositor/tk2/tk2_runtime_frame_m11.h"
 #include "gameview/compositor/tk2/tk2_runtime_view_m11.h"
@@ -112,6 +113,16 @@ TEST_F(FrameCompositorTest, IdleViewShowsNoGameViewAndNoSessionOverlays) {
     EXPECT_GT(std::count(fb.begin(), fb.end(), 11), 0);
     EXPECT_EQ(g_calls, std::vector<std::string>{"ra"});
     expect_globals_clear();
+}
+
+// The view's records of what it drew belong to one frame: a frame that
+// draws no view leaves none, so a click cannot take a pile drawn before.
+TEST_F(FrameCompositorTest, EveryFrameStartsWithoutTheViewsRecords) {
+    s_m11_tk1_rendered_pile_target_count = 2;
+    s_m11_tk1_rendered_pile_targets[0].valid = 1;
+    std::vector<uint8_t> fb((size_t)W * H, 0);
+    M11_GameView_Draw(&view(), fb.data(), W, H);
+    EXPECT_EQ(s_m11_tk1_rendered_pile_target_count, 0);
 }
 
 TEST_F(FrameCompositorTest, TitleAPcPaletteFollowsTheClampedLight) {

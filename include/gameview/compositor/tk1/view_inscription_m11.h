@@ -49,3 +49,4 @@ void m11_draw_tk1_front_wall_inscription(M11GameView *view, uint8_t *fb, int32_t
 
 // Copies the receipt out; 1 when given somewhere to put it.
 int M11_GameView_GetTk1InscriptionHostPresentationReceipt(M11Tk1InscriptionPresentationReceipt *out);
+void M11_GameView_ClearTk1InscriptionHostPresentationReceipt();

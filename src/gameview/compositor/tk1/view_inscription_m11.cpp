@@ -273,3 +273,7 @@ int M11_GameView_GetTk1InscriptionHostPresentationReceipt(M11Tk1InscriptionPrese
     *out = s_m11_tk1_inscription_host_presentation_receipt;
     return 1;
 }
+
+void M11_GameView_ClearTk1InscriptionHostPresentationReceipt() {
+    s_m11_tk1_inscription_host_presentation_receipt = M11Tk1InscriptionPresentationReceipt{};
+}
