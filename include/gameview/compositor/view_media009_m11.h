@@ -61,10 +61,16 @@ struct M11Media009ObjectDraw {
     int32_t projectile_aspect;  // >= 0: a thrown object in flight
     int32_t aspect;             // the object's aspect 0-84 otherwise
 };
-// The frame rectangle the drawer wrote into (used 0 when nothing).
+// The frame rectangle the drawer wrote into (used 0 when nothing), with
+// what it drew there: the picture and its size, the flip, the scale (32
+// native, 20, 16) and its shift index 0-2, and the hash of the rectangle
+// before and after the draw.
 struct M11Media009DrawnRect {
     int32_t used;
     int32_t x, y, width, height;
+    int32_t graphic, source_width, source_height;
+    int32_t flip, scale, shift_index;
+    uint32_t hash_before, hash_after;
 };
 // Draws the object (see below) and reports its rectangle; 1 when a pixel
 // was written.

@@ -49,6 +49,9 @@ struct M11Tk1ItemHostReceipt {
     int32_t source_width, source_height;
     uint32_t hash_before, hash_after;
     int32_t changed;
+    // 1 when the floor-object material receipt took the draw (the item
+    // sprite drawer's check of the picture it used).
+    int32_t material;
 };
 // Copies the receipt out (1; 0 without a record).
 int M11_GameView_GetTk1FloorItemHostPresentationReceipt(M11Tk1ItemHostReceipt *out);
@@ -56,6 +59,9 @@ int M11_GameView_GetTk1FloorItemHostPresentationReceipt(M11Tk1ItemHostReceipt *o
 int M11_GameView_GetTk1AlcoveItemHostPresentationReceipt(M11Tk1ItemHostReceipt *out);
 void M11_GameView_ClearTk1FloorItemHostPresentationReceipt();
 void M11_GameView_ClearTk1AlcoveItemHostPresentationReceipt();
+// The other object drawers record theirs here: a floor item's (`floor` 1)
+// or an alcove item's.
+void m11_record_tk1_item_host_receipt(const M11Tk1ItemHostReceipt *receipt);
 
 // A thrown object (graphic 498 or above) in cell 0-3 of the square at
 // (depth, lateral); direction -1, 0 or 1 as the flip request. 1 if drawn.

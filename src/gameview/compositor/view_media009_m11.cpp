@@ -17,6 +17,9 @@
 #include "tk1/view/tk1_item_aspects.h"
 #include "tk1/world/tk1_random.h"
 #include "tk1/view/tk1_viewport_3d_draw.h"
+#include "gameview/compositor/view_blits_m11.h"
+#include "gameview/compositor/view_projectiles_m11.h"
+#include "gameview/compositor/view_sprites_m11.h"
 #include "gameview/compositor/view_walls_m11.h"
 
 namespace {
@@ -366,7 +369,8 @@ int m11_media009_draw_object(const M11Media009ObjectDraw *in, uint8_t *fb, int32
     const bool alcove_picture = cell == 4 && column == 0 && (a[4] & 0x10) != 0;
     const uint8_t *pixels = nullptr;
     int32_t pw = 0, ph = 0;
-    if (!in->picture(in->user, 360 + a[0] + (alcove_picture ? 1 : 0), &pixels, &pw, &ph) || !pixels) return 0;
+    const int32_t picture = 360 + a[0] + (alcove_picture ? 1 : 0);
+    if (!in->picture(in->user, picture, &pixels, &pw, &ph) || !pixels) return 0;
     const int32_t byte_width = a[2], source_height = a[3];
     if (pw != 2 * byte_width || ph != source_height) return 0;
     bool flip = false;
@@ -399,6 +403,9 @@ int m11_media009_draw_object(const M11Media009ObjectDraw *in, uint8_t *fb, int32
     const int32_t padded = (drawn_width + 15) / 16 * 16;
     int32_t start = clipped;
     if (clipped == 0 && flip) start = padded - drawn_width;
+    const int32_t frame_x = left + in->origin_x, frame_y = top + kViewTop;
+    const int32_t rect_w = right - left + 1, rect_h = bottom - top + 1;
+    const uint32_t before = drawn ? m11_framebuffer_rect_fnv1a(fb, width, height, frame_x, frame_y, rect_w, rect_h) : 0;
     int written = 0;
     for (int32_t r = top; r <= bottom; ++r) {
         const int64_t row = sample(r - top_unclipped, source_height, h);
@@ -420,8 +427,11 @@ int m11_media009_draw_object(const M11Media009ObjectDraw *in, uint8_t *fb, int32
             written = 1;
         }
     }
-    if (written && drawn) *drawn = M11Media009DrawnRect{1, left + in->origin_x, top + kViewTop, right - left + 1,
-                                                        bottom - top + 1};
+    if (written && drawn) {
+        *drawn = M11Media009DrawnRect{1,     frame_x, frame_y,     rect_w, rect_h, picture,
+                                      pw,    ph,      flip ? 1 : 0, scale,  shift_index, before,
+                                      m11_framebuffer_rect_fnv1a(fb, width, height, frame_x, frame_y, rect_w, rect_h)};
+    }
     return written;
 }
 
@@ -462,7 +472,46 @@ int m11_draw_tk1_media009_object(M11GameView *view, uint8_t *fb, int32_t width, 
     in.in_alcove = in_alcove;
     in.projectile_aspect = projectile_aspect;
     in.aspect = aspect;
-    // The floor-item, alcove-item and projectile presentation receipts of
-    // the diagnostics are not kept yet.
-    return m11_media009_draw_object(&in, fb, width, height, nullptr);
+    M11Media009DrawnRect rect{};
+    const int written = m11_media009_draw_object(&in, fb, width, height, &rect);
+    if (!written || !rect.used) return written;
+    // What was drawn, for the diagnostics: a flying thing's projectile
+    // receipt, an object's floor-item or alcove-item receipt.
+    if (projectile_aspect >= 0) {
+        M11Tk1ProjectileHostReceipt r{};
+        r.valid = 1;
+        r.graphic = rect.graphic;
+        r.transparent = 10;
+        r.cell = cell;
+        r.flip = rect.flip;
+        r.scale_units = rect.scale;
+        r.x = rect.x;
+        r.y = rect.y;
+        r.width = rect.width;
+        r.height = rect.height;
+        r.source_width = rect.source_width;
+        r.source_height = rect.source_height;
+        m11_record_tk1_projectile_host_receipt(&r);
+    } else {
+        M11Tk1ItemHostReceipt r{};
+        r.valid = 1;
+        r.floor = in_alcove ? 0 : 1;
+        r.graphic = rect.graphic;
+        r.transparent = 10;
+        r.aspect = aspect;
+        r.view_cell = in_alcove ? 4 : cell;
+        r.flip = rect.flip;
+        r.scale_class = rect.shift_index;
+        r.x = rect.x;
+        r.y = rect.y;
+        r.width = rect.width;
+        r.height = rect.height;
+        r.source_width = rect.source_width;
+        r.source_height = rect.source_height;
+        r.hash_before = rect.hash_before;
+        r.hash_after = rect.hash_after;
+        r.changed = r.hash_before && r.hash_after && r.hash_before != r.hash_after ? 1 : 0;
+        m11_record_tk1_item_host_receipt(&r);
+    }
+    return written;
 }

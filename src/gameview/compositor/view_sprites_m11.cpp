@@ -145,6 +145,9 @@ int m11_draw_item_sprite_material_in_pile(M11GameView *view, uint8_t *fb, int32_
         r.hash_before = before;
         r.hash_after = m11_framebuffer_rect_fnv1a(fb, width, height, r.x, r.y, r.width, r.height);
         r.changed = r.hash_before != 0 && r.hash_after != 0 && r.hash_before != r.hash_after ? 1 : 0;
+        Tk1V1FloorObjectMaterialReceipt material{};
+        r.material = tk1_v1_f0115_floor_object_material_receipt_pc34(type, subtype, source_zone, view_cell, key,
+                                                                    written, graphic, p->width, p->height, &material);
     }
     return written;
 }
@@ -163,6 +166,11 @@ int M11_GameView_GetTk1FloorItemHostPresentationReceipt(M11Tk1ItemHostReceipt *o
 
 void M11_GameView_ClearTk1FloorItemHostPresentationReceipt() {
     s_m11_tk1_floor_item_host_presentation_receipt = M11Tk1ItemHostReceipt{};
+}
+
+void m11_record_tk1_item_host_receipt(const M11Tk1ItemHostReceipt *receipt) {
+    if (!receipt) return;
+    (receipt->floor ? s_m11_tk1_floor_item_host_presentation_receipt : s_m11_tk1_alcove_item_item_receipt) = *receipt;
 }
 
 void M11_GameView_ClearTk1AlcoveItemHostPresentationReceipt() { s_m11_tk1_alcove_item_item_receipt = M11Tk1ItemHostReceipt{}; }

@@ -321,14 +321,14 @@ TEST(DungeonView, GoldenFacingAHallMirror) {
     EXPECT_EQ(r.mirror_routes, 1u);
 
     M11Tk1HocMirrorFrameReceipt frame;
-    M11_GameView_GetTk1HocMirrorFrameReceipt(&frame);
+    M11_GameView_GetTk1HoCMirrorViewportMaterialFrameReceipt(&frame);
     ASSERT_EQ(frame.count, 1);
     EXPECT_EQ(frame.entries[0].mirror, kPortrait);
     EXPECT_EQ(frame.entries[0].drawn, 1);
     EXPECT_EQ(frame.entries[0].portrait_graphic, 26);
     EXPECT_EQ(frame.entries[0].backing_graphic, 346);
     M11Tk1HocMirrorHostPresentationReceipt host;
-    M11_GameView_GetTk1HocMirrorHostPresentationReceipt(&host);
+    M11_GameView_GetTk1HoCMirrorHostPresentationReceipt(&host);
     EXPECT_EQ(host.drawn, 1);
     EXPECT_EQ(host.portrait_src_x, 64);
     EXPECT_EQ(host.portrait_src_y, 29);

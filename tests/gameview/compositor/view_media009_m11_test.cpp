@@ -16,6 +16,8 @@
 #include "support/media009_graphics.h"
 #include "gameview/compositor/view_background_m11.h"
 #include "support/view_scene.h"
+#include "gameview/compositor/view_projectiles_m11.h"
+#include "gameview/compositor/view_sprites_m11.h"
 
 namespace {
 
@@ -368,6 +370,51 @@ TEST(M11Media009, ObjectReachingAboveTheViewStopsAtItsTop) {
     for (int x = 0; x < 320; ++x) ASSERT_EQ(t.at(x, 32), 0xEE) << x;
     EXPECT_EQ(t.at(93 + dx, 33), px[(size_t)6 * 16]);
     EXPECT_EQ(t.at(93 + dx, 38), px[(size_t)11 * 16]);
+}
+
+// What the drawer drew is recorded: an object on the floor in the
+// floor-item receipt (an alcove's in the alcove-item one) with the hashes
+// of its rectangle before and after, a flying thing in the projectile
+// receipt.
+TEST(M11Media009, ObjectsAndFlyingThingsFillTheirReceipts) {
+    TablesView t(gktest::ViewScene{kRows, 2, 3, 0}, gktest::Media009Item558::standard());
+    ASSERT_TRUE(t.v.install(365, 16, 12, gktest::media009_pattern(16, 12, 1)));
+    M11_GameView_ClearTk1FloorItemHostPresentationReceipt();
+    M11_GameView_ClearTk1AlcoveItemHostPresentationReceipt();
+    M11_GameView_ClearTk1ProjectileHostPresentationReceipt();
+    ASSERT_EQ(t.object(0, 0, 0), 1);
+    int dx = 0, dy = 0;
+    pile_shift(0, &dx, &dy);
+    M11Tk1ItemHostReceipt floor{};
+    ASSERT_EQ(M11_GameView_GetTk1FloorItemHostPresentationReceipt(&floor), 1);
+    EXPECT_EQ(floor.valid, 1);
+    EXPECT_EQ(floor.floor, 1);
+    EXPECT_EQ(floor.graphic, 365);
+    EXPECT_EQ(floor.x, 93 + dx);
+    EXPECT_EQ(floor.y, 89 + 33 + dy);
+    EXPECT_EQ(floor.width, 16);
+    EXPECT_EQ(floor.height, 12);
+    EXPECT_EQ(floor.source_width, 16);
+    EXPECT_EQ(floor.transparent, 10);
+    EXPECT_EQ(floor.changed, 1);
+    EXPECT_NE(floor.hash_before, floor.hash_after);
+    M11Tk1ItemHostReceipt alcove{};
+    M11_GameView_GetTk1AlcoveItemHostPresentationReceipt(&alcove);
+    EXPECT_EQ(alcove.valid, 0);
+
+    ASSERT_EQ(t.object(0, 1, 0, 1), 1);
+    M11_GameView_GetTk1AlcoveItemHostPresentationReceipt(&alcove);
+    EXPECT_EQ(alcove.valid, 1);
+    EXPECT_EQ(alcove.floor, 0);
+    EXPECT_EQ(alcove.view_cell, 4);
+
+    // A flying thing of aspect 5 at the party's square.
+    ASSERT_EQ(m11_draw_tk1_media009_object(t.v.get(), t.v.frame(), 320, 200, 0xFFFF, 0, 0, 0, 0, 0, 0, 5, -1), 1);
+    M11Tk1ProjectileHostReceipt flying{};
+    M11_GameView_GetTk1ProjectileHostPresentationReceipt(&flying);
+    EXPECT_EQ(flying.valid, 1);
+    EXPECT_EQ(flying.graphic, 365);
+    EXPECT_EQ(flying.source_height, 12);
 }
 
 // In an alcove of the centre column an aspect with the alcove bit takes the

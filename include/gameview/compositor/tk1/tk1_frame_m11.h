@@ -93,6 +93,41 @@ struct M11Tk1FrameHud {
     void (*screen_reader_update)(M11GameView *view, int32_t width, int32_t height);
 };
 
+// The frame's runtime captures of what the dungeon view drew (boot-probe
+// diagnostics): reset at the frame's start and armed with the world's tick
+// for the view whose capture routes the frame opened, then filled from the
+// view's host-presentation receipts after the view was drawn.
+struct M11Tk1F0115FloorItemCapture {
+    int32_t valid;      // filled this frame
+    int32_t requested;  // armed for `view` at `tick`
+    const M11GameView *view;
+    uint32_t tick;
+    int32_t graphic;
+    int32_t x, y, width, height;  // frame coordinates
+    int32_t source_width, source_height;
+    uint32_t picture_hash;  // FNV-1a of the loaded picture's pixels
+    uint32_t target_hash;   // of the drawn rectangle after the draw
+};
+struct M11Tk1F0115C15Capture {
+    int32_t valid, requested;
+    const M11GameView *view;
+    uint32_t tick;
+    int32_t draws;  // explosions drawn this frame
+    uint32_t hash;  // their pictures and placements folded
+};
+// Eight words; its getter copies the first seven.
+struct M11Tk1F0115C2900Capture {
+    int32_t valid, requested;
+    uint32_t tick;
+    int32_t draws;  // flying things drawn this frame
+    uint32_t hash;
+    int32_t graphic, width, height;  // the last magic projectile's
+};
+// Copy the capture out; 1, or 0 without a record.
+int M11_GameView_GetTk1F0115FloorItemRuntimeCaptureReceipt(M11Tk1F0115FloorItemCapture *out);
+int M11_GameView_GetTk1F0115C15RuntimeCaptureReceipt(M11Tk1F0115C15Capture *out);
+int M11_GameView_GetTk1F0115C2900RuntimeCaptureReceipt(M11Tk1F0115C2900Capture *out);
+
 M11Tk1FrameHud *m11_tk1_frame_hud(void);
 void m11_tk1_frame_hud_reset(void);
 

@@ -68,9 +68,10 @@ struct M11Tk1UnreadableInscriptionReceipt {
     uint8_t palette_map[16];
 };
 
-void M11_GameView_GetTk1HocMirrorFrameReceipt(M11Tk1HocMirrorFrameReceipt *out);
-void M11_GameView_GetTk1HocMirrorHostPresentationReceipt(M11Tk1HocMirrorHostPresentationReceipt *out);
-void M11_GameView_GetTk1UnreadableInscriptionReceipt(M11Tk1UnreadableInscriptionReceipt *out);
+// Copies the frame receipt whole into `out`; answers `out` (none without one).
+M11Tk1HocMirrorFrameReceipt *M11_GameView_GetTk1HoCMirrorViewportMaterialFrameReceipt(M11Tk1HocMirrorFrameReceipt *out);
+void M11_GameView_GetTk1HoCMirrorHostPresentationReceipt(M11Tk1HocMirrorHostPresentationReceipt *out);
+void M11_GameView_GetTk1UnreadableInscriptionHostPresentationReceipt(M11Tk1UnreadableInscriptionReceipt *out);
 // Clears the three receipts (the frame compositor, at the start of a frame).
 void M11_GameView_ClearTk1ViewOrnamentReceipts();
 

@@ -213,7 +213,7 @@ void gather_hall_material(M11GameView *view, Tk1V1HocPresentedFrameFacts *facts)
         return;
     }
     M11Tk1HocMirrorHostPresentationReceipt mirror{};
-    M11_GameView_GetTk1HocMirrorHostPresentationReceipt(&mirror);
+    M11_GameView_GetTk1HoCMirrorHostPresentationReceipt(&mirror);
     if (mirror.drawn) gather_mirror(view, mirror, facts);
     gather_inscription(view, facts);
     gather_floor_objects(facts);

@@ -38,6 +38,9 @@
 #include "gameview/compositor/top_row_m11.h"
 #include "gameview/compositor/view_media009_m11.h"
 #include "gameview/viewport_cell_m11.h"
+#include "gameview/compositor/view_projectiles_m11.h"
+#include "gameview/compositor/view_sprites_m11.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 
@@ -45,7 +48,68 @@ namespace {
 // Defaults of the drawer table.
 
 int go_on(M11GameView *) { return 1; }
-void no_capture(M11GameView *) {}
+
+M11Tk1F0115FloorItemCapture s_floor_item_capture;
+M11Tk1F0115C15Capture s_c15_capture;
+M11Tk1F0115C2900Capture s_c2900_capture;
+
+// Resets the frame's captures and arms them for the view whose capture
+// routes this frame opened.
+void capture_begin(M11GameView *view) {
+    s_floor_item_capture = M11Tk1F0115FloorItemCapture{};
+    s_c15_capture = M11Tk1F0115C15Capture{};
+    s_c2900_capture = M11Tk1F0115C2900Capture{};
+    m11_tk1_f0115_capture_request(nullptr);
+    if (!view) return;
+    const uint32_t tick = view->world.tick;
+    s_floor_item_capture.requested = s_c15_capture.requested = s_c2900_capture.requested = 1;
+    s_floor_item_capture.view = s_c15_capture.view = view;
+    s_floor_item_capture.tick = s_c15_capture.tick = s_c2900_capture.tick = tick;
+    m11_tk1_f0115_capture_request(view);
+}
+
+// Fills the captures armed for this view and tick from what the view drew.
+void fill_captures(M11GameView *view) {
+    const uint32_t tick = view->world.tick;
+    M11Tk1F0115FloorItemCapture &f = s_floor_item_capture;
+    M11Tk1ItemHostReceipt item{};
+    M11_GameView_GetTk1FloorItemHostPresentationReceipt(&item);
+    if (f.requested && f.view == view && f.tick == tick && item.valid && item.floor) {
+        const M11Picture *p = M11_AssetLoader_Load(&view->asset_loader, item.graphic);
+        // The receipt must name the picture as loaded, at its size.
+        if (p && p->valid && p->pixels && p->width == item.source_width && p->height == item.source_height) {
+            f.valid = 1;
+            f.graphic = item.graphic;
+            f.x = item.x;
+            f.y = item.y;
+            f.width = item.width;
+            f.height = item.height;
+            f.source_width = item.source_width;
+            f.source_height = item.source_height;
+            f.picture_hash = gk_fnv1a32(p->pixels, (size_t)p->width * (size_t)p->height);
+            f.target_hash = item.hash_after;
+        }
+    }
+    const M11Tk1F0115DrawCapture *explosions = m11_tk1_f0115_capture(M11_F0115_CAPTURE_EXPLOSIONS);
+    if (s_c15_capture.requested && s_c15_capture.view == view && s_c15_capture.tick == tick && explosions &&
+        explosions->view == view && explosions->tick == tick && explosions->draws > 0) {
+        s_c15_capture.valid = 1;
+        s_c15_capture.draws = explosions->draws;
+        s_c15_capture.hash = explosions->hash;
+    }
+    const M11Tk1F0115DrawCapture *flying = m11_tk1_f0115_capture(M11_F0115_CAPTURE_PROJECTILES);
+    if (s_c2900_capture.requested && s_c2900_capture.tick == tick && flying && flying->view == view &&
+        flying->tick == tick && flying->draws > 0) {
+        M11Tk1ProjectileHostReceipt projectile{};
+        M11_GameView_GetTk1ProjectileHostPresentationReceipt(&projectile);
+        s_c2900_capture.valid = 1;
+        s_c2900_capture.draws = flying->draws;
+        s_c2900_capture.hash = flying->hash;
+        s_c2900_capture.graphic = projectile.valid ? projectile.graphic : 0;
+        s_c2900_capture.width = projectile.valid ? projectile.width : 0;
+        s_c2900_capture.height = projectile.valid ? projectile.height : 0;
+    }
+}
 int viewport(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
     m11_draw_viewport(view, fb, w, h);
     return 1;
@@ -122,6 +186,7 @@ int clear_hall_frame_zones(M11GameView *view, uint8_t *fb, int32_t w, int32_t h)
 }
 // The frame's diagnostic receipts of what the dungeon view drew.
 int capture_receipts(M11GameView *view, uint8_t *, int32_t, int32_t) {
+    fill_captures(view);
     m11_tk1_hoc_build_presented_frame_consumer(view);
     return 1;
 }
@@ -223,7 +288,7 @@ void damage_number(M11GameView *, uint8_t *fb, int32_t w, int32_t h, int32_t x, 
 M11Tk1FrameHud default_hud() {
     M11Tk1FrameHud s{};
     s.handoff_gate = go_on;
-    s.capture_begin = no_capture;
+    s.capture_begin = capture_begin;
     s.capture_receipts = capture_receipts;
     s.capture_publish = capture_publish;
     s.draw_viewport = viewport;
@@ -308,9 +373,9 @@ constexpr std::array<uint8_t, kSpellW * kSpellH> spell_highlight() {
     return a;
 }
 
-constexpr auto kActionBase = plate<kActionW, kActionH>(1, 7, 8);
-constexpr auto kSpellBase = spell_plate();
-constexpr auto kSpellHighlight = spell_highlight();
+constexpr auto m11_v2_action_area_base_pixels = plate<kActionW, kActionH>(1, 7, 8);
+constexpr auto m11_v2_spell_area_base_pixels = spell_plate();
+constexpr auto m11_v2_spell_area_highlight_pixels = spell_highlight();
 
 void blit_nonzero(uint8_t *fb, int32_t width, int32_t height, int32_t x, int32_t y,
                   const uint8_t *pixels, int32_t w, int32_t h) {
@@ -784,6 +849,27 @@ void draw_creature_hit(M11GameView *view, uint8_t *fb, int32_t width, int32_t he
 
 M11Tk1FrameHud *m11_tk1_frame_hud(void) { return &g_hud; }
 
+int M11_GameView_GetTk1F0115FloorItemRuntimeCaptureReceipt(M11Tk1F0115FloorItemCapture *out) {
+    if (!out) return 0;
+    *out = s_floor_item_capture;
+    return 1;
+}
+
+int M11_GameView_GetTk1F0115C15RuntimeCaptureReceipt(M11Tk1F0115C15Capture *out) {
+    if (!out) return 0;
+    *out = s_c15_capture;
+    return 1;
+}
+
+int M11_GameView_GetTk1F0115C2900RuntimeCaptureReceipt(M11Tk1F0115C2900Capture *out) {
+    if (!out) return 0;
+    // Kept as the original copies it: 28 of the record's 32 bytes, so the
+    // caller's last word (the height) is left as it was.
+    static_assert(sizeof(M11Tk1F0115C2900Capture) == 32, "eight words");
+    std::memcpy(out, &s_c2900_capture, 28);
+    return 1;
+}
+
 void m11_tk1_frame_hud_reset(void) { g_hud = default_hud(); }
 
 const char *m11_tk1_light_word(int32_t amount, uint8_t *colour) {
@@ -843,9 +929,9 @@ int m11_draw_tk1_frame(M11GameView *view, uint8_t *fb, int32_t width, int32_t he
         m11_fill_rect(fb, width, height, 224, 33, 87, 136, 0);
     }
     if (slice || view->presentation_mode == 3) {
-        blit_nonzero(fb, width, height, 224, 45, kActionBase.data(), kActionW, kActionH);
-        blit_nonzero(fb, width, height, 233, 50, kSpellBase.data(), kSpellW, kSpellH);
-        blit_nonzero(fb, width, height, 233, 50, kSpellHighlight.data(), kSpellW, kSpellH);
+        blit_nonzero(fb, width, height, 224, 45, m11_v2_action_area_base_pixels.data(), kActionW, kActionH);
+        blit_nonzero(fb, width, height, 233, 50, m11_v2_spell_area_base_pixels.data(), kSpellW, kSpellH);
+        blit_nonzero(fb, width, height, 233, 50, m11_v2_spell_area_highlight_pixels.data(), kSpellW, kSpellH);
     } else if (!debug) {
         const bool present = view->tk1_original_assets_loaded &&
                              graphic_has_size(view, 10, kActionW, kActionH) &&
@@ -902,7 +988,7 @@ int m11_draw_tk1_frame(M11GameView *view, uint8_t *fb, int32_t width, int32_t he
     const M11AssetLoader &loader = view->asset_loader;
     const Tk1DungeonHeader *header = view->world.dungeon_header;
     if (view->started && std::strcmp(view->game_id, "tk1") == 0 && view->tk1_original_assets_loaded &&
-        loader.legacy && !loader.fmtowns && header && header->maps && header->map_count > 0) {
+        loader.legacy && loader.legacy_big_endian && header && header->maps && header->map_count > 0) {
         s.amiga_palette(view, fb, width, height, m11_compute_dungeon_palette_index(view),
                         view->inventory_open || hall ? 1 : 0);
     }

@@ -114,13 +114,14 @@ int32_t media009_view_square(int32_t depth, int32_t lane) {
 
 }  // namespace
 
-void M11_GameView_GetTk1HocMirrorFrameReceipt(M11Tk1HocMirrorFrameReceipt *out) {
+M11Tk1HocMirrorFrameReceipt *M11_GameView_GetTk1HoCMirrorViewportMaterialFrameReceipt(M11Tk1HocMirrorFrameReceipt *out) {
     if (out) *out = s_m11_tk1_hoc_mirror_viewport_material_frame_receipt;
+    return out;
 }
-void M11_GameView_GetTk1HocMirrorHostPresentationReceipt(M11Tk1HocMirrorHostPresentationReceipt *out) {
+void M11_GameView_GetTk1HoCMirrorHostPresentationReceipt(M11Tk1HocMirrorHostPresentationReceipt *out) {
     if (out) *out = s_m11_tk1_hoc_mirror_host_presentation_receipt;
 }
-void M11_GameView_GetTk1UnreadableInscriptionReceipt(M11Tk1UnreadableInscriptionReceipt *out) {
+void M11_GameView_GetTk1UnreadableInscriptionHostPresentationReceipt(M11Tk1UnreadableInscriptionReceipt *out) {
     if (out) *out = s_m11_tk1_unreadable_inscription_host_presentation_receipt;
 }
 void M11_GameView_ClearTk1ViewOrnamentReceipts() {

@@ -16,6 +16,9 @@
 #include "gameview/game_view_m11.h"
 #include "gameview/compositor/indexed_draw_m11.h"
 #include "support/test_support.h"
+#include "gameview/compositor/view_projectiles_m11.h"
+#include "gameview/compositor/view_sprites_m11.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 
@@ -138,6 +141,66 @@ TEST_F(Tk1FrameTest, PiecesComeInTheirOrderAndTheGlobalsAreClearAfter) {
     EXPECT_EQ(g_drawState, nullptr);
     EXPECT_EQ(g_activeOriginalFont, nullptr);
     EXPECT_EQ(g_m11_font_scale_override, 0);
+}
+
+// The frame arms its runtime captures for the view at its tick, and once
+// the view is drawn fills them from what it drew: the floor item with its
+// loaded picture's hash, the flying things and explosions their draws
+// folded. A later frame starts them afresh.
+TEST_F(Tk1FrameTest, RuntimeCapturesTakeWhatTheViewDrewThisTick) {
+    ASSERT_EQ(M11_AssetLoader_InitDecodedOnly(&view().asset_loader, "test"), 1);
+    const std::vector<uint8_t> picture(16 * 12, 3);
+    ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&view().asset_loader, 510, picture.data(), 16, 12), 1);
+    view().world.tick = 40;
+    static bool s_draw_things;
+    s_draw_things = true;
+    hud().draw_viewport = [](M11GameView *v, uint8_t *, int32_t, int32_t) -> int {
+        if (!s_draw_things) return 1;
+        M11Tk1ItemHostReceipt item{};
+        item.valid = item.floor = 1;
+        item.graphic = 510;
+        item.x = 20, item.y = 90, item.width = 16, item.height = 12;
+        item.source_width = 16, item.source_height = 12;
+        item.hash_after = 77;
+        m11_record_tk1_item_host_receipt(&item);
+        const int32_t words[2] = {454, 1};
+        m11_tk1_f0115_capture_fold(M11_F0115_CAPTURE_PROJECTILES, v, nullptr, words, 2);
+        m11_tk1_f0115_capture_fold(M11_F0115_CAPTURE_EXPLOSIONS, v, nullptr, words, 2);
+        return 1;
+    };
+    m11_draw_tk1_frame(&view(), fb_.data(), W, H);
+    M11Tk1F0115FloorItemCapture floor{};
+    ASSERT_EQ(M11_GameView_GetTk1F0115FloorItemRuntimeCaptureReceipt(&floor), 1);
+    EXPECT_EQ(floor.valid, 1);
+    EXPECT_EQ(floor.view, &view());
+    EXPECT_EQ(floor.tick, 40u);
+    EXPECT_EQ(floor.graphic, 510);
+    EXPECT_EQ(floor.picture_hash, gk_fnv1a32(picture.data(), picture.size()));
+    EXPECT_EQ(floor.target_hash, 77u);
+    M11Tk1F0115C15Capture c15{};
+    M11_GameView_GetTk1F0115C15RuntimeCaptureReceipt(&c15);
+    EXPECT_EQ(c15.valid, 1);
+    EXPECT_EQ(c15.draws, 1);
+    // The C2900 record is copied but for its last word.
+    M11Tk1F0115C2900Capture c2900{};
+    c2900.height = -7;
+    M11_GameView_GetTk1F0115C2900RuntimeCaptureReceipt(&c2900);
+    EXPECT_EQ(c2900.valid, 1);
+    EXPECT_EQ(c2900.draws, 1);
+    EXPECT_EQ(c2900.tick, 40u);
+    EXPECT_EQ(c2900.height, -7);
+
+    // The next tick's frame draws nothing of the kind: nothing is captured,
+    // the floor item's receipt of the frame before included.
+    view().world.tick = 41;
+    s_draw_things = false;
+    M11_GameView_ClearTk1FloorItemHostPresentationReceipt();
+    m11_draw_tk1_frame(&view(), fb_.data(), W, H);
+    M11_GameView_GetTk1F0115FloorItemRuntimeCaptureReceipt(&floor);
+    EXPECT_EQ(floor.valid, 0);
+    EXPECT_EQ(floor.requested, 1);
+    M11_GameView_GetTk1F0115C15RuntimeCaptureReceipt(&c15);
+    EXPECT_EQ(c15.valid, 0);
 }
 
 TEST_F(Tk1FrameTest, WithoutDebugTheSidePanelIsBlackBeforeTheHudAndItsPiecesAreLeftOut) {

@@ -137,7 +137,7 @@ TEST(ViewOrnaments, DepthLimitAndMirrors) {
         EXPECT_EQ(changed(before, o.v.frame_bytes()) > 0, k.drawn) << k.name;
         if (!k.mirror) continue;
         M11Tk1HocMirrorFrameReceipt r;
-        M11_GameView_GetTk1HocMirrorFrameReceipt(&r);
+        M11_GameView_GetTk1HoCMirrorViewportMaterialFrameReceipt(&r);
         ASSERT_EQ(r.count, 1) << k.name;
         EXPECT_EQ(r.entries[0].mirror, 2);
         EXPECT_EQ(r.entries[0].view_wall, k.view_wall);
@@ -196,7 +196,7 @@ TEST(ViewOrnaments, FrontMirrorRoute) {
         m11_draw_tk1_front_mirror_backing_host_receipt(o.v.get(), &glass, glass_only.data(), 320, 200);
         EXPECT_EQ(m11_draw_tk1_front_mirror_route(o.v.get(), &d, o.v.frame(), 320, 200), k.drawn ? 1 : 0) << k.name;
         M11Tk1HocMirrorHostPresentationReceipt host;
-        M11_GameView_GetTk1HocMirrorHostPresentationReceipt(&host);
+        M11_GameView_GetTk1HoCMirrorHostPresentationReceipt(&host);
         EXPECT_EQ(host.drawn, k.drawn ? 1 : 0) << k.name;
         if (!k.drawn) {
             EXPECT_EQ(changed(before, o.v.frame_bytes()), 0) << k.name;
@@ -222,7 +222,7 @@ TEST(ViewOrnaments, FrontMirrorRoute) {
         // The mirror is drawn around it, through its ornament zone.
         EXPECT_GT(changed(before, o.v.frame_bytes()), 32 * 29) << k.name;
         M11Tk1HocMirrorFrameReceipt r;
-        M11_GameView_GetTk1HocMirrorFrameReceipt(&r);
+        M11_GameView_GetTk1HoCMirrorViewportMaterialFrameReceipt(&r);
         ASSERT_EQ(r.count, 1);
         EXPECT_EQ(r.entries[0].mirror, 23);
         EXPECT_EQ(r.entries[0].view_wall, 12);
@@ -237,15 +237,15 @@ TEST(ViewOrnaments, MirrorFrameReceiptHoldsSixteen) {
     M11_GameView_ClearTk1ViewOrnamentReceipts();
     for (int i = 0; i < 17; ++i) m11_publish_tk1_hoc_mirror_viewport_material(i, 2, -1, 5, 43, 1, 345, -1, 1, 0);
     M11Tk1HocMirrorFrameReceipt r;
-    M11_GameView_GetTk1HocMirrorFrameReceipt(&r);
+    M11_GameView_GetTk1HoCMirrorViewportMaterialFrameReceipt(&r);
     ASSERT_EQ(r.count, 16);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(r.entries[i].mirror, i);
     m11_publish_tk1_hoc_mirror_viewport_material(3, 2, -1, 5, 43, 0, -1, -1, 0, 0);
-    M11_GameView_GetTk1HocMirrorFrameReceipt(&r);
+    M11_GameView_GetTk1HoCMirrorViewportMaterialFrameReceipt(&r);
     EXPECT_EQ(r.count, 16);
     EXPECT_EQ(r.entries[3].drawn, 0);
     M11_GameView_ClearTk1ViewOrnamentReceipts();
-    M11_GameView_GetTk1HocMirrorFrameReceipt(&r);
+    M11_GameView_GetTk1HoCMirrorViewportMaterialFrameReceipt(&r);
     EXPECT_EQ(r.count, 0);
 }
 
