@@ -13,6 +13,9 @@
 #include "gameview/compositor/view_creatures_m11.h"
 #include "gameview/compositor/view_projectiles_m11.h"
 #include "support/view_scene.h"
+#include "support/media009_graphics.h"
+#include "gameview/compositor/tk1/tk1_frame_m11.h"
+#include "tk1/view/tk1_viewport_3d.h"
 #include "gameview/compositor/view_sprites_m11.h"
 
 namespace {
@@ -147,6 +150,118 @@ TEST(ViewProbes, ChampionMirrorPairs) {
     EXPECT_EQ(M11_GameView_ProbeDrawTk1ChampionMirrorBackingHostReceipt(v.get(), v.frame(), 320, 200, 2, 2), 0);
     EXPECT_EQ(M11_GameView_ProbeDrawTk1ChampionMirrorSideBackingHostReceipt(v.get(), v.frame(), 320, 200, 0), 0);
     EXPECT_EQ(M11_GameView_ProbeDrawTk1ChampionMirrorBackingHostReceipt(nullptr, v.frame(), 320, 200, 1, -1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The party two squares from the north wall of the room, facing it: the
+// square ahead and the one beyond are open, the third is wall.
+TEST(ViewProbes, CellProbesCopyTheSampleOut) {
+    gktest::SceneGameView v(kRoom, false);
+    ASSERT_TRUE(v.ok());
+    M11ViewportCellProbe probe{};
+    ASSERT_EQ(M11_GameView_ProbeViewportCellClass(v.get(), 1, 0, &probe), 1);
+    EXPECT_EQ(probe.map_x, 2);
+    EXPECT_EQ(probe.map_y, 2);
+    EXPECT_EQ(probe.element, 1);
+    EXPECT_EQ(probe.effective_element, 1);
+    EXPECT_EQ(probe.open, 1);
+    ASSERT_EQ(M11_GameView_ProbeViewportCellClass(v.get(), 3, 0, &probe), 1);
+    EXPECT_EQ(probe.map_y, 0);
+    EXPECT_EQ(probe.effective_element, 0);
+    EXPECT_EQ(probe.open, 0);
+    ASSERT_EQ(M11_GameView_ProbeViewportArtifactCounts(v.get(), 1, 0, &probe), 1);
+    EXPECT_EQ(probe.facts[0], 0);
+    ASSERT_EQ(M11_GameView_ProbeViewportRenderMetadata(v.get(), 1, 0, &probe), 1);
+    EXPECT_EQ(probe.facts[2], -1) << "no door";
+    EXPECT_EQ(M11_GameView_GetFloorOrnamentOrdinal(v.get(), 1, 0), 0);
+    // No view: nothing sampled, the record cleared.
+    probe.map_x = 9;
+    EXPECT_EQ(M11_GameView_ProbeViewportCellClass(nullptr, 1, 0, &probe), 0);
+    EXPECT_EQ(probe.map_x, 0);
+    EXPECT_EQ(M11_GameView_ProbeViewportArtifactCounts(v.get(), 1, 0, nullptr), 0);
+}
+
+TEST(ViewProbes, LaneProbesReadTheViewsLaneVisibility) {
+    gktest::SceneGameView v(kRoom, false);
+    ASSERT_TRUE(v.ok());
+    int32_t depth = 0, plus_one = 0, facts[3] = {};
+    ASSERT_EQ(M11_GameView_ProbeTk1NearestBlockingCenterDepth(v.get(), &depth, &plus_one, facts), 1);
+    EXPECT_EQ(depth, 2);  // the third square ahead, depth index 2
+    EXPECT_EQ(plus_one, 3);
+    EXPECT_EQ(facts[0], 0);   // a wall
+    EXPECT_EQ(facts[2], -1);  // no door
+    int32_t mask = -1;
+    ASSERT_EQ(M11_GameView_ProbeTk1CenterContentVisibleDepthMask(v.get(), &mask), 1);
+    EXPECT_EQ(mask, 3);
+    int32_t clear = -1, empty = -1;
+    ASSERT_EQ(M11_GameView_ProbeSideWallDrawEligibility(v.get(), 1, -1, &clear, &empty), 1);
+    EXPECT_EQ(clear, 1);
+    EXPECT_EQ(empty, 1);
+    EXPECT_EQ(M11_GameView_ProbeSideWallDrawEligibility(v.get(), 4, -1, &clear, &empty), 0);
+    EXPECT_EQ(clear, 0);
+    EXPECT_EQ(M11_GameView_ProbeTk1NearestBlockingCenterDepth(nullptr, &depth, &plus_one, facts), 0);
+    EXPECT_EQ(depth, -1);
+}
+
+TEST(ViewProbes, TableForwarders) {
+    EXPECT_EQ(M11_GameView_GetF0115ViewSquareIndex(1, 0), tk1_viewport_3d_f0115_view_square_index(1, 0));
+    EXPECT_EQ(M11_GameView_GetObjectSourceScaleIndex(2, 1), tk1_viewport_3d_object_source_scale_index(2, 1));
+    int16_t x = 0, y = 0, rx = 0, ry = 0;
+    const int32_t row = tk1_viewport_3d_f0115_c2500_c2900_row(2, -1);
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(M11_GameView_GetProjectileRawZonePointForRel(2, -1, 1, &x, &y),
+              tk1_viewport_3d_c2900_projectile_raw_zone_point(row, 1, &rx, &ry));
+    EXPECT_EQ(x, rx);
+    EXPECT_EQ(y, ry);
+    EXPECT_EQ(M11_GameView_GetProjectileRawZonePointForRel(9, 0, 1, &x, &y), 0) << "no row that far";
+}
+
+// The Atari ST/Amiga probes draw only with that set; a flying thing of
+// aspect 5 through the object drawer, recorded as a projectile.
+TEST(ViewProbes, Media009ProbesNeedTheAtariOrAmigaSet) {
+    gktest::SceneGameView v(kRoom, false);
+    ASSERT_TRUE(v.ok());
+    const M11Tk1LegacyMaterialRequest stairs{0, 1, 0, 0x60, 0, 0, 0, 0};
+    EXPECT_EQ(M11_GameView_ProbeDrawTk1LegacyMaterial(v.get(), v.frame(), 320, 200, &stairs), 0);
+    EXPECT_EQ(M11_GameView_ProbeDrawTk1LegacyWall(v.get(), v.frame(), 320, 200, TK1_VSQ_D1C), 0);
+    ASSERT_TRUE(v.use_media009(gktest::Media009Edition::AtariSt, gktest::Media009Item558::standard().bytes()));
+    ASSERT_TRUE(v.install(365, 16, 12, std::vector<uint8_t>(16 * 12, 6)));
+    M11_GameView_ClearTk1ProjectileHostPresentationReceipt();
+    ASSERT_EQ(M11_GameView_ProbeDrawTk1Media009Projectile(v.get(), v.frame(), 320, 200, 5, 0, 0, 0), 1);
+    M11Tk1ProjectileHostReceipt flying{};
+    M11_GameView_GetTk1ProjectileHostPresentationReceipt(&flying);
+    EXPECT_EQ(flying.valid, 1);
+    EXPECT_EQ(flying.graphic, 365);
+    EXPECT_EQ(M11_GameView_ProbeDrawTk1Media009Projectile(v.get(), v.frame(), 320, 200, -1, 0, 0, 0), 0);
+    EXPECT_EQ(M11_GameView_ProbeDrawTk1Media009Projectile(nullptr, v.frame(), 320, 200, 5, 0, 0, 0), 0);
+    const M11Tk1LegacyMaterialRequest unknown{3, 1, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(M11_GameView_ProbeDrawTk1LegacyMaterial(v.get(), v.frame(), 320, 200, &unknown), 0);
+}
+
+// Observed only while the frame's floor-item capture holds for the view
+// and the floor item's material check passed.
+TEST(ViewProbes, FloorItemCaptureObservedNeedsTheCaptureAndTheMaterial) {
+    gktest::SceneGameView v(kRoom, false);
+    ASSERT_TRUE(v.ok());
+    const int32_t item = tk1_item_sprite_index(5, 0);
+    ASSERT_TRUE(v.install(item, 16, 12, std::vector<uint8_t>(16 * 12, 1)));
+    ASSERT_EQ(M11_GameView_ProbeDrawTk1FloorItemHostReceipt(v.get(), v.frame(), 320, 200, 5, 0, 2, 0), 1);
+    M11Tk1ItemHostReceipt floor{};
+    M11_GameView_GetTk1FloorItemHostPresentationReceipt(&floor);
+    EXPECT_EQ(floor.material, 1);
+    EXPECT_EQ(M11_GameView_ProbeTk1HoCFloorItemCaptureObserved(v.get()), 0) << "no capture this frame";
+    // A frame whose view draws that item captures it.
+    M11Tk1FrameHud &hud = *m11_tk1_frame_hud();
+    hud.draw_viewport = [](M11GameView *view, uint8_t *fb, int32_t w, int32_t h) -> int {
+        return M11_GameView_ProbeDrawTk1FloorItemHostReceipt(view, fb, w, h, 5, 0, 2, 0);
+    };
+    m11_draw_tk1_frame(v.get(), v.frame(), 320, 200);
+    m11_tk1_frame_hud_reset();
+    EXPECT_EQ(M11_GameView_ProbeTk1HoCFloorItemCaptureObserved(v.get()), 1);
+    EXPECT_EQ(M11_GameView_ProbeTk1HoCFloorItemCaptureObserved(nullptr), 0);
 }
 
 }  // namespace
