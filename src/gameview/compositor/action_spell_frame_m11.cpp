@@ -92,6 +92,9 @@ struct PaintState {
     uint32_t materials_hash;
     uint32_t fingerprints[2];
     M11Tk1ActionSpellConsumption consumed;
+    // The presentation applied in the frame of its number: cleared when a
+    // new frame begins, repeated exactly by a redraw within the frame.
+    Tk1V1ActionSpellPresentation presentation;
 };
 
 PaintState s_paint;
@@ -299,11 +302,11 @@ int m11_draw_tk1_v1_action_spell_receipt_frame(M11GameView *view, uint8_t *frame
     }
     static Tk1V1ActionSpellSequence sequence;
     static Tk1V1ActionSpellAdmitted admitted;
-    static Tk1V1ActionSpellPresentation state;
+    if (!owned_by(view)) take_over(view);
+    Tk1V1ActionSpellPresentation &state = s_paint.presentation;
     Tk1V1ActionSpellExecutionReceipt receipt{};
     Tk1V1ActionSpellApplyResult applied{};
     Tk1V1ActionSpellFrameOrder order{};
-    state = Tk1V1ActionSpellPresentation{};
     const uint32_t tick = view->world.tick;
     if (!tk1_v1_action_spell_presentation_sequence_build_pc34(&p, &binding, rows, &sequence) ||
         !tk1_v1_action_spell_render_command_admit_pc34(&sequence, &list, &admitted) ||

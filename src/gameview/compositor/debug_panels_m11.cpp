@@ -320,8 +320,11 @@ void m11_draw_lane_chip(uint8_t *fb, int32_t width, int32_t height, int32_t x, c
 }
 
 void m11_draw_depth_chip(uint8_t *fb, int32_t width, int32_t height, int32_t x, const M11ViewportCell *cell,
-                         int32_t depth_index) {
-    (void)depth_index;
+                         int32_t depth_index, char label[16]) {
+    if (label) {
+        const char text[2] = {(char)('1' + (depth_index < 0 ? 0 : depth_index > 2 ? 2 : depth_index)), '\0'};
+        m11_format_lane_label(cell, text, label);
+    }
     if (!fb) return;
     const uint8_t border = chip_border(cell);
     m11_fill_rect(fb, width, height, x, 145, 34, 10, chip_fill(cell));

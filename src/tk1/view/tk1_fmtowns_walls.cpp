@@ -64,6 +64,28 @@ const int16_t kLayoutSet0[13][4] = {
     {0, 4, 56, 46},  {0, 4, 168, 46}, {0, 4, 112, 50},
 };
 
+// The rows of the other coordinate sets that are known whole: those of set
+// 7 in layout set 1 at views 5, 6, 10 and 11 (top-centre, the stored 4, x,
+// y). Every other row of sets 1-7 is unknown, and a placement there is
+// refused rather than guessed.
+struct KnownRow {
+    int32_t layout_set, coordinate_set, view;
+    int16_t entry[4];
+};
+const KnownRow kKnownRows[] = {
+    {1, 7, 5, {5, 4, 67, 36}},
+    {1, 7, 6, {5, 4, 157, 36}},
+    {1, 7, 10, {5, 4, 49, 34}},
+    {1, 7, 11, {5, 4, 176, 34}},
+};
+
+const int16_t *layout_entry(int32_t layout_set, int32_t coordinate_set, int32_t view) {
+    if (coordinate_set == 0) return kLayoutSet0[view];
+    for (const KnownRow &r : kKnownRows)
+        if (r.layout_set == layout_set && r.coordinate_set == coordinate_set && r.view == view) return r.entry;
+    return nullptr;
+}
+
 const uint8_t kViewGraphicOffset[13] = {0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 0, 1, 1};
 
 int32_t anchor_of_kind(int32_t kind) {
@@ -212,8 +234,8 @@ int tk1_v1_fmtowns_wall_ornament_resolve(int32_t ornament, int32_t view, int32_t
     if (ornament < 0 || ornament > 59 || view < 0 || view > 12 || layout_set < 0 || layout_set > 1)
         return 0;
     const int32_t set = s_coordinate_set[ornament];
-    if (set != 0) return 0;
-    const int16_t *e = kLayoutSet0[view];
+    const int16_t *e = layout_entry(layout_set, set, view);
+    if (!e) return 0;
     out->ornament = ornament;
     out->view = view;
     out->coordinate_set = set;

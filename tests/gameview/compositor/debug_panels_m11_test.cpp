@@ -188,7 +188,10 @@ TEST(DebugPanels, LaneLabelsAndChips) {
         EXPECT_EQ(p.at(40, 44), c.fill);
         EXPECT_EQ(p.at(28, 41), c.none ? c.fill : c.border);  // the marker of a valid cell
         EXPECT_EQ(p.at(68, 44), 5);
-        m11_draw_depth_chip(p.data(), W, H, 40, cell, 0);
+        char depth_label[16] = "unset";
+        m11_draw_depth_chip(p.data(), W, H, 40, cell, 2, depth_label);
+        // The same label with the depth's number for its text.
+        EXPECT_EQ(std::string("3") + (c.label + 1), depth_label);
         EXPECT_EQ(p.at(40, 145), c.border);
         EXPECT_EQ(p.at(73, 154), c.border);
         EXPECT_EQ(p.at(60, 151), c.fill);

@@ -168,6 +168,26 @@ TEST(FmtownsWalls, OrnamentPlacements) {
     EXPECT_EQ(tk1_v1_fmtowns_wall_ornament_resolve(4, 0, 2, &p), 0);
     EXPECT_EQ(tk1_v1_fmtowns_wall_ornament_resolve(0, 0, 0, &p), 0);
     EXPECT_EQ(p.graphic, 0);
+    // Ornament 0 stands in coordinate set 7; its rows are known at four
+    // views of layout set 1 only.
+    const struct {
+        int32_t view, layout_set, ok, x, y;
+    } cases[] = {{5, 1, 1, 67, 36}, {6, 1, 1, 157, 36}, {10, 1, 1, 49, 34}, {11, 1, 1, 176, 34},
+                 {5, 0, 0, 0, 0},   {0, 1, 0, 0, 0},    {12, 1, 0, 0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.view * 10 + c.layout_set);
+        ASSERT_EQ(tk1_v1_fmtowns_wall_ornament_resolve(0, c.view, c.layout_set, &p), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(p.coordinate_set, 7);
+        EXPECT_EQ(p.zone, 1004 + 13 * 7 + c.view);
+        EXPECT_EQ(p.anchor_kind, 5);
+        EXPECT_EQ(p.layout_byte, 4);
+        EXPECT_EQ(p.x, c.x);
+        EXPECT_EQ(p.y, c.y);
+    }
+    // Sets 1-6 and set 2 of ornament 11 stay refused.
+    EXPECT_EQ(tk1_v1_fmtowns_wall_ornament_resolve(1, 5, 1, &p), 0);
+    EXPECT_EQ(tk1_v1_fmtowns_wall_ornament_resolve(11, 0, 0, &p), 0);
 }
 
 // Provides every entrance picture at its native size, filled with its
