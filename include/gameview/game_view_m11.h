@@ -603,8 +603,10 @@ struct M11GameViewTk2Startup {
     // Idle steps the credits picture has left; 0 while a credits movie
     // plays instead.
     int32_t credits_countdown;
-    // The start menu's selected row as the last action reported it.
+    // The start menu's selected row as the last action reported it, and
+    // whether the cursor stands on the menu picture's credits box instead.
     int32_t selected_row;
+    int32_t cursor_on_credits;
     int32_t preselection;
     // The start-up stage that takes no input, and the Macintosh intro
     // movie: its state and its decoded 320x200 frame (3 bytes a pixel, red
@@ -633,18 +635,18 @@ struct M11GameViewTk2Startup {
     int32_t open_game;
     int32_t open_game_page;
     int32_t original_save_loaded;
-    // Set while the question before leaving the start-up of a run started
-    // with --game stands over its screen (leaving ends the program).
-    int32_t quit_question;
-    // The running game's status line: the last fight note the view told
+    // The running game's status line: the last fight note the view read
     // (the runtime's combat notes, Tk2CombatNote), the status it last saw
     // set and the game tick (frame_counter) at which that status goes from
-    // the line; the status the fight itself last set; and whether the
-    // party slept at the last look.
+    // the line; the fight's line waiting for the line before it to have
+    // been read (empty: none), whether it tells a death and the tick it
+    // came; and whether the party slept at the last look.
     uint64_t combat_cursor;
     uint32_t status_serial_seen;
     uint32_t status_expires;
-    uint32_t status_serial_told;
+    char fight_line[96];
+    int32_t fight_line_death;
+    uint32_t fight_line_tick;
     int32_t was_asleep;
     // Set while the start-up stands without a start menu to show (its
     // screens are not part of the view yet): the confirm key, and the
@@ -1031,10 +1033,6 @@ struct M11GameView {
     // going back to the start menu, so that a run started with --game opens
     // the launcher instead of ending; a plain quit leaves it 0.
     int32_t launcher_return_requested;
-    // Set with game result 2 when the player chose to quit the program
-    // itself (title C's question at the start menu of a run started with
-    // --game): the run ends there instead of opening the launcher.
-    int32_t quit_program_requested;
     // The dialog is title A's save-disk menu (1); title B's disk menu is of
     // kind 1.
     int32_t dialog_tk1_save_disk;

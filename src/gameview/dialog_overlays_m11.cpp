@@ -240,7 +240,6 @@ int M11_GameView_DismissDialogOverlay(M11GameView *view) {
     view->rqz_disk_menu_open = 0;
     view->rqz_disk_menu_kind = 0;
     view->tk2.open_game = 0;
-    view->tk2.quit_question = 0;
     view->dialog_choice_count = 0;
     view->dialog_choice_highlight_active = 0;
     view->dialog_choice_highlight = 0;
@@ -299,7 +298,6 @@ int m11_graphics_popup_handle_input(M11GameView *view, uint32_t token) {
 int m11_dialog_overlay_handle_input(M11GameView *view, uint32_t token) {
     if (!view || !view->dialog_overlay_open) return 0;
     if (view->tk2.open_game) return m11_tk2_mac_open_game_handle_input(view, token);
-    if (view->tk2.quit_question) return m11_tk2_quit_question_handle_input(view, token);
     if (rqz_disk_menu(view)) return rqz_disk_menu_input(view, token);
     if (view->dialog_tk1_save_disk) {
         if (is_back(token)) return m11_tk1_handle_save_disk_choice(view, 3);

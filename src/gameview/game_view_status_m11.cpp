@@ -289,8 +289,8 @@ void m11_show_status_answer_text(M11GameView *view, const char *text) {
     if (!view || !view->started || !text || !text[0]) return;
     if (!TK1_V1_TextMessage_IsPlayerFacingPc34Compat(text)) return;
     // Title C's game draws its status line in every frame; its start-up
-    // screens draw none.
-    if (view->kind == M11_GAME_KIND_TK2 && !view->tk2.startup_screens_active) return;
+    // screens draw none, and a question standing over them says itself.
+    if (view->kind == M11_GAME_KIND_TK2 && (!view->tk2.startup_screens_active || view->dialog_overlay_open)) return;
     // Title B's running game answers on its own message line, in words a
     // player reads.
     char words[sizeof view->status_answer];
@@ -334,20 +334,20 @@ namespace {
 void show_status_line(M11GameView *view) {
     if (!view || !view->status_message[0]) return;
     if (plain_step_status(view)) return;
-    // Title D's question before the launcher speaks for itself, and so does
-    // the screen it leaves standing when the player stays; a cursor that
-    // moved answers itself where it moved to.
+    // Title D's and title C's question before the launcher speaks for
+    // itself, and so does the screen it leaves standing when the player
+    // stays; a cursor that moved answers itself where it moved to.
     const bool veskar = view->kind == M11_GAME_KIND_VESKAR;
-    if (veskar && gk_ascii_equal_nocase(view->status_title, "RETURN")) return;
+    if ((veskar || view->kind == M11_GAME_KIND_TK2) && gk_ascii_equal_nocase(view->status_title, "RETURN")) return;
     if (veskar && (gk_ascii_equal_nocase(view->status_message, "STAGE CURSOR") ||
                    gk_ascii_equal_nocase(view->status_message, "SOUL ROOM CURSOR")))
         return;
     char line[M11_LAST_PUSHED_STATUS_SIZE];
-    // Title B's answers are its message alone: the status title names the
-    // program's action, not the game's words; so are title D's start-up
-    // screens' ("STARTUP" is the program's).
-    const bool message_alone =
-        view->kind == M11_GAME_KIND_RQZ || (veskar && gk_ascii_equal_nocase(view->status_title, "STARTUP"));
+    // Title B's and title C's answers are their message alone: the status
+    // title names the program's action ("GAME_LOAD"), not the game's words;
+    // so are title D's start-up screens' ("STARTUP" is the program's).
+    const bool message_alone = view->kind == M11_GAME_KIND_RQZ || view->kind == M11_GAME_KIND_TK2 ||
+                               (veskar && gk_ascii_equal_nocase(view->status_title, "STARTUP"));
     if (!view->status_title[0] || message_alone) {
         copy_text(line, sizeof line, view->status_message);
     } else {

@@ -496,7 +496,6 @@ int m11_dialog_overlay_handle_pointer(M11GameView *view, int32_t x, int32_t y, i
         return m11_return_confirmation_choose(view, 0);
     const int32_t c = m11_dialog_choice_at_point(view, x, y);
     if (view->tk2.open_game) return c < 1 ? 1 : m11_tk2_mac_open_game_handle_choice(view, c);
-    if (view->tk2.quit_question) return m11_tk2_quit_question_handle_choice(view, c);
     // Title B's disk menu acts on the choice clicked as its keys do (the
     // choice stays marked); a click beside the choices leaves it waiting.
     if (view->rqz_disk_menu_open) {

@@ -135,11 +135,12 @@ int press(M11GameView *view, int x, int y, int button_mask) {
     }
     if (view->kind == M11_GAME_KIND_TK2 && view->inventory_open)
         return m11_tk2_handle_inventory_pointer(view, x, y, button_mask);
-    // Title C's dungeon screen once play has started; a press its routes
-    // leave goes on with the steps below.
-    if (view->kind == M11_GAME_KIND_TK2 && view->tk2.in_game &&
-        (result = m11_tk2_handle_dungeon_screen_pointer(view, x, y, button_mask)) != 0)
-        return result;
+    // Title C's screens answer a press only where they draw what it acts
+    // on: a press their routes leave is not title A's, whose arrows and
+    // hands stand elsewhere (on the Amiga screen its arrows' place is the
+    // party panel).
+    if (view->kind == M11_GAME_KIND_TK2)
+        return view->tk2.in_game ? m11_tk2_handle_dungeon_screen_pointer(view, x, y, button_mask) : 0;
     if (view->endgame.active) return m11_endgame_handle_pointer(view, x, y, button_mask);
     // A dead party acts no more, by click as by key: nothing is thrown,
     // taken or cast over the game-over box.

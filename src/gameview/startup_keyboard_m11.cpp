@@ -193,18 +193,21 @@ int m11_rqz_handle_source_keyboard(M11GameView *view, uint32_t token, int *handl
 }
 
 int m11_tk2_handle_preselection_input(M11GameView *view, uint32_t token) {
+    // The start area waits for a champion: the way back asks first, as on
+    // every start-up screen.
+    if (token == M12_MENU_INPUT_BACK) return m11_tk2_ask_before_leaving_startup(view);
     return m11_tk2_preselection_handle_input(view, token);
 }
 
 int m11_tk2_startup_handle_input(M11GameView *view, uint32_t token) {
-    // The way back during the intro skips it rather than leaving the game:
-    // the player pressing it wants the menu, not the end of the session.
-    if (view && token == M12_MENU_INPUT_BACK && m11_tk2_skip_dos_intro(view)) return 1;
+    if (!view) return 0;
+    if (token == M12_MENU_INPUT_BACK) return m11_tk2_ask_before_leaving_startup(view);
+    // Enter or Space skips the DOS intro to its start menu.
+    if ((token == M12_MENU_INPUT_ACCEPT || token == M12_MENU_INPUT_ACTION) && m11_tk2_skip_dos_intro(view)) return 1;
     if (const int taken = m11_tk2_start_menu_handle_input(view, token)) return taken;
     // Without a start menu on screen the confirm key asks for what its
     // first row would: a new game.
-    if (!view || !view->tk2.menu_unavailable || view->tk2.preselection ||
-        token != M12_MENU_INPUT_ACCEPT)
+    if (!view->tk2.menu_unavailable || view->tk2.preselection || token != M12_MENU_INPUT_ACCEPT)
         return 0;
     Tk2StartupActionReceipt action{};
     action.action_present = 1;

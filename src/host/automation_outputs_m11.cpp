@@ -26,6 +26,7 @@
 #include "tk2/runtime/party/tk2_v1_party_step.h"
 #include "tk2/sound/tk2_v1_music.h"
 #include "tk2/view/tk2_v1_session_identity.h"
+#include "gameview/compositor/message_area_m11.h"
 #include "gameview/tk2/tk2_new_game_m11.h"
 #include "gameview/compositor/tk2/tk2_runtime_view_m11.h"
 #include "veskar/world/veskar_v1_world_names.h"
@@ -308,6 +309,14 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
     const bool tk2_running = tk2 && m11_tk2_runtime_game_running(view);
     t.add(" tk2LeaderHand=%d tk2Asleep=%d", tk2_running ? (int)tk2_v1_runtime_get_leader_hand_object() : -1,
           tk2_running ? tk2_v1_runtime_is_sleeping() : 0);
+    // The running game's status line as the player reads it ("" while none
+    // shows), so that how long each line stands can be followed tick by
+    // tick.
+    char status_line[2 * M11_LAST_PUSHED_STATUS_SIZE] = "";
+    if (tk2_running && m11_tk2_status_line_shown(view))
+        m11_tk2_status_line_text(view->status_title, view->status_message, status_line, sizeof status_line);
+    t.add(" tk2StatusLine=");
+    add_json_string(t, status_line);
     // Title C's song: the program change that opens the one queued (its
     // instrument, -1 with none queued), and the song the party's map gave
     // (-1 before the game or where its list names none), so that a

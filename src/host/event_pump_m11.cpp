@@ -763,10 +763,12 @@ int m11_rqz_sdl_key_to_menu_input(int32_t key, int ctrl_held, M11MenuInput *toke
 }
 
 int m11_tk2_mac_key_is_shared(const M11GameView *view, const PLAT_Event *key_event) {
+    if (!key_event || !is_tk2_mac(view) || (key_event->mod & PLAT_KMOD_GUI)) return 0;
+    // Escape is the way back on every screen, the intro movie's and the
+    // one after it too; the edition's own freeze key is the backtick.
+    if (key_event->key == KEY_ESCAPE) return 1;
     // In the start area too: Space recruits there as on the FM Towns disc.
-    if (!key_event || !is_tk2_mac(view) || !(view->tk2.in_game || view->tk2.preselection) ||
-        view->tk2.startup_credits || (key_event->mod & PLAT_KMOD_GUI))
-        return 0;
+    if (!(view->tk2.in_game || view->tk2.preselection) || view->tk2.startup_credits) return 0;
     // Shift and a digit enter a rune, as on every edition.
     if (key_event->key >= '1' && key_event->key <= '6' && (key_event->mod & PLAT_KMOD_SHIFT)) return 1;
     switch (key_event->key) {

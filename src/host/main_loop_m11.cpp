@@ -247,14 +247,7 @@ int return_to_launcher(M11MainLoopState *s) {
     // However a game ends (game over, save and quit, leaving a title
     // screen), the launcher opens, also in a run started with --game: every
     // title's screens promise it ("ESC TO MENU", "RETURN TO START MENU?").
-    // The program ends only when its window closes, which never comes here,
-    // or when the player answered yes to quitting it (title C's start menu
-    // in a --game run asks).
-    if (s->game_view->quit_program_requested) {
-        if (s->debug) std::fputs("glimmerak: direct game ended; quitting as the player asked\n", stderr);
-        if (s->quit_requested) *s->quit_requested = 1;
-        return 0;
-    }
+    // The program ends only when its window closes, which never comes here.
     if (s->direct_launch) {
         s->direct_launch = 0;
         if (s->debug) std::fputs("glimmerak: direct game ended; opening the start menu as asked\n", stderr);

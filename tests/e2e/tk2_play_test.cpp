@@ -529,16 +529,18 @@ TEST_F(Tk2Play, ADoorBelowGroundIsDrawnAfterTheCreaturesWalked) {
 // shortens, the status line names the blow). The new champion's hands are
 // empty: `Space` strikes it bare-handed with the champion's own command,
 // the status line giving each blow's damage, until it is slain and its
-// picture leaves the view. The DOS party then takes the sword lying south
-// of the square east of the start with `G`, puts it into its first hand by
-// a click on that hand's picture, faces the next creature of the group and
-// strikes it with a click on the hand, until it is slain too.
+// picture leaves the view (the death told once the blow's line has been
+// read). The DOS party then takes the sword lying south of the square east
+// of the start with `G`, puts it into its first hand by a click on that
+// hand's picture, faces the next creature of the group and strikes it with
+// a click on the hand, until it is slain too.
 TEST_F(Tk2Play, ACreatureComesUpIsStruckBareHandedAndSlain) {
     struct Step {
         const char *name, *script;
         int creatures;          // drawn in the view at the mark
         const char *told;       // in the output since the mark before, "" none
         bool golden = true;
+        const char *line = "";  // the status line at the mark, "" not checked
     };
     const std::vector<Step> approach = {
         {"far", "tr,tr", 3, ""},
@@ -555,23 +557,26 @@ TEST_F(Tk2Play, ACreatureComesUpIsStruckBareHandedAndSlain) {
          "",
          "click:tk2-new-game,wait:1",
          {
-             {"first-blow", "space", 1, "last-ui-outcome=\"ALMER HITS BOG HOUND FOR 11\""},
+             {"first-blow", "space", 1, "last-ui-outcome=\"ALMER HITS BOG HOUND FOR 11\"", true,
+              "ALMER HITS BOG HOUND FOR 11"},
              {"second-blow", "wait:8,space", 1, "last-ui-outcome=\"ALMER HITS BOG HOUND FOR 6\"", false},
-             {"third-blow", "wait:8,space", 1, "last-ui-outcome=\"ALMER HITS BOG HOUND FOR 29\"", false},
-             {"slain", "wait:8,space", 0, "last-ui-outcome=\"BOG HOUND IS SLAIN\""},
+             {"third-blow", "wait:8,space", 1, "last-ui-outcome=\"ALMER HITS BOG HOUND FOR 29\"", false,
+              "ALMER HITS BOG HOUND FOR 29"},
+             {"slain", "wait:8,space", 0, "", true, "BOG HOUND IS SLAIN"},
              {"facing-the-sword", "up,tl,up,tr", 0, "", false},
              {"sword-taken", "key:g", 1, "input=pickup result=1"},
              {"sword-in-hand", "click:50:155", 1, "last-ui-outcome=\"TAKEN INTO THE HAND\""},
              {"facing-the-next", "tr", 2, "", false},
-             {"sword-blow", "click:50:155", 1, "creature=4098 hit=1"},
-             {"next-slain", "wait:8,click:50:155", 0, "last-ui-outcome=\"BOG HOUND IS SLAIN\""},
+             {"sword-blow", "click:50:155", 1, "creature=4098 hit=1", true, "ALMER HITS BOG HOUND FOR 54"},
+             {"next-slain", "wait:8,click:50:155", 0, "", true, "BOG HOUND IS SLAIN"},
          }},
         {"fmtowns",
          dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"),
          "click:tk2-new-game,wait:5,space,wait:1",
          {
-             {"first-blow", "space", 1, "last-ui-outcome=\"DELL HITS BOG HOUND FOR 43\""},
-             {"slain", "wait:8,space", 0, "last-ui-outcome=\"BOG HOUND IS SLAIN\""},
+             {"first-blow", "space", 1, "last-ui-outcome=\"DELL HITS BOG HOUND FOR 43\"", true,
+              "DELL HITS BOG HOUND FOR 43"},
+             {"slain", "wait:8,space", 0, "", true, "BOG HOUND IS SLAIN"},
          }},
     };
     for (const Form &f : forms) {
@@ -591,6 +596,9 @@ TEST_F(Tk2Play, ACreatureComesUpIsStruckBareHandedAndSlain) {
             EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
             EXPECT_EQ(m.field("tk2DrawnCreatures"), std::to_string(steps[i].creatures)) << m.receipt;
             if (steps[i].told[0]) EXPECT_NE(m.output.find(steps[i].told), std::string::npos) << m.output;
+            if (steps[i].line[0])
+                EXPECT_NE(m.receipt.find("tk2StatusLine=\"" + std::string(steps[i].line) + "\""), std::string::npos)
+                    << m.receipt;
             ASSERT_TRUE(m.has_frame);
             if (!steps[i].golden) continue;
             char name[96];
@@ -1835,10 +1843,11 @@ TEST_F(Tk2Play, EnterAtTheStartMenuTakesTheRowUnderTheCursor) {
 // and the cursor starts on the new game, the top button, which is ringed.
 // The down arrow moves it the way it points, to the resume button below:
 // the last session (the resume button alone), then slot 3 (the resume
-// button ringed, the slot's number beside it); down at the last row leaves
-// it there, and up goes back the same way. Each frame is a golden, and the
-// three rows' frames differ. In this run, started with --game, `Esc` asks
-// before quitting over the menu, and another key puts the menu back.
+// button ringed, the slot's number beside it), then the credits box below
+// it, where down leaves it, and up goes back the same way. Each of those
+// frames is a golden, and they all differ. In this run, started with
+// --game, `Esc` asks before the way back over the menu, and `Esc` again
+// puts the menu back as it was.
 TEST_F(Tk2Play, TheStartMenuShowsTheRowUnderTheCursor) {
     const std::vector<uint8_t> &graphics = gktest::tk2_edition_files().dos_graphics;
     tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
@@ -1846,11 +1855,11 @@ TEST_F(Tk2Play, TheStartMenuShowsTheRowUnderTheCursor) {
     const std::vector<uint8_t> bytes = save.file();
     for (const char *name : {"/WMSave.dat", "/WMSave03.dat"})
         ASSERT_TRUE(gktest::write_file(save_root_.path() + name, std::string(bytes.begin(), bytes.end())));
-    const char *const rows[] = {"new-game",     "last-session",     "slot-3", "bottom-row-stays", "up-to-the-last-session",
-                                "esc-asks", "the-menu-again"};
+    const char *const rows[] = {"new-game",     "last-session", "slot-3",   "credits-box",
+                                "box-stays",    "up-to-slot-3", "esc-asks", "the-menu-again"};
     const ProgramRun r = play("mark:new-game,key:down,mark:last-session,key:down,mark:slot-3,key:down,"
-                              "mark:bottom-row-stays,key:up,mark:up-to-the-last-session,esc,wait:2,mark:esc-asks,"
-                              "key:down,wait:2,mark:the-menu-again");
+                              "mark:credits-box,key:down,mark:box-stays,key:up,mark:up-to-slot-3,esc,wait:2,"
+                              "mark:esc-asks,esc,wait:2,mark:the-menu-again");
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
     ASSERT_EQ(r.marks.size(), std::size(rows)) << r.all();
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -1859,17 +1868,15 @@ TEST_F(Tk2Play, TheStartMenuShowsTheRowUnderTheCursor) {
         EXPECT_EQ(m.name, rows[i]);
         EXPECT_EQ(m.field("startupActive"), "1") << m.receipt;
         ASSERT_TRUE(m.has_frame) << r.all();
-        if (i < 3) {
+        if (i < 4) {
             EXPECT_TRUE(gktest::matches_golden(std::string("e2e/tk2/start-menu-cursor-") + rows[i], m.frame));
         }
+        for (size_t k = 0; k < i && i < 4; ++k) EXPECT_NE(r.marks[k].frame.pixels, m.frame.pixels) << rows[k];
     }
-    EXPECT_NE(r.marks[0].frame.pixels, r.marks[1].frame.pixels);
-    EXPECT_NE(r.marks[1].frame.pixels, r.marks[2].frame.pixels);
-    EXPECT_NE(r.marks[0].frame.pixels, r.marks[2].frame.pixels);
-    EXPECT_EQ(r.marks[3].frame.pixels, r.marks[2].frame.pixels);
-    EXPECT_EQ(r.marks[4].frame.pixels, r.marks[1].frame.pixels);
-    EXPECT_TRUE(gktest::matches_golden("e2e/tk2/start-menu-esc-asks", r.marks[5].frame));
-    EXPECT_EQ(r.marks[6].frame.pixels, r.marks[4].frame.pixels) << "the key that answers moves no cursor";
+    EXPECT_EQ(r.marks[4].frame.pixels, r.marks[3].frame.pixels);
+    EXPECT_EQ(r.marks[5].frame.pixels, r.marks[2].frame.pixels);
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk2/start-menu-esc-asks", r.marks[6].frame));
+    EXPECT_EQ(r.marks[7].frame.pixels, r.marks[5].frame.pixels) << "the key that answers moves no cursor";
 }
 
 // The program's own loop of a run started with --game on the DOS folder.
@@ -1898,19 +1905,6 @@ TEST_F(Tk2Play, CtrlWithALetterDoesNothingInTheGame) {
     const size_t forward = r.err.find("input=forward result=1");
     ASSERT_NE(forward, std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("input=forward", forward + 1), std::string::npos) << "one step only\n" << r.err;
-}
-
-// `Esc` while the DOS intro plays skips it: a run started with --game goes
-// on to the start menu, whose new game then starts, instead of ending.
-TEST_F(Tk2Play, EscDuringTheIntroSkipsIt) {
-    const gktest::RunResult r =
-        run_loop(dir_->file("ed/dos"), dir_->file("catalogue.txt"), home_.path(), save_root_.path(), display_->name(),
-                 "key:escape,wait:2,wait-tk2-menu,click:tk2-new-game,wait:20,up,wait:3");
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.err.find("glimmerak: input game=tk2 action=back result=1 startup-menu=0"), std::string::npos)
-        << r.err;
-    EXPECT_EQ(r.err.find("direct game ended"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("input=forward result=1"), std::string::npos) << r.err;
 }
 
 // The party turns and then strikes the creature now ahead with the action

@@ -173,6 +173,125 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
     EXPECT_NE(frame("FM Towns disc/title"), frame("FM Towns disc/menu"));
 }
 
+// Esc asks before the way back on every start-up screen of every edition,
+// through the keys a player presses (the Macintosh edition's own key table
+// among them): the DOS intro, start menu and credits, the FM Towns and
+// Amiga swooshes, title animation and menu screens, the Macintosh intro
+// movie and the screen after it, and the start area of the editions whose
+// party chooses its champion there (Shift+Esc asks there too). Each
+// question is the same picture, "RETURN TO THE LAUNCHER?" with YES and NO;
+// Esc again answers no and the start-up goes on where it was. The screen
+// after the Macintosh movie says which key starts the game, and Enter
+// while the DOS intro plays skips it to the start menu.
+TEST(Tk2StartupPlay, EveryStartUpScreenAsksBeforeTheWayBack) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_tk2_dos_startup(dir.file("ed/dos")));
+    ASSERT_TRUE(gktest::write_file(
+        dir.file("catalogue.txt"),
+        gktest::tk2_edition_catalogue_text() + gktest::tk2_dos_startup_catalogue_text()));
+    gktest::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    // Each screen a mark, then Esc (its question) and Esc again (back).
+    const auto asks = [](const std::string &screen, const char *key = "key:escape") {
+        return "mark:" + screen + "," + key + ",mark:" + screen + "-asks,key:escape,mark:" + screen + "-goes-on";
+    };
+    const struct Run {
+        const char *name, *data;
+        std::string script;
+        std::vector<std::string> screens;     // each asks
+        std::vector<std::string> animations;  // the receipt's at each screen, none: not checked
+    } runs[] = {
+        {"DOS folder", "ed/dos",
+         asks("intro") + ",wait:20," + asks("menu") + "," + click(160, 168) + "," + asks("credits"),
+         {"intro", "menu", "credits"},
+         {}},
+        {"DOS zip", "ed/Tarkaneth-II-Wendmoore_PC_EN.zip", asks("menu"), {"menu"}, {}},
+        {"FM Towns disc", "ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip",
+         asks("swoosh") + ",wait:37," + asks("title") + ",wait:400," + asks("menu") +
+             ",click:tk2-new-game,wait:5," + asks("start-area") + "," + asks("start-area-shift", "key:shift+escape"),
+         {"swoosh", "title", "menu", "start-area", "start-area-shift"},
+         {"swoosh", "title", "none", "none", "none"}},
+        {"Amiga installer", "ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip",
+         asks("swoosh") + ",wait:400," + asks("menu"), {"swoosh", "menu"}, {"swoosh", "none"}},
+        {"Macintosh CD", "ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip",
+         asks("movie") + ",wait:100," + asks("after-movie") + ",key:return,wait:5," + asks("start-area") + "," +
+             asks("start-area-shift", "key:shift+escape"),
+         {"movie", "after-movie", "start-area", "start-area-shift"},
+         {}},
+    };
+    gktest::Image question;
+    for (const Run &run : runs) {
+        SCOPED_TRACE(run.name);
+        gktest::TempDir shots, home;
+        const std::vector<std::string> env = {
+            std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt"),
+            "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots"), "HOME=" + home.path(),
+            "DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
+            "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+        const gktest::RunResult r =
+            gktest::run_testbuild({"--game", "tk2", "--data-dir", dir.file(run.data), "--boot-probe",
+                                   "--boot-probe-frames", "0", "--debug", "--script", run.script},
+                                  env);
+        const std::string all = r.out + r.err;
+        ASSERT_EQ(r.exit_code, 0) << all;
+        const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(r.err);
+        ASSERT_EQ(marks.size(), 3 * run.screens.size()) << all;
+        for (size_t i = 0; i < run.screens.size(); ++i) {
+            const gktest::ProbeMark &screen = marks[3 * i], &asked = marks[3 * i + 1], &on = marks[3 * i + 2];
+            SCOPED_TRACE(run.screens[i]);
+            ASSERT_EQ(screen.name, run.screens[i]);
+            for (const gktest::ProbeMark *m : {&screen, &asked, &on}) {
+                EXPECT_EQ(m->field("startupActive"), "1") << m->name << ": " << m->receipt;
+                ASSERT_TRUE(m->has_frame) << m->name;
+                // The question holds the animation under it where it was.
+                if (!run.animations.empty())
+                    EXPECT_EQ(m->field("startupAnimation"), run.animations[i]) << m->name << ": " << m->receipt;
+            }
+            EXPECT_NE(asked.output.find("input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\""),
+                      std::string::npos)
+                << asked.output;
+            EXPECT_NE(on.output.find("input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CANCELLED\""),
+                      std::string::npos)
+                << on.output;
+            EXPECT_NE(asked.frame.pixels, screen.frame.pixels);
+            EXPECT_NE(on.frame.pixels, asked.frame.pixels);
+            // One question, the same picture over every screen.
+            if (question.pixels.empty()) {
+                question = asked.frame;
+                EXPECT_TRUE(gktest::matches_golden("tk2_startup/program-leave-question", question));
+            }
+            EXPECT_EQ(asked.frame.pixels, question.pixels);
+        }
+        if (std::string(run.name) == "Macintosh CD") {
+            // After the movie the screen waits for Enter, and says so.
+            const gktest::ProbeMark &after = marks[3];
+            EXPECT_EQ(after.field("startupAnimationActive"), "0") << after.receipt;
+            EXPECT_FALSE(all_one_colour(after.frame));
+            EXPECT_TRUE(gktest::matches_golden("tk2_startup/program-mac-after-movie", after.frame));
+        }
+    }
+    // Enter while the intro plays skips it to the start menu the run above
+    // came to.
+    gktest::TempDir shots, home;
+    const gktest::RunResult skip = gktest::run_testbuild(
+        {"--game", "tk2", "--data-dir", dir.file("ed/dos"), "--boot-probe", "--boot-probe-frames", "0", "--debug",
+         "--script", "mark:intro,key:return,mark:menu"},
+        {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt"),
+         "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots"), "HOME=" + home.path(), "DISPLAY=" + display.name(),
+         "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
+         "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
+    ASSERT_EQ(skip.exit_code, 0) << skip.err;
+    const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(skip.err);
+    ASSERT_EQ(marks.size(), 2u) << skip.err;
+    ASSERT_TRUE(marks[0].has_frame && marks[1].has_frame);
+    EXPECT_NE(marks[1].frame.pixels, marks[0].frame.pixels);
+    EXPECT_EQ(marks[1].field("startupActive"), "1") << marks[1].receipt;
+    EXPECT_TRUE(gktest::matches_golden("tk2_startup/program-dos-menu-after-the-skipped-intro", marks[1].frame));
+}
+
 // The FM Towns disc's files copied loose and the disc's image, through the
 // same tick-locked script: the files play the title animation as the image
 // does (the stream and frame the receipt names, the same pictures), end on

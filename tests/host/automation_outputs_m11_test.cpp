@@ -280,7 +280,7 @@ TEST(BootProbeReceipt, FullFormHasItsKeysInOrderAndEndsWithTheHallSummary) {
         "tk2FallbackDraws", "tk2SceneReady", "tk2GraphicsSet", "tk2SceneHash",
         "tk2SceneColorKey", "tk2SceneFlags", "tk2ScenePaletteHash", "tk2Session",
         "tk2FrameCheck", "tk2FramePresented", "tk2PassMisses", "tk2PassMissMask", "tk2DrawnCreatures",
-        "tk2DrawnDoorPanels", "tk2DrawnDoorFrames", "tk2DrawnProjectiles", "tk2LeaderHand", "tk2Asleep",
+        "tk2DrawnDoorPanels", "tk2DrawnDoorFrames", "tk2DrawnProjectiles", "tk2LeaderHand", "tk2Asleep", "tk2StatusLine",
         "tk2SongProgram", "tk2MapSong", "veskarSourceObjects",
         "veskarDungeonLevelsLoaded", "veskarDungeonSourceHeaders",
         "veskarDungeonSourceNonzeroTiles", "veskarActiveChampion", "veskarTrack01CddaReady",

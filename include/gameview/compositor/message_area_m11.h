@@ -6,6 +6,7 @@
 // draws nothing. GLIMMERAK_V1_CHROME and GLIMMERAK_V2_VERTICAL_SLICE are
 // read on every call. Main thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "tk1/view/tk1_screen_zones.h"
@@ -38,10 +39,15 @@ void m11_draw_v1_message_area(M11GameView *view, uint8_t *framebuffer, int32_t w
 // over it without a clear of its own.
 Tk1V1Rect m11_tk2_status_line_zone(void);
 
-// Draws title C's status line ("TITLE - MESSAGE", or the message alone),
-// cut to the zone's width, over the picture in the status colour. A status
-// without a message (a cleared one) draws nothing. It shows in every
-// presentation mode and whether or not the line also went to the log.
+// The words of title C's status line for a status: "TITLE - MESSAGE", or
+// the message alone; the Macintosh statuses (title "TK2 MAC") in the
+// player's words, never the program's label. Empty without a message.
+void m11_tk2_status_line_text(const char *title, const char *message, char *out, std::size_t size);
+
+// Draws title C's status line (m11_tk2_status_line_text), cut to the
+// zone's width, over the picture in the status colour. A status without a
+// message (a cleared one) draws nothing. It shows in every presentation
+// mode and whether or not the line also went to the log.
 void m11_draw_tk2_status_line(const M11GameView *view, uint8_t *framebuffer, int32_t width,
                               int32_t height);
 

@@ -45,11 +45,16 @@ int m11_tk2_runtime_idle_tick(M11GameView *view);
 // the view last read them, one line for the last death among them, else
 // for the last blow ("ALMER HITS BOG HOUND FOR 12", "ALMER MISSES ...",
 // "... IS SLAIN", "ALMER DIES"); and, when a blow woke the sleeping party,
-// that it woke. A blow does not take the line from the answer to the
-// player's own key or click in that answer's first M11_TK2_REPLY_HOLD_TICKS
-// (a death always does), so the answer can be read in the middle of a fight.
+// that it woke. No line is replaced by the fight in its first
+// M11_TK2_REPLY_HOLD_TICKS (about a second), the fight's own lines as the
+// answers to the player's keys, so each can be read in the middle of a
+// fight: the newest line waits for its turn (a death before a blow), and
+// one that waited a whole status line's time is dropped as old news. The
+// answer form is for the blow a key of the player's struck: it takes the
+// line at once.
 inline constexpr uint32_t M11_TK2_REPLY_HOLD_TICKS = 18;
 void m11_tk2_tell_the_fight(M11GameView *view);
+void m11_tk2_answer_with_the_fight(M11GameView *view);
 
 // How long the running game's status line stands, in game ticks (about
 // three seconds at 55 ms a tick), and its ageing: each tick notes a newly

@@ -19,7 +19,7 @@ int m11_tk2_open_start_menu(M11GameView *view);
 int m11_tk2_start_menu_shown(const M11GameView *view);
 
 // A menu key: up and down move the selection, confirm or space activate
-// the selected row, back leaves. The new-game row starts the new game; a
+// the selected row, back asks before leaving. The new-game row starts the new game; a
 // resume row resumes that row's saved game. 1 taken, 2 return to the
 // launcher, 0 not the menu's.
 int m11_tk2_start_menu_handle_input(M11GameView *view, uint32_t token);
@@ -32,15 +32,18 @@ int m11_tk2_start_menu_handle_input(M11GameView *view, uint32_t token);
 // order; otherwise the rows stand in the menu's order. The cursor stops at
 // either end.
 int m11_tk2_start_menu_row_after_arrow(int rows, int selected, int down, int new_game_above);
+// The same with the credits box on the screen too, after the rows
+// (credits_place 1, the box below both buttons) or before them (-1), or
+// none (0): a cursor of -1 stands on the box, which the arrow then leaves
+// for the row beside it; past the rows' end towards the box it goes onto
+// the box (-1). Enter there opens the credits.
+int m11_tk2_start_menu_cursor_after_arrow(int rows, int cursor, int down, int new_game_above, int credits_place);
 
-// The question before leaving a run started with --game from its start
-// menu (or the FM Towns and Amiga menu screen), open while the view's
-// tk2.quit_question is set: confirm or back quit (2, the end of the run),
-// any other key closes the question and the menu stands (1). A click on
-// its choice 1 quits, on choice 2 goes back, elsewhere waits (1). 0 while
-// no such question is open.
-int m11_tk2_quit_question_handle_input(M11GameView *view, uint32_t token);
-int m11_tk2_quit_question_handle_choice(M11GameView *view, int choice);
+// Esc on any start-up screen of title C (the intro, the menus, the
+// credits, the Macintosh screen after its movie, the start area): the
+// question "RETURN TO THE LAUNCHER?" with YES and NO, whose yes is the way
+// back (the launcher, in a run started with --game too). 1 when it opened.
+int m11_tk2_ask_before_leaving_startup(M11GameView *view);
 
 // A click at (x, y) of the 320 x 200 picture: the new-game button starts
 // the new game, the resume button the last session when there is one (on

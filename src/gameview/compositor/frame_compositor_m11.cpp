@@ -423,12 +423,28 @@ void draw_resting_box(M11GameView *view, uint8_t *fb, int32_t width, int32_t hei
 void draw_tk2(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, bool held) {
     if (view->tk2.startup_screens_active || view->tk2.preselection) {
         draw_tk2_startup(view, fb, width, height, held);
-        // The question before quitting a run started with --game stands
-        // over the start-up screen it was asked from.
-        if (view->tk2.quit_question) draw_question_dialog(view, fb, width, height);
+        // The question before the way back stands over the start-up screen
+        // it was asked from.
+        draw_question_dialog(view, fb, width, height);
         return;
     }
     draw_tk2_running(view, fb, width, height);
+}
+
+// The Macintosh edition waits after its movie for the key that starts the
+// game: the screen says which.
+bool tk2_mac_waits_for_enter(const M11GameView *view) {
+    return view->tk2.edition == M11_TK2_EDITION_MACINTOSH && view->tk2.mac_movie_complete &&
+           !view->tk2.mac_movie_active && !view->tk2.preselection && !view->tk2.startup_credits;
+}
+
+void draw_tk2_mac_prompt(uint8_t *fb, int32_t width, int32_t height) {
+    clear_picture(fb, width, height);
+    uint8_t palette[768];
+    generic_row_palette(0, palette);
+    M11_Render_SetIndexedPaletteRgb6(palette);
+    m11_draw_text_centered_in_rect(fb, width, height, 0, height / 2 - 4, width, "PRESS ENTER TO BEGIN",
+                                   &kM11TextStylePlain);
 }
 
 void draw_tk2_startup(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, bool held) {
@@ -439,6 +455,9 @@ void draw_tk2_startup(M11GameView *view, uint8_t *fb, int32_t width, int32_t hei
     }
     if (view->tk2.mac_movie_active) {
         s.tk2_present_mac_movie(view, fb, width, height);
+        // The frame in which the movie ends is the prompt's first: nothing
+        // else would draw the screen again until a key.
+        if (tk2_mac_waits_for_enter(view)) draw_tk2_mac_prompt(fb, width, height);
     } else if (s.tk2_startup_holds_screen(view)) {
         // Nothing more while that start-up stage owns the picture.
     } else if (s.tk2_dos_intro_due(view)) {
@@ -452,16 +471,8 @@ void draw_tk2_startup(M11GameView *view, uint8_t *fb, int32_t width, int32_t hei
         // Another start-up mode draws the picture.
     } else if (s.tk2_present_fmtowns_title(view, fb, width, height)) {
     } else if (view->tk2.startup_credits && s.draw_tk2_startup_credits(view, fb, width, height)) {
-    } else if (view->tk2.edition == M11_TK2_EDITION_MACINTOSH && view->tk2.mac_movie_complete &&
-               !view->tk2.preselection) {
-        // The Macintosh edition waits after its movie for the key that
-        // starts the game: the screen says which.
-        clear_picture(fb, width, height);
-        uint8_t palette[768];
-        generic_row_palette(0, palette);
-        M11_Render_SetIndexedPaletteRgb6(palette);
-        m11_draw_text_centered_in_rect(fb, width, height, 0, height / 2 - 4, width, "PRESS ENTER TO BEGIN",
-                                       &kM11TextStylePlain);
+    } else if (tk2_mac_waits_for_enter(view)) {
+        draw_tk2_mac_prompt(fb, width, height);
     } else {
         const int32_t state = s.tk2_startup_state(view);
         const bool ready = s.tk2_startup_menu_graphics_ready(view) != 0;

@@ -160,8 +160,10 @@ int m11_present_game_frame(M11GameView *view, const uint8_t **presented_out) {
     sync_host_cursor(view);
     if (fb) M11_GameView_DrawZorvaPointerOverlay(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
 
-    // Title C's Macintosh intro movie shows its own RGB frames.
-    if (view->kind == M11_GAME_KIND_TK2 && view->tk2.mac_movie_active && view->tk2.mac_movie_rgb) {
+    // Title C's Macintosh intro movie shows its own RGB frames, but for the
+    // question asked over it, which the picture holds.
+    if (view->kind == M11_GAME_KIND_TK2 && view->tk2.mac_movie_active && view->tk2.mac_movie_rgb &&
+        !view->dialog_overlay_open) {
         const uint8_t *rgb = view->tk2.mac_movie_rgb;
         for (int i = 0; i < M11_FRAMEBUFFER_SIZE; ++i) {
             s_movie_rgba[i * 4 + 0] = rgb[i * 3 + 0];

@@ -169,6 +169,46 @@ void m11_draw_v1_message_area(M11GameView *view, uint8_t *framebuffer, int32_t w
     }
 }
 
+namespace {
+
+// The Macintosh edition's statuses keep the program's own labels for the
+// receipts; the line the player reads says the same in the player's words.
+struct Tk2StatusWords {
+    const char *message, *words;
+};
+const Tk2StatusWords k_tk2_mac_status_words[] = {
+    {"FROZEN", "THE GAME IS FROZEN (` GOES ON)"},
+    {"ACTIVE", "THE GAME GOES ON"},
+    {"WALL BUTTON ACTIVATED", "THE WALL BUTTON IS PRESSED"},
+    {"WALL BUTTON UNAVAILABLE", "NO WALL BUTTON THERE"},
+    {"SOURCE ITEM MOVED", "OBJECT MOVED"},
+    {"ORIGINAL SAVE LOADED", "SAVED GAME LOADED"},
+    {"ORIGINAL SAVE NOT LOADED", "SAVED GAME NOT LOADED"},
+    {"NO COMPLETE ORIGINAL SAVE", "NO SAVED GAME TO OPEN"},
+};
+
+}  // namespace
+
+void m11_tk2_status_line_text(const char *title, const char *message, char *out, size_t size) {
+    if (!out || size == 0) return;
+    out[0] = '\0';
+    if (!message || !message[0]) return;
+    if (title && std::strcmp(title, "TK2 MAC") == 0) {
+        for (const Tk2StatusWords &w : k_tk2_mac_status_words) {
+            if (std::strcmp(message, w.message) == 0) {
+                std::snprintf(out, size, "%s", w.words);
+                return;
+            }
+        }
+        title = "";
+    }
+    if (title && title[0]) {
+        std::snprintf(out, size, "%s - %s", title, message);
+    } else {
+        std::snprintf(out, size, "%s", message);
+    }
+}
+
 void m11_draw_tk2_status_line(const M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
     if (!view || !fb_ok(framebuffer, width, height) || view->kind != M11_GAME_KIND_TK2) return;
     // A line says its piece for a while, then the space is the game's again.
@@ -182,11 +222,7 @@ void m11_draw_tk2_status_line(const M11GameView *view, uint8_t *framebuffer, int
     std::memcpy(title, view->status_title, sizeof title);
     title[sizeof title - 1] = '\0';
     char line[sizeof title + sizeof message + 3];
-    if (title[0]) {
-        std::snprintf(line, sizeof line, "%s - %s", title, message);
-    } else {
-        std::snprintf(line, sizeof line, "%s", message);
-    }
+    m11_tk2_status_line_text(title, message, line, sizeof line);
     const Tk1V1Rect zone = m11_tk2_status_line_zone();
     // In the brightest colour of the game's palette: a fixed index is what
     // the running edition's palette makes of it (dark blue on black for

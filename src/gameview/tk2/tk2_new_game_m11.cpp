@@ -27,6 +27,7 @@
 #include "tk2/runtime/tk2_v1_runtime_commit.h"
 #include "tk2/runtime/tk2_v1_runtime_host.h"
 #include "tk2/runtime/tk2_v1_runtime_mac_clicks.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
 #include "tk2/runtime/party/tk2_v1_runtime_party_panel.h"
 #include "tk2/runtime/tk2_v1_runtime_record.h"
 
@@ -106,6 +107,10 @@ void enter_game(M11GameView *view) {
     s.menu_unavailable = 0;
     s.in_game = 1;
     s.music_playhead_us = 0;
+    // The start-up's answer line ("CHOOSE A CHAMPION") was answered: it
+    // goes with the start-up rather than standing over the game.
+    view->status_answer[0] = '\0';
+    view->status_answer_ms = 0;
     m11_tk2_forget_runtime_frame();
     m11_tk2_install_runtime_frame_services();
     m11_sync_tk2_state_from_runtime(view);
@@ -119,12 +124,13 @@ int refuse(M11GameView *view, const char *message) {
 }
 
 // The way back asks first, as the other titles' games do. Title C keeps no
-// save of its own here, so the question says the game is not saved with
-// the refusal its F5 shows, and a yes leaves without saving.
+// save of its own here, so the question says the game is not saved, and a
+// yes leaves without saving. It names the launcher, where yes leads: the
+// title's own start menu is another screen.
 int ask_before_leaving(M11GameView *view) {
     view->map_overlay_open = 0;
-    if (!M11_GameView_ShowDialogOverlayChoices(
-            view, "GAME NOT SAVED. QUICKSAVE NOT AVAILABLE. RETURN TO START MENU?", "YES", "NO", nullptr, nullptr))
+    if (!M11_GameView_ShowDialogOverlayChoices(view, "THIS GAME IS NOT SAVED. RETURN TO THE LAUNCHER?", "YES", "NO",
+                                               nullptr, nullptr))
         return 0;
     view->dialog_return_confirmation = 1;
     view->dialog_unsaved = 0;
@@ -317,9 +323,36 @@ void creature_name(const M11GameView *view, int type, char *out, size_t size) {
     std::snprintf(out, size, "%.*s", name.name_length, name.name);
 }
 
-}  // namespace
+bool is_death(const Tk2CombatNote &n) {
+    return n.kind == TK2_COMBAT_CREATURE_DIED || n.kind == TK2_COMBAT_CHAMPION_DIED;
+}
 
-void m11_tk2_tell_the_fight(M11GameView *view) {
+// One note in words; empty for a kind without any.
+void note_line(const M11GameView *view, const Tk2CombatNote &n, char *line, size_t size) {
+    // Room for the longest names; the status keeps what fits.
+    char champion[16], creature[64];
+    champion_name(n.champion, champion, sizeof champion);
+    creature_name(view, n.creature_type, creature, sizeof creature);
+    switch (n.kind) {
+    case TK2_COMBAT_PARTY_HIT: std::snprintf(line, size, "%s HITS %s FOR %d", champion, creature, n.amount); break;
+    case TK2_COMBAT_PARTY_MISS: std::snprintf(line, size, "%s MISSES %s", champion, creature); break;
+    case TK2_COMBAT_CREATURE_HIT: std::snprintf(line, size, "%s HITS %s FOR %d", creature, champion, n.amount); break;
+    case TK2_COMBAT_CREATURE_MISS: std::snprintf(line, size, "%s MISSES %s", creature, champion); break;
+    case TK2_COMBAT_CREATURE_DIED: std::snprintf(line, size, "%s IS SLAIN", creature); break;
+    case TK2_COMBAT_CHAMPION_DIED: std::snprintf(line, size, "%s DIES", champion); break;
+    default: line[0] = '\0'; break;
+    }
+}
+
+// How many ticks the status line has stood: 0 for one set since the last
+// tick.
+uint32_t line_age(const M11GameView *view) {
+    const M11GameViewTk2Startup &s = view->tk2;
+    return view->status_serial != s.status_serial_seen ? 0u
+                                                       : s.frame_counter + M11_TK2_STATUS_LINE_TICKS - s.status_expires;
+}
+
+void tell_the_fight(M11GameView *view, bool answer) {
     if (!m11_tk2_runtime_game_running(view)) return;
     M11GameViewTk2Startup &s = view->tk2;
     Tk2CombatNote notes[TK2_COMBAT_NOTE_RING];
@@ -327,46 +360,40 @@ void m11_tk2_tell_the_fight(M11GameView *view) {
     // One line: the last death of these notes, else the last blow.
     const Tk2CombatNote *told = nullptr;
     for (int i = 0; i < n; ++i) {
-        const bool death = notes[i].kind == TK2_COMBAT_CREATURE_DIED || notes[i].kind == TK2_COMBAT_CHAMPION_DIED;
-        if (!told || death || !(told->kind == TK2_COMBAT_CREATURE_DIED || told->kind == TK2_COMBAT_CHAMPION_DIED))
-            told = &notes[i];
+        if (!told || is_death(notes[i]) || !is_death(*told)) told = &notes[i];
     }
-    const bool told_death = told && (told->kind == TK2_COMBAT_CREATURE_DIED || told->kind == TK2_COMBAT_CHAMPION_DIED);
-    const bool reply_shown =
-        view->status_serial != s.status_serial_told && view->status_message[0] && m11_tk2_status_line_shown(view);
-    const uint32_t reply_age = view->status_serial != s.status_serial_seen
-                                   ? 0u
-                                   : s.frame_counter + M11_TK2_STATUS_LINE_TICKS - s.status_expires;
-    const bool any_note = told != nullptr;
-    if (told && !told_death && reply_shown && reply_age < M11_TK2_REPLY_HOLD_TICKS) told = nullptr;
     if (told) {
-        // Room for the longest names; the status keeps what fits.
-        char champion[16], creature[64], line[sizeof champion + sizeof creature + 32];
-        champion_name(told->champion, champion, sizeof champion);
-        creature_name(view, told->creature_type, creature, sizeof creature);
-        switch (told->kind) {
-        case TK2_COMBAT_PARTY_HIT:
-            std::snprintf(line, sizeof line, "%s HITS %s FOR %d", champion, creature, told->amount);
-            break;
-        case TK2_COMBAT_PARTY_MISS: std::snprintf(line, sizeof line, "%s MISSES %s", champion, creature); break;
-        case TK2_COMBAT_CREATURE_HIT:
-            std::snprintf(line, sizeof line, "%s HITS %s FOR %d", creature, champion, told->amount);
-            break;
-        case TK2_COMBAT_CREATURE_MISS: std::snprintf(line, sizeof line, "%s MISSES %s", creature, champion); break;
-        case TK2_COMBAT_CREATURE_DIED: std::snprintf(line, sizeof line, "%s IS SLAIN", creature); break;
-        case TK2_COMBAT_CHAMPION_DIED: std::snprintf(line, sizeof line, "%s DIES", champion); break;
-        default: line[0] = '\0'; break;
+        char line[sizeof s.fight_line];
+        note_line(view, *told, line, sizeof line);
+        // The newest waits for its turn; a death is not put off by a blow.
+        if (line[0] && (!s.fight_line[0] || is_death(*told) || !s.fight_line_death)) {
+            std::snprintf(s.fight_line, sizeof s.fight_line, "%s", line);
+            s.fight_line_death = is_death(*told) ? 1 : 0;
+            s.fight_line_tick = s.frame_counter;
         }
-        if (line[0]) {
-            m11_set_status(view, "", line);
-            s.status_serial_told = view->status_serial;
-        }
+    }
+    // A line that waited its whole time is old news.
+    if (s.fight_line[0] && s.frame_counter - s.fight_line_tick > M11_TK2_STATUS_LINE_TICKS) s.fight_line[0] = '\0';
+    // Every line stands its first second, the fight's own and the answers
+    // to the player's keys alike, but for the blow that is this key's own
+    // answer.
+    const bool line_up = view->status_message[0] && m11_tk2_status_line_shown(view);
+    if (s.fight_line[0] && (answer || !line_up || line_age(view) >= M11_TK2_REPLY_HOLD_TICKS)) {
+        m11_set_status(view, "", s.fight_line);
+        s.fight_line[0] = '\0';
+        s.fight_line_death = 0;
     }
     // A blow wakes a sleeping party: the line says so when nothing else did.
     const int asleep = tk2_v1_runtime_is_sleeping() ? 1 : 0;
-    if (s.was_asleep && !asleep && !any_note) m11_set_status(view, "REST", "THE PARTY WAKES");
+    if (s.was_asleep && !asleep && !told) m11_set_status(view, "REST", "THE PARTY WAKES");
     s.was_asleep = asleep;
 }
+
+}  // namespace
+
+void m11_tk2_tell_the_fight(M11GameView *view) { tell_the_fight(view, false); }
+
+void m11_tk2_answer_with_the_fight(M11GameView *view) { tell_the_fight(view, true); }
 
 void m11_tk2_age_status_line(M11GameView *view) {
     if (!view || view->kind != M11_GAME_KIND_TK2) return;
@@ -468,6 +495,16 @@ int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token) {
         ok = tk2_v1_runtime_cycle_action_champion();
         if (ok) m11_set_status(view, nullptr, nullptr);
         break;
+    case M12_MENU_INPUT_STAIRS:
+        // Title A's stairs key: title C takes stairs as the party turns on
+        // them, so the key takes the stairs it stands on, and says when
+        // there are none.
+        if (!tk2_v1_runtime_party_on_stairs()) {
+            m11_set_status(view, "STAIRS", "NO STAIRS HERE");
+            return 1;
+        }
+        ok = tk2_v1_boot_runtime_turn(p, 1, &capture);
+        break;
     case M12_MENU_INPUT_PICK_UP: ok = tk2_v1_runtime_pickup_floor_item(nullptr); break;
     case M12_MENU_INPUT_DROP: ok = tk2_v1_runtime_put_hand_on_party_square(); break;
     case M12_MENU_INPUT_USE_ITEM:
@@ -494,12 +531,14 @@ int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token) {
         // A creature ahead is struck, with bare hands when they are empty;
         // the fight's notes tell how it went.
         const int struck = tk2_v1_runtime_strike_ahead();
-        if (struck != 0) {
-            if (struck < 0) m11_set_status(view, "", "NO HAND IS READY YET");
+        if (struck < 0) {
+            m11_set_status(view, "", "NO HAND IS READY YET");
+            return 0;
+        }
+        if (struck > 0) {
             // The blow is this key's own answer: it takes the line.
-            view->tk2.status_serial_told = view->status_serial;
-            m11_tk2_tell_the_fight(view);
-            return struck > 0 ? 1 : 0;
+            m11_tk2_answer_with_the_fight(view);
+            return 1;
         }
         Tk2FrontCellAction action{};
         ok = tk2_v1_boot_runtime_action_front_cell(p, facing, &action);

@@ -127,9 +127,13 @@ M11Tk2PointerRuntime m11_tk2_pointer_runtime_for_view(M11GameView *view) {
         m11_set_status(view, "HAND", "TAKEN INTO THE HAND");
         return 1;
     };
-    rt.proceed_hand_command = [](void *, int slot) {
+    rt.proceed_hand_command = [](void *data, int slot) {
         Tk2HandCommandResult result{};
-        return tk2_v1_runtime_proceed_hand_command(slot, &result);
+        const int done = tk2_v1_runtime_proceed_hand_command(slot, &result);
+        // The blow of a press on a hand is that press's own answer, as the
+        // action key's is: it takes the line at once.
+        if (done) m11_tk2_answer_with_the_fight(static_cast<M11GameView *>(data));
+        return done;
     };
     // The hands' rects are by screen position, which the party's facing
     // turns into the champion standing there.

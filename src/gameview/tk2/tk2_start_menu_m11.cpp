@@ -9,6 +9,7 @@
 #include "gameview/game_view_input_m11.h"
 #include "gameview/game_view_m11.h"
 #include "gameview/game_view_status_m11.h"
+#include "gameview/tk2/tk2_credits_m11.h"
 #include "gameview/tk2/tk2_new_game_m11.h"
 #include "gameview/tk2/tk2_start_m11.h"
 #include "gameview/tk2/tk2_startup_action_m11.h"
@@ -48,6 +49,17 @@ Tk2StartMenuHostFacts host_facts_of(const M11GameView *view) {
 void close_menu(M11GameView *view) {
     view->tk2.screens.menu.open = 0;
     view->tk2.start_menu = 0;
+}
+
+// The credits box (rect 411) of the menu picture, where the cursor goes
+// past the rows as the box stands on the screen; false without one.
+bool credits_box(const M11GameView *view, Tk2StartRect *out) {
+    Tk2StartAuxPointerLayout boxes{};
+    if (!tk2_v1_boot_startup_menu_aux_pointer_layout(view->tk2.boot_profile, &boxes) || !boxes.valid) return false;
+    const Tk2StartRect &r = boxes.rects[0];
+    if (r.width <= 0 || r.height <= 0) return false;
+    if (out) *out = r;
+    return true;
 }
 
 // The menu's rows follow the folder: after a resume that did not start,
@@ -142,24 +154,23 @@ bool edition_menu_ready(const Tk2BootProfile *p) {
            tk2_v1_boot_startup_fmtowns_picture_menu_ready(p, hud.get()) && proof_ok(p, k_menu_screen);
 }
 
-int leave_now(M11GameView *view) {
-    Tk2StartHostReceipt r{};
-    r.request = 2;
-    r.phase = "RETURN";
-    return m11_tk2_startup_apply_host_receipt(view, &r);
-}
+}  // namespace
 
-// From the launcher the way back is the launcher again; a run started with
-// --game ends there, so it asks first, as the launcher's home page does.
-int leave(M11GameView *view) {
-    if (!view->direct_run) return leave_now(view);
-    if (!M11_GameView_ShowDialogOverlayChoices(view, "QUIT GLIMMERAK? ENTER OR ESC QUITS, ANY OTHER KEY RETURNS TO THE MENU",
-                                               "QUIT", "BACK TO THE MENU", nullptr, nullptr))
-        return leave_now(view);
-    view->tk2.quit_question = 1;
-    m11_set_status(view, "QUIT", "ENTER OR ESC QUITS");
+// Every start-up screen and the start area ask before the way back: one
+// key must not end what the player started, from the launcher or with
+// --game alike, and the way back is the launcher in both. Nothing is lost
+// yet, so the question is a plain yes or no.
+int m11_tk2_ask_before_leaving_startup(M11GameView *view) {
+    if (!profile_of(view)) return 0;
+    if (!M11_GameView_ShowDialogOverlayChoices(view, "RETURN TO THE LAUNCHER?", "YES", "NO", nullptr, nullptr))
+        return 0;
+    view->dialog_return_confirmation = 1;
+    view->dialog_unsaved = 0;
+    m11_set_status(view, "RETURN", "CONFIRM");
     return 1;
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // The compositor's feed.
@@ -291,10 +302,12 @@ void draw_cursor(const M11GameView *view, const M11Tk2StartMenuCallbacks *callba
                                             facts.has_last_session, facts.slot_mask, facts.selected);
     int kind = 0, slot = -1;
     Tk2StartPointerLayout layout{};
+    Tk2StartRect credits{};
     if (!tk2_v1_startup_menu_row_at(&menu, menu.selected, &kind, &slot) ||
         !tk2_v1_boot_startup_menu_pointer_layout(view->tk2.boot_profile, &layout) || !layout.valid)
         return;
-    const Tk2StartRect &button = kind == TK2_START_ROW_NEW_GAME ? layout.first : layout.second;
+    const bool on_credits = view->tk2.cursor_on_credits && credits_box(view, &credits);
+    const Tk2StartRect &button = on_credits ? credits : kind == TK2_START_ROW_NEW_GAME ? layout.first : layout.second;
     M11Tk2StartupCommand ring{};
     for (int32_t out = 2; out <= 3; ++out) {
         ring.x = button.x - out;
@@ -303,7 +316,7 @@ void draw_cursor(const M11GameView *view, const M11Tk2StartMenuCallbacks *callba
         ring.height = button.height + 2 * out;
         callbacks->outline(context, &ring);
     }
-    if (kind != TK2_START_ROW_SLOT) return;
+    if (on_credits || kind != TK2_START_ROW_SLOT) return;
     char label[16];
     std::snprintf(label, sizeof label, "SLOT %d", slot);
     M11Tk2StartupCommand text{};
@@ -380,9 +393,12 @@ int m11_tk2_start_menu_shown(const M11GameView *view) {
 }
 
 int m11_tk2_start_menu_handle_input(M11GameView *view, uint32_t token) {
-    // The FM Towns and Amiga menu screens' way back is the DOS menu's.
-    if (token == M12_MENU_INPUT_BACK && m11_tk2_edition_menu_shown(view)) return leave(view);
     if (!m11_tk2_start_menu_shown(view)) return 0;
+    Tk2StartRect credits{};
+    const bool have_credits = credits_box(view, &credits);
+    if (!have_credits) view->tk2.cursor_on_credits = 0;
+    if (view->tk2.cursor_on_credits && (token == M12_MENU_INPUT_ACCEPT || token == M12_MENU_INPUT_ACTION))
+        return m11_tk2_startup_enter_credits(view);
     const Tk2StartMenuHostFacts facts = host_facts_of(view);
     Tk2StartMenu after{};
     Tk2StartMenuAction action{};
@@ -393,23 +409,33 @@ int m11_tk2_start_menu_handle_input(M11GameView *view, uint32_t token) {
     case TK2_START_ROW_LAST_SESSION: return resume_row(view, 1, 0);
     case TK2_START_ROW_SLOT: return resume_row(view, 0, action.slot);
     case TK2_START_ROW_NEW_GAME: return start_new_game(view);
-    case TK2_START_ACTION_LEAVE: return leave(view);
+    case TK2_START_ACTION_LEAVE: return m11_tk2_ask_before_leaving_startup(view);
     default: break;
     }
     int selected = after.selected;
+    int on_credits = view->tk2.cursor_on_credits;
     if (token == M12_MENU_INPUT_UP || token == M12_MENU_INPUT_DOWN) {
         // The cursor moves over the buttons as they stand on the screen,
-        // whatever order the menu lists its rows in.
+        // whatever order the menu lists its rows in, the credits box among
+        // them.
         Tk2StartPointerLayout layout{};
-        const int new_game_above = tk2_v1_boot_startup_menu_pointer_layout(view->tk2.boot_profile, &layout) &&
-                                           layout.valid && layout.first.y < layout.second.y
-                                       ? 1
-                                       : 0;
-        selected = m11_tk2_start_menu_row_after_arrow(after.row_count, view->tk2.selected_row,
-                                                      token == M12_MENU_INPUT_DOWN ? 1 : 0, new_game_above);
+        const bool placed = tk2_v1_boot_startup_menu_pointer_layout(view->tk2.boot_profile, &layout) && layout.valid;
+        const int new_game_above = placed && layout.first.y < layout.second.y ? 1 : 0;
+        int credits_place = 0;
+        if (placed && have_credits) {
+            if (credits.y >= layout.first.y && credits.y >= layout.second.y) credits_place = 1;
+            if (credits.y < layout.first.y && credits.y < layout.second.y) credits_place = -1;
+        }
+        const int cursor = m11_tk2_start_menu_cursor_after_arrow(
+            after.row_count, on_credits ? -1 : view->tk2.selected_row, token == M12_MENU_INPUT_DOWN ? 1 : 0,
+            new_game_above, credits_place);
+        on_credits = cursor < 0 ? 1 : 0;
+        // On the box the row under the cursor stays the one it left.
+        selected = cursor >= 0 ? cursor : view->tk2.selected_row;
     }
-    const int moved = selected != view->tk2.selected_row;
+    const int moved = selected != view->tk2.selected_row || on_credits != view->tk2.cursor_on_credits;
     view->tk2.selected_row = selected;
+    view->tk2.cursor_on_credits = on_credits;
     return moved ? 1 : 0;
 }
 
@@ -425,6 +451,28 @@ int m11_tk2_start_menu_row_after_arrow(int rows, int selected, int down, int new
     if (next < 0) next = 0;
     if (next > last) next = last;
     return !new_game_above ? next : next == 0 ? last : next - 1;
+}
+
+int m11_tk2_start_menu_cursor_after_arrow(int rows, int cursor, int down, int new_game_above, int credits_place) {
+    if (rows < 1) return 0;
+    if (rows > 16) rows = 16;
+    const int last = rows - 1;
+    // The cursor's places top first: the new-game row (the menu's last)
+    // above the resume rows when its button stands above theirs, the
+    // credits box before or after them.
+    int order[18], n = 0;
+    if (credits_place < 0) order[n++] = -1;
+    for (int place = 0; place < rows; ++place)
+        order[n++] = !new_game_above ? place : place == 0 ? last : place - 1;
+    if (credits_place > 0) order[n++] = -1;
+    if (cursor > last) cursor = last;
+    if (cursor < 0) cursor = credits_place ? -1 : 0;
+    int at = 0;
+    while (at < n - 1 && order[at] != cursor) ++at;
+    at += down ? 1 : -1;
+    if (at < 0) at = 0;
+    if (at > n - 1) at = n - 1;
+    return order[at];
 }
 
 int m11_tk2_refresh_edition_menu(M11GameView *view) {
@@ -478,22 +526,4 @@ int m11_tk2_start_menu_new_game_rect(const M11GameView *view, int *x, int *y, in
     if (w) *w = layout.first.width;
     if (h) *h = layout.first.height;
     return 1;
-}
-
-int m11_tk2_quit_question_handle_input(M11GameView *view, uint32_t token) {
-    if (!view || !view->tk2.quit_question) return 0;
-    M11_GameView_DismissDialogOverlay(view);
-    if (token == M12_MENU_INPUT_ACCEPT || token == M12_MENU_INPUT_BACK) {
-        m11_set_status(view, "QUIT", "QUIT");
-        view->quit_program_requested = 1;
-        return leave_now(view);
-    }
-    m11_set_status(view, "QUIT", "CANCELLED");
-    return 1;
-}
-
-int m11_tk2_quit_question_handle_choice(M11GameView *view, int choice) {
-    if (!view || !view->tk2.quit_question) return 0;
-    if (choice < 1) return 1;
-    return m11_tk2_quit_question_handle_input(view, choice == 1 ? M12_MENU_INPUT_ACCEPT : M12_MENU_INPUT_NONE);
 }

@@ -115,5 +115,6 @@ int m11_tk2_startup_apply_launch_receipt(M11GameView *view, const Tk2StartLaunch
     // The cursor starts on the new game, the last row, so that a player who
     // confirms at once starts one even when saved games are offered above it.
     view->tk2.selected_row = tk2_v1_startup_menu_count_rows(m.has_last_session, m.slot_mask) - 1;
+    view->tk2.cursor_on_credits = 0;
     return m11_tk2_startup_apply_host_receipt(view, &receipt->host);
 }

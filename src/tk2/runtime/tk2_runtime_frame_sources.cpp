@@ -205,6 +205,10 @@ int tk2_runtime_bind_source_squad_hands(Tk2Viewport *v, const Tk2Runtime *runtim
             const int active = r.action.champion_ordinal == c + 1 && r.action.hand == hand ? 1 : 0;
             Tk2HandActionSource s{};
             if (!hand_source(v, r, id, c, hand, active, facing & 3, &s)) continue;
+            // Every living hand shows what it holds, not only the acting
+            // one: an object put in a hand would seem gone the moment the
+            // champion acts with the other.
+            if (!s.empty_hand) hand_item(v, r, r.party.champions[c].items[hand], &s);
             tk2_v1_viewport_add_hud_hand_action_source(v, &s);
             ++added;
         }

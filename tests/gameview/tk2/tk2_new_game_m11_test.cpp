@@ -336,7 +336,7 @@ TEST_F(Tk2NewGame, EscAsksBeforeTheWayBack) {
     EXPECT_EQ(view->dialog_overlay_open, 1);
     EXPECT_EQ(view->dialog_return_confirmation, 1);
     EXPECT_EQ(view->dialog_unsaved, 0) << "nothing to save before leaving";
-    EXPECT_STREQ(view->dialog_message, "GAME NOT SAVED. QUICKSAVE NOT AVAILABLE. RETURN TO START MENU?");
+    EXPECT_STREQ(view->dialog_message, "THIS GAME IS NOT SAVED. RETURN TO THE LAUNCHER?");
     ASSERT_EQ(view->dialog_choice_count, 2);
     EXPECT_STREQ(view->dialog_choices[0], "YES");
     EXPECT_STREQ(view->dialog_choices[1], "NO");

@@ -135,18 +135,26 @@ TEST_F(Tk2StartMenuView, IsHiddenWhileTheIntroPlaysAndDrawnThroughTheFeedAfterIt
     EXPECT_EQ(view->tk2.start_menu, 1);
 }
 
-// With no saves the only row is the new game: moving stays, the confirm
-// key and a click on the new-game button both start the view's new game; a
-// click on the resume button without a last session, or off the buttons,
-// does nothing.
+// With no saves the only row is the new game: up stays, down goes onto the
+// credits box below it and up back; the confirm key and a click on the
+// new-game button both start the view's new game; a click on the resume
+// button without a last session, or off the buttons, does nothing.
 TEST_F(Tk2StartMenuView, TheNewGameRowAndButtonGoToTheNewGame) {
     ASSERT_TRUE(start("dos"));
     end_intro();
     ASSERT_EQ(view->tk2.screens.menu.has_last_session, 0);
     ASSERT_EQ(view->tk2.screens.menu.slot_mask, 0);
-    for (uint32_t token : {M12_MENU_INPUT_UP, M12_MENU_INPUT_DOWN}) {
-        EXPECT_EQ(input(token), 0) << token;
-        EXPECT_EQ(view->tk2.selected_row, 0) << token;
+    const struct {
+        uint32_t token;
+        int taken, on_credits;
+    } keys[] = {{M12_MENU_INPUT_UP, 0, 0},
+                {M12_MENU_INPUT_DOWN, 1, 1},
+                {M12_MENU_INPUT_DOWN, 0, 1},
+                {M12_MENU_INPUT_UP, 1, 0}};
+    for (const auto &k : keys) {
+        EXPECT_EQ(input(k.token), k.taken) << k.token;
+        EXPECT_EQ(view->tk2.selected_row, 0) << k.token;
+        EXPECT_EQ(view->tk2.cursor_on_credits, k.on_credits) << k.token;
     }
     struct Press {
         const char *name;
@@ -157,8 +165,10 @@ TEST_F(Tk2StartMenuView, TheNewGameRowAndButtonGoToTheNewGame) {
         EXPECT_EQ(m11_tk2_start_menu_handle_pointer(view.get(), p.x, p.y), p.taken) << p.name;
         EXPECT_EQ(view->tk2.boot_profile->new_game_world, nullptr) << p.name;
     }
-    // Back leaves for the launcher.
-    EXPECT_EQ(input(M12_MENU_INPUT_BACK), 2);
+    // Back asks before it leaves for the launcher.
+    EXPECT_EQ(input(M12_MENU_INPUT_BACK), 1);
+    EXPECT_STREQ(view->dialog_message, "RETURN TO THE LAUNCHER?");
+    EXPECT_EQ(input(M12_MENU_INPUT_ACCEPT), 2);
 }
 
 // The start-up executor called with the view's facts: its idle step asks
@@ -244,8 +254,9 @@ TEST_F(Tk2StartMenuView, TheLaunchReceiptSetsTheMenusFacts) {
 // session, and the resumed game takes the menu's place with nothing of a
 // new game started. The cursor starts on the new game, the last row and the
 // top button, so the confirm key at once starts a new game whatever saves
-// are offered; the down arrow goes to the resume button below it and on
-// over the resume rows, and the up arrow at the new game moves nothing.
+// are offered; the down arrow goes to the resume button below it, on over
+// the resume rows and then onto the credits box below them, whose confirm
+// opens the credits; the up arrow at the new game moves nothing.
 TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
     gktest::TempDir saves;
     // The save writer lays out its creatures by the AI table the title's
@@ -261,12 +272,13 @@ TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
         int downs;       // down arrows from the new game before the confirm key
         int row;         // the row the cursor is then on
         int click;       // 1: the resume button instead of a key
-        const char *file;  // null: the new game
+        const char *file;  // null: the new game, or the credits
+        int credits = 0;   // the cursor ends on the credits box
     } cases[] = {{"new game row at once", 0, 3, 0, nullptr},
                  {"last session row", 1, 0, 0, "WMSave.dat"},
                  {"slot 2 row", 2, 1, 0, "WMSave02.dat"},
                  {"slot 7 row", 3, 2, 0, "WMSave07.dat"},
-                 {"the cursor stops at the last resume row", 5, 2, 0, "WMSave07.dat"},
+                 {"the cursor stops at the credits box", 6, 2, 0, nullptr, 1},
                  {"resume button", 0, 3, 1, "WMSave.dat"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,8 +288,9 @@ TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
         ASSERT_EQ(view->tk2.screens.menu.slot_mask, (1 << 2) | (1 << 7));
         ASSERT_EQ(view->tk2.selected_row, 3) << "the cursor starts on the new game";
         EXPECT_EQ(input(M12_MENU_INPUT_UP), 0) << "nothing above the new game";
-        for (int i = 0; i < c.downs; ++i) ASSERT_EQ(input(M12_MENU_INPUT_DOWN), i < 3 ? 1 : 0) << i;
+        for (int i = 0; i < c.downs; ++i) ASSERT_EQ(input(M12_MENU_INPUT_DOWN), i < 4 ? 1 : 0) << i;
         EXPECT_EQ(view->tk2.selected_row, c.row);
+        EXPECT_EQ(view->tk2.cursor_on_credits, c.credits);
         int taken = 0;
         if (c.click) {
             testing::internal::CaptureStderr();
@@ -287,7 +300,14 @@ TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
             taken = input(M12_MENU_INPUT_ACCEPT);
         }
         EXPECT_EQ(taken, 1);
-        EXPECT_EQ(m11_tk2_start_menu_shown(view.get()), 0);
+        EXPECT_EQ(m11_tk2_start_menu_shown(view.get()), c.credits ? 1 : 0);
+        if (c.credits) {
+            // The credits show (the menu stands behind them); nothing started.
+            EXPECT_EQ(view->tk2.startup_credits, 1);
+            EXPECT_EQ(view->tk2.boot_profile->new_game_world, nullptr);
+            EXPECT_EQ(view->tk2.in_game, 0);
+            continue;
+        }
         if (!c.file) {
             EXPECT_NE(view->tk2.boot_profile->new_game_world, nullptr) << last_err;
             continue;
@@ -339,6 +359,29 @@ TEST(Tk2StartMenuArrows, MoveTheWayTheyPoint) {
         SCOPED_TRACE(testing::Message() << c.rows << " rows, from " << c.selected << (c.down ? " down" : " up")
                                         << (c.new_game_above ? ", new game above" : ""));
         EXPECT_EQ(m11_tk2_start_menu_row_after_arrow(c.rows, c.selected, c.down, c.new_game_above), c.after);
+        // Without a credits box the cursor goes as before.
+        EXPECT_EQ(m11_tk2_start_menu_cursor_after_arrow(c.rows, c.selected, c.down, c.new_game_above, 0),
+                  c.after);
+    }
+    // The credits box (-1) below both buttons ends the screen's order, above
+    // them begins it.
+    const struct Credits {
+        int rows, cursor, down, new_game_above, place, after;
+    } credits[] = {
+        {1, 0, 1, 1, 1, -1},   // new game alone, down onto the box
+        {1, -1, 1, 1, 1, -1},  // and no further
+        {1, -1, 0, 1, 1, 0},   // up off it
+        {4, 2, 1, 1, 1, -1},   // the last resume row, down onto the box
+        {4, -1, 0, 1, 1, 2},   // up off it to that row
+        {4, 3, 1, 1, 1, 0},    // from the new game down to the first resume row
+        {4, 3, 0, 1, -1, -1},  // the box above: up from the top row
+        {4, -1, 1, 1, -1, 3},  // and down off it to the top row
+        {4, -5, 0, 1, 1, 2},   // any negative cursor is the box
+    };
+    for (const Credits &c : credits) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, from " << c.cursor << (c.down ? " down" : " up")
+                                        << ", box " << c.place);
+        EXPECT_EQ(m11_tk2_start_menu_cursor_after_arrow(c.rows, c.cursor, c.down, c.new_game_above, c.place), c.after);
     }
 }
 
@@ -381,37 +424,34 @@ TEST_F(Tk2StartMenuView, TheCreditsBoxShowsTheCreditsAndTheSkipBoxLeavesThem) {
     EXPECT_EQ(press(290, 180, M11_POINTER_PRIMARY), 2);
 }
 
-// Esc at the start menu: from the launcher it is the way back to it at
-// once, on the DOS menu and the FM Towns and Amiga menu screens alike. A run
-// started with --game ends there, so it asks first, as the launcher's home
-// page does: Enter or Esc quits (the run's end), any other key or a click
-// on the second choice puts the menu back, and the question takes the key
-// it closes on (the cursor does not move under it).
-TEST_F(Tk2StartMenuView, EscLeavesForTheLauncherAndAsksBeforeEndingADirectRun) {
+// Esc at the start menu asks before the way back, from the launcher and in
+// a run started with --game alike, on the DOS menu and the FM Towns and
+// Amiga menu screens: yes (Enter on it, or a click on it) is the way back
+// to the launcher; no, Esc again or a click on NO puts the menu back, and
+// the key that closed the question moves no cursor.
+TEST_F(Tk2StartMenuView, EscAsksBeforeTheWayBackToTheLauncher) {
     const struct Case {
         const char *name, *rel;
         int direct;
         std::vector<uint32_t> keys;  // after the first Esc
-        std::vector<int> answers;    // to the first Esc and each key
+        std::vector<int> answers;    // to each key
         int click;                   // a choice clicked after the keys, 0 none
-        int menu_after;              // the menu stands at the end
+        int leaves;                  // the last answer is the way back
     } cases[] = {
-        {"DOS from the launcher", "dos", 0, {}, {2}, 0, 0},
-        {"FM Towns from the launcher", "fmtowns", 0, {}, {2}, 0, 0},
-        {"Amiga from the launcher", "amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip", 0, {}, {2}, 0, 0},
-        {"DOS, Esc twice", "dos", 1, {M12_MENU_INPUT_BACK}, {1, 2}, 0, 0},
-        {"DOS, Esc then Enter", "dos", 1, {M12_MENU_INPUT_ACCEPT}, {1, 2}, 0, 0},
-        {"DOS, another key puts the menu back", "dos", 1, {M12_MENU_INPUT_DOWN}, {1, 1}, 0, 1},
-        {"DOS, the second choice puts the menu back", "dos", 1, {}, {1}, 2, 1},
-        {"DOS, the first choice quits", "dos", 1, {}, {1}, 1, 0},
-        {"FM Towns, Esc twice", "fmtowns", 1, {M12_MENU_INPUT_BACK}, {1, 2}, 0, 0},
-        {"FM Towns, another key", "fmtowns", 1, {M12_MENU_INPUT_UP}, {1, 1}, 0, 1},
+        {"DOS from the launcher, yes", "dos", 0, {M12_MENU_INPUT_ACCEPT}, {2}, 0, 1},
+        {"FM Towns from the launcher, Esc again", "fmtowns", 0, {M12_MENU_INPUT_BACK}, {1}, 0, 0},
+        {"Amiga from the launcher, a click on yes", "amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip", 0, {}, {}, 1, 1},
+        {"DOS with --game, down to no and Enter", "dos", 1, {M12_MENU_INPUT_DOWN, M12_MENU_INPUT_ACCEPT}, {1, 1}, 0,
+         0},
+        {"DOS with --game, a click on no", "dos", 1, {}, {}, 2, 0},
+        {"FM Towns with --game, yes", "fmtowns", 1, {M12_MENU_INPUT_ACCEPT}, {2}, 0, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(start(c.rel));
         end_intro();
         view->direct_run = c.direct;
+        view->launcher_return_requested = 0;
         const bool dos = std::string(c.rel) == "dos";
         if (!dos) {
             view->tk2.fmtowns_title.active = 0;
@@ -427,18 +467,16 @@ TEST_F(Tk2StartMenuView, EscLeavesForTheLauncherAndAsksBeforeEndingADirectRun) {
         testing::internal::CaptureStderr();
         M11_GameView_Draw(view.get(), menu.data(), 320, 200);
         testing::internal::GetCapturedStderr();
-        EXPECT_EQ(input(M12_MENU_INPUT_BACK), c.answers[0]) << last_err;
-        if (c.direct) {
-            EXPECT_EQ(view->dialog_overlay_open, 1);
-            EXPECT_EQ(view->tk2.quit_question, 1);
-            EXPECT_NE(std::string(view->dialog_message).find("QUIT GLIMMERAK"), std::string::npos);
-            // The question stands over the start-up screen.
-            testing::internal::CaptureStderr();
-            M11_GameView_Draw(view.get(), asked.data(), 320, 200);
-            testing::internal::GetCapturedStderr();
-            EXPECT_NE(asked, menu);
-        }
-        for (size_t i = 0; i < c.keys.size(); ++i) EXPECT_EQ(input(c.keys[i]), c.answers[i + 1]) << i;
+        EXPECT_EQ(input(M12_MENU_INPUT_BACK), 1) << last_err;
+        EXPECT_EQ(view->dialog_overlay_open, 1);
+        EXPECT_EQ(view->dialog_return_confirmation, 1);
+        EXPECT_STREQ(view->dialog_message, "RETURN TO THE LAUNCHER?");
+        // The question stands over the start-up screen.
+        testing::internal::CaptureStderr();
+        M11_GameView_Draw(view.get(), asked.data(), 320, 200);
+        testing::internal::GetCapturedStderr();
+        EXPECT_NE(asked, menu);
+        for (size_t i = 0; i < c.keys.size(); ++i) EXPECT_EQ(input(c.keys[i]), c.answers[i]) << i;
         if (c.click) {
             // A press where the choice is drawn.
             int at = -1;
@@ -450,9 +488,10 @@ TEST_F(Tk2StartMenuView, EscLeavesForTheLauncherAndAsksBeforeEndingADirectRun) {
             last_err = testing::internal::GetCapturedStderr();
             EXPECT_EQ(answer, c.click == 1 ? 2 : 1);
         }
-        if (c.menu_after) {
-            EXPECT_EQ(view->dialog_overlay_open, 0);
-            EXPECT_EQ(view->tk2.quit_question, 0);
+        EXPECT_EQ(view->dialog_overlay_open, 0);
+        // The way back is the launcher's, in a --game run too.
+        EXPECT_EQ(view->launcher_return_requested, c.leaves);
+        if (!c.leaves) {
             EXPECT_EQ(menu_shown(), 1);
             EXPECT_EQ(view->tk2.selected_row, row) << "the key that closed the question moved nothing";
         }

@@ -18,6 +18,9 @@ int32_t tk2_v1_runtime_get_party_dir(void);
 // stairs the party stands on lead nowhere. Standing on stairs, a turn takes
 // them; on an active teleporter of database 1, it fires the teleporter.
 int tk2_v1_runtime_turn(int turn);
+// 1 when the party of a committed game stands on stairs indoors, where a
+// turn takes them; 0 otherwise.
+int tk2_v1_runtime_party_on_stairs(void);
 // One step in the absolute direction (its low two bits): 0 when the party
 // moved (also down a pit or onto stairs, which take it to their level); -1
 // without a committed game, or when the step is refused or blocked (the

@@ -394,7 +394,8 @@ int m11_tk2_present_mac_movie(M11GameView *view, uint8_t *framebuffer, int32_t w
     s.queue_start_music = mac_start_music;
     s.close = mac_close;
     const uint8_t *frame = nullptr;
-    const int32_t paused = view->pause_reasons != 0 ? 1 : 0;
+    // The movie holds while a question stands over it.
+    const int32_t paused = view->pause_reasons != 0 || view->dialog_overlay_open ? 1 : 0;
     const int32_t instant = untimed(view);
     // The decoder's palette is read before a movie that ends closes it.
     uint8_t palette[768];
@@ -454,7 +455,8 @@ int m11_tk2_present_dos_intro(M11GameView *view, uint8_t *framebuffer, int32_t w
     s.audio_idle = intro_audio_idle;
     s.delivered = intro_delivered;
     s.close = intro_close;
-    const int32_t paused = view->pause_reasons != 0 ? 1 : 0;
+    // The intro holds while a question stands over it.
+    const int32_t paused = view->pause_reasons != 0 || view->dialog_overlay_open ? 1 : 0;
     const int32_t instant = untimed(view);
     return m11_tk2_present_dos_intro_frame(&run.state, &s, clock_us(), paused, instant, framebuffer, width,
                                            height);

@@ -232,6 +232,17 @@ int tk2_runtime_turn_tile_value(int x, int y, void *context) {
     return v < 0 ? 0 : v & 0xFF;
 }
 
+int tk2_v1_runtime_party_on_stairs(void) {
+    if (!game_running()) return 0;
+    const Tk2Runtime &r = rt();
+    const Tk2PartyPosition *pos = r.profile->position;
+    const Tk2Dungeon *d = r.profile->dungeon;
+    return !r.outdoor && tk2_v1_dungeon_get_tile_raw(d, pos->map, pos->x, pos->y) >= 0 &&
+                   tk2_v1_dungeon_get_square_type(d, pos->map, pos->x, pos->y) == 3
+               ? 1
+               : 0;
+}
+
 int tk2_v1_runtime_turn(int turn) {
     if (!game_running()) return -1;
     if (turn == 0) return 0;
@@ -243,9 +254,7 @@ int tk2_v1_runtime_turn(int turn) {
         for (int i = 0; i < r.party.champion_count; ++i) r.party.champions[i].direction = (uint8_t)f;
     }
     const int x = pos->x, y = pos->y, map = pos->map;
-    const int value = tk2_v1_dungeon_get_tile_raw(d, map, x, y);
-    const bool on_stairs = !r.outdoor && value >= 0 && tk2_v1_dungeon_get_square_type(d, map, x, y) == 3;
-    if (!on_stairs) {
+    if (!tk2_v1_runtime_party_on_stairs()) {
         if (!tk2_runtime_apply_entered_db1_teleporter(pos, map, x, y)) {
             const int e = (f + (turn > 0 ? 1 : 3)) & 3;
             if (r.host.turned) r.host.turned(f, e);
