@@ -9,8 +9,10 @@
 #include "shared/core/asset_file_io.h"
 #include "shared/media/asset_md5.h"
 #include "shared/core/fsp_paths.h"
+#include "shared/core/gk_ascii.h"
 #include "shared/media/admission/zorva_media_m12.h"
 #include "shared/media/admission/glimmerak_veskar_media.h"
+#include "shared/media/containers/asset_zip.h"
 #include "shared/media/admission/rqz_media_diagnosis_m12.h"
 #include "shared/formats/tk1_dungeon_header.h"
 #include "shared/formats/tk1_graphics_dat.h"
@@ -141,6 +143,61 @@ M11RequiredFileState rqz_media_state(const char *game_id, const char *label, con
     return state;
 }
 
+// A zip the program's reader cannot open: cut short, its directory
+// damaged, or the file unreadable. An empty one is damaged too.
+bool zip_unreadable(const char *path) {
+    FILE *f = asset_open_regular_file(path);
+    if (!f) return true;
+    GlimmerakZipWalk walk{};
+    const bool opened = glimmerak_zip_walk_open_file(&walk, f) == 1;
+    std::fclose(f);
+    return !opened;
+}
+
+bool is_zip_name(const char *name) {
+    const size_t n = name ? std::strlen(name) : 0;
+    return n >= 4 && gk_ascii_equal_nocase(name + n - 4, ".zip");
+}
+
+// Title C's release packages by their names (Tarkaneth-II-Wendmoore_*.zip),
+// in `folder` or its subfolders `depth` levels down: the first the zip
+// reader cannot open.
+bool damaged_tk2_package(const char *folder, char *out, size_t size, int depth) {
+    static const char k_prefix[] = "Tarkaneth-II-Wendmoore_";
+    FspFolderNames names{};
+    if (!FSP_FolderNamesOpen(&names, folder)) return false;
+    bool found = false;
+    while (!found) {
+        const char *name = FSP_FolderNamesNext(&names);
+        if (!name) break;
+        if (name[0] == '.') continue;
+        char path[FSP_PATH_MAX];
+        if (!FSP_JoinPath(path, sizeof path, folder, name)) continue;
+        if (FSP_DirExists(path)) {
+            if (depth > 0) found = damaged_tk2_package(path, out, size, depth - 1);
+        } else if (gk_ascii_has_prefix_nocase(name, k_prefix) && is_zip_name(name) && zip_unreadable(path)) {
+            copy_out(out, size, path);
+            found = true;
+        }
+    }
+    FSP_FolderNamesClose(&names);
+    return found;
+}
+
+// Title C is given as its release zip, or a folder holding them: a zip the
+// reader cannot open holds the title's files damaged, not missing.
+M11RequiredFileState tk2_package_state(const char *folder, char *where, size_t size) {
+    if (FSP_FileExists(folder)) {
+        if (!is_zip_name(folder) || !zip_unreadable(folder)) return M11_REQUIRED_FILE_MISSING;
+        copy_out(where, size, folder);
+        return M11_REQUIRED_FILE_DAMAGED;
+    }
+    char path[FSP_PATH_MAX];
+    if (!damaged_tk2_package(folder, path, sizeof path, 2)) return M11_REQUIRED_FILE_MISSING;
+    copy_out(where, size, path);
+    return M11_REQUIRED_FILE_DAMAGED;
+}
+
 M11RequiredFileState judged_candidate(const char *path, char *where, size_t size) {
     copy_out(where, size, path);
     // The data track a CUE sheet names but the folder lacks is missing, not
@@ -171,6 +228,11 @@ M11RequiredFileState m11_required_file_state(const char *game_id, const char *ke
         if (same(game_id, "zorva") && m12_zorva_unreadable_disc(folder, path, sizeof path, why, sizeof why)) {
             copy_out(where, size, path);
             return M11_REQUIRED_FILE_DAMAGED;
+        }
+        if (same(game_id, "tk2")) {
+            const M11RequiredFileState state = tk2_package_state(folder, where, size);
+            if (state != M11_REQUIRED_FILE_MISSING) return state;
+            copy_out(where, size, folder);
         }
         return M11_REQUIRED_FILE_MISSING;
     }

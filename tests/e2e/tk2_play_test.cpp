@@ -37,6 +37,7 @@
 #include "support/tk2_boot_media.h"
 #include "support/tk2_resumable_save.h"
 #include "support/tk2_synthetic_edition.h"
+#include "gameview/tk2/tk2_new_game_m11.h"
 #include "tk2/startup/tk2_v1_boot_launch.h"
 
 namespace {
@@ -187,7 +188,8 @@ protected:
         return gktest::run_testbuild(
             {"--data-dir", dir_->file("ed/dos"), "--debug", "--script-ticks", "--duration", "-1", "--script", script},
             {std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"),
-             "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "HOME=" + home_.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+             "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "HOME=" + (home_path_.empty() ? home_.path() : home_path_),
+             "XDG_DATA_HOME", "XDG_CONFIG_HOME",
              "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(), "DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
              "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy",
              "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
@@ -200,6 +202,7 @@ protected:
     static bool ok_;
     static gktest::XvfbDisplay *display_;
     gktest::TempDir home_, save_root_;
+    std::string home_path_;  // another home for launcher_run, "" home_
 };
 
 gktest::TempDir *Tk2Play::dir_ = nullptr;
@@ -868,6 +871,57 @@ TEST_F(Tk2Play, TheQuestionsYesOpensTheLauncher) {
     EXPECT_NE(direct.err.find("glimmerak: menu-action input="), std::string::npos) << direct.err;
 }
 
+// The launcher starts every edition the scan finds, with --data-dir on the
+// synthetic edition's own tree and on one folder holding all four editions
+// (the DOS folder and the other three's release zips side by side): each
+// edition --scan-data lists as found, and its platform card on the title C
+// card's page, launches that platform's game.
+TEST_F(Tk2Play, TheLauncherStartsEveryEditionTheScanFinds) {
+    gktest::TempDir together;
+    std::filesystem::copy(dir_->file("ed/dos"), together.file("dos"), std::filesystem::copy_options::recursive);
+    for (const char *zip : {"Tarkaneth-II-Wendmoore_FM-Towns_JA.zip", "mac/Tarkaneth-II-Wendmoore_Mac_EN.zip",
+                            "amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"}) {
+        const std::string name = std::filesystem::path(zip).filename().string();
+        std::filesystem::copy_file(dir_->file("ed/" + std::string(zip)), together.file(name));
+    }
+    // The platform cards in their order on the page (three a row), the
+    // arrows from the first to each, the edition's line in the report and
+    // the platform the hand-off names.
+    const struct Card {
+        const char *moves, *report, *platform;
+    } cards[] = {{"", "FM Towns Japanese", "FM Towns"},
+                 {"right,", "PC English", "PC"},
+                 {"right,right,", "Amiga AGA English", "Amiga"},
+                 {"down,", "Macintosh English retail", "Macintosh"}};
+    for (const std::string &folder : {dir_->file("ed"), together.path()}) {
+        SCOPED_TRACE(folder);
+        const std::vector<std::string> catalogue = {std::string(gktest::kTestCatalogueVariable) + "=" +
+                                                    dir_->file("catalogue.txt")};
+        const gktest::RunResult scan = gktest::run_testbuild({"--scan-data", "--data-dir", folder}, catalogue);
+        ASSERT_EQ(scan.exit_code, 0) << scan.err;
+        for (const Card &card : cards) {
+            SCOPED_TRACE(card.platform);
+            const size_t found = scan.out.find(std::string("    ") + card.report);
+            ASSERT_NE(found, std::string::npos) << scan.out;
+            EXPECT_EQ(scan.out.substr(found + 4 + 27, 5), "FOUND") << scan.out;
+            gktest::TempDir home;
+            const gktest::RunResult r = gktest::run_testbuild(
+                {"--data-dir", folder, "--debug", "--script-ticks", "--duration", "-1", "--script",
+                 "wait-scan-complete,right,right,enter," + std::string(card.moves) + "enter,enter,wait:5"},
+                {catalogue[0], "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "HOME=" + home.path(), "XDG_DATA_HOME",
+                 "XDG_CONFIG_HOME", "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(), "DISPLAY=" + display_->name(),
+                 "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
+                 "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                 "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
+            ASSERT_EQ(r.exit_code, 0) << r.err;
+            EXPECT_NE(r.err.find("glimmerak: launch phase=game-handoff mode=menu game=tk2 platform=" +
+                                 std::string(card.platform) + " "),
+                      std::string::npos)
+                << r.err;
+        }
+    }
+}
+
 // In the program's own loop a party wiped out at the start, where the
 // entrance map's creatures come up, leaves its game by Esc: a run started
 // with --game opens the launcher, as the game over's words promise, and a
@@ -887,6 +941,122 @@ TEST_F(Tk2Play, EscLeadsAWipedPartyToTheLauncher) {
     EXPECT_NE(r.err.find("direct game ended; opening the start menu as asked"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("input=forward"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("glimmerak: menu-action input=up(1)"), std::string::npos) << r.err;
+}
+
+// A click acts only where the screen draws what it acts on: on the Amiga
+// screen, whose arrows stand below the view, a press on the party panel
+// where title A draws its forward and back arrows walks nobody, and the
+// arrow drawn there turns the party.
+TEST_F(Tk2Play, TheAmigaPanelTakesNoArrowsItDoesNotDraw) {
+    const ProgramRun r =
+        play("click:tk2-new-game,wait:5,mark:start,click:274:140,wait:2,mark:panel-top,"
+             "click:274:162,wait:2,mark:panel-below,click:40:185,wait:2,mark:arrow",
+             {"--width", "320", "--height", "200", "--debug"},
+             dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"));
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 4u) << r.all();
+    const std::string start = r.marks[0].field("party");
+    ASSERT_FALSE(start.empty());
+    for (size_t i = 1; i < 3; ++i) {
+        SCOPED_TRACE(r.marks[i].name);
+        EXPECT_EQ(r.marks[i].field("party"), start);
+        EXPECT_NE(r.marks[i].output.find("input=pointer-left point=274,1"), std::string::npos) << r.marks[i].output;
+        EXPECT_NE(r.marks[i].output.find(" result=0 "), std::string::npos) << r.marks[i].output;
+    }
+    // The second arrow, turn right: the same square, facing the next way.
+    const std::string turned = r.marks[3].field("party");
+    ASSERT_EQ(turned.size(), start.size());
+    EXPECT_EQ(turned.substr(0, turned.rfind(',')), start.substr(0, start.rfind(',')));
+    EXPECT_EQ(std::stoi(turned.substr(turned.rfind(',') + 1)), (std::stoi(start.substr(start.rfind(',') + 1)) + 1) % 4);
+}
+
+// An object put into a hand stays drawn in that hand: the DOS party's sword,
+// taken with `G` and put into the first hand by a click on its picture,
+// is still drawn there after a press on the other hand (which acts with
+// that hand), and after the fight's ticks go on.
+TEST_F(Tk2Play, AnObjectInAHandStaysDrawnThere) {
+    const std::string to_the_sword =
+        "click:tk2-new-game,wait:1,tr,tr,wait:11,wait:15,wait:14,space,wait:8,space,wait:8,space,wait:8,space,"
+        "up,tl,up,tr";
+    const ProgramRun r = play(to_the_sword + ",key:g,mark:taken,click:50:155,mark:in-hand,click:72:155,"
+                                             "mark:other-hand,wait:20,mark:later",
+                              {"--width", "320", "--height", "200", "--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 4u) << r.all();
+    // The first hand's picture, 16 x 16 at (44, 148).
+    const auto hand = [](const gktest::Image &f) {
+        std::vector<uint8_t> out;
+        const int bpp = f.bytes_per_pixel();
+        for (int y = 148; y < 164; ++y)
+            for (int x = 44; x < 60; ++x)
+                for (int k = 0; k < bpp; ++k) out.push_back(f.pixels[(size_t)((y * f.width + x) * bpp + k)]);
+        return out;
+    };
+    for (const gktest::ProbeMark &m : r.marks) ASSERT_TRUE(m.has_frame) << m.name;
+    EXPECT_NE(r.marks[0].field("tk2LeaderHand"), "-1") << "the sword on the pointer";
+    EXPECT_EQ(r.marks[1].field("tk2LeaderHand"), "-1");
+    EXPECT_NE(r.marks[1].output.find("last-ui-outcome=\"TAKEN INTO THE HAND\""), std::string::npos);
+    EXPECT_NE(hand(r.marks[1].frame), hand(r.marks[0].frame)) << "the sword drawn in the hand";
+    EXPECT_EQ(hand(r.marks[2].frame), hand(r.marks[1].frame)) << "after a press on the other hand";
+    EXPECT_EQ(hand(r.marks[3].frame), hand(r.marks[1].frame)) << "and later";
+    EXPECT_EQ(r.marks[3].field("tk2LeaderHand"), "-1");
+}
+
+// The status line stands long enough to read: in the FM Towns fight the
+// party's blow ("DELL HITS BOG HOUND FOR 43") is not replaced by the
+// creature's death or its next hit in its first 18 ticks (about a
+// second), and no line of the fight that follows is replaced sooner.
+TEST_F(Tk2Play, EachStatusLineStandsASecondInAFight) {
+    std::string script = "click:tk2-new-game,wait:5,space,wait:1,tr,tr,wait:11,wait:15,wait:14,space,mark:t10";
+    const int marks = 50;
+    for (int t = 11; t < 10 + marks; ++t) script += ",wait:1,mark:t" + std::to_string(t);
+    // The probe's frames for each key as on the DOS form: the key's mark
+    // comes ten ticks after it.
+    const ProgramRun r =
+        play(script, {"--width", "320", "--height", "200", "--boot-probe-frames", std::to_string(kIntroFrames)},
+             dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"));
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), (size_t)marks) << r.all();
+    // Each mark's line, a tick apart, the first ten ticks after the key.
+    std::vector<std::string> lines;
+    for (const gktest::ProbeMark &m : r.marks) {
+        const std::string key = "tk2StatusLine=\"";
+        const size_t at = m.receipt.find(key);
+        ASSERT_NE(at, std::string::npos) << m.receipt;
+        lines.push_back(m.receipt.substr(at + key.size(), m.receipt.find('"', at + key.size()) - at - key.size()));
+    }
+    EXPECT_EQ(lines[0], "DELL HITS BOG HOUND FOR 43");
+    for (int t = 10; t < (int)M11_TK2_REPLY_HOLD_TICKS; ++t) EXPECT_EQ(lines[t - 10], lines[0]) << "tick " << t;
+    int changes = 0, since = 0;  // the blow took the line at its key
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i] == lines[i - 1]) continue;
+        ++changes;
+        const int tick = 10 + (int)i;
+        EXPECT_GE(tick - since, (int)M11_TK2_REPLY_HOLD_TICKS) << lines[i - 1] << " -> " << lines[i] << " at " << tick;
+        since = tick;
+    }
+    EXPECT_GE(changes, 2) << "the death and the next blow were told";
+}
+
+// `X` takes the stairs the party stands on, as a turn there does, and says
+// so where there are none: down the stairs to map 1, `X` brings the party
+// back up to the stairs of map 0; a step off them and `X` answers "NO STAIRS
+// HERE" and the party stays.
+TEST_F(Tk2Play, XTakesTheStairsThePartyStandsOn) {
+    const ProgramRun r =
+        play(std::string(kDownTheStairs) + ",mark:down,key:x,mark:up-again,up,mark:off,key:x,mark:no-stairs", {"--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 4u) << r.all();
+    EXPECT_EQ(r.marks[0].field("map"), "1");
+    EXPECT_EQ(r.marks[0].field("party"), "12,5,1");
+    EXPECT_EQ(r.marks[1].field("map"), "0");
+    EXPECT_EQ(r.marks[1].field("party").substr(0, 5), "12,5,");
+    EXPECT_NE(r.marks[1].output.find("input=use-stairs result=1"), std::string::npos) << r.marks[1].output;
+    EXPECT_EQ(r.marks[3].field("party"), r.marks[2].field("party"));
+    EXPECT_EQ(r.marks[3].field("map"), "0");
+    EXPECT_NE(r.marks[3].output.find("last-ui-action=\"STAIRS\" last-ui-outcome=\"NO STAIRS HERE\""),
+              std::string::npos)
+        << r.marks[3].output;
 }
 
 // The FM Towns disc and the Amiga installer down to the places the DOS
@@ -1627,33 +1797,56 @@ TEST_F(Tk2Play, ASaveResumesAtItsSquare) {
     EXPECT_EQ(damaged.field("startupActive"), "1") << damaged.all();
 }
 
-// The launcher's resume card continues a title C PC save of the save
-// folder: the rail's card (left of the grid) resumes it where it was left,
-// the saved clock going on, and the step after it is taken from the saved
-// square in the saved facing.
-TEST_F(Tk2Play, TheResumeCardContinuesAPcSave) {
+// The launcher's resume card continues a title C PC save wherever the
+// start-up and the save browser look for one: the folder the save root
+// names, "saves/tk2" inside the data folder (the DOS edition's own, beside
+// its "data" folder) and beside it, the program's per-user save folder and
+// the downloads' "tk2". The rail's card (left of the grid) resumes it where
+// it was left, the saved clock going on, and the step after it is taken
+// from the saved square in the saved facing.
+TEST_F(Tk2Play, TheResumeCardContinuesAPcSaveInEachPlace) {
     const std::vector<uint8_t> &graphics = gktest::tk2_edition_files().dos_graphics;
     tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
     gktest::Tk2ResumableSave save;
     save.health = 60;
     const std::vector<uint8_t> bytes = save.file();
-    ASSERT_TRUE(gktest::write_file(save_root_.file("WMSave.dat"), std::string(bytes.begin(), bytes.end())));
-    const gktest::RunResult r = launcher_run("wait-scan-complete,left,enter,wait:10,up,wait:5");
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.err.find("glimmerak: launch phase=game-handoff mode=menu game=tk2 platform=PC "), std::string::npos)
-        << r.err;
-    EXPECT_EQ(r.err.find("glimmerak: tk2 resume: "), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("input=forward result=1 "), std::string::npos) << r.err;
-    const int dx[4] = {0, 1, 0, -1}, dy[4] = {-1, 0, 1, 0};
-    const std::string state = "glimmerak: game-state game=tk2 source=tk2-world tick=";
-    const size_t at = r.err.find(state);
-    ASSERT_NE(at, std::string::npos) << r.err;
-    const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
-    EXPECT_GT(std::stoul(line.substr(state.size())), save.tick) << line;
-    EXPECT_NE(line.find(" level=" + std::to_string(save.map) + " party=" + std::to_string(save.x + dx[save.facing]) +
-                        "," + std::to_string(save.y + dy[save.facing]) + " dir=" + std::to_string(save.facing) + " "),
-              std::string::npos)
-        << line;
+    const struct Place {
+        const char *name;
+        std::string folder;  // below the home when relative
+    } places[] = {
+        {"the save root", save_root_.path()},
+        {"inside the data folder", dir_->file("ed/dos/saves/tk2")},
+        {"beside the data folder", dir_->file("ed/saves/tk2")},
+        {"the per-user save folder", ".local/share/Glimmerak/saves/tk2"},
+        {"the downloads", "Downloads/tk2"},
+    };
+    for (const Place &place : places) {
+        SCOPED_TRACE(place.name);
+        gktest::TempDir home;
+        home_path_ = home.path();
+        const std::string folder = place.folder[0] == '/' ? place.folder : home.file(place.folder);
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(gktest::write_file(folder + "/WMSave.dat", std::string(bytes.begin(), bytes.end())));
+        const gktest::RunResult r = launcher_run("wait-scan-complete,left,enter,wait:10,up,wait:5");
+        std::filesystem::remove(folder + "/WMSave.dat");
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.err.find("glimmerak: launch phase=game-handoff mode=menu game=tk2 platform=PC "), std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("glimmerak: tk2 resume: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("input=forward result=1 "), std::string::npos) << r.err;
+        const int dx[4] = {0, 1, 0, -1}, dy[4] = {-1, 0, 1, 0};
+        const std::string state = "glimmerak: game-state game=tk2 source=tk2-world tick=";
+        const size_t at = r.err.find(state);
+        ASSERT_NE(at, std::string::npos) << r.err;
+        const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+        EXPECT_GT(std::stoul(line.substr(state.size())), save.tick) << line;
+        EXPECT_NE(line.find(" level=" + std::to_string(save.map) + " party=" +
+                            std::to_string(save.x + dx[save.facing]) + "," + std::to_string(save.y + dy[save.facing]) +
+                            " dir=" + std::to_string(save.facing) + " "),
+                  std::string::npos)
+            << line;
+    }
+    home_path_.clear();
 }
 
 // A save the resume card offers but title C cannot resume (a poison timer

@@ -424,7 +424,8 @@ TEST(Tk2StartupPlay, TheNewGamesDungeonInAWindow) {
 // wrote: the last session resumes at its square; a save the reader refuses
 // leaves the start-up standing. Without the save root the save is read
 // from "saves/tk2" beside the data folder, and with a save root that holds
-// no save from the "tk2" folder in the player's downloads folder.
+// no save from the program's own per-user save folder, or else from the
+// "tk2" folder in the player's downloads folder.
 TEST(Tk2StartupPlay, TheResumeButtonResumesTheLastSession) {
     gktest::TempDir dir;
     std::string error;
@@ -441,7 +442,7 @@ TEST(Tk2StartupPlay, TheResumeButtonResumesTheLastSession) {
     flipped[0] ^= 0x80;
     const std::string party =
         std::to_string(save.x) + "," + std::to_string(save.y) + "," + std::to_string(save.facing);
-    enum Where { kSaveRoot, kBesideTheData, kDownloads };
+    enum Where { kSaveRoot, kBesideTheData, kUserFolder, kDownloads };
     const std::vector<std::string> resumes = {"--boot-probe-expect-runtime", "--boot-probe-expect-party", party};
     const struct {
         const char *name;
@@ -453,6 +454,7 @@ TEST(Tk2StartupPlay, TheResumeButtonResumesTheLastSession) {
         {"the written save", good, resumes, "0", kSaveRoot},
         {"a flipped header byte", flipped, {}, "1", kSaveRoot},
         {"beside the data folder", good, resumes, "0", kBesideTheData},
+        {"in the per-user save folder", good, resumes, "0", kUserFolder},
         {"in the downloads folder", good, resumes, "0", kDownloads},
     };
     for (const auto &c : cases) {
@@ -460,6 +462,7 @@ TEST(Tk2StartupPlay, TheResumeButtonResumesTheLastSession) {
         gktest::TempDir saves, home;
         const std::string folder = c.where == kSaveRoot        ? saves.path()
                                    : c.where == kBesideTheData ? dir.file("ed/dos/saves/tk2")
+                                   : c.where == kUserFolder    ? home.file(".local/share/Glimmerak/saves/tk2")
                                                                : home.file("Downloads/tk2");
         std::filesystem::create_directories(folder);
         ASSERT_TRUE(gktest::write_file(folder + "/WMSave.dat", std::string(c.bytes.begin(), c.bytes.end())));
@@ -479,7 +482,7 @@ TEST(Tk2StartupPlay, TheResumeButtonResumesTheLastSession) {
             args, {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt"),
                    c.where == kBesideTheData ? std::string("GLIMMERAK_TK2_SAVE_ROOT")
                                              : "GLIMMERAK_TK2_SAVE_ROOT=" + saves.path(),
-                   "HOME=" + home.path(), "XDG_DOWNLOAD_DIR"});
+                   "HOME=" + home.path(), "XDG_DOWNLOAD_DIR", "XDG_DATA_HOME"});
         const std::string all = r.out + r.err;
         EXPECT_EQ(r.exit_code, 0) << all;
         EXPECT_EQ(gktest::boot_probe_field(all, "startupActive"), c.active) << all;

@@ -19,6 +19,7 @@
 #include "support/rqz_fmtowns_edition.h"
 #include "support/synthetic_edition.h"
 #include "support/test_support.h"
+#include "support/tk2_synthetic_edition.h"
 
 namespace {
 
@@ -292,6 +293,54 @@ TEST(UnmetRequirementsProgram, TitleBNamesTheImageAndWhyItsFileIsNotTaken) {
         EXPECT_NE(r.exit_code, 0);
         const size_t said = r.err.find("glimmerak: rqz needs GRAPHICS.DAT: " + c.where + " " + c.said + "\n");
         const size_t refused = r.err.find("glimmerak: game unavailable for --game: rqz\n");
+        EXPECT_NE(said, std::string::npos) << r.err;
+        EXPECT_NE(refused, std::string::npos) << r.err;
+        EXPECT_LT(said, refused) << r.err;
+    }
+}
+
+// Title C comes as its release zips: one cut short is named as the
+// damaged file, given as the data folder or lying in it (the title then
+// reads DAMAGED), both by --scan-data and by --game before its refusal; a
+// folder without any is missing it as before.
+TEST(UnmetRequirementsProgram, TitleCNamesItsCutShortZipDamaged) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    const std::string catalogue = dir.file("catalogue.txt");
+    ASSERT_TRUE(gktest::write_file(catalogue, gktest::tk2_edition_catalogue_text()));
+    std::string zip;
+    ASSERT_TRUE(gktest::read_file(dir.file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), &zip));
+    const std::string cut = dir.file("cut/Tarkaneth-II-Wendmoore_PC_EN.zip");
+    std::filesystem::create_directories(dir.file("cut"));
+    std::filesystem::create_directories(dir.file("empty"));
+    ASSERT_TRUE(gktest::write_file(cut, zip.substr(0, zip.size() / 3)));
+    const struct {
+        const char *name;
+        std::string data_dir, word, where, said;
+    } cases[] = {
+        {"the zip named", cut, "DAMAGED", cut, cut + " is damaged (empty, cut short or unreadable)"},
+        {"the zip in the folder", dir.file("cut"), "DAMAGED", cut, cut + " is damaged (empty, cut short or unreadable)"},
+        {"nothing there", dir.file("empty"), "MISSING", "", "not found in " + dir.file("empty")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> env = {"GLIMMERAK_TEST_CATALOGUE=" + catalogue};
+        const gktest::RunResult scan = gktest::run_testbuild({"--scan-data", "--data-dir", c.data_dir}, env);
+        EXPECT_EQ(scan.exit_code, 0) << scan.err;
+        const size_t title = scan.out.find("\nTarkaneth II: The Legend of Wendmoore ");
+        ASSERT_NE(title, std::string::npos) << scan.out;
+        const std::string block = scan.out.substr(title + 1);
+        EXPECT_EQ(block.substr(0, block.find('\n')), "Tarkaneth II: The Legend of Wendmoore " + c.word) << scan.out;
+        EXPECT_EQ(report_line(block, "GRAPHICS.DAT"),
+                  "GRAPHICS.DAT                 " + c.word + (c.where.empty() ? "" : "  " + c.where))
+            << scan.out;
+        const gktest::RunResult r =
+            gktest::run_testbuild({"--game", "tk2", "--data-dir", c.data_dir, "--duration", "-1"},
+                                  {env[0], "SDL_VIDEODRIVER=dummy", "GLIMMERAK_SKIP_INTRO=1"});
+        EXPECT_NE(r.exit_code, 0);
+        const size_t said = r.err.find("glimmerak: tk2 needs GRAPHICS.DAT: " + c.said + "\n");
+        const size_t refused = r.err.find("glimmerak: game unavailable for --game: tk2\n");
         EXPECT_NE(said, std::string::npos) << r.err;
         EXPECT_NE(refused, std::string::npos) << r.err;
         EXPECT_LT(said, refused) << r.err;

@@ -32,3 +32,10 @@ int m12_try_quick_resume_candidate(M12StartupMenu *menu, const char *game_id, co
 // The title's option slot then names that edition; 1 when one was chosen,
 // 0 when the save tells none (the options stay as they are).
 int m12_choose_tk1_edition_for_save(M12StartupMenu *menu, const char *path);
+// Title C's save folders the card and the save browser read, in order: the
+// one the chosen PC edition's start menu lists (tk2_v1_boot_save_root_for_
+// data_folder), "saves/tk2" inside the launcher's data folder and beside
+// it, the program's per-user "saves/tk2", the folder GLIMMERAK_TK2_SAVE_ROOT
+// names and the downloads' "tk2". The count written (at most capacity).
+enum { M12_TK2_SAVE_FOLDERS = 6 };
+int m12_tk2_save_folders(const M12StartupMenu *menu, char out[][512], int capacity);

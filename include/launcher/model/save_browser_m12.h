@@ -73,6 +73,9 @@ int32_t M12_StartupMenu_OpenSaveBrowser(M12StartupMenu *menu);
 // count; 0 for a null browser (then unchanged). A null or empty data folder
 // scans the per-user folders only.
 int32_t M12_SaveBrowser_Scan(M12SaveBrowser *browser, const char *data_dir);
+// Adds the saves of one more folder to a scanned list (a file already
+// listed stays once), in the list's order; the count.
+int32_t M12_SaveBrowser_ScanFolder(M12SaveBrowser *browser, const char *folder);
 // 1 when a bare file name is a save name: an original title A or B save
 // name (any case), a title B own save slot "rqz_save_0.gkav"-
 // "rqz_save_9.gkav", a title C slot "WMSave.dat", "WMSave.bak" or

@@ -84,6 +84,14 @@ void tk2_v1_boot_startup_launch_cleanup(Tk2Launch *launch);
 int tk2_v1_boot_startup_prepare_failure_host_receipt(const Tk2Launch *launch,
                                                      Tk2StartHostReceipt *out);
 
+// The save folder of a launch whose data folder is `data_folder`: the
+// folder "saves/tk2" beside it (beside the file for an archive, disc image
+// or sheet), replaced by the first of GLIMMERAK_TK2_SAVE_ROOT, the
+// program's per-user "saves/tk2" and the downloads' "tk2" that holds a
+// title C save. 1 with the folder written, 0 when it does not fit.
+int tk2_v1_boot_save_root_for_data_folder(const char *data_folder, char *out, size_t size);
+// The profile's save folder: `folder` when given, else the folder above
+// for the profile's data folder.
 void tk2_v1_boot_set_save_root(Tk2BootProfile *profile, const char *folder);
 // 0 entered, -1 not.
 int tk2_v1_boot_enter_game(Tk2BootProfile *profile);

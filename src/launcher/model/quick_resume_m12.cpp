@@ -21,6 +21,7 @@
 #include "shared/media/asset_status_m12.h"
 #include "shared/media/asset_vpath.h"
 #include "tk2/saves/tk2_v1_save_corpus.h"
+#include "tk2/startup/tk2_v1_boot_launch.h"
 #include "tk2/startup/tk2_v1_startup_menu.h"
 #include "tk1/saves/tk1_amiga_save.h"
 #include "tk1/saves/tk1_own_save.h"
@@ -279,7 +280,43 @@ bool tk2_saved_in(const M12StartupMenu *menu, const char *root, char *out, size_
     return found;
 }
 
+bool put_folder(char out[][512], int capacity, int *count, const char *format, const char *base) {
+    if (*count >= capacity || !base || !base[0]) return false;
+    const int n = std::snprintf(out[*count], 512, format, base);
+    if (n < 1 || n > 511) return false;
+    ++*count;
+    return true;
+}
+
 }  // namespace
+
+int m12_tk2_save_folders(const M12StartupMenu *menu, char out[][512], int capacity) {
+    if (!menu || !out || capacity <= 0) return 0;
+    int count = 0;
+    // The PC edition's own: the folder its start menu lists, from the
+    // edition's data folder as the start-up takes it (an archive's path, or
+    // the folder of its graphics file).
+    const M12AssetVersionStatus *v = chosen_edition(menu, "tk2");
+    if (v && tk2_resumes_here(menu) && v->matched_path[0]) {
+        char data[512];
+        std::snprintf(data, sizeof data, "%s", v->matched_path);
+        if (char *sep = std::strstr(data, "::")) {
+            *sep = '\0';
+        } else if (char *slash = std::strrchr(data, '/')) {
+            *slash = '\0';
+        }
+        if (tk2_v1_boot_save_root_for_data_folder(data, out[count], 512) == 1 && out[count][0]) ++count;
+    }
+    const char *dir = M12_AssetStatus_GetDataDir(&menu->asset_status);
+    put_folder(out, capacity, &count, "%s/saves/tk2", dir);
+    put_folder(out, capacity, &count, "%s/../saves/tk2", dir);
+    char user[512];
+    if (FSP_GetUserDataDir(user, sizeof user) == 1) put_folder(out, capacity, &count, "%s/saves/tk2", user);
+    put_folder(out, capacity, &count, "%s", std::getenv("GLIMMERAK_TK2_SAVE_ROOT"));
+    char downloads[512];
+    if (FSP_GetUserDownloadsDir(downloads, sizeof downloads, "tk2")) put_folder(out, capacity, &count, "%s", downloads);
+    return count;
+}
 
 int m12_try_quick_resume_candidate(M12StartupMenu *menu, const char *game_id, const char *path, char *out_game_id) {
     if (!game_id || !path || !*path) return 0;
@@ -343,16 +380,14 @@ void m12_probe_quick_resume(M12StartupMenu *menu) {
         menu->quick_resume_available = 1;
         return;
     }
-    // Title C keeps its saves in a save folder of its own, which the
-    // program never writes: the first resumable one there.
+    // Title C keeps its saves in save folders of its own, which the program
+    // never writes: the first resumable one of the folders its start menu
+    // and the save browser read.
     if (!M12_AssetStatus_GameAvailable(&menu->asset_status, "tk2")) return;
-    char roots[2][512] = {};
-    if (const char *env = std::getenv("GLIMMERAK_TK2_SAVE_ROOT"); env && env[0])
-        std::snprintf(roots[0], sizeof roots[0], "%s", env);
-    // The player's downloads folder, where an original's saves are left
-    // most often.
-    if (!FSP_GetUserDownloadsDir(roots[1], sizeof roots[1], "tk2")) roots[1][0] = '\0';
-    for (const char *root : {roots[0], roots[1]}) {
+    char roots[M12_TK2_SAVE_FOLDERS][512] = {};
+    const int count = m12_tk2_save_folders(menu, roots, M12_TK2_SAVE_FOLDERS);
+    for (int i = 0; i < count; ++i) {
+        const char *root = roots[i];
         if (!root[0]) continue;
         char path[sizeof q.save_path];
         if (tk2_saved_in(menu, root, path, sizeof path)) {

@@ -1,4 +1,5 @@
 #include "launcher/model/save_browser_m12.h"
+#include "launcher/model/quick_resume_m12.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -536,11 +537,23 @@ int32_t M12_SaveBrowser_Scan(M12SaveBrowser *browser, const char *data_dir) {
     return b.count;
 }
 
+int32_t M12_SaveBrowser_ScanFolder(M12SaveBrowser *browser, const char *folder) {
+    if (!browser) return 0;
+    scan_dir(browser, folder);
+    if (browser->count >= 2) std::qsort(browser->saves, (size_t)browser->count, sizeof browser->saves[0], compare_entries);
+    return browser->count;
+}
+
 int32_t M12_StartupMenu_OpenSaveBrowser(M12StartupMenu *menu) {
     if (!menu) return -1;
     menu->save_browser_return_view = menu->view != M12_VIEW_MAIN ? 1 : 0;
     menu->save_browser.locale = m12_locale_index(menu);
-    if (M12_SaveBrowser_Scan(&menu->save_browser, M12_AssetStatus_GetDataDir(&menu->asset_status)) > 0) {
+    int32_t count = M12_SaveBrowser_Scan(&menu->save_browser, M12_AssetStatus_GetDataDir(&menu->asset_status));
+    // Title C's saves wherever its start menu and the resume card find them.
+    char folders[M12_TK2_SAVE_FOLDERS][512];
+    const int tk2_folders = m12_tk2_save_folders(menu, folders, M12_TK2_SAVE_FOLDERS);
+    for (int i = 0; i < tk2_folders; ++i) count = M12_SaveBrowser_ScanFolder(&menu->save_browser, folders[i]);
+    if (count > 0) {
         menu->view = M12_VIEW_SAVE_BROWSER;
         return 0;
     }

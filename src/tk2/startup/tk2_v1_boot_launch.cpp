@@ -112,35 +112,58 @@ const char *tk2_v1_boot_startup_prepare_result_name(int result) {
     return result >= 0 && result <= 6 ? k_result_names[result] : "UNKNOWN";
 }
 
+int tk2_v1_boot_save_root_for_data_folder(const char *data_folder, char *out, size_t size) {
+    if (!out || size == 0) return 0;
+    out[0] = '\0';
+    // Saves lie in "saves/tk2" beside the folder of the game's files. An
+    // archive, a disc image or its sheet, or a path inside one, is a file:
+    // its saves lie beside that file, not in a folder of the file's name.
+    const char *data = data_folder && data_folder[0] ? data_folder : ".";
+    char base[TK2_PATH_SIZE];
+    int n = 0;
+    if (std::strstr(data, "::") || FSP_FileExists(data)) {
+        char file[TK2_PATH_SIZE];
+        copy_text(file, sizeof file, data);
+        if (char *sep = std::strstr(file, "::")) *sep = '\0';
+        copy_parent_dir(base, file);
+        n = std::snprintf(out, size, "%s/saves/tk2", base);
+    } else {
+        n = std::snprintf(out, size, "%s%c..%csaves%ctk2", data, '/', '/', '/');
+    }
+    if (n < 0 || (size_t)n >= size) {
+        out[0] = '\0';
+        return 0;
+    }
+    // A folder the player names takes their place when it holds saves;
+    // else the program's own save folder for the title, then the
+    // downloads' "tk2", when one of them does.
+    const char *env = std::getenv("GLIMMERAK_TK2_SAVE_ROOT");
+    if (env && env[0] && folder_holds_saves(env)) {
+        copy_text(out, size, env);
+        return 1;
+    }
+    char user[TK2_SAVE_FOLDER_SIZE];
+    const int m = FSP_GetUserDataDir(user, sizeof user) == 1 ? (int)std::strlen(user) : -1;
+    if (m >= 0 && (size_t)m + sizeof "/saves/tk2" <= sizeof user) {
+        std::memcpy(user + m, "/saves/tk2", sizeof "/saves/tk2");
+        if (folder_holds_saves(user)) {
+            copy_text(out, size, user);
+            return 1;
+        }
+    }
+    char downloads[TK2_SAVE_FOLDER_SIZE];
+    if (FSP_GetUserDownloadsDir(downloads, sizeof downloads, "tk2") && folder_holds_saves(downloads))
+        copy_text(out, size, downloads);
+    return 1;
+}
+
 void tk2_v1_boot_set_save_root(Tk2BootProfile *p, const char *folder) {
     if (!p) return;
     if (folder && folder[0]) {
         copy_text(p->save_folder, sizeof p->save_folder, folder);
         return;
     }
-    // An archive or virtual data folder is a file, so "saves" beside it is
-    // taken beside the file that holds it.
-    char base[TK2_PATH_SIZE];
-    const char *data = p->data_folder[0] ? p->data_folder : ".";
-    if (std::strstr(data, "::") || (tk2_v1_media_path_is_zip(data) && FSP_FileExists(data))) {
-        char archive[TK2_PATH_SIZE];
-        copy_text(archive, sizeof archive, data);
-        if (char *sep = std::strstr(archive, "::")) *sep = '\0';
-        copy_parent_dir(base, archive);
-    } else {
-        copy_text(base, sizeof base, data);
-    }
-    std::snprintf(p->save_folder, sizeof p->save_folder, "%s%c..%csaves%ctk2", base, '/', '/', '/');
-    const char *env = std::getenv("GLIMMERAK_TK2_SAVE_ROOT");
-    if (env && env[0] && folder_holds_saves(env)) {
-        copy_text(p->save_folder, sizeof p->save_folder, env);
-        return;
-    }
-    char downloads[TK2_SAVE_FOLDER_SIZE];
-    if (FSP_GetUserDownloadsDir(downloads, sizeof downloads, "tk2") &&
-        folder_holds_saves(downloads)) {
-        copy_text(p->save_folder, sizeof p->save_folder, downloads);
-    }
+    tk2_v1_boot_save_root_for_data_folder(p->data_folder, p->save_folder, sizeof p->save_folder);
 }
 
 void tk2_v1_boot_build_deterministic_config(Tk2BootProfile *p, const uint8_t *header, size_t size) {

@@ -555,3 +555,32 @@ TEST_F(SaveBrowserFolders, ListsTitleCSavesWithTheirParty) {
         EXPECT_EQ(e.champion_count, cases[i].loadable ? 2 : 0);
     }
 }
+
+// The launcher's browser also lists title C's saves where its start-up and
+// the resume card find them outside the data folder: the folder
+// GLIMMERAK_TK2_SAVE_ROOT names and the downloads' "tk2" (the per-user
+// folder is every title's); each once, newest first.
+TEST_F(SaveBrowserFolders, LauncherListsTitleCSavesWhereTheResumeCardFindsThem) {
+    gktest::ScopedEnv config("GLIMMERAK_CONFIG_PATH", data_.file("settings.toml").c_str());
+    const gktest::Tk2EditionFiles &files = gktest::tk2_edition_files();
+    const std::string save(files.dos_save.begin(), files.dos_save.end());
+    gktest::TempDir root;
+    gktest::ScopedEnv env("GLIMMERAK_TK2_SAVE_ROOT", root.path().c_str());
+    const std::string downloads = std::string(std::getenv("HOME")) + "/Downloads/tk2";
+    std::filesystem::create_directories(downloads);
+    put(root.file("WMSave.dat"), save, 300);
+    put(downloads + "/WMSave02.dat", save, 200);
+    put(user_saves("tk2") + "/WMSave03.dat", save, 100);
+    auto menu = gktest::make_launcher_model();
+    ASSERT_EQ(M12_StartupMenu_OpenSaveBrowser(menu.get()), 0);
+    const M12SaveBrowser &b = menu->save_browser;
+    ASSERT_EQ(b.count, 3);
+    const std::string paths[] = {root.file("WMSave.dat"), downloads + "/WMSave02.dat",
+                                 user_saves("tk2") + "/WMSave03.dat"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::string(b.saves[i].path), paths[i]);
+        EXPECT_STREQ(b.saves[i].game_id, "tk2");
+        EXPECT_EQ(b.saves[i].loadable, 1) << paths[i];
+    }
+    gktest::remove_tree(std::string(std::getenv("HOME")) + "/Downloads");
+}

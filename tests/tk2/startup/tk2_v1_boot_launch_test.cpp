@@ -317,9 +317,10 @@ TEST_F(Tk2BootLaunch, SaveFolderBesideTheDataOrWhereSavesAre) {
     } cases[] = {
         {"plain folder", "/games/tk2/data", nullptr, "/games/tk2/data/../saves/tk2"},
         {"no folder", "", nullptr, "./../saves/tk2"},
-        // The zip is a file: "saves" is taken beside the folder holding it.
-        {"archive", zip, nullptr, media->path() + "/../saves/tk2"},
-        {"archive member", zip + "::data", nullptr, media->path() + "/../saves/tk2"},
+        // The zip is a file: "saves" is taken beside it, in the folder
+        // holding it.
+        {"archive", zip, nullptr, media->path() + "/saves/tk2"},
+        {"archive member", zip + "::data", nullptr, media->path() + "/saves/tk2"},
         {"environment folder without saves", "/games/tk2", empty.path().c_str(),
          "/games/tk2/../saves/tk2"},
         {"environment folder with saves", "/games/tk2", saves.path().c_str(), saves.path()},
@@ -335,18 +336,27 @@ TEST_F(Tk2BootLaunch, SaveFolderBesideTheDataOrWhereSavesAre) {
         EXPECT_STREQ(p->save_folder, "/chosen");
     }
     // Saves in the downloads folder under HOME (each test's own) are found
-    // when the environment names no folder with saves.
-    const std::string downloads = std::string(std::getenv("HOME")) + "/Downloads/tk2";
-    std::filesystem::create_directories(downloads);
-    ASSERT_TRUE(gktest::write_file(
-        downloads + "/WMSave00.dat",
-        std::string(tk2_edition_files().dos_save.begin(), tk2_edition_files().dos_save.end())));
-    gktest::ScopedEnv env("GLIMMERAK_TK2_SAVE_ROOT", empty.path().c_str());
-    Profile p = fresh_profile();
-    std::snprintf(p->data_folder, sizeof p->data_folder, "/games/tk2");
-    tk2_v1_boot_set_save_root(p.get(), nullptr);
-    EXPECT_EQ(p->save_folder, downloads);
-    std::filesystem::remove_all(std::string(std::getenv("HOME")) + "/Downloads");
+    // when the environment names no folder with saves, and before them
+    // those of the program's own per-user save folder.
+    const std::string home = std::getenv("HOME");
+    const std::string downloads = home + "/Downloads/tk2", user = home + "/.local/share/Glimmerak/saves/tk2";
+    for (const std::string &folder : {downloads, user}) {
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(gktest::write_file(
+            folder + "/WMSave00.dat",
+            std::string(tk2_edition_files().dos_save.begin(), tk2_edition_files().dos_save.end())));
+        gktest::ScopedEnv env("GLIMMERAK_TK2_SAVE_ROOT", empty.path().c_str());
+        Profile p = fresh_profile();
+        std::snprintf(p->data_folder, sizeof p->data_folder, "/games/tk2");
+        tk2_v1_boot_set_save_root(p.get(), nullptr);
+        EXPECT_EQ(p->save_folder, folder);
+        // The same folder without a profile.
+        char root[TK2_SAVE_FOLDER_SIZE];
+        ASSERT_EQ(tk2_v1_boot_save_root_for_data_folder("/games/tk2", root, sizeof root), 1);
+        EXPECT_EQ(std::string(root), folder);
+    }
+    std::filesystem::remove_all(home + "/Downloads");
+    std::filesystem::remove_all(home + "/.local");
 }
 
 }  // namespace
