@@ -264,9 +264,13 @@ bool tk2_saved_in(const M12StartupMenu *menu, const char *root, char *out, size_
     cache.scan = static_cast<Tk2SaveCorpusScan *>(std::calloc(1, sizeof(Tk2SaveCorpusScan)));
     bool found = false;
     if (scan && cache.scan && tk2_v1_wmsave_corpus_scan(root, scan) == 1) {
-        std::snprintf(cache.folder, sizeof cache.folder, "%s", root);
-        std::memcpy(cache.scan, scan, sizeof *scan);
-        cache.scanned = std::strcmp(cache.folder, root) == 0 ? 1 : 0;
+        // A root longer than the cache's folder is scanned again by path.
+        const size_t n = std::strlen(root);
+        if (n < sizeof cache.folder) {
+            std::memcpy(cache.folder, root, n + 1);
+            std::memcpy(cache.scan, scan, sizeof *scan);
+            cache.scanned = 1;
+        }
         for (int i = 0; i < scan->entry_count && i < TK2_CORPUS_ENTRIES && !found; ++i) {
             const char *path = scan->entries[i].path;
             // A path the save path cannot hold would name another file.
