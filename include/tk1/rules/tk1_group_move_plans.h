@@ -218,3 +218,8 @@ int TK1_V1_PlanLordVorragAdjacentRetryF0252Pc34Compat(int32_t creature_type, int
                                                       int32_t square_eligible,
                                                       int32_t square_occupied,
                                                       Tk1V1FinalBossRetry *plan);
+
+// Fixed texts naming the routines the teleporter rotations and the group
+// move removal plans follow; they change nothing.
+const char *TK1_V1_TeleporterRotation_SourceEvidencePc34Compat();
+const char *TK1_V1_GroupMoveRemoval_SourceEvidencePc34Compat();

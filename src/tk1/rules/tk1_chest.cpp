@@ -123,7 +123,6 @@ int tk1_v1_chest_close_commit_f0334_pc34(Tk1DungeonThings *things, uint16_t cont
     const int index = tk1_thing_index(container);
     things->containers[index].contents = first;
     uint8_t *stored = things->raw[TK1_THING_CONTAINER] + 8 * index;
-    stored[2] = static_cast<uint8_t>(first);
-    stored[3] = static_cast<uint8_t>(first >> 8);
+    gk_put_le16(stored + 2, first);
     return 1;
 }

@@ -332,3 +332,20 @@ int TK1_V1_PlanLordVorragAdjacentRetryF0252Pc34Compat(int32_t creature_type, int
     plan->admitted = square_eligible > 0 && square_occupied == 0 ? 1 : 0;
     return 1;
 }
+
+const char *TK1_V1_TeleporterRotation_SourceEvidencePc34Compat() {
+    return "Corvex F0262 turns a group's packed creature directions and cells by a teleporter's "
+           "rotation (absolute or relative, the size flag deciding how cells turn) through "
+           "F0178; Corvex F0267 turns the party (kind 0), a projectile (kind 1), an object "
+           "(kind 2, a projectile's associated object keeps its cell) and a centred thing "
+           "(kind 3) by the same rotation.";
+}
+
+const char *TK1_V1_GroupMoveRemoval_SourceEvidencePc34Compat() {
+    return "Corvex F0267 removes a group that a pit fall killed (reason 1) or that the "
+           "destination map does not allow (reason 2), dropping the moving creatures' fixed "
+           "possessions and the group's possessions with sound mode 2; a blocked deferred move "
+           "tries the alternative square, else retries 5 ticks later; F0183 and F0180 place a "
+           "generated group among the active groups with its event 37 at tick + 1; F0252 lets "
+           "the final boss try a neighbouring square one time in four.";
+}

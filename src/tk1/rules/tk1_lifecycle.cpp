@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "shared/core/gk_bytes.h"
 #include "tk1/world/tk1_champion.h"
 #include "tk1/world/tk1_random.h"
 
@@ -65,17 +66,6 @@ void lower16(int16_t *word, int32_t amount) {
 void lower_to_zero(int16_t *counter) {
     if (*counter != 0) --*counter;
 }
-
-void put16(uint8_t *p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void put32(uint8_t *p, uint32_t v) {
-    put16(p, static_cast<uint16_t>(v));
-    put16(p + 2, static_cast<uint16_t>(v >> 16));
-}
-uint16_t get16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t get32(const uint8_t *p) { return get16(p) | (static_cast<uint32_t>(get16(p + 2)) << 16); }
 
 }  // namespace
 
@@ -649,44 +639,44 @@ int F0857_LIFECYCLE_Serialize_Compat(const Tk1Lifecycle *lifecycle, uint8_t *out
         uint8_t *p = out + TK1_LIFECYCLE_SLOT_SERIALIZED_SIZE * i;
         for (int k = 0; k < TK1_LIFECYCLE_SKILL_COUNT; ++k) {
             uint8_t *q = p + 8 * k;
-            put32(q, static_cast<uint32_t>(s.skills[k].experience));
-            put16(q + 4, static_cast<uint16_t>(s.skills[k].temporary_experience));
+            gk_put_le32(q, static_cast<uint32_t>(s.skills[k].experience));
+            gk_put_le16(q + 4, static_cast<uint16_t>(s.skills[k].temporary_experience));
             q[6] = s.skills[k].carried[0];
             q[7] = s.skills[k].carried[1];
         }
-        put32(p + 160, static_cast<uint32_t>(s.carried_words[0]));
-        put32(p + 164, static_cast<uint32_t>(s.carried_words[1]));
-        put16(p + 168, static_cast<uint16_t>(s.carried_word));
+        gk_put_le32(p + 160, static_cast<uint32_t>(s.carried_words[0]));
+        gk_put_le32(p + 164, static_cast<uint32_t>(s.carried_words[1]));
+        gk_put_le16(p + 168, static_cast<uint16_t>(s.carried_word));
         p[170] = s.carried_bytes[0];
         p[171] = s.carried_bytes[1];
-        put16(p + 172, static_cast<uint16_t>(s.champion_shield));
+        gk_put_le16(p + 172, static_cast<uint16_t>(s.champion_shield));
         p[174] = s.poison_count;
         p[175] = s.carried_byte;
-        put16(p + 176, static_cast<uint16_t>(s.food));
-        put16(p + 178, static_cast<uint16_t>(s.water));
+        gk_put_le16(p + 176, static_cast<uint16_t>(s.food));
+        gk_put_le16(p + 178, static_cast<uint16_t>(s.water));
         for (int k = 0; k < TK1_LIFECYCLE_STAT_COUNT; ++k) {
             p[180 + 3 * k] = s.statistics[k].maximum;
             p[181 + 3 * k] = s.statistics[k].current;
             p[182 + 3 * k] = s.statistics[k].third;
         }
         p[201] = s.carried_stat_byte;
-        put16(p + 202, s.maximum_health);
-        put16(p + 204, s.maximum_stamina);
-        put16(p + 206, s.maximum_mana);
+        gk_put_le16(p + 202, s.maximum_health);
+        gk_put_le16(p + 204, s.maximum_stamina);
+        gk_put_le16(p + 206, s.maximum_mana);
     }
     const int16_t words[7] = {lifecycle->party_shield, lifecycle->spell_shield,
                               lifecycle->fire_shield,  lifecycle->counter_71,
                               lifecycle->thieves_eye,  lifecycle->counter_79,
                               lifecycle->light_counter};
-    for (int k = 0; k < 7; ++k) put16(out + 832 + 2 * k, static_cast<uint16_t>(words[k]));
+    for (int k = 0; k < 7; ++k) gk_put_le16(out + 832 + 2 * k, static_cast<uint16_t>(words[k]));
     out[846] = lifecycle->carried_bytes_a[0];
     out[847] = lifecycle->carried_bytes_a[1];
     out[848] = lifecycle->resting;
     std::memcpy(out + 849, lifecycle->carried_bytes_b, 3);
-    put32(out + 852, lifecycle->carried_words[0]);
-    put32(out + 856, lifecycle->carried_words[1]);
-    put32(out + 860, static_cast<uint32_t>(lifecycle->last_creature_attack_tick));
-    put32(out + 864, lifecycle->last_periodic_tick);
+    gk_put_le32(out + 852, lifecycle->carried_words[0]);
+    gk_put_le32(out + 856, lifecycle->carried_words[1]);
+    gk_put_le32(out + 860, static_cast<uint32_t>(lifecycle->last_creature_attack_tick));
+    gk_put_le32(out + 864, lifecycle->last_periodic_tick);
     std::memcpy(out + 868, lifecycle->carried_tail, 4);
     return 1;
 }
@@ -699,44 +689,44 @@ int F0858_LIFECYCLE_Deserialize_Compat(Tk1Lifecycle *lifecycle, const uint8_t *i
         const uint8_t *p = in + TK1_LIFECYCLE_SLOT_SERIALIZED_SIZE * i;
         for (int k = 0; k < TK1_LIFECYCLE_SKILL_COUNT; ++k) {
             const uint8_t *q = p + 8 * k;
-            s.skills[k].experience = static_cast<int32_t>(get32(q));
-            s.skills[k].temporary_experience = static_cast<int16_t>(get16(q + 4));
+            s.skills[k].experience = static_cast<int32_t>(gk_le32(q));
+            s.skills[k].temporary_experience = static_cast<int16_t>(gk_le16(q + 4));
             s.skills[k].carried[0] = q[6];
             s.skills[k].carried[1] = q[7];
         }
-        s.carried_words[0] = static_cast<int32_t>(get32(p + 160));
-        s.carried_words[1] = static_cast<int32_t>(get32(p + 164));
-        s.carried_word = static_cast<int16_t>(get16(p + 168));
+        s.carried_words[0] = static_cast<int32_t>(gk_le32(p + 160));
+        s.carried_words[1] = static_cast<int32_t>(gk_le32(p + 164));
+        s.carried_word = static_cast<int16_t>(gk_le16(p + 168));
         s.carried_bytes[0] = p[170];
         s.carried_bytes[1] = p[171];
-        s.champion_shield = static_cast<int16_t>(get16(p + 172));
+        s.champion_shield = static_cast<int16_t>(gk_le16(p + 172));
         s.poison_count = p[174];
         s.carried_byte = p[175];
-        s.food = static_cast<int16_t>(get16(p + 176));
-        s.water = static_cast<int16_t>(get16(p + 178));
+        s.food = static_cast<int16_t>(gk_le16(p + 176));
+        s.water = static_cast<int16_t>(gk_le16(p + 178));
         for (int k = 0; k < TK1_LIFECYCLE_STAT_COUNT; ++k) {
             s.statistics[k].maximum = p[180 + 3 * k];
             s.statistics[k].current = p[181 + 3 * k];
             s.statistics[k].third = p[182 + 3 * k];
         }
         s.carried_stat_byte = p[201];
-        s.maximum_health = get16(p + 202);
-        s.maximum_stamina = get16(p + 204);
-        s.maximum_mana = get16(p + 206);
+        s.maximum_health = gk_le16(p + 202);
+        s.maximum_stamina = gk_le16(p + 204);
+        s.maximum_mana = gk_le16(p + 206);
     }
     int16_t *words[7] = {&lifecycle->party_shield, &lifecycle->spell_shield,
                          &lifecycle->fire_shield,  &lifecycle->counter_71,
                          &lifecycle->thieves_eye,  &lifecycle->counter_79,
                          &lifecycle->light_counter};
-    for (int k = 0; k < 7; ++k) *words[k] = static_cast<int16_t>(get16(in + 832 + 2 * k));
+    for (int k = 0; k < 7; ++k) *words[k] = static_cast<int16_t>(gk_le16(in + 832 + 2 * k));
     lifecycle->carried_bytes_a[0] = in[846];
     lifecycle->carried_bytes_a[1] = in[847];
     lifecycle->resting = in[848];
     std::memcpy(lifecycle->carried_bytes_b, in + 849, 3);
-    lifecycle->carried_words[0] = get32(in + 852);
-    lifecycle->carried_words[1] = get32(in + 856);
-    lifecycle->last_creature_attack_tick = static_cast<int32_t>(get32(in + 860));
-    lifecycle->last_periodic_tick = get32(in + 864);
+    lifecycle->carried_words[0] = gk_le32(in + 852);
+    lifecycle->carried_words[1] = gk_le32(in + 856);
+    lifecycle->last_creature_attack_tick = static_cast<int32_t>(gk_le32(in + 860));
+    lifecycle->last_periodic_tick = gk_le32(in + 864);
     std::memcpy(lifecycle->carried_tail, in + 868, 4);
     return 1;
 }

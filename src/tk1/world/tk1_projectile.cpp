@@ -199,7 +199,7 @@ int F0810_PROJECTILE_Create_Compat(const Tk1ProjectileRequest *request, Tk1Proje
             warned = true;
             std::fprintf(stderr,
                          "BUG0_16: projectile list full (count=%d, cap=%d). Glimmerak silently "
-                         "drops the overflow; the original Corvex F0220 would overflow its "
+                         "drops the overflow per PJE-05; the original Corvex F0220 would overflow its "
                          "per-dungeon list.\n",
                          list->count, kTk1ProjectileCapacity);
         }

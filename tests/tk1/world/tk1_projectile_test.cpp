@@ -128,7 +128,7 @@ TEST(ProjectileList, TheSixtyFirstIsRefusedWithOneLineHoweverManyAreRefused) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(overflow_projectiles_child(), testing::ExitedWithCode(0),
                 "^BUG0_16: projectile list full \\(count=60, cap=60\\)\\. Glimmerak silently "
-                "drops the overflow; the original Corvex F0220 would overflow its per-dungeon "
+                "drops the overflow per PJE-05; the original Corvex F0220 would overflow its per-dungeon "
                 "list\\.\n$");
 }
 
