@@ -107,6 +107,18 @@ int32_t F2047_GetMouseX(const Tk1V1MouseStatus *status);
 int32_t F2010_GetMouseY(const Tk1V1MouseStatus *status);
 int32_t F2048_GetMouseY(const Tk1V1MouseStatus *status);
 
+// Fixed texts, one per input routine above, naming what each follows; they
+// change nothing.
+const char *F1173_AddUsioDataToInputQueue_SourceEvidencePc34Compat(void);
+const char *F1174_AddPendingUsioDataToInputQueue_SourceEvidencePc34Compat(void);
+const char *F1694_AddMouseInputToQueue_SourceEvidencePc34Compat(void);
+const char *F1172_QueueMouseAndKeyboardInput_SourceEvidencePc34Compat(void);
+const char *F1684_GetMouseStatus_SourceEvidencePc34Compat(void);
+const char *F1128_IsLeftMouseButtonDown_SourceEvidencePc34Compat(void);
+const char *F2008_IsLeftMouseButtonDown_SourceEvidencePc34Compat(void);
+const char *F2024_IsLeftMouseButtonDown_SourceEvidencePc34Compat(void);
+const char *TK1_V1_MousePosition_SourceEvidencePc34Compat(void);
+
 // Pending motion ring.
 Tk1V1PendingMotionQueue *TK1_V1_PendingMotionQueue_InitPc34Compat(
     Tk1V1PendingMotionQueue *queue);

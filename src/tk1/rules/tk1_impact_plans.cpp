@@ -5,6 +5,7 @@
 
 #include "shared/core/gk_bytes.h"
 #include "tk1/world/tk1_dungeon_access.h"
+#include "tk1/rules/tk1_creature_ai.h"
 #include "tk1/rules/tk1_lifecycle.h"
 #include "tk1/world/tk1_thing_pools.h"
 
@@ -52,8 +53,9 @@ Tk1V1GroupCreatureView creature_view(const Tk1ThingGroup &g) {
     v.highest_creature = g.count_field & 3;
     v.cells = g.cells;
     v.direction = g.direction;
-    // The half-square creatures, as the dungeon's own cell search knows them.
-    v.size = (g.creature_type == 4 || g.creature_type == 5 || g.creature_type == 15) ? 1 : 0;
+    // The size bits of the creature's profile: 1 is a half-square creature.
+    const Tk1CreatureProfile *profile = CREATURE_GetProfile_Compat(g.creature_type);
+    v.size = profile && (profile->attributes & 3) == 1 ? 1 : 0;
     for (int k = 0; k < 4; ++k) v.health[k] = g.health[k];
     return v;
 }

@@ -343,6 +343,46 @@ int32_t F2047_GetMouseX(const Tk1V1MouseStatus *status) { return F2009_GetMouseX
 int32_t F2010_GetMouseY(const Tk1V1MouseStatus *status) { return status ? status->y : 0; }
 int32_t F2048_GetMouseY(const Tk1V1MouseStatus *status) { return F2010_GetMouseY(status); }
 
+const char *F1173_AddUsioDataToInputQueue_SourceEvidencePc34Compat(void) {
+    return "F1173: a caller-owned event of kind 2 becomes a mouse event with its x, y and "
+           "buttons, kind 1 a key event with its key code at x = y = 0; other kinds are refused";
+}
+
+const char *F1174_AddPendingUsioDataToInputQueue_SourceEvidencePc34Compat(void) {
+    return "F1174: a pending event is handed to F1173 only while its flag is set; the flag and "
+           "the event's kind, position and buttons are cleared only when the queue took it";
+}
+
+const char *F1694_AddMouseInputToQueue_SourceEvidencePc34Compat(void) {
+    return "F1694: a click at x, y with its buttons is queued as a mouse event";
+}
+
+const char *F1172_QueueMouseAndKeyboardInput_SourceEvidencePc34Compat(void) {
+    return "F1172: every key and mouse event of a caller-owned list goes through F1173 in turn, "
+           "other kinds are skipped, and the accepted ones are counted";
+}
+
+const char *F1684_GetMouseStatus_SourceEvidencePc34Compat(void) {
+    return "F1684: the mouse status (buttons, x, y) is copied from a caller-owned record; the "
+           "host's mouse is never polled";
+}
+
+const char *F1128_IsLeftMouseButtonDown_SourceEvidencePc34Compat(void) {
+    return "F1128: the left button is bit 1 of the status's buttons";
+}
+
+const char *F2008_IsLeftMouseButtonDown_SourceEvidencePc34Compat(void) {
+    return "F2008: the left button is bit 1 of the status's buttons, as F1128";
+}
+
+const char *F2024_IsLeftMouseButtonDown_SourceEvidencePc34Compat(void) {
+    return "F2024: the left button is bit 1 of the status's buttons, as F1128";
+}
+
+const char *TK1_V1_MousePosition_SourceEvidencePc34Compat(void) {
+    return "F2009 and F2047 read the status's x, F2010 and F2048 its y; no status reads 0";
+}
+
 Tk1V1PendingMotionQueue *TK1_V1_PendingMotionQueue_InitPc34Compat(
     Tk1V1PendingMotionQueue *queue) {
     if (queue) std::memset(queue, 0, sizeof *queue);

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "tk1/rules/tk1_action_plans.h"
 #include "tk1/world/tk1_dungeon_access.h"
 #include "tk1/rules/tk1_lifecycle.h"
-#include "tk1/rules/tk1_needs.h"
 
 namespace {
 
@@ -353,18 +353,17 @@ int TK1_V1_MovementCommandCore_PreStepStaminaApplyPlanPc34Compat(const Tk1Party 
         if (ch.health[0] == 0) continue;
         const int32_t maximum_load = ch.max_load > 0 ? ch.max_load : 1;
         const int32_t cost = (int32_t)ch.load * 3 / maximum_load + 1;
-        int32_t stamina = ch.stamina[0];
-        const int32_t damage = tk1_needs_decrement_stamina(&stamina, ch.stamina[1], cost);
-        int32_t health = ch.health[0];
-        if (damage > 0) {
-            health = health > damage ? health - damage : 0;
-            plan->health_changed[c] = 1;
-        }
+        // The same stamina rule as a champion's action: a shortfall is paid
+        // half in health.
+        const Tk1V1StaminaApplyInput input{ch.stamina[0], ch.stamina[1], ch.health[0], cost};
+        Tk1V1StaminaApplyPlan charge{};
+        if (!tk1_v1_action_stamina_apply_plan_f0325_pc34(&input, &charge)) continue;
         plan->applied[c] = 1;
         plan->stamina_cost[c] = cost;
-        plan->new_stamina[c] = stamina;
-        plan->new_health[c] = health;
-        plan->stamina_damage[c] = damage;
+        plan->new_stamina[c] = charge.new_stamina;
+        plan->new_health[c] = charge.new_health;
+        plan->stamina_damage[c] = charge.health_lost;
+        plan->health_changed[c] = charge.health_damaged;
         plan->redraw_flags[c] = kRedrawFlags;
         plan->charged_count += 1;
     }
