@@ -129,7 +129,10 @@ const char *tk1_v1_platform_timing_exception_source_evidence_pc34(void) {
 
 void TK1_V1_VBlankTiming_Init(Tk1V1VBlankTiming *timing) {
     if (!timing) return;
+    // The exception block's vertical-blank count outlives a new game.
+    const uint32_t vblank_count = timing->exceptions.vblank_count;
     std::memset(timing, 0, sizeof *timing);
+    timing->exceptions.vblank_count = vblank_count;
     tk1_v1_platform_timing_exception_init_pc34(&timing->exceptions);
     timing->move_gate = 10;
     timing->enabled = 1;

@@ -10,6 +10,7 @@ namespace {
 Tk1V1VBlankTiming fresh() {
     Tk1V1VBlankTiming t;
     std::memset(&t, 0x3C, sizeof t);
+    t.exceptions.vblank_count = 0;  // the one field that init keeps
     TK1_V1_VBlankTiming_Init(&t);
     return t;
 }
@@ -54,6 +55,25 @@ TEST(Tk1VBlankTiming, InitValues) {
     EXPECT_EQ(t.exceptions.config.keyboard_midi_enabled, 0u);
     EXPECT_EQ(t.exceptions.vblank_count, 0u);
     EXPECT_EQ(tk1_v1_platform_timing_exception_is_ready_pc34(&t.exceptions), 1);
+}
+
+TEST(Tk1VBlankTiming, TheVerticalBlankCountOutlivesInitAndConfiguration) {
+    Tk1V1VBlankTiming t = fresh();
+    TK1_V1_VBlankTiming_Update(&t, 60);
+    ASSERT_EQ(t.exceptions.vblank_count, 3u);
+    ASSERT_EQ(t.exceptions.vblank_count_2, 3u);
+    TK1_V1_VBlankTiming_Init(&t);
+    EXPECT_EQ(t.exceptions.vblank_count, 3u);
+    EXPECT_EQ(t.exceptions.vblank_count_2, 0u);
+    EXPECT_EQ(t.vblank_counter, 0);
+    EXPECT_EQ(t.accumulated_ms, 0u);
+    Tk1V1PlatformTimingHostConfig config = t.exceptions.config;
+    TK1_V1_VBlankTiming_ConfigurePlatformHost(&t, &config);
+    EXPECT_EQ(t.exceptions.vblank_count, 3u);
+    TK1_V1_VBlankTiming_ConfigurePlatformHost(&t, nullptr);
+    EXPECT_EQ(t.exceptions.vblank_count, 3u);
+    TK1_V1_VBlankTiming_Update(&t, 20);
+    EXPECT_EQ(t.exceptions.vblank_count, 4u);
 }
 
 TEST(Tk1VBlankTiming, TickLengthPerEdition) {
