@@ -83,7 +83,7 @@ int TK1_V1_TextMessage_BuildLogRenderPlanPc34Compat(const char *const *texts,
 }
 
 const char *TK1_V1_TextMessage_SourceEvidencePc34Compat() {
-    return "Message log filter of the game view: tick prefix T<digits>: stripped, 27 internal "
+    return "Message log filter of the game view: tick prefix T<digits>: stripped, 32 internal "
            "diagnostic markers never shown, the first four player-facing lines given drawn "
            "bottom up, 7-pixel lines of 6-pixel glyphs.";
 }

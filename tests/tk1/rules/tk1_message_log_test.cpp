@@ -27,6 +27,11 @@ TEST(Tk1MessageLog, PlayerFacing) {
          {"DOOR STATE CHANGED AT 3,4", "PARTY MOVED", "RUNE 2", "THE WORM FADES", "CAST SPELL #4",
           "TARKANETH II LOADED", "A GOLEM HIT BY FIREBALL", "ALEX: TURN IGNORED"})
         EXPECT_EQ(TK1_V1_TextMessage_IsPlayerFacingPc34Compat(internal), 0) << internal;
+    // The host's own status lines of blows and inventory clicks are kept out
+    // of the message area too.
+    for (const char *status : {"ALEX - NOTHING STRUCK", "HAND SLOT - EMPTY", "INVENTORY SLOT - TAKEN",
+                               "CHEST SLOT - PLACED", "INVENTORY PANEL - OPENED"})
+        EXPECT_EQ(TK1_V1_TextMessage_IsPlayerFacingPc34Compat(status), 0) << status;
     // Markers are matched as written, spaces included.
     EXPECT_EQ(TK1_V1_TextMessage_IsPlayerFacingPc34Compat("RUNES GLOW"), 1);
     EXPECT_EQ(TK1_V1_TextMessage_IsPlayerFacingPc34Compat("FADES AWAY"), 1);
