@@ -8,6 +8,7 @@
 
 #include "shared/formats/tk1_dungeon_things.h"
 #include "tk1/world/tk1_projectile.h"
+#include "tk1/world/tk1_timeline.h"
 
 inline constexpr int kTk1JunkWeightCount = 53;
 extern const uint8_t TK1_JUNK_WEIGHT_F0140_PC34[kTk1JunkWeightCount];
@@ -120,6 +121,38 @@ struct Tk1V1ObjectLaunch {
 // champion.
 int tk1_v1_build_projectile_create_input_pc34(const Tk1V1ObjectLaunch *in,
                                               Tk1ProjectileRequest *out);
+
+// The object builder's request checked against the thrown thing's stored
+// record: the thing must have one, and a thrown potion's power must be the
+// one its record holds. Offered as a receipt; it changes nothing.
+struct Tk1V1SourceBoundProjectileRequest {
+    int32_t ok;           // built and bound to its record
+    int32_t built;        // the object builder gave a request
+    int32_t thing_found;  // the associated thing has a stored record
+    int32_t power_agrees; // not a potion, or its stored power is the launch's
+    uint32_t record_hash;   // FNV-1a over the thing's stored bytes
+    uint32_t request_hash;  // FNV-1a over the request's 19 little-endian words
+    uint32_t bound_hash;    // the record hash continued over the request's bytes
+    Tk1ProjectileRequest request;
+};
+int tk1_v1_build_projectile_create_input_source_bound_pc34(
+    const Tk1V1ObjectLaunch *launch, const Tk1DungeonThings *things,
+    Tk1V1SourceBoundProjectileRequest *out);
+
+// A projectile's slot, its thing in the dungeon (index = slot, type 14) and
+// its kind-3 move event cross-checked before it ends. Offered as a receipt;
+// it changes nothing.
+struct Tk1V1ProjectileTerminationReceipt {
+    int32_t ok;             // both agree
+    int32_t record_agrees;  // stored record and its mirror hold the slot's thing and energies
+    int32_t event_agrees;   // a kind-3 event of this slot on the slot's square and cell
+    uint16_t projectile_thing;  // slot | type 14 | cell << 14
+    uint32_t record_hash;       // FNV-1a over the record's 8 stored bytes
+    uint32_t event_hash;        // FNV-1a over the event's 11 little-endian words
+};
+int tk1_v1_projectile_termination_source_receipt_f0213_f0215_pc34(
+    const Tk1DungeonThings *things, const Tk1Projectile *projectile,
+    const Tk1TimelineEvent *event, Tk1V1ProjectileTerminationReceipt *out);
 
 struct Tk1V1SpellLaunchResult {
     int32_t kind;    // 1 a projectile spell

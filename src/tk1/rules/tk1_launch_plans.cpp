@@ -1,7 +1,9 @@
 #include "tk1/rules/tk1_launch_plans.h"
 
 #include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 #include "tk1/rules/tk1_combat_rules.h"
+#include "tk1/rules/tk1_thing_digest.h"
 #include "tk1/world/tk1_dungeon_access.h"
 #include "tk1/rules/tk1_weapon_info.h"
 
@@ -298,6 +300,70 @@ int tk1_v1_build_projectile_create_input_pc34(const Tk1V1ObjectLaunch *in,
     r.first_move = 1;
     *out = r;
     return 1;
+}
+
+int tk1_v1_build_projectile_create_input_source_bound_pc34(
+    const Tk1V1ObjectLaunch *launch, const Tk1DungeonThings *things,
+    Tk1V1SourceBoundProjectileRequest *out) {
+    if (!out) return 0;
+    *out = Tk1V1SourceBoundProjectileRequest{};
+    if (!launch || !things || !things->loaded) return 0;
+    out->built = tk1_v1_build_projectile_create_input_pc34(launch, &out->request);
+    if (!out->built) return 0;
+    uint8_t words[sizeof(Tk1ProjectileRequest)];
+    static_assert(sizeof(Tk1ProjectileRequest) == 19 * 4);
+    gk_put_le32_words(words, &out->request, 19);
+    out->request_hash = gk_fnv1a32(words, sizeof words);
+    const int32_t thing = out->request.associated_thing;
+    int size = 0;
+    const uint8_t *stored =
+        thing >= 0 && thing <= 0xFFFD ? tk1_thing_stored_record(things, (uint16_t)thing, &size)
+                                      : nullptr;
+    if (!stored) return 0;
+    out->thing_found = 1;
+    out->record_hash = gk_fnv1a32(stored, (size_t)size);
+    out->bound_hash = gk_fnv1a32_update(out->record_hash, words, sizeof words);
+    // A potion's power is its stored byte 2.
+    out->power_agrees = tk1_thing_type((uint16_t)thing) != TK1_THING_POTION ||
+                        stored[2] == launch->potion_power;
+    out->ok = out->power_agrees;
+    return out->ok;
+}
+
+int tk1_v1_projectile_termination_source_receipt_f0213_f0215_pc34(
+    const Tk1DungeonThings *things, const Tk1Projectile *projectile,
+    const Tk1TimelineEvent *event, Tk1V1ProjectileTerminationReceipt *out) {
+    if (!out) return 0;
+    *out = Tk1V1ProjectileTerminationReceipt{};
+    if (!things || !things->loaded || !projectile || !event) return 0;
+    const int32_t slot = projectile->slot;
+    if (slot < 0 || slot >= kTk1ProjectileCapacity) return 0;
+    out->projectile_thing =
+        (uint16_t)(tk1_thing_make(TK1_THING_PROJECTILE, slot) | ((projectile->cell & 3) << 14));
+    int size = 0;
+    const uint8_t *stored = tk1_thing_stored_record(things, out->projectile_thing, &size);
+    if (stored && size == 8 && things->projectiles && slot < things->projectile_count) {
+        out->record_hash = gk_fnv1a32(stored, 8);
+        const Tk1ThingProjectile &mirror = things->projectiles[slot];
+        const uint16_t object = gk_le16(stored + 2);
+        const uint16_t carried = (uint16_t)projectile->associated_thing;
+        out->record_agrees = mirror.link == gk_le16(stored) && mirror.object == object &&
+                             mirror.kinetic_energy == stored[4] && mirror.attack == stored[5] &&
+                             mirror.event_index == gk_le16(stored + 6) && object == carried &&
+                             stored[4] == projectile->kinetic_energy &&
+                             stored[5] == projectile->attack;
+    }
+    uint8_t words[sizeof(Tk1TimelineEvent)];
+    static_assert(sizeof(Tk1TimelineEvent) == 11 * 4);
+    gk_put_le32_words(words, event, 11);
+    out->event_hash = gk_fnv1a32(words, sizeof words);
+    // A projectile's move event carries its cell in word 5 and its slot in
+    // word 6.
+    out->event_agrees = event->kind == 3 && event->w6 == slot && event->map == projectile->map &&
+                        event->x == projectile->x && event->y == projectile->y &&
+                        event->w5 == projectile->cell;
+    out->ok = out->record_agrees && out->event_agrees;
+    return out->ok;
 }
 
 int tk1_v1_spell_projectile_launch_plan_f0327_pc34(const Tk1V1SpellLaunchResult *result,

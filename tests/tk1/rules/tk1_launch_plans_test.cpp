@@ -397,4 +397,118 @@ TEST(CreatureLaunch, EverySpecialThing) {
     EXPECT_EQ(tk1_v1_projectile_attack_type_for_subtype_pc34(133), 0);
 }
 
+TEST(ObjectLaunch, ASourceBoundRequestHoldsToTheThrownThingsRecord) {
+    gktest::DungeonBuilder b;
+    const int m = b.add_map(3, 3);
+    b.set_square(m, 1, 1, TK1_ELEMENT_CORRIDOR);
+    const uint16_t cloud = b.add_potion({.type = 3, .power = 77});
+    const uint16_t dagger = b.add_weapon({.type = 8});
+    gktest::LoadedDungeon d(b);
+    ASSERT_EQ(d.ok, 1);
+    Tk1V1ObjectLaunch launch{};
+    launch.champion = 1;
+    launch.subtype = kTk1ProjPoisonCloud;
+    launch.kinetic_energy = 40;
+    launch.attack = 30;
+    launch.step_energy = 5;
+    launch.cell_override = -1;
+    launch.direction_override = -1;
+    launch.associated_thing = cloud;
+    launch.potion_power = 77;
+    Tk1V1SourceBoundProjectileRequest r{};
+    ASSERT_EQ(tk1_v1_build_projectile_create_input_source_bound_pc34(&launch, &d.t, &r), 1);
+    EXPECT_EQ(r.request.poison_attack, 77);
+    EXPECT_NE(r.record_hash, 0u);
+    EXPECT_NE(r.bound_hash, r.record_hash);
+    const uint32_t potion_hash = r.record_hash, bound = r.bound_hash;
+
+    // A power the record does not hold, a thing without a record, nothing
+    // thrown at all: built, but not bound.
+    struct Case {
+        const char *name;
+        int32_t thing;
+        int32_t power;
+        int32_t found;
+    };
+    const Case refused[] = {
+        {"another power", cloud, 76, 1},
+        {"no such potion", tk1_thing_make(TK1_THING_POTION, 40), 77, 0},
+        {"nothing thrown", 0xFFFF, 0, 0},
+    };
+    for (const Case &c : refused) {
+        launch.associated_thing = c.thing;
+        launch.potion_power = c.power;
+        EXPECT_EQ(tk1_v1_build_projectile_create_input_source_bound_pc34(&launch, &d.t, &r), 0) << c.name;
+        EXPECT_EQ(r.built, 1) << c.name;
+        EXPECT_EQ(r.thing_found, c.found) << c.name;
+    }
+
+    launch.subtype = 0;
+    launch.associated_thing = dagger;
+    ASSERT_EQ(tk1_v1_build_projectile_create_input_source_bound_pc34(&launch, &d.t, &r), 1);
+    EXPECT_NE(r.record_hash, potion_hash);
+    EXPECT_NE(r.bound_hash, bound);
+    launch.champion = -1;
+    EXPECT_EQ(tk1_v1_build_projectile_create_input_source_bound_pc34(&launch, &d.t, &r), 0);
+    EXPECT_EQ(r.built, 0);
+}
+
+TEST(ProjectileEnd, TheTerminationReceiptCrossChecksRecordSlotAndEvent) {
+    gktest::DungeonBuilder b;
+    const int m = b.add_map(3, 3);
+    b.set_square(m, 1, 1, TK1_ELEMENT_CORRIDOR);
+    const uint16_t dagger = b.add_weapon({.type = 8});
+    b.add_projectile({.object = dagger, .kinetic_energy = 50, .attack = 60, .event_index = 2});
+    gktest::LoadedDungeon d(b);
+    ASSERT_EQ(d.ok, 1);
+    Tk1Projectile p{};
+    p.slot = 0;
+    p.map = m;
+    p.x = 1;
+    p.y = 1;
+    p.cell = 2;
+    p.kinetic_energy = 50;
+    p.attack = 60;
+    p.associated_thing = dagger;
+    p.live = 1;
+    Tk1TimelineEvent e{};
+    e.kind = 3;
+    e.map = m;
+    e.x = 1;
+    e.y = 1;
+    e.w5 = 2;
+    e.w6 = 0;
+    Tk1V1ProjectileTerminationReceipt r{};
+    ASSERT_EQ(tk1_v1_projectile_termination_source_receipt_f0213_f0215_pc34(&d.t, &p, &e, &r), 1);
+    EXPECT_EQ(r.projectile_thing, 0x3800 | (2 << 14));
+    EXPECT_NE(r.record_hash, 0u);
+    EXPECT_NE(r.event_hash, 0u);
+
+    struct Case {
+        const char *name;
+        void (*spoil)(Tk1DungeonThings &, Tk1Projectile &, Tk1TimelineEvent &);
+        int record, event;
+    };
+    const Case faults[] = {
+        {"mirror differs", [](Tk1DungeonThings &t, Tk1Projectile &, Tk1TimelineEvent &) { t.projectiles[0].attack = 61; }, 0, 1},
+        {"slot's energy differs", [](Tk1DungeonThings &, Tk1Projectile &q, Tk1TimelineEvent &) { q.kinetic_energy = 49; }, 0, 1},
+        {"another object flies", [](Tk1DungeonThings &, Tk1Projectile &q, Tk1TimelineEvent &) { q.associated_thing = 0xFFFF; }, 0, 1},
+        {"event of another slot", [](Tk1DungeonThings &, Tk1Projectile &, Tk1TimelineEvent &v) { v.w6 = 1; }, 1, 0},
+        {"event in another cell", [](Tk1DungeonThings &, Tk1Projectile &, Tk1TimelineEvent &v) { v.w5 = 3; }, 1, 0},
+        {"an explosion's event", [](Tk1DungeonThings &, Tk1Projectile &, Tk1TimelineEvent &v) { v.kind = 4; }, 1, 0},
+    };
+    for (const Case &c : faults) {
+        gktest::LoadedDungeon fresh(b);
+        ASSERT_EQ(fresh.ok, 1);
+        Tk1Projectile q = p;
+        Tk1TimelineEvent v = e;
+        c.spoil(fresh.t, q, v);
+        EXPECT_EQ(tk1_v1_projectile_termination_source_receipt_f0213_f0215_pc34(&fresh.t, &q, &v, &r), 0) << c.name;
+        EXPECT_EQ(r.record_agrees, c.record) << c.name;
+        EXPECT_EQ(r.event_agrees, c.event) << c.name;
+    }
+    p.slot = 60;
+    EXPECT_EQ(tk1_v1_projectile_termination_source_receipt_f0213_f0215_pc34(&d.t, &p, &e, &r), 0);
+}
+
 }  // namespace
