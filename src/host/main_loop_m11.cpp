@@ -381,6 +381,11 @@ uint32_t held_motion_token(M11MainLoopState *s) {
         if (held && ops->held_motion_ready && !ops->held_motion_ready(view)) return 0;
         return m11_held_motion_repeat_take(&s->held_repeat, ops->held_motion_repeat_ms, 0, held);
     }
+    // An open dialog freezes the game's ticks, so the tick gate stays open:
+    // a held arrow would move the dialog's mark on every frame, round a
+    // ring of three choices and back within a short tap. The key-down's own
+    // step moves it once.
+    if (view->dialog_overlay_open) return 0;
     const bool ready = ops->held_motion_waits_for_tick
                            ? s->accumulator_ms >= s->tick_interval_ms
                            : M11_GameView_Tk1V1SourceTickReadyForInput(view) != 0;

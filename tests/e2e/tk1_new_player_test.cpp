@@ -262,6 +262,47 @@ TEST_F(Tk1NewPlayer, TheLeaveQuestionIsTheSameEveryTimeAndLeavesWithoutSaving) {
     }
 }
 
+// An arrow held down at the leave question moves its mark once, as a tap
+// does: the question freezes the game, and a held key read on every frame
+// went round the three choices and back within a tap, as if ignored. The
+// arrow stays down over two screenshots, each a frame of its own.
+TEST_F(Tk1NewPlayer, AnArrowHeldAtTheLeaveQuestionMovesItsMarkOnce) {
+    gktest::TempDir home, shots;
+    std::vector<std::string> env = gktest::window_env(display_);
+    env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + folder_.catalogue, "GLIMMERAK_SKIP_INTRO=1",
+                           "HOME=" + home.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+                           "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.path()});
+    gktest::RunningProgram run({GK_TESTBUILD_EXE_PATH, "--game", "tk1", "--data-dir", folder_.edition, "--duration",
+                                "600000", "--script-ticks", "--debug", "--script", "wait:3,key:escape,wait:1,mark:asked"},
+                               env);
+    ASSERT_TRUE(run.wait_for_err("AUTOTEST SCREENSHOT asked: ")) << run.err();
+    ASSERT_NE(run.err().find("input=back result=1 action=\"RETURN\" outcome=\"UNSAVED\""), std::string::npos)
+        << run.err();
+    const size_t held_at = run.err().size();
+    {
+        gktest::XHand hand(display_.name(), run.pid());
+        ASSERT_EQ(hand.error(), "");
+        hand.hold("Left");
+        ASSERT_TRUE(run.wait_for_err("input=strafe-left ", held_at)) << run.err();
+        size_t from = held_at;
+        for (int shot = 0; shot < 2; ++shot) {
+            hand.type({"F12"});
+            ASSERT_TRUE(run.wait_for_err("\nSCREENSHOT: ", from)) << run.err();
+            from = run.err().find("\nSCREENSHOT: ", from) + 1;
+        }
+        hand.let_go("Left");
+        EXPECT_EQ(hand.error(), "");
+        hand.ask_to_close();
+    }
+    const gktest::RunResult r = run.finish();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string held = r.err.substr(held_at);
+    const size_t first = held.find("input=strafe-left ");
+    ASSERT_NE(first, std::string::npos) << held;
+    EXPECT_NE(held.find("outcome=\"CANCEL\"", first), std::string::npos) << held;
+    EXPECT_EQ(held.find("input=strafe-left ", first + 1), std::string::npos) << held;
+}
+
 // The program's own run loop (--script-ticks, as a player's window runs):
 // V takes the entered runes back and leaves the rune panel standing, its
 // runes still there to click; a cast of a single rune is a meaningless

@@ -117,6 +117,24 @@ void XHand::type(const std::vector<std::string> &keys) {
     h.sync(h.d, False);
 }
 
+void XHand::press_or_release(const std::string &key, bool down) {
+    Impl &h = *impl_;
+    if (!h.window) return;
+    if (!h.fake_key) {
+        h.error = "libXtst.so.6 cannot be opened: nothing types";
+        return;
+    }
+    if (down) h.reach(10, 10);
+    const KeyCode code = h.keycode(h.d, h.keysym(key.c_str()));
+    if (!code) h.error = "no key " + key;
+    h.fake_key(h.d, code, down ? True : False, CurrentTime);
+    h.sync(h.d, False);
+}
+
+void XHand::hold(const std::string &key) { press_or_release(key, true); }
+
+void XHand::let_go(const std::string &key) { press_or_release(key, false); }
+
 void XHand::click(int x, int y) {
     Impl &h = *impl_;
     if (!h.window) return;

@@ -9,6 +9,7 @@
 //   gktest::XHand hand(display.name(), run.pid());
 //   ASSERT_EQ(hand.error(), "");
 //   hand.type({"Escape", "n", "Return"});
+//   hand.hold("Left"); ...; hand.let_go("Left");
 //   hand.click(480, 270);      // a point of the window, from its top left
 //   hand.ask_to_close();
 #pragma once
@@ -31,12 +32,16 @@ public:
     // pressed and released in turn, with the pointer over the window and
     // the focus in it.
     void type(const std::vector<std::string> &keys);
+    // A key pressed and kept down until let_go: the program sees it held.
+    void hold(const std::string &key);
+    void let_go(const std::string &key);
     // The left button pressed and released at a point of the window.
     void click(int x, int y);
     void resize(int w, int h);
     void ask_to_close();
 
 private:
+    void press_or_release(const std::string &key, bool down);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
