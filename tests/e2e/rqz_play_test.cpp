@@ -2275,6 +2275,33 @@ TEST_F(RqzPlay, TheFmTownsCreatureStrikesBackUntilThePartyIsWipedAndEscapeLeaves
         << r.run.err;
 }
 
+// The FM Towns form's party before the hall's creature at (7, 3), as
+// above, lets it strike once (its blow on TOWNA's box, her bar shorter),
+// then turns and flees south and out west through the open door to
+// (4, 6), where the creature, slower, cannot catch it: the boxes stand
+// unchanged through the last hundred ticks, nobody fell.
+TEST_F(RqzPlay, TheFmTownsPartyFleesTheHallsCreatureAfterItsFirstBlow) {
+    const std::string towns = fmtowns_game_click();
+    ASSERT_FALSE(towns.empty());
+    const std::string script = "wait110," + towns +
+                               ",wait:5,return,wait:57,sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,"
+                               "up,wait:3,up,wait:3,up,wait:3,sl,wait:3,sl,wait:3,sl,wait:3,mark:in-sight,"
+                               "wait:35,mark:unhurt,wait:1,mark:struck,tr,wait:1,up,wait:6,up,wait:6,up,wait:6,"
+                               "tr,wait:1,up,wait:6,up,wait:6,up,wait:6,wait:60,mark:away,wait:100,mark:still-away";
+    const ProgramRun r = play(kForms[1], script, {"--debug"}, 1);
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 5u) << r.all();
+    const gktest::ProbeMark &in_sight = r.marks[0], &unhurt = r.marks[1], &struck = r.marks[2], &away = r.marks[3],
+                            &still = r.marks[4];
+    EXPECT_EQ(in_sight.field("party"), "7,3,1") << in_sight.receipt;
+    EXPECT_EQ(away.field("party"), "4,6,3") << away.receipt;
+    for (const gktest::ProbeMark *m : {&unhurt, &struck, &away, &still}) ASSERT_TRUE(m->has_frame) << m->name;
+    EXPECT_FALSE(same_rows(unhurt.frame, struck.frame, 0, 29)) << "the blow on her box, her bar shorter";
+    EXPECT_TRUE(same_rows(away.frame, still.frame, 0, 29)) << "no blow reaches the party in flight";
+    EXPECT_EQ(deaths_of(r.log), std::vector<std::string>{}) << r.log;
+    EXPECT_EQ(still.field("champions"), "2") << still.receipt;
+}
+
 // The FM Towns form's party down the hall's open pit into the cellar: the
 // fall hurts TOWNA and TOWNB, each box showing it; the cellar's missile
 // group casts at them from the square ahead, every blow that lands shown
