@@ -124,7 +124,13 @@ void zorva_v1_projectiles_init(ZorvaProjectiles *projectiles);
 // Always refused: -1.
 int zorva_v1_projectile_spawn(ZorvaProjectiles *projectiles, int x, int y, int facing, int kind,
                               int damage, int flight_class, int owner);
-int zorva_v1_projectiles_tick(ZorvaProjectiles *projectiles);
+// A projectile that struck a square on this tick.
+struct ZorvaProjectileHit {
+    int32_t projectile, x, y, damage;
+};
+// The hits written into hits (at most capacity); always none.
+int zorva_v1_projectiles_tick(ZorvaProjectiles *projectiles, const uint8_t *squares,
+                              ZorvaProjectileHit *hits, int capacity);
 int zorva_v1_projectile_count(const ZorvaProjectiles *projectiles);
 
 struct ZorvaV2SmoothMovementState;

@@ -261,6 +261,10 @@ struct ZorvaEngine {
     ZorvaFont012 fonts[3];
     // The floor and wall material banks and the archives beside them.
     ZorvaTkdfMaterialBank floor_bank, wall_bank;
+    // The structure-2 animation materials: a bank the level load empties
+    // and nothing fills, and its result word.
+    ZorvaTkdfMaterialBank structure2_anim_bank;
+    int32_t structure2_anim_bank_result;
     ZorvaSourceReceipt floor_mns, wall_mns;
     int32_t material_banks_verified, floor_bank_result, wall_bank_result;
     ZorvaMaterialContainerReceipt floors_bpk, walls_bpk;

@@ -78,7 +78,9 @@ const ZorvaTrap *zorva_v1_trap_find(const ZorvaTrapManager *, int, int) { return
 ZorvaTrapResult zorva_v1_trap_trigger(ZorvaTrapManager *, int, int) { return {}; }
 void zorva_v1_projectiles_init(ZorvaProjectiles *) {}
 int zorva_v1_projectile_spawn(ZorvaProjectiles *, int, int, int, int, int, int, int) { return -1; }
-int zorva_v1_projectiles_tick(ZorvaProjectiles *) { return 0; }
+int zorva_v1_projectiles_tick(ZorvaProjectiles *, const uint8_t *, ZorvaProjectileHit *, int) {
+    return 0;
+}
 int zorva_v1_projectile_count(const ZorvaProjectiles *) { return 0; }
 
 void zorva_v2_smooth_movement_runtime_init() {}

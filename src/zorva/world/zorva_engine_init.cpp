@@ -385,6 +385,7 @@ void zorva_v1_shutdown(ZorvaEngine *engine) {
     zorva_ui_manager_free(&engine->ui);
     zorva_v1_tkdf_free_material_bank(&engine->floor_bank);
     zorva_v1_tkdf_free_material_bank(&engine->wall_bank);
+    zorva_v1_tkdf_free_material_bank(&engine->structure2_anim_bank);
     if (engine->sound) zorva_sound_shutdown(engine->sound);
     std::free(engine->sound);
     std::free(engine->script_vm);

@@ -90,6 +90,18 @@ void creature_deaths(ZorvaEngine *engine) {
     }
 }
 
+// A projectile's blow: the party's square hurts a live leader (no new
+// leader is chosen on this path, as the original leaves it), any other
+// square the creatures on it; a thrown item falls where it struck.
+void projectile_hit(ZorvaEngine *engine, const ZorvaProjectileHit &hit) {
+    if (hit.x == engine->game.x && hit.y == engine->game.y)
+        damage_member(engine, engine->champion_pool.leader_slot, hit.damage, false);
+    else
+        zorva_v1_creature_manager_damage_at(&engine->creatures, hit.x, hit.y, hit.damage);
+    const int item = zorva_v1_throw_on_hit(&engine->throw_state, hit.projectile);
+    if (item >= 0) zorva_floor_drop(hit.x, hit.y, item, 1);
+}
+
 void rules_steps(ZorvaEngine *engine) {
     const bool gate = gated(engine), proven = zorva_v1_action_semantics_proven() != 0;
     if (!gate && !proven) return;
@@ -117,7 +129,9 @@ void rules_steps(ZorvaEngine *engine) {
         const uint8_t *squares = engine->level ? engine->level->square_kind : nullptr;
         zorva_v1_creatures_tick(&engine->creatures, engine->game.x, engine->game.y, squares,
                                 engine->game.level);
-        zorva_v1_projectiles_tick(&engine->projectiles);
+        ZorvaProjectileHit hits[8];
+        const int n = zorva_v1_projectiles_tick(&engine->projectiles, squares, hits, 8);
+        for (int h = 0; h < n && h < 8; ++h) projectile_hit(engine, hits[h]);
     }
     if (!gate) return;
     creature_actions(engine, proven);

@@ -26,11 +26,19 @@ int zorva_v1_dgn_static_material_source_receipt(const ZorvaEngine *e,
 const ZorvaTkdfMaterial *zorva_v1_plan_surface(const ZorvaEngine *e, const ZorvaDgnPlanCommand *c,
                                                int banks_verified, int fallback) {
     if (!e || !c) return nullptr;
-    // The structure-2 animation bank is never decoded in this engine, so an
-    // animated command takes the floor or wall bank like any other.
-    const ZorvaTkdfMaterialBank &bank = c->kind == 1 || c->kind == 2 ? e->floor_bank : e->wall_bank;
-    if (bank.loaded_count < 1 || c->material >= bank.loaded_count) return nullptr;
-    const ZorvaTkdfMaterial &m = bank.slots[c->material];
+    // An animated command takes the structure-2 animation bank's material
+    // while that bank holds one for its texture slot; nothing fills that
+    // bank in this engine, so such a command falls to the floor or wall
+    // bank like any other.
+    const ZorvaTkdfMaterialBank &anim = e->structure2_anim_bank;
+    const bool animated = c->animated && c->sequence_texture_bound &&
+                          e->structure2_anim_bank_result && c->sequence_texture_index < 256 &&
+                          c->sequence_texture_index < anim.loaded_count;
+    const ZorvaTkdfMaterialBank &bank =
+        animated ? anim : (c->kind == 1 || c->kind == 2 ? e->floor_bank : e->wall_bank);
+    const uint32_t index = animated ? c->sequence_texture_index : c->material;
+    if (bank.loaded_count < 1 || index >= bank.loaded_count) return nullptr;
+    const ZorvaTkdfMaterial &m = bank.slots[index];
     if (!m.loaded || !m.indexed || m.width < 1 || m.height < 1) return nullptr;
     if (banks_verified) return m.from_truecolor ? nullptr : &m;
     (void)fallback;  // a text bank holds no synthetic material

@@ -432,6 +432,8 @@ void zorva_v1_free_structure2_textures(ZorvaEngine *engine) {
 
 int zorva_v1_decode_structure2_animation_materials(ZorvaEngine *engine) {
     if (!engine) return 0;
+    zorva_v1_tkdf_free_material_bank(&engine->structure2_anim_bank);
+    engine->structure2_anim_bank_result = 0;
     zorva_v1_free_structure2_textures(engine);
     ZorvaV1Structure2TextureDecodeReceipt r;
     const int rc = zorva_v1_current_level_decode_structure2_textures(

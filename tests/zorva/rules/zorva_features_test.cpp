@@ -267,7 +267,7 @@ TEST(ZorvaInactiveModules, FixedAnswers) {
         {"trap find", zorva_v1_trap_find(&traps, 1, 1) != nullptr, 0},
         {"trap trigger", zorva_v1_trap_trigger(&traps, 1, 1).triggered, 0},
         {"projectile spawn", zorva_v1_projectile_spawn(&projectiles, 1, 1, 0, 5, 9, 4, 0), -1},
-        {"projectiles tick", zorva_v1_projectiles_tick(&projectiles), 0},
+        {"projectiles tick", zorva_v1_projectiles_tick(&projectiles, nullptr, nullptr, 8), 0},
         {"projectile count", zorva_v1_projectile_count(&projectiles), 0},
         {"smooth active", zorva_v2_smooth_movement_runtime_is_active(), 0},
         {"smooth ticks", zorva_v2_smooth_movement_runtime_tick_count(), 0},

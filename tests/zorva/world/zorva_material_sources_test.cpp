@@ -3,6 +3,7 @@
 // the Saturn save capture binding.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "zorva/world/zorva_engine_init.h"
 #include "zorva/world/zorva_level_load.h"
 #include "zorva/world/zorva_material_sources.h"
+#include "zorva/world/zorva_structure2.h"
 
 namespace {
 
@@ -81,6 +83,61 @@ TEST_F(ZorvaMaterialSources, BanksAndPlanSurfaces) {
         } else {
             EXPECT_EQ(m, &k.bank->slots[0]) << k.name;
         }
+    }
+}
+
+TEST_F(ZorvaMaterialSources, TheLevelsTextureDecodeEmptiesTheAnimationBank) {
+    ZorvaEngine *e = engine_.get();
+    ZorvaTkdfMaterial &m = e->structure2_anim_bank.slots[0];
+    m.indexed = static_cast<uint8_t *>(std::calloc(4, 1));
+    m.width = m.height = 2;
+    m.loaded = 1;
+    e->structure2_anim_bank.loaded_count = 1;
+    e->structure2_anim_bank_result = 1;
+    zorva_v1_decode_structure2_animation_materials(e);
+    EXPECT_EQ(e->structure2_anim_bank.loaded_count, 0u);
+    EXPECT_EQ(e->structure2_anim_bank.slots[0].indexed, nullptr);
+    EXPECT_EQ(e->structure2_anim_bank_result, 0);
+}
+
+// An animated command draws from the structure-2 animation bank only while
+// that bank is marked and holds its texture slot; else from the floor or
+// wall bank by its material index.
+TEST(ZorvaPlanSurface, AnAnimatedCommandTakesTheAnimationBankOnlyWhenItHoldsItsSlot) {
+    auto engine = std::make_unique<ZorvaEngine>();
+    ZorvaEngine *e = engine.get();
+    uint8_t pixels[4] = {};
+    auto fill = [&](ZorvaTkdfMaterialBank &bank, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i) {
+            bank.slots[i].indexed = pixels;
+            bank.slots[i].width = bank.slots[i].height = 2;
+            bank.slots[i].loaded = 1;
+        }
+        bank.loaded_count = count;
+    };
+    fill(e->floor_bank, 4);
+    fill(e->wall_bank, 4);
+    fill(e->structure2_anim_bank, 3);
+    struct Case {
+        const char *name;
+        int animated, bound, result, texture, kind;
+        const ZorvaTkdfMaterial *want;
+    } cases[] = {
+        {"animated and bound", 1, 1, 1, 2, 1, &e->structure2_anim_bank.slots[2]},
+        {"bank not marked", 1, 1, 0, 2, 1, &e->floor_bank.slots[1]},
+        {"texture not bound", 1, 0, 1, 2, 3, &e->wall_bank.slots[1]},
+        {"not animated", 0, 1, 1, 2, 3, &e->wall_bank.slots[1]},
+        {"slot past the bank", 1, 1, 1, 3, 1, &e->floor_bank.slots[1]},
+    };
+    for (const Case &k : cases) {
+        e->structure2_anim_bank_result = k.result;
+        ZorvaDgnPlanCommand c{};
+        c.kind = k.kind;
+        c.material = 1;
+        c.animated = k.animated;
+        c.sequence_texture_bound = k.bound;
+        c.sequence_texture_index = (uint16_t)k.texture;
+        EXPECT_EQ(zorva_v1_plan_surface(e, &c, 1, 0), k.want) << k.name;
     }
 }
 
