@@ -70,6 +70,10 @@ struct ZorvaDgnRendererHandoff {
         sequence_jump_words, sequence_frames_bound, sequence_frames_unbound, sequences_bound,
         envelope_bounded;
     int32_t face_selection_agrees;
+    // Whether the level file the receipt stands for is the canonical one;
+    // only the engine's current-level receipt knows, a level record alone
+    // leaves it 0.
+    int32_t canonical;
 };
 
 // "missing", "ready-mesh", ... "blocked-canonical-source"; "unknown" else.

@@ -46,6 +46,11 @@ const void *zorva_v1_prepare_dgn_material_plan(ZorvaEngine *engine, int x, int y
 // The level renderer hand-off of the current level, blocked (status 14)
 // unless its structure-2 source is canonical; cleared with status 0
 // without a level. 0, or -1 for a null output or a refused receipt.
+// Marks a hand-off receipt with whether its level file is canonical; a
+// receipt that is not is blocked ("blocked-canonical-source"). 0, or -1 for
+// a null receipt.
+int zorva_v1_dgn_renderer_handoff_require_canonical_source(ZorvaDgnRendererHandoff *receipt,
+                                                          int canonical);
 int zorva_v1_current_level_dgn_renderer_handoff_receipt(const ZorvaEngine *engine,
                                                         ZorvaDgnRendererHandoff *out);
 // Loads one canonical TKDF creature model (a known ".MNS" file) into the

@@ -498,10 +498,18 @@ int zorva_v1_current_level_dgn_renderer_handoff_receipt(const ZorvaEngine *engin
         return 0;
     }
     if (zorva_v1_level_dgn_renderer_handoff_receipt(engine->level, out) != 0) return -1;
-    if (!engine->structure2_source.canonical) {
-        out->status = 14;  // "blocked-canonical-source"
-        out->ready = 0;
-        out->not_ready = 1;
+    return zorva_v1_dgn_renderer_handoff_require_canonical_source(
+        out, (int)engine->structure2_source.canonical);
+}
+
+int zorva_v1_dgn_renderer_handoff_require_canonical_source(ZorvaDgnRendererHandoff *receipt,
+                                                          int canonical) {
+    if (!receipt) return -1;
+    receipt->canonical = canonical != 0;
+    if (!receipt->canonical) {
+        receipt->status = 14;  // "blocked-canonical-source"
+        receipt->ready = 0;
+        receipt->not_ready = 1;
     }
     return 0;
 }

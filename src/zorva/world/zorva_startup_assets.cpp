@@ -504,11 +504,10 @@ int zorva_v1_engine_admit_menu_bpk_palt_trace(ZorvaEngine *e, const char *trace,
     auto hex = [&](const char *key, uint64_t *v) {
         return get(key) && zorva_v1_slev_trace_hex_u64(value, v) == 1;
     };
-    // The producer must be named; which capture program wrote the trace is
-    // not compared here.
     out->status = 1;
     if (!get("magic") || std::strcmp(value, "GLIMMERAK_ZORVA_MENU_BPK_PALT_TRACE_V1") != 0 ||
-        !get("producer") || !get("trace_sha256") || !zorva_v1_slev_trace_is_sha256(value))
+        !get("producer") || std::strcmp(value, "mednafen-debugger") != 0 || !get("trace_sha256") ||
+        !zorva_v1_slev_trace_is_sha256(value))
         return 0;
     out->status = 2;
     uint64_t offset = 0, bytes = 0, count = 0, entry_bytes = 0, digest = 0;

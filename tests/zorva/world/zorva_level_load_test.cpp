@@ -141,10 +141,27 @@ TEST_F(ZorvaLevelLoad, LevelOneBringsUpEveryModule) {
     auto handoff = std::make_unique<ZorvaDgnRendererHandoff>();
     ASSERT_EQ(zorva_v1_current_level_dgn_renderer_handoff_receipt(e, handoff.get()), 0);
     EXPECT_NE(handoff->status, 14);
+    EXPECT_EQ(handoff->canonical, 1);
     engine_->structure2_source.canonical = 0;
     ASSERT_EQ(zorva_v1_current_level_dgn_renderer_handoff_receipt(e, handoff.get()), 0);
     EXPECT_STREQ(zorva_v1_dgn_renderer_handoff_status_name(handoff->status),
                  "blocked-canonical-source");
+    EXPECT_EQ(handoff->canonical, 0);
+    EXPECT_EQ(handoff->ready, 0);
+    EXPECT_EQ(handoff->not_ready, 1);
+
+    // The same step on a receipt of the caller's: a canonical source leaves
+    // the level's own verdict standing.
+    ZorvaDgnRendererHandoff given{};
+    given.status = 1;
+    given.ready = 1;
+    EXPECT_EQ(zorva_v1_dgn_renderer_handoff_require_canonical_source(&given, 1), 0);
+    EXPECT_EQ(given.status, 1);
+    EXPECT_EQ(given.canonical, 1);
+    EXPECT_EQ(zorva_v1_dgn_renderer_handoff_require_canonical_source(&given, 0), 0);
+    EXPECT_EQ(given.status, 14);
+    EXPECT_EQ(given.ready, 0);
+    EXPECT_EQ(zorva_v1_dgn_renderer_handoff_require_canonical_source(nullptr, 0), -1);
 }
 
 TEST_F(ZorvaLevelLoad, RefusalsKeepOrDropThePreviousLevel) {

@@ -354,7 +354,7 @@ std::string palt_trace(const ZorvaMenuBpkPaltCaptureTarget &t, const std::string
                        uint32_t offset) {
     char text[2048];
     std::snprintf(text, sizeof text,
-                  "magic=%s\nproducer=capture-tool\ntrace_sha256=%s\n"
+                  "magic=%s\nproducer=mednafen-debugger\ntrace_sha256=%s\n"
                   "canonical_menu_bpk_md5=%s\npalt_record_offset=%x\npalt_record_bytes=%x\n"
                   "palt_entry_count=%x\npalt_entry_bytes=%x\npalt_entry_bytes_fnv1a64=%llx\n"
                   "raw_trace_fnv1a64=%llx\npalt_memory_fnv1a64=%llx\n"
@@ -433,7 +433,16 @@ TEST_F(ZorvaStartupAssets, PaltCaptureTargetFileAndTraceAdmission) {
          [&] {
              std::string t = palt_trace(target, magic, digest(raw), digest(palt_memory),
                                         digest(palette), digest(vdp1), target.trailer_offset);
-             t.erase(t.find("producer="), std::string("producer=capture-tool\n").size());
+             t.erase(t.find("producer="), std::string("producer=mednafen-debugger\n").size());
+             return t;
+         }(),
+         palt_memory, 1, 1},
+        {"another producer",
+         [&] {
+             std::string t = palt_trace(target, magic, digest(raw), digest(palt_memory),
+                                        digest(palette), digest(vdp1), target.trailer_offset);
+             const std::string named = "producer=mednafen-debugger";
+             t.replace(t.find(named), named.size(), "producer=other-debugger");
              return t;
          }(),
          palt_memory, 1, 1},
