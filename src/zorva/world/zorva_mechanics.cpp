@@ -24,6 +24,11 @@ void raise(ZorvaEngine *e, int event) {
 
 bool full_rules(const ZorvaEngine *e) { return e->data_source_kind == ZORVA_SOURCE_NONE; }
 
+// The square the party stands on is explored on the automap.
+void reveal_party_square(const ZorvaMechanics *m, ZorvaEngine *e) {
+    if (e->automap) zorva_v1_automap_reveal(e->automap, m->level, m->x, m->y);
+}
+
 ZorvaChampion *leader_of(ZorvaChampionPool *p) {
     if (p->party_count < 1 || p->leader_slot < 0 || p->leader_slot >= p->party_count ||
         p->leader_slot >= ZORVA_PARTY_MAX)
@@ -381,6 +386,7 @@ int zorva_mechanics_tick(ZorvaMechanics *m, ZorvaEngine *e) {
             m->y >= l->height)
             return result;
     }
+    reveal_party_square(m, e);
     if (m->move_cooldown >= 1) {
         --m->move_cooldown;
         return 0;
@@ -435,6 +441,7 @@ int zorva_mechanics_tick(ZorvaMechanics *m, ZorvaEngine *e) {
     }
     default: result = step(m, e, code, result); break;
     }
+    reveal_party_square(m, e);
     if (!full) return result;
 
     creatures_act(m, e);
@@ -606,6 +613,7 @@ int zorva_v1_mechanics_load_level(ZorvaEngine *e, int level) {
         }
     }
     if (e->mechanics) e->mechanics->level = level;
+    zorva_v1_automap_set_level(e->automap, level);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "support/zorva_disc_builder.h"
 #include "zorva/rules/zorva_features.h"
+#include "zorva/rules/zorva_game.h"
 #include "zorva/rules/zorva_items.h"
 #include "zorva/formats/zorva_level.h"
 #include "zorva/world/zorva_mechanics.h"
@@ -85,6 +86,33 @@ TEST(ZorvaMechanics, StepSetsTheCooldownAndTheNextEightTicksDoNothing) {
     EXPECT_EQ(f.mechanics.count, 1);
     EXPECT_EQ(f.tick(), 1);
     EXPECT_EQ(f.mechanics.x, 3);
+}
+
+TEST(ZorvaMechanics, TheAutomapFollowsTheLevelAndThePartysSquares) {
+    for (int source : {ZORVA_SOURCE_DISC_IMAGE, ZORVA_SOURCE_NONE}) {
+        Fixture f(source);
+        auto map = std::make_unique<ZorvaAutomap>();
+        zorva_v1_automap_init(map.get());
+        f.engine->automap = map.get();
+        f.mechanics.level = 3;
+        ASSERT_EQ(zorva_v1_mechanics_load_level(f.engine.get(), 1), 0);
+        EXPECT_EQ(map->shown_level, 1) << source;
+        EXPECT_EQ(zorva_v1_automap_is_explored(map.get(), 1, 1, 1), 0) << source;
+        // A tick with nothing queued explores where the party stands; a step
+        // explores the square it lands on that same tick.
+        f.tick();
+        EXPECT_EQ(zorva_v1_automap_is_explored(map.get(), 1, 1, 1), 1) << source;
+        zorva_mechanics_push_command(&f.mechanics, ZORVA_CMD_FORWARD);
+        EXPECT_EQ(f.tick(), 1) << source;
+        EXPECT_EQ(zorva_v1_automap_is_explored(map.get(), 1, 2, 1), 1) << source;
+        EXPECT_EQ(zorva_v1_automap_explored_count(map.get(), 1), 2) << source;
+        // Only the engine without a data source takes interface events.
+        EXPECT_EQ(zorva_mechanics_dispatch_event(&f.mechanics, f.engine.get(), 1, 0),
+                  source == ZORVA_SOURCE_NONE ? 0 : -1)
+            << source;
+        EXPECT_EQ(map->visible, source == ZORVA_SOURCE_NONE ? 1 : 0) << source;
+        f.engine->automap = nullptr;
+    }
 }
 
 TEST(ZorvaMechanics, BlockedSquaresLeaveThePartyWhereItStands) {
