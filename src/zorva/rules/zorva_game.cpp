@@ -132,7 +132,7 @@ int zorva_v1_game_load_level(ZorvaGameStart *game, int level) {
     if (!game || !game->data_folder || level < 0 || level > 15) return -1;
     const char *md5 = level_md5(level);
     char path[512];
-    if (!md5 || asset_find_by_md5(game->data_folder, md5, path, sizeof path, 4) != 1) return -1;
+    if (!md5 || asset_find_by_md5(game->data_folder, md5, path, sizeof path, 8) != 1) return -1;
     std::memcpy(game->level_path, path, sizeof path);
     game->level_path[sizeof game->level_path - 1] = '\0';
     game->level = level;

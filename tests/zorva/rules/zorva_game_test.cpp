@@ -2,12 +2,16 @@
 // the event table, the HUD tables, game over, hunger, the automap, the
 // damage display and dialogue.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "support/byte_builders.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
+#include "support/zorva_edition.h"
 #include "zorva/rules/zorva_champions.h"
 #include "support/zorva_disc_builder.h"
 #include "support/zorva_disc_files.h"
@@ -90,6 +94,28 @@ TEST(ZorvaGame, StartEntryAndDungeonStart) {
     // No known level digest, no data folder: not found.
     EXPECT_EQ(zorva_v1_game_load_level(&game, 1), -1);
     EXPECT_EQ(zorva_v1_cd_track_for_level(1), -1);
+}
+
+// The level file may lie deep below the data folder: the search reaches
+// eight folders down.
+TEST(ZorvaGame, TheLevelFileIsFoundDeepBelowTheDataFolder) {
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install(gktest::synthetic_zorva_catalogue_text(), &error)) << error;
+    gktest::TempDir dir;
+    std::string deep = dir.path();
+    for (const char *part : {"a", "b", "c", "d", "e", "f"}) {
+        deep += std::string("/") + part;
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0) << deep;
+    }
+    ASSERT_TRUE(gktest::write_file(deep + "/LEV01.DGN", gktest::zorva_disc_file("LEV01.DGN")));
+    ZorvaGameStart game;
+    const std::string root = dir.path();
+    zorva_v1_game_init(&game, root.c_str());
+    ASSERT_EQ(zorva_v1_game_load_level(&game, 1), 0);
+    EXPECT_EQ(std::string(game.level_path), deep + "/LEV01.DGN");
+    EXPECT_EQ(game.level, 1);
+    EXPECT_EQ(zorva_v1_game_load_level(&game, 2), -1);  // no such file
 }
 
 TEST(ZorvaGame, TkBinTables) {
