@@ -51,6 +51,8 @@ int zorva_v1_game_resolve_dungeon_start(const ZorvaLevel *level, int start_level
 int zorva_v1_game_apply_dungeon_start(ZorvaGameStart *game, const ZorvaDungeonStart *start);
 const char *zorva_v1_dungeon_start_status_name(int status);
 // Finds the level's file under the data folder by its known digest: 0, or -1.
+// The level digests the finder below searches for, by level.
+extern const char *g_zorva_level_md5[16];
 int zorva_v1_game_load_level(ZorvaGameStart *game, int level);
 int zorva_v1_cd_track_for_level(int level);
 

@@ -7,6 +7,7 @@
 
 #include "shared/media/asset_catalogue_m12.h"
 #include "shared/media/asset_find_md5.h"
+#include "shared/core/gk_ascii.h"
 #include "shared/core/gk_bytes.h"
 #include "zorva/rules/zorva_champions.h"
 #include "zorva/formats/zorva_level.h"
@@ -19,14 +20,29 @@ constexpr size_t k_hud_layout = 227024, k_hud_layout_end = 227664;
 
 bool in_grid(int x, int y) { return x >= 0 && y >= 0 && x < 64 && y < 64; }
 
-// A level file's digest is the known-file table's row for LEV%02d.DGN.
-const char *level_md5(int level) {
-    char name[16];
-    std::snprintf(name, sizeof name, "LEV%02d.DGN", level);
-    for (const M12ZorvaKnownFile *f = g_zorva_known_boot_files; f->name; ++f) {
-        if (std::strcmp(f->name, name) == 0 && f->md5 && f->md5[0]) return f->md5;
+}  // namespace
+
+// One digest text per level: the first LEV%02d.DGN row of the known-file
+// table of the catalogue in force (the built-in table knows no level
+// digests), taken afresh by each search so that it follows the catalogue.
+const char *g_zorva_level_md5[16];
+
+namespace {
+
+void refresh_level_md5() {
+    const M12CatalogueProvider *p = M12_Catalogue_Get();
+    const M12ZorvaKnownFile *table = p && p->digests ? p->digests->zorva_known_files : nullptr;
+    for (int level = 0; level < 16; ++level) {
+        g_zorva_level_md5[level] = nullptr;
+        char name[16];
+        std::snprintf(name, sizeof name, "LEV%02d.DGN", level);
+        for (const M12ZorvaKnownFile *f = table; f && f->name; ++f) {
+            if (gk_ascii_equal_nocase(f->name, name)) {
+                if (f->md5 && f->md5[0]) g_zorva_level_md5[level] = f->md5;
+                break;
+            }
+        }
     }
-    return nullptr;
 }
 
 }  // namespace
@@ -130,7 +146,8 @@ const char *zorva_v1_dungeon_start_status_name(int status) {
 
 int zorva_v1_game_load_level(ZorvaGameStart *game, int level) {
     if (!game || !game->data_folder || level < 0 || level > 15) return -1;
-    const char *md5 = level_md5(level);
+    refresh_level_md5();
+    const char *md5 = g_zorva_level_md5[level];
     char path[512];
     if (!md5 || asset_find_by_md5(game->data_folder, md5, path, sizeof path, 8) != 1) return -1;
     std::memcpy(game->level_path, path, sizeof path);
