@@ -49,6 +49,22 @@ int zorva_v1_named_asset_source_receipt(const ZorvaEngine *engine, const char *n
                                         ZorvaSourceReceipt *receipt);
 int zorva_v1_warning_bin_source_receipt(const ZorvaEngine *engine, ZorvaSourceReceipt *receipt);
 
+// How the STABG.BIN interface picture of a disc image source fared, from
+// its source to the surface the interface holds.
+struct ZorvaStabgConsumerReceipt {
+    ZorvaSourceReceipt source;
+    uint32_t attempted, source_ready, framing_ready, decode_ready, consumer_ready;
+    uint32_t file_size;
+    uint64_t file_digest;  // standard FNV-1a 64 of the whole file
+    uint32_t width, height;  // of the interface surface
+    uint32_t set_word, zero_words[2];
+};
+// 1 when the interface's STABG surface stands for the disc's canonical file,
+// framed and decoded as it should be; 0 otherwise (also for any source but a
+// disc image); -1 without an output record.
+int zorva_v1_stabg_cue_source_consumer_receipt(const ZorvaEngine *engine,
+                                               ZorvaStabgConsumerReceipt *out);
+
 // 1 when the disc's TK.BIN and RLOWFIX.BIN carry the expected digests and at
 // least two of the folder's regional files equal the disc's copies.
 int zorva_v1_iso_matches_extracted_region(const ZorvaIso *disc, const char *data_root,

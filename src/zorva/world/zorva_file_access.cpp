@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "shared/media/asset_catalogue_m12.h"
 #include "shared/core/asset_file_io.h"
@@ -15,6 +16,7 @@
 #include "shared/media/containers/asset_zip.h"
 #include "shared/core/gk_ascii.h"
 #include "shared/core/gk_bytes.h"
+#include "shared/core/gk_fnv.h"
 
 namespace {
 
@@ -370,6 +372,40 @@ int zorva_v1_named_asset_source_receipt(const ZorvaEngine *engine, const char *n
 
 int zorva_v1_warning_bin_source_receipt(const ZorvaEngine *engine, ZorvaSourceReceipt *receipt) {
     return zorva_v1_level_aux_source_receipt(engine, "WARNING.BIN", receipt);
+}
+
+int zorva_v1_stabg_cue_source_consumer_receipt(const ZorvaEngine *engine,
+                                               ZorvaStabgConsumerReceipt *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    out->set_word = 1;
+    if (!engine || !engine->initialised || engine->data_source_kind != ZORVA_SOURCE_DISC_IMAGE)
+        return 0;
+    out->attempted = 1;
+    zorva_v1_level_aux_source_receipt(engine, "STABG.BIN", &out->source);
+    out->source_ready = out->source.present && out->source.verified;
+    uint32_t size = 0;
+    uint8_t *bytes = zorva_v1_read_file(engine, "STABG.BIN", &size);
+    if (bytes && size > 0) {
+        out->file_size = size;
+        out->file_digest = gk_fnv1a64(bytes, size);
+        ZorvaStmpFramingReceipt framing{};
+        out->framing_ready = zorva_ui_stabg_stmp_framing_receipt(bytes, size, &framing) == 0 &&
+                             framing.file_length == size && framing.valid != 0;
+        auto decode = std::make_unique<ZorvaStmpDecodeReceipt>();
+        out->decode_ready = zorva_ui_stabg_tkweb_decode_receipt(bytes, size, decode.get()) == 0 &&
+                            decode->valid && decode->first_width == 40 &&
+                            decode->first_height == 21;
+    }
+    std::free(bytes);
+    const ZorvaUiSurface &s = engine->ui.slots[ZORVA_UI_SLOT_STABG];
+    out->width = s.width;
+    out->height = s.height;
+    out->consumer_ready = out->source_ready && out->framing_ready && out->decode_ready &&
+                          s.pixels && out->file_size && s.source_length == out->file_size &&
+                          s.source_digest == out->file_digest && s.width == 320 &&
+                          s.height == 168 && s.palette_a_loaded;
+    return (int)out->consumer_ready;
 }
 
 int zorva_v1_iso_matches_extracted_region(const ZorvaIso *disc, const char *data_root,

@@ -19,6 +19,8 @@
 #include "support/zorva_disc_builder.h"
 #include "support/zorva_disc_files.h"
 #include "support/zorva_edition.h"
+#include "shared/core/gk_fnv.h"
+#include "zorva/world/zorva_engine_init.h"
 #include "zorva/world/zorva_file_access.h"
 
 namespace {
@@ -255,6 +257,41 @@ TEST_F(ZorvaFileAccess, SourceReceiptsOfTheFolderAndTheDisc) {
     EXPECT_EQ(r.consulted, 0u);
     EXPECT_EQ(zorva_v1_known_file_md5("NOT-LISTED.BIN"), nullptr);
     EXPECT_NE(zorva_v1_known_file_md5("lev01.dgn"), nullptr);
+}
+
+// The STABG.BIN picture of a disc image start: its file, framing, decode
+// and the interface surface made from it must all agree.
+TEST_F(ZorvaFileAccess, StabgConsumerReceiptFollowsTheFileToTheSurface) {
+    auto engine = std::make_unique<ZorvaEngine>();
+    ASSERT_EQ(zorva_v1_init(engine.get(), paths_.iso.c_str()), 0);
+    ZorvaStabgConsumerReceipt r;
+    EXPECT_EQ(zorva_v1_stabg_cue_source_consumer_receipt(engine.get(), &r), 1);
+    const std::string stabg = gktest::zorva_disc_file("STABG.BIN");
+    EXPECT_EQ(r.attempted, 1u);
+    EXPECT_EQ(r.source_ready, 1u);
+    EXPECT_EQ(r.framing_ready, 1u);
+    EXPECT_EQ(r.decode_ready, 1u);
+    EXPECT_EQ(r.file_size, stabg.size());
+    EXPECT_EQ(r.file_digest, gk_fnv1a64(stabg.data(), stabg.size()));
+    EXPECT_EQ(r.width, 320u);
+    EXPECT_EQ(r.height, 168u);
+    EXPECT_EQ(r.set_word, 1u);
+
+    // A surface made from other bytes is no consumer of this file.
+    engine->ui.slots[ZORVA_UI_SLOT_STABG].source_digest ^= 1;
+    EXPECT_EQ(zorva_v1_stabg_cue_source_consumer_receipt(engine.get(), &r), 0);
+    EXPECT_EQ(r.decode_ready, 1u);
+    EXPECT_EQ(r.consumer_ready, 0u);
+    zorva_v1_shutdown(engine.get());
+
+    // Only a disc image start is looked at.
+    ASSERT_EQ(zorva_v1_init(engine.get(), paths_.extracted.c_str()), 0);
+    EXPECT_EQ(zorva_v1_stabg_cue_source_consumer_receipt(engine.get(), &r), 0);
+    EXPECT_EQ(r.attempted, 0u);
+    EXPECT_EQ(r.set_word, 1u);
+    EXPECT_EQ(r.source.name[0], '\0');
+    zorva_v1_shutdown(engine.get());
+    EXPECT_EQ(zorva_v1_stabg_cue_source_consumer_receipt(engine.get(), nullptr), -1);
 }
 
 TEST(ZorvaFileAccessHost, HostFileReads) {
