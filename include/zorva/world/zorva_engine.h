@@ -63,6 +63,32 @@ struct ZorvaMaterialContainerReceipt {
 };
 
 // The current level's file as the source holds it (see zorva_level_load.h).
+// What the sixteen level files say together about the materials they ask
+// for: which levels are canonical and load, how their structure receipts
+// fare, and whether the floor and wall banks hold every material their
+// squares name.
+struct ZorvaDgnMaterialCorpus {
+    uint32_t levels_loaded, levels_geometry_ready;
+    uint32_t level_loaded[16], level_geometry_ready[16];
+    // Of the per-level structure receipts (model references, structure-1a
+    // and structure-1f selectors and pairs, item pairs, ordinal
+    // correlation), how many were ready, over all levels.
+    uint32_t receipts_taken, receipts_ready;
+    // Levels whose spatial, relation, model reference and two face selector
+    // receipts all count the same wall objects.
+    uint32_t selector_levels_agree;
+    // Totals over the loaded levels.
+    uint32_t wall_objects, floor_objects, verified_relations, model_references,
+        face_selectors, model_face_selectors;
+    // The three square planes of the loaded levels, one after another.
+    uint32_t floor_ids, ceiling_ids, side_ids;
+    ZorvaTkdfCategoryCoverage floor_coverage, ceiling_coverage, wall_coverage;
+    ZorvaMaterialContainerReceipt floors_bpk, walls_bpk;
+    ZorvaSourceReceipt floor_mns, wall_mns;
+    int32_t material_banks_verified, floor_bank_result, wall_bank_result;
+    uint32_t complete, material_ready;
+};
+
 struct ZorvaStructure2SourceReceipt {
     uint32_t level;
     char name[16];
@@ -268,6 +294,7 @@ struct ZorvaEngine {
     ZorvaSourceReceipt floor_mns, wall_mns;
     int32_t material_banks_verified, floor_bank_result, wall_bank_result;
     ZorvaMaterialContainerReceipt floors_bpk, walls_bpk;
+    ZorvaDgnMaterialCorpus material_corpus;  // the last corpus inspection
     // The sound driver's program code.
     ZorvaSourceReceipt sddrvs;
     ZorvaV1AudioDriverReceipt driver;

@@ -44,3 +44,9 @@ int zorva_v1_engine_set_saturn_save_capture_receipt(ZorvaEngine *engine, uint64_
 // 1 when the bound capture is this data (its identity) of this size.
 int zorva_v1_engine_saturn_save_capture_ready(const ZorvaEngine *engine, const void *data,
                                               uint64_t size);
+
+// Loads every canonical level file of the data source into a scratch
+// record and measures the corpus against the material banks; the result is
+// kept in the engine and copied out. 0 when all sixteen levels loaded, else
+// -1 (also without an engine or an output record).
+int zorva_v1_inspect_dgn_material_corpus(ZorvaEngine *engine, ZorvaDgnMaterialCorpus *out);

@@ -1,12 +1,15 @@
 #include "zorva/world/zorva_material_sources.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "zorva/world/zorva_file_access.h"
 #include "zorva/world/zorva_level_load.h"
+#include "zorva/formats/zorva_level.h"
+#include "zorva/formats/zorva_level_receipts.h"
 #include "zorva/formats/zorva_meshes.h"
 #include "zorva/world/zorva_structure3_route.h"
 
@@ -113,4 +116,123 @@ int zorva_v1_engine_saturn_save_capture_ready(const ZorvaEngine *e, const void *
                                               uint64_t size) {
     return e && e->captures.save_bound && e->captures.save_identity == (uint64_t)(uintptr_t)data &&
            e->captures.save_size == size;
+}
+
+namespace {
+
+// One level's part of the corpus: its structure receipts, their totals and
+// its three square planes.
+void add_level_to_corpus(ZorvaDgnMaterialCorpus &c, const ZorvaLevel &l,
+                         std::vector<uint8_t> &floors, std::vector<uint8_t> &ceilings,
+                         std::vector<uint8_t> &sides) {
+    ZorvaLevelSpatialReceipt spatial{};
+    ZorvaLevelRelationReceipt relation{};
+    ZorvaLevelShortCountReceipt model_reference{};
+    ZorvaLevelSelectorReceipt kind{}, transform{}, face{}, model_face{}, rotation{},
+        face_rotation{};
+    ZorvaLevelOffsetPairReceipt offsets{};
+    ZorvaLevelItemPairReceipt attributes{}, locations{};
+    ZorvaDgnOrdinalCorrelation ordinal{};
+    zorva_v1_level_structure1f_spatial_receipt(&l, &spatial);
+    zorva_v1_level_structure1a_relation_receipt(&l, &relation);
+    zorva_v1_level_structure3_model_reference_receipt(&l, &model_reference);
+    zorva_v1_level_structure1a_kind_receipt(&l, &kind);
+    zorva_v1_level_structure1a_transform_selector_receipt(&l, &transform);
+    zorva_v1_level_structure1f_face_selector_receipt(&l, &face);
+    zorva_v1_level_structure3_model_face_selector_receipt(&l, &model_face);
+    zorva_v1_level_structure1f_rotation_selector_receipt(&l, &rotation);
+    zorva_v1_level_structure1f_face_rotation_pair_receipt(&l, &face_rotation);
+    zorva_v1_level_structure1f_offset_pair_receipt(&l, &offsets);
+    zorva_v1_level_structure1f_item_attribute_pair_receipt(&l, &attributes);
+    zorva_v1_level_structure1f_item_location_pair_receipt(&l, &locations);
+    zorva_v1_level_structure3_ordinal_correlation_receipt(&l, &ordinal);
+    const int32_t ready[] = {model_reference.ready, kind.ready,           transform.ready,
+                             face.ready,            model_face.ready,     rotation.ready,
+                             face_rotation.ready,   offsets.ready,        attributes.ready,
+                             locations.ready,       ordinal.relation_ready};
+    for (int32_t r : ready) {
+        ++c.receipts_taken;
+        if (r) ++c.receipts_ready;
+    }
+    // The five receipts that select by wall object must all see the same
+    // ones.
+    const int32_t walls = spatial.wall_objects;
+    if (spatial.source_ready && relation.ready && relation.candidates == walls &&
+        model_reference.candidates == walls && face.candidates == walls &&
+        model_face.candidates == walls)
+        ++c.selector_levels_agree;
+    c.wall_objects += (uint32_t)(walls > 0 ? walls : 0);
+    c.floor_objects += (uint32_t)(spatial.floor_objects > 0 ? spatial.floor_objects : 0);
+    c.verified_relations += (uint32_t)(relation.verified > 0 ? relation.verified : 0);
+    c.model_references += (uint32_t)(model_reference.admitted > 0 ? model_reference.admitted : 0);
+    c.face_selectors += (uint32_t)(face.admitted > 0 ? face.admitted : 0);
+    c.model_face_selectors += (uint32_t)(model_face.admitted > 0 ? model_face.admitted : 0);
+    floors.insert(floors.end(), l.floor_material, l.floor_material + ZORVA_LEVEL_SQUARES);
+    ceilings.insert(ceilings.end(), l.ceiling_material, l.ceiling_material + ZORVA_LEVEL_SQUARES);
+    const uint8_t *side = &l.side_materials[0][0];
+    sides.insert(sides.end(), side, side + 4 * ZORVA_LEVEL_SQUARES);
+}
+
+}  // namespace
+
+int zorva_v1_inspect_dgn_material_corpus(ZorvaEngine *e, ZorvaDgnMaterialCorpus *out) {
+    if (!e || !out) {
+        if (out) std::memset(out, 0, sizeof *out);
+        return -1;
+    }
+    ZorvaDgnMaterialCorpus c{};
+    auto scratch = std::make_unique<ZorvaLevel>();
+    std::vector<uint8_t> floors, ceilings, sides;
+    for (int level = 0; level < 16; ++level) {
+        char name[16];
+        std::snprintf(name, sizeof name, "LEV%02d.DGN", level);
+        const char *md5 = zorva_v1_known_file_md5(name);
+        uint32_t size = 0;
+        uint8_t *bytes = md5 ? zorva_v1_read_file(e, name, &size) : nullptr;
+        if (!bytes || zorva_v1_dgn_bytes_match_canonical_md5(bytes, size, md5) != 1) {
+            std::free(bytes);
+            continue;
+        }
+        std::memset(scratch.get(), 0, sizeof *scratch);
+        ZorvaStructure2SourceReceipt source{};
+        if (zorva_v1_level_load(scratch.get(), bytes, size, level) == 0) {
+            zorva_v1_structure2_source_receipt(e, level, scratch.get(), bytes, size, &source);
+            if (source.canonical && source.envelope_accepted && source.digest_ready) {
+                c.level_loaded[level] = 1;
+                ++c.levels_loaded;
+                int faces = 0;
+                if (zorva_v1_level_structure3_mesh_geometry_ready(scratch.get(), bytes, size,
+                                                                  &faces) == 1) {
+                    c.level_geometry_ready[level] = 1;
+                    ++c.levels_geometry_ready;
+                }
+                add_level_to_corpus(c, *scratch, floors, ceilings, sides);
+            }
+        }
+        std::free(bytes);
+    }
+    c.floor_ids = (uint32_t)floors.size();
+    c.ceiling_ids = (uint32_t)ceilings.size();
+    c.side_ids = (uint32_t)sides.size();
+    zorva_v1_tkdf_material_category_coverage_receipt(&e->floor_bank, 1, floors.data(),
+                                                     floors.size(), &c.floor_coverage);
+    zorva_v1_tkdf_material_category_coverage_receipt(&e->floor_bank, 2, ceilings.data(),
+                                                     ceilings.size(), &c.ceiling_coverage);
+    zorva_v1_tkdf_material_category_coverage_receipt(&e->wall_bank, 3, sides.data(), sides.size(),
+                                                     &c.wall_coverage);
+    c.floors_bpk = e->floors_bpk;
+    c.walls_bpk = e->walls_bpk;
+    c.floor_mns = e->floor_mns;
+    c.wall_mns = e->wall_mns;
+    c.material_banks_verified = e->material_banks_verified;
+    c.floor_bank_result = e->floor_bank_result;
+    c.wall_bank_result = e->wall_bank_result;
+    c.complete = c.levels_loaded == 16 && c.levels_geometry_ready == 16 &&
+                 c.floor_coverage.all_present && c.ceiling_coverage.all_present &&
+                 c.wall_coverage.all_present;
+    c.material_ready = c.complete && c.material_banks_verified && c.floor_bank_result &&
+                       c.wall_bank_result;
+    e->material_corpus = c;
+    *out = c;
+    return c.levels_loaded == 16 ? 0 : -1;
 }

@@ -2,6 +2,8 @@
 // receipts, the material of a plan command, the face material bindings and
 // the Saturn save capture binding.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -139,6 +141,54 @@ TEST(ZorvaPlanSurface, AnAnimatedCommandTakesTheAnimationBankOnlyWhenItHoldsItsS
         c.sequence_texture_index = (uint16_t)k.texture;
         EXPECT_EQ(zorva_v1_plan_surface(e, &c, 1, 0), k.want) << k.name;
     }
+}
+
+// The corpus of every level file: a level whose file is not the canonical
+// one stays out of it, and its squares name no materials.
+TEST_F(ZorvaMaterialSources, MaterialCorpusTakesOnlyCanonicalLevels) {
+    ZorvaEngine *e = engine_.get();
+    ZorvaDgnMaterialCorpus c;
+    ASSERT_EQ(zorva_v1_inspect_dgn_material_corpus(e, &c), 0);
+    EXPECT_EQ(c.levels_loaded, 16u);
+    EXPECT_EQ(c.floor_ids, 16u * 4096u);
+    EXPECT_EQ(c.side_ids, 16u * 16384u);
+    EXPECT_EQ(c.floor_coverage.id_count, c.floor_ids);
+    EXPECT_EQ(c.wall_coverage.category, 3u);
+    EXPECT_EQ(c.receipts_taken, 16u * 11u);
+    EXPECT_EQ(c.material_banks_verified, e->material_banks_verified);
+    EXPECT_EQ(e->material_corpus.levels_loaded, 16u);
+    EXPECT_EQ(c.material_ready, c.complete && c.material_banks_verified && c.floor_bank_result &&
+                                    c.wall_bank_result);
+
+    // The same files beside one another, LEV05.DGN with one byte changed.
+    gktest::TempDir copy;
+    DIR *dir = opendir(paths_.extracted.c_str());
+    ASSERT_NE(dir, nullptr);
+    while (const dirent *d = readdir(dir)) {
+        const std::string name = d->d_name;
+        if (name == "." || name == "..") continue;
+        if (name == "LEV05.DGN") {
+            std::string bytes;
+            ASSERT_TRUE(gktest::read_file(paths_.extracted + "/" + name, &bytes));
+            bytes[bytes.size() / 2] ^= 1;
+            ASSERT_TRUE(gktest::write_file(copy.file(name), bytes));
+        } else {
+            ASSERT_EQ(symlink((paths_.extracted + "/" + name).c_str(), copy.file(name).c_str()), 0);
+        }
+    }
+    closedir(dir);
+    auto other = std::make_unique<ZorvaEngine>();
+    ASSERT_EQ(zorva_v1_init(other.get(), copy.path().c_str()), 0);
+    ZorvaDgnMaterialCorpus d;
+    EXPECT_EQ(zorva_v1_inspect_dgn_material_corpus(other.get(), &d), -1);
+    EXPECT_EQ(d.levels_loaded, 15u);
+    EXPECT_EQ(d.level_loaded[5], 0u);
+    EXPECT_EQ(d.level_loaded[6], 1u);
+    EXPECT_EQ(d.floor_ids, 15u * 4096u);
+    EXPECT_EQ(d.complete, 0u);
+    zorva_v1_shutdown(other.get());
+    EXPECT_EQ(zorva_v1_inspect_dgn_material_corpus(nullptr, &d), -1);
+    EXPECT_EQ(d.levels_loaded, 0u);
 }
 
 TEST_F(ZorvaMaterialSources, FaceMaterialBindingsAndSaveCapture) {
