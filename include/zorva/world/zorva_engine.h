@@ -144,15 +144,52 @@ struct ZorvaMenuVdp1Capture {
 
 // What the capture tools bind to the current level; nothing in the
 // program binds any, so every flag stays 0.
+// What a capture run found of one structure-2 texture of one level file:
+// the file's digest, the rows it placed, the texture with its record,
+// payload, pixel span and captured picture digests, and the pixel span's
+// size and the capture's pitch.
+struct ZorvaPrs3PlacementReceipt {
+    uint32_t valid, valid_again, ready, error;
+    uint64_t level_file_digest;
+    uint32_t row_count, texture_index;
+    uint64_t record_digest, payload_digest, pixel_digest, capture_digest;
+    uint32_t pixel_size, pitch;
+};
+
+// Capture runs of the sixteen levels judged together: one row a level.
+struct ZorvaDgnCaptureAdjudicationRow {
+    uint64_t level_file_digest;
+    uint64_t record_digest, payload_digest, pixel_digest, capture_digest;
+    uint32_t row_count;
+};
+struct ZorvaDgnMultiLevelCaptureAdjudication {
+    uint32_t valid, complete, failures;
+    ZorvaDgnCaptureAdjudicationRow rows[16];
+};
+
+// The structure-1f floor objects a capture run placed on the same texture.
+struct ZorvaStructure1fPlacementBinding {
+    uint32_t valid, valid_again, error;
+    uint64_t level_file_digest;
+    uint32_t row_count;
+    uint64_t record_digest, payload_digest, pixel_digest;
+};
+
 struct ZorvaExternalCaptureBindings {
     uint32_t placement_bound;
     int32_t placement_level;
     uint64_t replay_serial, last_replay_serial;
+    ZorvaPrs3PlacementReceipt placement;
     uint32_t save_bound;
     uint64_t save_size, save_identity, save_last_identity;
     uint32_t adjudication_bound;
     int32_t adjudication_level;
+    ZorvaDgnCaptureAdjudicationRow adjudication;
     uint32_t structure1f_bound;
+    ZorvaStructure1fPlacementBinding structure1f;
+    // Whether the last plan build stood on the placement, and on the
+    // structure-1f binding beside it.
+    uint32_t placement_used, structure1f_used;
 };
 
 struct ZorvaSmapRuntime {

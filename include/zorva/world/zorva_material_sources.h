@@ -45,6 +45,27 @@ int zorva_v1_engine_set_saturn_save_capture_receipt(ZorvaEngine *engine, uint64_
 int zorva_v1_engine_saturn_save_capture_ready(const ZorvaEngine *engine, const void *data,
                                               uint64_t size);
 
+// Capture runs the capture tools attach to the current level. Each setter
+// clears its binding first; 1 when bound, else 0.
+int zorva_v1_engine_set_external_prs3_placement_receipt(ZorvaEngine *engine,
+                                                        const ZorvaPrs3PlacementReceipt *placement);
+// The same for a replay of a capture: the serial must grow and the three
+// digests (record, payload, pixel span) be the placement's; anything else
+// clears every binding.
+int zorva_v1_engine_set_external_prs3_replay_placement_receipt(
+    ZorvaEngine *engine, uint64_t serial, uint64_t record_digest, uint64_t payload_digest,
+    uint64_t pixel_digest, const ZorvaPrs3PlacementReceipt *placement);
+int zorva_v1_engine_set_dgn_multi_level_capture_adjudication(
+    ZorvaEngine *engine, const ZorvaDgnMultiLevelCaptureAdjudication *adjudication);
+// 1 when the adjudication, the placement and the level file agree for the
+// current level.
+int zorva_v1_engine_current_level_dgn_capture_ready(const ZorvaEngine *engine);
+int zorva_v1_engine_set_external_structure1f_placement_binding(
+    ZorvaEngine *engine, const ZorvaStructure1fPlacementBinding *binding);
+// 1 and the binding when it and the placement stand for the current level.
+int zorva_v1_current_external_structure1f_placement_receipt(const ZorvaEngine *engine,
+                                                            ZorvaStructure1fPlacementBinding *out);
+
 // Loads every canonical level file of the data source into a scratch
 // record and measures the corpus against the material banks; the result is
 // kept in the engine and copied out. 0 when all sixteen levels loaded, else

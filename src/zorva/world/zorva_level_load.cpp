@@ -82,6 +82,34 @@ bool structure2_current(const ZorvaEngine *e) {
            e->level_size > 0 && zorva_v1_dgn_source_bytes_match(&r, e->level_bytes, e->level_size);
 }
 
+// The capture placement the plan stands on: bound for this canonical level
+// file by a replay, and the texture it names is, digest for digest, the
+// one the level file holds. The placement, and the structure-1f binding
+// when it agrees too, are marked as used.
+bool usable_placement(ZorvaEngine *e) {
+    ZorvaExternalCaptureBindings &c = e->captures;
+    c.placement_used = c.structure1f_used = 0;
+    const ZorvaPrs3PlacementReceipt &p = c.placement;
+    if (!structure2_current(e) || !c.placement_bound || c.placement_level != e->game.level ||
+        c.replay_serial == 0 || p.level_file_digest != e->structure2_source.digest ||
+        !p.record_digest || !p.payload_digest || !p.pixel_digest || !p.pixel_size)
+        return false;
+    ZorvaV1Structure2DescriptorReceipt descriptor;
+    if (zorva_v1_current_level_structure2_descriptor_receipt(e, &descriptor) != 1 ||
+        p.texture_index >= descriptor.texture_count)
+        return false;
+    ZorvaV1Structure2DescriptorCaptureTarget target;
+    if (zorva_v1_engine_build_structure2_descriptor_capture_target(e, (int)p.texture_index,
+                                                                   &target) != 1 ||
+        target.record_digest != p.record_digest || target.payload_digest != p.payload_digest ||
+        target.pixel_digest != p.pixel_digest || target.pixel_size != p.pixel_size)
+        return false;
+    c.placement_used = 1;
+    ZorvaStructure1fPlacementBinding binding;
+    c.structure1f_used = zorva_v1_current_external_structure1f_placement_receipt(e, &binding);
+    return true;
+}
+
 // The capture tools' trace admissions start over with each level: cleared,
 // for the new level, with their ready word set; what they proved of the
 // level before goes with it. A load refused before it replaced the level
@@ -215,9 +243,7 @@ const void *zorva_v1_prepare_dgn_material_plan(ZorvaEngine *engine, int x, int y
     p.banks_verified = banks_decoded && p.bank_admission;
     // The plan stands on a capture placement bound to this level's file;
     // without one it is blocked.
-    const ZorvaExternalCaptureBindings &c = engine->captures;
-    if (!structure2_current(engine) || !c.placement_bound ||
-        c.placement_level != engine->game.level || c.replay_serial == 0) {
+    if (!usable_placement(engine)) {
         p.status = 6;
         return nullptr;
     }

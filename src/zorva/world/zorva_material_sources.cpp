@@ -120,6 +120,132 @@ int zorva_v1_engine_saturn_save_capture_ready(const ZorvaEngine *e, const void *
 
 namespace {
 
+// The current level's structure-2 digest when its file is the canonical,
+// current one; 0 otherwise.
+uint64_t current_level_file_digest(const ZorvaEngine *e) {
+    ZorvaStructure2SourceReceipt r{};
+    zorva_v1_current_level_structure2_source_receipt(e, &r);
+    return r.canonical && r.digest_ready ? r.digest : 0;
+}
+
+bool placement_complete(const ZorvaPrs3PlacementReceipt &p) {
+    return p.valid && p.valid_again && p.ready && !p.error && p.level_file_digest &&
+           p.row_count && p.record_digest && p.payload_digest && p.pixel_digest &&
+           p.capture_digest && p.pixel_size && p.pitch == 512;
+}
+
+// The placement bound for the level on screen.
+const ZorvaPrs3PlacementReceipt *current_placement(const ZorvaEngine *e) {
+    const ZorvaExternalCaptureBindings &b = e->captures;
+    if (!e->level_loaded || !b.placement_bound || b.placement_level != e->game.level)
+        return nullptr;
+    const uint64_t digest = current_level_file_digest(e);
+    return digest && b.placement.level_file_digest == digest ? &b.placement : nullptr;
+}
+
+}  // namespace
+
+int zorva_v1_engine_set_external_prs3_placement_receipt(ZorvaEngine *e,
+                                                        const ZorvaPrs3PlacementReceipt *p) {
+    if (!e) return 0;
+    const uint64_t last_serial = e->captures.last_replay_serial;
+    zorva_v1_engine_clear_external_prs3_placement_receipt(e);
+    e->captures.last_replay_serial = last_serial;
+    if (!p || !placement_complete(*p) || !e->level_loaded) return 0;
+    const uint64_t digest = current_level_file_digest(e);
+    if (!digest || p->level_file_digest != digest) return 0;
+    e->captures.placement_bound = 1;
+    e->captures.placement_level = e->game.level;
+    e->captures.placement = *p;
+    return 1;
+}
+
+int zorva_v1_engine_set_external_prs3_replay_placement_receipt(
+    ZorvaEngine *e, uint64_t serial, uint64_t record_digest, uint64_t payload_digest,
+    uint64_t pixel_digest, const ZorvaPrs3PlacementReceipt *p) {
+    if (!e) return 0;
+    if (!p || serial <= e->captures.last_replay_serial || record_digest != p->record_digest ||
+        payload_digest != p->payload_digest || pixel_digest != p->pixel_digest) {
+        const uint64_t last_serial = e->captures.last_replay_serial;
+        zorva_v1_engine_clear_external_prs3_placement_receipt(e);
+        e->captures.last_replay_serial = last_serial;
+        return 0;
+    }
+    if (!zorva_v1_engine_set_external_prs3_placement_receipt(e, p)) return 0;
+    e->captures.replay_serial = serial;
+    e->captures.last_replay_serial = serial;
+    return 1;
+}
+
+int zorva_v1_engine_set_dgn_multi_level_capture_adjudication(
+    ZorvaEngine *e, const ZorvaDgnMultiLevelCaptureAdjudication *a) {
+    if (!e) return 0;
+    ZorvaExternalCaptureBindings &b = e->captures;
+    b.adjudication_bound = 0;
+    b.adjudication_level = -1;
+    b.adjudication = ZorvaDgnCaptureAdjudicationRow{};
+    const int level = e->game.level;
+    if (!a || !a->valid || !a->complete || a->failures || !e->level_loaded || level < 0 ||
+        level > 15)
+        return 0;
+    const ZorvaDgnCaptureAdjudicationRow &row = a->rows[level];
+    const ZorvaPrs3PlacementReceipt *p = current_placement(e);
+    if (!p || !row.level_file_digest || !row.record_digest || !row.payload_digest ||
+        !row.pixel_digest || !row.capture_digest || !row.row_count ||
+        row.level_file_digest != p->level_file_digest || row.record_digest != p->record_digest ||
+        row.payload_digest != p->payload_digest || row.pixel_digest != p->pixel_digest ||
+        row.capture_digest != p->capture_digest || row.row_count != p->row_count)
+        return 0;
+    b.adjudication_bound = 1;
+    b.adjudication_level = level;
+    b.adjudication = row;
+    return 1;
+}
+
+int zorva_v1_engine_current_level_dgn_capture_ready(const ZorvaEngine *e) {
+    if (!e) return 0;
+    const ZorvaExternalCaptureBindings &b = e->captures;
+    const ZorvaPrs3PlacementReceipt *p = current_placement(e);
+    return p && b.adjudication_bound && b.adjudication_level == e->game.level &&
+           b.adjudication.level_file_digest == p->level_file_digest &&
+           b.adjudication.pixel_digest == p->pixel_digest;
+}
+
+int zorva_v1_engine_set_external_structure1f_placement_binding(
+    ZorvaEngine *e, const ZorvaStructure1fPlacementBinding *s) {
+    if (!e) return 0;
+    ZorvaExternalCaptureBindings &b = e->captures;
+    b.structure1f_bound = 0;
+    b.structure1f = ZorvaStructure1fPlacementBinding{};
+    zorva_v1_invalidate_dgn_material_plan(e);
+    const ZorvaPrs3PlacementReceipt *p = current_placement(e);
+    if (!s || !p || !s->valid || !s->valid_again || s->error ||
+        s->level_file_digest != p->level_file_digest || s->row_count != p->row_count ||
+        s->record_digest != p->record_digest || s->payload_digest != p->payload_digest ||
+        s->pixel_digest != p->pixel_digest)
+        return 0;
+    b.structure1f_bound = 1;
+    b.structure1f = *s;
+    return 1;
+}
+
+int zorva_v1_current_external_structure1f_placement_receipt(const ZorvaEngine *e,
+                                                            ZorvaStructure1fPlacementBinding *out) {
+    if (out) *out = ZorvaStructure1fPlacementBinding{};
+    if (!e || !out) return 0;
+    const ZorvaExternalCaptureBindings &b = e->captures;
+    const ZorvaPrs3PlacementReceipt *p = current_placement(e);
+    if (!p || !b.structure1f_bound || b.structure1f.level_file_digest != p->level_file_digest ||
+        b.structure1f.pixel_digest != p->pixel_digest ||
+        b.structure1f.record_digest != p->record_digest ||
+        b.structure1f.payload_digest != p->payload_digest)
+        return 0;
+    *out = b.structure1f;
+    return 1;
+}
+
+namespace {
+
 // One level's part of the corpus: its structure receipts, their totals and
 // its three square planes.
 void add_level_to_corpus(ZorvaDgnMaterialCorpus &c, const ZorvaLevel &l,

@@ -191,6 +191,93 @@ TEST_F(ZorvaMaterialSources, MaterialCorpusTakesOnlyCanonicalLevels) {
     EXPECT_EQ(d.levels_loaded, 0u);
 }
 
+// A capture placement of the level's first texture, digest for digest.
+ZorvaPrs3PlacementReceipt placement_of(const ZorvaEngine *e) {
+    ZorvaV1Structure2DescriptorCaptureTarget t{};
+    EXPECT_EQ(zorva_v1_engine_build_structure2_descriptor_capture_target(e, 0, &t), 1);
+    ZorvaPrs3PlacementReceipt p{};
+    p.valid = p.valid_again = p.ready = 1;
+    p.level_file_digest = e->structure2_source.digest;
+    p.row_count = 3;
+    p.texture_index = 0;
+    p.record_digest = t.record_digest;
+    p.payload_digest = t.payload_digest;
+    p.pixel_digest = t.pixel_digest;
+    p.capture_digest = 0x1234;
+    p.pixel_size = t.pixel_size;
+    p.pitch = 512;
+    return p;
+}
+
+TEST_F(ZorvaMaterialSources, CapturePlacementsBindOnlyToTheLevelTheyDescribe) {
+    ZorvaEngine *e = engine_.get();
+    const ZorvaPrs3PlacementReceipt good = placement_of(e);
+    const int x = e->game.x, y = e->game.y, facing = e->game.facing;
+    struct Case {
+        const char *name;
+        void (*spoil)(ZorvaPrs3PlacementReceipt &);
+    } refused[] = {
+        {"pitch 256", [](ZorvaPrs3PlacementReceipt &p) { p.pitch = 256; }},
+        {"an error word", [](ZorvaPrs3PlacementReceipt &p) { p.error = 1; }},
+        {"no rows", [](ZorvaPrs3PlacementReceipt &p) { p.row_count = 0; }},
+        {"another level file", [](ZorvaPrs3PlacementReceipt &p) { p.level_file_digest ^= 1; }},
+    };
+    for (const Case &c : refused) {
+        ZorvaPrs3PlacementReceipt p = good;
+        c.spoil(p);
+        EXPECT_EQ(zorva_v1_engine_set_external_prs3_placement_receipt(e, &p), 0) << c.name;
+        EXPECT_EQ(e->captures.placement_bound, 0u) << c.name;
+    }
+
+    // Bound, but only a replay gives the plan a placement to stand on.
+    ASSERT_EQ(zorva_v1_engine_set_external_prs3_placement_receipt(e, &good), 1);
+    EXPECT_EQ(zorva_v1_prepare_dgn_material_plan(e, x, y, facing), nullptr);
+    EXPECT_EQ(e->plan.status, 6);
+    EXPECT_EQ(e->captures.placement_used, 0u);
+    ASSERT_EQ(zorva_v1_engine_set_external_prs3_replay_placement_receipt(
+                  e, 1, good.record_digest, good.payload_digest, good.pixel_digest, &good),
+              1);
+    zorva_v1_prepare_dgn_material_plan(e, x, y, facing);
+    EXPECT_EQ(e->captures.placement_used, 1u);
+    EXPECT_NE(e->plan.status, 6);  // past the placement: the banks decide now
+
+    // The structure-1f binding and the adjudication follow the placement.
+    ZorvaStructure1fPlacementBinding s{1, 1, 0, good.level_file_digest, good.row_count,
+                                       good.record_digest, good.payload_digest, good.pixel_digest};
+    ASSERT_EQ(zorva_v1_engine_set_external_structure1f_placement_binding(e, &s), 1);
+    ZorvaStructure1fPlacementBinding current;
+    EXPECT_EQ(zorva_v1_current_external_structure1f_placement_receipt(e, &current), 1);
+    EXPECT_EQ(current.row_count, 3u);
+    auto adjudication = std::make_unique<ZorvaDgnMultiLevelCaptureAdjudication>();
+    adjudication->valid = adjudication->complete = 1;
+    adjudication->rows[1] = {good.level_file_digest, good.record_digest, good.payload_digest,
+                             good.pixel_digest,      good.capture_digest, good.row_count};
+    EXPECT_EQ(zorva_v1_engine_set_dgn_multi_level_capture_adjudication(e, adjudication.get()), 1);
+    EXPECT_EQ(zorva_v1_engine_current_level_dgn_capture_ready(e), 1);
+    adjudication->rows[1].capture_digest ^= 1;
+    EXPECT_EQ(zorva_v1_engine_set_dgn_multi_level_capture_adjudication(e, adjudication.get()), 0);
+    EXPECT_EQ(e->captures.adjudication_level, -1);
+    EXPECT_EQ(zorva_v1_engine_current_level_dgn_capture_ready(e), 0);
+
+    // A replay that does not count up clears every binding.
+    EXPECT_EQ(zorva_v1_engine_set_external_prs3_replay_placement_receipt(
+                  e, 1, good.record_digest, good.payload_digest, good.pixel_digest, &good),
+              0);
+    EXPECT_EQ(e->captures.placement_bound, 0u);
+    EXPECT_EQ(zorva_v1_current_external_structure1f_placement_receipt(e, &current), 0);
+
+    // A placement whose texture digests are not the level's never carries
+    // the plan.
+    ZorvaPrs3PlacementReceipt other = good;
+    other.pixel_digest ^= 1;
+    ASSERT_EQ(zorva_v1_engine_set_external_prs3_replay_placement_receipt(
+                  e, 2, other.record_digest, other.payload_digest, other.pixel_digest, &other),
+              1);
+    EXPECT_EQ(zorva_v1_prepare_dgn_material_plan(e, x, y, facing), nullptr);
+    EXPECT_EQ(e->plan.status, 6);
+    EXPECT_EQ(e->captures.placement_used, 0u);
+}
+
 TEST_F(ZorvaMaterialSources, FaceMaterialBindingsAndSaveCapture) {
     ZorvaEngine *e = engine_.get();
     ZorvaDgnFaceMaterialResult result;
