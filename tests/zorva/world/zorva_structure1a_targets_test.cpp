@@ -15,6 +15,8 @@
 #include "support/zorva_edition.h"
 #include "zorva/world/zorva_engine_init.h"
 #include "zorva/world/zorva_level_load.h"
+#include "zorva/world/zorva_material_sources.h"
+#include "zorva/world/zorva_structure2.h"
 #include "zorva/world/zorva_structure1a_targets.h"
 
 namespace {
@@ -164,20 +166,37 @@ void expect_same_target(const ZorvaV1Structure1aStructure3CaptureTarget &a,
     EXPECT_EQ(s.decoder_or_renderer_authorized, t.decoder_or_renderer_authorized);
 }
 
+// A replayed capture placement of the level's first texture, bound the
+// way the capture tools bind one.
+bool bind_replayed_placement(ZorvaEngine *e) {
+    ZorvaV1Structure2DescriptorCaptureTarget t{};
+    if (zorva_v1_engine_build_structure2_descriptor_capture_target(e, 0, &t) != 1) return false;
+    ZorvaPrs3PlacementReceipt p{};
+    p.valid = p.valid_again = p.ready = 1;
+    p.level_file_digest = e->structure2_source.digest;
+    p.row_count = 1;
+    p.record_digest = t.record_digest;
+    p.payload_digest = t.payload_digest;
+    p.pixel_digest = t.pixel_digest;
+    p.capture_digest = 1;
+    p.pixel_size = t.pixel_size;
+    p.pitch = 512;
+    return zorva_v1_engine_set_external_prs3_replay_placement_receipt(
+               e, 1, p.record_digest, p.payload_digest, p.pixel_digest, &p) == 1;
+}
+
 // The engine never binds a capture placement nor admits its banks, so the
 // live plan offers no owner cell (above). To show what an owner cell's
-// target holds, this fixture sets those words on a copy of the engine (a
-// placement bound to level 1 with a replay serial, and the bank admission
-// and container words) and lets the real plan bind its topology candidates
-// from every pose of the level. Each candidate's target must be the one
-// the capture tools build for the same wall entry from the level record.
+// target holds, this fixture binds a replayed placement of level 1 on a
+// copy of the engine and sets the bank admission and container words, and
+// lets the real plan bind its topology candidates from every pose of the
+// level. Each candidate's target must be the one the capture tools build
+// for the same wall entry from the level record.
 TEST_F(ZorvaStructure1aTargets, OwnerCellTargetIsTheToolsBuildOfTheSameCandidate) {
     ASSERT_EQ(zorva_v1_load_level(engine_.get(), 1), 0);
     auto copy = std::make_unique<ZorvaEngine>(*engine_);
     ZorvaEngine *e = copy.get();
-    e->captures.placement_bound = 1;
-    e->captures.placement_level = 1;
-    e->captures.replay_serial = 1;
+    ASSERT_TRUE(bind_replayed_placement(e));
     e->plan.bank_admission = 1;
     e->plan.containers_ready = 1;
     const ZorvaLevel &l = *e->level;
