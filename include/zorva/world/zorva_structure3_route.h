@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "zorva/world/zorva_engine.h"
+#include "zorva/formats/zorva_level_receipts.h"
 #include "zorva/formats/zorva_vdp1.h"
 
 enum : uint32_t {
@@ -108,6 +109,24 @@ struct ZorvaV1CurrentLevelStructure3FaceFramingReceipt {
     uint32_t reserved;
 };
 
+struct ZorvaV1CurrentLevelStructure3MeshSemanticReceipt {
+    ZorvaV1CurrentLevelStructure3Receipt head;
+    ZorvaLevelMeshSemanticHandoff semantic;
+    uint32_t reserved;
+};
+
+// The chain from a wall object's square to its structure-3 model and face:
+// every receipt on it ready and counting the same objects.
+struct ZorvaV1CurrentLevelStructure1aOwnerChainReceipt {
+    ZorvaV1CurrentLevelStructure3Receipt head;
+    ZorvaLevelSpatialReceipt spatial;
+    ZorvaLevelBoundaryReceipt boundary;
+    ZorvaLevelRelationReceipt relation;
+    ZorvaLevelShortCountReceipt model_reference;
+    ZorvaLevelSelectorReceipt face_selector, model_face_selector;
+    uint32_t ready_again, reserved;
+};
+
 struct ZorvaV1CurrentLevelStructure3FaceMaterialReceipt {
     ZorvaV1CurrentLevelStructure3Receipt head;
     ZorvaLevelStructure3Topology topology;
@@ -135,6 +154,10 @@ int zorva_v1_current_level_structure3_directory_receipt(
     const ZorvaEngine *engine, ZorvaV1CurrentLevelStructure3DirectoryReceipt *out);
 int zorva_v1_current_level_structure3_face_framing_receipt(
     const ZorvaEngine *engine, ZorvaV1CurrentLevelStructure3FaceFramingReceipt *out);
+int zorva_v1_current_level_structure3_mesh_semantic_receipt(
+    const ZorvaEngine *engine, ZorvaV1CurrentLevelStructure3MeshSemanticReceipt *out);
+int zorva_v1_current_level_structure1a_owner_chain_receipt(
+    const ZorvaEngine *engine, ZorvaV1CurrentLevelStructure1aOwnerChainReceipt *out);
 int zorva_v1_current_level_structure3_face_material_receipt(
     const ZorvaEngine *engine, ZorvaV1CurrentLevelStructure3FaceMaterialReceipt *out);
 // The level's mesh extraction on the current level's bytes behind the

@@ -201,6 +201,56 @@ int zorva_v1_current_level_structure3_face_framing_receipt(
     return 1;
 }
 
+int zorva_v1_current_level_structure3_mesh_semantic_receipt(
+    const ZorvaEngine *e, ZorvaV1CurrentLevelStructure3MeshSemanticReceipt *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    out->head.level = -1;
+    if (!zorva_v1_current_level_source_gate(e, ZORVA_GATE_DIGEST | ZORVA_GATE_SIZE)) return 0;
+    if (zorva_v1_level_structure3_mesh_semantic_handoff_receipt(e->level, &out->semantic) != 0)
+        return 0;
+    if (!out->semantic.ready || out->semantic.constant != 1) return 0;
+    out->head.ready = 1;
+    head_of(e, &out->head.level, &out->head.size, &out->head.digest);
+    return 1;
+}
+
+int zorva_v1_current_level_structure1a_owner_chain_receipt(
+    const ZorvaEngine *e, ZorvaV1CurrentLevelStructure1aOwnerChainReceipt *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    out->head.level = -1;
+    if (!zorva_v1_current_level_source_gate(e, ZORVA_GATE_DIGEST | ZORVA_GATE_SIZE)) return 0;
+    const ZorvaLevel *l = e->level;
+    if (zorva_v1_level_structure1f_spatial_receipt(l, &out->spatial) != 0 ||
+        !out->spatial.source_ready)
+        return 0;
+    if (zorva_v1_level_structure1a_boundary_receipt(l, &out->boundary) != 0 ||
+        !out->boundary.consistent)
+        return 0;
+    if (zorva_v1_level_structure1a_relation_receipt(l, &out->relation) != 0 ||
+        !out->relation.ready)
+        return 0;
+    if (zorva_v1_level_structure3_model_reference_receipt(l, &out->model_reference) != 0 ||
+        !out->model_reference.ready)
+        return 0;
+    if (zorva_v1_level_structure1f_face_selector_receipt(l, &out->face_selector) != 0 ||
+        !out->face_selector.ready || out->face_selector.reserved != 0)
+        return 0;
+    if (zorva_v1_level_structure3_model_face_selector_receipt(l, &out->model_face_selector) != 0 ||
+        !out->model_face_selector.ready || out->model_face_selector.reserved != 0)
+        return 0;
+    // Every link counts the same wall objects.
+    if (out->relation.candidates != out->model_reference.candidates ||
+        out->relation.verified != out->face_selector.admitted ||
+        out->model_reference.admitted != out->model_face_selector.admitted)
+        return 0;
+    out->head.ready = 1;
+    head_of(e, &out->head.level, &out->head.size, &out->head.digest);
+    out->ready_again = 1;
+    return 1;
+}
+
 int zorva_v1_current_level_structure3_face_material_receipt(
     const ZorvaEngine *e, ZorvaV1CurrentLevelStructure3FaceMaterialReceipt *out) {
     if (!out) return -1;

@@ -154,6 +154,37 @@ TEST_F(ZorvaStructure3Route, CaptureRouteReceipts) {
     EXPECT_EQ(e->capture_source.spans[2], nullptr);
 }
 
+// The owner chain and the mesh hand-off stand on every receipt beneath
+// them; a single broken link is not ready.
+TEST_F(ZorvaStructure3Route, OwnerChainAndMeshHandOffNeedEveryLink) {
+    ZorvaEngine *e = engine_.get();
+    auto chain = std::make_unique<ZorvaV1CurrentLevelStructure1aOwnerChainReceipt>();
+    ASSERT_EQ(zorva_v1_current_level_structure1a_owner_chain_receipt(e, chain.get()), 1);
+    EXPECT_EQ(chain->head.level, 1);
+    EXPECT_EQ(chain->ready_again, 1u);
+    EXPECT_GT(chain->relation.candidates, 0);
+    ZorvaLevelObject *wall = nullptr;
+    for (int i = 0; i < e->level->object_count && !wall; ++i)
+        if (e->level->objects[i].family >= 3 && e->level->objects[i].relation_resolved)
+            wall = &e->level->objects[i];
+    ASSERT_NE(wall, nullptr);
+    wall->relation_resolved = 0;
+    EXPECT_EQ(zorva_v1_current_level_structure1a_owner_chain_receipt(e, chain.get()), 0);
+    EXPECT_EQ(chain->head.ready, 0u);
+    EXPECT_EQ(chain->head.level, -1);
+    EXPECT_EQ(chain->spatial.source_ready, 1);  // copied as far as it got
+    wall->relation_resolved = 1;
+
+    auto semantic = std::make_unique<ZorvaV1CurrentLevelStructure3MeshSemanticReceipt>();
+    ASSERT_EQ(zorva_v1_current_level_structure3_mesh_semantic_receipt(e, semantic.get()), 1);
+    EXPECT_EQ(semantic->semantic.constant, 1);
+    e->level->structure3_topology.topology_ready = 0;
+    EXPECT_EQ(zorva_v1_current_level_structure3_mesh_semantic_receipt(e, semantic.get()), 0);
+    EXPECT_EQ(semantic->semantic.topology_ready, 0);
+    e->level->structure3_topology.topology_ready = 1;
+    EXPECT_EQ(zorva_v1_current_level_structure1a_owner_chain_receipt(e, nullptr), -1);
+}
+
 TEST_F(ZorvaStructure3Route, ALevelOneByteOffFailsEveryGate) {
     ZorvaEngine *e = engine_.get();
     const std::function<int()> receipts[] = {
@@ -172,6 +203,14 @@ TEST_F(ZorvaStructure3Route, ALevelOneByteOffFailsEveryGate) {
         [&] {
             auto r = std::make_unique<ZorvaV1CurrentLevelStructure3FaceMaterialReceipt>();
             return zorva_v1_current_level_structure3_face_material_receipt(e, r.get());
+        },
+        [&] {
+            auto r = std::make_unique<ZorvaV1CurrentLevelStructure3MeshSemanticReceipt>();
+            return zorva_v1_current_level_structure3_mesh_semantic_receipt(e, r.get());
+        },
+        [&] {
+            auto r = std::make_unique<ZorvaV1CurrentLevelStructure1aOwnerChainReceipt>();
+            return zorva_v1_current_level_structure1a_owner_chain_receipt(e, r.get());
         },
         [&] {
             // Without arrays the extraction only reads the entry's counts.
