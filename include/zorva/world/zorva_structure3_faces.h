@@ -22,6 +22,29 @@ struct ZorvaV1VisitReceipt {
     uint32_t reserved_words[7];
 };
 
+// One static-textured face with the structure-2 descriptor its material
+// names and that descriptor's image and palette anchors in the level file.
+struct ZorvaV1Structure3StaticMaterialCaptureTarget {
+    uint32_t ready;
+    int32_t level;  // -1 until built
+    uint32_t size;
+    uint64_t digest;
+    int32_t entry, face;
+    uint32_t row_offset;
+    uint64_t row_digest;
+    uint16_t indexes[4];
+    uint8_t flags, byte9;
+    uint16_t material_word;
+    uint32_t triangle, material_index;
+    ZorvaV1Structure2DescriptorCaptureTarget descriptor;
+    uint32_t image_anchor_known, image_anchor_offset;
+    int32_t palette_anchor_offset;  // -1 without a palette
+    uint32_t one, palette_present;
+    uint32_t image_next_anchor_offset, image_candidate_bytes, palette_next_anchor_offset,
+        palette_candidate_bytes, image_candidate_present, palette_candidate_present;
+    uint32_t ones[2], preset_one, zeros[2];
+};
+
 struct ZorvaV1Structure3GeometryPacket {
     uint32_t ready, second, capture_bound;
     int32_t level;
@@ -37,6 +60,7 @@ struct ZorvaV1Structure3GeometryPacket {
     int32_t vertices[4][3];
     uint32_t vertex_count;
     int32_t normal[3];
+    ZorvaV1Structure3StaticMaterialCaptureTarget capture_target;  // zero unless built
     uint32_t material_index, material_present;
     uint32_t reserved[3];
     ZorvaNoDrawTrailer trailer;
@@ -129,28 +153,6 @@ struct ZorvaV1Structure3CompleteSourceSceneReceipt {
     uint32_t reserved_last;
 };
 
-// One static-textured face with the structure-2 descriptor its material
-// names and that descriptor's image and palette anchors in the level file.
-struct ZorvaV1Structure3StaticMaterialCaptureTarget {
-    uint32_t ready;
-    int32_t level;  // -1 until built
-    uint32_t size;
-    uint64_t digest;
-    int32_t entry, face;
-    uint32_t row_offset;
-    uint64_t row_digest;
-    uint16_t indexes[4];
-    uint8_t flags, byte9;
-    uint16_t material_word;
-    uint32_t triangle, material_index;
-    ZorvaV1Structure2DescriptorCaptureTarget descriptor;
-    uint32_t image_anchor_known, image_anchor_offset;
-    int32_t palette_anchor_offset;  // -1 without a palette
-    uint32_t one, palette_present;
-    uint32_t image_next_anchor_offset, image_candidate_bytes, palette_next_anchor_offset,
-        palette_candidate_bytes, image_candidate_present, palette_candidate_present;
-    uint32_t ones[2], preset_one, zeros[2];
-};
 
 // The static-material capture target of one face: 1 when built, 0 (target
 // cleared, level -1) when a check fails, -1 for a null out. Its anchors

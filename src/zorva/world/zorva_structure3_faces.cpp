@@ -229,14 +229,42 @@ int zorva_v1_current_level_structure3_package_geometry_packet(
     out->level = -1;
     ZorvaV1CurrentLevelStructure3FaceMaterialReceipt m;
     if (!gate(e, entry, &m)) return 0;
-    // The face's static-material capture target is never built (no payload
-    // anchor is ever accepted), so the packet is never capture-bound.
+    // The face's static-material capture target binds the packet to its
+    // texture's anchors; no payload anchor is accepted yet, so in practice
+    // the target is not built and the packet stays unbound.
+    auto target = std::make_unique<ZorvaV1Structure3StaticMaterialCaptureTarget>();
+    const bool bound =
+        zorva_v1_engine_build_structure3_static_material_capture_target(e, entry, face,
+                                                                        target.get()) == 1 &&
+        target->ready;
     Face f;
     uint64_t row = 0;
     uint32_t faces = 0;
-    if (!extract_face(e, entry, face, &f) || !face_row(e, entry, face, &row, &faces)) return 0;
+    if (!extract_face(e, entry, face, &f)) return 0;
+    if (bound) {
+        const ZorvaMeshFace &g = f.record;
+        if (std::memcmp(g.indexes, target->indexes, sizeof g.indexes) != 0 ||
+            g.flags != target->flags || g.byte9 != target->byte9 ||
+            g.material_word != target->material_word || g.triangle != target->triangle)
+            return 0;
+        row = target->row_offset;
+    } else if (!face_row(e, entry, face, &row, &faces)) {
+        return 0;
+    }
+    if (row + 12 > e->level_size) return 0;
     const uint8_t *r = e->level_bytes + row;
     if (!(r[8] & 0x40) || r[10] != 0) return 0;  // a static texture only
+    if (bound) {
+        out->capture_bound = 1;
+        out->descriptor_digest = target->descriptor.record_digest;
+        out->image_anchor_offset = target->image_anchor_offset;
+        out->image_candidate_bytes = target->image_candidate_bytes;
+        if (target->palette_present) {
+            out->palette_anchor_offset = (uint32_t)target->palette_anchor_offset;
+            out->palette_candidate_bytes = target->palette_candidate_bytes;
+        }
+        out->capture_target = *target;
+    }
     out->ready = out->second = 1;
     out->level = (int32_t)e->structure2_source.level;
     out->size = (uint32_t)e->level_size;

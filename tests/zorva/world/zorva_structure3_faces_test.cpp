@@ -221,6 +221,22 @@ TEST_F(ZorvaStructure3Faces, StaticMaterialTargetOnAReadingAnchorTrailer) {
     }
     EXPECT_EQ(t.image_anchor_known & t.image_candidate_present & t.one & t.preset_one, 1u);
 
+    // The face's geometry packet is then bound to the target: its row and
+    // anchors are the target's, and it carries the target itself.
+    auto packet = std::make_unique<ZorvaV1Structure3GeometryPacket>();
+    ASSERT_EQ(zorva_v1_current_level_structure3_package_geometry_packet(e, entry, face, packet.get()),
+              1);
+    EXPECT_EQ(packet->capture_bound, 1u);
+    EXPECT_EQ(packet->row_offset, t.row_offset);
+    EXPECT_EQ(packet->row_digest, t.row_digest);
+    EXPECT_EQ(packet->descriptor_digest, d.record_digest);
+    EXPECT_EQ(packet->image_anchor_offset, t.image_anchor_offset);
+    EXPECT_EQ(packet->image_candidate_bytes, t.image_candidate_bytes);
+    EXPECT_EQ(packet->palette_candidate_bytes, t.palette_present ? t.palette_candidate_bytes : 0u);
+    EXPECT_EQ(packet->capture_target.ready, 1u);
+    EXPECT_EQ(packet->capture_target.row_offset, t.row_offset);
+    const uint32_t row = t.row_offset;  // the target is cleared below
+
     const struct {
         const char *name;
         uint32_t words[3];
@@ -239,6 +255,12 @@ TEST_F(ZorvaStructure3Faces, StaticMaterialTargetOnAReadingAnchorTrailer) {
         EXPECT_EQ(target->level, -1) << k.name;
         EXPECT_EQ(target->ready, 0u) << k.name;
     }
+    // Unbound again, the packet stands on its own row.
+    ASSERT_EQ(zorva_v1_current_level_structure3_package_geometry_packet(e, entry, face, packet.get()),
+              1);
+    EXPECT_EQ(packet->capture_bound, 0u);
+    EXPECT_EQ(packet->capture_target.ready, 0u);
+    EXPECT_EQ(packet->row_offset, row);
 }
 
 int count_items(void *user, const ZorvaV1Structure3AnimatedImageItem *) {
