@@ -118,12 +118,25 @@ void visit_head(const ZorvaEngine *e, ZorvaV1VisitReceipt *r) {
     r->entries = (uint32_t)entry_count(e);
 }
 
+// The entry's face count and face table as the file holds them: the count
+// must be the one the level record took, and the whole table must fit.
+bool entry_table_agrees(const ZorvaEngine *e, int entry) {
+    uint64_t block = 0, capacity = 0, header = 0;
+    if (!entry_header(e, entry, &block, &capacity, &header)) return false;
+    const uint8_t *h = e->level_bytes + block + header;
+    const uint32_t faces = gk_be16(h + 6);
+    const uint64_t table = gk_be32(h + 16);
+    return faces == (uint32_t)e->level->face_counts[entry] && table <= capacity &&
+           capacity - table >= 12ull * faces;
+}
+
 // The walk shared by the three visitors: the build, the family's
-// acceptance test and the delivery.
+// acceptance test and the delivery. The animated walk (reread) checks each
+// entry's table in the file before it walks the entry's faces.
 template <class Packet, class Build, class Accept, class Callback>
 int walk(const ZorvaEngine *e, ZorvaV1VisitReceipt *out, Build build, Accept accept,
          Callback callback, void *user, bool count_before_test, bool stop_on_unready,
-         bool (*family)(const ZorvaEngine *, int, int)) {
+         bool (*family)(const ZorvaEngine *, int, int), bool reread = false) {
     std::memset(out, 0, sizeof *out);
     out->level = -1;
     ZorvaV1CurrentLevelStructure3FaceMaterialReceipt m;
@@ -137,6 +150,10 @@ int walk(const ZorvaEngine *e, ZorvaV1VisitReceipt *out, Build build, Accept acc
     for (int entry = 0; entry < (int)out->entries; ++entry) {
         const uint32_t faces = e->level->face_counts[entry];
         if (faces == 0) continue;
+        if (reread && !entry_table_agrees(e, entry)) {
+            out->faces_walked = before;
+            return 0;
+        }
         for (uint32_t face = 0; face < faces; ++face) {
             if (family && !family(e, entry, (int)face)) continue;
             const bool ready = build(e, entry, (int)face, packet.get()) == 1;
@@ -468,7 +485,7 @@ int zorva_v1_current_level_visit_structure3_animated_materials(const ZorvaEngine
     };
     if (!walk<ZorvaV1Structure3AnimatedMaterialPacket>(
             e, out, zorva_v1_current_level_structure3_animated_material_packet, accept, callback,
-            user, true, true, animated_face))
+            user, true, true, animated_face, true))
         return 0;
     ZorvaV1CurrentLevelStructure3FaceMaterialReceipt m;
     zorva_v1_current_level_structure3_face_material_receipt(e, &m);

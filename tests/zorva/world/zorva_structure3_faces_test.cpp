@@ -124,6 +124,30 @@ TEST_F(ZorvaStructure3Faces, EveryVisitorStopsAtItsFirstReadyPacket) {
     EXPECT_EQ(scene->delivered_total, 0u);
 }
 
+// The animated walk takes each entry's face table from the file again: an
+// entry whose count there is not the level record's stops the walk before
+// any of its faces.
+TEST_F(ZorvaStructure3Faces, AnimatedWalkStopsAtAnEntryWhoseFileTableDisagrees) {
+    ZorvaEngine *e = engine_.get();
+    int entry = -1, face = -1;
+    if (first_ready<ZorvaV1Structure3AnimatedMaterialPacket>(
+            e, zorva_v1_current_level_structure3_animated_material_packet, &entry, &face) < 0)
+        GTEST_SKIP() << "the synthetic level has no animated face";
+    uint32_t before = 0;
+    for (int i = 0; i < entry; ++i) before += e->level->face_counts[i];
+    ++e->level->face_counts[entry];
+    ZorvaV1VisitReceipt visit;
+    EXPECT_EQ(zorva_v1_current_level_visit_structure3_animated_materials(e, nullptr, nullptr, &visit),
+              0);
+    EXPECT_EQ(visit.complete, 0u);
+    EXPECT_EQ(visit.level, 1);  // past the gate
+    EXPECT_EQ(visit.faces_walked, before);
+    EXPECT_EQ(visit.accepted, 0u);
+    --e->level->face_counts[entry];
+    zorva_v1_current_level_visit_structure3_animated_materials(e, nullptr, nullptr, &visit);
+    EXPECT_EQ(visit.faces_walked, before + (uint32_t)face + 1);  // its first animated face
+}
+
 // The static-material capture target of every static face stops at the
 // payload-anchor walk, whose first anchor its callback refuses (no anchor's
 // trailer reads): nothing is built, the target left cleared.
