@@ -20,78 +20,9 @@ bool trailer_reads(const ZorvaNoDrawTrailer &t) {
     return t.words[0] != 0 && t.words[1] == 0 && t.words[2] != 0;
 }
 
-// The face visitors' callbacks keep the first accepted packet of the
-// render; the walks stop before any callback (no packet's trailer reads).
-struct FaceSlots {
-    ZorvaV1Structure3GeometryPacket geometry;
-    ZorvaV1Structure3AnimatedMaterialPacket animated;
-    ZorvaV1Structure3AnimatedImageItem animated_image;
-    ZorvaV1Structure3UntexturedFacePacket untextured;
-};
-
-int consume_geometry(void *user, const ZorvaV1Structure3GeometryPacket *p) {
-    auto *slots = static_cast<FaceSlots *>(user);
-    if (!slots || !p || !p->ready || p->digest == 0 || p->digest_again != p->digest ||
-        p->row_size == 0 || p->descriptor_digest == 0 || p->image_candidate_bytes == 0)
-        return -1;
-    if (!slots->geometry.ready) slots->geometry = *p;
-    return 0;
-}
-
-int consume_animated(void *user, const ZorvaV1Structure3AnimatedMaterialPacket *p) {
-    auto *slots = static_cast<FaceSlots *>(user);
-    if (!slots || !p || !p->ready[0]) return -1;
-    if (!slots->animated.ready[0]) slots->animated = *p;
-    return 0;
-}
-
-int consume_animated_image(void *user, const ZorvaV1Structure3AnimatedImageItem *item) {
-    auto *slots = static_cast<FaceSlots *>(user);
-    if (!slots || !item || !item->ready[0]) return -1;
-    if (!slots->animated_image.ready[0]) slots->animated_image = *item;
-    return 0;
-}
-
-int consume_untextured(void *user, const ZorvaV1Structure3UntexturedFacePacket *p) {
-    auto *slots = static_cast<FaceSlots *>(user);
-    if (!slots || !p || !p->ready) return -1;
-    if (!slots->untextured.ready) slots->untextured = *p;
-    return 0;
-}
-
-struct Structure1fSlot {
-    const ZorvaEngine *engine;
-    ZorvaV1Structure1fSourcePacket packet;
-};
-
-int consume_structure1f(void *user, const ZorvaV1Structure1fSourcePacket *p) {
-    auto *slot = static_cast<Structure1fSlot *>(user);
-    if (!slot || !p || !p->ready || !trailer_reads(p->trailer) || p->digest_again == 0 ||
-        p->digest_again != p->digest || !p->span_size || !p->span_digest ||
-        (uint64_t)p->span_offset + p->span_size > slot->engine->level_size)
-        return -1;
-    if (!slot->packet.ready) slot->packet = *p;
-    return 0;
-}
-
-int consume_structure1c(void *user, const ZorvaV1Structure1cSourcePacket *p) {
-    auto *slot = static_cast<ZorvaV1Structure1cSourcePacket *>(user);
-    if (!slot || !p || !p->ready || !trailer_reads(p->trailer)) return -1;
-    if (!slot->ready) *slot = *p;
-    return 0;
-}
-
-bool visit_ok(int answer, const ZorvaV1VisitReceipt &r, bool stored) {
-    return answer == 1 && r.complete && r.all_delivered && r.accepted >= 1 &&
-           r.accepted == r.delivered && stored;
-}
-
-int consume_structure2_payload_anchor(void *user, const ZorvaV1Structure2AnchorPacket *a) {
-    auto *v = static_cast<ZorvaViewport *>(user);
-    if (!v || !a || !a->ready || !trailer_reads(a->trailer) || a->length == 0 || a->start >= a->end)
-        return -1;
-    if (!v->structure2_anchor.ready) v->structure2_anchor = *a;
-    return 0;
+// A span of a file of the given length: non-empty and inside it.
+bool span_inside(uint64_t offset, uint64_t size, uint64_t length) {
+    return size != 0 && offset + size <= length;
 }
 
 // Coverage and the picture digest (FNV-1a 32 over each pixel's index and
@@ -110,6 +41,249 @@ void measure(ZorvaViewport *v) {
     r.picture_digest = h ? h : 1;
 }
 
+bool visit_ok(int answer, const ZorvaV1VisitReceipt &r, bool stored) {
+    return answer == 1 && r.complete && r.all_delivered && r.accepted >= 1 &&
+           r.accepted == r.delivered && stored;
+}
+
+bool banks_verified(const ZorvaEngine *e) {
+    return e->material_banks_verified && e->plan.bank_admission && e->floor_bank_result &&
+           e->wall_bank_result;
+}
+
+}  // namespace
+
+// The visitors' callbacks: each keeps the first record of its kind that it
+// accepts in the viewport, and refuses (stopping the walk) any other.
+int viewport_consume_structure3_package_geometry(void *user,
+                                                 const ZorvaV1Structure3GeometryPacket *p) {
+    auto *v = static_cast<ZorvaViewport *>(user);
+    if (!v || !p || !p->ready || p->digest_again == 0 || p->digest_again != p->digest ||
+        p->row_size != 12 || !span_inside(p->row_offset, p->row_size, p->size) ||
+        p->descriptor_digest == 0 ||
+        !span_inside(p->image_anchor_offset, p->image_candidate_bytes, p->size))
+        return -1;
+    if (p->palette_anchor_offset != 0 &&
+        !span_inside(p->palette_anchor_offset, p->palette_candidate_bytes, p->size))
+        return -1;
+    const ZorvaV1Structure3StaticMaterialCaptureTarget &t = p->capture_target;
+    if (!t.image_candidate_present || !t.image_candidate_bytes) return -1;
+    if (t.descriptor.record.palette_offset != 0 &&
+        (!t.palette_candidate_present || !t.palette_candidate_bytes))
+        return -1;
+    if (!v->geometry.ready) v->geometry = *p;
+    return 0;
+}
+
+int viewport_consume_structure3_animated_material(void *user,
+                                                  const ZorvaV1Structure3AnimatedMaterialPacket *p) {
+    auto *v = static_cast<ZorvaViewport *>(user);
+    if (!v || !p || !p->ready[0]) return -1;
+    if (!v->animated.ready[0]) v->animated = *p;
+    return 0;
+}
+
+int viewport_consume_structure3_animated_material_image(
+    void *user, const ZorvaV1Structure3AnimatedImageItem *item) {
+    auto *v = static_cast<ZorvaViewport *>(user);
+    if (!v || !item || !item->ready[0]) return -1;
+    if (!v->animated_image.ready[0]) v->animated_image = *item;
+    return 0;
+}
+
+int viewport_consume_structure3_untextured_face(void *user,
+                                                const ZorvaV1Structure3UntexturedFacePacket *p) {
+    auto *v = static_cast<ZorvaViewport *>(user);
+    if (!v || !p || !p->ready) return -1;
+    if (!v->untextured.ready) v->untextured = *p;
+    return 0;
+}
+
+int viewport_consume_structure1f_source(void *user, const ZorvaV1Structure1fSourcePacket *p) {
+    auto *v = static_cast<ZorvaViewport *>(user);
+    if (!v || !p || !p->ready || !trailer_reads(p->trailer) || p->digest_again == 0 ||
+        p->digest_again != p->digest || !p->span_size || !p->span_digest ||
+        !span_inside(p->span_offset, p->span_size, p->size))
+        return -1;
+    if (!v->structure1f.ready) v->structure1f = *p;
+    return 0;
+}
+
+int viewport_consume_structure1c_source(void *user, const ZorvaV1Structure1cSourcePacket *p) {
+    auto *v = static_cast<ZorvaViewport *>(user);
+    if (!v || !p || !p->ready || !trailer_reads(p->trailer)) return -1;
+    if (!v->structure1c.ready) v->structure1c = *p;
+    return 0;
+}
+
+int viewport_consume_structure2_payload_anchor(void *user, const ZorvaV1Structure2AnchorPacket *a) {
+    auto *v = static_cast<ZorvaViewport *>(user);
+    if (!v || !a || !a->ready || !trailer_reads(a->trailer) || a->length == 0 || a->start >= a->end)
+        return -1;
+    if (!v->structure2_anchor.ready) v->structure2_anchor = *a;
+    return 0;
+}
+
+const ZorvaTkdfMaterial *viewport_plan_surface(const ZorvaEngine *e, const ZorvaDgnPlanCommand *c) {
+    if (!e || !c) return nullptr;
+    if (c->animated && c->sequence_texture_bound && e->structure2_anim_bank_result) {
+        const ZorvaTkdfMaterialBank &b = e->structure2_anim_bank;
+        if (b.loaded_count < 1 || b.loaded_count > 256 || c->sequence_texture_index >= b.loaded_count)
+            return nullptr;
+        const ZorvaTkdfMaterial &m = b.slots[c->sequence_texture_index];
+        return m.loaded && m.indexed && m.width >= 1 && m.height >= 1 ? &m : nullptr;
+    }
+    const ZorvaTkdfMaterialBank &b = c->kind == 1 || c->kind == 2 ? e->floor_bank : e->wall_bank;
+    if (!b.complete || c->material >= b.loaded_count) return nullptr;
+    const ZorvaTkdfMaterial &m = b.slots[c->material];
+    return m.loaded && m.indexed && m.width >= 1 && m.height >= 1 ? &m : nullptr;
+}
+
+int viewport_sync_dgn_material_palette(ZorvaViewport *v, const ZorvaEngine *e,
+                                       const ZorvaDgnPlanCommand *plan, int count) {
+    if (!v || !e || !plan) return 0;
+    if (v->palette_synced && v->palette_engine == e && v->palette_generation == e->plan.generation)
+        return 1;
+    uint32_t palette[256];
+    bool used[256] = {};
+    std::memcpy(palette, v->base_palette, sizeof palette);
+    for (int i = 0; i < 16; ++i) used[i] = true;
+    int next = 16;
+    for (int i = 0; i < count; ++i) {
+        const ZorvaTkdfMaterial *m = viewport_plan_surface(e, &plan[i]);
+        if (!m) {
+            v->palette_synced = 0;
+            return 0;
+        }
+        for (uint32_t colour : m->palette) {
+            if ((colour >> 24) == 0) continue;
+            bool held = false;
+            for (int k = 0; k < 256 && !held; ++k) held = used[k] && palette[k] == colour;
+            if (held) continue;
+            while (next < 256 && used[next]) ++next;
+            if (next >= 256) {
+                v->palette_synced = 0;
+                return 0;
+            }
+            palette[next] = colour;
+            used[next++] = true;
+        }
+    }
+    zorva_fb_set_palette(&v->picture, palette);
+    v->palette_engine = e;
+    v->palette_generation = e->plan.generation;
+    v->palette_synced = 1;
+    return 1;
+}
+
+namespace {
+
+// The geometry route: every statically textured face of the level through
+// the textured rasterisers, with its texture's palette. The number of
+// faces rastered; the faces of the entries walked are summed into faces.
+uint32_t raster_geometry(ZorvaViewport *v, const ZorvaEngine *e, uint32_t *faces) {
+    auto packet = std::make_unique<ZorvaV1Structure3GeometryPacket>();
+    const ZorvaLevel &l = *e->level;
+    const int entries = l.structure3_directory.entry_count < (int)ZORVA_LEVEL_MAX_MESH_ENTRIES
+                            ? l.structure3_directory.entry_count
+                            : (int)ZORVA_LEVEL_MAX_MESH_ENTRIES;
+    uint32_t rastered = 0;
+    *faces = 0;
+    for (int entry = 0; entry < entries; ++entry) {
+        const int count = l.face_counts[entry];
+        if (count == 0) continue;
+        *faces += (uint32_t)count;
+        for (int face = 0; face < count; ++face) {
+            if (zorva_v1_current_level_structure3_package_geometry_packet(e, entry, face,
+                                                                          packet.get()) != 1 ||
+                !packet->ready)
+                continue;
+            const ZorvaV1Structure3GeometryPacket &p = *packet;
+            ZorvaRasterVertex corner[4] = {};
+            static const float k_uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            const uint32_t n = p.vertex_count == 4 ? 4 : 3;
+            for (uint32_t i = 0; i < n; ++i) {
+                corner[i].x = (float)p.vertices[i][0] / 65536.0f;
+                corner[i].y = (float)p.vertices[i][1] / 65536.0f;
+                corner[i].z = (float)p.vertices[i][2] / 65536.0f;
+                corner[i].u = k_uv[i][0];
+                corner[i].v = k_uv[i][1];
+                corner[i].flag = 0;
+                corner[i].colour = -1;
+            }
+            const uint32_t index = p.material_index;
+            if (!p.face_record.material_word || index >= e->structure2_texture_count ||
+                index > 255)
+                continue;
+            const ZorvaTkdfMaterial &t = e->structure2_textures[index];
+            if (!t.loaded || !t.indexed) continue;
+            zorva_fb_set_palette(&v->picture, t.palette);
+            if (n == 4)
+                zorva_raster_quad_tex(v, &corner[0], &corner[1], &corner[2], &corner[3], &v->camera,
+                                      t.indexed, (int)t.width, (int)t.height, t.palette);
+            else
+                zorva_raster_triangle_tex(v, &corner[0], &corner[1], &corner[2], &v->camera,
+                                          t.indexed, (int)t.width, (int)t.height, t.palette);
+            ++rastered;
+        }
+    }
+    return rastered;
+}
+
+// The material-plan route's draws, command by command; false when a
+// command has no surface (the route stops there).
+bool draw_plan(ZorvaViewport *v, const ZorvaEngine *e, const ZorvaDgnPlanCommand *plan, int count) {
+    ZorvaViewportRenderReceipt &r = v->last;
+    for (int i = 0; i < count; ++i) {
+        const ZorvaDgnPlanCommand &c = plan[i];
+        const ZorvaTkdfMaterial *m = viewport_plan_surface(e, &c);
+        if (!m) {
+            if (r.missing_surfaces++ == 0) {
+                r.first_missing_material = c.material;
+                r.first_missing_kind = (uint32_t)c.kind;
+            }
+            return false;
+        }
+        uint8_t remap[256];
+        for (int k = 0; k < 256; ++k) {
+            remap[k] = (uint8_t)k;
+            for (int l = 0; l < 256; ++l) {
+                if (v->picture.palette[l] == m->palette[k]) {
+                    remap[k] = (uint8_t)l;
+                    break;
+                }
+            }
+        }
+        ++r.matched_total;
+        if (m->from_truecolor) ++r.converted_total;
+        const int w = (int)m->width, h = (int)m->height;
+        if (c.kind >= 3 && c.kind <= 5) {
+            ++r.matched_wall;
+            if (m->from_truecolor) ++r.converted_wall;
+            zorva_draw_wall_tex_mapped(v, &v->camera, c.side, c.x, c.y, m->indexed, w, h,
+                                       m->palette, remap);
+        } else if (c.kind == 2) {
+            ++r.matched_ceiling;
+            if (m->from_truecolor) ++r.converted_ceiling;
+            const int32_t heights[4] = {c.raised_corner_heights[0], c.raised_corner_heights[1],
+                                        c.raised_corner_heights[2], c.raised_corner_heights[3]};
+            zorva_draw_ceiling_tex_mapped_heights(v, &v->camera, heights, c.geometry_class, c.x,
+                                                  c.y, m->indexed, w, h, m->palette, remap);
+        } else if (c.kind == 1) {
+            ++r.matched_floor;
+            if (m->from_truecolor) ++r.converted_floor;
+            const int32_t heights[4] = {c.corner_heights[0], c.corner_heights[1],
+                                        c.corner_heights[2], c.corner_heights[3]};
+            zorva_draw_floor_tex_mapped_heights(v, &v->camera, heights, c.geometry_class, c.x, c.y,
+                                                m->indexed, w, h, m->palette, remap);
+        } else {
+            continue;
+        }
+        ++r.draws_issued;
+    }
+    return true;
+}
+
 }  // namespace
 
 void zorva_viewport_init(ZorvaViewport *viewport) {
@@ -117,6 +291,8 @@ void zorva_viewport_init(ZorvaViewport *viewport) {
     // The picture and its palette are part of the record: zero with it.
     // The capture-replay area after it is left to its replays.
     std::memset(viewport, 0, offsetof(ZorvaViewport, capture_replays));
+    zorva_fb_init(&viewport->picture);
+    std::memcpy(viewport->base_palette, viewport->picture.palette, sizeof viewport->base_palette);
 }
 
 void zorva_viewport_render(ZorvaViewport *v, ZorvaEngine *e) {
@@ -128,6 +304,7 @@ void zorva_viewport_render(ZorvaViewport *v, ZorvaEngine *e) {
     zorva_camera_init(&v->camera, facing, (float)e->game.x + 0.5f, 0.5f, (float)e->game.y + 0.5f);
     if (!e->level->geometry.valid) {
         r.stopped = 1;
+        r.reserved = 0;
         return;
     }
     r.entered = r.started = 1;
@@ -135,8 +312,7 @@ void zorva_viewport_render(ZorvaViewport *v, ZorvaEngine *e) {
     r.y = e->game.y;
     r.facing = facing;
 
-    // The capture route: without a capture source only the renderer source
-    // receipt of a canonical level is there.
+    // The capture route.
     r.renderer_source_ok =
         zorva_v1_current_level_dgn_renderer_source_receipt(e, &r.renderer_source) >= 1;
     std::memset(&v->render_packet, 0, sizeof v->render_packet);
@@ -147,83 +323,119 @@ void zorva_viewport_render(ZorvaViewport *v, ZorvaEngine *e) {
         r.render_packet_second = packet.second;
         r.render_packet_complete = packet.third && packet.zero_wide;
     }
-    ZorvaV1Vdp1CommandFramingReceipt framing;
-    r.framing_ok = zorva_v1_current_level_structure3_vdp1_command_framing_receipt(e, &framing) == 1;
+    r.framing_ok = zorva_v1_current_level_structure3_vdp1_command_framing_receipt(e, &r.framing) == 1;
     if (r.framing_ok) {
-        r.framing_window = framing.window_ok && framing.size_match;
-        r.framing_command = framing.command_ok;
+        r.framing_window = r.framing.window_ok && r.framing.size_match;
+        r.framing_command = r.framing.command_ok;
     }
-    auto window = std::make_unique<ZorvaV1Vdp1VramWindowReceipt>();
-    auto command = std::make_unique<ZorvaV1Vdp1CommandVramReceipt>();
     r.vram_window_ok =
-        zorva_v1_current_level_structure3_vdp1_vram_window_receipt(e, window.get()) == 1;
+        zorva_v1_current_level_structure3_vdp1_vram_window_receipt(e, &r.vram_window) == 1;
     r.command_vram_ok =
-        zorva_v1_current_level_structure3_vdp1_command_vram_receipt(e, command.get()) == 1;
+        zorva_v1_current_level_structure3_vdp1_command_vram_receipt(e, &r.command_vram) == 1;
 
     // The face visitors and the complete source scene.
-    auto slots = std::make_unique<FaceSlots>();
-    ZorvaV1VisitReceipt visit;
-    int answer = zorva_v1_current_level_visit_structure3_package_geometry(e, consume_geometry,
-                                                                          slots.get(), &visit);
-    r.geometry_visit_ok = visit_ok(answer, visit, slots->geometry.ready);
-    answer = zorva_v1_current_level_visit_structure3_animated_materials(e, consume_animated,
-                                                                        slots.get(), &visit);
-    r.animated_material_ok = visit_ok(answer, visit, slots->animated.ready[0]);
+    ZorvaV1VisitReceipt visit{};
+    std::memset(&v->geometry, 0, sizeof v->geometry);
+    int answer = zorva_v1_current_level_visit_structure3_package_geometry(
+        e, viewport_consume_structure3_package_geometry, v, &visit);
+    if (visit_ok(answer, visit, v->geometry.ready)) {
+        r.geometry_visit_ok = 1;
+        r.geometry_bound = v->geometry.second && v->geometry.capture_bound;
+        r.geometry_zero = 0;
+        r.geometry_marker = 1;
+        r.geometry_visit = visit;
+    }
+    std::memset(&v->animated, 0, sizeof v->animated);
+    answer = zorva_v1_current_level_visit_structure3_animated_materials(
+        e, viewport_consume_structure3_animated_material, v, &visit);
+    if (visit_ok(answer, visit, v->animated.ready[0])) {
+        r.animated_material_ok = 1;
+        r.animated_visit = visit;
+    }
+    std::memset(&v->animated_image, 0, sizeof v->animated_image);
     ZorvaV1Structure3ImageVisitReceipt images;
     answer = zorva_v1_current_level_visit_structure3_animated_material_images(
-        e, consume_animated_image, slots.get(), &images);
-    r.animated_image_ok = answer == 1 && images.complete && images.frames_delivered >= 1 &&
-                          images.frames_delivered == images.frames_expected &&
-                          slots->animated_image.ready[0];
-    answer = zorva_v1_current_level_visit_structure3_untextured_faces(e, consume_untextured,
-                                                                      slots.get(), &visit);
-    r.untextured_face_ok = visit_ok(answer, visit, slots->untextured.ready);
+        e, viewport_consume_structure3_animated_material_image, v, &images);
+    if (answer == 1 && images.complete && images.frames_delivered >= 1 &&
+        images.frames_delivered == images.frames_expected && v->animated_image.ready[0]) {
+        r.animated_image_ok = 1;
+        r.image_visit = images;
+    }
+    std::memset(&v->untextured, 0, sizeof v->untextured);
+    answer = zorva_v1_current_level_visit_structure3_untextured_faces(
+        e, viewport_consume_structure3_untextured_face, v, &visit);
+    if (visit_ok(answer, visit, v->untextured.ready)) {
+        r.untextured_face_ok = 1;
+        r.untextured_visit = visit;
+    }
     auto scene = std::make_unique<ZorvaV1Structure3CompleteSourceSceneReceipt>();
-    r.complete_scene_ok =
-        zorva_v1_current_level_structure3_complete_source_scene_receipt(e, scene.get()) == 1 &&
-        scene->ready && scene->faces_consistent && scene->structure2_consistent &&
-        !scene->format_evidence && trailer_reads(scene->trailer);
+    if (zorva_v1_current_level_structure3_complete_source_scene_receipt(e, scene.get()) == 1 &&
+        scene->ready && scene->faces_consistent && scene->anchor_consistent &&
+        scene->structure2_consistent && scene->s2_descriptors >= 1 &&
+        scene->s2_descriptors == scene->s2_images && scene->s2_walked == scene->s2_listed &&
+        scene->delivered_total == scene->face_total && !scene->format_evidence &&
+        trailer_reads(scene->trailer)) {
+        r.complete_scene_ok = 1;
+        r.complete_scene = *scene;
+    }
 
     // Structure-1f source scene: its packets are accepted, but the visit
     // receipt's own trailer is never set, so the step is never ok.
-    auto s1f = std::make_unique<Structure1fSlot>();
-    s1f->engine = e;
+    std::memset(&v->structure1f, 0, sizeof v->structure1f);
     ZorvaV1Structure1fVisitReceipt s1f_visit;
-    answer = zorva_v1_current_level_visit_structure1f_source_scene(e, consume_structure1f,
-                                                                   s1f.get(), &s1f_visit);
-    r.structure1f_ok = answer == 1 && s1f_visit.complete && s1f_visit.complete_again &&
-                       s1f_visit.walked == s1f_visit.entries &&
-                       (s1f_visit.walked == 0 || s1f->packet.ready) &&
-                       trailer_reads(s1f_visit.trailer);
+    answer = zorva_v1_current_level_visit_structure1f_source_scene(
+        e, viewport_consume_structure1f_source, v, &s1f_visit);
+    if (answer == 1 && s1f_visit.complete && s1f_visit.complete_again &&
+        s1f_visit.walked == s1f_visit.entries && (s1f_visit.walked == 0 || v->structure1f.ready) &&
+        trailer_reads(s1f_visit.trailer)) {
+        r.structure1f_ok = 1;
+        r.structure1f_visit = s1f_visit;
+    }
 
     // Face adjacency: the first structure-1f entry whose receipt builds and
-    // is consumed (none while the direct mesh route waits for the capture
-    // tools).
+    // is consumed.
+    std::memset(&v->face_adjacency, 0, sizeof v->face_adjacency);
     auto adjacency = std::make_unique<ZorvaV1FaceAdjacencyReceipt>();
     for (int i = 0; i < e->level->object_count && !r.face_adjacency_ok; ++i) {
         if (zorva_v1_engine_build_structure1f2_face_adjacency_transform_receipt(
                 e, i, adjacency.get()) == 1 &&
             adjacency->ready &&
             zorva_v1_engine_consume_structure1f2_face_adjacency_transform_no_draw(e,
-                                                                                  adjacency.get()))
+                                                                                  adjacency.get())) {
+            v->face_adjacency = *adjacency;
+            r.face_adjacency = *adjacency;
             r.face_adjacency_ok = 1;
+        }
     }
 
-    // Structure-1c source scene: no packet's trailer reads, so the walk
-    // stops at its first entry.
-    ZorvaV1Structure1cSourcePacket s1c{};
-    ZorvaV1Structure1cVisitReceipt s1c_visit;
-    answer = zorva_v1_current_level_visit_structure1c_source_scene(e, consume_structure1c, &s1c,
-                                                                   &s1c_visit);
-    r.structure1c_ok = answer == 1 && s1c_visit.complete && s1c_visit.walked == s1c_visit.to_walk &&
-                       s1c.ready && trailer_reads(s1c_visit.trailer);
+    // The direct level-file dungeon record the capture tools may keep.
+    if (const ZorvaV1DirectLevDungeonReceipt *kept = e->direct_lev_receipt) {
+        auto now = std::make_unique<ZorvaV1DirectLevDungeonReceipt>();
+        if (zorva_v1_engine_m11_direct_lev_dungeon_no_draw_ready(e, kept->generation, kept->level,
+                                                                 kept->md5, kept->length,
+                                                                 kept->digest, now.get()) &&
+            trailer_reads(now->trailer)) {
+            r.direct_dungeon_ok = 1;
+            r.direct_dungeon = *now;
+        }
+    }
 
-    // Structure-2 payload anchors: the callback takes only packets whose
-    // no-draw trailer reads, which no stage sets, so the walk stops at once.
+    // Structure-1c source scene.
+    std::memset(&v->structure1c, 0, sizeof v->structure1c);
+    ZorvaV1Structure1cVisitReceipt s1c_visit;
+    answer = zorva_v1_current_level_visit_structure1c_source_scene(
+        e, viewport_consume_structure1c_source, v, &s1c_visit);
+    if (answer == 1 && s1c_visit.complete && s1c_visit.walked == s1c_visit.to_walk &&
+        v->structure1c.ready && trailer_reads(s1c_visit.trailer)) {
+        r.structure1c_ok = 1;
+        r.structure1c_visit = s1c_visit;
+    }
+
+    // Structure-2 payload anchors.
     std::memset(&v->structure2_anchor, 0, sizeof v->structure2_anchor);
     ZorvaV1Structure2AnchorVisitReceipt anchors;
     const int walked = zorva_v1_current_level_visit_structure2_payload_anchors(
-        e, consume_structure2_payload_anchor, v, &anchors);
+        e, viewport_consume_structure2_payload_anchor, v, &anchors);
     if (walked == 1 && anchors.complete && anchors.descriptor_count >= 1 &&
         anchors.anchors_listed >= 1 && anchors.anchors_walked == anchors.anchors_listed &&
         anchors.image_anchors == anchors.descriptor_count && v->structure2_anchor.ready &&
@@ -232,24 +444,48 @@ void zorva_viewport_render(ZorvaViewport *v, ZorvaEngine *e) {
         r.structure2_anchors = anchors;
     }
 
-    // The geometry route needs a complete source scene with its format
-    // evidence, which no walk reaches (see above); the material-plan route
-    // follows.
+    // The geometry route, on a complete source scene that carries its
+    // format evidence.
+    if (zorva_v1_current_level_structure3_complete_source_scene_receipt(e, scene.get()) == 1 &&
+        scene->ready && scene->format_evidence && scene->reserved[0] && scene->reserved[1] &&
+        e->level->structure3_directory.entry_count >= 1) {
+        uint32_t faces = 0;
+        const uint32_t rastered = raster_geometry(v, e, &faces);
+        if (rastered >= 1) {
+            r.geometry_route = 1;
+            r.geometry_faces = faces;
+            r.faces_rastered = rastered;
+            r.zero_floats[0] = r.zero_floats[1] = 0.0f;
+            measure(v);
+            r.entered = 1;
+            r.drew = r.coverage_flag;
+            r.started = 1;
+            return;
+        }
+    }
     if (r.complete_scene_ok) {
         r.blocked_structure3_source_scene = 1;
         r.stopped = 1;
         return;
     }
-    if (e->initialised) {
-        const bool banks = e->material_banks_verified && e->plan.bank_admission &&
-                           e->floor_bank_result && e->wall_bank_result;
-        if (!banks && !e->plan.containers_ready) {
-            r.stopped = 1;
-            return;
-        }
+
+    // The material-plan route.
+    if (e->initialised && !banks_verified(e) && !e->plan.containers_ready) {
+        r.stopped = 1;
+        return;
     }
-    const void *plan = zorva_v1_prepare_dgn_material_plan(e, e->game.x, e->game.y, facing);
+    const auto *plan = static_cast<const ZorvaDgnPlanCommand *>(
+        zorva_v1_prepare_dgn_material_plan(e, e->game.x, e->game.y, facing));
+    const ZorvaMaterialPlanSources &sources = e->plan_sources;
+    const ZorvaDgnRenderPlan &record = sources.record;
     if (!plan) {
+        r.plan_commands = (uint32_t)record.command_count;
+        r.floor_commands = (uint32_t)record.floors;
+        r.ceiling_commands = (uint32_t)record.ceilings;
+        r.wall_commands = (uint32_t)record.walls;
+        r.missing_surfaces = sources.surface_failures;
+        r.first_missing_material = (uint32_t)sources.first_failed_material;
+        r.first_missing_kind = (uint32_t)sources.first_failed_kind;
         r.blocked_structure2_source =
             e->plan.status == 6 &&
             (e->level->texture_directory.envelope_checked || e->structure2_source.envelope_valid);
@@ -257,9 +493,31 @@ void zorva_viewport_render(ZorvaViewport *v, ZorvaEngine *e) {
         r.stopped = 1;
         return;
     }
-    // A plan is never built (no capture placement is ever bound), so no
-    // surface is matched or drawn; the picture is measured as it stands.
+    const int count = record.command_count < 0 ? 0
+                      : record.command_count > ZORVA_DGN_PLAN_CAPACITY ? ZORVA_DGN_PLAN_CAPACITY
+                                                                       : record.command_count;
+    r.plan_commands = (uint32_t)record.command_count;
+    r.floor_commands = (uint32_t)record.floors;
+    r.ceiling_commands = (uint32_t)record.ceilings;
+    r.wall_commands = (uint32_t)record.walls;
+    if (!viewport_sync_dgn_material_palette(v, e, plan, count)) {
+        r.stopped = 1;
+        return;
+    }
+    r.palette_synced = 1;
+    if (!draw_plan(v, e, plan, count)) {
+        r.stopped = 1;
+        r.reserved = 0;
+        return;
+    }
     measure(v);
+    r.drew = record.command_count >= 1 && (uint32_t)record.command_count == r.matched_total &&
+                     (uint32_t)record.floors == r.matched_floor &&
+                     (uint32_t)record.ceilings == r.matched_ceiling &&
+                     (uint32_t)record.walls == r.matched_wall &&
+                     r.draws_issued == (uint32_t)record.command_count
+                 ? r.coverage_flag
+                 : 0;
 }
 
 int zorva_viewport_last_dgn_render_receipt(const ZorvaViewport *v,

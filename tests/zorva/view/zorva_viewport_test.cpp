@@ -16,6 +16,8 @@
 #include "support/zorva_edition.h"
 #include "zorva/world/zorva_engine_init.h"
 #include "zorva/world/zorva_level_load.h"
+#include "zorva/world/zorva_material_sources.h"
+#include "zorva/world/zorva_structure2.h"
 #include "zorva/view/zorva_viewport.h"
 
 namespace {
@@ -169,6 +171,195 @@ TEST_F(ZorvaViewportRoute, PoseMaskingAndAnEngineThatNeverStarted) {
     zorva_viewport_to_rgba(v.get(), rgba.get());
     EXPECT_EQ(rgba[0], 0xFF102030u);
     EXPECT_EQ(rgba[ZORVA_FB_PIXELS - 1], 0xFF102030u);
+}
+
+// A replayed capture placement of the level's first texture and the bank
+// words nothing in the program sets: the plan route then gets its plan.
+bool admit_a_plan(ZorvaEngine *e) {
+    ZorvaV1Structure2DescriptorCaptureTarget t{};
+    if (zorva_v1_engine_build_structure2_descriptor_capture_target(e, 0, &t) != 1) return false;
+    ZorvaPrs3PlacementReceipt p{};
+    p.valid = p.valid_again = p.ready = 1;
+    p.level_file_digest = e->structure2_source.digest;
+    p.row_count = 1;
+    p.record_digest = t.record_digest;
+    p.payload_digest = t.payload_digest;
+    p.pixel_digest = t.pixel_digest;
+    p.capture_digest = 1;
+    p.pixel_size = t.pixel_size;
+    p.pitch = 512;
+    e->plan.bank_admission = 1;
+    e->plan.containers_ready = 1;
+    // Every material a command may name, each with one opaque colour, all
+    // the same; the engine frees them with its banks.
+    for (ZorvaTkdfMaterialBank *bank : {&e->floor_bank, &e->wall_bank}) {
+        for (ZorvaTkdfMaterial &m : bank->slots) {
+            if (m.loaded) continue;
+            m.indexed = static_cast<uint8_t *>(std::calloc(4, 1));
+            m.width = m.height = 2;
+            m.loaded = 1;
+            m.palette[1] = 0xFF336699u;
+        }
+        bank->loaded_count = 256;
+        bank->complete = 1;
+    }
+    return zorva_v1_engine_set_external_prs3_replay_placement_receipt(
+               e, 1, p.record_digest, p.payload_digest, p.pixel_digest, &p) == 1;
+}
+
+// With a plan the route syncs the palette, finds a surface for every
+// command, draws them all, and still covers nothing: the drawers draw
+// nothing, so the raster is what blocks.
+TEST_F(ZorvaViewportRoute, APlanIsDrawnCommandByCommandAndStillCoversNothing) {
+    drop_wall_objects();
+    ZorvaEngine *e = engine_.get();
+    ASSERT_TRUE(admit_a_plan(e));
+    ViewportPtr v = fresh_viewport();
+    // A pose that looks along the level's open squares.
+    bool planned = false;
+    for (int facing = 0; facing < 4 && !planned; ++facing) {
+        e->game.facing = facing;
+        zorva_viewport_render(v.get(), e);
+        planned = v->last.plan_commands >= 1 && v->last.palette_synced;
+    }
+    ASSERT_TRUE(planned) << "plan status " << e->plan.status << ", missing surfaces "
+                         << v->last.missing_surfaces;
+    const ZorvaViewportRenderReceipt &r = v->last;
+    EXPECT_EQ(r.missing_surfaces, 0u);
+    EXPECT_EQ(r.matched_total, r.plan_commands);
+    EXPECT_EQ(r.matched_floor, r.floor_commands);
+    EXPECT_EQ(r.matched_wall, r.wall_commands);
+    EXPECT_EQ(r.draws_issued, r.plan_commands);
+    EXPECT_EQ(r.coverage_count, 0u);
+    EXPECT_EQ(r.drew, 0u);
+    EXPECT_EQ(r.stopped, 0u);
+    EXPECT_EQ(v->palette_synced, 1u);
+    EXPECT_EQ(v->palette_engine, e);
+    const ZorvaViewportHostRouteReceipt host = route(v.get());
+    EXPECT_EQ(host.status, 5u);
+    EXPECT_EQ(host.surface_check_reached, 1u);
+    EXPECT_EQ(host.draws_issued, r.plan_commands);
+}
+
+// The surface of a plan command, and the palette the plan's surfaces make.
+TEST(ZorvaViewportSurfaces, SurfacesAndThePaletteTheyMake) {
+    auto engine = std::make_unique<ZorvaEngine>();
+    ZorvaEngine *e = engine.get();
+    uint8_t pixels[4] = {};
+    auto fill = [&](ZorvaTkdfMaterialBank &bank, uint32_t count, uint32_t base) {
+        for (uint32_t i = 0; i < count; ++i) {
+            ZorvaTkdfMaterial &m = bank.slots[i];
+            m.indexed = pixels;
+            m.width = m.height = 2;
+            m.loaded = 1;
+            // Eight opaque colours of its own, the rest transparent.
+            for (int k = 0; k < 256; ++k)
+                m.palette[k] = k < 8 ? 0xFF000000u | (base + i * 256 + (uint32_t)k) : 0;
+        }
+        bank.loaded_count = count;
+        bank.complete = 1;
+    };
+    fill(e->floor_bank, 2, 0x1000);
+    fill(e->wall_bank, 2, 0x8000);
+    fill(e->structure2_anim_bank, 2, 0x20000);
+    e->structure2_anim_bank_result = 1;
+    ZorvaDgnPlanCommand floor{}, wall{}, animated{}, past{};
+    floor.kind = 1;
+    wall.kind = 3;
+    wall.material = 1;
+    animated.kind = 1;
+    animated.animated = animated.sequence_texture_bound = 1;
+    animated.sequence_texture_index = 1;
+    past.kind = 1;
+    past.material = 2;
+    EXPECT_EQ(viewport_plan_surface(e, &floor), &e->floor_bank.slots[0]);
+    EXPECT_EQ(viewport_plan_surface(e, &wall), &e->wall_bank.slots[1]);
+    EXPECT_EQ(viewport_plan_surface(e, &animated), &e->structure2_anim_bank.slots[1]);
+    EXPECT_EQ(viewport_plan_surface(e, &past), nullptr);
+    e->floor_bank.complete = 0;  // an incomplete bank gives no surface
+    EXPECT_EQ(viewport_plan_surface(e, &floor), nullptr);
+    e->floor_bank.complete = 1;
+    e->floor_bank.slots[0].height = 0;
+    EXPECT_EQ(viewport_plan_surface(e, &floor), nullptr);
+    e->floor_bank.slots[0].height = 2;
+
+    ViewportPtr v = fresh_viewport();
+    // Transparent colours and colours already held are not placed again;
+    // the first 16 entries stay as the base palette has them.
+    e->floor_bank.slots[0].palette[5] = 0x00123456u;
+    e->floor_bank.slots[0].palette[6] = e->floor_bank.slots[0].palette[7];
+    const ZorvaDgnPlanCommand one[1] = {floor};
+    ASSERT_EQ(viewport_sync_dgn_material_palette(v.get(), e, one, 1), 1);
+    EXPECT_EQ(v->picture.palette[15], 0u);
+    EXPECT_EQ(v->picture.palette[16], e->floor_bank.slots[0].palette[0]);
+    EXPECT_EQ(v->picture.palette[21], e->floor_bank.slots[0].palette[7]);  // 5 and 6 skipped
+    // The same engine and plan generation: nothing is rebuilt.
+    v->picture.palette[16] = 0;
+    ASSERT_EQ(viewport_sync_dgn_material_palette(v.get(), e, one, 1), 1);
+    EXPECT_EQ(v->picture.palette[16], 0u);
+    // A new plan generation: both surfaces' colours, one after the other.
+    ++e->plan.generation;
+    const ZorvaDgnPlanCommand two[2] = {floor, wall};
+    ASSERT_EQ(viewport_sync_dgn_material_palette(v.get(), e, two, 2), 1);
+    EXPECT_EQ(v->picture.palette[22], e->wall_bank.slots[1].palette[0]);
+    // A surface of 256 opaque colours of its own is more than the 240 free
+    // entries take.
+    for (int k = 0; k < 256; ++k) e->wall_bank.slots[1].palette[k] = 0xFF500000u + (uint32_t)k;
+    ++e->plan.generation;
+    EXPECT_EQ(viewport_sync_dgn_material_palette(v.get(), e, two, 2), 0);
+    EXPECT_EQ(v->palette_synced, 0u);
+    const ZorvaDgnPlanCommand missing[1] = {past};
+    EXPECT_EQ(viewport_sync_dgn_material_palette(v.get(), e, missing, 1), 0);
+}
+
+// The geometry callback keeps a packet only when its spans lie in the file
+// and its capture target carries its candidates.
+TEST(ZorvaViewportSurfaces, TheGeometryCallbackRefusesPacketsWithoutTheirSpans) {
+    ZorvaV1Structure3GeometryPacket good{};
+    good.ready = 1;
+    good.size = 1000;
+    good.digest = good.digest_again = 7;
+    good.row_offset = 100;
+    good.row_size = 12;
+    good.descriptor_digest = 9;
+    good.image_anchor_offset = 200;
+    good.image_candidate_bytes = 64;
+    good.capture_target.image_candidate_present = 1;
+    good.capture_target.image_candidate_bytes = 64;
+    struct Case {
+        const char *name;
+        void (*spoil)(ZorvaV1Structure3GeometryPacket &);
+    } refused[] = {
+        {"digests differ", [](ZorvaV1Structure3GeometryPacket &p) { p.digest_again = 8; }},
+        {"row past the file", [](ZorvaV1Structure3GeometryPacket &p) { p.row_offset = 990; }},
+        {"no descriptor", [](ZorvaV1Structure3GeometryPacket &p) { p.descriptor_digest = 0; }},
+        {"image past the file",
+         [](ZorvaV1Structure3GeometryPacket &p) { p.image_anchor_offset = 950; }},
+        {"palette past the file",
+         [](ZorvaV1Structure3GeometryPacket &p) {
+             p.palette_anchor_offset = 999;
+             p.palette_candidate_bytes = 2;
+         }},
+        {"target without its image",
+         [](ZorvaV1Structure3GeometryPacket &p) { p.capture_target.image_candidate_present = 0; }},
+        {"target without its palette",
+         [](ZorvaV1Structure3GeometryPacket &p) {
+             p.capture_target.descriptor.record.palette_offset = 4;
+         }},
+    };
+    for (const Case &c : refused) {
+        ViewportPtr v = fresh_viewport();
+        ZorvaV1Structure3GeometryPacket p = good;
+        c.spoil(p);
+        EXPECT_EQ(viewport_consume_structure3_package_geometry(v.get(), &p), -1) << c.name;
+        EXPECT_EQ(v->geometry.ready, 0u) << c.name;
+    }
+    ViewportPtr v = fresh_viewport();
+    ASSERT_EQ(viewport_consume_structure3_package_geometry(v.get(), &good), 0);
+    ZorvaV1Structure3GeometryPacket second = good;
+    second.row_offset = 300;
+    ASSERT_EQ(viewport_consume_structure3_package_geometry(v.get(), &second), 0);
+    EXPECT_EQ(v->geometry.row_offset, 100u);  // the first one stays
 }
 
 TEST_F(ZorvaViewportRoute, APictureNothingIsDrawnOnDependsOnlyOnItsClearColour) {
