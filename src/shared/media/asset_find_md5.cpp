@@ -2091,17 +2091,18 @@ int prehash_unit_merge(uint32_t unit, void *user) {
 }
 
 // Cuts the jobs into the pool's units, runs of up to `group` jobs in walk
-// order and each 7z archive of a megabyte or more alone, and gives the
-// order the workers take the units in: those holding a long job first,
-// heaviest first (a 7z archive's decoding counted as several times its
-// size), then the rest in walk order, so the merges, which go in walk
+// order and each 7z archive to decode (or of a megabyte or more) alone, and
+// gives the order the workers take the units in: those holding a long job
+// first, heaviest first (a 7z archive's decoding counted as several times
+// its size), then the rest in walk order, so the merges, which go in walk
 // order, follow the workers closely. Taken in walk order, a large archive
 // or disc image late in the walk was the end of the run, on one thread,
-// with the others idle. Large files and small 7z archives go in runs: a
-// run's files are hashed side by side on the lanes, and a run cut short (a
-// folder of a few archives between two small 7z archives) ended on its
-// longest file, hashed alone. A run stops growing at kRunBytes, so that no
-// unit is much longer than the rest. An empty order is walk order.
+// with the others idle. A 7z archive decoded inside a run waited for the
+// run's other files on the lanes and held the rest of the run behind its
+// decoding, all on one thread: in a small collection that was most of the
+// scan. Large files go in runs: a run's files are hashed side by side on
+// the lanes. A run stops growing at kRunBytes, so that no unit is much
+// longer than the rest. An empty order is walk order.
 std::vector<uint32_t> prehash_units(Prehash *h, uint32_t group) {
     const std::vector<PrehashJob> &jobs = h->jobs;
     constexpr off_t kLong = 1 << 20;
@@ -2115,7 +2116,7 @@ std::vector<uint32_t> prehash_units(Prehash *h, uint32_t group) {
     std::vector<uint64_t> unit_weight;
     bool open_run = false;  // the last unit takes more jobs
     for (uint32_t i = 0; i < jobs.size(); ++i) {
-        const bool lone = is_7z(i) && jobs[i].st.st_size >= kLong;
+        const bool lone = is_7z(i) && (jobs[i].need_7z || jobs[i].st.st_size >= kLong);
         if (!open_run || lone || i - h->unit_first.back() >= group || unit_weight.back() >= kRunBytes) {
             h->unit_first.push_back(i);
             unit_weight.push_back(0);
