@@ -95,14 +95,20 @@ static int kind_by_head(const unsigned char *h, size_t n) {
     // file that merely begins with those letters (a text saying "BZhello")
     // is no archive to skip.
     if (head_is(h, n, "BZh", 3) && n >= 4 && h[3] >= '1' && h[3] <= '9') return ASSET_CONTAINER_EXTERNAL;
+    // Four letters alone begin many a plain file (a data file of letters
+    // opened "LRZIDE..."): these formats go on with a binary byte, a
+    // version (0 to 2) or the high byte of a header's size, never a letter.
+    static const char *const k_lettered[] = {"LZIP", "LRZI", "RZIP", "xar!", "MSCF", "CISO"};
+    for (const char *magic : k_lettered) {
+        if (head_is(h, n, magic, 4) && n >= 5 && h[4] < 0x20) return ASSET_CONTAINER_EXTERNAL;
+    }
     static const struct {
         const char *magic;
         size_t len;
     } k_external[] = {
-        {"\xfd" "7zXZ\0", 6}, {"\x28\xb5\x2f\xfd", 4}, {"LZIP", 4}, {"LRZI", 4},
-        {"RZIP", 4},     {"xar!", 4},          {"MSCF", 4},             {"CISO", 4}, {"ECM\0", 4},
-        {"ZPAQ", 4},     {"\x60\xea", 2},      {"\x1f\x9d", 2},         {"\x1f\xa0", 2},
-        {"!<arch>\n", 8}, {"070701", 6},       {"070702", 6},           {"070707", 6},
+        {"\xfd" "7zXZ\0", 6}, {"\x28\xb5\x2f\xfd", 4}, {"ECM\0", 4},       {"ZPAQ", 4},
+        {"\x60\xea", 2},      {"\x1f\x9d", 2},         {"\x1f\xa0", 2},     {"!<arch>\n", 8},
+        {"070701", 6},       {"070702", 6},           {"070707", 6},
     };
     for (const auto &e : k_external) {
         if (head_is(h, n, e.magic, e.len)) return ASSET_CONTAINER_EXTERNAL;

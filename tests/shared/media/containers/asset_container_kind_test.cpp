@@ -43,6 +43,13 @@ TEST(ContainerKindOpenFile, SignaturesAtTheEdgesOfTheFile) {
         {"notes.txt", "BZhello, this is a note\n", ASSET_CONTAINER_NONE},
         {"zero.dat", "BZh0" + std::string(40, 'z'), ASSET_CONTAINER_NONE},
         {"bzh.dat", "BZh", ASSET_CONTAINER_NONE},
+        // So with the formats named by four letters and a binary byte after.
+        {"lzip.dat", std::string("LZIP\x01\x0c", 6) + std::string(40, 'z'), ASSET_CONTAINER_EXTERNAL},
+        {"lrzip.dat", std::string("LRZI\x00\x06", 6) + std::string(40, 'z'), ASSET_CONTAINER_EXTERNAL},
+        {"cabinet.dat", std::string("MSCF\0\0\0\0", 8) + std::string(40, 'z'), ASSET_CONTAINER_EXTERNAL},
+        {"letters.dat", "LRZIDE]MWh`ZhbAT\\MSb^][chPQQTMPZ", ASSET_CONTAINER_NONE},
+        {"lzip.txt", "LZIPPED files are listed below\n", ASSET_CONTAINER_NONE},
+        {"four.dat", "LZIP", ASSET_CONTAINER_NONE},
         // No signature: the extension's kind.
         {"plain.iso", std::string(40000, 'y'), ASSET_CONTAINER_DISC_IMAGE},
         {"plain.dat", std::string(40000, 'y'), ASSET_CONTAINER_NONE},
