@@ -1616,6 +1616,18 @@ void asset_scan_cache_note_complete_root(const char *root) {
     }
 }
 
+// A key's file part begins the key, so a key that begins with no root
+// walked to its end names no file under one. Asked first: a scan of a small
+// folder beside a large cache then reads the first bytes of every other
+// key, not the whole key three times over for its file part.
+static bool scache_key_may_be_under_complete_root(const char *key) {
+    for (const std::string &root : *s_complete_roots) {
+        if (root == "/") return key[0] == '/';
+        if (std::strncmp(key, root.data(), root.size()) == 0) return true;
+    }
+    return false;
+}
+
 static bool scache_under_complete_root(const char *file, size_t n) {
     for (const std::string &root : *s_complete_roots) {
         if (root == "/") return n > 0 && file[0] == '/';
@@ -1689,7 +1701,9 @@ static void scache_prune_gone(AssetScanCache *c) {
     int32_t kept = 0;
     for (int32_t i = 0; i < c->count; ++i) {
         const char *key = c->entries[i].path;
-        const size_t n = c->entries[i].seen == s_seen_serial ? 0 : scache_file_part(key);
+        const size_t n = c->entries[i].seen == s_seen_serial || !scache_key_may_be_under_complete_root(key)
+                             ? 0
+                             : scache_file_part(key);
         bool gone = false;
         if (n > 0 && n < sizeof file && scache_under_complete_root(key, n)) {
             std::memcpy(file, key, n);
