@@ -189,10 +189,12 @@ int tk1_v1_inscription_host_material_from_world_pc34(const Tk1DungeonThings *dun
     if (!out || !dungeon) return 0;
     uint16_t thing = first_thing;
     for (int i = 0; i < 64 && thing != 0xFFFE && thing != 0xFFFF; ++i) {
-        if (((thing >> 10) & 15) == TK1_THING_TEXTSTRING) {
-            const int32_t index = thing & 0x3FF;
-            if (tk1_v1_inscription_host_material_from_selected_wall_pc34(dungeon, index, out)) return 1;
-        }
+        // The first visible text with a first word inside the store is the
+        // square's inscription, whether or not it then decodes.
+        int32_t first = 0;
+        const int32_t index = thing & 0x3FF;
+        if (((thing >> 10) & 15) == TK1_THING_TEXTSTRING && text_first_word(dungeon, index, &first))
+            return tk1_v1_inscription_host_material_from_selected_offset_pc34(dungeon, index, first, out);
         thing = F0512_DUNGEON_GetThingNext_Compat(dungeon, thing);
     }
     std::memset(out, 0, sizeof *out);

@@ -192,9 +192,9 @@ int tk1_v1_live_action_bind_surface_pc34(const Tk1V1ActionHudMaterials *material
     for (int32_t i = 0; i < materials->count; ++i) {
         const Tk1V1ActionHudMaterial &m = materials->entries[i];
         if (m.graphic != graphic || !m.valid || !m.pixels || m.pixel_count <= 0) continue;
-        if (width > 0 && height > 0 &&
-            (m.width != width || m.height != height || (int64_t)m.pixel_count < (int64_t)width * height))
-            continue;
+        // Each asked size is checked on its own; 0 takes any.
+        if ((width > 0 && m.width != width) || (height > 0 && m.height != height)) continue;
+        if (width > 0 && height > 0 && (int64_t)m.pixel_count < (int64_t)width * height) continue;
         if (slot == 0) binding->primary_graphic = graphic;
         else if (slot == 1) binding->second_graphic = graphic;
         else binding->font_graphic = graphic;

@@ -176,4 +176,34 @@ TEST(Inscriptions, ReceiptsAndTheSquareList) {
     EXPECT_EQ(tk1_v1_wall_inscription_presentation_from_world_pc34(s.get(), 1023, 0xFFFE, &p), 0);
 }
 
+// The square's list decides which text it shows: the first visible text
+// whose first word lies in the store, even when that one shows no line.
+TEST(Inscriptions, TheFirstVisibleTextOfTheSquareIsItsInscription) {
+    struct Case {
+        bool first_visible;
+        int want_built;
+    };
+    for (const Case c : {Case{true, 0}, Case{false, 1}}) {
+        SCOPED_TRACE(c.first_visible);
+        TextStore s;
+        const int blank = s.add({28, 31}, c.first_visible);  // a line break only: no line to show
+        const int shown = s.add({1, 31});
+        // The raw text records carry the list's links: blank -> shown -> end.
+        std::vector<uint8_t> raw(4 * s.texts.size(), 0);
+        const uint16_t links[2] = {(uint16_t)(0x0800 | shown), 0xFFFE};
+        for (int i = 0; i < 2; ++i) {
+            raw[4 * i] = (uint8_t)(links[i] & 0xFF);
+            raw[4 * i + 1] = (uint8_t)(links[i] >> 8);
+        }
+        const Tk1DungeonThings *d = s.get();
+        s.things.loaded = 1;
+        s.things.raw[2] = raw.data();
+        s.things.thing_counts[2] = (int32_t)s.texts.size();
+        Tk1V1InscriptionMaterial m{};
+        EXPECT_EQ(tk1_v1_inscription_host_material_from_world_pc34(d, 1023, (uint16_t)(0x0800 | blank), &m),
+                  c.want_built);
+        if (c.want_built) EXPECT_STREQ(m.text, "B");
+    }
+}
+
 }  // namespace

@@ -141,6 +141,16 @@ TEST(LiveActionEffects, MaterialsBindOnlyAtTheirSizes) {
     const Tk1V1SpellFailureMessage no_text{2, nullptr, "B", {0, 0, 0, 0}};
     EXPECT_EQ(tk1_v1_live_action_spell_failure_hud_presentation_f0412_pc34(&no_text, 1, &p), 0);
     EXPECT_EQ(tk1_v1_live_action_spell_failure_hud_presentation_f0412_pc34(&msg, 4, &p), 0);
+
+    // A size asked on one side only is still checked on that side.
+    const struct {
+        int32_t width, height, ok;
+    } sizes[] = {{87, 0, 0}, {0, 45, 1}, {88, 0, 1}, {0, 44, 0}, {0, 0, 1}};
+    for (const auto &c : sizes) {
+        SCOPED_TRACE(c.width * 100 + c.height);
+        Tk1V1ActionHudBinding one{};
+        EXPECT_EQ(tk1_v1_live_action_bind_surface_pc34(&m, 14, c.width, c.height, &one, 0), c.ok);
+    }
 }
 
 }  // namespace
