@@ -91,7 +91,7 @@ struct M11VeskarStartupLayoutRecord {
     char text_b[16];
     char text_c[32];
 };
-int32_t M11_GameView_GetVeskarStartupLayout(const M11GameView *view,
+int32_t M11_GameView_GetVeskarStartupLayout(M11GameView *view,
                                             M11VeskarStartupLayoutRecord *records, int32_t count);
-int32_t M11_GameView_GetVeskarStartupRenderRows(const M11GameView *view, char (*rows)[80],
+int32_t M11_GameView_GetVeskarStartupRenderRows(M11GameView *view, char (*rows)[80],
                                                 int32_t count);

@@ -3,13 +3,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
+#include <new>
 
 #include "gameview/game_view_m11.h"
 #include "gameview/game_view_status_m11.h"
 #include "gameview/inventory_clicks_m11.h"
 #include "gameview/compositor/frame_compositor_m11.h"
 #include "gameview/compositor/rqz/rqz_runtime_queries_m11.h"
+#include "gameview/veskar/veskar_runtime_m11.h"
 #include "rqz/runtime/rqz_v1_objects.h"
+#include "rqz/startup/rqz_v1_boot_bridge.h"
+#include "shared/settings/gk_po.h"
+#include "shared/settings/glimmerak_cp932.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
+#include "tk2/runtime/tk2_v1_runtime_host.h"
+#include "veskar/startup/veskar_v1_boot_startup_host_render.h"
 #include "tk1/view/tk1_champion_panel.h"
 #include "tk1/rules/tk1_chest.h"
 #include "tk1/world/tk1_dungeon_access.h"
@@ -50,6 +59,26 @@ int32_t inventory_champion(const M11GameView *view) {
     return view->world.party.leader;
 }
 
+// The icon of a thing of the view's party: title B's from its runtime.
+int32_t thing_icon(const M11GameView *view, uint16_t thing) {
+    if (is_rqz(view))
+        return view->rqz.boot_profile ? rqz_v1_boot_runtime_object_icon_index_pc34(view->rqz.boot_profile, thing)
+                                      : -1;
+    if (!is_tk1(view) || !view->world.dungeon_things) return -1;
+    return tk1_v1_dungeon_get_object_icon_index_pc34(view->world.dungeon_things, thing, view->world.party.direction);
+}
+
+// Cut to `size` - 1 bytes, not inside a UTF-8 sequence.
+void copy_utf8_cut(const char *text, char *buffer, size_t size) {
+    size_t n = strnlen(text, size);
+    if (n > size - 1) {
+        n = size - 1;
+        while (n > 0 && ((unsigned char)text[n] & 0xC0) == 0x80) --n;
+    }
+    std::memcpy(buffer, text, n);
+    buffer[n] = '\0';
+}
+
 int rect_out(int32_t x, int32_t y, int32_t w, int32_t h, int32_t *ox, int32_t *oy, int32_t *ow,
              int32_t *oh) {
     if (ox) *ox = x;
@@ -72,15 +101,53 @@ int M11_GameView_GetTk2LeaderHandObjectCursorIconZone(const M11GameView *, int32
     return M11_GameView_GetTk2LeaderHandObjectIconZone(a, b, c, d);
 }
 
-// Title C's runtime is not part of the game view yet: nothing held.
-uint32_t M11_GameView_GetTk2LeaderHandObject(const M11GameView *) { return 0; }
-uint32_t M11_GameView_GetTk2InventoryObject(const M11GameView *, int32_t, int32_t) { return 0; }
+uint32_t M11_GameView_GetTk2LeaderHandObject(const M11GameView *view) {
+    if (!view || view->kind != M11_GAME_KIND_TK2) return 0;
+    const int32_t object = tk2_v1_runtime_get_leader_hand_object();
+    return object > 0 ? (uint32_t)object : 0;
+}
 
-// Title B's runtime is not part of the game view yet: no names.
-int m11_rqz_runtime_object_name_for_thing(const M11GameView *, uint16_t, char *buffer,
+uint32_t M11_GameView_GetTk2InventoryObject(const M11GameView *view, int32_t champion, int32_t slot) {
+    if (!view || view->kind != M11_GAME_KIND_TK2 || !valid_champion(champion) || slot < 0 || slot > 29) return 0;
+    const int32_t object = tk2_v1_runtime_get_champion_inventory_object(champion, slot);
+    return object > 0 ? (uint32_t)object : 0;
+}
+
+int m11_rqz_runtime_object_name_for_thing(const M11GameView *view, uint16_t thing, char *buffer,
                                           size_t size) {
-    if (buffer && size) buffer[0] = '\0';
-    return 0;
+    if (!buffer || size == 0) return 0;
+    buffer[0] = '\0';
+    if (!is_rqz(view) || !view->rqz.boot_profile || thing > 0xFFFD) return 0;
+    const RqzV1BootProfile *profile = view->rqz.boot_profile;
+    char name[32];
+    if (rqz_v1_boot_runtime_object_name_pc34(profile, thing, name, sizeof name) <= 0) return 0;
+    name[sizeof name - 1] = '\0';
+    const char *text = name;
+    bool whole_bytes = true;  // a text of single-byte characters may be cut anywhere
+    // The Japanese edition names its objects in code page 932.
+    char converted[3 * sizeof name + 1];
+    if (m11_frame_services()->rqz_edition_variant(view) == 10) {
+        if (glimmerak_cp932_to_utf8(reinterpret_cast<const uint8_t *>(name), std::strlen(name), converted,
+                                    sizeof converted) < 0)
+            return 0;
+        text = converted;
+        whole_bytes = false;
+    }
+    const char *translated = gk_po_gettext_in_domain("rqz", text);
+    if (translated && translated != text) {
+        text = translated;
+        whole_bytes = false;
+    }
+    size_t n = std::strlen(text);
+    if (n > size - 1) {
+        n = size - 1;
+        // Not inside a UTF-8 sequence: back to the start of the cut one.
+        if (!whole_bytes)
+            while (n > 0 && ((unsigned char)text[n] & 0xC0) == 0x80) --n;
+    }
+    std::memcpy(buffer, text, n);
+    buffer[n] = '\0';
+    return 1;
 }
 
 int m11_rqz_install_runtime_source_graphic(M11GameView *view, int32_t picture) {
@@ -127,12 +194,11 @@ int32_t TK1_V1_M11Runtime_GetLeaderHandObjectIconIndexPc34Compat(const M11GameVi
 
 int32_t TK1_V1_M11Runtime_GetInventorySlotIconIndexPc34Compat(const M11GameView *view,
                                                               int32_t slot) {
-    if (!is_tk1(view) || slot < 0 || slot >= TK1_CHAMPION_SLOT_COUNT) return -1;
+    if ((!is_tk1(view) && !is_rqz(view)) || slot < 0 || slot >= TK1_CHAMPION_SLOT_COUNT) return -1;
     const Tk1Champion *ch = party_champion(view, inventory_champion(view));
-    if (!ch || nothing(ch->slots[slot]) || !view->world.dungeon_things) return -1;
+    if (!ch || nothing(ch->slots[slot])) return -1;
     const uint16_t thing = ch->slots[slot];
-    int icon = tk1_v1_dungeon_get_object_icon_index_pc34(view->world.dungeon_things, thing,
-                                                         view->world.party.direction);
+    int32_t icon = thing_icon(view, thing);
     if (icon < 0) return -1;
     if (slot == TK1_CHAMPION_SLOT_ACTION_HAND && icon == 144 && thing == view->open_chest_thing &&
         view->open_chest_field == 0)
@@ -146,21 +212,24 @@ int TK1_V1_M11Runtime_GetLeaderHandObjectNamePc34Compat(const M11GameView *view,
     buffer[0] = '\0';
     if (!view || view->kind == M11_GAME_KIND_TK2) return 0;
     if (!view->leader_hand_present || nothing(view->leader_hand_thing)) return 0;
-    if (view->kind == M11_GAME_KIND_RQZ || view->kind == M11_GAME_KIND_RQZ_HINT_ORACLE) return 0;
+    // Title B's hand is named when it is taken (its runtime's name).
+    if (view->kind == M11_GAME_KIND_RQZ) {
+        copy_utf8_cut(view->leader_hand_name, buffer, size < sizeof view->leader_hand_name ? size : sizeof view->leader_hand_name);
+        return buffer[0] != '\0';
+    }
+    if (view->kind == M11_GAME_KIND_RQZ_HINT_ORACLE) return 0;
     m11_get_source_item_name(view, view->world.dungeon_things, view->leader_hand_thing, buffer,
                              size);
     return buffer[0] != '\0';
 }
 
 int32_t m11_v1_status_hand_icon_index(const M11GameView *view, int32_t champion, int32_t hand) {
-    if (!is_tk1(view) || hand < 0 || hand > 1) return -1;
+    if ((!is_tk1(view) && !is_rqz(view)) || hand < 0 || hand > 1) return -1;
     const Tk1Champion *ch = party_champion(view, champion);
     if (!ch || ch->health[0] == 0) return -1;
     const uint16_t thing = ch->slots[TK1_CHAMPION_SLOT_READY_HAND + hand];
     if (nothing(thing)) return TK1_ChampionPanel_EmptyHandIconIndex(hand, ch->wounds);
-    if (!view->world.dungeon_things) return -1;
-    const int icon = tk1_v1_dungeon_get_object_icon_index_pc34(view->world.dungeon_things, thing,
-                                                               view->world.party.direction);
+    const int32_t icon = thing_icon(view, thing);
     return icon >= 0 ? icon : -1;
 }
 
@@ -325,11 +394,69 @@ int32_t M11_GameView_EndgameTitleXForSourceText(const char *name, const char *fo
     return 6 * length + (tight ? 87 : 93);
 }
 
-// Title D's start-up receipts are not part of the game view yet.
-int32_t M11_GameView_GetVeskarStartupLayout(const M11GameView *, M11VeskarStartupLayoutRecord *,
-                                            int32_t) {
-    return 0;
+namespace {
+
+// Title D's start-up host render receipt, built from its full-start
+// receipt; null when a step fails.
+std::unique_ptr<VeskarV1HostRenderReceipt> veskar_host_render(M11GameView *view) {
+    if (!view || view->kind != M11_GAME_KIND_VESKAR) return nullptr;
+    std::unique_ptr<VeskarV1HostRenderReceipt> render(new (std::nothrow) VeskarV1HostRenderReceipt);
+    std::unique_ptr<VeskarV1BootStartupFullStartReceipt> full(new (std::nothrow) VeskarV1BootStartupFullStartReceipt{});
+    if (!render || !full) return nullptr;
+    veskar_v1_boot_startup_host_render_receipt_init(render.get());
+    if (!m11_veskar_boot_runtime_startup_full_start_receipt(view, nullptr, full.get()) ||
+        !veskar_v1_boot_startup_host_render_receipt_from_full_start_receipt(full.get(), render.get()))
+        return nullptr;
+    return render;
 }
-int32_t M11_GameView_GetVeskarStartupRenderRows(const M11GameView *, char (*)[80], int32_t) {
-    return 0;
+
+void copy_text(char *out, size_t size, const char *text, size_t text_size) {
+    const size_t n = strnlen(text, text_size);
+    const size_t kept = n < size - 1 ? n : size - 1;
+    std::memcpy(out, text, kept);
+    out[kept] = '\0';
+}
+
+}  // namespace
+
+int32_t M11_GameView_GetVeskarStartupLayout(M11GameView *view, M11VeskarStartupLayoutRecord *records,
+                                            int32_t count) {
+    if (!records || count <= 0) return 0;
+    for (int32_t i = 0; i < count; ++i) {
+        records[i] = M11VeskarStartupLayoutRecord{};
+        records[i].second[3] = -1;
+        records[i].further[0] = -1;
+    }
+    const std::unique_ptr<VeskarV1HostRenderReceipt> render = veskar_host_render(view);
+    if (!render) return 0;
+    const int32_t rows = render->layout_count < VESKAR_BRIDGE_ROWS ? render->layout_count : VESKAR_BRIDGE_ROWS;
+    const int32_t n = count < rows ? count : rows;
+    for (int32_t i = 0; i < n; ++i) {
+        const VeskarV1StartupRow &r = render->layout[i];
+        M11VeskarStartupLayoutRecord &o = records[i];
+        o.kind = r.kind >= 2 && r.kind <= 6 ? (int32_t)r.kind : 1;
+        const int32_t first[4] = {(int32_t)r.phase, r.highlighted, r.enabled, r.marked};
+        const int32_t second[4] = {r.stage, r.mirror, r.selection_order, r.tint_index};
+        const int32_t further[3] = {r.class_index, r.continue_source, r.continue_slot};
+        std::memcpy(o.first, first, sizeof o.first);
+        std::memcpy(o.second, second, sizeof o.second);
+        std::memcpy(o.further, further, sizeof o.further);
+        static_assert(sizeof o.bytes == sizeof r.box, "the box's 16 bytes");
+        std::memcpy(o.bytes, r.box, sizeof o.bytes);
+        copy_text(o.text_a, sizeof o.text_a, r.label, sizeof r.label);
+        copy_text(o.text_b, sizeof o.text_b, r.name, sizeof r.name);
+        copy_text(o.text_c, sizeof o.text_c, r.title, sizeof r.title);
+    }
+    return n;
+}
+
+int32_t M11_GameView_GetVeskarStartupRenderRows(M11GameView *view, char (*rows)[80], int32_t count) {
+    if (!rows || count <= 0) return 0;
+    for (int32_t i = 0; i < count; ++i) std::memset(rows[i], 0, sizeof rows[i]);
+    const std::unique_ptr<VeskarV1HostRenderReceipt> render = veskar_host_render(view);
+    if (!render) return 0;
+    const int32_t have = render->row_count < VESKAR_BRIDGE_ROWS ? render->row_count : VESKAR_BRIDGE_ROWS;
+    const int32_t n = count < have ? count : have;
+    for (int32_t i = 0; i < n; ++i) copy_text(rows[i], sizeof rows[i], render->rows[i].text, sizeof render->rows[i].text);
+    return n;
 }

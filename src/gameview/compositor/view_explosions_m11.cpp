@@ -10,6 +10,7 @@
 #include "tk1/world/tk1_projectile.h"
 #include "tk1/view/tk1_projectile_aspects.h"
 #include "tk1/view/tk1_viewport_3d.h"
+#include "gameview/compositor/status_queries_m11.h"
 #include "gameview/compositor/view_projectiles_m11.h"
 
 namespace {
@@ -151,6 +152,7 @@ int m11_draw_explosion_sprite_bound_ex(M11GameView *view, uint8_t *fb, int32_t w
     const bool smoke = tk1_v1_explosion_is_smoke(entry->type) != 0;
     const int32_t graphic = tk1_v1_explosion_aspect_to_graphic(tk1_v1_explosion_type_to_aspect(entry->type));
     if (graphic < 0 || (smoke && graphic != kSmokePicture)) return 0;
+    if (view->kind == M11_GAME_KIND_RQZ && !m11_rqz_install_runtime_source_graphic(view, graphic)) return 0;
     const M11Picture *p = usable(M11_AssetLoader_Load(&view->asset_loader, graphic));
     if (!p) return 0;
     Tk1V1ExplosionBlitPlan plan;

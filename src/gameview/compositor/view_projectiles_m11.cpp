@@ -7,6 +7,7 @@
 #include "shared/core/gk_fnv.h"
 #include "tk1/view/tk1_projectile_aspects.h"
 #include "tk1/view/tk1_viewport_3d.h"
+#include "gameview/compositor/status_queries_m11.h"
 #include "gameview/compositor/view_sprites_m11.h"
 #include "gameview/compositor/view_media009_m11.h"
 #include "gameview/compositor/view_things_m11.h"
@@ -79,6 +80,8 @@ int m11_draw_projectile_sprite_in_view(M11GameView *view, uint8_t *window, int32
                                        int32_t transparent) {
     if (!view || !window || !s || !view->asset_loader_bound || width < 1 || rows_below < 1) return 0;
     if (s->graphic < kFirstMagic || s->graphic > kLastMagic) return 0;
+    // Title B's pictures come from its runtime, installed as they are asked for.
+    if (view->kind == M11_GAME_KIND_RQZ && !m11_rqz_install_runtime_source_graphic(view, s->graphic)) return 0;
     const M11Picture *p = usable(M11_AssetLoader_Load(&view->asset_loader, s->graphic));
     if (!p) return 0;
     Tk1V1ProjectileBlitPlan plan;

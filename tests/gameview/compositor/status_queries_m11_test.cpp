@@ -3,11 +3,19 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "support/dungeon_builder.h"
 #include "gameview/game_view_m11.h"
 #include "support/loaded_dungeon.h"
 #include "gameview/compositor/status_queries_m11.h"
+#include "rqz/runtime/rqz_v1_squares.h"
+#include "rqz/startup/rqz_v1_boot_bridge.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
+#include "support/rqz_atari_edition.h"
+#include "support/rqz_synthetic_saves.h"
+#include "support/test_support.h"
+#include "support/testbuild/test_catalogue_file.h"
 
 namespace {
 
@@ -209,4 +217,85 @@ TEST(StatusQueries, OtherTitlesAnswerNotAvailable) {
     EXPECT_EQ(M11_GameView_GetVeskarStartupRenderRows(nullptr, nullptr, 4), 0);
 }
 
+struct LaunchFree {
+    void operator()(RqzV1BootStartupLaunch *l) const { rqz_v1_boot_startup_launch_free(l); }
+};
+
+// The first thing on the start level that the running game names itself.
+int named_thing(RqzV1BootProfile *p) {
+    const RqzV1Dungeon *d = p->runtime.own_dungeon;
+    char name[32];
+    for (int y = 0; y < d->height[0]; ++y) {
+        for (int x = 0; x < d->width[0]; ++x) {
+            int thing = rqz_v1_dungeon_get_first_thing(d, 0, x, y);
+            for (int guard = 0; thing >= 0 && thing < 0xFFFE && guard < 64; ++guard) {
+                if (rqz_v1_boot_runtime_object_name_pc34(p, (uint16_t)thing, name, sizeof name) > 0 &&
+                    std::string(name).rfind("THING ", 0) == 0)
+                    return thing;
+                thing = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, (uint16_t)thing);
+            }
+        }
+    }
+    return -1;
+}
+
+// Title B's objects are named and pictured by its running game: the name
+// of a thing (cut to the buffer), the name of the one in the hand, and the
+// icons of an inventory slot and of a hand.
+TEST(StatusQueries, TitleBsObjectsAreNamedAndPicturedByItsGame) {
+    gktest::TempDir edition, files;
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(gktest::write_rqz_atari_edition(edition.path(), &error)) << error;
+    ASSERT_TRUE(catalogue.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
+    const gktest::RqzwinBytes save = gktest::rqz_synthetic_rqzgame3_dat();
+    const std::string save_path = files.file("RQZGAME3.DAT");
+    ASSERT_TRUE(gktest::write_file(save_path, std::string(save.begin(), save.end())));
+    RqzV1BootStartupRequest r{};
+    r.data_dir = edition.path().c_str();
+    r.resume_save_path = save_path.c_str();
+    char reason[64] = "";
+    std::unique_ptr<RqzV1BootStartupLaunch, LaunchFree> launch(
+        rqz_v1_boot_startup_launch_alloc_with_variant_pc34(&r, reason, sizeof reason));
+    ASSERT_NE(launch, nullptr) << reason;
+    RqzV1BootProfile *p = launch->profile;
+    const int thing = named_thing(p);
+    ASSERT_GE(thing, 0);
+    char expected[32] = "";
+    ASSERT_GT(rqz_v1_boot_runtime_object_name_pc34(p, (uint16_t)thing, expected, sizeof expected), 0);
+    const int icon = rqz_v1_boot_runtime_object_icon_index_pc34(p, (uint16_t)thing);
+    ASSERT_GE(icon, 0);
+
+    auto view = std::make_unique<M11GameView>();
+    std::memset(view.get(), 0, sizeof *view);
+    view->kind = M11_GAME_KIND_RQZ;
+    view->rqz.boot_profile = p;
+    char name[32] = "x";
+    ASSERT_EQ(m11_rqz_runtime_object_name_for_thing(view.get(), (uint16_t)thing, name, sizeof name), 1);
+    EXPECT_STREQ(name, expected);
+    char cut[4] = "x";
+    ASSERT_EQ(m11_rqz_runtime_object_name_for_thing(view.get(), (uint16_t)thing, cut, sizeof cut), 1);
+    EXPECT_EQ(std::string(cut), std::string(expected).substr(0, 3));
+    EXPECT_EQ(m11_rqz_runtime_object_name_for_thing(view.get(), 0xFFFE, name, sizeof name), 0);
+    EXPECT_STREQ(name, "");
+
+    view->leader_hand_present = 1;
+    view->leader_hand_thing = (uint16_t)thing;
+    std::snprintf(view->leader_hand_name, sizeof view->leader_hand_name, "%s", expected);
+    ASSERT_EQ(TK1_V1_M11Runtime_GetLeaderHandObjectNamePc34Compat(view.get(), name, sizeof name), 1);
+    EXPECT_STREQ(name, expected);
+
+    Tk1Party &party = view->world.party;
+    party.champion_count = 1;
+    party.leader = 0;
+    party.champions[0].present = 1;
+    party.champions[0].health[0] = 10;
+    for (uint16_t &slot : party.champions[0].slots) slot = 0xFFFF;
+    party.champions[0].slots[TK1_CHAMPION_SLOT_ACTION_HAND] = (uint16_t)thing;
+    EXPECT_EQ(TK1_V1_M11Runtime_GetInventorySlotIconIndexPc34Compat(view.get(), TK1_CHAMPION_SLOT_ACTION_HAND),
+              icon);
+    EXPECT_EQ(M11_GameView_GetV1StatusHandIconIndex(view.get(), 0, 1), icon);
+}
+
 }  // namespace
+

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -472,3 +473,43 @@ TEST(RqzViewDrawers, StatisticsResetReadsZero) {
 }
 
 }  // namespace
+
+// A title B edition without a graphics file of its own decodes its
+// pictures from the running game as the drawers ask for them: an object
+// icon, a magic projectile and an explosion each draw from a picture that
+// only the decoder holds.
+TEST(RqzViewDrawers, PicturesAreDecodedFromTheGameAsTheDrawersAskForThem) {
+    Scene s;
+    s.v->asset_loader.rqz_amiga = 0;
+    static std::vector<int32_t> asked;
+    asked.clear();
+    m11_frame_services()->rqz_decode_active_source_graphic = [](M11GameView *, int32_t graphic, uint8_t **pixels,
+                                                                 int32_t *w, int32_t *h) {
+        asked.push_back(graphic);
+        const bool strip = graphic == 43;
+        *w = strip ? 256 : 32;
+        *h = strip ? 32 : 32;
+        *pixels = static_cast<uint8_t *>(std::malloc((size_t)*w * (size_t)*h));
+        std::memset(*pixels, 3, (size_t)*w * (size_t)*h);
+        return 1;
+    };
+    M11RqzDrawerUser user{s.v.get(), kH};
+    const RqzV1ViewportIconDraw icon{40, 10, 50, 0};  // strip 43
+    const RqzV1ViewportProjectileDraw magic{0, 2900, 100, 80, 90, 70, 20, 20, 0, 454, 1, 0, 0, 0, 0, -1, 10, 1, 255};
+    const RqzV1ViewportExplosionDraw fire{0, 3000, 0, 100, 60, 60, 40, 100, 60, 1, 0, 486, 0, 0, 200, 1, 0, 10, 1};
+    const struct {
+        const char *what;
+        RqzV1ViewportDrawFn drawer;
+        const void *item;
+        int32_t picture;
+    } cases[] = {{"object icon", m11_rqz_viewport_object_icon_drawer, &icon, 43},
+                 {"magic projectile", m11_rqz_viewport_projectile_sprite_drawer, &magic, 454},
+                 {"explosion", m11_rqz_viewport_explosion_sprite_drawer, &fire, 486}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> frame((size_t)kW * kH, 0);
+        EXPECT_EQ(c.drawer(&user, c.item, frame.data() + 33 * kW, kW), 1);
+        EXPECT_GT(std::count(frame.begin(), frame.end(), 3), 0);
+        EXPECT_NE(std::find(asked.begin(), asked.end(), c.picture), asked.end());
+    }
+}
