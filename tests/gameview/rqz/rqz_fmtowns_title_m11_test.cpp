@@ -418,12 +418,20 @@ TEST(RqzFmtownsJapaneseHud, TheEditionsOwnPicturesDrawWithTheChampionsRow) {
     EXPECT_EQ(champions_drawn(), 2);
     EXPECT_TRUE(framed(159, 41, 4)) << "the arrows";
     // No one acts: the cleared action area shows the two champions'
-    // action-hand cells (colour 4, 20 wide, 22 apart) on rows 94 to 155.
+    // action-hand cells (colour 4, 20 wide, 22 apart) on rows 94 to 155,
+    // each with its empty action hand's icon from row 117, two columns in.
+    int icon_pixels = 0;
     for (int y = 85; y < 85 + 72; ++y)
         for (int x = 233; x < 320; ++x) {
             const bool cell = y >= 94 && y < 94 + 62 && ((x >= 233 && x < 253) || (x >= 255 && x < 275));
+            const bool icon = y >= 117 && y < 117 + 16 && ((x >= 235 && x < 251) || (x >= 257 && x < 273));
+            if (icon) {
+                icon_pixels += at(x, y) != 4;
+                continue;
+            }
             ASSERT_EQ(at(x, y), cell ? 4 : 0) << x << "," << y;
         }
+    EXPECT_GT(icon_pixels, 0) << "the icons are drawn from the edition's own pictures";
 
     // The first champion about to act: all 72 rows of the menu for her
     // three actions, or fewer, the rest of the area cleared.
