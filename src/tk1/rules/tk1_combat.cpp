@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "shared/core/gk_bytes.h"
 #include "tk1/world/tk1_random.h"
 
 const int32_t kTk1CombatWoundDefenceFactor[6] = {5, 5, 4, 6, 3, 1};
@@ -127,11 +128,7 @@ int64_t spread(int64_t damage, Draws &draws) {
 
 void put_words(uint8_t *out, const int32_t *words, int count) {
     for (int i = 0; i < count; ++i) {
-        const uint32_t v = static_cast<uint32_t>(words[i]);
-        out[4 * i] = static_cast<uint8_t>(v);
-        out[4 * i + 1] = static_cast<uint8_t>(v >> 8);
-        out[4 * i + 2] = static_cast<uint8_t>(v >> 16);
-        out[4 * i + 3] = static_cast<uint8_t>(v >> 24);
+        gk_put_le32(out + 4 * i, static_cast<uint32_t>(words[i]));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "shared/core/gk_bytes.h"
 #include "tk1/world/tk1_random.h"
 
 namespace {
@@ -85,16 +86,11 @@ void clear_result(Tk1CreatureTickResult *result) {
 }
 
 void put_word(uint8_t *out, int32_t value) {
-    const uint32_t v = static_cast<uint32_t>(value);
-    out[0] = static_cast<uint8_t>(v);
-    out[1] = static_cast<uint8_t>(v >> 8);
-    out[2] = static_cast<uint8_t>(v >> 16);
-    out[3] = static_cast<uint8_t>(v >> 24);
+    gk_put_le32(out, static_cast<uint32_t>(value));
 }
 
 int32_t get_word(const uint8_t *in) {
-    return static_cast<int32_t>(uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 |
-                                uint32_t{in[3]} << 24);
+    return static_cast<int32_t>(gk_le32(in));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "shared/core/gk_bytes.h"
 #include "tk1/rules/tk1_action_tables.h"
 #include "tk1/world/tk1_random.h"
 #include "tk1/rules/tk1_spells.h"
@@ -97,11 +98,7 @@ int32_t magical_adjusted(int attack_type, const Tk1DefenderSnapshot &c, const in
 
 void put_words(uint8_t *out, const int32_t *words, size_t count) {
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t v = static_cast<uint32_t>(words[i]);
-        out[4 * i] = static_cast<uint8_t>(v);
-        out[4 * i + 1] = static_cast<uint8_t>(v >> 8);
-        out[4 * i + 2] = static_cast<uint8_t>(v >> 16);
-        out[4 * i + 3] = static_cast<uint8_t>(v >> 24);
+        gk_put_le32(out + 4 * i, static_cast<uint32_t>(words[i]));
     }
 }
 

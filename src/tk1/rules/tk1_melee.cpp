@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shared/core/gk_bytes.h"
 #include "shared/core/gk_fnv.h"
 #include "tk1/rules/tk1_action_plans.h"
 #include "tk1/rules/tk1_action_tables.h"
@@ -628,8 +629,8 @@ int tk1_v1_melee_target_admit_f0229_f0230_pc34(const Tk1V1MeleeTargetAdmitInput 
         return 1;
     const int size = tk1_thing_record_size(TK1_THING_GROUP);
     const uint8_t *raw = t->raw[TK1_THING_GROUP] + (size_t)g * (size_t)size;
-    const uint16_t next = (uint16_t)(raw[0] | raw[1] << 8);
-    const uint16_t possessions = (uint16_t)(raw[2] | raw[3] << 8);
+    const uint16_t next = gk_le16(raw);
+    const uint16_t possessions = gk_le16(raw + 2);
     if (next != rec.link || possessions != rec.possessions || raw[4] != rec.creature_type ||
         raw[5] != rec.cells || (raw[size - 1] & 3) != (rec.direction & 3))
         return 1;

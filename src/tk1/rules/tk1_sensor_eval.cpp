@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "shared/core/gk_bytes.h"
 #include "shared/media/asset_catalogue_m12.h"
 #include "tk1/world/tk1_dungeon_access.h"
 
@@ -129,7 +130,7 @@ bool scan_chain(int32_t kind, const Tk1DungeonThings *things, uint16_t first, in
             break;
         case TK1_THING_SCROLL: {
             const uint8_t *raw = tk1_v1_dungeon_get_thing_data_pc34(things, thing);
-            if (raw && (int32_t)(raw[2] | (raw[3] << 8)) == kind) return true;
+            if (raw && (int32_t)gk_le16(raw + 2) == kind) return true;
             break;
         }
         case TK1_THING_CONTAINER:

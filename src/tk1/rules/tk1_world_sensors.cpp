@@ -239,7 +239,7 @@ int sensor_floor_object_type(const Tk1DungeonThings *things, uint16_t thing) {
         return things->junk && index < things->junk_count ? things->junk[index].type : -1;
     case TK1_THING_SCROLL: {
         const uint8_t *raw = tk1_v1_dungeon_get_thing_data_pc34(things, thing);
-        return raw ? raw[2] | (raw[3] << 8) : -1;
+        return raw ? gk_le16(raw + 2) : -1;
     }
     default:
         return -1;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "shared/core/gk_bytes.h"
 #include "shared/core/gk_fnv.h"
 #include "shared/formats/tk1_dungeon_header.h"
 #include "shared/formats/tk1_dungeon_things.h"
@@ -40,10 +41,7 @@ void slot_to_champion(const Tk1LifecycleSlot &s, Tk1Champion &c) {
 uint32_t fold_word(uint32_t hash, int32_t word) {
     uint8_t b[4];
     const uint32_t v = static_cast<uint32_t>(word);
-    b[0] = static_cast<uint8_t>(v);
-    b[1] = static_cast<uint8_t>(v >> 8);
-    b[2] = static_cast<uint8_t>(v >> 16);
-    b[3] = static_cast<uint8_t>(v >> 24);
+    gk_put_le32(b, v);
     return gk_fnv1a32_update(hash, b, 4);
 }
 

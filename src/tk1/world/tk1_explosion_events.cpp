@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "shared/core/gk_bytes.h"
 #include "tk1/world/tk1_combat_snapshots.h"
 #include "shared/formats/tk1_dungeon_header.h"
 #include "tk1/world/tk1_group_reactions.h"
@@ -67,7 +68,7 @@ bool owns_event(const Tk1World *world, const Tk1DungeonThings *t, const Tk1Timel
     if (index >= t->explosion_count || index >= t->thing_counts[TK1_THING_EXPLOSION]) return false;
     const Tk1ThingExplosion &d = t->explosions[index];
     const uint8_t *raw = explosion_raw(t, index);
-    const uint16_t raw_next = (uint16_t)(raw[0] | raw[1] << 8);
+    const uint16_t raw_next = gk_le16(raw);
     if (raw_next != d.link || (raw[2] & 0x7F) != d.type || (raw[2] >> 7) != d.centred ||
         raw[3] != d.attack)
         return false;

@@ -348,7 +348,7 @@ int tk1v1_event_queue_deserialize(Tk1V1EventQueue *queue, const uint8_t *bytes, 
     }
     for (uint32_t i = 0; i < kTk1V1EventQueueCapacity; ++i) {
         const uint8_t *p = bytes + kSaveHeapOffset + 2 * i;
-        queue->heap[i] = static_cast<uint16_t>(p[0] | (p[1] << 8));
+        queue->heap[i] = gk_le16(p);
     }
     // A heap entry beyond the slots, naming a free slot, or naming a slot
     // twice would let later adds and removals write outside the queue or
