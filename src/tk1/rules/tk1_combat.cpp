@@ -134,8 +134,7 @@ void put_words(uint8_t *out, const int32_t *words, int count) {
 
 void get_words(const uint8_t *in, int32_t *words, int count) {
     for (int i = 0; i < count; ++i)
-        words[i] = static_cast<int32_t>(uint32_t{in[4 * i]} | uint32_t{in[4 * i + 1]} << 8 |
-                                        uint32_t{in[4 * i + 2]} << 16 | uint32_t{in[4 * i + 3]} << 24);
+        words[i] = static_cast<int32_t>(gk_le32(in + 4 * i));
 }
 
 template <typename T>

@@ -115,11 +115,8 @@ template <typename T>
 int read_form(T *record, const uint8_t *buffer, size_t size) {
     if (!record || !buffer || size < sizeof(T)) return 0;
     int32_t words[sizeof(T) / 4];
-    for (size_t i = 0; i < sizeof(T) / 4; ++i) {
-        const uint8_t *b = buffer + 4 * i;
-        words[i] = static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 |
-                                        uint32_t{b[3]} << 24);
-    }
+    for (size_t i = 0; i < sizeof(T) / 4; ++i)
+        words[i] = static_cast<int32_t>(gk_le32(buffer + 4 * i));
     std::memcpy(record, words, sizeof words);
     return 1;
 }

@@ -47,8 +47,8 @@ int32_t clamp32(int64_t v) {
 uint32_t fnv1a(const uint8_t *bytes, size_t size) { return gk_fnv1a32(bytes, size); }
 
 uint32_t fnv1a_word(uint32_t value) {
-    const uint8_t b[4] = {(uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16),
-                          (uint8_t)(value >> 24)};
+    uint8_t b[4];
+    gk_put_le32(b, value);
     return fnv1a(b, 4);
 }
 

@@ -854,8 +854,7 @@ int F0891_ORCH_WorldHash_Compat(const Tk1World *world, uint32_t *out_hash) {
                                                0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0};
         for (const auto &record : world->edition_creature_records) {
             for (int at = 0; at < TK1_WORLD_EDITION_CREATURE_RECORD_SIZE;) {
-                uint32_t value = record[at];
-                if (kWordAt[at]) value |= (uint32_t)record[at + 1] << 8;
+                const uint32_t value = kWordAt[at] ? gk_le16(record + at) : record[at];
                 at += kWordAt[at] ? 2 : 1;
                 hash = gk_fnv1a32_le32(hash, value);
             }
