@@ -40,7 +40,7 @@ int main(int argc, char **argv) {
     case M11_PHASEA_CLI_RUN: {
         const int rc = M11_PhaseA_Run(&options);
         if (rc != 0) {
-            std::fprintf(stderr, "glimmerak: the run stopped on an error (code %d)\n", rc);
+            std::fprintf(stderr, "glimmerak: phase-a run failed (rc=%d)\n", rc);
             return 1;
         }
         return 0;

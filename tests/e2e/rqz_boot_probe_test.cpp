@@ -214,11 +214,11 @@ TEST(RqzLaunchSmoke, AnEmptyFolderEndsAsNoLaunchWithTheTitlesReason) {
         bool rejected;
         const char *mode = nullptr;  // the oracle keeps its own refusal
     } cases[] = {
-        {"rqz", true, true, "code 3", true},
-        {"rqz", true, false, "code 3", true},
-        {"rqz", false, true, "code 2", false},
-        {"tk1", true, true, "code 2", false},
-        {"rqz", true, false, "code 2", false, "--rqz-hint-oracle"},
+        {"rqz", true, true, "rc=3", true},
+        {"rqz", true, false, "rc=3", true},
+        {"rqz", false, true, "rc=2", false},
+        {"tk1", true, true, "rc=2", false},
+        {"rqz", true, false, "rc=2", false, "--rqz-hint-oracle"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.game) + (c.smoke ? " smoke" : "") + (c.probe ? " probe" : "") +
@@ -231,7 +231,7 @@ TEST(RqzLaunchSmoke, AnEmptyFolderEndsAsNoLaunchWithTheTitlesReason) {
         const gktest::RunResult r = gktest::run_testbuild(args, env);
         EXPECT_EQ(r.exit_code, 1) << r.err;
         EXPECT_TRUE(has(r.err, "glimmerak: " + std::string(c.game) + " needs GRAPHICS.DAT: not found in ")) << r.err;
-        EXPECT_TRUE(has(r.err, std::string("glimmerak: the run stopped on an error (") + c.rc + ")\n")) << r.err;
+        EXPECT_TRUE(has(r.err, std::string("glimmerak: phase-a run failed (") + c.rc + ")\n")) << r.err;
         const std::string reason = "glimmerak: RQZ boot rejected: RQZ ASSETS MISSING\n"
                                    "glimmerak: launch smoke failed: no launch reached before exit\n";
         EXPECT_EQ(has(r.err, reason), c.rejected) << r.err;

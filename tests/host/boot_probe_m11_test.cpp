@@ -364,7 +364,7 @@ TEST(BootProbeProgram, BareWaitAndUnknownWordsAreInvalidTokens) {
     EXPECT_EQ(r.err,
               "glimmerak: --boot-probe script contains 2 invalid token(s); first invalid token "
               "'wait'\n"
-              "glimmerak: the run stopped on an error (code 5)\n");
+              "glimmerak: phase-a run failed (rc=5)\n");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(HocBootProbeProgram, FullGraphicsExpectationFailsWithTheSummaryLine) {
     EXPECT_NE(line.find(" saveCorpus=0 originalSave=0 "), std::string::npos) << line;
     EXPECT_NE(line.find(" presented=1 presentedGeometry=1 presentedPixels=1 "), std::string::npos) << line;
     EXPECT_NE(line.find(" presentedChain=1 "), std::string::npos) << line;
-    EXPECT_NE(r.err.find("glimmerak: the run stopped on an error (code 4)\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("glimmerak: phase-a run failed (rc=4)\n"), std::string::npos) << r.err;
     // The receipt line ends with the summary's log pairs, the party's map
     // among them.
     const std::string all = r.out + r.err;

@@ -133,7 +133,7 @@ TEST(LaunchProgram, BootProbeScriptedStepMovesTheParty) {
         if (c.exit_code == 0) continue;
         EXPECT_NE(r.err.find("glimmerak: boot-probe expected party 2,1,0 but got 2,1,1\n"), std::string::npos)
             << r.err;
-        EXPECT_NE(r.err.find("glimmerak: the run stopped on an error (code 4)\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("glimmerak: phase-a run failed (rc=4)\n"), std::string::npos) << r.err;
     }
 }
 
@@ -168,7 +168,7 @@ TEST(LaunchProgram, BootProbeOfTheSyntheticEditionChecksItsStart) {
         EXPECT_NE(r.err.find("levelLoaded=1 map=0 party=1,1,1 champions=0"), std::string::npos) << r.err;
         if (*c.says) {
             EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-            EXPECT_NE(r.err.find("glimmerak: the run stopped on an error (code 4)\n"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("glimmerak: phase-a run failed (rc=4)\n"), std::string::npos) << r.err;
         }
     }
 }

@@ -927,7 +927,7 @@ TEST(MainLoopProgram, InvalidBootProbeScriptEndsTheRunWithResultFive) {
     EXPECT_TRUE(contains(r.err, "glimmerak: --boot-probe script contains 2 invalid token(s); first "
                                 "invalid token 'bogus'\n"))
         << r.err;
-    EXPECT_TRUE(contains(r.err, "glimmerak: the run stopped on an error (code 5)\n")) << r.err;
+    EXPECT_TRUE(contains(r.err, "glimmerak: phase-a run failed (rc=5)\n")) << r.err;
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST(RunDriverProgram, RequestsThatCannotBeMetEndWithResultTwo) {
         const std::string label = label_of(c.args);
         EXPECT_EQ(r.exit_code, 1) << label << "\n" << r.err;
         EXPECT_TRUE(contains(r.err, c.line)) << label << "\n" << r.err;
-        EXPECT_TRUE(contains(r.err, "glimmerak: the run stopped on an error (code 2)\n")) << label << "\n" << r.err;
+        EXPECT_TRUE(contains(r.err, "glimmerak: phase-a run failed (rc=2)\n")) << label << "\n" << r.err;
         EXPECT_EQ(r.out, "") << label;
     }
 }
@@ -344,7 +344,7 @@ TEST(RunDriverProgram, ClosingTheWindowDuringTheStartUpScanEndsNormally) {
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_TRUE(contains(r.err, "glimmerak: launch smoke failed: no launch reached before exit\n"))
             << r.err;
-        EXPECT_TRUE(contains(r.err, "glimmerak: the run stopped on an error (code 3)\n")) << r.err;
+        EXPECT_TRUE(contains(r.err, "glimmerak: phase-a run failed (rc=3)\n")) << r.err;
     }
 }
 
@@ -359,7 +359,7 @@ TEST(RunDriverProgram, NoLaunchUnderFailIfNoLaunchKeepsTheSavedWindowSize) {
     const gktest::RunResult r = box.run({"--width", "700", "--height", "500", "--duration", "0"},
                                         {"GLIMMERAK_FAIL_IF_NO_LAUNCH=1"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_TRUE(contains(r.err, "glimmerak: the run stopped on an error (code 3)\n")) << r.err;
+    EXPECT_TRUE(contains(r.err, "glimmerak: phase-a run failed (rc=3)\n")) << r.err;
     auto saved = settings_map(box.read_settings());
     EXPECT_EQ(saved["window_width"], "640");
     EXPECT_EQ(saved["window_height"], "480");

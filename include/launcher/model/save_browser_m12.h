@@ -120,10 +120,6 @@ int M12_SaveBrowser_ImportFile(const char *folder, const char *source, char *out
 // writes a temporary file beside the destination, flushes it to the disk
 // and gives it the destination's name only when no file has that name.
 int m12_save_browser_copy_file(const char *source, const char *destination);
-// The entry as a player reads it in the list: its summary with the title's
-// name in place of the game id it starts with (the file name when it has
-// no summary).
-void M12_SaveBrowser_DisplayLine(const M12SaveBrowserEntry *entry, int32_t locale, char *out, size_t size);
 // Index of the first loadable title A save of the list, -1 when none.
 int32_t M12_SaveBrowser_FirstTk1Save(const M12SaveBrowser *browser);
 // The text after the last "/" or "\\" (the whole path without either); ""

@@ -10,7 +10,6 @@
 #include "launcher/model/launcher_messages_m12.h"
 #include "launcher/render/modern_toolkit_m12.h"
 #include "launcher/model/save_browser_m12.h"
-#include "launcher/model/startup_menu_locale_m12.h"
 #include "launcher/model/startup_menu_m12.h"
 
 namespace {
@@ -324,8 +323,7 @@ void m12_draw_save_browser_view(const M12StartupMenu *menu, uint8_t *p, int32_t 
         const bool selected = i == b.selection;
         m12_draw_frame(p, W, H, 38, y - 4, W - 76, pitch - 2, selected ? 14 : 8, selected ? 1 : 0);
         const M12SaveBrowserEntry &e = b.saves[i];
-        char text[sizeof e.title + 64];
-        M12_SaveBrowser_DisplayLine(&e, m12_locale_index(menu), text, sizeof text);
+        const char *text = e.title[0] ? e.title : e.file_name;
         m12_draw_text_at_f(p, W, H, 46, y, text, selected ? 11 : 15);
     }
     if (count < 1) m12_draw_centered_text(p, W, H, H / 2, m12_classic_tr(menu, "NO SAVES FOUND"), &g_textSmallAccent);

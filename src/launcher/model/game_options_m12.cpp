@@ -299,10 +299,8 @@ void m12_save_browser_request_launch(M12StartupMenu *menu) {
     // card offers it, also for a title whose game writes no save of its own
     // (title C's, title E's).
     M12_Config_SetLastSavePath(save->path);
-    char line[sizeof save->title + 64];
-    M12_SaveBrowser_DisplayLine(save, m12_locale_index(menu), line, sizeof line);
     m12_enter_message_view(menu);
-    m12_set_buffered_message(menu, M12_StartupMenu_Translate(menu, "LOADING SAVE"), line,
+    m12_set_buffered_message(menu, M12_StartupMenu_Translate(menu, "LOADING SAVE"), save->title,
                              M12_StartupMenu_Translate(menu, "ESC RETURNS TO MENU"));
     // The launch's own notice, which gives way once the game is over.
     menu->launch_message_open = 1;
@@ -322,8 +320,7 @@ void m12_save_browser_request_rqz_import(M12StartupMenu *menu) {
         return;
     }
     std::snprintf(menu->rqz_import_pending_source, sizeof menu->rqz_import_pending_source, "%s", save->path);
-    M12_SaveBrowser_DisplayLine(save, m12_locale_index(menu), menu->rqz_import_pending_title,
-                                sizeof menu->rqz_import_pending_title);
+    std::snprintf(menu->rqz_import_pending_title, sizeof menu->rqz_import_pending_title, "%s", save->title);
     menu->rqz_import_pending = 1;
     menu->rqz_import_requested = 0;
     menu->rqz_import_source[0] = '\0';
@@ -363,12 +360,12 @@ void m12_export_save_browser_settings_action(M12StartupMenu *menu) {
         M12_SaveBrowser_ExportSelectedAsTK1PC34(&menu->save_browser, menu->asset_status.data_dir, written,
                                                 sizeof written) == 0) {
         m12_enter_message_view(menu);
-        m12_set_buffered_message(menu, M12_StartupMenu_Translate(menu, "PC 3.4 SAVE EXPORTED"),
+        m12_set_buffered_message(menu, M12_StartupMenu_Translate(menu, "TK1 PC34 SAVE EXPORTED"),
                                  m12_path_leaf(written), M12_StartupMenu_Translate(menu, "ESC RETURNS TO MENU"));
         return;
     }
     m12_enter_message_view(menu);
-    m12_show_translated_message(menu, "PC 3.4 SAVE NOT EXPORTED", "CHOOSE A TARKANETH SAVE", "ESC RETURNS TO MENU");
+    m12_show_translated_message(menu, "PC34 EXPORT FAILED", "SELECT A VALID TK1 SAVE", "ESC RETURNS TO MENU");
 }
 
 const char *M12_StartupMenu_SaveBrowserFooterText(const M12StartupMenu *menu) {

@@ -421,10 +421,10 @@ void m12_export_save_settings_action(M12StartupMenu *menu) {
         m12_enter_message_view(menu);
         char written[512];
         if (M12_StartupMenu_ExportQuickResumeTK1PC34(menu, written, sizeof written) == 0) {
-            m12_set_buffered_message(menu, tr(menu, "PC 3.4 SAVE EXPORTED"), m12_path_leaf(written),
+            m12_set_buffered_message(menu, tr(menu, "TK1 PC34 SAVE EXPORTED"), m12_path_leaf(written),
                                      tr(menu, k_escape_line));
         } else {
-            m12_show_translated_message(menu, "PC 3.4 SAVE NOT EXPORTED", "CHECK QUICK RESUME SAVE", k_escape_line);
+            m12_show_translated_message(menu, "PC34 EXPORT FAILED", "CHECK QUICK RESUME SAVE", k_escape_line);
         }
         return;
     }

@@ -271,7 +271,7 @@ const int32_t *M12_StartupMenu_GetSettingsRowsForTab(int32_t tab, int32_t *count
 
 const char *M12_StartupMenu_GetSettingsLabel(const M12StartupMenu *menu, int32_t row) {
     if (row < 0 || row >= M12_SETTINGS_ROW_COUNT || !k_row_labels[row][0]) return "";
-    if (row == 48 && menu && tk1_quick_resume(menu)) return tr(menu, "EXPORT QUICK SAVE AS PC 3.4 SAVE");
+    if (row == 48 && menu && tk1_quick_resume(menu)) return tr(menu, "EXPORT TK1 PC34 SAVE");
     return tr(menu, k_row_labels[row]);
 }
 
@@ -331,7 +331,7 @@ const char *M12_StartupMenu_GetSettingsValue(const M12StartupMenu *menu, int32_t
     case 45: return set_or_default(menu, menu->custom_dungeon_path);
     case 46: return set_or_default(menu, menu->screenshot_path);
     case 47: return on_off(menu, menu->streamer_mode);
-    case 48: return tr(menu, "WRITE...");
+    case 48: return tr(menu, tk1_quick_resume(menu) ? "WRITE PC34..." : "WRITE...");
     case 49: return tr(menu, "READ...");
     case 52:
     case 54: return set_or_default(menu, menu->unicode_font_path);

@@ -177,7 +177,7 @@ bool describe_tk2(M12SaveBrowserEntry *e, int32_t locale) {
             if (session->champion_blocks[i][0]) std::memcpy(names[present++], session->champion_blocks[i], 8);
         }
         join_names(e, names[0], 8, present);
-        kind = last_session ? "last session" : "save slot";
+        kind = last_session ? "TK2 last session" : "TK2 slot";
         taken = true;
     }
     std::free(session);
@@ -198,7 +198,7 @@ bool describe_tk2(M12SaveBrowserEntry *e, int32_t locale) {
                 e->level = fixed->current_map;
                 e->champion_count = fixed->champion_count;
                 join_names(e, heroes, TK2_SAVE_HERO_BYTES, fixed->champion_count);
-                kind = "original save";
+                kind = "TK2 original save";
                 taken = true;
             }
         }
@@ -211,7 +211,7 @@ bool describe_tk2(M12SaveBrowserEntry *e, int32_t locale) {
     e->loadable = 1;
     char line[sizeof e->title];
     char what[48];
-    if (std::strcmp(kind, "save slot") == 0) {
+    if (std::strcmp(kind, "TK2 slot") == 0) {
         std::snprintf(what, sizeof what, "%s %d", kind_text(locale, kind), (int)slot);
     } else {
         std::snprintf(what, sizeof what, "%s", kind_text(locale, kind));
@@ -264,12 +264,12 @@ bool describe_original(M12SaveBrowserEntry *e, const char *id, int32_t locale) {
             if (n > 0) used += (size_t)n < sizeof e->party_names - used ? (size_t)n : sizeof e->party_names - used - 1;
         }
         if (e->level < 0) {
-            std::snprintf(line, sizeof line, "%s (%s)", id, kind_text(locale, "original PC 3.4 save"));
+            std::snprintf(line, sizeof line, "%s (%s)", id, kind_text(locale, "original PC34 save"));
         } else if (e->champion_count <= 0 || !e->party_names[0]) {
-            std::snprintf(line, sizeof line, "%s  L%d  (%s)", id, (int)e->level, kind_text(locale, "original PC 3.4 save"));
+            std::snprintf(line, sizeof line, "%s  L%d  (%s)", id, (int)e->level, kind_text(locale, "original PC34 save"));
         } else {
             std::snprintf(line, sizeof line, "%s  L%d  [%s]  (%s)", id, (int)e->level, e->party_names,
-                          kind_text(locale, "original PC 3.4 save"));
+                          kind_text(locale, "original PC34 save"));
         }
     } else if (amiga) {
         e->level = (int16_t)receipt.map;
@@ -607,19 +607,6 @@ const M12SaveBrowserEntry *M12_SaveBrowser_GetSelected(const M12SaveBrowser *bro
 
 int M12_SaveBrowser_DeleteSelected(M12SaveBrowser *browser) {
     return browser && delete_selected(browser) ? 0 : -1;
-}
-
-void M12_SaveBrowser_DisplayLine(const M12SaveBrowserEntry *entry, int32_t locale, char *out, size_t size) {
-    if (!out || size == 0) return;
-    out[0] = '\0';
-    if (!entry) return;
-    const char *summary = entry->title[0] ? entry->title : entry->file_name;
-    const size_t n = std::strlen(entry->game_id);
-    if (n > 0 && std::strncmp(summary, entry->game_id, n) == 0 && (summary[n] == ' ' || summary[n] == '\0')) {
-        std::snprintf(out, size, "%s%s", m12_game_display_title_for_locale(locale, entry->game_id), summary + n);
-        return;
-    }
-    std::snprintf(out, size, "%s", summary);
 }
 
 int32_t M12_SaveBrowser_FirstTk1Save(const M12SaveBrowser *browser) {

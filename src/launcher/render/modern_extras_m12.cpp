@@ -137,11 +137,9 @@ void draw_save_rows(const M12Canvas &c, const M12StartupMenu *menu) {
             stroke_rounded_rect(c, 150, y, c.width - 188, pitch - 2, 6, M12_GOLD);
         }
         const M12SaveBrowserEntry &e = b.saves[i];
-        char text[sizeof e.title + 64];
-        M12_SaveBrowser_DisplayLine(&e, m12_locale_index(menu), text, sizeof text);
+        const char *text = e.title[0] ? e.title : e.file_name;
         const M12Color color = current ? M12_PALE_GOLD : (e.loadable ? M12_IVORY : M12_LAVENDER);
-        // Left of the file name, whatever the title's name adds.
-        draw_text_fit(c, 166, y + (pitch - 14) / 2, text, m12_ui_style(1, 0, color), 1240 - 166 - 24);
+        draw_text(c, 166, y + (pitch - 14) / 2, text, m12_ui_style(1, 0, color));
         // File names are case-sensitive here: shown as they are on disk.
         const M12KeepLetterCase keep;
         draw_text(c, 1240, y + (pitch - 14) / 2, e.file_name, m12_ui_style(1, 0, M12_GOLD));

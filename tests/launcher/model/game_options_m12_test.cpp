@@ -315,8 +315,8 @@ TEST_F(SaveBrowserActions, AFailedExportSaysSo) {
     menu_->save_browser.selection = 0;
     m12_export_save_browser_settings_action(menu_.get());
     EXPECT_EQ(menu_->view, M12_VIEW_MESSAGE);
-    EXPECT_EQ(line(0), "PC 3.4 SAVE NOT EXPORTED");
-    EXPECT_EQ(line(1), "CHOOSE A TARKANETH SAVE");
+    EXPECT_EQ(line(0), "PC34 EXPORT FAILED");
+    EXPECT_EQ(line(1), "SELECT A VALID TK1 SAVE");
     EXPECT_EQ(line(2), "ESC RETURNS TO MENU");
 }
 

@@ -89,6 +89,12 @@ TEST_F(LauncherSettings, ValueTexts) {
         {32, [](M12StartupMenu &m) { m.retroachievements_user[0] = '\0'; }, "NOT SET"},
         {34, [](M12StartupMenu &m) { m.retroachievements_endpoint[0] = '\0'; }, M12_CONFIG_DEFAULT_RA_ENDPOINT},
         {48, [](M12StartupMenu &) {}, "WRITE..."},
+        {48,
+         [](M12StartupMenu &m) {
+             m.quick_resume_available = 1;
+             std::snprintf(m.launch_request.game_id, sizeof m.launch_request.game_id, "tk1");
+         },
+         "WRITE PC34..."},
         {50, [](M12StartupMenu &) {}, ""},
         {59, [](M12StartupMenu &) {}, ""},
     };
@@ -108,13 +114,6 @@ TEST_F(LauncherSettings, ValueTexts) {
     EXPECT_STREQ(M12_StartupMenu_GetSettingsLabel(&menu_, 58), "BRIGHTNESS");
     EXPECT_STREQ(M12_StartupMenu_GetSettingsLabel(&menu_, 50), "");
     EXPECT_STREQ(M12_StartupMenu_GetSettingsLabel(&menu_, 59), "");
-    // The export row says in a player's words what it writes: the save
-    // manifest, or title A's quick save as a save of the PC 3.4 edition.
-    EXPECT_STREQ(M12_StartupMenu_GetSettingsLabel(&menu_, 48), "EXPORT SAVE MANIFEST");
-    menu_.quick_resume_available = 1;
-    std::snprintf(menu_.launch_request.game_id, sizeof menu_.launch_request.game_id, "tk1");
-    EXPECT_STREQ(M12_StartupMenu_GetSettingsLabel(&menu_, 48), "EXPORT QUICK SAVE AS PC 3.4 SAVE");
-    EXPECT_STREQ(value(48), "WRITE...");
     EXPECT_STREQ(kSettingsRows[43].name, "ROW_UI_SCALE");
 }
 

@@ -316,13 +316,13 @@ TEST_F(SaveBrowserPc34Export, TheLaunchersExportInputReportsTheWrittenFile) {
     menu->view = M12_VIEW_SAVE_BROWSER;
     m12_export_save_browser_settings_action(menu.get());
     EXPECT_EQ(menu->view, M12_VIEW_MESSAGE);
-    EXPECT_STREQ(menu->message_lines[0], "PC 3.4 SAVE EXPORTED");
+    EXPECT_STREQ(menu->message_lines[0], "TK1 PC34 SAVE EXPORTED");
     EXPECT_STREQ(menu->message_lines[1], "TKGAME.DAT-pc34.sav");
     EXPECT_TRUE(is_pc34_save(data_ + "/TKGAME.DAT-pc34.sav"));
     menu->view = M12_VIEW_SAVE_BROWSER;
     m12_export_save_browser_settings_action(menu.get());
-    EXPECT_STREQ(menu->message_lines[0], "PC 3.4 SAVE NOT EXPORTED");
-    EXPECT_STREQ(menu->message_lines[1], "CHOOSE A TARKANETH SAVE");
+    EXPECT_STREQ(menu->message_lines[0], "PC34 EXPORT FAILED");
+    EXPECT_STREQ(menu->message_lines[1], "SELECT A VALID TK1 SAVE");
 }
 
 TEST(Pc34CorpusImport, TakesOriginalSavesOnceAndRefusesTheRest) {
@@ -353,10 +353,10 @@ TEST(Pc34CorpusImport, TakesOriginalSavesOnceAndRefusesTheRest) {
 TEST_F(QuickResumeExport, TheExportRowReportsTheWrittenFile) {
     m12_export_save_settings_action(menu_.get());
     EXPECT_EQ(menu_->view, M12_VIEW_MESSAGE);
-    EXPECT_STREQ(menu_->message_lines[0], "PC 3.4 SAVE EXPORTED");
+    EXPECT_STREQ(menu_->message_lines[0], "TK1 PC34 SAVE EXPORTED");
     EXPECT_STREQ(menu_->message_lines[1], "quick-pc34.sav");
     m12_export_save_settings_action(menu_.get());
-    EXPECT_STREQ(menu_->message_lines[0], "PC 3.4 SAVE NOT EXPORTED");
+    EXPECT_STREQ(menu_->message_lines[0], "PC34 EXPORT FAILED");
     EXPECT_STREQ(menu_->message_lines[1], "CHECK QUICK RESUME SAVE");
 }
 

@@ -364,7 +364,7 @@ TEST_F(SaveBrowserFolders, ListsOriginalPcSavesWithTheirParty) {
     EXPECT_EQ(good.champion_count, 2);
     EXPECT_STREQ(good.party_names, "ALDA, BORK");
     const std::string title = good.title;
-    EXPECT_EQ(title, "tk1  L" + std::to_string(good.level) + "  [ALDA, BORK]  (original PC 3.4 save)");
+    EXPECT_EQ(title, "tk1  L" + std::to_string(good.level) + "  [ALDA, BORK]  (original PC34 save)");
     EXPECT_EQ(list->saves[1].loadable, 0);
     EXPECT_STREQ(list->saves[1].title, "tk1 (corrupt/unreadable)");
 }
@@ -488,37 +488,6 @@ TEST_F(SaveBrowserFolders, LauncherWritesTheKindsInItsLanguage) {
     }
 }
 
-// The list a player reads names the title, not the program's id for it;
-// a summary that does not start with the id, and a file without one, stay
-// as they are.
-TEST(SaveBrowserDisplayLine, NamesTheTitleWhereTheSummaryStartsWithItsId) {
-    const struct {
-        const char *game_id, *title, *file_name, *shown;
-    } cases[] = {
-        {"tk1", "tk1 (quick save)", "glimmerak-tk1-save.sav", "Tarkaneth (quick save)"},
-        {"tk1", "tk1  L2  [ALDA, BORK]  (original PC 3.4 save)", "TKGAME.DAT",
-         "Tarkaneth  L2  [ALDA, BORK]  (original PC 3.4 save)"},
-        {"rqz", "rqz  L0  (Glimmerak native save)  ALDRIC", "rqz_save_0.gkav",
-         "Rekzaal  L0  (Glimmerak native save)  ALDRIC"},
-        {"veskar", "veskar", "bram.sav", "Veskariad"},
-        {"tk1", "tk1x (quick save)", "a.sav", "tk1x (quick save)"},
-        {"tk1", "HALL OF HEROES", "TKGAME.DAT", "HALL OF HEROES"},
-        {"", "", "unknown.sav", "unknown.sav"},
-    };
-    for (const auto &c : cases) {
-        M12SaveBrowserEntry e{};
-        std::snprintf(e.game_id, sizeof e.game_id, "%s", c.game_id);
-        std::snprintf(e.title, sizeof e.title, "%s", c.title);
-        std::snprintf(e.file_name, sizeof e.file_name, "%s", c.file_name);
-        char shown[160];
-        M12_SaveBrowser_DisplayLine(&e, 0, shown, sizeof shown);
-        EXPECT_STREQ(shown, c.shown) << c.title;
-    }
-    char untouched[4] = "x";
-    M12_SaveBrowser_DisplayLine(nullptr, 0, untouched, sizeof untouched);
-    EXPECT_STREQ(untouched, "");
-}
-
 }  // namespace
 
 // Title C's original saved game (the synthetic DOS edition's, under the
@@ -535,8 +504,8 @@ TEST_F(SaveBrowserFolders, ListsTitleCSavesWithTheirParty) {
         int loadable;
         const char *title;
     } cases[] = {
-        {"wmsave0.dat", as_text(files.dos_save), 1, "tk2  L0  [ALMER, BRISK]  (original save)"},
-        {"WMSave03.dat", as_text(files.dos_save), 1, "tk2  L0  [ALMER, BRISK]  (original save)"},
+        {"wmsave0.dat", as_text(files.dos_save), 1, "tk2  L0  [ALMER, BRISK]  (TK2 original save)"},
+        {"WMSave03.dat", as_text(files.dos_save), 1, "tk2  L0  [ALMER, BRISK]  (TK2 original save)"},
         {"wmsave5.dat", as_text(files.dos_save).substr(0, files.dos_save.size() / 2), 0, "tk2 (corrupt/unreadable)"},
     };
     int64_t time = 100;

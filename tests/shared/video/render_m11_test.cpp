@@ -441,7 +441,7 @@ TEST(RenderProgram, VideoStartFailureEndsTheRunWithTheRendererCode) {
         {"--duration", "0"}, {"HOME=" + home.path(), "SDL_VIDEODRIVER=bogus"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find("SDL3 init failed: "), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("glimmerak: the run stopped on an error (code -2)\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("glimmerak: phase-a run failed (rc=-2)\n"), std::string::npos) << r.err;
 }
 
 // The saved window size opens every run; a size given on the command line
