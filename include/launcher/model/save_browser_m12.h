@@ -120,6 +120,9 @@ int M12_SaveBrowser_ImportFile(const char *folder, const char *source, char *out
 // writes a temporary file beside the destination, flushes it to the disk
 // and gives it the destination's name only when no file has that name.
 int m12_save_browser_copy_file(const char *source, const char *destination);
+// The entry's line in the list: its summary as it was written, or its file
+// name when it has none; "" for no entry.
+const char *M12_SaveBrowser_DisplayLine(const M12SaveBrowserEntry *entry);
 // Index of the first loadable title A save of the list, -1 when none.
 int32_t M12_SaveBrowser_FirstTk1Save(const M12SaveBrowser *browser);
 // The text after the last "/" or "\\" (the whole path without either); ""

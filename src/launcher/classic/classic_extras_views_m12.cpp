@@ -323,7 +323,7 @@ void m12_draw_save_browser_view(const M12StartupMenu *menu, uint8_t *p, int32_t 
         const bool selected = i == b.selection;
         m12_draw_frame(p, W, H, 38, y - 4, W - 76, pitch - 2, selected ? 14 : 8, selected ? 1 : 0);
         const M12SaveBrowserEntry &e = b.saves[i];
-        const char *text = e.title[0] ? e.title : e.file_name;
+        const char *text = M12_SaveBrowser_DisplayLine(&e);
         m12_draw_text_at_f(p, W, H, 46, y, text, selected ? 11 : 15);
     }
     if (count < 1) m12_draw_centered_text(p, W, H, H / 2, m12_classic_tr(menu, "NO SAVES FOUND"), &g_textSmallAccent);

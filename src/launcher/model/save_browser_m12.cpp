@@ -609,6 +609,11 @@ int M12_SaveBrowser_DeleteSelected(M12SaveBrowser *browser) {
     return browser && delete_selected(browser) ? 0 : -1;
 }
 
+const char *M12_SaveBrowser_DisplayLine(const M12SaveBrowserEntry *entry) {
+    if (!entry) return "";
+    return entry->title[0] ? entry->title : entry->file_name;
+}
+
 int32_t M12_SaveBrowser_FirstTk1Save(const M12SaveBrowser *browser) {
     if (!browser || !has_list(browser)) return -1;
     for (int32_t i = 0; i < browser->count; ++i) {

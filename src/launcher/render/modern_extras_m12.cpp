@@ -137,7 +137,7 @@ void draw_save_rows(const M12Canvas &c, const M12StartupMenu *menu) {
             stroke_rounded_rect(c, 150, y, c.width - 188, pitch - 2, 6, M12_GOLD);
         }
         const M12SaveBrowserEntry &e = b.saves[i];
-        const char *text = e.title[0] ? e.title : e.file_name;
+        const char *text = M12_SaveBrowser_DisplayLine(&e);
         const M12Color color = current ? M12_PALE_GOLD : (e.loadable ? M12_IVORY : M12_LAVENDER);
         draw_text(c, 166, y + (pitch - 14) / 2, text, m12_ui_style(1, 0, color));
         // File names are case-sensitive here: shown as they are on disk.

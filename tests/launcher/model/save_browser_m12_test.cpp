@@ -488,6 +488,25 @@ TEST_F(SaveBrowserFolders, LauncherWritesTheKindsInItsLanguage) {
     }
 }
 
+// The list shows each entry's summary as the browser wrote it, and the file
+// name of an entry that has none.
+TEST(SaveBrowserDisplayLine, TheSummaryOrElseTheFileName) {
+    const struct {
+        const char *title, *file_name, *shown;
+    } cases[] = {
+        {"tk1 (quick save)", "glimmerak-tk1-tk1save.sav", "tk1 (quick save)"},
+        {"tk1  L2  [ALDA, BORK]  (original PC34 save)", "TKGAME.DAT", "tk1  L2  [ALDA, BORK]  (original PC34 save)"},
+        {"", "unknown.sav", "unknown.sav"},
+    };
+    for (const auto &c : cases) {
+        M12SaveBrowserEntry e{};
+        std::snprintf(e.title, sizeof e.title, "%s", c.title);
+        std::snprintf(e.file_name, sizeof e.file_name, "%s", c.file_name);
+        EXPECT_STREQ(M12_SaveBrowser_DisplayLine(&e), c.shown) << c.file_name;
+    }
+    EXPECT_STREQ(M12_SaveBrowser_DisplayLine(nullptr), "");
+}
+
 }  // namespace
 
 // Title C's original saved game (the synthetic DOS edition's, under the
