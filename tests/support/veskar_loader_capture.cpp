@@ -172,4 +172,38 @@ std::string capture_bundle_text(const VeskarV1Track02CaptureTargetPlan &plan, co
     return b;
 }
 
+// A sidecar capture with every fixed value and its identities in place.
+VeskarV1G8FifoSidecarCapture g8_sidecar_capture() {
+    VeskarV1G8FifoSidecarCapture c{};
+    c.ok = 1;
+    std::snprintf(c.capture_name, sizeof c.capture_name, "g8-read");
+    std::snprintf(c.recorded_name, sizeof c.recorded_name, "g8-read");
+    c.file_size = 2352;
+    c.file_flag = 1;
+    c.sector_count = 8;
+    c.lba = c.lba_b = 4859;
+    c.count = 4;
+    c.frame_offset = c.frame_offset_b = 16;
+    c.window_value = c.window_value_b = c.window_value_c = 0x5A5A;
+    c.window_flag = c.window_flag_b = 1;
+    c.value_14400 = 14400;
+    c.physical_address = 0x1F1840;
+    const uint8_t bytes[4] = {32, 255, 4, 8};
+    std::memcpy(c.bytes, bytes, 4);
+    c.byte_one = 1;
+    const uint8_t cdb[6] = {0x08, 0x00, 0x12, 0xFB, 0x01, 0x00};
+    std::memcpy(c.cdb, cdb, 6);
+    c.window_word_a = 3;
+    c.window_word_b = 4;
+    c.window_word_c = 5;
+    c.physical_a = 0x1F0010;
+    c.physical_b = 0x1F7FF0;
+    c.final_byte = 9;
+    c.sequence_window_identity = sidecar_sequence_window_identity(&c);
+    c.fingerprint = sidecar_capture_fingerprint(&c);
+    c.file_identity = sidecar_capture_file_identity(&c);
+    c.command_identity = sidecar_capture_cdb_identity(&c);
+    return c;
+}
+
 }  // namespace gktest::veskar

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "veskar/trace/veskar_v1_initial_level_handoff.h"
+#include "veskar/veskar_g8_fifo_binding.h"
 #include "veskar/veskar_track02_trace.h"
 
 namespace gktest::veskar {
@@ -37,5 +38,9 @@ std::string instrumented_trace_text();
 // the stamped lines with the descriptor lines (selector 0x2A, ordinal 7,
 // source hash 0xABC) after the campaign route.
 std::string capture_bundle_text(const VeskarV1Track02CaptureTargetPlan &plan, const std::string &trace_md5);
+
+// A G8 FIFO sidecar capture of the loader's one-sector read with every
+// fixed value and its four identities in place.
+VeskarV1G8FifoSidecarCapture g8_sidecar_capture();
 
 }  // namespace gktest::veskar

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "veskar/veskar_g8_fifo_binding.h"
 #include "veskar/veskar_track02_trace.h"
 
 struct M11GameView;
@@ -26,3 +27,12 @@ int M11_GameView_VeskarBindTrack02HandoffLoaderCapture(M11GameView *view,
                                                        const VeskarV1SectorRecordCorpus *corpus,
                                                        const VeskarV1Track02CaptureTargetPlan *plan,
                                                        const char *boot_md5, uint32_t serial);
+// Binds a captured G8 FIFO sidecar (the CD FIFO of the loader's one-sector
+// read) to the run: the artifact must be the very one the loader capture
+// was admitted with and match its own identity, and the engine's binding,
+// with the loader capture's trace and this launch's serial as lifecycle,
+// must bind and still match. The view records the capture and the binding
+// (1); any failure clears them (0). Nothing the player sees changes.
+int M11_GameView_VeskarBindTrack02G8FifoSidecarCaptureRequired(M11GameView *view,
+                                                              const VeskarV1Track02HandoffArtifact *artifact,
+                                                              const VeskarV1G8FifoSidecarCapture *capture);

@@ -6,6 +6,7 @@
 
 #include "gameview/veskar/veskar_campaign_admission_m11.h"
 #include "shared/media/veskar_campaign_media.h"
+#include "veskar/veskar_g8_fifo_binding.h"
 #include "veskar/trace/veskar_v1_loader_output_admission.h"
 #include "veskar/startup/veskar_v1_startup_media_capture.h"
 #include "veskar/startup/veskar_v1_startup_receipts.h"
@@ -52,6 +53,14 @@ struct M11VeskarRuntime {
     uint32_t loader_capture_bound;
     VeskarV1Track02HandoffLoaderCapture loader_capture;
     VeskarV1LoaderOutputAdmission loader_output;
+    // The hand-off artifact that loader capture was admitted with: a later
+    // admission of the same run must name this very artifact.
+    VeskarV1Track02HandoffArtifact handoff_artifact;
+    // The G8 FIFO sidecar capture bound to that artifact and this launch's
+    // serial as its lifecycle (recording only).
+    uint32_t g8_bound;
+    VeskarV1G8FifoSidecarCapture g8_capture;
+    VeskarV1G8FifoCaptureBinding g8_binding;
     // In the dungeon: the party as the runtime last reported it, and the
     // carried item the player selected (0-29, -1 none).
     int32_t party_x, party_y, facing;

@@ -21,6 +21,17 @@ bool md5_sized(const char *text, size_t field) {
     return n > 0 && n <= 32;
 }
 
+// The artifact the loader capture was admitted with: the same import of
+// the same bundle file (its digest stands for every word read from it) for
+// the same disc, trace and plan.
+bool same_artifact(const VeskarV1Track02HandoffArtifact &a, const VeskarV1Track02HandoffArtifact &b) {
+    return a.status == 2 && b.status == 2 && a.mode == b.mode && a.plan_identity == b.plan_identity &&
+           a.artifact.plan_identity == b.artifact.plan_identity &&
+           std::strncmp(a.track02_md5, b.track02_md5, sizeof a.track02_md5) == 0 &&
+           std::strncmp(a.trace_md5, b.trace_md5, sizeof a.trace_md5) == 0 && a.artifact.artifact_md5[0] &&
+           std::strncmp(a.artifact.artifact_md5, b.artifact.artifact_md5, sizeof a.artifact.artifact_md5) == 0;
+}
+
 }  // namespace
 
 int m11_veskar_track02_handoff_loader_capture(const M11GameView *view, const VeskarV1SectorRecordCorpus *corpus,
@@ -74,6 +85,7 @@ int M11_GameView_VeskarBindTrack02HandoffLoaderCapture(M11GameView *view,
     r.loader_capture_bound = 0;
     r.loader_capture = VeskarV1Track02HandoffLoaderCapture{};
     r.loader_output = VeskarV1LoaderOutputAdmission{};
+    r.handoff_artifact = VeskarV1Track02HandoffArtifact{};
     VeskarV1Track02HandoffLoaderCapture c;
     VeskarV1LoaderOutputAdmission admitted;
     if (!m11_veskar_track02_handoff_loader_capture(view, corpus, boot_md5, serial, &c) ||
@@ -82,6 +94,35 @@ int M11_GameView_VeskarBindTrack02HandoffLoaderCapture(M11GameView *view,
         return 0;
     r.loader_capture = c;
     r.loader_output = admitted;
+    r.handoff_artifact = *artifact;
     r.loader_capture_bound = 1;
+    return 1;
+}
+
+int M11_GameView_VeskarBindTrack02G8FifoSidecarCaptureRequired(M11GameView *view,
+                                                              const VeskarV1Track02HandoffArtifact *artifact,
+                                                              const VeskarV1G8FifoSidecarCapture *capture) {
+    if (!view) return 0;
+    M11VeskarRuntime &r = view->veskar_runtime;
+    r.g8_bound = 0;
+    r.g8_capture = VeskarV1G8FifoSidecarCapture{};
+    r.g8_binding = VeskarV1G8FifoCaptureBinding{};
+    if (!artifact || !capture || view->kind != M11_GAME_KIND_VESKAR || !r.serial || !r.loader_capture_bound)
+        return 0;
+    if (!same_artifact(*artifact, r.handoff_artifact) ||
+        !veskar_v1_track02_handoff_artifact_corpus_matches_identity(artifact, artifact->track02_md5,
+                                                                    r.loader_capture.trace_md5,
+                                                                    artifact->plan_identity))
+        return 0;
+    VeskarV1G8FifoCaptureBinding b;
+    if (!veskar_v1_track02_g8_fifo_capture_binding_bind(capture, artifact, r.loader_capture.trace_md5, r.serial,
+                                                        &b) ||
+        b.status != 2 ||
+        !veskar_v1_track02_g8_fifo_capture_binding_matches_lifecycle(&b, artifact, r.loader_capture.trace_md5,
+                                                                     r.serial))
+        return 0;
+    r.g8_capture = *capture;
+    r.g8_binding = b;
+    r.g8_bound = 1;
     return 1;
 }

@@ -148,4 +148,47 @@ TEST_F(VeskarHandoffLoaderCapture, ABindingThatDisagreesClearsWhatWasBound) {
     EXPECT_EQ(view->veskar_runtime.loader_capture_bound, 0u);
 }
 
+TEST_F(VeskarHandoffLoaderCapture, AG8SidecarIsRecordedOnlyForTheAdmittedArtifactAndThisLaunch) {
+    const VeskarV1G8FifoSidecarCapture g8 = vk::g8_sidecar_capture();
+    const M11VeskarRuntime &r = view->veskar_runtime;
+    // Before the loader capture is admitted there is no artifact to bind to.
+    EXPECT_EQ(M11_GameView_VeskarBindTrack02G8FifoSidecarCaptureRequired(view.get(), &set.artifact, &g8), 0);
+    ASSERT_EQ(bind(set), 1);
+    ASSERT_EQ(M11_GameView_VeskarBindTrack02G8FifoSidecarCaptureRequired(view.get(), &set.artifact, &g8), 1);
+    EXPECT_EQ(r.g8_bound, 1u);
+    EXPECT_EQ(r.g8_binding.status, 2u);
+    EXPECT_EQ(r.g8_binding.lifecycle, kSerial);
+    EXPECT_EQ(r.g8_binding.plan_identity, set.artifact.plan_identity);
+    EXPECT_EQ(std::string(r.g8_binding.trace_md5), std::string(r.loader_capture.trace_md5));
+    EXPECT_EQ(r.g8_capture.lba, 4859u);
+
+    using Change = void (*)(vk::LoaderCaptureSet &, VeskarV1G8FifoSidecarCapture &);
+    const struct {
+        const char *what;
+        Change change;
+    } cases[] = {
+        {"another bundle file's artifact",
+         [](vk::LoaderCaptureSet &s, VeskarV1G8FifoSidecarCapture &) { s.artifact.artifact.artifact_md5[0] ^= 1; }},
+        {"an artifact of another plan",
+         [](vk::LoaderCaptureSet &s, VeskarV1G8FifoSidecarCapture &) { s.artifact.plan_identity ^= 1; }},
+        {"a physical address past the CD FIFO window",
+         [](vk::LoaderCaptureSet &, VeskarV1G8FifoSidecarCapture &c) {
+             c.physical_b = 0x1F8000;
+             c.fingerprint = sidecar_capture_fingerprint(&c);
+         }},
+        {"a capture that names another read",
+         [](vk::LoaderCaptureSet &, VeskarV1G8FifoSidecarCapture &c) { c.lba = c.lba_b = 4860; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        vk::LoaderCaptureSet s = set;
+        VeskarV1G8FifoSidecarCapture capture = g8;
+        c.change(s, capture);
+        EXPECT_EQ(M11_GameView_VeskarBindTrack02G8FifoSidecarCaptureRequired(view.get(), &s.artifact, &capture), 0);
+        EXPECT_EQ(r.g8_bound, 0u);
+        EXPECT_EQ(r.g8_binding.status, 0u);
+        ASSERT_EQ(M11_GameView_VeskarBindTrack02G8FifoSidecarCaptureRequired(view.get(), &set.artifact, &g8), 1);
+    }
+}
+
 }  // namespace
