@@ -4,8 +4,8 @@
 //
 // A press on a slot box swaps the leader hand's object with the slot's
 // (an empty hand takes the slot's object); objects go only where their
-// allowed-slot bits let them. Not built yet: the Apple IIGS slot exchange
-// and title B's runtime inventory (their slot boxes answer 0).
+// allowed-slot bits let them. Title B's inventory is its runtime's; the
+// Apple IIGS edition exchanges through its own slot masks and equipment.
 #pragma once
 #include <cstdint>
 
@@ -32,6 +32,12 @@ int m11_process_v1_status_hand_slot_box_click(M11GameView *view, int32_t box);
 // A click on inventory slot box 8-37 (the shown champion's slots) or 38-45
 // (the open chest's) with the inventory open; 1 when something moved.
 int m11_process_v1_inventory_slot_box_click(M11GameView *view, int32_t box);
+// The Apple IIGS edition's exchange of the leader hand with slot 0-29 (the
+// title's order: 0 ready hand, 1 action hand, ...) of champion 0-3: both
+// objects wearable, the held one allowed by the edition's mask of that
+// slot, the old one's equipment taken off and the new one's put on. 1 when
+// exchanged.
+int m11_iigs_exchange_slot(M11GameView *view, int32_t champion, int32_t slot);
 // A press on the eye of the open inventory: describes the held object (a
 // scroll is read, a container opened as the chest), or with an empty hand
 // the shown champion's statistics; 1 when handled.

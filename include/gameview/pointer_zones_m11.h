@@ -5,7 +5,7 @@
 // gameplay routes, the dungeon view, the host control strip, the party
 // panel).
 //
-// Not built yet: the Apple IIGS chain, the inventory's music button, title
+// Not built yet: the inventory's music button, title
 // B's and C's own routes in the chain claim no point.
 #pragma once
 #include <cstdint>

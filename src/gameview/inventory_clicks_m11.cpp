@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "gameview/game_view_m11.h"
+#include "shared/core/gk_bytes.h"
+#include "gameview/tk1/iigs_equipment_m11.h"
 #include "gameview/game_view_status_m11.h"
 #include "gameview/tk1/leader_hand_m11.h"
 #include "gameview/tk1/ornament_cache_m11.h"
@@ -356,7 +358,7 @@ int inventory_box_click(M11GameView *view, int32_t box) {
     if (view->kind == M11_GAME_KIND_RQZ)
         return box < 38 ? m11_rqz_inventory_slot_click(view, shown_champion(view), box)
                         : m11_v1_open_chest_valid(view) && m11_rqz_chest_slot_click(view, shown_champion(view), box - 38);
-    if (view->tk1_iigs.source) return 0;
+    if (view->tk1_iigs.source) return m11_iigs_exchange_slot(view, shown_champion(view), box - 8);
     if (box >= 38) return chest_slot_click(view, box - 38);
     const int32_t c = shown_champion(view);
     if (c < 0) return 0;
@@ -634,4 +636,49 @@ int m11_process_v1_eye_click(M11GameView *view) {
     if (c < 0 || c > 3 || c >= p.champion_count || !p.champions[c].present) return 0;
     if (view->leader_hand_present && view->leader_hand_thing < 0xFFFE) return eye_on_object(view, c);
     return eye_on_champion(view, c);
+}
+
+int m11_iigs_exchange_slot(M11GameView *view, int32_t champion, int32_t slot) {
+    if (!view || !view->tk1_iigs.source || !view->started || view->mouth.active) return 0;
+    Tk1Party &party = view->world.party;
+    if (champion < 0 || champion >= party.champion_count || champion > 3 || view->mirror_candidate_pending ||
+        slot < 0 || slot > 29)
+        return 0;
+    Tk1Champion &c = party.champions[champion];
+    if (!c.present || c.health[0] == 0) return 0;
+    const int32_t index = tk1_v1_inventory_champion_slot_for_source_slot_box_pc34(slot + 8);
+    if (index < 0 || index >= TK1_CHAMPION_SLOT_COUNT) return 0;
+    // The edition keeps "no object" as 0xFFFF; a hand the game marks with
+    // 0xFFFE holds nothing either.
+    const uint16_t held = holds_object(view) ? view->leader_hand_thing : 0xFFFF;
+    const uint16_t old = c.slots[index] == 0xFFFE ? 0xFFFF : c.slots[index];
+    int32_t weight = 0;
+    if (!m11_iigs_equipment_valid(view, held) || !m11_iigs_equipment_valid(view, old)) return 0;
+    if ((held != 0xFFFF && !m11_tk1_carried_object_weight(view, held, &weight)) ||
+        (old != 0xFFFF && !m11_tk1_carried_object_weight(view, old, &weight)))
+        return 0;
+    if (held == 0xFFFF && old == 0xFFFF) return 0;
+    if (held != 0xFFFF) {
+        // The edition's own slot masks (the program's table of the 30
+        // champion slots and the 8 chest slots), not the other editions'.
+        const Tk1IigsMetadata &m = view->tk1_iigs.installation.metadata;
+        const uint16_t mask = gk_le16(reinterpret_cast<const uint8_t *>(&m.word_table_c[slot]));
+        if (!(m11_allowed_slots_for_state_thing(view, held) & mask)) return 0;
+    }
+    if (old != 0xFFFF) m11_iigs_equipment_change(view, champion, old, slot, -1);
+    if (held != 0xFFFF) m11_iigs_equipment_change(view, champion, held, slot, 1);
+    c.slots[index] = held;
+    if (old != 0xFFFF) {
+        TK1_V1_M11Runtime_SetLeaderHandObjectPc34Compat(view, old);
+    } else {
+        TK1_V1_M11Runtime_ClearLeaderHandObjectPc34Compat(view);
+    }
+    view->panel.inventory_thing = 0xFFFF;
+    view->panel.inventory_slot = -1;
+    view->panel.action_hand_thing = 0xFFFF;
+    view->panel.action_hand_flag = 0;
+    view->panel.eye_held = 0;
+    view->statistics_view = 0;
+    m11_refresh_hash(view);
+    return 1;
 }

@@ -3,12 +3,14 @@
 #include <cstring>
 
 #include "shared/audio/audio_music_m11.h"
+#include "shared/core/gk_bytes.h"
 #include "gameview/compositor/frame_compositor_m11.h"
 #include "gameview/tk1/front_cell_m11.h"
 #include "gameview/game_view_input_m11.h"
 #include "gameview/game_view_m11.h"
 #include "gameview/game_view_status_m11.h"
 #include "gameview/tk1/hall_mirror_m11.h"
+#include "gameview/tk1/iigs_equipment_m11.h"
 #include "gameview/inventory_clicks_m11.h"
 #include "gameview/panel_pointer_m11.h"
 #include "gameview/party_commands_m11.h"
@@ -211,10 +213,69 @@ int start_closing(M11GameView *view) {
 }  // namespace
 
 int m11_iigs_handle_pointer_button(M11GameView *view, int32_t x, int32_t y, int32_t buttons) {
-    (void)view;
-    (void)x;
-    (void)y;
-    (void)buttons;
+    if (!view || !view->started || view->mouth.active || view->pause_reasons) return 0;
+    view->pointer_valid = 1;
+    view->pointer_x = x;
+    view->pointer_y = y;
+    const bool primary = (buttons & M11_POINTER_PRIMARY) != 0;
+    const bool secondary = (buttons & M11_POINTER_SECONDARY) != 0;
+    const Tk1Party &party = view->world.party;
+    int answer = 0;
+    bool top_row = true;
+    if (view->mirror_candidate_pending) {
+        // Only the candidate's two buttons act while one waits.
+        if (!primary) return 0;
+        if (in(x, 104, 158) && in(y, 86, 142)) {
+            answer = M11_GameView_ConfirmMirrorCandidate(view, 0);
+            top_row = false;
+        } else if (in(x, 104, 217) && in(y, 146, 156)) {
+            answer = M11_GameView_CancelMirrorCandidate(view);
+            top_row = false;
+        }
+    } else if (view->inventory_open) {
+        // The edition's own zone table: twelve-byte entries (id, left,
+        // right, top, bottom, buttons), inclusive, the first that takes
+        // the press wins; id 0 ends it.
+        const uint8_t *table = reinterpret_cast<const uint8_t *>(view->tk1_iigs.installation.metadata.word_table_b);
+        for (int32_t e = 0; e < 38; ++e) {
+            const uint8_t *z = table + 12 * e;
+            const int32_t id = gk_le16(z);
+            if (id == 0) break;
+            const int32_t left = (int16_t)gk_le16(z + 2), right = (int16_t)gk_le16(z + 4);
+            const int32_t top = (int16_t)gk_le16(z + 6), bottom = (int16_t)gk_le16(z + 8);
+            const int32_t mask = (int16_t)gk_le16(z + 10);
+            if (!(mask & buttons) || !in(x, left, right) || !in(y, top, bottom)) continue;
+            if (id == 11) return m11_toggle_champion_inventory(view, m11_inventory_champion_index(view));
+            if (id == 70) answer = m11_process_v1_mouth_click(view);
+            else if (id >= 28 && id <= 57) {
+                const int32_t ordinal = view->inventory_champion_ordinal;
+                const int32_t shown = ordinal > 0 ? ordinal - 1 : party.leader;
+                const bool usable =
+                    shown >= 0 && shown < party.champion_count && shown <= 3 && party.champions[shown].present;
+                answer = m11_iigs_exchange_slot(view, usable ? shown : -1, id - 28);
+            }
+            break;
+        }
+    }
+    if (top_row && !view->mirror_candidate_pending && in(y, 0, 28) && x >= 0) {
+        const int32_t champion = x / 69, offset = x % 69;
+        if (champion < party.champion_count && offset <= 66) {
+            if (secondary) return m11_toggle_champion_inventory(view, champion);
+            const int32_t ordinal = view->inventory_champion_ordinal;
+            const int32_t shown = ordinal > 0 ? ordinal - 1 : party.leader;
+            const bool own_inventory = view->inventory_open && shown == champion;
+            if (primary && in(y, 10, 25) && !own_inventory) {
+                if (in(offset, 4, 19)) answer = m11_iigs_exchange_slot(view, champion, 0);
+                else if (in(offset, 24, 39)) answer = m11_iigs_exchange_slot(view, champion, 1);
+            }
+        }
+    }
+    if (!view->inventory_open && !view->mirror_candidate_pending && primary && in(y, 68, 96) && in(x, 96, 127) &&
+        !answer)
+        answer = M11_GameView_SelectFrontMirrorCandidate(view);
+    if (answer || view->mirror_candidate_pending) return answer ? 1 : 0;
+    if (primary && in(y, 33, 168) && in(x, 0, 223) && !view->inventory_open)
+        return m11_process_v1_c080_click(view, x, y);
     return 0;
 }
 

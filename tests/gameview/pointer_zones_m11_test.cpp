@@ -8,6 +8,8 @@
 #include "support/hand_game_view.h"
 #include "gameview/tk1/leader_hand_m11.h"
 #include "gameview/pointer_dispatch_m11.h"
+#include "shared/formats/tk1_dungeon_things.h"
+#include "support/iigs_game.h"
 
 namespace {
 
@@ -97,6 +99,65 @@ TEST(PointerZones, EndgamePhases) {
     EXPECT_STREQ(v->status_message, "BACK TO LAUNCHER");
     EXPECT_EQ(v->launcher_return_requested, 1);
     EXPECT_EQ(M11_GameView_HandlePointerButton(v.get(), 5, 5, M11_POINTER_PRIMARY), 0);
+}
+
+// The Apple IIGS edition's own press chain: the mirror ahead, only the
+// candidate's buttons while one waits, the status boxes' hands, and the
+// inventory's zones from the edition's zone table.
+TEST(PointerZones, TheIigsChainActsWhereItsScreenIsDrawn) {
+    gktest::IigsGame g;
+    ASSERT_TRUE(g.ok);
+    M11GameView *v = g.get();
+    const int kPrimary = M11_POINTER_PRIMARY, kSecondary = M11_POINTER_SECONDARY;
+    const uint16_t dagger = g.mirror_thing(TK1_THING_WEAPON);
+
+    ASSERT_EQ(M11_GameView_HandlePointerButton(v, 110, 80, kPrimary), 1);  // the mirror's portrait
+    ASSERT_EQ(v->mirror_candidate_pending, 1);
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v, 120, 100, kSecondary), 0);
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v, 10, 10, kPrimary), 0);
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v, 60, 150, kPrimary), 0);
+    EXPECT_EQ(v->mirror_candidate_pending, 1);
+    ASSERT_EQ(M11_GameView_HandlePointerButton(v, 120, 100, kPrimary), 1);  // resurrect
+    EXPECT_EQ(v->mirror_candidate_pending, 0);
+    ASSERT_EQ(v->world.party.champion_count, 1);
+    Tk1Champion &c = v->world.party.champions[0];
+    ASSERT_EQ(c.slots[TK1_CHAMPION_SLOT_ACTION_HAND], dagger);
+
+    // The action hand of the first status box: the dagger goes to the
+    // leader's hand and back.
+    ASSERT_EQ(M11_GameView_HandlePointerButton(v, 30, 15, kPrimary), 1);
+    EXPECT_EQ(v->leader_hand_present, 1);
+    EXPECT_EQ(v->leader_hand_thing, dagger);
+    EXPECT_EQ(c.slots[TK1_CHAMPION_SLOT_ACTION_HAND], 0xFFFF);
+    ASSERT_EQ(M11_GameView_HandlePointerButton(v, 30, 15, kPrimary), 1);
+    EXPECT_EQ(c.slots[TK1_CHAMPION_SLOT_ACTION_HAND], dagger);
+    EXPECT_EQ(v->leader_hand_present, 0);
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v, 100, 15, kPrimary), 0);  // no second champion
+
+    // A secondary press on a status box opens that champion's inventory,
+    // whose own hands the status box then no longer offers.
+    ASSERT_EQ(M11_GameView_HandlePointerButton(v, 30, 5, kSecondary), 1);
+    ASSERT_EQ(v->inventory_open, 1);
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v, 30, 15, kPrimary), 0);
+
+    // The inventory's zones: close, the action hand (slot 1) and the head
+    // (slot 2), whose mask refuses a dagger.
+    uint8_t *table = reinterpret_cast<uint8_t *>(v->tk1_iigs.installation.metadata.word_table_b);
+    const int16_t zones[][6] = {{11, 300, 319, 30, 40, 3}, {29, 10, 25, 50, 65, 2}, {30, 40, 55, 50, 65, 2}};
+    for (size_t e = 0; e < 3; ++e)
+        for (size_t w = 0; w < 6; ++w) {
+            table[12 * e + 2 * w] = (uint8_t)zones[e][w];
+            table[12 * e + 2 * w + 1] = (uint8_t)((uint16_t)zones[e][w] >> 8);
+        }
+    ASSERT_EQ(M11_GameView_HandlePointerButton(v, 12, 60, kPrimary), 1);
+    EXPECT_EQ(v->leader_hand_thing, dagger);
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v, 45, 60, kPrimary), 0);
+    EXPECT_EQ(v->leader_hand_thing, dagger);
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v, 12, 60, kSecondary), 0);  // a zone of the primary button
+    ASSERT_EQ(M11_GameView_HandlePointerButton(v, 12, 60, kPrimary), 1);
+    EXPECT_EQ(c.slots[TK1_CHAMPION_SLOT_ACTION_HAND], dagger);
+    ASSERT_EQ(M11_GameView_HandlePointerButton(v, 310, 35, kPrimary), 1);
+    EXPECT_EQ(v->inventory_open, 0);
 }
 
 }  // namespace

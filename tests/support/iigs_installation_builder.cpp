@@ -8,6 +8,7 @@
 #include "support/synthetic_edition.h"
 #include "support/synthetic_graphics.h"
 #include "shared/formats/tk1_dungeon_header.h"
+#include "tk1/rules/tk1_inventory.h"
 
 namespace gktest {
 
@@ -291,6 +292,10 @@ IigsInstallationFiles iigs_playable_installation() {
         }
     }
     for (int sheet = 0; sheet < 7; ++sheet) put(57947 + 2 * (size_t)sheet, (uint16_t)(32 * sheet));
+    // The slot masks of the 30 champion slots and the 8 chest slots, from
+    // 58,313: the PC edition's, so that the hands take anything and worn
+    // objects go where they are worn.
+    for (int slot = 0; slot < 38; ++slot) put(58313 + 2 * (size_t)slot, TK1_V1_Inventory_Pc34SlotMaskCompat(slot));
     files.dungeon = iigs_playable_dungeon_game();
     return files;
 }
