@@ -19,6 +19,7 @@
 #include "shared/video/render_m11.h"
 #include "gameview/rqz/rqz_startup_front_m11.h"
 #include "rqz/startup/rqz_v1_boot_startup.h"
+#include "gameview/tk2/tk2_credits_m11.h"
 #include "gameview/tk2/tk2_new_game_m11.h"
 #include "gameview/tk2/tk2_start_menu_m11.h"
 #include "gameview/compositor/tk2/tk2_startup_screens_m11.h"
@@ -202,6 +203,12 @@ int m11_tk2_handle_preselection_input(M11GameView *view, uint32_t token) {
 int m11_tk2_startup_handle_input(M11GameView *view, uint32_t token) {
     if (!view) return 0;
     if (token == M12_MENU_INPUT_BACK) return m11_tk2_ask_before_leaving_startup(view);
+    // The credits stand over the menu until their time is up, a press on
+    // their skip box or the confirm key, which gives the menu back; no other
+    // key reaches the menu hidden under them.
+    if (view->tk2.startup_credits)
+        return token == M12_MENU_INPUT_ACCEPT || token == M12_MENU_INPUT_ACTION ? m11_tk2_leave_startup_credits(view)
+                                                                                 : 0;
     // Enter or Space skips the DOS intro to its start menu.
     if ((token == M12_MENU_INPUT_ACCEPT || token == M12_MENU_INPUT_ACTION) && m11_tk2_skip_dos_intro(view)) return 1;
     if (const int taken = m11_tk2_start_menu_handle_input(view, token)) return taken;

@@ -292,6 +292,53 @@ TEST(Tk2StartupPlay, EveryStartUpScreenAsksBeforeTheWayBack) {
     EXPECT_TRUE(gktest::matches_golden("tk2_startup/program-dos-menu-after-the-skipped-intro", marks[1].frame));
 }
 
+// The credits stand over the start menu until the confirm key gives the
+// menu back as it was: on the DOS menu, reached by its cursor, and on the
+// FM Towns menu screen, reached by a click on the credits box. No other key
+// reaches the menu under them: an arrow moves no hidden cursor, and the
+// FM Towns confirm key starts no new game behind the credits.
+TEST(Tk2StartupPlay, TheConfirmKeyLeavesTheCreditsForTheMenu) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_tk2_dos_startup(dir.file("ed/dos")));
+    ASSERT_TRUE(gktest::write_file(
+        dir.file("catalogue.txt"),
+        gktest::tk2_edition_catalogue_text() + gktest::tk2_dos_startup_catalogue_text()));
+    gktest::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    const struct Run {
+        const char *name, *data;
+        std::string script;  // marks "menu", "credits", "back"
+    } runs[] = {
+        {"DOS folder", "ed/dos", "key:return,key:down,mark:menu,key:return,mark:credits,key:up,key:return,mark:back"},
+        {"FM Towns disc", "ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip",
+         "wait:37,wait:400,mark:menu," + click(160, 168) + ",mark:credits,key:down,key:return,mark:back"},
+    };
+    for (const Run &run : runs) {
+        SCOPED_TRACE(run.name);
+        gktest::TempDir shots, home;
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "tk2", "--data-dir", dir.file(run.data), "--boot-probe", "--boot-probe-frames", "0", "--debug",
+             "--script", run.script},
+            {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt"),
+             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots"), "HOME=" + home.path(),
+             "DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
+             "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(r.err);
+        ASSERT_EQ(marks.size(), 3u) << r.err;
+        const gktest::ProbeMark &menu = marks[0], &credits = marks[1], &back = marks[2];
+        for (const gktest::ProbeMark *m : {&menu, &credits, &back}) {
+            ASSERT_TRUE(m->has_frame) << m->name;
+            EXPECT_EQ(m->field("startupActive"), "1") << m->name << ": " << m->receipt;
+        }
+        EXPECT_NE(credits.frame.pixels, menu.frame.pixels) << "the credits are up";
+        EXPECT_EQ(back.frame.pixels, menu.frame.pixels) << "the menu as it was";
+    }
+}
+
 // The FM Towns disc's files copied loose and the disc's image, through the
 // same tick-locked script: the files play the title animation as the image
 // does (the stream and frame the receipt names, the same pictures), end on

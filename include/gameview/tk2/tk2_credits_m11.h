@@ -14,3 +14,7 @@ inline constexpr int M11_TK2_MAC_CREDITS_MOVIE = 3;
 // 1 whenever the view holds a boot profile, whether or not anything could
 // be shown (the start menu stays otherwise); 0 without one.
 int m11_tk2_startup_enter_credits(M11GameView *view);
+
+// The credits give the start menu back: their flag and countdown clear and
+// a Macintosh movie playing stops. 1 when credits were shown, else 0.
+int m11_tk2_leave_startup_credits(M11GameView *view);

@@ -1,6 +1,8 @@
 #include "gameview/tk2/tk2_credits_m11.h"
 
 #include "gameview/game_view_m11.h"
+#include "gameview/compositor/tk2/tk2_startup_screens_m11.h"
+#include "shared/audio/audio_music_m11.h"
 #include "tk2/startup/tk2_v1_boot_profile.h"
 #include "tk2/data/tk2_v1_gdat_image.h"
 #include "tk2/view/tk2_v1_interface_tables.h"
@@ -51,6 +53,18 @@ int m11_tk2_startup_enter_credits(M11GameView *view) {
     if (credits_picture_usable(profile)) {
         s.startup_credits = 1;
         s.credits_countdown = M11_TK2_CREDITS_IDLE_STEPS;
+    }
+    return 1;
+}
+
+int m11_tk2_leave_startup_credits(M11GameView *view) {
+    if (!view || !view->tk2.startup_credits) return 0;
+    M11GameViewTk2Startup &s = view->tk2;
+    s.startup_credits = 0;
+    s.credits_countdown = 0;
+    if (s.mac_movie_active) {
+        M11_Audio_StopTk2MacMovie(&view->audio);
+        m11_tk2_end_startup_screens(view);
     }
     return 1;
 }

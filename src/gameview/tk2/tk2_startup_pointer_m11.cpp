@@ -1,6 +1,5 @@
 #include "gameview/tk2/tk2_startup_pointer_m11.h"
 
-#include "shared/audio/audio_music_m11.h"
 #include "gameview/game_view_input_m11.h"
 #include "gameview/game_view_m11.h"
 #include "gameview/pointer_dispatch_m11.h"
@@ -49,13 +48,7 @@ int m11_tk2_startup_pointer(M11GameView *view, int32_t x, int32_t y, int32_t but
 
     if (s.startup_credits) {
         if (!have_boxes || !inside(boxes.rects[k_skip_box], x, y)) return 0;
-        s.startup_credits = 0;
-        s.credits_countdown = 0;
-        if (s.mac_movie_active) {
-            M11_Audio_StopTk2MacMovie(&view->audio);
-            m11_tk2_end_startup_screens(view);
-        }
-        return 1;
+        return m11_tk2_leave_startup_credits(view);
     }
     if (s.mac_movie_active) return 0;
     if (!(buttons & M11_POINTER_PRIMARY)) return 0;
