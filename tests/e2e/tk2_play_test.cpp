@@ -309,7 +309,7 @@ TEST_F(Tk2Play, TheRestKeySleepsAndWakesTheParty) {
         size_t mark;
         const char *line;
     } said[] = {
-        {1, "input=rest-toggle result=1 last-ui-action=\"REST\" last-ui-outcome=\"THE PARTY SLEEPS (R WAKES IT)\""},
+        {1, "input=rest-toggle result=1 last-ui-action=\"REST\" last-ui-outcome=\"R WAKES THE SLEEPING PARTY\""},
         {3, "input=rest-toggle result=1 last-ui-action=\"REST\" last-ui-outcome=\"THE PARTY WAKES\""},
         {4, "input=cycle-champion result=1 last-ui-action=\"NONE\" last-ui-outcome=\"(none)\""},
         {5, "input=cycle-champion result=0 "},

@@ -177,7 +177,7 @@ struct Tk2StatusWords {
     const char *message, *words;
 };
 const Tk2StatusWords k_tk2_mac_status_words[] = {
-    {"FROZEN", "THE GAME IS FROZEN (` GOES ON)"},
+    {"FROZEN", "GAME FROZEN - BACKTICK THAWS IT"},
     {"ACTIVE", "THE GAME GOES ON"},
     {"WALL BUTTON ACTIVATED", "THE WALL BUTTON IS PRESSED"},
     {"WALL BUTTON UNAVAILABLE", "NO WALL BUTTON THERE"},

@@ -468,7 +468,7 @@ int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token) {
         const int asleep = !tk2_v1_runtime_is_sleeping();
         tk2_v1_runtime_set_sleeping(asleep);
         view->tk2.was_asleep = asleep;
-        m11_set_status(view, "REST", asleep ? "THE PARTY SLEEPS (R WAKES IT)" : "THE PARTY WAKES");
+        m11_set_status(view, "REST", asleep ? "R WAKES THE SLEEPING PARTY" : "THE PARTY WAKES");
         return 1;
     }
     int taken = 0;
@@ -505,8 +505,20 @@ int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token) {
         }
         ok = tk2_v1_boot_runtime_turn(p, 1, &capture);
         break;
-    case M12_MENU_INPUT_PICK_UP: ok = tk2_v1_runtime_pickup_floor_item(nullptr); break;
-    case M12_MENU_INPUT_DROP: ok = tk2_v1_runtime_put_hand_on_party_square(); break;
+    case M12_MENU_INPUT_PICK_UP:
+    case M12_MENU_INPUT_DROP: {
+        // A take or put-down that cannot be done says why rather than
+        // passing unanswered.
+        const bool held = tk2_v1_runtime_get_leader_hand_object() >= 0;
+        if (token == M12_MENU_INPUT_PICK_UP) {
+            ok = tk2_v1_runtime_pickup_floor_item(nullptr);
+            if (!ok) m11_set_status(view, "HAND", held ? "THE HAND IS FULL" : "NOTHING HERE TO TAKE");
+        } else {
+            ok = tk2_v1_runtime_put_hand_on_party_square();
+            if (!ok) m11_set_status(view, "HAND", held ? "IT CANNOT BE PUT DOWN HERE" : "NOTHING IN THE HAND");
+        }
+        break;
+    }
     case M12_MENU_INPUT_USE_ITEM:
         // Title C's running game has no routine that eats or drinks: the
         // key says so rather than passing unanswered.

@@ -14,6 +14,7 @@
 #include "gameview/compositor/message_area_m11.h"
 #include "gameview/game_view_status_m11.h"
 #include "gameview/tk2/tk2_new_game_m11.h"
+#include "shared/video/builtin_font_m11.h"
 #include "shared/video/render_m11.h"
 #include "support/test_support.h"
 
@@ -298,6 +299,30 @@ TEST_F(MessageArea, TitleCStatusLineStaysInItsRow) {
     m11_set_status(view_.get(), "", "BOG HOUND IS SLAIN");
     EXPECT_TRUE(drawn()) << "a new status";
     M11_Render_ClearIndexedPaletteRgb6();
+}
+
+// The Macintosh edition's statuses reach the player in words the line draws
+// whole: no program label, every character one the built-in font has (a
+// missing one is drawn blank, which lost the freeze key's name), and
+// short enough for the row.
+TEST(Tk2StatusWords, MacintoshStatusesReadWholeOnTheLine) {
+    const int32_t row = m11_tk2_status_line_zone().width;
+    for (const char *label : {"FROZEN", "ACTIVE", "WALL BUTTON ACTIVATED", "WALL BUTTON UNAVAILABLE",
+                              "SOURCE ITEM MOVED", "ORIGINAL SAVE LOADED", "ORIGINAL SAVE NOT LOADED",
+                              "NO COMPLETE ORIGINAL SAVE"}) {
+        SCOPED_TRACE(label);
+        char line[96];
+        m11_tk2_status_line_text("TK2 MAC", label, line, sizeof line);
+        ASSERT_NE(line[0], '\0');
+        EXPECT_EQ(std::string(line).find("TK2"), std::string::npos) << line;
+        EXPECT_STRNE(line, label) << "the player's words, not the label";
+        for (const char *c = line; *c; ++c) {
+            int32_t used = 0, extended = 0;
+            uint8_t rows[M11_GLYPH_ROWS];
+            EXPECT_EQ(m11_find_glyph_utf8(c, &used, rows, &extended), 1) << line << ": '" << *c << "'";
+        }
+        EXPECT_LE((int32_t)std::strlen(line) * 6, row) << line;
+    }
 }
 
 TEST(RqzMessageArea, BlockLinesOnlyWhileYoungerThanSeventyTicks) {

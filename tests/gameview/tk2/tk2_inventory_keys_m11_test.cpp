@@ -165,7 +165,7 @@ TEST_F(Tk2InventoryKeys, TheRestKeySleepsAndWakesAndSleepStopsTheOtherKeys) {
     EXPECT_EQ(key(M12_MENU_INPUT_REST), 1);
     EXPECT_EQ(tk2_v1_runtime_is_sleeping(), 1);
     EXPECT_STREQ(view->status_title, "REST");
-    EXPECT_STREQ(view->status_message, "THE PARTY SLEEPS (R WAKES IT)");
+    EXPECT_STREQ(view->status_message, "R WAKES THE SLEEPING PARTY");
     for (uint32_t token : {M12_MENU_INPUT_UP, M12_MENU_INPUT_TURN_LEFT, M12_MENU_INPUT_PICK_UP, M12_MENU_INPUT_DROP,
                            M12_MENU_INPUT_ACTION}) {
         SCOPED_TRACE(token);
@@ -186,19 +186,25 @@ TEST_F(Tk2InventoryKeys, TheRestKeySleepsAndWakesAndSleepStopsTheOtherKeys) {
 }
 
 // The put-down key lays the object in hand on the party's square and the
-// pick-up key takes it back; with nothing in hand or on the floor they
-// answer 0.
+// pick-up key takes it back; with nothing in hand, nothing on the floor or
+// a full hand they answer 0 and say why on the status line.
 TEST_F(Tk2InventoryKeys, ThePutDownAndPickUpKeysMoveTheHandsObjectToTheFloorAndBack) {
     constexpr int32_t kWeapon = 5 << 10;
+    EXPECT_EQ(key(M12_MENU_INPUT_PICK_UP), 0);
+    EXPECT_EQ(status(), "HAND/NOTHING HERE TO TAKE");
     EXPECT_EQ(key(M12_MENU_INPUT_DROP), 0);
+    EXPECT_EQ(status(), "HAND/NOTHING IN THE HAND");
     ASSERT_EQ(tk2_v1_runtime_set_leader_hand_object(kWeapon), 0);
     const M11Tk2RuntimeFacts at = facts();
     ASSERT_EQ(key(M12_MENU_INPUT_DROP), 1);
     EXPECT_EQ(object_or_zero(tk2_v1_runtime_get_leader_hand_object()), 0);
+    m11_set_status(view.get(), nullptr, nullptr);
     EXPECT_EQ(key(M12_MENU_INPUT_DROP), 0);
+    EXPECT_EQ(status(), "HAND/NOTHING IN THE HAND");
     ASSERT_EQ(key(M12_MENU_INPUT_PICK_UP), 1);
     EXPECT_EQ(tk2_v1_runtime_get_leader_hand_object() & 0x3FFF, kWeapon);
     EXPECT_EQ(key(M12_MENU_INPUT_PICK_UP), 0) << "the hand is full";
+    EXPECT_EQ(status(), "HAND/THE HAND IS FULL");
     EXPECT_EQ(facts().party_x, at.party_x);
     EXPECT_EQ(facts().party_y, at.party_y);
 }
