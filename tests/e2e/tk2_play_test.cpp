@@ -182,11 +182,12 @@ protected:
         return r;
     }
 
-    // The launcher on the DOS edition's folder with `script`, --debug on,
-    // the test's own home and title C save folder, as a player opens it.
-    gktest::RunResult launcher_run(const std::string &script) {
+    // The launcher on the DOS edition's folder (or `data` below the test's
+    // folder) with `script`, --debug on, the test's own home and title C
+    // save folder, as a player opens it.
+    gktest::RunResult launcher_run(const std::string &script, const char *data = "ed/dos") {
         return gktest::run_testbuild(
-            {"--data-dir", dir_->file("ed/dos"), "--debug", "--script-ticks", "--duration", "-1", "--script", script},
+            {"--data-dir", dir_->file(data), "--debug", "--script-ticks", "--duration", "-1", "--script", script},
             {std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"),
              "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "HOME=" + (home_path_.empty() ? home_.path() : home_path_),
              "XDG_DATA_HOME", "XDG_CONFIG_HOME",
@@ -1801,7 +1802,8 @@ TEST_F(Tk2Play, ASaveResumesAtItsSquare) {
 // start-up and the save browser look for one: the folder the save root
 // names, "saves/tk2" inside the data folder (the DOS edition's own, beside
 // its "data" folder) and beside it, the program's per-user save folder and
-// the downloads' "tk2". The rail's card (left of the grid) resumes it where
+// the downloads' "tk2", also in a folder whose first edition is not a PC
+// one. The rail's card (left of the grid) resumes it on a PC edition where
 // it was left, the saved clock going on, and the step after it is taken
 // from the saved square in the saved facing.
 TEST_F(Tk2Play, TheResumeCardContinuesAPcSaveInEachPlace) {
@@ -1813,12 +1815,16 @@ TEST_F(Tk2Play, TheResumeCardContinuesAPcSaveInEachPlace) {
     const struct Place {
         const char *name;
         std::string folder;  // below the home when relative
+        const char *data = "ed/dos";
     } places[] = {
         {"the save root", save_root_.path()},
         {"inside the data folder", dir_->file("ed/dos/saves/tk2")},
         {"beside the data folder", dir_->file("ed/saves/tk2")},
         {"the per-user save folder", ".local/share/Glimmerak/saves/tk2"},
         {"the downloads", "Downloads/tk2"},
+        // The folder of all four editions lists the FM Towns disc first:
+        // the save still resumes, on the PC edition.
+        {"inside the folder of every edition", dir_->file("ed/saves/tk2"), "ed"},
     };
     for (const Place &place : places) {
         SCOPED_TRACE(place.name);
@@ -1827,7 +1833,7 @@ TEST_F(Tk2Play, TheResumeCardContinuesAPcSaveInEachPlace) {
         const std::string folder = place.folder[0] == '/' ? place.folder : home.file(place.folder);
         std::filesystem::create_directories(folder);
         ASSERT_TRUE(gktest::write_file(folder + "/WMSave.dat", std::string(bytes.begin(), bytes.end())));
-        const gktest::RunResult r = launcher_run("wait-scan-complete,left,enter,wait:10,up,wait:5");
+        const gktest::RunResult r = launcher_run("wait-scan-complete,left,enter,wait:10,up,wait:5", place.data);
         std::filesystem::remove(folder + "/WMSave.dat");
         ASSERT_EQ(r.exit_code, 0) << r.err;
         EXPECT_NE(r.err.find("glimmerak: launch phase=game-handoff mode=menu game=tk2 platform=PC "), std::string::npos)

@@ -32,8 +32,13 @@ int m12_try_quick_resume_candidate(M12StartupMenu *menu, const char *game_id, co
 // The title's option slot then names that edition; 1 when one was chosen,
 // 0 when the save tells none (the options stay as they are).
 int m12_choose_tk1_edition_for_save(M12StartupMenu *menu, const char *path);
+// The resume card of a title C save resumes it on a PC edition (the one the
+// options hold when they hold one, else the first matched), the only
+// editions that read the PC saves; 1 when the options now name it, 0 when
+// none is matched.
+int m12_choose_tk2_edition_for_save(M12StartupMenu *menu);
 // Title C's save folders the card and the save browser read, in order: the
-// one the chosen PC edition's start menu lists (tk2_v1_boot_save_root_for_
+// one the PC edition's start menu lists (tk2_v1_boot_save_root_for_
 // data_folder), "saves/tk2" inside the launcher's data folder and beside
 // it, the program's per-user "saves/tk2", the folder GLIMMERAK_TK2_SAVE_ROOT
 // names and the downloads' "tk2". The count written (at most capacity).

@@ -205,16 +205,24 @@ bool rqz_candidate(const M12StartupMenu *menu, const char *path) {
 }
 
 // Title C resumes on the PC only (its other editions' start does not).
+// Title C's saves resume on its PC edition: the one the options hold when
+// it is a matched PC edition, else the first matched PC edition, whichever
+// edition (an FM Towns disc listed first, say) was started last.
+int32_t tk2_pc_edition(const M12StartupMenu *menu) {
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot("tk2");
+    if (!menu || slot < 0) return -1;
+    const auto pc = [&](int32_t i) {
+        const M12AssetVersionStatus *v = M12_AssetStatus_GetVersion(&menu->asset_status, "tk2", i);
+        return v && v->matched && M12_AssetStatus_GetVersionArchitecture("tk2", i) == M12_ARCH_PC;
+    };
+    const int32_t held = menu->game_options[slot].version_index;
+    if (held >= 0 && pc(held)) return held;
+    return M12_AssetStatus_FindFirstMatchedVersionForArchitecture(&menu->asset_status, "tk2", M12_ARCH_PC);
+}
+
 bool tk2_resumes_here(const M12StartupMenu *menu) {
-    const int32_t slot_index = M12_StartupMenu_GetGameOptionsSlot("tk2");
-    if (!menu || slot_index < 0) return false;
-    int32_t architecture = menu->game_options[slot_index].architecture;
-    if (architecture == M12_ARCH_AUTO) {
-        const int32_t first =
-            M12_AssetStatus_FindFirstMatchedVersionForArchitecture(&menu->asset_status, "tk2", M12_ARCH_AUTO);
-        architecture = first >= 0 ? M12_AssetStatus_GetVersionArchitecture("tk2", first) : M12_ARCH_AUTO;
-    }
-    return architecture == M12_ARCH_PC;
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot("tk2");
+    return menu && slot >= 0 && (menu->game_options[slot].architecture == M12_ARCH_PC || tk2_pc_edition(menu) >= 0);
 }
 
 // One save folder's corpus, scanned once for every path in it.
@@ -300,8 +308,10 @@ int m12_tk2_save_folders(const M12StartupMenu *menu, char out[][512], int capaci
     // The PC edition's own: the folder its start menu lists, from the
     // edition's data folder as the start-up takes it (an archive's path, or
     // the folder of its graphics file).
-    const M12AssetVersionStatus *v = chosen_edition(menu, "tk2");
-    if (v && tk2_resumes_here(menu) && v->matched_path[0]) {
+    const int32_t edition = tk2_pc_edition(menu);
+    const M12AssetVersionStatus *v =
+        edition >= 0 ? M12_AssetStatus_GetVersion(&menu->asset_status, "tk2", edition) : nullptr;
+    if (v && v->matched_path[0]) {
         char data[512];
         std::snprintf(data, sizeof data, "%s", v->matched_path);
         if (char *sep = std::strstr(data, "::")) {
@@ -401,6 +411,15 @@ void m12_probe_quick_resume(M12StartupMenu *menu) {
             return;
         }
     }
+}
+
+int m12_choose_tk2_edition_for_save(M12StartupMenu *menu) {
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot("tk2");
+    const int32_t edition = tk2_pc_edition(menu);
+    if (slot < 0 || edition < 0) return 0;
+    menu->game_options[slot].architecture = M12_ARCH_PC;
+    menu->game_options[slot].version_index = edition;
+    return 1;
 }
 
 int m12_choose_tk1_edition_for_save(M12StartupMenu *menu, const char *path) {

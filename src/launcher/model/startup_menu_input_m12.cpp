@@ -936,6 +936,7 @@ void m12_main_resume_or_activate_selected(M12StartupMenu *menu) {
     // The save resumes on the edition it was made on, not on the one last
     // started.
     if (same(game_id, "tk1")) m12_choose_tk1_edition_for_save(menu, menu->launch_request.save_path);
+    if (same(game_id, "tk2")) m12_choose_tk2_edition_for_save(menu);
     m12_normalize_game_version_index(menu, slot, 1);
     if (slot >= 0 && menu->game_options[slot].presentation_mode == 3) {
         M12LaunchGate gate;
