@@ -45,6 +45,16 @@ int zorva_v1_current_level_visit_structure1f_source_scene(const ZorvaEngine *eng
 // 1 and the entry's packet (its trailer preset to (1, 0, 1)); 0 for an
 // index out of range, no level or a walk that did not reach it; -1 for a
 // null out.
+// The lookups' walk callbacks: the packet of the wanted entry is copied
+// (into the slot, or into the lookup record) and answers 1, which ends the
+// walk; any other packet answers 0.
+struct ZorvaStructure1fEntryLookup {
+    int32_t wanted;
+    ZorvaV1Structure1fSourcePacket *slot;
+    int32_t found;
+};
+int zorva_v1_structure1f_entry_lookup_consumer(void *user,
+                                               const ZorvaV1Structure1fSourcePacket *packet);
 int zorva_v1_current_level_lookup_structure1f_source_entry(const ZorvaEngine *engine, int entry,
                                                            ZorvaV1Structure1fSourcePacket *out);
 
@@ -86,6 +96,13 @@ int zorva_v1_current_level_visit_structure1c_source_scene(const ZorvaEngine *eng
                                                           ZorvaV1Structure1cVisitReceipt *out);
 // 1 and the entry square (x, y) refers to; 0 outside the level, without a
 // reference or when the entry is not found referenced; -1 for a null out.
+struct ZorvaStructure1cCellLookup {
+    uint32_t wanted;  // the 1-based entry
+    ZorvaV1Structure1cSourcePacket packet;
+    int32_t found;
+};
+int zorva_v1_structure1c_cell_lookup_consumer(void *user,
+                                              const ZorvaV1Structure1cSourcePacket *packet);
 int zorva_v1_current_level_lookup_structure1c_cell_source(const ZorvaEngine *engine, int x, int y,
                                                           ZorvaV1Structure1cCellSource *out);
 

@@ -9,23 +9,13 @@
 #include "zorva/formats/zorva_level_receipts.h"
 #include "shared/media/containers/zorva_prs3.h"
 
-namespace {
-
-struct Lookup {
-    int wanted;
-    ZorvaV1Structure1fSourcePacket *slot;
-    bool found;
-};
-
-int lookup_consumer(void *user, const ZorvaV1Structure1fSourcePacket *p) {
-    auto *l = static_cast<Lookup *>(user);
-    if (!l || !p || !p->ready || p->entry != l->wanted) return 0;
+int zorva_v1_structure1f_entry_lookup_consumer(void *user, const ZorvaV1Structure1fSourcePacket *p) {
+    auto *l = static_cast<ZorvaStructure1fEntryLookup *>(user);
+    if (!l || !l->slot || !p || !p->ready || p->entry != l->wanted) return 0;
     *l->slot = *p;
-    l->found = true;
+    l->found = 1;
     return 1;  // found: the walk ends here
 }
-
-}  // namespace
 
 int zorva_v1_current_level_visit_structure1f_source_scene(const ZorvaEngine *e,
                                                           ZorvaStructure1fCallback callback,
@@ -93,29 +83,20 @@ int zorva_v1_current_level_lookup_structure1f_source_entry(const ZorvaEngine *e,
     out->trailer = {{1, 0, 1}};
     if (!e || !e->level_loaded || !e->level || entry < 0 || entry >= e->level->object_count)
         return 0;
-    Lookup l{entry, out, false};
+    ZorvaStructure1fEntryLookup l{entry, out, 0};
     ZorvaV1Structure1fVisitReceipt r;
-    zorva_v1_current_level_visit_structure1f_source_scene(e, lookup_consumer, &l, &r);
+    zorva_v1_current_level_visit_structure1f_source_scene(
+        e, zorva_v1_structure1f_entry_lookup_consumer, &l, &r);
     return l.found ? 1 : 0;
 }
 
-namespace {
-
-struct CellLookup {
-    uint32_t wanted;
-    ZorvaV1Structure1cSourcePacket packet;
-    bool found;
-};
-
-int cell_consumer(void *user, const ZorvaV1Structure1cSourcePacket *p) {
-    auto *l = static_cast<CellLookup *>(user);
+int zorva_v1_structure1c_cell_lookup_consumer(void *user, const ZorvaV1Structure1cSourcePacket *p) {
+    auto *l = static_cast<ZorvaStructure1cCellLookup *>(user);
     if (!l || !p || !p->ready || p->entry != l->wanted) return 0;
     l->packet = *p;
-    l->found = true;
-    return 1;
+    l->found = 1;
+    return 1;  // found: the walk ends here
 }
-
-}  // namespace
 
 int zorva_v1_current_level_visit_structure1c_source_scene(const ZorvaEngine *e,
                                                           ZorvaStructure1cCallback callback,
@@ -189,9 +170,10 @@ int zorva_v1_current_level_lookup_structure1c_cell_source(const ZorvaEngine *e, 
         return 0;
     const uint32_t ref = e->level->collision_ref[y * 64 + x];
     if (ref == 0 || ref >= e->level->geometry.word_count) return 0;
-    CellLookup l{ref, {}, false};
+    ZorvaStructure1cCellLookup l{ref, {}, 0};
     ZorvaV1Structure1cVisitReceipt r;
-    zorva_v1_current_level_visit_structure1c_source_scene(e, cell_consumer, &l, &r);
+    zorva_v1_current_level_visit_structure1c_source_scene(
+        e, zorva_v1_structure1c_cell_lookup_consumer, &l, &r);
     if (!l.found || l.packet.references < 1) return 0;
     out->found = 1;
     out->x = x;

@@ -108,6 +108,38 @@ int check_unreferenced(void *user, const ZorvaV1Structure1cSourcePacket *p) {
     return 0;
 }
 
+// The lookups' callbacks take the wanted ready packet, end the walk with
+// it, and let every other packet go by.
+TEST(ZorvaStructure1Lookups, ConsumersTakeOnlyTheWantedReadyPacket) {
+    ZorvaV1Structure1fSourcePacket slot{}, other{}, wanted{};
+    other.ready = 1;
+    other.entry = 2;
+    wanted.ready = 1;
+    wanted.entry = 3;
+    wanted.span_size = 12;
+    ZorvaStructure1fEntryLookup f{3, &slot, 0};
+    EXPECT_EQ(zorva_v1_structure1f_entry_lookup_consumer(&f, &other), 0);
+    ZorvaV1Structure1fSourcePacket unready = wanted;
+    unready.ready = 0;
+    EXPECT_EQ(zorva_v1_structure1f_entry_lookup_consumer(&f, &unready), 0);
+    EXPECT_EQ(f.found, 0);
+    EXPECT_EQ(zorva_v1_structure1f_entry_lookup_consumer(&f, &wanted), 1);
+    EXPECT_EQ(f.found, 1);
+    EXPECT_EQ(slot.span_size, 12u);
+
+    ZorvaV1Structure1cSourcePacket c{};
+    c.ready = 1;
+    c.entry = 5;
+    c.references = 2;
+    ZorvaStructure1cCellLookup cell{4, {}, 0};
+    EXPECT_EQ(zorva_v1_structure1c_cell_lookup_consumer(&cell, &c), 0);
+    cell.wanted = 5;
+    EXPECT_EQ(zorva_v1_structure1c_cell_lookup_consumer(&cell, &c), 1);
+    EXPECT_EQ(cell.found, 1);
+    EXPECT_EQ(cell.packet.references, 2u);
+    EXPECT_EQ(zorva_v1_structure1c_cell_lookup_consumer(nullptr, &c), 0);
+}
+
 TEST_F(ZorvaStructure1Scenes, CollisionEntriesAndTheSquaresReferringToThem) {
     const ZorvaEngine *e = engine_.get();
     int bad_unreferenced = 0;
