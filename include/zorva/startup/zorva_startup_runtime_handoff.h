@@ -131,6 +131,21 @@ int zorva_v1_launcher_startup_runtime_route_from_champion_execution_snapshot(
     const ZorvaV1LauncherStartupSnapshot *snapshot, const ZorvaV1StartupChampionActionResult *action,
     const ZorvaV1StartupHostActionReceipt *host_action, ZorvaDgnPlanCommand *commands,
     int32_t capacity, ZorvaV1LauncherRuntimeRouteReceipt *route);
+// The route from a champion input token or pointer press: the champion
+// action is executed first, then the route is built from it (0 when the
+// action does not execute). The snapshot forms answer 0 without one.
+int zorva_v1_launcher_startup_runtime_route_from_champion_glimmerak_input(
+    const ZorvaV1LauncherStartupSnapshot *snapshot, int32_t token, ZorvaDgnPlanCommand *commands,
+    int32_t capacity, ZorvaV1LauncherRuntimeRouteReceipt *route);
+int zorva_v1_launcher_startup_runtime_route_from_champion_pointer(
+    const ZorvaV1LauncherStartupSnapshot *snapshot, int32_t x, int32_t y,
+    ZorvaDgnPlanCommand *commands, int32_t capacity, ZorvaV1LauncherRuntimeRouteReceipt *route);
+int zorva_v1_launcher_startup_runtime_route_from_champion_glimmerak_input_snapshot(
+    const ZorvaV1LauncherStartupSnapshot *snapshot, int32_t token, ZorvaDgnPlanCommand *commands,
+    int32_t capacity, ZorvaV1LauncherRuntimeRouteReceipt *route);
+int zorva_v1_launcher_startup_runtime_route_from_champion_pointer_snapshot(
+    const ZorvaV1LauncherStartupSnapshot *snapshot, int32_t x, int32_t y,
+    ZorvaDgnPlanCommand *commands, int32_t capacity, ZorvaV1LauncherRuntimeRouteReceipt *route);
 
 // The current level rendered in a fresh viewport: its host route receipt
 // (zero without an engine, a loaded level or when it cannot be built).

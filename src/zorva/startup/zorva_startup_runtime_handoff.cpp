@@ -442,6 +442,56 @@ int zorva_v1_launcher_startup_runtime_route_from_champion_execution_snapshot(
                                                                           commands, capacity, route);
 }
 
+int zorva_v1_launcher_startup_runtime_route_from_champion_glimmerak_input(
+    const ZorvaV1LauncherStartupSnapshot *snapshot, int32_t token, ZorvaDgnPlanCommand *commands,
+    int32_t capacity, ZorvaV1LauncherRuntimeRouteReceipt *route) {
+    zorva_v1_launcher_startup_runtime_route_receipt_clear(route);
+    ZorvaV1StartupChampionActionResult result{};
+    ZorvaV1StartupHostActionReceipt host;
+    zorva_v1_startup_host_action_receipt_clear(&host);
+    if (!zorva_v1_launcher_startup_execute_champion_glimmerak_input_from_runtime_state(snapshot, token,
+                                                                                       &result, &host))
+        return 0;
+    return zorva_v1_launcher_startup_runtime_route_from_champion_execution(snapshot, &result, &host,
+                                                                          commands, capacity, route);
+}
+
+int zorva_v1_launcher_startup_runtime_route_from_champion_pointer(
+    const ZorvaV1LauncherStartupSnapshot *snapshot, int32_t x, int32_t y, ZorvaDgnPlanCommand *commands,
+    int32_t capacity, ZorvaV1LauncherRuntimeRouteReceipt *route) {
+    zorva_v1_launcher_startup_runtime_route_receipt_clear(route);
+    ZorvaV1StartupChampionActionResult result{};
+    ZorvaV1StartupHostActionReceipt host;
+    zorva_v1_startup_host_action_receipt_clear(&host);
+    if (!zorva_v1_launcher_startup_execute_champion_pointer_from_runtime_state(snapshot, x, y, &result,
+                                                                               &host))
+        return 0;
+    return zorva_v1_launcher_startup_runtime_route_from_champion_execution(snapshot, &result, &host,
+                                                                          commands, capacity, route);
+}
+
+int zorva_v1_launcher_startup_runtime_route_from_champion_glimmerak_input_snapshot(
+    const ZorvaV1LauncherStartupSnapshot *snapshot, int32_t token, ZorvaDgnPlanCommand *commands,
+    int32_t capacity, ZorvaV1LauncherRuntimeRouteReceipt *route) {
+    if (!snapshot) {
+        zorva_v1_launcher_startup_runtime_route_receipt_clear(route);
+        return 0;
+    }
+    return zorva_v1_launcher_startup_runtime_route_from_champion_glimmerak_input(snapshot, token,
+                                                                                commands, capacity, route);
+}
+
+int zorva_v1_launcher_startup_runtime_route_from_champion_pointer_snapshot(
+    const ZorvaV1LauncherStartupSnapshot *snapshot, int32_t x, int32_t y, ZorvaDgnPlanCommand *commands,
+    int32_t capacity, ZorvaV1LauncherRuntimeRouteReceipt *route) {
+    if (!snapshot) {
+        zorva_v1_launcher_startup_runtime_route_receipt_clear(route);
+        return 0;
+    }
+    return zorva_v1_launcher_startup_runtime_route_from_champion_pointer(snapshot, x, y, commands,
+                                                                        capacity, route);
+}
+
 void zorva_v1_launcher_dgn_viewport_host_route_receipt(ZorvaEngine *engine,
                                                        ZorvaViewportHostRouteReceipt *out) {
     if (!out) return;

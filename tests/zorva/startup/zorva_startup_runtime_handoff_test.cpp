@@ -184,6 +184,31 @@ TEST_F(ZorvaRuntimeHandoff, InputAndPointerFormsExecuteTheChampionScreenFirst) {
               0);
     EXPECT_EQ(h->route, 0);
     EXPECT_EQ(engine_->level_loaded, 0);
+
+    // The route forms decide the same hand-off into the route receipt.
+    auto route = std::make_unique<ZorvaV1LauncherRuntimeRouteReceipt>();
+    EXPECT_EQ(zorva_v1_launcher_startup_runtime_route_from_champion_glimmerak_input(&s, 11, nullptr, 0,
+                                                                                   route.get()),
+              by_input);
+    if (by_input) {
+        EXPECT_EQ(route->route, 1);
+        EXPECT_EQ(route->handoff.route, 1);
+        EXPECT_EQ(route->host_action_given, 1);
+    }
+    const int by_pointer =
+        zorva_v1_launcher_startup_runtime_handoff_from_champion_pointer(&s, 10, 10, nullptr, 0, h.get());
+    EXPECT_EQ(zorva_v1_launcher_startup_runtime_route_from_champion_pointer(&s, 10, 10, nullptr, 0,
+                                                                           route.get()),
+              by_pointer);
+    EXPECT_EQ(route->route, by_pointer ? h->route : 0);
+    EXPECT_EQ(zorva_v1_launcher_startup_runtime_route_from_champion_glimmerak_input_snapshot(
+                  nullptr, 11, nullptr, 0, route.get()),
+              0);
+    EXPECT_EQ(route->route, 0);
+    EXPECT_EQ(zorva_v1_launcher_startup_runtime_route_from_champion_pointer_snapshot(
+                  nullptr, 10, 10, nullptr, 0, route.get()),
+              0);
+    EXPECT_EQ(engine_->level_loaded, 0);
 }
 
 TEST_F(ZorvaRuntimeHandoff, ViewportFactsNeedALoadedLevel) {
