@@ -137,6 +137,17 @@ int write_save(const char *path, int32_t level, int32_t x, int32_t y, int32_t fa
     return asset_out_file_commit(out.get()) ? ZORVA_SAVE_OK : ZORVA_SAVE_ERR_WRITE;
 }
 
+// The one writer the slot, path and full forms lead to (the full form with
+// the light tail calls the writer itself).
+int do_save(const char *path, int32_t level, int32_t x, int32_t y, int32_t facing, uint32_t tick,
+            int32_t caller, const uint8_t *s1, size_t n1, const uint8_t *s2, size_t n2) {
+    return write_save(path, level, x, y, facing, tick, caller, s1, n1, s2, n2, nullptr, 0);
+}
+
+int do_load(const char *path, ZorvaSaveHeader *header, uint8_t *section1, size_t section1_capacity,
+            size_t *section1_size, uint8_t *section2, size_t section2_capacity,
+            size_t *section2_size, char *error, size_t error_capacity);
+
 bool file_size_of(FILE *fp, long *size) {
     struct stat st {};
     if (fstat(fileno(fp), &st) != 0 || st.st_size < 0 ||
@@ -185,8 +196,8 @@ int load_records(const char *path, ZorvaSaveHeader *header, ZorvaChampionPool *p
     std::unique_ptr<uint8_t[]> s2(new (std::nothrow) uint8_t[k_max_section2]);
     if (!s1 || !s2) return ZORVA_SAVE_ERR_READ;
     size_t n1 = 0, n2 = 0;
-    const int code = zorva_v1_load_from_path(path, header, s1.get(), k_max_section1, &n1, s2.get(),
-                                             k_max_section2, &n2, error, error_capacity);
+    const int code = do_load(path, header, s1.get(), k_max_section1, &n1, s2.get(), k_max_section2,
+                             &n2, error, error_capacity);
     if (code != ZORVA_SAVE_OK) return code;
     if (zorva_v1_champion_pool_deserialize(pool, s1.get(), n1) != 0) {
         set_error(error, error_capacity, "champion pool section refused");
@@ -356,8 +367,8 @@ int zorva_v1_save_delete(ZorvaSaveCatalogue *catalogue, uint32_t slot) {
 int zorva_v1_save_to_path(const char *path, int32_t level, int32_t x, int32_t y, int32_t facing,
                           uint32_t tick_count, int32_t caller_word, const uint8_t *section1,
                           size_t section1_size, const uint8_t *section2, size_t section2_size) {
-    return write_save(path, level, x, y, facing, tick_count, caller_word, section1, section1_size,
-                      section2, section2_size, nullptr, 0);
+    return do_save(path, level, x, y, facing, tick_count, caller_word, section1, section1_size,
+                   section2, section2_size);
 }
 
 int zorva_v1_save(ZorvaSaveCatalogue *catalogue, uint32_t slot, int32_t level, int32_t x, int32_t y,
@@ -368,8 +379,8 @@ int zorva_v1_save(ZorvaSaveCatalogue *catalogue, uint32_t slot, int32_t level, i
     char path[ZORVA_SAVE_FOLDER_MAX + 32];
     if (!zorva_v1_save_slot_path(catalogue->folder, slot, path, sizeof path))
         return ZORVA_SAVE_ERR_OPEN;
-    const int code = zorva_v1_save_to_path(path, level, x, y, facing, tick_count, caller_word,
-                                           section1, section1_size, section2, section2_size);
+    const int code = do_save(path, level, x, y, facing, tick_count, caller_word, section1,
+                             section1_size, section2, section2_size);
     if (code != ZORVA_SAVE_OK) return code;
     ZorvaSaveSlot &s = catalogue->slots[slot];
     s.present = 1;
@@ -381,10 +392,11 @@ int zorva_v1_save(ZorvaSaveCatalogue *catalogue, uint32_t slot, int32_t level, i
     return ZORVA_SAVE_OK;
 }
 
-int zorva_v1_load_from_path(const char *path, ZorvaSaveHeader *header, uint8_t *section1,
-                            size_t section1_capacity, size_t *section1_size, uint8_t *section2,
-                            size_t section2_capacity, size_t *section2_size, char *error,
-                            size_t error_capacity) {
+namespace {
+
+int do_load(const char *path, ZorvaSaveHeader *header, uint8_t *section1, size_t section1_capacity,
+            size_t *section1_size, uint8_t *section2, size_t section2_capacity,
+            size_t *section2_size, char *error, size_t error_capacity) {
     if (section1_size) *section1_size = 0;
     if (section2_size) *section2_size = 0;
     if (!path || !header) return ZORVA_SAVE_ERR_NULL;
@@ -439,6 +451,16 @@ int zorva_v1_load_from_path(const char *path, ZorvaSaveHeader *header, uint8_t *
     return ZORVA_SAVE_OK;
 }
 
+}  // namespace
+
+int zorva_v1_load_from_path(const char *path, ZorvaSaveHeader *header, uint8_t *section1,
+                            size_t section1_capacity, size_t *section1_size, uint8_t *section2,
+                            size_t section2_capacity, size_t *section2_size, char *error,
+                            size_t error_capacity) {
+    return do_load(path, header, section1, section1_capacity, section1_size, section2,
+                   section2_capacity, section2_size, error, error_capacity);
+}
+
 int zorva_v1_load(ZorvaSaveCatalogue *catalogue, uint32_t slot, ZorvaSaveHeader *header,
                   uint8_t *section1, size_t section1_capacity, size_t *section1_size,
                   uint8_t *section2, size_t section2_capacity, size_t *section2_size, char *error,
@@ -448,9 +470,8 @@ int zorva_v1_load(ZorvaSaveCatalogue *catalogue, uint32_t slot, ZorvaSaveHeader 
     char path[ZORVA_SAVE_FOLDER_MAX + 32];
     if (!zorva_v1_save_slot_path(catalogue->folder, slot, path, sizeof path))
         return ZORVA_SAVE_ERR_OPEN;
-    return zorva_v1_load_from_path(path, header, section1, section1_capacity, section1_size,
-                                   section2, section2_capacity, section2_size, error,
-                                   error_capacity);
+    return do_load(path, header, section1, section1_capacity, section1_size, section2,
+                   section2_capacity, section2_size, error, error_capacity);
 }
 
 int zorva_v1_save_full_to_path(const char *path, int32_t level, int32_t x, int32_t y,
