@@ -18,8 +18,10 @@ namespace {
 
 constexpr int k_key_vertices = 512, k_key_faces = 512;
 
+// Sound events of the rules; the audio-enabled flag gates the teleport's
+// alone (and the level's CD tracks elsewhere).
 void raise(ZorvaEngine *e, int event) {
-    if (e->audio_enabled && e->sound) zorva_sound_play(e->sound, event);
+    if (e->sound && (event != 14 || e->audio_enabled)) zorva_sound_play(e->sound, event);
 }
 
 bool full_rules(const ZorvaEngine *e) { return e->data_source_kind == ZORVA_SOURCE_NONE; }

@@ -11,6 +11,7 @@
 #include "zorva/rules/zorva_game.h"
 #include "zorva/rules/zorva_items.h"
 #include "zorva/formats/zorva_level.h"
+#include "zorva/formats/zorva_sound.h"
 #include "zorva/world/zorva_mechanics.h"
 
 namespace {
@@ -113,6 +114,33 @@ TEST(ZorvaMechanics, TheAutomapFollowsTheLevelAndThePartysSquares) {
         EXPECT_EQ(map->visible, source == ZORVA_SOURCE_NONE ? 1 : 0) << source;
         f.engine->automap = nullptr;
     }
+}
+
+// The audio-enabled flag silences the teleport alone; the other sound
+// events of the rules are raised without it.
+TEST(ZorvaMechanics, OnlyTheTeleportSoundWaitsForTheAudioFlag) {
+    Fixture f(ZORVA_SOURCE_NONE);
+    auto sound = std::make_unique<ZorvaSound>();
+    zorva_sound_init_with_debug(sound.get(), 0);
+    f.engine->sound = sound.get();
+    f.engine->audio_enabled = 0;
+    f.set_square(2, 1, 12);  // an alarm trap ahead (facing east)
+    zorva_mechanics_push_command(&f.mechanics, ZORVA_CMD_FORWARD);
+    EXPECT_EQ(f.tick(), 1);
+    EXPECT_EQ(sound->dispatch.last_host_event, 15);
+    struct Case {
+        uint32_t audio;
+        int32_t heard;
+    } cases[] = {{0, 15}, {1, 14}};
+    for (const Case &c : cases) {
+        sound->dispatch.last_host_event = 15;
+        f.engine->audio_enabled = c.audio;
+        zorva_mechanics_teleport(&f.mechanics, 1, 1, f.mechanics.level);
+        f.mechanics.move_cooldown = 0;
+        f.tick();
+        EXPECT_EQ(sound->dispatch.last_host_event, c.heard) << c.audio;
+    }
+    f.engine->sound = nullptr;
 }
 
 TEST(ZorvaMechanics, BlockedSquaresLeaveThePartyWhereItStands) {
