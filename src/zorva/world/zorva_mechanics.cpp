@@ -223,17 +223,27 @@ void creatures_act(ZorvaMechanics *m, ZorvaEngine *e) {
         if (!c.active || c.level != m->level || c.state != ZORVA_CREATURE_ATTACKING) continue;
         int damage = 0;
         if (zorva_v1_creature_attack(&cm, i, get_champion_defense(&pool), &damage) && damage >= 1) {
+            int slot = pool.leader_slot;
             ZorvaChampion *victim = leader_of(&pool);
             if (!victim || !victim->alive) {
                 victim = nullptr;
                 for (int s = 0; s < ZORVA_PARTY_MAX && !victim; ++s) {
                     ZorvaChampion *c2 = member(&pool, s);
-                    if (c2 && c2->alive) victim = c2;
+                    if (c2 && c2->alive) {
+                        victim = c2;
+                        slot = s;
+                    }
                 }
             }
             if (victim) {
                 zorva_v1_champion_take_damage(victim, damage);
                 raise(e, 6);
+                zorva_v1_rest_interrupt(&e->rest);
+                const int poison = c.type >= 0 && c.type < ZORVA_CREATURE_TYPE_SLOTS
+                                       ? cm.types[c.type].poison
+                                       : 0;
+                if (poison >= 1 && slot >= 0 && slot < 4)
+                    zorva_v1_status_apply(&e->status[slot], 0, 10 * poison, 10);
             }
         }
         if (damage >= 1) raise(e, 8);
@@ -246,7 +256,12 @@ void creatures_act(ZorvaMechanics *m, ZorvaEngine *e) {
         const ZorvaCreatureType &t = cm.types[c.type];
         const int distance = zorva_v1_creature_distance(c.x, c.y, m->x, m->y);
         if (!t.ranged_kind || distance < 2 || distance > 6 || c.ticks % 8 != 0) continue;
-        // No projectile table is kept by the engine: the shot is heard only.
+        const int dx = m->x - c.x, dy = m->y - c.y;
+        const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+        const int direction = adx > ady ? (dx > 0 ? 1 : 3) : (dy > 0 ? 2 : 0);
+        const int kind = t.ranged_kind == 6 ? 6 : t.ranged_kind == 10 ? 1 : 0;
+        // The projectile rules refuse every shot: it is heard only.
+        zorva_v1_projectile_spawn(&e->projectiles, c.x, c.y, direction, kind, t.damage / 2, 0, -1);
         raise(e, 8);
     }
     if (!zorva_mechanics_party_alive(m, e)) {
