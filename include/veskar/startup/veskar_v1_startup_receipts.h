@@ -180,6 +180,38 @@ int veskar_v1_startup_state_receipt_has_complete_track02_bitmap_routes(
 int veskar_v1_startup_state_receipt_has_track02_no_fallback_runtime_route(
     const VeskarV1StartupStateReceipt *state);
 
+// The pointer and input events of loose layout values with an input
+// receipt: 1 when something was hit (or an action made) with code 0.
+int veskar_v1_startup_handle_pointer_from_facts_with_receipt(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t vksv_available, int32_t vksv_slot, uint64_t srm_available_and_slot,
+    const char *soul_room_text, const char *names, const char *titles, uint64_t count_and_mask,
+    const int32_t *selection, int32_t selection_length, int x, int y,
+    VeskarV1StartupAction *action, VeskarV1StartupInputReceipt *receipt);
+int veskar_v1_startup_handle_input_from_facts_with_receipt(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t vksv_available, int32_t vksv_slot, uint64_t srm_available_and_slot,
+    const char *soul_room_text, const char *names, const char *titles, uint64_t count_and_mask,
+    const int32_t *selection, int32_t selection_length, int input, VeskarV1StartupAction *action,
+    VeskarV1StartupInputReceipt *receipt);
+// The same with the four save-resume values in place of the continue
+// sources, which the continue availability turns into them.
+int veskar_v1_startup_handle_pointer_from_session_facts_with_receipt(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t resume_state, int32_t resume_vksv_slot, int32_t resume_srm_slot,
+    int32_t resume_srm_present, const char *soul_room_text, const char *names, const char *titles,
+    uint64_t count_and_mask, const int32_t *selection, int32_t selection_length, int x, int y,
+    VeskarV1StartupAction *action, VeskarV1StartupInputReceipt *receipt);
+int veskar_v1_startup_handle_input_from_session_facts_with_receipt(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t resume_state, int32_t resume_vksv_slot, int32_t resume_srm_slot,
+    int32_t resume_srm_present, const char *soul_room_text, const char *names, const char *titles,
+    uint64_t count_and_mask, const int32_t *selection, int32_t selection_length, int input,
+    VeskarV1StartupAction *action, VeskarV1StartupInputReceipt *receipt);
 int veskar_v1_startup_handle_input_from_session_with_receipt(const VeskarV1StartupFacts *facts,
                                                              int input,
                                                              VeskarV1StartupAction *action,
@@ -202,6 +234,14 @@ int veskar_v1_startup_return_to_stage_select_after_exit_state_receipt(
 int veskar_v1_startup_return_to_stage_select_after_exit_host_receipt(
     VeskarV1World *world, VeskarV1StartupActionReceipt *receipt);
 
+struct VeskarV1StartupChapterInspectRequest {
+    const VeskarV1ChapterProfile *profile;
+    const VeskarV1World *world;
+    const char *text;  // optional, put before the chapter line
+};
+int veskar_v1_startup_chapter_inspect_receipt_from_request(
+    const VeskarV1StartupChapterInspectRequest *request,
+    VeskarV1StartupChapterInspectReceipt *receipt);
 int veskar_v1_startup_chapter_inspect_receipt_from_facts(
     const VeskarV1ChapterProfile *profile, const VeskarV1World *world, const char *text,
     VeskarV1StartupChapterInspectReceipt *receipt);

@@ -91,6 +91,20 @@ int veskar_v1_startup_render_rows_build_from_facts(
     const char *soul_room_text, const char *names, const char *titles, uint64_t count_and_mask,
     const int32_t *selection, int32_t selection_length, VeskarV1StartupTextRow *text_rows,
     int capacity);
+int veskar_v1_startup_render_plan_build_from_session_facts(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t resume_state, int32_t resume_vksv_slot, int32_t resume_srm_slot,
+    int32_t resume_srm_present, const char *soul_room_text, const char *names, const char *titles,
+    uint64_t count_and_mask, const int32_t *selection, int32_t selection_length,
+    VeskarV1StartupRenderPlan *plan);
+int veskar_v1_startup_render_rows_build_from_session_facts(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t resume_state, int32_t resume_vksv_slot, int32_t resume_srm_slot,
+    int32_t resume_srm_present, const char *soul_room_text, const char *names, const char *titles,
+    uint64_t count_and_mask, const int32_t *selection, int32_t selection_length,
+    VeskarV1StartupTextRow *text_rows, int capacity);
 int veskar_v1_startup_execute_graphics_plan(const VeskarV1StartupRenderPlan *plan,
                                             const VeskarV1StartupGraphicsOps *ops);
 

@@ -594,7 +594,7 @@ int veskar_v1_click_route(VeskarV1World *w, int x, int y, int type) {
 
 namespace {
 
-bool chain_resolves(const VeskarV1World *w, const VeskarV1Object &start) {
+bool source_coordinate_teleporter_query_resolves(const VeskarV1World *w, const VeskarV1Object &start) {
     if (start.state == 0) return false;
     const VeskarV1Object *t = &start;
     int visited[kHopLimit][3];
@@ -644,7 +644,7 @@ int veskar_v1_get_move_result(const VeskarV1World *w, int direction) {
         const VeskarV1Object *t = first_kind(w, w->current_level, tx, ty, 12);
         if (!t || !coordinate(*t)) return ver ? VESKAR_MOVE_BLOCKED : VESKAR_MOVE_TELEPORTED;
         if (t->state == 0) return VESKAR_MOVE_MOVED;
-        return chain_resolves(w, *t) ? VESKAR_MOVE_TELEPORTED : VESKAR_MOVE_BLOCKED;
+        return source_coordinate_teleporter_query_resolves(w, *t) ? VESKAR_MOVE_TELEPORTED : VESKAR_MOVE_BLOCKED;
     }
     case 8: return w->exit_open ? VESKAR_MOVE_LEFT_DUNGEON : VESKAR_MOVE_BLOCKED;
     default: return VESKAR_MOVE_MOVED;

@@ -408,47 +408,46 @@ void null_input_receipt(VeskarV1StartupInputReceipt *r) {
     if (r) *r = VeskarV1StartupInputReceipt{VESKAR_STARTUP_NULL, 1, "STARTUP", "null"};
 }
 
-}  // namespace
-
-int veskar_v1_startup_handle_input_from_session_with_receipt(const VeskarV1StartupFacts *f,
-                                                             int input,
-                                                             VeskarV1StartupAction *action,
-                                                             VeskarV1StartupInputReceipt *r) {
-    if (r) *r = VeskarV1StartupInputReceipt{};
-    VeskarV1StartupLayout layout;
-    if (!action || !session_layout(f, &layout)) {
-        veskar_v1_startup_action_init(action);
-        null_input_receipt(r);
-        return 0;
-    }
-    const int code = veskar_v1_startup_handle_input_from_layout_state(&layout, input, action);
-    if (r) {
-        r->result = code;
-        if (code == 0) {
-            r->handled = action->kind != VESKAR_ACTION_NONE ? 1 : 0;
-        } else {
-            r->handled = 1;
-            r->title = "STARTUP";
-            r->message = "null";
-        }
-    }
-    return code == 0 && (r || action->kind != VESKAR_ACTION_NONE) ? 1 : 0;
+// The continue sources of the four save-resume values: the availability
+// never names a VKSV save, so only its Backup RAM pair is carried.
+bool continue_sources(int32_t state, int32_t vksv_slot, int32_t srm_slot, int32_t srm_present,
+                      uint64_t *srm) {
+    VeskarV1ContinueAvailability a;
+    if (!veskar_v1_startup_continue_availability_from_state(state, vksv_slot, srm_slot, srm_present, &a))
+        return false;
+    *srm = (uint64_t)(uint32_t)a.available_again | (uint64_t)(uint32_t)a.slot << 32;
+    return true;
 }
 
-int veskar_v1_startup_handle_pointer_from_session_with_receipt(const VeskarV1StartupFacts *f, int x,
-                                                               int y, VeskarV1StartupAction *action,
-                                                               VeskarV1StartupInputReceipt *r) {
+uint64_t count_and_mask(const VeskarV1StartupFacts *f) {
+    return (uint64_t)(uint32_t)f->roster_count | (uint64_t)f->resurrected_mask << 32;
+}
+
+int refuse_event(VeskarV1StartupAction *action, VeskarV1StartupInputReceipt *r) {
+    veskar_v1_startup_action_init(action);
+    null_input_receipt(r);
+    return 0;
+}
+
+}  // namespace
+
+int veskar_v1_startup_handle_pointer_from_facts_with_receipt(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t vksv_available, int32_t vksv_slot, uint64_t srm_available_and_slot,
+    const char *soul_room_text, const char *names, const char *titles, uint64_t count_mask,
+    const int32_t *selection, int32_t selection_length, int x, int y,
+    VeskarV1StartupAction *action, VeskarV1StartupInputReceipt *r) {
     if (r) *r = VeskarV1StartupInputReceipt{};
-    VeskarV1StartupLayout layout;
-    if (!action || !session_layout(f, &layout)) {
-        veskar_v1_startup_action_init(action);
+    if (!action) {
         null_input_receipt(r);
         return 0;
     }
     int code = 0;
-    const int hit = veskar_v1_startup_handle_pointer_from_layout_state(
-        &layout, f->soul_cursor, f->continue_selected,
-        layout.vksv_available || layout.srm_available ? 1 : 0, x, y, &code, action);
+    const int hit = veskar_v1_startup_handle_pointer_from_facts(
+        phase, stage, profile, world, soul_cursor, continue_selected, vksv_available, vksv_slot,
+        srm_available_and_slot, soul_room_text, names, titles, count_mask, selection,
+        selection_length, x, y, &code, action);
     if (r) {
         r->result = code;
         r->handled = hit || code != 0 ? 1 : 0;
@@ -458,6 +457,90 @@ int veskar_v1_startup_handle_pointer_from_session_with_receipt(const VeskarV1Sta
         }
     }
     return hit && code == 0 ? 1 : 0;
+}
+
+int veskar_v1_startup_handle_input_from_facts_with_receipt(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t vksv_available, int32_t vksv_slot, uint64_t srm_available_and_slot,
+    const char *soul_room_text, const char *names, const char *titles, uint64_t count_mask,
+    const int32_t *selection, int32_t selection_length, int input, VeskarV1StartupAction *action,
+    VeskarV1StartupInputReceipt *r) {
+    if (r) *r = VeskarV1StartupInputReceipt{};
+    if (!action) {
+        null_input_receipt(r);
+        return 0;
+    }
+    veskar_v1_startup_action_init(action);
+    const int code = veskar_v1_startup_handle_input_from_facts(
+        phase, stage, profile, world, soul_cursor, continue_selected, vksv_available, vksv_slot,
+        srm_available_and_slot, soul_room_text, names, titles, count_mask, selection,
+        selection_length, input, action);
+    if (r) {
+        r->result = code;
+        if (code == 0) {
+            r->handled = action->kind != VESKAR_ACTION_NONE ? 1 : 0;
+        } else {
+            r->handled = 1;
+            r->title = "STARTUP";
+            r->message = "null";
+        }
+        return code == 0 ? 1 : 0;
+    }
+    return code == 0 && action->kind != VESKAR_ACTION_NONE ? 1 : 0;
+}
+
+int veskar_v1_startup_handle_pointer_from_session_facts_with_receipt(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t resume_state, int32_t resume_vksv_slot, int32_t resume_srm_slot,
+    int32_t resume_srm_present, const char *soul_room_text, const char *names, const char *titles,
+    uint64_t count_mask, const int32_t *selection, int32_t selection_length, int x, int y,
+    VeskarV1StartupAction *action, VeskarV1StartupInputReceipt *r) {
+    uint64_t srm = 0;
+    if (!continue_sources(resume_state, resume_vksv_slot, resume_srm_slot, resume_srm_present, &srm))
+        return refuse_event(action, r);
+    return veskar_v1_startup_handle_pointer_from_facts_with_receipt(
+        phase, stage, profile, world, soul_cursor, continue_selected, 0, -1, srm, soul_room_text,
+        names, titles, count_mask, selection, selection_length, x, y, action, r);
+}
+
+int veskar_v1_startup_handle_input_from_session_facts_with_receipt(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t resume_state, int32_t resume_vksv_slot, int32_t resume_srm_slot,
+    int32_t resume_srm_present, const char *soul_room_text, const char *names, const char *titles,
+    uint64_t count_mask, const int32_t *selection, int32_t selection_length, int input,
+    VeskarV1StartupAction *action, VeskarV1StartupInputReceipt *r) {
+    uint64_t srm = 0;
+    if (!continue_sources(resume_state, resume_vksv_slot, resume_srm_slot, resume_srm_present, &srm))
+        return refuse_event(action, r);
+    return veskar_v1_startup_handle_input_from_facts_with_receipt(
+        phase, stage, profile, world, soul_cursor, continue_selected, 0, -1, srm, soul_room_text,
+        names, titles, count_mask, selection, selection_length, input, action, r);
+}
+
+int veskar_v1_startup_handle_input_from_session_with_receipt(const VeskarV1StartupFacts *f,
+                                                             int input,
+                                                             VeskarV1StartupAction *action,
+                                                             VeskarV1StartupInputReceipt *r) {
+    if (!f) return refuse_event(action, r);
+    return veskar_v1_startup_handle_input_from_session_facts_with_receipt(
+        f->phase, f->stage, f->profile, f->world, f->soul_cursor, f->continue_selected,
+        f->resume_state, f->resume_vksv_slot, f->resume_srm_slot, f->resume_srm_present,
+        f->soul_room_text, f->roster_names, f->roster_titles, count_and_mask(f), f->selection,
+        f->selection_length, input, action, r);
+}
+
+int veskar_v1_startup_handle_pointer_from_session_with_receipt(const VeskarV1StartupFacts *f, int x,
+                                                               int y, VeskarV1StartupAction *action,
+                                                               VeskarV1StartupInputReceipt *r) {
+    if (!f) return refuse_event(action, r);
+    return veskar_v1_startup_handle_pointer_from_session_facts_with_receipt(
+        f->phase, f->stage, f->profile, f->world, f->soul_cursor, f->continue_selected,
+        f->resume_state, f->resume_vksv_slot, f->resume_srm_slot, f->resume_srm_present,
+        f->soul_room_text, f->roster_names, f->roster_titles, count_and_mask(f), f->selection,
+        f->selection_length, x, y, action, r);
 }
 
 void veskar_v1_startup_input_receipt_to_action_host_receipt(
@@ -569,20 +652,26 @@ int veskar_v1_startup_return_to_stage_select_after_exit_host_receipt(
     return 0;
 }
 
+int veskar_v1_startup_chapter_inspect_receipt_from_request(
+    const VeskarV1StartupChapterInspectRequest *q, VeskarV1StartupChapterInspectReceipt *r) {
+    if (!q || !r) return 0;
+    veskar_v1_startup_chapter_inspect_receipt_init(r);
+    VeskarV1ChapterMarker marker{};
+    veskar_v1_chapter_marker_compute_world(q->profile, q->world, nullptr, &marker);
+    veskar_v1_chapter_marker_format(&marker, r->chapter_text, sizeof r->chapter_text);
+    if (q->text && q->text[0])
+        std::snprintf(r->status_text, sizeof r->status_text, "%s; %s", q->text, r->chapter_text);
+    else
+        std::snprintf(r->status_text, sizeof r->status_text, "%s", r->chapter_text);
+    return 1;
+}
+
 int veskar_v1_startup_chapter_inspect_receipt_from_facts(const VeskarV1ChapterProfile *profile,
                                                          const VeskarV1World *world,
                                                          const char *text,
                                                          VeskarV1StartupChapterInspectReceipt *r) {
-    if (!r) return 0;
-    veskar_v1_startup_chapter_inspect_receipt_init(r);
-    VeskarV1ChapterMarker marker{};
-    veskar_v1_chapter_marker_compute_world(profile, world, nullptr, &marker);
-    veskar_v1_chapter_marker_format(&marker, r->chapter_text, sizeof r->chapter_text);
-    if (text && text[0])
-        std::snprintf(r->status_text, sizeof r->status_text, "%s; %s", text, r->chapter_text);
-    else
-        std::snprintf(r->status_text, sizeof r->status_text, "%s", r->chapter_text);
-    return 1;
+    const VeskarV1StartupChapterInspectRequest request{profile, world, text};
+    return veskar_v1_startup_chapter_inspect_receipt_from_request(&request, r);
 }
 
 int veskar_v1_startup_chapter_inspect_receipt_from_session(

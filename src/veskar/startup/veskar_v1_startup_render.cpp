@@ -4,6 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "veskar/saves/veskar_v1_continue.h"
+
 namespace {
 
 // The closing lines fit inside their panel's frame (the stage select's
@@ -243,15 +245,53 @@ int veskar_v1_startup_render_plan_build(const VeskarV1StartupLayout *l,
     return add_text(p, 34, 176, VESKAR_STYLE_PLAIN, kClosingSoulRoom) ? 1 : 0;
 }
 
+namespace {
+
+// The continue sources of the four save-resume values: the availability
+// never names a VKSV save, so only its Backup RAM pair is carried.
+bool continue_sources(int32_t state, int32_t vksv_slot, int32_t srm_slot, int32_t srm_present,
+                      uint64_t *srm) {
+    VeskarV1ContinueAvailability a;
+    if (!veskar_v1_startup_continue_availability_from_state(state, vksv_slot, srm_slot, srm_present, &a))
+        return false;
+    *srm = (uint64_t)(uint32_t)a.available_again | (uint64_t)(uint32_t)a.slot << 32;
+    return true;
+}
+
+uint64_t count_and_mask(const VeskarV1StartupFacts *f) {
+    return (uint64_t)(uint32_t)f->roster_count | (uint64_t)f->resurrected_mask << 32;
+}
+
+}  // namespace
+
+int veskar_v1_startup_render_plan_build_from_session_facts(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t resume_state, int32_t resume_vksv_slot, int32_t resume_srm_slot,
+    int32_t resume_srm_present, const char *soul_room_text, const char *names, const char *titles,
+    uint64_t count_mask, const int32_t *selection, int32_t selection_length,
+    VeskarV1StartupRenderPlan *plan) {
+    if (!plan) return 0;
+    veskar_v1_startup_render_plan_reset(plan);
+    uint64_t srm = 0;
+    if (!continue_sources(resume_state, resume_vksv_slot, resume_srm_slot, resume_srm_present, &srm))
+        return 0;
+    return veskar_v1_startup_render_plan_build_from_facts(
+        phase, stage, profile, world, soul_cursor, continue_selected, 0, -1, srm, soul_room_text,
+        names, titles, count_mask, selection, selection_length, plan);
+}
+
 int veskar_v1_startup_render_plan_build_from_session(const VeskarV1StartupFacts *facts,
                                                      VeskarV1StartupRenderPlan *plan) {
     if (!plan) return 0;
     veskar_v1_startup_render_plan_reset(plan);
-    VeskarV1StartupLayout layout;
-    if (!facts || !veskar_v1_startup_layout_state_from_session(facts, &layout)) return 0;
-    VeskarV1StartupRow rows[16];
-    const int n = veskar_v1_startup_layout_build(&layout, rows, 16);
-    return veskar_v1_startup_render_plan_build(&layout, rows, n, plan);
+    if (!facts) return 0;
+    return veskar_v1_startup_render_plan_build_from_session_facts(
+        facts->phase, facts->stage, facts->profile, facts->world, facts->soul_cursor,
+        facts->continue_selected, facts->resume_state, facts->resume_vksv_slot,
+        facts->resume_srm_slot, facts->resume_srm_present, facts->soul_room_text,
+        facts->roster_names, facts->roster_titles, count_and_mask(facts), facts->selection,
+        facts->selection_length, plan);
 }
 
 int veskar_v1_startup_execute_graphics_plan(const VeskarV1StartupRenderPlan *plan,
@@ -375,16 +415,35 @@ int veskar_v1_startup_render_rows_build(const VeskarV1StartupLayout *l,
     return vkr_startup_render_add_row(out, capacity, at, kClosingSoulRoom);
 }
 
+int veskar_v1_startup_render_rows_build_from_session_facts(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t resume_state, int32_t resume_vksv_slot, int32_t resume_srm_slot,
+    int32_t resume_srm_present, const char *soul_room_text, const char *names, const char *titles,
+    uint64_t count_mask, const int32_t *selection, int32_t selection_length,
+    VeskarV1StartupTextRow *text_rows, int capacity) {
+    if (!text_rows || capacity <= 0) return 0;
+    std::memset(text_rows, 0, sizeof *text_rows * (size_t)capacity);
+    uint64_t srm = 0;
+    if (!continue_sources(resume_state, resume_vksv_slot, resume_srm_slot, resume_srm_present, &srm))
+        return 0;
+    return veskar_v1_startup_render_rows_build_from_facts(
+        phase, stage, profile, world, soul_cursor, continue_selected, 0, -1, srm, soul_room_text,
+        names, titles, count_mask, selection, selection_length, text_rows, capacity);
+}
+
 int veskar_v1_startup_render_rows_build_from_session(const VeskarV1StartupFacts *facts,
                                                      VeskarV1StartupTextRow *text_rows,
                                                      int capacity) {
     if (!text_rows || capacity <= 0) return 0;
     std::memset(text_rows, 0, sizeof *text_rows * (size_t)capacity);
-    VeskarV1StartupLayout layout;
-    if (!facts || !veskar_v1_startup_layout_state_from_session(facts, &layout)) return 0;
-    VeskarV1StartupRow rows[16];
-    const int n = veskar_v1_startup_layout_build(&layout, rows, 16);
-    return veskar_v1_startup_render_rows_build(&layout, rows, n, text_rows, capacity);
+    if (!facts) return 0;
+    return veskar_v1_startup_render_rows_build_from_session_facts(
+        facts->phase, facts->stage, facts->profile, facts->world, facts->soul_cursor,
+        facts->continue_selected, facts->resume_state, facts->resume_vksv_slot,
+        facts->resume_srm_slot, facts->resume_srm_present, facts->soul_room_text,
+        facts->roster_names, facts->roster_titles, count_and_mask(facts), facts->selection,
+        facts->selection_length, text_rows, capacity);
 }
 
 int veskar_v1_startup_render_plan_build_from_facts(

@@ -297,4 +297,110 @@ TEST(VeskarStartupReceipts, ScriptedWalkOfHostKeys) {
     EXPECT_STREQ(r.host.message, "null");
 }
 
+// The loose forms of the pointer and input events answer as the session
+// form does, with the continue row that the save-resume facts allow.
+TEST(VeskarStartupReceipts, LooseEventFormsAgreeWithTheSessionForm) {
+    Session s;
+    s.facts.phase = VESKAR_STARTUP_STAGE_SELECT;
+    s.facts.resume_state = 2;
+    s.facts.resume_srm_slot = 1;
+    s.facts.resume_srm_present = 1;
+    const VeskarV1StartupFacts &f = s.facts;
+    const uint64_t count_mask = (uint64_t)(uint32_t)f.roster_count | (uint64_t)f.resurrected_mask << 32;
+    const struct {
+        int x, y;
+        int answer, handled;
+        uint32_t kind;
+    } clicks[] = {
+        {50, 70, 1, 1, VESKAR_ACTION_CONTINUE_SAVE},  // the continue row
+        {50, 82, 1, 1, VESKAR_ACTION_CHOOSE_STAGE},   // stage 1
+        {50, 95, 1, 1, VESKAR_ACTION_NONE},           // stage 2 is locked
+        {300, 195, 0, 0, VESKAR_ACTION_NONE},         // nothing
+    };
+    for (const auto &c : clicks) {
+        SCOPED_TRACE(c.y);
+        VeskarV1StartupAction session_action, loose_action, facts_action;
+        VeskarV1StartupInputReceipt session_r, loose_r, facts_r;
+        EXPECT_EQ(veskar_v1_startup_handle_pointer_from_session_with_receipt(&f, c.x, c.y, &session_action,
+                                                                            &session_r),
+                  c.answer);
+        EXPECT_EQ(veskar_v1_startup_handle_pointer_from_session_facts_with_receipt(
+                      f.phase, f.stage, f.profile, f.world, f.soul_cursor, f.continue_selected,
+                      f.resume_state, f.resume_vksv_slot, f.resume_srm_slot, f.resume_srm_present,
+                      f.soul_room_text, f.roster_names, f.roster_titles, count_mask, f.selection,
+                      f.selection_length, c.x, c.y, &loose_action, &loose_r),
+                  c.answer);
+        EXPECT_EQ(veskar_v1_startup_handle_pointer_from_facts_with_receipt(
+                      f.phase, f.stage, f.profile, f.world, f.soul_cursor, f.continue_selected, 0, -1,
+                      1 | (uint64_t)1 << 32, f.soul_room_text, f.roster_names, f.roster_titles,
+                      count_mask, f.selection, f.selection_length, c.x, c.y, &facts_action, &facts_r),
+                  c.answer);
+        for (const auto *a : {&session_action, &loose_action, &facts_action}) EXPECT_EQ(a->kind, c.kind);
+        for (const auto *r : {&session_r, &loose_r, &facts_r}) {
+            EXPECT_EQ(r->result, 0);
+            EXPECT_EQ(r->handled, c.handled);
+        }
+    }
+
+    // Up from the first open stage selects the continue row.
+    VeskarV1StartupAction up;
+    VeskarV1StartupInputReceipt up_r;
+    EXPECT_EQ(veskar_v1_startup_handle_input_from_session_facts_with_receipt(
+                  f.phase, f.stage, f.profile, f.world, f.soul_cursor, f.continue_selected, f.resume_state,
+                  f.resume_vksv_slot, f.resume_srm_slot, f.resume_srm_present, f.soul_room_text,
+                  f.roster_names, f.roster_titles, count_mask, f.selection, f.selection_length,
+                  VESKAR_INPUT_UP, &up, &up_r),
+              1);
+    EXPECT_EQ(up.kind, VESKAR_ACTION_MOVE_STAGE_CURSOR);
+    EXPECT_EQ(up.continue_selected, 1);
+    EXPECT_EQ(up_r.handled, 1);
+    // Left and right make nothing in the stage select: handled only with an action.
+    EXPECT_EQ(veskar_v1_startup_handle_input_from_facts_with_receipt(
+                  f.phase, f.stage, f.profile, f.world, f.soul_cursor, f.continue_selected, 0, -1, 0,
+                  nullptr, nullptr, nullptr, 0, nullptr, 0, VESKAR_INPUT_LEFT, &up, &up_r),
+              1);
+    EXPECT_EQ(up_r.handled, 0);
+    EXPECT_EQ(veskar_v1_startup_handle_input_from_facts_with_receipt(
+                  f.phase, f.stage, f.profile, f.world, f.soul_cursor, f.continue_selected, 0, -1, 0,
+                  nullptr, nullptr, nullptr, 0, nullptr, 0, VESKAR_INPUT_LEFT, &up, nullptr),
+              0);
+
+    // Without an action record, or without facts, the null receipt.
+    VeskarV1StartupInputReceipt null_r;
+    for (int form = 0; form < 3; ++form) {
+        SCOPED_TRACE(form);
+        null_r = VeskarV1StartupInputReceipt{};
+        int answer = 1;
+        if (form == 0)
+            answer = veskar_v1_startup_handle_pointer_from_facts_with_receipt(
+                f.phase, f.stage, f.profile, f.world, 0, 0, 0, -1, 0, nullptr, nullptr, nullptr, 0, nullptr, 0,
+                50, 82, nullptr, &null_r);
+        else if (form == 1)
+            answer = veskar_v1_startup_handle_input_from_facts_with_receipt(
+                f.phase, f.stage, f.profile, f.world, 0, 0, 0, -1, 0, nullptr, nullptr, nullptr, 0, nullptr, 0,
+                VESKAR_INPUT_UP, nullptr, &null_r);
+        else
+            answer = veskar_v1_startup_handle_input_from_session_with_receipt(nullptr, VESKAR_INPUT_UP, &up,
+                                                                             &null_r);
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(null_r.result, -1);
+        EXPECT_EQ(null_r.handled, 1);
+        EXPECT_STREQ(null_r.message, "null");
+    }
+}
+
+TEST(VeskarStartupReceipts, ChapterInspectPutsTheCallersTextFirst) {
+    Session s;
+    VeskarV1StartupChapterInspectReceipt plain, told;
+    const VeskarV1StartupChapterInspectRequest bare{&s.profile, s.world.get(), nullptr};
+    const VeskarV1StartupChapterInspectRequest with_text{&s.profile, s.world.get(), "entered"};
+    ASSERT_EQ(veskar_v1_startup_chapter_inspect_receipt_from_request(&bare, &plain), 1);
+    ASSERT_EQ(veskar_v1_startup_chapter_inspect_receipt_from_request(&with_text, &told), 1);
+    EXPECT_STREQ(plain.tag, "STARTUP");
+    EXPECT_NE(plain.chapter_text[0], '\0');
+    EXPECT_STREQ(plain.status_text, plain.chapter_text);
+    EXPECT_EQ(std::string(told.status_text), std::string("entered; ") + told.chapter_text);
+    EXPECT_EQ(veskar_v1_startup_chapter_inspect_receipt_from_request(nullptr, &plain), 0);
+}
+
 }  // namespace
