@@ -269,10 +269,10 @@ int veskar_v1_startup_media_consume_raw_bitmap_route(const VeskarV1StartupMediaR
     const int variant = veskar_v1_track02_variant_for_md5(r->md5);
     if (!variant || variant != r->variant || variant != r->atlas.variant) return 0;
     // The capture fills only the group of the receipt's own variant (the ISO
-    // group for both variant-4 texts), yet the second variant-4 text alone is
-    // read against the ISO group here: a receipt of the first variant-4 text
-    // never yields a route. Kept as the original decides it.
-    const bool iso = variant == 5 || veskar_v1_track02_md5_is_variant_4b(r->md5);
+    // group for both variant-4 texts), yet only the joined CUE/ISO text of
+    // variant 4 is read against the ISO group here: a receipt of the other
+    // variant-4 text never yields a route. Kept as the original decides it.
+    const bool iso = variant == 5 || veskar_v1_track02_md5_is_variant_4a(r->md5);
     const uint32_t mask = iso ? r->iso_group.mask : r->raw_group.mask;
     if (!(mask & (uint32_t)kind)) return 0;
     const VeskarV1Track02AtlasRoute *route = nullptr;

@@ -300,8 +300,8 @@ TEST(VeskarStartupMediaCapture, RawBitmapRouteComesFromItsVariantsGroup) {
         std::function<void(VeskarV1StartupMediaReceipt &)> change;
         int ok;
     } cases[] = {
-        {"second variant-4 text reads the ISO group", iso.get(), 6, 2, {}, 1},
-        {"first variant-4 text reads the empty raw group", iso.get(), 4, 2, {}, 0},
+        {"the joined CUE/ISO variant-4 text reads the ISO group", iso.get(), 4, 2, {}, 1},
+        {"the second variant-4 text reads the empty raw group", iso.get(), 6, 2, {}, 0},
         {"an MD5 of another variant than recorded", bin.get(), 1, 2,
          [](VeskarV1StartupMediaReceipt &r) { r.variant = r.atlas.variant = 2; }, 0},
         {"kind 3 is no kind", bin.get(), 2, 3, {}, 0},
