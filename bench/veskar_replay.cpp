@@ -48,9 +48,9 @@ void BM_VramProof(benchmark::State &state) {
     benchsupport::timed_loop(state, "proof", [&] {
         VeskarV1VdcIoTrace trace = {};
         VeskarV1VramProof proof = {};
-        const int ok = veskar_v1_vdc_io_trace_load_file(trace_path.c_str(), &trace) == 1 &&
-                       veskar_v1_vdc_io_verify_vram_snapshot(&trace, vram_path.c_str(), &proof) == 1;
-        veskar_v1_vdc_io_trace_free(&trace);
+        const int ok = veskar_v1_mednafen_vdc_io_trace_load_file(trace_path.c_str(), &trace) == 1 &&
+                       veskar_v1_mednafen_vdc_io_verify_vram_snapshot(&trace, vram_path.c_str(), &proof) == 1;
+        veskar_v1_mednafen_vdc_io_trace_free(&trace);
         if (!ok) state.SkipWithError("the trace did not prove the VRAM");
     });
 }
@@ -149,11 +149,11 @@ void report() {
         std::printf("one replay of the 320x200 screen: %.3f ms (goal: under 4 ms)\n", replay->second * 1e3);
     VeskarV1VdcIoTrace trace = {};
     VeskarV1VramProof p = {};
-    const int proven = veskar_v1_vdc_io_trace_load_file(file("trace.vdc-io").c_str(), &trace) == 1 &&
-                       veskar_v1_vdc_io_verify_vram_snapshot(&trace, file("trace.vram").c_str(), &p) == 1;
+    const int proven = veskar_v1_mednafen_vdc_io_trace_load_file(file("trace.vdc-io").c_str(), &trace) == 1 &&
+                       veskar_v1_mednafen_vdc_io_verify_vram_snapshot(&trace, file("trace.vram").c_str(), &p) == 1;
     std::printf("VRAM proof of the synthetic trace: %s, %u data writes, %u words touched, %u matching, %u differing",
                 proven ? "proven" : "NOT proven", p.data_writes, p.words_touched, p.words_matching, p.words_differing);
-    veskar_v1_vdc_io_trace_free(&trace);
+    veskar_v1_mednafen_vdc_io_trace_free(&trace);
     if (proof != seconds.end()) std::printf(" (%.3f ms)", proof->second * 1e3);
     std::printf("\n");
     const auto frame = seconds.find("generation51");

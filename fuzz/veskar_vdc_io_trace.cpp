@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }();
     if (!fuzzfile::put(trace_path, data, size)) return 0;
     VeskarV1VdcIoTrace trace;
-    const int loaded = veskar_v1_vdc_io_trace_load_file(trace_path.c_str(), &trace);
+    const int loaded = veskar_v1_mednafen_vdc_io_trace_load_file(trace_path.c_str(), &trace);
     if (loaded != (trace.status == 2)) std::abort();
     if (loaded) {
         if (!trace.writes || trace.write_count == 0) std::abort();
@@ -28,12 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (trace.writes[i].sequence != i || trace.writes[i].value > 255) std::abort();
         }
         VeskarV1VramProof proof;
-        const int proven = veskar_v1_vdc_io_verify_vram_snapshot(&trace, vram_path.c_str(), &proof);
+        const int proven = veskar_v1_mednafen_vdc_io_verify_vram_snapshot(&trace, vram_path.c_str(), &proof);
         if (proof.words_matching + proof.words_differing != proof.words_touched) std::abort();
         if (proven && (!trace.boundary_found || proof.words_differing)) std::abort();
     } else if (trace.writes) {
         std::abort();
     }
-    veskar_v1_vdc_io_trace_free(&trace);
+    veskar_v1_mednafen_vdc_io_trace_free(&trace);
     return 0;
 }

@@ -82,7 +82,7 @@ CaptureBundle capture_bundle() {
 
     // Select the write address, set it, select the data register and write
     // each run of non-zero words; the address steps by one word.
-    b.vdc_io = "GLIMMERAK_VESKAR_VDC_IO_TRACE_V1\nsource=instrumented-vdc-io\n";
+    b.vdc_io = "GLIMMERAK_VESKAR_VDC_IO_TRACE_V1\nsource=mednafen-pce-instrumented-vdc-io\n";
     unsigned seq = 0;
     int next = -1;
     for (int a = 0; a < 32768; ++a) {

@@ -40,13 +40,13 @@ struct VeskarV1VramProof {
 
 // 1 when the whole file parses (status 2); 0 otherwise with the status
 // saying how far it got. A boundary line is not required here.
-int veskar_v1_vdc_io_trace_parse_file(const char *path, VeskarV1VdcIoTrace *trace);
-// The same, keeping the writes (the list grows as the file is read, up to
-// 2,097,152 writes). Free with veskar_v1_vdc_io_trace_free.
-int veskar_v1_vdc_io_trace_load_file(const char *path, VeskarV1VdcIoTrace *trace);
-void veskar_v1_vdc_io_trace_free(VeskarV1VdcIoTrace *trace);
+int veskar_v1_mednafen_vdc_io_trace_parse_file(const char *path, VeskarV1VdcIoTrace *trace);
+// The same, keeping the writes in a list allocated once for 2,097,152
+// writes (0 when it cannot be had). Free with veskar_v1_mednafen_vdc_io_trace_free.
+int veskar_v1_mednafen_vdc_io_trace_load_file(const char *path, VeskarV1VdcIoTrace *trace);
+void veskar_v1_mednafen_vdc_io_trace_free(VeskarV1VdcIoTrace *trace);
 // Replays a loaded trace, which must end with its boundary line, against
 // the VRAM snapshot file (exactly 65,536 bytes). 1 proven: at least one word
 // written and every written word equal to the snapshot's.
-int veskar_v1_vdc_io_verify_vram_snapshot(const VeskarV1VdcIoTrace *trace, const char *vram_path,
+int veskar_v1_mednafen_vdc_io_verify_vram_snapshot(const VeskarV1VdcIoTrace *trace, const char *vram_path,
                                           VeskarV1VramProof *result);

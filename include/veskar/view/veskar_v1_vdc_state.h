@@ -26,6 +26,12 @@ struct VeskarV1VdcState {
 // carriage return among them), a zero byte, a register above 0xFFFF, or a
 // scroll or line count out of range.
 int veskar_v1_vdc_state_parse(const char *text, size_t size, VeskarV1VdcState *out);
+// The capture's form of the same text, as the viewport reads it: line 1
+// exactly the magic (a carriage return before its line feed allowed), line
+// 2 "vdc=0 bxr=%4x byr=%4x mwr=%4x hsr=%4x hdr=%4x vsr=%4x vdr=%4x vcr=%4x
+// cr=%4x" with all nine values, then only blanks, tabs, carriage returns
+// and line feeds to the end; the same range checks and sizes. 0 or -1.
+int veskar_v1_vdc_state_parse_capture(const char *text, size_t size, VeskarV1VdcState *out);
 // 1 when the state describes the game's screen: a 64x64 map, 320 pixels by
 // 200 lines.
 int veskar_v1_vdc_state_is_game_screen(const VeskarV1VdcState *state);

@@ -163,9 +163,9 @@ int veskar_v1_vram_trace_load_known_atomic_capture_bundle(VeskarVp *vp, const ch
 
     VeskarV1VdcIoTrace trace = {};
     VeskarV1VramProof proof = {};
-    const int loaded = veskar_v1_vdc_io_trace_load_file(vdc_io, &trace);
-    const int proven = loaded == 1 && veskar_v1_vdc_io_verify_vram_snapshot(&trace, vram, &proof);
-    veskar_v1_vdc_io_trace_free(&trace);
+    const int loaded = veskar_v1_mednafen_vdc_io_trace_load_file(vdc_io, &trace);
+    const int proven = loaded == 1 && veskar_v1_mednafen_vdc_io_verify_vram_snapshot(&trace, vram, &proof);
+    veskar_v1_mednafen_vdc_io_trace_free(&trace);
     if (proven != 1 || proof.data_writes != row[5] || proof.words_touched != row[6] ||
         proof.words_matching != row[6] || proof.words_differing != 0 || proof.reserved != 0)
         return -1;

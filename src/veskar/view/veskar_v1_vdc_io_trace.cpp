@@ -10,7 +10,7 @@
 namespace {
 
 const char k_header1[] = "GLIMMERAK_VESKAR_VDC_IO_TRACE_V1";
-const char k_header2[] = "source=instrumented-vdc-io";
+const char k_header2[] = "source=mednafen-pce-instrumented-vdc-io";
 const char k_kind[] = "capture file";
 enum : size_t { k_line_max = 511 };
 
@@ -29,22 +29,13 @@ int read_line(FILE *f, char *line) {
 struct Parser {
     VeskarV1VdcIoTrace *trace;
     bool keep;
-    uint32_t capacity = 0;
     int form = 0;  // 1 long, 2 short, decided by the first write
     uint32_t source_offset = 0;
     uint32_t last_source = 0;
 
     bool append(const VeskarV1VdcIoWrite &w) {
         if (keep) {
-            if (trace->write_count == capacity) {
-                if (capacity == VESKAR_VDC_IO_MAX_WRITES) return false;
-                uint32_t grown = capacity ? capacity * 2 : 4096;
-                if (grown > VESKAR_VDC_IO_MAX_WRITES) grown = VESKAR_VDC_IO_MAX_WRITES;
-                void *p = std::realloc(trace->writes, (size_t)grown * sizeof w);
-                if (!p) return false;
-                trace->writes = static_cast<VeskarV1VdcIoWrite *>(p);
-                capacity = grown;
-            }
+            if (trace->write_count == VESKAR_VDC_IO_MAX_WRITES) return false;
             trace->writes[trace->write_count] = w;
         }
         ++trace->write_count;
@@ -118,8 +109,9 @@ struct Parser {
     }
 };
 
-int parse_internal(const char *path, VeskarV1VdcIoTrace *trace, bool keep) {
+int parse_internal(const char *path, VeskarV1VdcIoTrace *trace, VeskarV1VdcIoWrite *list) {
     std::memset(trace, 0, sizeof *trace);
+    trace->writes = list;
     if (path) std::snprintf(trace->path, sizeof trace->path, "%s", path);
     FILE *f = nullptr;
     if (!path || !path[0] ||
@@ -127,7 +119,7 @@ int parse_internal(const char *path, VeskarV1VdcIoTrace *trace, bool keep) {
         return 0;
     }
     trace->status = 1;
-    Parser p{trace, keep};
+    Parser p{trace, list != nullptr};
     char line[k_line_max + 1];
     bool ok = read_line(f, line) == 1 && std::strcmp(line, k_header1) == 0 &&
               read_line(f, line) == 1 && std::strcmp(line, k_header2) == 0;
@@ -150,26 +142,33 @@ int parse_internal(const char *path, VeskarV1VdcIoTrace *trace, bool keep) {
 
 }  // namespace
 
-int veskar_v1_vdc_io_trace_parse_file(const char *path, VeskarV1VdcIoTrace *trace) {
+int veskar_v1_mednafen_vdc_io_trace_parse_file(const char *path, VeskarV1VdcIoTrace *trace) {
     if (!trace) return 0;
-    return parse_internal(path, trace, false);
+    const int parsed = parse_internal(path, trace, nullptr);
+    trace->writes = nullptr;
+    return parsed;
 }
 
-int veskar_v1_vdc_io_trace_load_file(const char *path, VeskarV1VdcIoTrace *trace) {
+int veskar_v1_mednafen_vdc_io_trace_load_file(const char *path, VeskarV1VdcIoTrace *trace) {
     if (!trace) return 0;
-    if (parse_internal(path, trace, true)) return 1;
-    std::free(trace->writes);
+    std::memset(trace, 0, sizeof *trace);
+    // The whole list at once (64 MiB of address space; the pages a short
+    // trace never writes are never touched).
+    auto *list = static_cast<VeskarV1VdcIoWrite *>(std::malloc((size_t)VESKAR_VDC_IO_MAX_WRITES * sizeof(VeskarV1VdcIoWrite)));
+    if (!list) return 0;
+    if (parse_internal(path, trace, list)) return 1;
+    std::free(list);
     trace->writes = nullptr;
     return 0;
 }
 
-void veskar_v1_vdc_io_trace_free(VeskarV1VdcIoTrace *trace) {
+void veskar_v1_mednafen_vdc_io_trace_free(VeskarV1VdcIoTrace *trace) {
     if (!trace) return;
     std::free(trace->writes);
     std::memset(trace, 0, sizeof *trace);
 }
 
-int veskar_v1_vdc_io_verify_vram_snapshot(const VeskarV1VdcIoTrace *trace, const char *vram_path,
+int veskar_v1_mednafen_vdc_io_verify_vram_snapshot(const VeskarV1VdcIoTrace *trace, const char *vram_path,
                                           VeskarV1VramProof *result) {
     VeskarV1VramProof proof = {};
     if (result) *result = proof;

@@ -22,9 +22,9 @@ TEST(VeskarCaptureBundle, SyntheticBundleProvesAndReplays) {
     ASSERT_TRUE(vk::write_capture_bundle(dir.path(), b));
 
     VeskarV1VdcIoTrace trace = {};
-    ASSERT_EQ(veskar_v1_vdc_io_trace_load_file(dir.file("trace.vdc-io").c_str(), &trace), 1);
+    ASSERT_EQ(veskar_v1_mednafen_vdc_io_trace_load_file(dir.file("trace.vdc-io").c_str(), &trace), 1);
     VeskarV1VramProof proof;
-    EXPECT_EQ(veskar_v1_vdc_io_verify_vram_snapshot(&trace, dir.file("trace.vram").c_str(), &proof),
+    EXPECT_EQ(veskar_v1_mednafen_vdc_io_verify_vram_snapshot(&trace, dir.file("trace.vram").c_str(), &proof),
               1);
     EXPECT_GT(proof.words_touched, 4096u);
     EXPECT_EQ(proof.data_writes, proof.words_touched);  // each word written once
@@ -32,9 +32,9 @@ TEST(VeskarCaptureBundle, SyntheticBundleProvesAndReplays) {
     std::string changed = b.vram;
     changed[2 * 4096 + 1] ^= 0x40;
     ASSERT_TRUE(gktest::write_file(dir.file("trace.vram"), changed));
-    EXPECT_EQ(veskar_v1_vdc_io_verify_vram_snapshot(&trace, dir.file("trace.vram").c_str(), &proof),
+    EXPECT_EQ(veskar_v1_mednafen_vdc_io_verify_vram_snapshot(&trace, dir.file("trace.vram").c_str(), &proof),
               0);
-    veskar_v1_vdc_io_trace_free(&trace);
+    veskar_v1_mednafen_vdc_io_trace_free(&trace);
 
     auto vp = std::make_unique<VeskarVp>();
     std::vector<uint8_t> vram(b.vram.begin(), b.vram.end()), vce(b.vce.begin(), b.vce.end()),

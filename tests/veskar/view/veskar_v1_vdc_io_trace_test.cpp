@@ -50,7 +50,7 @@ std::string record(unsigned seq, const Port &p, bool long_form) {
 }
 
 std::string trace_text(const std::vector<Port> &ports, bool long_form, bool boundary) {
-    std::string t = "GLIMMERAK_VESKAR_VDC_IO_TRACE_V1\nsource=instrumented-vdc-io\n";
+    std::string t = "GLIMMERAK_VESKAR_VDC_IO_TRACE_V1\nsource=mednafen-pce-instrumented-vdc-io\n";
     for (size_t i = 0; i < ports.size(); ++i) t += record((unsigned)i, ports[i], long_form);
     if (boundary) t += "vdc_snapshot_boundary sequence=" + std::to_string(ports.size()) +
                        " timestamp=99\n";
@@ -68,11 +68,11 @@ protected:
         ASSERT_TRUE(gktest::write_file(vram_path, std::string(vram.begin(), vram.end())));
     }
     int load(const std::string &text) {
-        veskar_v1_vdc_io_trace_free(&trace);
+        veskar_v1_mednafen_vdc_io_trace_free(&trace);
         EXPECT_TRUE(gktest::write_file(trace_path, text));
-        return veskar_v1_vdc_io_trace_load_file(trace_path.c_str(), &trace);
+        return veskar_v1_mednafen_vdc_io_trace_load_file(trace_path.c_str(), &trace);
     }
-    void TearDown() override { veskar_v1_vdc_io_trace_free(&trace); }
+    void TearDown() override { veskar_v1_mednafen_vdc_io_trace_free(&trace); }
 
     gktest::TempDir dir;
     std::vector<uint8_t> vram;
@@ -87,7 +87,7 @@ TEST_F(VeskarVdcIoTrace, ACompleteTraceProvesItsSnapshot) {
         EXPECT_EQ(trace.status, 2);
         EXPECT_EQ(trace.write_count, ports.size());
         VeskarV1VramProof proof;
-        EXPECT_EQ(veskar_v1_vdc_io_verify_vram_snapshot(&trace, vram_path.c_str(), &proof), 1);
+        EXPECT_EQ(veskar_v1_mednafen_vdc_io_verify_vram_snapshot(&trace, vram_path.c_str(), &proof), 1);
         EXPECT_EQ(proof.data_writes, 6u);
         EXPECT_EQ(proof.words_touched, 6u);
         EXPECT_EQ(proof.words_matching, 6u);
@@ -97,22 +97,22 @@ TEST_F(VeskarVdcIoTrace, ACompleteTraceProvesItsSnapshot) {
     changed[2 * 9600] ^= 1;
     ASSERT_TRUE(gktest::write_file(vram_path, std::string(changed.begin(), changed.end())));
     VeskarV1VramProof proof;
-    EXPECT_EQ(veskar_v1_vdc_io_verify_vram_snapshot(&trace, vram_path.c_str(), &proof), 0);
+    EXPECT_EQ(veskar_v1_mednafen_vdc_io_verify_vram_snapshot(&trace, vram_path.c_str(), &proof), 0);
     EXPECT_EQ(proof.words_differing, 1u);
     ASSERT_TRUE(gktest::write_file(vram_path, std::string(vram.begin(), vram.end() - 2)));
-    EXPECT_EQ(veskar_v1_vdc_io_verify_vram_snapshot(&trace, vram_path.c_str(), &proof), 0);
+    EXPECT_EQ(veskar_v1_mednafen_vdc_io_verify_vram_snapshot(&trace, vram_path.c_str(), &proof), 0);
 }
 
 TEST_F(VeskarVdcIoTrace, WithoutABoundaryItParsesButProvesNothing) {
     ASSERT_EQ(load(trace_text(ports, false, false)), 1);
     EXPECT_EQ(trace.status, 2);
     EXPECT_EQ(trace.boundary_found, 0u);
-    EXPECT_EQ(veskar_v1_vdc_io_verify_vram_snapshot(&trace, vram_path.c_str(), nullptr), 0);
+    EXPECT_EQ(veskar_v1_mednafen_vdc_io_verify_vram_snapshot(&trace, vram_path.c_str(), nullptr), 0);
 }
 
 TEST_F(VeskarVdcIoTrace, MalformedTracesAreRefused) {
     const std::string good = trace_text(ports, false, true);
-    const std::string header = "GLIMMERAK_VESKAR_VDC_IO_TRACE_V1\nsource=instrumented-vdc-io\n";
+    const std::string header = "GLIMMERAK_VESKAR_VDC_IO_TRACE_V1\nsource=mednafen-pce-instrumented-vdc-io\n";
     std::string switched = header + record(0, ports[0], true) + record(1, ports[1], false);
     std::string skipped = header + record(0, ports[0], false) + record(2, ports[1], false);
     std::string source_gap = header + record(0, ports[0], true);
@@ -136,11 +136,11 @@ TEST_F(VeskarVdcIoTrace, MalformedTracesAreRefused) {
         EXPECT_EQ(trace.status, 1) << text.substr(0, 300);
         EXPECT_EQ(trace.writes, nullptr);
     }
-    veskar_v1_vdc_io_trace_free(&trace);
-    EXPECT_EQ(veskar_v1_vdc_io_trace_parse_file(dir.file("absent").c_str(), &trace), 0);
+    veskar_v1_mednafen_vdc_io_trace_free(&trace);
+    EXPECT_EQ(veskar_v1_mednafen_vdc_io_trace_parse_file(dir.file("absent").c_str(), &trace), 0);
     EXPECT_EQ(trace.status, 0);
     ASSERT_TRUE(gktest::write_file(trace_path, good));
-    EXPECT_EQ(veskar_v1_vdc_io_trace_parse_file(trace_path.c_str(), &trace), 1);
+    EXPECT_EQ(veskar_v1_mednafen_vdc_io_trace_parse_file(trace_path.c_str(), &trace), 1);
     EXPECT_EQ(trace.writes, nullptr);  // parsing alone keeps no list
     EXPECT_EQ(trace.write_count, ports.size());
 }

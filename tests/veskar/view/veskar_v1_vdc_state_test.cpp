@@ -92,4 +92,53 @@ TEST(VeskarVdcState, LoadChecksTheIdentityThenTheScreen) {
     }
 }
 
+// The viewport's own reading of a capture's state file: the magic first,
+// the registers second, then nothing but blanks and line ends.
+TEST(VeskarVdcState, CaptureFormTakesTheTwoLinesInOrder) {
+    const std::string regs = "vdc=0 bxr=0010 byr=0020 mwr=0050 hsr=0202 hdr=0027 vsr=0f02 vdr=00c7 vcr=0003 cr=00cc";
+    const std::string magic = "GLIMMERAK_VESKAR_VDC_STATE_V1";
+    const struct {
+        const char *name;
+        std::string text;
+        int result;
+    } cases[] = {
+        {"plain", state(), 0},
+        {"carriage returns", magic + "\r\n" + regs + "\r\n", 0},
+        {"blank lines after", state("0050", "0027", "00c7", "\n \t\n\n"), 0},
+        {"no line end at the end", state("0050", "0027", "00c7", ""), 0},
+        {"upper-case digits", state("0050", "0027", "00C7"), 0},
+        {"a frame line after", state("0050", "0027", "00c7", "\nsnapshot_frame_end=8580\n"), -1},
+        {"registers before the magic", regs + "\n" + magic + "\n", -1},
+        {"a value of five digits", magic + "\nvdc=0 bxr=00010 byr=0020 mwr=0050 hsr=0202 hdr=0027 vsr=0f02 vdr=00c7 "
+                                           "vcr=0003 cr=00cc\n", -1},
+        {"a second VDC", magic + "\nvdc=1" + regs.substr(5) + "\n", -1},
+        {"eight values", magic + "\nvdc=0 bxr=0010 byr=0020 mwr=0050 hsr=0202 hdr=0027 vsr=0f02 vdr=00c7 vcr=0003\n", -1},
+        {"another magic", "GLIMMERAK_VESKAR_VDC_STATE_V2\n" + regs + "\n", -1},
+        {"the magic alone", magic + "\n", -1},
+        {"a zero byte after", state() + std::string(1, '\0'), -1},
+        {"text after", state() + "x", -1},
+        {"more lines than the limit", state("0050", "0027", "0200"), -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VeskarV1VdcState got;
+        ASSERT_EQ(veskar_v1_vdc_state_parse_capture(c.text.data(), c.text.size(), &got), c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(got.cr, 0xCC);
+            EXPECT_EQ(veskar_v1_vdc_state_is_game_screen(&got), 1);
+        }
+    }
+
+    // The load reads the file in the capture's form.
+    gktest::TempDir dir;
+    const std::string path = dir.file("trace.vdc-state");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(gktest::write_file(path, c.text));
+        auto vp = std::make_unique<VeskarVp>();
+        EXPECT_EQ(veskar_v1_vdc_state_load_verified(vp.get(), path.c_str(), veskar_vram_trace_fnv1a_file(path.c_str())),
+                  c.result);
+    }
+}
+
 }  // namespace
