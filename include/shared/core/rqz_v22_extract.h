@@ -13,3 +13,5 @@
 // found, a value that is not a string (a line break before it counts as
 // that) or an empty string.
 int rqz_v22_extract_string(const char *json, const char *key, char *out, size_t capacity);
+// The same reader under the name the host's manifest reader uses.
+int m11_v22_extract_string(const char *json, const char *key, char *out, size_t capacity);

@@ -6,6 +6,7 @@
 // this program wrote it; every write goes through a unique temporary file
 // that is flushed, synchronised, read back and verified before the rename.
 #pragma once
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 
@@ -105,6 +106,11 @@ int veskar_v1_startup_bram_read_exact(const char *path, uint8_t out[2048]);
 int veskar_v1_startup_managed_marker_matches_bytes(const char *save_path,
                                                    const uint8_t image[2048]);
 int veskar_v1_startup_write_managed_marker(const char *save_path);
+// Creates "<destination>.tmp.XXXXXX" beside the destination, exclusively
+// and with a unique name, and opens it for binary writing. 1 with the name
+// in `temp` (it must fit `temp_size`, 528 characters in the saves) and the
+// open file in `out`; 0 with nothing left behind.
+int veskar_v1_startup_bram_open_unique_temp(char *temp, size_t temp_size, const char *destination, FILE **out);
 // The two writes above: `update` rewrites the source in place.
 int veskar_v1_startup_write_pce_bram_veskar_record_impl(const VeskarV1World *world,
                                                         const char *source_path,

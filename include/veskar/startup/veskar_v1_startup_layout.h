@@ -140,6 +140,16 @@ struct VeskarV1StartupHit {
 };
 
 void veskar_v1_startup_session_facts_init(VeskarV1StartupFacts *facts);
+// Clears the facts and fills every field from the runtime's values: the
+// Track 02 image from the asset record when one holds it; each 64-bit pair
+// carries its first value in the low 32 bits. The facts, or null without.
+struct VskAsset;
+VeskarV1StartupFacts *veskar_v1_startup_session_facts_from_runtime(
+    VeskarV1StartupFacts *facts, uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected,
+    uint64_t resume_state_and_vksv_slot, uint64_t srm_slot_and_present, const char *resume_record,
+    const char *soul_room_text, const char *roster_names, const char *roster_titles,
+    uint64_t roster_count_and_mask, int32_t mirror_count, const int32_t *selection, int32_t selection_length);
 void veskar_v1_startup_layout_state_init(VeskarV1StartupLayout *layout);
 void veskar_v1_startup_hit_init(VeskarV1StartupHit *hit);
 

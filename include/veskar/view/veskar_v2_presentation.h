@@ -142,6 +142,26 @@ int veskar_v2_hud_seed_from_v1_world(VeskarV2HudRecord *hud, const VeskarV1World
 const char *veskar_v2_hud_seed_gate_name(int answer);
 void veskar_v2_hud_render(VeskarV2HudRecord *hud, uint32_t *pixels, int width, int height);
 int veskar_v2_hud_widget_assets_gate(void);
+// The V2 HUD's setters: the V2 HUD is never seeded, so they keep nothing.
+void veskar_v2_hud_set_direction(VeskarV2HudRecord *hud, int direction);
+void veskar_v2_hud_set_quest_items(VeskarV2HudRecord *hud, int count);
+void veskar_v2_hud_set_dungeon_progress(VeskarV2HudRecord *hud, int dungeon, int level);
+void veskar_v2_hud_set_relics(VeskarV2HudRecord *hud, uint32_t mask);
+void veskar_v2_hud_set_rune_indicator(VeskarV2HudRecord *hud, int rune);
+void veskar_v2_hud_set_champion_bar(VeskarV2HudRecord *hud, int champion, int value, int maximum);
+void veskar_v2_hud_set_action_active(VeskarV2HudRecord *hud, int action, int active);
+void veskar_v2_hud_trigger_hit_flash(VeskarV2HudRecord *hud, int champion);
+void veskar_v2_hud_toggle(VeskarV2HudRecord *hud);
+void veskar_v2_hud_set_opacity(VeskarV2HudRecord *hud, int opacity);
+
+// Fixed texts naming the reference material of each V2 module.
+const char *veskar_v2_presentation_mode_source_evidence(void);
+const char *veskar_v2_phase_gate_source_evidence(void);
+const char *veskar_v2_hud_launch_mode_source_evidence(void);
+const char *veskar_v2_hud_source_evidence(void);
+const char *veskar_v2_hud_widget_assets_source_evidence(void);
+const char *veskar_v2_filter_config_source_evidence(void);
+const char *veskar_v2_settings_source_evidence(void);
 
 struct VeskarV2FilterConfig {
     int32_t crt_scanlines;

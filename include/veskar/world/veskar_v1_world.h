@@ -3,6 +3,7 @@
 // says whether it is one of the accepted editions, by its MD5.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 enum : int {
     VESKAR_READINESS_OK = 0,
@@ -19,4 +20,8 @@ int veskar_v1_runtime_readiness(const char *data_folder, char *path, size_t path
                                 size_t md5_capacity);
 // "ok", "no-data-root", "no-track02", "not-verified", "bad-input"; else "unknown".
 const char *veskar_v1_runtime_readiness_status_name(int status);
+// The MD5 block transform (RFC 1321): four state words, one 64-byte block
+// of little-endian message words. The readiness check digests a file
+// through the project's one MD5 helper, which runs the same transform.
+void md5_transform(uint32_t state[4], const uint8_t block[64]);
 const char *veskar_v1_world_source_evidence(void);

@@ -35,3 +35,7 @@ int rqz_v22_extract_string(const char *json, const char *key, char *out, size_t 
     out[n] = '\0';
     return n > 0 ? 1 : 0;
 }
+
+int m11_v22_extract_string(const char *json, const char *key, char *out, size_t capacity) {
+    return rqz_v22_extract_string(json, key, out, capacity);
+}

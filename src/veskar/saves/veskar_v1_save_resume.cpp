@@ -343,6 +343,30 @@ int veskar_v1_startup_managed_marker_matches_bytes(const char *save_path,
     return whole && n == std::strlen(want) && std::memcmp(got, want, n) == 0 ? 1 : 0;
 }
 
+int veskar_v1_startup_bram_open_unique_temp(char *temp, size_t temp_size, const char *destination, FILE **out) {
+    if (out) *out = nullptr;
+    if (!temp || !temp_size || !destination || !destination[0] || !out) return 0;
+    const int n = std::snprintf(temp, temp_size, "%s.tmp.XXXXXX", destination);
+    if (n < 0 || (size_t)n >= temp_size) {
+        temp[0] = '\0';
+        return 0;
+    }
+    const int fd = ::mkstemp(temp);
+    if (fd < 0) {
+        temp[0] = '\0';
+        return 0;
+    }
+    FILE *f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        ::unlink(temp);
+        temp[0] = '\0';
+        return 0;
+    }
+    *out = f;
+    return 1;
+}
+
 int veskar_v1_startup_write_managed_marker(const char *save_path) {
     uint8_t image[VESKAR_BRAM_IMAGE_SIZE];
     char path[kMarkerPathLimit];

@@ -350,7 +350,10 @@ int veskar_v1_srm_compare_authenticated_payloads(const VeskarV1SrmEnvelope *left
     size_t p = 0;
     while (p < m && left_bytes[p] == right_bytes[p]) ++p;
     size_t s = 0;
-    while (s < m - p && left_bytes[left_length - 1 - s] == right_bytes[right_length - 1 - s]) ++s;
+    // The suffix stays shorter than what the prefix leaves: with payloads of
+    // different lengths the tails, read from each end, could otherwise
+    // overlap the prefix.
+    while (s + 1 < m - p && left_bytes[left_length - 1 - s] == right_bytes[right_length - 1 - s]) ++s;
     d.common_prefix = p;
     d.common_suffix = s;
     auto add_run = [&d](uint64_t offset, uint64_t length) {

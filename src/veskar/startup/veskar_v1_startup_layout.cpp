@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "veskar/saves/veskar_v1_continue.h"
+#include "veskar/view/veskar_vp.h"
 #include "veskar/progression/veskar_v1_dungeon_progression.h"
 #include "veskar/world/veskar_v1_world_names.h"
 #include "veskar/world/veskar_v1_world_record.h"
@@ -57,6 +58,40 @@ void init_action(VeskarV1StartupAction *a, int32_t stage, int32_t soul_cursor,
 
 void veskar_v1_startup_session_facts_init(VeskarV1StartupFacts *facts) {
     if (facts) *facts = VeskarV1StartupFacts{};
+}
+
+VeskarV1StartupFacts *veskar_v1_startup_session_facts_from_runtime(
+    VeskarV1StartupFacts *f, uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected,
+    uint64_t resume_state_and_vksv_slot, uint64_t srm_slot_and_present, const char *resume_record,
+    const char *soul_room_text, const char *roster_names, const char *roster_titles,
+    uint64_t roster_count_and_mask, int32_t mirror_count, const int32_t *selection, int32_t selection_length) {
+    if (!f) return nullptr;
+    veskar_v1_startup_session_facts_init(f);
+    f->phase = phase;
+    f->stage = stage;
+    f->profile = profile;
+    f->world = world;
+    if (asset && asset->track02) {
+        f->track02_image = asset->track02;
+        f->track02_image_size = asset->track02_size;
+    }
+    f->soul_cursor = soul_cursor;
+    f->continue_selected = continue_selected;
+    f->resume_state = (int32_t)(uint32_t)resume_state_and_vksv_slot;
+    f->resume_vksv_slot = (int32_t)(uint32_t)(resume_state_and_vksv_slot >> 32);
+    f->resume_srm_slot = (int32_t)(uint32_t)srm_slot_and_present;
+    f->resume_srm_present = (int32_t)(uint32_t)(srm_slot_and_present >> 32);
+    f->resume_record = resume_record;
+    f->soul_room_text = soul_room_text;
+    f->roster_names = roster_names;
+    f->roster_titles = roster_titles;
+    f->roster_count = (int32_t)(uint32_t)roster_count_and_mask;
+    f->resurrected_mask = (uint32_t)(roster_count_and_mask >> 32);
+    f->resurrected_count = mirror_count;
+    f->selection = selection;
+    f->selection_length = selection_length;
+    return f;
 }
 
 void veskar_v1_startup_layout_state_init(VeskarV1StartupLayout *layout) {

@@ -398,6 +398,52 @@ void veskar_v2_hud_render(VeskarV2HudRecord *, uint32_t *, int, int) {}
 
 int veskar_v2_hud_widget_assets_gate(void) { return 1; }
 
+void veskar_v2_hud_set_direction(VeskarV2HudRecord *, int) {}
+void veskar_v2_hud_set_quest_items(VeskarV2HudRecord *, int) {}
+void veskar_v2_hud_set_dungeon_progress(VeskarV2HudRecord *, int, int) {}
+void veskar_v2_hud_set_relics(VeskarV2HudRecord *, uint32_t) {}
+void veskar_v2_hud_set_rune_indicator(VeskarV2HudRecord *, int) {}
+void veskar_v2_hud_set_champion_bar(VeskarV2HudRecord *, int, int, int) {}
+void veskar_v2_hud_set_action_active(VeskarV2HudRecord *, int, int) {}
+void veskar_v2_hud_trigger_hit_flash(VeskarV2HudRecord *, int) {}
+void veskar_v2_hud_toggle(VeskarV2HudRecord *) {}
+void veskar_v2_hud_set_opacity(VeskarV2HudRecord *, int) {}
+
+// ---- source evidence ----
+
+const char *veskar_v2_presentation_mode_source_evidence(void) {
+    return "title D presentation modes V1, V2.0, V2.1 and V2.2 with their upscale factors; V2.2 needs the "
+           "modern art pack, else it falls back to V2.1";
+}
+
+const char *veskar_v2_phase_gate_source_evidence(void) {
+    return "title D V2 phase gate: the presentation domains a V2 layer may touch, never the gameplay domains "
+           "of the V1 rules";
+}
+
+const char *veskar_v2_hud_launch_mode_source_evidence(void) {
+    return "title D V2 HUD launch modes OFF, OVERLAY, TOUCH and CONTROLLER, resolved against the phase gate, "
+           "the V1-faithful flag and the modern pack; presentation only";
+}
+
+const char *veskar_v2_hud_source_evidence(void) {
+    return "title D V2 HUD record: seeded from no V1 world, so the V1 frame stays the only picture";
+}
+
+const char *veskar_v2_hud_widget_assets_source_evidence(void) {
+    return "title D V2 HUD widget assets: no widget art is bound, so the gate stays closed";
+}
+
+const char *veskar_v2_filter_config_source_evidence(void) {
+    return "title D V2 filters: scanlines with their strength, palette correction and dither cleanup, clamped "
+           "to their ranges";
+}
+
+const char *veskar_v2_settings_source_evidence(void) {
+    return "title D V2 settings: the six settings-file keys of scale, smoothing and the filters, clamped and "
+           "handed to the upscaler and the filter record";
+}
+
 // ---- filter configuration ----
 
 void veskar_v2_filter_config_defaults(VeskarV2FilterConfig *config) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "shared/media/asset_catalogue_m12.h"
+#include "deps/deps_md5.h"
 #include "shared/core/asset_file_io.h"
 #include "shared/media/asset_md5_m12.h"
 #include "shared/media/admission/veskar_track02_media.h"
@@ -70,4 +71,8 @@ const char *veskar_v1_runtime_readiness_status_name(int status) {
 
 const char *veskar_v1_world_source_evidence(void) {
     return "Track 02 identity by MD5 of the whole data track, as the disc intake names the editions";
+}
+
+void md5_transform(uint32_t state[4], const uint8_t block[64]) {
+    if (state && block) deps_md5_block(state, block);
 }

@@ -392,3 +392,34 @@ TEST_F(VeskarSaveResume, InjectedFailuresLeaveTheSaveAndItsMarker) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VeskarSaveResume, UniqueTemporaryFilesStandBesideTheDestination) {
+    const std::string save = dir.file("veskar-original.bram");
+    char first[528], second[528];
+    FILE *a = nullptr, *b = nullptr;
+    ASSERT_EQ(veskar_v1_startup_bram_open_unique_temp(first, sizeof first, save.c_str(), &a), 1);
+    ASSERT_EQ(veskar_v1_startup_bram_open_unique_temp(second, sizeof second, save.c_str(), &b), 1);
+    EXPECT_EQ(std::string(first).rfind(save + ".tmp.", 0), 0u) << first;
+    EXPECT_EQ(std::strlen(first), save.size() + 11);
+    EXPECT_STRNE(first, second);
+    EXPECT_EQ(std::fwrite("x", 1, 1, a), 1u);
+    EXPECT_EQ(std::fclose(a), 0);
+    EXPECT_EQ(std::fclose(b), 0);
+    std::string written;
+    ASSERT_TRUE(gktest::read_file(first, &written));
+    EXPECT_EQ(written, "x");
+
+    // A name that does not fit, or a folder that does not exist, leaves nothing.
+    char small[16];
+    FILE *none = nullptr;
+    EXPECT_EQ(veskar_v1_startup_bram_open_unique_temp(small, sizeof small, save.c_str(), &none), 0);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_STREQ(small, "");
+    const std::string nowhere = dir.file("absent/veskar-original.bram");
+    EXPECT_EQ(veskar_v1_startup_bram_open_unique_temp(first, sizeof first, nowhere.c_str(), &none), 0);
+    EXPECT_EQ(none, nullptr);
+}
+
+}  // namespace

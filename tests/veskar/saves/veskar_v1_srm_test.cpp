@@ -250,6 +250,21 @@ TEST(VeskarSrm, PayloadDiff) {
     EXPECT_EQ(d.runs[1].offset, 6u);
     EXPECT_EQ(d.runs[1].length, 2u);
 
+    // The common end never reaches into what the prefix leaves: "b" against
+    // "ab" shares its one byte with the longer payload's end, yet byte 0
+    // still differs, and the excess is the second run.
+    const Bytes one = {2}, two = {1, 2};
+    const VeskarV1SrmEnvelope eone = envelope_of(0, one), etwo = envelope_of(1, two);
+    ASSERT_EQ(veskar_v1_srm_compare_authenticated_payloads(&eone, one.data(), one.size(), &etwo, two.data(),
+                                                           two.size(), &d),
+              1);
+    EXPECT_EQ(d.common_prefix, 0u);
+    EXPECT_EQ(d.common_suffix, 0u);
+    EXPECT_EQ(d.differing_bytes, 2u);
+    ASSERT_EQ(d.recorded_runs, 2u);
+    EXPECT_EQ(d.runs[0].offset, 0u);
+    EXPECT_EQ(d.runs[1].offset, 1u);
+
     // Seventy alternating differences: 32 recorded, the rest only counted.
     Bytes x(140, 0), y(140, 0);
     for (size_t i = 0; i < 140; i += 2) y[i] = 1;

@@ -12,6 +12,7 @@
 
 #include "veskar/saves/veskar_v1_continue.h"
 #include "veskar/progression/veskar_v1_dungeon_progression.h"
+#include "veskar/view/veskar_vp.h"
 #include "veskar/world/veskar_v1_world_record.h"
 
 namespace {
@@ -285,6 +286,51 @@ TEST(VeskarStartupLayout, LooseFormsAgreeWithTheRecordForms) {
                   VESKAR_STARTUP_SOUL_ROOM, 2, nullptr, nullptr, 3, 0, 0, -1, 0, nullptr, names,
                   titles, count_mask, nullptr, 0, VESKAR_INPUT_DOWN, nullptr),
               -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The runtime's values land in the facts: each 64-bit pair splits with its
+// first value low, and the Track 02 image comes from the asset record.
+TEST(VeskarStartupLayout, SessionFactsFromTheRuntimeSplitTheirPairs) {
+    auto asset = std::make_unique<VskAsset>();
+    uint8_t image[4] = {1, 2, 3, 4};
+    asset->track02 = image;
+    asset->track02_size = sizeof image;
+    const int32_t selection[2] = {4, 1};
+    const char record[] = "/saves/veskar-original.bram";
+    VeskarV1StartupFacts f;
+    ASSERT_EQ(veskar_v1_startup_session_facts_from_runtime(
+                  &f, VESKAR_STARTUP_READY, 3, nullptr, nullptr, asset.get(), 6, 1, 2u | (uint64_t)5u << 32,
+                  1u | (uint64_t)1u << 32, record, "text", "names", "titles", 8u | (uint64_t)0x12u << 32, 2,
+                  selection, 2),
+              &f);
+    EXPECT_EQ(f.phase, VESKAR_STARTUP_READY);
+    EXPECT_EQ(f.stage, 3);
+    EXPECT_EQ(f.track02_image, image);
+    EXPECT_EQ(f.track02_image_size, sizeof image);
+    EXPECT_EQ(f.soul_cursor, 6);
+    EXPECT_EQ(f.continue_selected, 1);
+    EXPECT_EQ(f.resume_state, 2);
+    EXPECT_EQ(f.resume_vksv_slot, 5);
+    EXPECT_EQ(f.resume_srm_slot, 1);
+    EXPECT_EQ(f.resume_srm_present, 1);
+    EXPECT_EQ(f.resume_record, record);
+    EXPECT_EQ(f.roster_count, 8);
+    EXPECT_EQ(f.resurrected_mask, 0x12u);
+    EXPECT_EQ(f.resurrected_count, 2);
+    EXPECT_EQ(f.selection, selection);
+    EXPECT_EQ(f.selection_length, 2);
+
+    veskar_v1_startup_session_facts_from_runtime(&f, 1, 1, nullptr, nullptr, nullptr, 0, 0, 0, 0, nullptr,
+                                                 nullptr, nullptr, nullptr, 0, 0, nullptr, 0);
+    EXPECT_EQ(f.track02_image, nullptr) << "the facts are cleared first";
+    EXPECT_EQ(f.track02_image_size, 0u);
+    EXPECT_EQ(veskar_v1_startup_session_facts_from_runtime(nullptr, 1, 1, nullptr, nullptr, nullptr, 0, 0, 0, 0,
+                                                           nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, 0),
+              nullptr);
 }
 
 }  // namespace

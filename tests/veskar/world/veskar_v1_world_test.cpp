@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "support/test_support.h"
@@ -56,3 +57,18 @@ TEST(VeskarReadiness, AnswersForTheFoldersTrack02) {
     EXPECT_STREQ(veskar_v1_runtime_readiness_status_name(-3), "not-verified");
     EXPECT_STREQ(veskar_v1_runtime_readiness_status_name(1), "unknown");
 }
+
+namespace {
+
+// The block transform over the one padded block of the empty message gives
+// the empty message's MD5.
+TEST(VeskarReadiness, Md5TransformOfTheEmptyMessage) {
+    uint32_t state[4] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u};
+    uint8_t block[64] = {0x80};
+    md5_transform(state, block);
+    char hex[33];
+    for (int i = 0; i < 16; ++i) std::snprintf(hex + 2 * i, 3, "%02x", (unsigned)(state[i / 4] >> (8 * (i % 4))) & 0xFF);
+    EXPECT_STREQ(hex, "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+}  // namespace
