@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "veskar/startup/veskar_v1_startup_media_capture.h"
+#include "veskar/world/veskar_v1_world_record.h"
+
 struct VeskarV1World;
 struct VeskarV1StartupPlan;
 struct VeskarV1StartupStateReceipt;
@@ -50,6 +53,8 @@ struct VeskarV1ContinueResult {
     int32_t champion_count;
     uint32_t altar_credit;
     int32_t media_present;
+    VeskarV1StartupMediaReceipt media;  // a copy of the request's, when bound
+    VeskarV1SelectedBank selected_bank;
     uint64_t tick_count;
 };
 
@@ -63,6 +68,10 @@ struct VeskarV1ContinueApplyReceipt {
     int32_t champion_count;
     uint32_t altar_credit;
     int32_t media_present;
+    uint32_t media_atlas_mask, media_atlas_hash;
+    uint32_t media_route_mask;
+    int32_t media_route_count;
+    VeskarV1SelectedBank selected_bank;
     const char *title;
     const char *text;
     const char *name;
@@ -105,7 +114,67 @@ int veskar_v1_startup_continue_state_receipt_from_result(const VeskarV1ContinueR
 int veskar_v1_startup_host_receipt_from_continue_apply(const VeskarV1ContinueApplyReceipt *receipt,
                                                        VeskarV1StartupHostReceipt *host);
 
-// Refused resume routes: each writes its message and answers 0.
+struct VeskarV1ChapterProfile;
+struct VeskarV1StartupChapterInspectReceipt;
+
+// The request's forms with other receipts. The host forms copy the apply
+// receipt, made on success or failure, into the start-up host receipt; the
+// inspect forms put the chapter line of the continued world after the
+// message; the facts forms build the request from loose values without a
+// media receipt.
+int veskar_v1_startup_continue_apply_request_with_host_receipts(
+    VeskarV1World *world, const VeskarV1ContinueRequest *request, const VeskarV1StartupPlan *plan,
+    const char *chapter_text, VeskarV1ContinueResult *result, VeskarV1StartupHostReceipt *host,
+    VeskarV1StartupStateReceipt *state, char *message, size_t message_size);
+int veskar_v1_startup_continue_apply_request_with_inspect_receipts(
+    VeskarV1World *world, const VeskarV1ContinueRequest *request, const VeskarV1StartupPlan *plan,
+    const VeskarV1ChapterProfile *profile, VeskarV1ContinueResult *result, VeskarV1ContinueApplyReceipt *apply,
+    VeskarV1StartupStateReceipt *state, VeskarV1StartupChapterInspectReceipt *inspect, char *message,
+    size_t message_size);
+int veskar_v1_startup_continue_apply_facts_with_host_receipts(
+    VeskarV1World *world, int32_t kind, int32_t stage, const char *save_root, int32_t slot, int32_t source,
+    const char *path, const VeskarV1StartupPlan *plan, VeskarV1ContinueResult *result,
+    VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state, char *message, size_t message_size);
+int veskar_v1_startup_continue_apply_facts_with_inspect_receipts(
+    VeskarV1World *world, int32_t kind, int32_t stage, const char *save_root, int32_t slot, int32_t source,
+    const char *path, const VeskarV1StartupPlan *plan, const VeskarV1ChapterProfile *profile,
+    VeskarV1ContinueResult *result, VeskarV1ContinueApplyReceipt *apply, VeskarV1StartupStateReceipt *state,
+    VeskarV1StartupChapterInspectReceipt *inspect, char *message, size_t message_size);
+// The Backup RAM continue of one slot with receipts (a request of kind 2,
+// source 1, no stage).
+int veskar_v1_startup_continue_srm_apply_with_receipts(VeskarV1World *world, const char *path, int32_t slot,
+                                                       const VeskarV1StartupPlan *plan,
+                                                       VeskarV1ContinueResult *result,
+                                                       VeskarV1ContinueApplyReceipt *apply,
+                                                       VeskarV1StartupStateReceipt *state, char *message,
+                                                       size_t message_size);
+int veskar_v1_startup_continue_srm_apply_with_host_receipts(VeskarV1World *world, const char *path, int32_t slot,
+                                                            const VeskarV1StartupPlan *plan,
+                                                            VeskarV1ContinueResult *result,
+                                                            VeskarV1StartupHostReceipt *host,
+                                                            VeskarV1StartupStateReceipt *state, char *message,
+                                                            size_t message_size);
+
+// Refused resume routes: each writes its message, fills its failure
+// receipts and answers 0.
 int veskar_v1_startup_continue_vksv_apply(VeskarV1World *world, char *message, size_t message_size);
+int veskar_v1_startup_continue_vksv_path_apply(VeskarV1World *world, const char *path, char *message,
+                                               size_t message_size);
+int veskar_v1_startup_continue_vksv_apply_with_host_receipts(VeskarV1World *world, const VeskarV1StartupPlan *plan,
+                                                             VeskarV1StartupHostReceipt *host, char *message,
+                                                             size_t message_size);
+int veskar_v1_startup_continue_vksv_path_apply_with_host_receipts(VeskarV1World *world, const char *path,
+                                                                  const VeskarV1StartupPlan *plan,
+                                                                  VeskarV1StartupHostReceipt *host,
+                                                                  char *message, size_t message_size);
 int veskar_v1_startup_continue_srm_path_apply(VeskarV1World *world, const char *path, char *message,
                                               size_t message_size);
+int veskar_v1_startup_continue_srm_path_apply_with_receipts(VeskarV1World *world, const char *path,
+                                                            const VeskarV1StartupPlan *plan,
+                                                            VeskarV1ContinueApplyReceipt *apply,
+                                                            VeskarV1StartupStateReceipt *state, char *message,
+                                                            size_t message_size);
+int veskar_v1_startup_continue_srm_path_apply_with_host_receipts(VeskarV1World *world, const char *path,
+                                                                 const VeskarV1StartupPlan *plan,
+                                                                 VeskarV1StartupHostReceipt *host,
+                                                                 char *message, size_t message_size);
