@@ -8,12 +8,9 @@
 
 namespace {
 
-// The closing lines fit inside their panel's frame (the stage select's
-// ends at x 298, the Soul Room's at 302): the original's longer lines ran
-// over it.
-constexpr char kClosingStages[] = "UP/DOWN SELECT  ENTER SOUL ROOM";
-constexpr char kClosingStagesContinue[] = "UP/DOWN SELECT  ENTER CHOOSES";
-constexpr char kClosingSoulRoom[] = "ENTER: MIRROR  ACTION: FORCEFIELD";
+constexpr char kClosingStages[] = "UP/DOWN SELECT  ENTER OPEN SOUL ROOM";
+constexpr char kClosingStagesContinue[] = "UP/DOWN SELECT  ENTER CONTINUE/STAGE";
+constexpr char kClosingSoulRoom[] = "ENTER SELECTS MIRROR  ACTION ENTERS";
 constexpr char kSoulRoomDefault[] = "VESKAR WAITS AT THE FORCEFIELD";
 
 uint32_t route_mask_for(uint32_t phase) {

@@ -166,18 +166,17 @@ int vsk_asset_load(const char *path, VskAsset *asset) {
     std::memset(asset, 0, sizeof *asset);
     uint8_t *data = nullptr;
     uint64_t size = 0;
-    if (std::strstr(path, "::")) {
-        size_t n = 0;
-        if (!asset_read_path_alloc(path, &data, &n)) {
-            if (s_asset_log) std::fprintf(s_asset_log, "[VKR] Could not open %s: no verified asset data\n", path);
-            return -6;
-        }
+    // A path naming an archive member is read through the archive reader;
+    // when that reads nothing the path is tried as a plain file.
+    size_t n = 0;
+    if (std::strstr(path, "::") && asset_read_path_alloc(path, &data, &n)) {
         size = n;
         if (size < kAssetMin || size > kAssetMax) {
             std::free(data);
             return -1;
         }
     } else {
+        data = nullptr;
         FILE *f = asset_open_regular_file(path);
         if (!f) {
             if (s_asset_log) std::fprintf(s_asset_log, "[VKR] Could not open %s: no verified asset data\n", path);

@@ -141,6 +141,10 @@ TEST_F(VeskarAsset, SizesOutsideFourBytesTo64MiBAreRefused) {
 TEST_F(VeskarAsset, OpenFailuresAndSuccessPrintTheirLines) {
     const std::string good = dir.file("track02.bin");
     ASSERT_TRUE(gktest::write_file(good, std::string(16, 'x')));
+    // A plain file whose name holds "::" names no archive member: it is read
+    // as the plain file it is.
+    const std::string odd = dir.file("disc::track02.bin");
+    ASSERT_TRUE(gktest::write_file(odd, std::string(16, 'x')));
     struct Case {
         std::string path;
         int result;
@@ -152,6 +156,11 @@ TEST_F(VeskarAsset, OpenFailuresAndSuccessPrintTheirLines) {
         {good, 0,
          "[VKR] Verified Track 02 accepted: " + good +
              "; later original graphics bank is not captured yet, so fallback visuals stay disabled\n"},
+        {odd, 0,
+         "[VKR] Verified Track 02 accepted: " + odd +
+             "; later original graphics bank is not captured yet, so fallback visuals stay disabled\n"},
+        {dir.file("missing::track02.bin"), -6,
+         "[VKR] Could not open " + dir.file("missing::track02.bin") + ": no verified asset data\n"},
     };
     // Written where the log is set (the program sets standard error for
     // --verbose), and nowhere without one.
