@@ -208,6 +208,30 @@ TEST(VeskarRuntimeInput, ForwardThroughTheOpenExitLeavesTheDungeon) {
     }
 }
 
+// A side step onto the open exit leaves the dungeon as a forward step does:
+// the world has left it, so the host is asked back to the stage select
+// rather than told the party stepped aside.
+TEST(VeskarRuntimeInput, ASideStepThroughTheOpenExitLeavesTheDungeonToo) {
+    const struct {
+        uint32_t token;
+        int x, y;  // the exit square, beside the entrance of a party facing east
+    } cases[] = {{5, 0, -1}, {6, 0, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.token);
+        Dungeon1 d;
+        d.w->levels[0][0].squares[vk::d1::kEntrance.y + c.y][vk::d1::kEntrance.x + c.x] = 8;
+        d.w->exit_open = 1;
+        d.w->progression.current_dungeon = 1;
+        d.w->progression.dungeon_states[0] = VESKAR_DUNGEON_COMPLETE;
+        const VeskarV1RuntimeResult r = d.input(c.token);
+        EXPECT_EQ(r.exited, 1);
+        EXPECT_EQ(r.moved, 0);
+        EXPECT_EQ(r.outcome, VESKAR_RUNTIME_LEFT_DUNGEON);
+        EXPECT_STREQ(r.outcome_text, "EXIT DUNGEON");
+        EXPECT_NE(r.action.host.message, nullptr);
+    }
+}
+
 TEST(VeskarRuntimeInput, ChampionChangeSkipsTheDead) {
     struct Case {
         const char *what;
