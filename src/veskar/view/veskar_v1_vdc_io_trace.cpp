@@ -1,5 +1,7 @@
 #include "veskar/view/veskar_v1_vdc_io_trace.h"
 
+#include <sys/mman.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,21 @@ int read_line(FILE *f, char *line) {
     }
     line[n] = '\0';
     return (ch == EOF && n == 0) ? 0 : 1;
+}
+
+// The whole list at once: 64 MiB of address space mapped directly, whose
+// pages a short trace never writes are never touched (a heap block that
+// large would be poisoned and cleared whole by a checking allocator on
+// every load).
+constexpr size_t k_list_bytes = (size_t)VESKAR_VDC_IO_MAX_WRITES * sizeof(VeskarV1VdcIoWrite);
+
+VeskarV1VdcIoWrite *allocate_list() {
+    void *p = ::mmap(nullptr, k_list_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<VeskarV1VdcIoWrite *>(p);
+}
+
+void release_list(VeskarV1VdcIoWrite *list) {
+    if (list) ::munmap(list, k_list_bytes);
 }
 
 struct Parser {
@@ -152,19 +169,17 @@ int veskar_v1_mednafen_vdc_io_trace_parse_file(const char *path, VeskarV1VdcIoTr
 int veskar_v1_mednafen_vdc_io_trace_load_file(const char *path, VeskarV1VdcIoTrace *trace) {
     if (!trace) return 0;
     std::memset(trace, 0, sizeof *trace);
-    // The whole list at once (64 MiB of address space; the pages a short
-    // trace never writes are never touched).
-    auto *list = static_cast<VeskarV1VdcIoWrite *>(std::malloc((size_t)VESKAR_VDC_IO_MAX_WRITES * sizeof(VeskarV1VdcIoWrite)));
+    VeskarV1VdcIoWrite *list = allocate_list();
     if (!list) return 0;
     if (parse_internal(path, trace, list)) return 1;
-    std::free(list);
+    release_list(list);
     trace->writes = nullptr;
     return 0;
 }
 
 void veskar_v1_mednafen_vdc_io_trace_free(VeskarV1VdcIoTrace *trace) {
     if (!trace) return;
-    std::free(trace->writes);
+    release_list(trace->writes);
     std::memset(trace, 0, sizeof *trace);
 }
 
