@@ -48,6 +48,12 @@ struct ScacheFileIdentity {
     struct timespec mtime {}, ctime {};
 };
 static ScacheFileIdentity s_file_identity;
+// A file read whole for want of its index, every line of it an entry of its
+// own key: the text its keys lie in and the file's identity, so that an
+// activation that changes nothing writes the index it lacked (and leaves
+// the text as it is) instead of every later one reading it whole again.
+static const char *s_unindexed_text = nullptr;
+static ScacheFileIdentity s_unindexed_identity;
 
 static ScacheFileIdentity scache_identity_of(const struct stat &st) {
     ScacheFileIdentity id;
@@ -1576,11 +1582,19 @@ void scan_cache_begin(void) {
             read = scache_read_text(fp, &text, &size);
             std::fclose(fp);
         }
+        s_unindexed_text = nullptr;
         if (read) {
             // One block for every line's entry, rather than doublings: about
             // 140 bytes a line, rather than a count of the lines (the pieces
             // count their own).
             scache_reserve(c, std::min<int64_t>((int64_t)(size / 128) + 16, asset_scan_cache_entry_limit()));
+            size_t lines = 0;
+            for (const char *p = text.get(), *end = p + size; (p = static_cast<const char *>(std::memchr(p, '\n', (size_t)(end - p))));
+                 ++p) {
+                ++lines;
+            }
+            const bool ends_lines = size > 0 && text[size - 1] == '\n';
+            const char *base = text.get();
             // What could be read is taken, as a damaged file always was.
             // The lines are split in place: the text becomes the entries'
             // keys.
@@ -1590,6 +1604,10 @@ void scan_cache_begin(void) {
                 scache_md5_forget();
             } else {
                 s_file_identity = id;
+                if (id.valid && ends_lines && c->count > 0 && lines == (size_t)c->count) {
+                    s_unindexed_text = base;
+                    s_unindexed_identity = id;
+                }
             }
         }
         if (!mapped) scache_index_rebuild(c, c->count);
@@ -1737,11 +1755,14 @@ int asset_scan_cache_was_full(void) {
     return s_last_full.load();
 }
 
+static void scache_index_unindexed(const AssetScanCache *c);
+
 void scan_cache_end(void) {
     if (!s_cache_owner) return;
     s_last_full.store(s_scan_cache->full);
     scache_prune_gone(s_scan_cache);
     scache_save(s_scan_cache);
+    scache_index_unindexed(s_scan_cache);
     // Not written: the entries stand for no file.
     if (s_scan_cache->changed) s_file_identity = ScacheFileIdentity{};
     scache_notes_forget();
@@ -1795,6 +1816,38 @@ static void scache_write_index(const char *path, const struct stat &written,
     if (!asset_out_file_open(&out, ipath)) return;
     asset_out_file_write(&out, bytes.data(), bytes.size());
     asset_out_file_commit(&out);
+}
+
+// The index of a file read whole that this activation left as it was,
+// when the file is still that one and each of its lines is the first of its
+// key: written beside it, the text untouched. A failure costs only the
+// next activation's reading the text whole again.
+static void scache_index_unindexed(const AssetScanCache *c) {
+    const char *base = s_unindexed_text;
+    s_unindexed_text = nullptr;
+    char path[4096];
+    struct stat now;
+    if (!base || c->changed || !asset_scan_cache_file_path(path, sizeof path) || ::stat(path, &now) != 0 ||
+        !scache_same_file(s_unindexed_identity, scache_identity_of(now))) {
+        return;
+    }
+    std::vector<AssetScanIndexLine> lines;
+    try {
+        lines.reserve((size_t)c->count);
+        for (int32_t i = 0; i < c->count; ++i) {
+            const AssetScanCacheEntry *e = &c->entries[i];
+            if (e->path < base || (uint64_t)(e->path - base) >= (uint64_t)now.st_size || !scache_first_of_key(c, i)) {
+                return;
+            }
+            uint64_t md5_key = 0;
+            scache_md5_key(e->md5, &md5_key);
+            lines.push_back(AssetScanIndexLine{(uint32_t)(e->path - base), e->key_hash, md5_key, e->path,
+                                               (uint32_t)std::strlen(e->path)});
+        }
+    } catch (...) {
+        return;
+    }
+    scache_write_index(path, now, lines);
 }
 
 int scache_save(AssetScanCache *c) {

@@ -1241,10 +1241,20 @@ TEST_F(ScanCacheIndex, AnIndexOfAnotherTextOrDamagedGivesNoWrongDigest) {
 TEST_F(ScanCacheIndex, AnOldFileGainsItsIndexAndGoneFilesAreDropped) {
     ASSERT_EQ(unlink(index_path().c_str()), 0);
     forget_held();
+    const FileId text_before = file_id(cache_path());
     asset_scan_cache_batch_begin(0);
     EXPECT_GT(asset_scan_cache_active()->count, 3000);
+    const std::vector<std::string> whole = answers();
     asset_scan_cache_batch_end(0);
-    EXPECT_FALSE(gktest::file_exists(index_path())) << "written without a change";
+    // Nothing changed: the text stays as it is, and gains the index it
+    // lacked, which the next activation answers from as from the text.
+    EXPECT_TRUE(file_id(cache_path()) == text_before) << "written without a change";
+    ASSERT_TRUE(gktest::file_exists(index_path()));
+    forget_held();
+    asset_scan_cache_batch_begin(0);
+    EXPECT_EQ(asset_scan_cache_active()->count, 0) << "the file was parsed whole again";
+    EXPECT_EQ(answers(), whole);
+    asset_scan_cache_batch_end(0);
     asset_scan_cache_batch_begin(0);
     ASSERT_EQ(scache_put(asset_scan_cache_active(), "/elsewhere/new", &st(0), md5_of("new").c_str()), 1);
     asset_scan_cache_batch_end(0);
