@@ -762,4 +762,40 @@ TEST(Tk1IigsPlay, AChampionJoinsFromTheMirrorAndThePartyWalks) {
     EXPECT_TRUE(gktest::matches_golden("e2e/tk1/iigs-text-read-on-the-second-step", r.marks[5].frame));
 }
 
+// The same edition played with the mouse alone: a click on the mirror's
+// portrait offers its champion, a click on the candidate's resurrect box
+// brings it in, and a click on its action hand in the status box takes the
+// dagger into the leader's hand, drawn where the pointer is.
+TEST(Tk1IigsPlay, TheMouseBringsTheMirrorsChampionInAndTakesItsDagger) {
+    const gktest::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    const gktest::PlayFolder folder{gktest::IigsEdition{}};
+    ASSERT_TRUE(folder.ok);
+    const gktest::PlayResult r = gktest::play_probe(
+        display, folder,
+        // In window coordinates (x 48 + 2.7 x, y 2.7 y): the portrait at
+        // (110, 80), the resurrect box at (120, 100), the action hand at
+        // (30, 15), then the pointer off to (160, 150).
+        "move:480:405,mark:start,click:345:216,mark:chosen,click:372:270,mark:joined,click:129:41,move:480:405,"
+        "mark:held",
+        2, {}, {"--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+    const char *names[] = {"start", "chosen", "joined", "held"};
+    ASSERT_EQ(r.marks.size(), std::size(names)) << r.describe();
+    const struct {
+        const char *champions, *panel;
+    } expected[] = {{"0", "0"}, {"1", "1"}, {"1", "0"}, {"1", "0"}};
+    for (size_t i = 0; i < r.marks.size(); ++i) {
+        const gktest::ProbeMark &m = r.marks[i];
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(m.name, names[i]);
+        EXPECT_EQ(m.field("champions"), expected[i].champions) << m.receipt;
+        EXPECT_EQ(m.field("tk1HocCandidatePanel"), expected[i].panel);
+        ASSERT_TRUE(m.has_frame);
+        if (i > 0) EXPECT_NE(m.frame.pixels, r.marks[i - 1].frame.pixels);
+    }
+    EXPECT_NE(r.marks[2].output.find("action=\"MIRROR\" outcome=\"RESURRECTED\""), std::string::npos)
+        << r.marks[2].output;
+}
+
 }  // namespace
