@@ -48,11 +48,12 @@ void m11_draw_control_strip(uint8_t *framebuffer, int32_t width, int32_t height,
 // Debug lane chips of the dungeon view. The label (16 bytes) is "<text>
 // VOID", "<text> PIT", ...; its length is returned.
 int32_t m11_format_lane_label(const M11ViewportCell *cell, const char *text, char label[16]);
-// A 42x11 chip at (x, 39) and a 34x10 chip at (x, 145). The depth chip's
-// label is the cell's lane label with the text "1", "2" or "3" (the depth
-// index + 1), written to `label` for the caller to print when one is given.
+// A 42x11 chip at (x, 39) and a 34x10 chip at (x, 145). The lane chip's
+// label is the cell's lane label with the caller's text, the depth chip's
+// with the text "1", "2" or "3" (the depth index + 1); each is written for
+// the caller to print when a buffer is given.
 void m11_draw_lane_chip(uint8_t *framebuffer, int32_t width, int32_t height, int32_t x,
-                        const M11ViewportCell *cell, const char *label);
+                        const M11ViewportCell *cell, const char *label, char formatted[16] = nullptr);
 void m11_draw_depth_chip(uint8_t *framebuffer, int32_t width, int32_t height, int32_t x,
                          const M11ViewportCell *cell, int32_t depth_index, char label[16] = nullptr);
 // From the last tick's emissions: 9 a positive hit, 11 a door, 10 a sound,

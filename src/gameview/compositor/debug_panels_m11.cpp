@@ -310,8 +310,8 @@ int32_t m11_format_lane_label(const M11ViewportCell *cell, const char *text, cha
 }
 
 void m11_draw_lane_chip(uint8_t *fb, int32_t width, int32_t height, int32_t x, const M11ViewportCell *cell,
-                        const char *label) {
-    (void)label;
+                        const char *label, char formatted[16]) {
+    if (formatted) m11_format_lane_label(cell, label, formatted);
     if (!fb) return;
     const uint8_t border = chip_border(cell);
     m11_fill_rect(fb, width, height, x, 39, 42, 11, chip_fill(cell));

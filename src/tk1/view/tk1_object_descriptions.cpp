@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shared/core/gk_bytes.h"
 #include "shared/formats/tk1_dungeon_things.h"
 #include "tk1/view/tk1_material_receipts.h"
 
@@ -222,7 +223,7 @@ int INVENTORY_Compat_FormatWeaponEyeDescriptionFromPc34(const Tk1DungeonThings *
     }
     const uint8_t *raw = things->raw[kWeapon] + (size_t)index * 4;
     const Tk1ThingWeapon &w = things->weapons[index];
-    const bool agree = w.link == (uint16_t)(raw[0] | raw[1] << 8) && w.type == (raw[2] & 0x7F) &&
+    const bool agree = w.link == gk_le16(raw) && w.type == (raw[2] & 0x7F) &&
                        w.bit7 == (raw[2] >> 7) && w.cursed == (raw[3] & 1) && w.poisoned == ((raw[3] >> 1) & 1) &&
                        w.charge_count == ((raw[3] >> 2) & 15) && w.broken == ((raw[3] >> 6) & 1) &&
                        w.bit15 == (raw[3] >> 7);

@@ -182,7 +182,9 @@ TEST(DebugPanels, LaneLabelsAndChips) {
         EXPECT_EQ(m11_format_lane_label(cell, "L", label), (int32_t)std::strlen(c.label));
         EXPECT_STREQ(label, c.label);
         Picture p;
-        m11_draw_lane_chip(p.data(), W, H, 26, cell, label);
+        char chip_label[16] = "unset";
+        m11_draw_lane_chip(p.data(), W, H, 26, cell, "L", chip_label);
+        EXPECT_STREQ(chip_label, c.label);
         EXPECT_EQ(p.at(26, 39), c.border);
         EXPECT_EQ(p.at(67, 49), c.border);
         EXPECT_EQ(p.at(40, 44), c.fill);
