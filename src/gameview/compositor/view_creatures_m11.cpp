@@ -119,10 +119,12 @@ int m11_draw_creature_sprite_ex_material(M11GameView *view, uint8_t *fb, int32_t
     if (!p && depth >= 1 && derives_pictures(view))
         p = m11_tk1_creature_derived_source(view, type, depth, view_facing, attacking, graphic);
     if (!p) return 0;
+    // Depth 0 is the nearest square, drawn in its own colours; depths 1 and
+    // 2 (the D2 and D3 pictures the sprite came from) take their maps.
     uint8_t palette[16];
-    if (depth <= 1) {
+    if (depth <= 0) {
         for (int i = 0; i < 16; ++i) palette[i] = (uint8_t)i;
-    } else if (!m11_creature_palette_for_depth(view, type, depth == 2 ? 1 : 2, palette)) {
+    } else if (!m11_creature_palette_for_depth(view, type, depth == 1 ? 1 : 2, palette)) {
         return 0;
     }
     int64_t w = p->width, h = p->height, x = 0, y = 0;

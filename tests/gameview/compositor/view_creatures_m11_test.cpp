@@ -86,6 +86,34 @@ TEST(M11ViewCreatures, SpriteIsFittedIntoTheZoneLessFourAndCentred) {
     EXPECT_EQ(m11_draw_creature_sprite_ex_material(v.get(), v.frame(), 320, 200, 0, 0, 7, 30, 0, 1, 2, -1), 0);
 }
 
+// The colours follow the picture's depth: the nearest square's picture is
+// drawn as it is, the D2 picture (depth 1) through the D2 map and the D3
+// picture (depth 2) through the D3 map, as the anchored drawer does.
+TEST(M11ViewCreatures, TheZoneDrawersColoursFollowThePicturesDepth) {
+    const gktest::ViewScene scene{{"###", "#.#", "###"}, 1, 1, 0};
+    const int32_t type = 6;  // no replacement colours of its own
+    uint8_t identity[16];
+    for (int i = 0; i < 16; ++i) identity[i] = (uint8_t)i;
+    const struct {
+        int32_t depth;
+        const uint8_t *map;
+    } cases[] = {{0, identity}, {1, tk1_creature_palette_d2()}, {2, tk1_creature_palette_d3()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.depth);
+        gktest::SceneGameView v(scene, false);
+        ASSERT_TRUE(v.ok());
+        const int32_t graphic = tk1_creature_sprite_for_view(type, c.depth, 2, 0, 0, nullptr);
+        ASSERT_TRUE(v.install(graphic, 16, 16, std::vector<uint8_t>(16 * 16, 1)));
+        M11_GameView_ClearTk1CreatureHostPresentationReceipt();
+        ASSERT_EQ(m11_draw_creature_sprite_ex_material(v.get(), v.frame(), 320, 200, 100, 50, 40, 30, type, c.depth,
+                                                       2, -1),
+                  1);
+        M11Tk1CreatureHostReceipt r{};
+        ASSERT_EQ(M11_GameView_GetTk1CreatureHostPresentationReceipt(&r), 1);
+        EXPECT_EQ(r.palette_checksum, m11_creature_palette_checksum_pc34(c.map));
+    }
+}
+
 const gktest::ViewScene kRoomScene{{"#####", "#...#", "#...#", "#...#", "#####"}, 2, 3, 0};
 constexpr int32_t kType = 0;
 
