@@ -670,6 +670,79 @@ TEST_F(VeskarBridge, TheRenderRouteSaysWhatTheScreenMayDraw) {
     EXPECT_EQ(veskar_v1_boot_startup_render_route_receipt_from_view_model(nullptr, route.get()), 0);
 }
 
+// The state receipt the render route and host view carry is the view
+// model in the flow's own words: the route group only for a route, the
+// runtime level only for a route that is not the blocked one, and the
+// save-resume words at their fixed places.
+TEST_F(VeskarBridge, TheCarriedStateReceiptPlacesRouteAndResumeWords) {
+    struct Case {
+        const char *name;
+        int32_t route, level, resume;
+        uint32_t route_present, runtime_present;
+        int32_t runtime_active;
+    } const cases[] = {
+        {"no route", 0, 2, 0, 0, 0, 0},
+        {"verified route", 2, 3, 0, 1, 1, 3},
+        {"blocked route", 3, 3, 0, 1, 0, 0},
+        {"route before a level", 1, -1, 0, 1, 1, 0},
+        {"save resume", 4, 5, 2, 1, 1, 5},
+    };
+    Host h;
+    h.mask = 0x1FF;
+    h.count = 0x102;
+    h.selection[0] = 4;
+    h.selection[1] = 6;
+    h.soul_cursor = 3;
+    h.continue_selected = 1;
+    h.stage = 5;
+    auto state = std::make_unique<VeskarV1StartupStateReceipt>();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = model(snapshot(h));
+        m->runtime_route.route = c.route;
+        m->runtime_route.semantic = 1;
+        m->runtime_route.structured = 1;
+        m->runtime_route.text_route = 1;
+        m->current_level = c.level;
+        m->party_size = 2;
+        m->resume_state = c.resume;
+        m->resume_vksv_slot = 7;
+        m->resume_srm_slot = 9;
+        m->resume_srm_present = 1;
+        m->resume_record = "slot 7";
+        ASSERT_EQ(veskar_v1_boot_startup_state_receipt_from_view_model(m.get(), state.get()), 1);
+        EXPECT_EQ(state->valid, 1u);
+        EXPECT_EQ(state->stage, 5);
+        EXPECT_EQ(state->mirror_mask, 0xFFu);
+        EXPECT_EQ(state->mirror_count, 2u);
+        EXPECT_EQ(state->mirrors[0], 4);
+        EXPECT_EQ(state->mirrors[1], 6);
+        EXPECT_EQ(state->mirrors[2], -1);
+        EXPECT_EQ(state->soul_cursor, 3);
+        EXPECT_EQ(state->continue_selected, 1);
+        EXPECT_EQ(state->route_present, c.route_present);
+        EXPECT_EQ(state->route, c.route_present ? c.route : 0);
+        EXPECT_EQ(state->semantic, (int32_t)c.route_present);
+        EXPECT_EQ(state->text_route, (int32_t)c.route_present);
+        EXPECT_EQ(state->runtime_present, c.runtime_present);
+        EXPECT_EQ(state->runtime_active, c.runtime_active);
+        EXPECT_EQ(state->position_present, 0u);
+        EXPECT_EQ(state->tick_present, 0u);
+        if (c.resume) {
+            const uint32_t expected[13] = {0, 0, 2, 7, 9, 1, 5, (uint32_t)c.level, 0, 1, 2, 0, 0};
+            EXPECT_EQ(state->resume_present, 1u);
+            for (int i = 0; i < 13; ++i) EXPECT_EQ(state->resume_words[i], expected[i]) << "word " << i;
+            EXPECT_STREQ(state->resume_text, "slot 7");
+        } else {
+            EXPECT_EQ(state->resume_present, 0u);
+            for (uint32_t w : state->resume_words) EXPECT_EQ(w, 0u);
+            EXPECT_STREQ(state->resume_text, "");
+        }
+    }
+    EXPECT_EQ(veskar_v1_boot_startup_state_receipt_from_view_model(nullptr, state.get()), 0);
+    EXPECT_EQ(state->valid, 0u);
+}
+
 namespace {
 
 // What the seed was asked, and the answer a test gives back.
