@@ -1083,6 +1083,104 @@ TEST_F(VeskarBridge, TheMenuHandOffRunsOnlyWhatItIsGiven) {
     EXPECT_STREQ(handoff->message, "NO MENU RUNTIME HANDOFF");
 }
 
+// The hand-off's verdict: a V2 runtime on a suppressed fallback hands the
+// menu over without a fallback; a save-resume hand-off never stands beside
+// a Track 02 one; the host's own screen is left only to a screen with no
+// media, no hand-off and no atlas.
+TEST_F(VeskarBridge, TheMenuHandOffSaysWhoDrawsNext) {
+    auto w = std::make_unique<VeskarV1World>(*launch->world);
+    w->current_dungeon = 1;
+    w->current_level = 0;
+    w->level_loaded[0][0] = 1;
+    w->levels[0][0].source_verified = 1;
+    struct Case {
+        const char *name;
+        bool level, v2_seed, media;
+        int32_t route, resume;
+        int runtime, track02, save_resume, no_fallback, host_fallback;
+        const char *message;
+    } const cases[] = {
+        {"no level, no media", false, false, false, 0, 0, 0, 0, 0, 0, 1, "VESKAR STARTUP MENU HANDOFF"},
+        {"verified level, V1 screen", true, false, true, 0, 0, 0, 0, 0, 1, 0, "VESKAR STARTUP MENU HANDOFF"},
+        {"V2 runtime, Track 02 route", true, true, true, 0, 0, 1, 1, 0, 1, 0,
+         "VESKAR RUNTIME HANDOFF NO FALLBACK"},
+        {"V2 runtime, Track 02 route with a resume", true, true, true, 0, 1, 1, 1, 0, 1, 0,
+         "VESKAR RUNTIME HANDOFF NO FALLBACK"},
+        {"V2 runtime, save-resume route", true, true, true, 4, 1, 1, 0, 1, 1, 0,
+         "VESKAR RUNTIME HANDOFF NO FALLBACK"},
+    };
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    auto handoff = std::make_unique<VeskarV1BootStartupMenuRuntimeHandoff>();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s_seed_call = SeedCall{};
+        const VeskarV1BootStartupHudSeed before =
+            veskar_v1_boot_startup_set_hud_seed(c.v2_seed ? recording_seed : nullptr);
+        Host h;
+        h.phase = VESKAR_STARTUP_SOUL_ROOM;
+        w->level_loaded[0][0] = c.level ? 1 : 0;
+        VeskarV1BootStartupSnapshot s = snapshot(h);
+        s.world = w.get();
+        s.runtime_route.route = c.route;
+        s.resume_state = c.resume;
+        ASSERT_EQ(veskar_v1_boot_startup_full_start_receipt_from_snapshot_with_media_receipt(
+                      &s, c.media ? drawable.get() : nullptr, nullptr, full.get()),
+                  1);
+        EXPECT_EQ(veskar_v1_boot_startup_menu_runtime_handoff_from_full_start_receipt(full.get(), -1, -1, -1,
+                                                                                   handoff.get()),
+                  1);
+        veskar_v1_boot_startup_set_hud_seed(before);
+        EXPECT_EQ(handoff->runtime_handoff, c.runtime);
+        EXPECT_EQ(handoff->track02_handoff, c.track02);
+        EXPECT_EQ(handoff->save_resume_handoff, c.save_resume);
+        EXPECT_EQ(handoff->no_fallback, c.no_fallback);
+        EXPECT_EQ(handoff->host_fallback, c.host_fallback);
+        EXPECT_EQ(handoff->menu_media_ready, c.media ? 1 : 0);
+        EXPECT_EQ(handoff->atlas_kind_mask, c.media ? (int32_t)drawable->atlas_kind_mask : 0);
+        EXPECT_STREQ(handoff->label, "STARTUP");
+        EXPECT_STREQ(handoff->message, c.message);
+    }
+}
+
+// The runtime-route proof reads the low 32 bits of the block's first wide
+// word, needs every paired and forcing flag, and then answers the block's
+// own flag after its two words.
+TEST_F(VeskarBridge, TheRuntimeRouteProofNeedsTheWholeBlock) {
+    Host h;
+    VeskarV1BootStartupSnapshot s = snapshot(h);
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    ASSERT_EQ(veskar_v1_boot_startup_full_start_receipt_from_snapshot_with_media_receipt(
+                  &s, drawable.get(), nullptr, full.get()),
+              1);
+    const auto whole = [] {
+        VeskarV1BootStartupRuntimeRoute b{};
+        b.word64_a = (int64_t)0x500000007LL;
+        b.flag_a = b.flag_b = b.flag_c = b.flag_d = 1;
+        for (int32_t &f : b.forcing) f = 1;
+        return b;
+    };
+    struct Case {
+        const char *name;
+        void (*change)(VeskarV1BootStartupRuntimeRoute &);
+        int proof;
+    } const cases[] = {
+        {"whole", [](VeskarV1BootStartupRuntimeRoute &) {}, 1},
+        {"its own flag clear", [](VeskarV1BootStartupRuntimeRoute &b) { b.flag_d = 0; }, 0},
+        {"low word not 7", [](VeskarV1BootStartupRuntimeRoute &b) { b.word64_a = 8; }, 0},
+        {"second paired flag clear", [](VeskarV1BootStartupRuntimeRoute &b) { b.flag_c = 0; }, 0},
+        {"fourth forcing flag clear", [](VeskarV1BootStartupRuntimeRoute &b) { b.forcing[3] = 0; }, 0},
+    };
+    auto ui = std::make_unique<VeskarV1BootStartupUiCallerReceipt>();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VeskarV1BootStartupRuntimeRoute b = whole();
+        c.change(b);
+        full->route_block = b;
+        veskar_v1_boot_startup_ui_caller_from_full_start_receipt(full.get(), -1, -1, -1, ui.get());
+        EXPECT_EQ(ui->runtime_route_proof, c.proof);
+    }
+}
+
 TEST_F(VeskarBridge, UiCallersAreIncompleteWithoutARuntimeRoute) {
     Host h;
     h.phase = VESKAR_STARTUP_READY;
