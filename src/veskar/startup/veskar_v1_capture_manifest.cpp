@@ -26,6 +26,7 @@
 #include "veskar/startup/veskar_v1_runtime_entry.h"
 #include "veskar/trace/veskar_v1_stage2_handoff.h"
 #include "veskar/formats/veskar_v1_track02.h"
+#include "veskar/formats/veskar_v1_track02_initial_level.h"
 #include "veskar/view/veskar_vp.h"
 
 namespace {
@@ -495,6 +496,22 @@ int veskar_v1_boot_track02_runtime_trace_allows_soul_room_handoff(const VeskarV1
         h.tail_reserved[1])
         return 0;
     return veskar_v1_raw_loader_trace_manifest_initial_level_handoff_is_complete(&h);
+}
+
+// The initial level is never admitted from a capture: the entry takes it
+// from the decoded Track 02. A profile whose evidence stands still asks the
+// disc's loader for the route its hand-off carries, which loads none.
+int veskar_v1_boot_track02_capture_admission_allows_initial_level(const VeskarV1BootProfile *p,
+                                                                  const uint8_t *track02, uint64_t length,
+                                                                  int dungeon, int level) {
+    if (!veskar_v1_boot_track02_runtime_trace_allows_soul_room_handoff(p)) return 0;
+    char md5[33];
+    if (!md5_of_file(p->graphics_path, md5) || !same(md5, p->graphics_md5)) return 0;
+    if (!p->handoff.envelope.ok) return 0;
+    auto route = std::make_unique<VeskarV1Track02LoaderRouteReceipt>();
+    std::memset(route.get(), 0, sizeof *route);
+    veskar_v1_track02_load_initial_level_loader_route(track02, length, p->graphics_md5, dungeon, level, route.get());
+    return 0;
 }
 
 // ================================================================ runtime trace

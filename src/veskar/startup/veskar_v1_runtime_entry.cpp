@@ -167,12 +167,6 @@ void classify_failure(VeskarV1RuntimeEntryResult *r) {
 
 }  // namespace
 
-int veskar_v1_boot_track02_capture_admission_allows_initial_level(const VeskarV1BootProfile *,
-                                                                  const uint8_t *, uint64_t, int,
-                                                                  int) {
-    return 0;
-}
-
 // ------------------------------------------------------------ loaders
 namespace {
 
