@@ -468,7 +468,8 @@ int restore_party(GkByteCursor *c, int v, VeskarV1Party &party) {
     const int32_t pit_guard = r32s(c);
     const uint32_t spare = gk_read_le32(c);
     if (count < 0 || count > 4 || facing > 3) return -4;
-    if (count == 0 ? (leader != -1 && leader != 0) : (leader < 0 || leader >= count)) return -4;
+    // A negative leader is a party without one, as the party reads it.
+    if (count == 0 ? (leader != -1 && leader != 0) : leader >= count) return -4;
     party.champion_count = count;
     party.leader = leader;
     party.x = x;

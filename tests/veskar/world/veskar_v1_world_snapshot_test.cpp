@@ -311,6 +311,14 @@ TEST(VeskarWorldSnapshot, RefusalsLeaveTheWorldAsItWas) {
         {"99 bytes", [](std::vector<uint8_t> &i) { i.resize(99); }, -1},
         {"five champions", [](std::vector<uint8_t> &i) { i[96 + 1028] = 5; }, -4},
         {"a leader past the count", [](std::vector<uint8_t> &i) { i[96 + 1032] = 2; }, -4},
+        {"no champions, leader 1",
+         [](std::vector<uint8_t> &i) {
+             i[96 + 1028] = 0;
+             i[96 + 1032] = 1;
+         },
+         -4},
+        {"a negative champion count", [](std::vector<uint8_t> &i) { gk_put_le32(i.data() + 96 + 1028, 0xFFFFFFFFu); },
+         -4},
         {"facing 4", [](std::vector<uint8_t> &i) { i[96 + 1040] = 4; }, -4},
         {"cut inside the party", [](std::vector<uint8_t> &i) { i.resize(500); }, -4},
         {"object count 4097",
@@ -341,6 +349,14 @@ TEST(VeskarWorldSnapshot, RefusalsLeaveTheWorldAsItWas) {
     }
     EXPECT_EQ(veskar_v1_world_deserialize(nullptr, good.data(), good.size()), -1);
     EXPECT_EQ(veskar_v1_world_deserialize(target.get(), nullptr, good.size()), -1);
+
+    // A party with champions but no leader (a negative index) is a party
+    // the game knows, and restores as it is.
+    std::vector<uint8_t> leaderless = good;
+    gk_put_le32(leaderless.data() + 96 + 1032, 0xFFFFFFFFu);
+    ASSERT_EQ(veskar_v1_world_deserialize(target.get(), leaderless.data(), leaderless.size()), 0);
+    EXPECT_EQ(target->party.leader, -1);
+    EXPECT_EQ(target->party.champion_count, 2);
 
     // A completion that makes the current dungeon complete opens its exit.
     std::vector<uint8_t> done = good;
