@@ -1,17 +1,18 @@
 #include "shared/core/rqz_v22_extract.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
-// First occurrence of the key with a double quote on each side; returns the
-// position just after the closing quote, or NULL.
+// First occurrence of the key with a double quote on each side (the quoted
+// key cut to 63 characters, as the manifest readers' fixed buffer holds it);
+// returns the position just after it, or NULL.
 const char *after_quoted_key(const char *text, const char *key) {
-    const size_t klen = std::strlen(key);
-    for (const char *p = std::strchr(text, '"'); p; p = std::strchr(p + 1, '"')) {
-        if (std::strncmp(p + 1, key, klen) == 0 && p[1 + klen] == '"') return p + klen + 2;
-    }
-    return nullptr;
+    char quoted[64];
+    std::snprintf(quoted, sizeof quoted, "\"%s\"", key);
+    const char *p = std::strstr(text, quoted);
+    return p ? p + std::strlen(quoted) : nullptr;
 }
 
 }  // namespace
@@ -26,10 +27,9 @@ int rqz_v22_extract_string(const char *json, const char *key, char *out, size_t 
     ++p;
     size_t n = 0;
     while (*p && *p != '"' && n + 1 < capacity) {
-        if (*p == '\\') {
-            ++p;
-            if (!*p) break;
-        }
+        // A backslash gives the next character literally; one that ends the
+        // text is kept itself.
+        if (*p == '\\' && p[1]) ++p;
         out[n++] = *p++;
     }
     out[n] = '\0';

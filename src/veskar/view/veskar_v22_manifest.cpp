@@ -116,6 +116,19 @@ void copy_whole(char *out, size_t size, const char *text) {
     if (n < 0 || (size_t)n >= size) out[0] = '\0';
 }
 
+// The value without the blanks at its ends, as a line is trimmed.
+void copy_trimmed(char *out, size_t size, const char *text) {
+    while (*text && is_trim(*text)) ++text;
+    size_t n = std::strlen(text);
+    while (n > 0 && is_trim(text[n - 1])) --n;
+    if (n >= size) {
+        out[0] = '\0';
+        return;
+    }
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+}
+
 }  // namespace
 
 int veskar_v22_set_manifest_path(const char *data_path) {
@@ -323,10 +336,10 @@ int veskar_v22_get_shape_path(const char *category, const char *shape_id, char *
             continue;
         }
         if (rqz_v22_extract_string(line, "id", value, sizeof value) == 1) {
-            copy_whole(id, sizeof id, value);
+            copy_trimmed(id, sizeof id, value);
         }
         if (rqz_v22_extract_string(line, "source_file", value, sizeof value) == 1) {
-            copy_whole(source, sizeof source, value);
+            copy_trimmed(source, sizeof source, value);
         }
     }
     std::fclose(f);
@@ -338,7 +351,7 @@ int veskar_v22_get_shape_path(const char *category, const char *shape_id, char *
     } else if ((size_t)(slash - g_v22_manifest_path) < sizeof folder) {
         std::memcpy(folder, g_v22_manifest_path, (size_t)(slash - g_v22_manifest_path));
         folder[slash - g_v22_manifest_path] = '\0';
-    } else {
+    } else if (FSP_JoinPath(folder, sizeof folder, g_v22_manifest_path, "..") != 1) {
         return 0;
     }
     char in_category[VESKAR_V22_PATH_SIZE];

@@ -23,8 +23,12 @@ TEST(RqzV22ExtractString, ReadsTheFirstQuotedValueAfterTheKey) {
         {R"({"id": 12})", "id", 64, 0, ""},
         {R"({"uid": "x"})", "id", 64, 0, ""},  // the key must be quoted whole
         {R"({"id": "unterminated)", "id", 64, 1, "unterminated"},
-        {R"({"id": "ends in \)", "id", 64, 1, "ends in "},
+        {R"({"id": "ends in \)", "id", 64, 1, "ends in \\"},  // a backslash ending the text is kept
         {R"("packId")", "packId", 64, 0, ""},
+        // The quoted key is cut to 63 characters: a longer key is looked
+        // for by its opening quote and first 62 characters alone.
+        {R"({"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"long"})",
+         "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaWWW", 64, 1, "long"},
     };
     for (const Case &c : cases) {
         char out[64] = "junk";

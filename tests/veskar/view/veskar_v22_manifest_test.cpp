@@ -140,16 +140,21 @@ TEST_F(VeskarV22Manifest, ShapeLookupFindsMultiLineEntriesWithAnImage) {
     std::filesystem::create_directories(modern + "/creature_shapes");
     ASSERT_TRUE(gktest::write_file(modern + "/creature_shapes/bat.png", "png"));
     ASSERT_TRUE(gktest::write_file(modern + "/creature_shapes/rat.png", "png"));
+    ASSERT_TRUE(gktest::write_file(modern + "/creature_shapes/mole.png", "png"));
     write("{\n\"source_provenance\": \"authenticated_track02\",\n"
           "\"wall_shapes\": [\n{\n\"id\": \"bat\",\n\"source_file\": \"wall.png\"\n}\n],\n"
           "\"creature_shapes\": [\n"
           "{\n\"id\": \"bat\",\n\"source_file\": \"bat.png\"\n}\n"
           "{ \"id\": \"rat\", \"source_file\": \"rat.png\" }\n"
           "{\n\"id\": \"ghost\",\n\"source_file\": \"ghost.png\"\n}\n"
+          // Values are trimmed of blanks at their ends, as lines are.
+          "{\n\"id\": \" mole \",\n\"source_file\": \"\tmole.png \"\n}\n"
           "]\n}\n");
     char out[VESKAR_V22_PATH_SIZE];
     EXPECT_EQ(veskar_v22_get_shape_path("creature_shapes", "bat", out, sizeof out), 1);
     EXPECT_EQ(std::string(out), modern + "/creature_shapes/bat.png");
+    EXPECT_EQ(veskar_v22_get_shape_path("creature_shapes", "mole", out, sizeof out), 1);
+    EXPECT_EQ(std::string(out), modern + "/creature_shapes/mole.png");
     struct Case {
         const char *category;
         const char *id;
