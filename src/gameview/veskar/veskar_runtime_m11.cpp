@@ -524,7 +524,9 @@ void m11_veskar_start_v2_presentation(M11GameView *view, const M11LaunchRequest 
     // V2.2 request resolves to V2.1, and the view follows the resolved mode.
     veskar_v22_set_manifest_path(request->data_dir);
     veskar_v2_presentation_mode_set_m12(request->presentation_mode);
-    veskar_v2_hud_launch_mode_apply_m11_startup(request->presentation_mode == 0, VESKAR_V2_HUD_OFF);
+    // The request's render option is its HUD launch mode (the launcher leaves
+    // it 0, no HUD); a V1 presentation blocks every HUD.
+    veskar_v2_hud_launch_mode_apply_m11_startup(request->presentation_mode == 0, request->veskar_render_option);
     auto config = std::make_unique<M12Config>();
     const int loaded = M12_Config_Load(config.get(), nullptr);
     m11_veskar_apply_v2_settings(loaded ? config.get() : nullptr);

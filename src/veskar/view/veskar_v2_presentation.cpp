@@ -35,7 +35,7 @@ struct GateDomain {
 // Fixed texts, one per domain, as a reader of a decision is told them.
 const GateDomain k_domains[VESKAR_V2_GATE_DOMAINS] = {
     {"TRACK02_BANK", "veskar_v1_track02 (JP Rev 1 + US ISO MD5 hashes)",
-     "Console CD Track 02 bank signal stays V1-source-locked; JP Rev 1 and US ISO MD5 hashes "
+     "PC Engine CD Track 02 bank signal stays V1-source-locked; JP Rev 1 and US ISO MD5 hashes "
      "gate the asset, V2 must not reinterpret the bank layout"},
     {"BOOT_PROFILE", "veskar_v1_boot (boot sequence, profile loading, slot enumeration)",
      "Boot sequence, profile loading, and slot enumeration stay V1-source-locked"},
@@ -57,8 +57,8 @@ const GateDomain k_domains[VESKAR_V2_GATE_DOMAINS] = {
     {"SHOP", "veskar_v1_shop (shop price table + purchase state)",
      "Shop price table and purchase state (gold deduction, item transfer) stay "
      "V1-source-locked; V2 may only render the shop UI"},
-    {"TILE_RENDERER", "veskar_v1_tile_renderer (16-color console palette, ADPCM audio)",
-     "16-color console tile rendering and ADPCM audio stay V1-owned; V2 upscale happens on a "
+    {"TILE_RENDERER", "veskar_v1_tile_renderer (16-color PC Engine palette, ADPCM audio)",
+     "16-color PC Engine tile rendering and ADPCM audio stay V1-owned; V2 upscale happens on a "
      "read-only copy"},
     {"VIEWPORT", "veskar_v1_viewport (V1 viewport + presentation)",
      "V1 viewport + presentation stays V1-source-locked; V2 presentation mode reads a "
@@ -66,8 +66,8 @@ const GateDomain k_domains[VESKAR_V2_GATE_DOMAINS] = {
     {"WORLD_STATE", "veskar_v1_world (world model, map loading, party placement)",
      "World model, map loading, party placement, map transitions, timers, and object database "
      "stay V1-source-locked; V2 may only render the existing world state"},
-    {"PALETTE", "veskar_v1_palette (16-color console palette selection)",
-     "Console 16-color palette selection stays V1-owned; V2 palette correction reads the V1 "
+    {"PALETTE", "veskar_v1_palette (16-color PC Engine palette selection)",
+     "PC Engine 16-color palette selection stays V1-owned; V2 palette correction reads the V1 "
      "palette as input"},
     {"UI_CHROME", "veskar_v1_ui_chrome (UI chrome: boxes, fonts, icons)",
      "UI chrome (boxes, fonts, icons) stays V1-owned; V2 may only add overlay presentation on "

@@ -26,6 +26,7 @@
 #include "veskar/startup/veskar_v1_boot_startup_full_start.h"
 #include "support/veskar_disc_builder.h"
 #include "veskar/world/veskar_v1_world_record.h"
+#include "veskar/view/veskar_v2_presentation.h"
 #include "shared/media/asset_status_m12.h"
 #include "shared/core/fsp_paths.h"
 #include "shared/media/admission/veskar_track02_media.h"
@@ -505,6 +506,33 @@ TEST_F(VeskarGameViewStart, TheForcefieldEntersTheDungeon) {
     EXPECT_EQ(m11_veskar_draw_startup_screen(view.get(), fb.data(), 320, 200), 0);
     EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_SAVE_MENU), 1);
     EXPECT_STREQ(view->status_message, "NO IN-DUNGEON SAVES");
+}
+
+// The request's render option is the HUD launch mode title D starts with;
+// a V1 presentation blocks it, and a controller HUD without a modern pack
+// is an overlay.
+TEST_F(VeskarGameViewStart, TheRequestsRenderOptionIsTheHudLaunchMode) {
+    struct Case {
+        int32_t presentation, option;
+        int mode;
+    } const cases[] = {
+        {1, VESKAR_V2_HUD_TOUCH, VESKAR_V2_HUD_TOUCH},
+        {2, VESKAR_V2_HUD_OVERLAY, VESKAR_V2_HUD_OVERLAY},
+        {1, VESKAR_V2_HUD_CONTROLLER, VESKAR_V2_HUD_OVERLAY},
+        {0, VESKAR_V2_HUD_TOUCH, VESKAR_V2_HUD_OFF},
+        {1, 0, VESKAR_V2_HUD_OFF},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.presentation * 10 + c.option);
+        M11LaunchRequest r = request();
+        r.presentation_mode = c.presentation;
+        r.veskar_render_option = c.option;
+        m11_veskar_start_v2_presentation(view.get(), &r);
+        EXPECT_EQ(veskar_v2_hud_launch_mode_get(), c.mode);
+        EXPECT_EQ(veskar_v2_hud_launch_mode_get_requested(), c.option);
+    }
+    veskar_v2_hud_launch_mode_reset();
+    veskar_v2_presentation_mode_reset();
 }
 
 }  // namespace

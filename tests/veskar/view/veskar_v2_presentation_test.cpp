@@ -85,6 +85,12 @@ TEST_F(VeskarV2Presentation, PhaseGateLocksGameplayAndGatesPresentation) {
     EXPECT_STREQ(unknown.source_label, "default: unknown domain -> V1-locked for safety");
     EXPECT_STREQ(unknown.reason, "unknown domains default to V1-locked");
     EXPECT_EQ(veskar_v2_phase_gate_decide(nullptr, 12).v2_allowed, 0);
+    // The domains that name the console tell it by its own name.
+    EXPECT_STREQ(veskar_v2_phase_gate_decide(nullptr, 7).source_label,
+                 "veskar_v1_tile_renderer (16-color PC Engine palette, ADPCM audio)");
+    EXPECT_STREQ(veskar_v2_phase_gate_decide(nullptr, 10).reason,
+                 "PC Engine 16-color palette selection stays V1-owned; V2 palette correction reads the V1 palette "
+                 "as input");
     EXPECT_STREQ(veskar_v2_phase_gate_domain_name(14), "FILTER_CONFIG");
     EXPECT_STREQ(veskar_v2_phase_gate_domain_name(17), "UNKNOWN");
     VeskarV2PhaseGateConfig config = {1, 1};
