@@ -139,8 +139,9 @@ int zorva_v1_launcher_init_with_debug(const char *data_folder, int debug) {
         say("Zorva launcher: initialized (data_dir='%s')\n", data_folder);
         return 0;
     }
+    // A failed start has closed every reader it tried and holds nothing
+    // else; the record keeps where it looked until the next start.
     if (flag) std::printf("Zorva launcher: zorva_v1_init failed for '%s'\n", data_folder);
-    zorva_v1_shutdown(&s_engine);
     return -1;
 }
 

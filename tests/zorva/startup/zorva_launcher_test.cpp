@@ -120,6 +120,12 @@ TEST_F(ZorvaLauncher, InitialisingAgainKeepsOrSwitchesTheEngine) {
     EXPECT_EQ(zorva_v1_launcher_init(empty.path().c_str()), -1);
     EXPECT_EQ(zorva_v1_launcher_get_engine(), nullptr);
     EXPECT_EQ(zorva_v1_launcher_init(nullptr), -1);
+    // With the debug flag the failure says where it looked, and nothing
+    // else: no engine was up to be shut down.
+    out = printed([&] { EXPECT_EQ(zorva_v1_launcher_init_with_debug(empty.path().c_str(), 1), -1); });
+    EXPECT_EQ(out, "Zorva: no game data found in " + empty.path() +
+                       "\nZorva launcher: zorva_v1_init failed for '" + empty.path() + "'\n");
+    EXPECT_EQ(zorva_v1_launcher_get_engine(), nullptr);
 }
 
 TEST_F(ZorvaLauncher, RetailNewGameStartsLevelOneAtTheStartEntry) {
