@@ -190,9 +190,33 @@ int use_item(ZorvaMechanics *m, ZorvaEngine *e) {
 int cast(ZorvaMechanics *m, ZorvaEngine *e) {
     // The spell rules are inactive: no look-up ever finds a spell, so a
     // cast only spends the runes.
-    (void)e;
+    int result = 0;
+    ZorvaChampion *leader = leader_of(&e->champion_pool);
+    const int32_t *r = m->spell_runes;
+    if (full_rules(e) && leader && r[0] >= 0 && r[1] >= 0 && r[2] >= 0) {
+        const int flag = leader->skills[3] >= leader->skills[2];
+        ZorvaSpellResult spell = zorva_v1_spell_lookup(r[0], r[1], r[2], flag);
+        if (!spell.found) spell = zorva_v1_spell_lookup(r[0], r[1], r[2], !flag);
+        if (spell.found) {
+            const int power = zorva_v1_cast_spell(leader, spell.kind);
+            if (power >= 1) {
+                if (zorva_v1_spell_category(spell.kind) != 0) {
+                    const int kind = spell.kind == 7 ? 1 : spell.kind == 3 ? 2 : 0;
+                    zorva_v1_projectile_spawn(&e->projectiles, m->x, m->y, m->facing, kind, power, 0,
+                                              e->champion_pool.leader_slot);
+                } else if (spell.kind == 0) {
+                    leader->hit_points += power;
+                    if (leader->hit_points > leader->max_hit_points)
+                        leader->hit_points = leader->max_hit_points;
+                }
+            }
+            raise(e, 9);
+            zorva_v1_experience_award_spell(leader, power);
+            result = 1;
+        }
+    }
     zorva_mechanics_clear_spell(m);
-    return 0;
+    return result;
 }
 
 int pick_or_attack(ZorvaMechanics *m, ZorvaEngine *e) {
@@ -200,6 +224,12 @@ int pick_or_attack(ZorvaMechanics *m, ZorvaEngine *e) {
     if (!leader) return 0;
     int item = 0, count = 0;
     const int index = zorva_floor_get_at(m->x, m->y, 0, &item, &count);
+    // The square's fountain, altar, switch and container are asked too;
+    // nothing here acts on their answers.
+    zorva_v1_fountain_find_at(&e->fountains, m->x, m->y);
+    zorva_altar_at(m->x, m->y);
+    zorva_v1_switch_find_at(&e->switches, m->x, m->y);
+    zorva_v1_container_find_at(&e->containers, m->x, m->y);
     if (index < 0) return mechanics_attack_adjacent_creature(e, m);
     for (int i = 0; i < ZORVA_INVENTORY_BYTES; ++i) {
         if (leader->inventory[i] != 255) continue;
@@ -462,6 +492,15 @@ int zorva_mechanics_tick(ZorvaMechanics *m, ZorvaEngine *e) {
     if (!full) return result;
 
     creatures_act(m, e);
+    zorva_v1_light_tick();
+    for (int slot = 0; slot < 4; ++slot) {
+        ZorvaChampion *c = member(&pool, slot);
+        if (!c || !c->alive) continue;
+        zorva_v1_status_tick(&e->status[slot]);
+        // The status rules are inactive: the poison does no damage.
+        zorva_v1_status_poison_damage(&e->status[slot]);
+    }
+    zorva_v1_rest_tick(&e->rest);
     food_and_water(m, e);
     if (result == 1 && code != ZORVA_CMD_TURN_LEFT && code != ZORVA_CMD_TURN_RIGHT) {
         if (ZorvaChampion *leader = leader_of(&pool)) drain_stamina(&pool, leader, 3);
