@@ -93,6 +93,11 @@ int step(ZorvaMechanics *m, ZorvaEngine *e, int code, int result) {
     m->move_cooldown = leader ? zorva_v1_encumbrance_move_ticks(leader, e) : 8;
     if (full_rules(e) && leader) {
         drain_stamina(&e->champion_pool, leader, zorva_v1_encumbrance_stamina_cost(leader, e));
+        // The trap rules are inactive: no trap is ever sprung.
+        const ZorvaTrapResult trap = zorva_v1_trap_trigger(&e->traps, tx, ty);
+        if (trap.triggered && trap.damage > 0)
+            zorva_v1_damage_display_add(&e->damage_display, e->champion_pool.leader_slot,
+                                        trap.damage, 0);
     }
     if (full_rules(e)) {
         if (const ZorvaTransition *t =
@@ -471,7 +476,11 @@ int zorva_mechanics_tick(ZorvaMechanics *m, ZorvaEngine *e) {
     case ZORVA_CMD_THROW:
         // No item definition table is passed to the thrown-items rule, so
         // nothing leaves the hand; the tick still reports a change.
-        if (leader_of(&pool)) result = 1;
+        if (ZorvaChampion *leader = leader_of(&pool)) {
+            zorva_v1_throw_item(&e->throw_state, &e->projectiles, leader, pool.leader_slot,
+                                m->throw_slot, nullptr, m->x, m->y, m->facing);
+            result = 1;
+        }
         break;
     case ZORVA_CMD_DROP: {
         ZorvaChampion *leader = leader_of(&pool);
