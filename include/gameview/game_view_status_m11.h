@@ -64,7 +64,8 @@ void m11_show_host_status_answer(M11GameView *view);
 // put into words).
 void m11_show_status_answer_text(M11GameView *view, const char *text);
 // Counts the status line's time down; 1 when the answer just went away
-// (the picture must be drawn again without it).
+// or title C's start area put its prompt back (the picture must be drawn
+// again).
 int M11_GameView_AdvanceStatusAnswerMs(M11GameView *view, uint32_t ms);
 
 // Sets the inspect readout (a null heading reads "NO FOCUS", a null detail

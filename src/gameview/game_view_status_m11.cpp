@@ -14,6 +14,7 @@
 #include "tk1/rules/tk1_message_area.h"
 #include "tk1/rules/tk1_message_log.h"
 #include "gameview/rqz/rqz_messages_m11.h"
+#include "gameview/tk2/tk2_new_game_m11.h"
 #include "gameview/viewport_cell_m11.h"
 
 namespace {
@@ -379,11 +380,29 @@ void m11_show_host_status_answer(M11GameView *view) {
         show_status_line(view);
 }
 
+namespace {
+
+// Title C's start area waits for a champion for as long as the player
+// likes: its prompt stands, and comes back once another answer (a refused
+// mirror, say) has had its time or a question over it has gone.
+int keep_start_area_prompt(M11GameView *view) {
+    const M11GameViewTk2Startup &s = view->tk2;
+    if (view->kind != M11_GAME_KIND_TK2 || !s.preselection || !s.startup_screens_active || s.in_game ||
+        view->dialog_overlay_open || view->status_answer_ms != 0)
+        return 0;
+    m11_show_status_answer_text(view, translate(view, k_tk2_start_area_prompt));
+    return view->status_answer_ms != 0 ? 1 : 0;
+}
+
+}  // namespace
+
 int M11_GameView_AdvanceStatusAnswerMs(M11GameView *view, uint32_t ms) {
-    if (!view || view->status_answer_ms == 0) return 0;
+    if (!view) return 0;
+    if (view->status_answer_ms == 0) return keep_start_area_prompt(view);
     view->status_answer_ms = ms >= view->status_answer_ms ? 0 : view->status_answer_ms - ms;
     if (view->status_answer_ms != 0) return 0;
     view->status_answer[0] = '\0';
+    keep_start_area_prompt(view);
     return 1;
 }
 

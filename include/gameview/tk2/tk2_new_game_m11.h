@@ -30,6 +30,9 @@ int m11_tk2_resume_from_save_path(M11GameView *view, const char *path);
 // the game. 1 when taken.
 int m11_tk2_preselection_handle_input(M11GameView *view, uint32_t token);
 
+// The start area's line while it waits for a champion.
+inline constexpr char k_tk2_start_area_prompt[] = "CHOOSE A CHAMPION";
+
 // Frees the prepared world and the candidate the profile holds (the boot
 // profile's own clean-up cannot free their parts); null profile: nothing.
 void m11_tk2_release_new_game(Tk2BootProfile *profile);

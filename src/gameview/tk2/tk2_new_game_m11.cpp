@@ -231,7 +231,7 @@ int m11_tk2_start_new_game(M11GameView *view) {
         // The start area stands; a mirror click recruits and commits.
         view->tk2.startup_screens_active = 1;
         view->tk2.preselection = 1;
-        m11_set_status(view, k_game_load, "CHOOSE A CHAMPION");
+        m11_set_status(view, k_game_load, k_tk2_start_area_prompt);
         return 1;
     }
     if (!m11_tk2_commit_prepared_champion(view, 0)) {

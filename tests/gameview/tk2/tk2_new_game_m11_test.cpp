@@ -365,6 +365,31 @@ TEST_F(Tk2NewGame, EscAsksBeforeTheWayBack) {
     EXPECT_STREQ(view->status_message, "BACK TO LAUNCHER");
 }
 
+// The start area waits for a champion as long as the player likes, and its
+// line says so all that time: the prompt outlasts the answer line's three
+// seconds, is not drawn under the question before the launcher, comes back
+// once the question goes, and goes for good once a champion joins.
+TEST_F(Tk2NewGame, TheStartAreaSaysWhatItWaitsForAllTheTime) {
+    ASSERT_TRUE(start_in_hall());
+    const auto answer = [&] { return view->status_answer_ms ? std::string(view->status_answer) : std::string(); };
+    M11_GameView_AdvanceStatusAnswerMs(view.get(), 0);
+    EXPECT_EQ(answer(), "CHOOSE A CHAMPION");
+    for (int i = 0; i < 3; ++i) M11_GameView_AdvanceStatusAnswerMs(view.get(), M11_STATUS_ANSWER_MS);
+    EXPECT_EQ(answer(), "CHOOSE A CHAMPION");
+    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_BACK), 1);
+    ASSERT_EQ(view->dialog_overlay_open, 1);
+    M11_GameView_AdvanceStatusAnswerMs(view.get(), M11_STATUS_ANSWER_MS);
+    EXPECT_EQ(answer(), "") << "the question says itself";
+    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_BACK), 1);
+    ASSERT_EQ(view->dialog_overlay_open, 0);
+    M11_GameView_AdvanceStatusAnswerMs(view.get(), 1);
+    EXPECT_EQ(answer(), "CHOOSE A CHAMPION");
+    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACTION), 1);
+    ASSERT_EQ(view->tk2.in_game, 1);
+    for (int i = 0; i < 2; ++i) M11_GameView_AdvanceStatusAnswerMs(view.get(), M11_STATUS_ANSWER_MS);
+    EXPECT_EQ(answer(), "");
+}
+
 // The hall's mirror of champion 3 hangs on the wall straight ahead of the
 // start, facing the party; hung on any other face of that wall it is out of
 // reach and the action key recruits nobody.
