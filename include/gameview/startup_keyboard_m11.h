@@ -15,6 +15,12 @@ struct M11GameView;
 // Towns entrance and the start-up dispatcher are not built yet); *decided is
 // 1 when one of them took the token.
 int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *decided);
+// What Escape (title B's freeze key) means on title B's start-up screens,
+// where no game runs to freeze: the way back (M12_MENU_INPUT_BACK) on a
+// screen that waits for the player (the Amiga language screen and
+// entrance, the FM Towns switch screens, an entrance of the start-up
+// pictures); every other token, and Escape elsewhere, comes back as it was.
+uint32_t m11_rqz_startup_escape_token(const M11GameView *view, uint32_t token);
 // Title B's own keyboard: freeze (which blocks every other key), the disk
 // menu (likewise while open), rest and wake, the four champions'
 // inventories; *handled is 1 when it handled the token. Other keys are

@@ -20,6 +20,7 @@
 #include "rqz/startup/rqz_v1_boot_startup.h"
 #include "gameview/tk1/spell_panel_m11.h"
 #include "gameview/startup_keyboard_m11.h"
+#include "gameview/rqz/rqz_startup_front_m11.h"
 #include "gameview/title_bridges_m11.h"
 #include "tk1/rules/tk1_action_plans.h"
 #include "shared/formats/tk1_dungeon_header.h"
@@ -216,9 +217,14 @@ int return_request(M11GameView *view) {
     // resumed has nothing saved, however soon the player leaves it: the
     // question is then the same every time, not one that hangs on how long
     // the entrance took.
-    const bool unsaved =
-        (tick - view->last_save_tick > 100u && tick - view->rqz_fmtowns_user_save_tick > 100u) ||
-        (rqz_has_runtime(view) && m11_rqz_changed_since_save(view)) || (title_a_kind(view) && !view->tk1_save_point);
+    // Title B's start-up screens hold no game yet, whatever the runtime
+    // behind them was loaded with.
+    const bool rqz_startup = view->kind == M11_GAME_KIND_RQZ &&
+                             (view->rqz.title_stage || view->rqz.entrance_stage ||
+                              (view->rqz.front && m11_rqz_front_screen(view) != M11_RQZ_FRONT_HUD));
+    const bool unsaved = !rqz_startup &&
+        ((tick - view->last_save_tick > 100u && tick - view->rqz_fmtowns_user_save_tick > 100u) ||
+        (rqz_has_runtime(view) && m11_rqz_changed_since_save(view)) || (title_a_kind(view) && !view->tk1_save_point));
     if (unsaved) {
         // Leaving without saving is an answer too, as it is when the game
         // was saved.
@@ -514,6 +520,7 @@ int handle_input(M11GameView *view, uint32_t token) {
     if (view->kind == M11_GAME_KIND_RQZ_HINT_ORACLE) return m11_rqz_hint_oracle_key(view, token);
     const bool rqz_kind = view->kind == M11_GAME_KIND_RQZ;
     if (rqz_kind && view->rqz.boot_profile) {
+        token = m11_rqz_startup_escape_token(view, token);
         int decided = 0;
         const int result = m11_rqz_handle_startup_keyboard(view, token, &decided);
         if (decided) return result;

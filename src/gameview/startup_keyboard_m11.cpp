@@ -13,6 +13,7 @@
 #include "gameview/pointer_dispatch_m11.h"
 #include "gameview/rqz/rqz_amiga_title_m11.h"
 #include "gameview/rqz/rqz_atari_st_title_m11.h"
+#include "gameview/rqz/rqz_fmtowns_title_m11.h"
 #include "gameview/rqz/rqz_pointer_m11.h"
 #include "gameview/rqz/rqz_startup_clocks_m11.h"
 #include "shared/video/presentation_modes_m11.h"
@@ -49,12 +50,14 @@ int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *deci
         return m11_rqz_complete_atari_st_runtime_handoff(view);
     }
     // The way back passes every start-up screen to the question before the
-    // launcher, as on the Atari ST title; the freeze key (Escape) has no
-    // game to freeze yet and, like every other key those screens give no
-    // meaning, is held there.
+    // launcher, as on the Atari ST title. The freeze key (Escape) has no
+    // game to freeze yet: it passes a screen that only plays, and where the
+    // player is asked something it is the way back
+    // (m11_rqz_startup_escape_token).
     const bool back = token == M12_MENU_INPUT_BACK;
+    const bool escape = token == M12_MENU_INPUT_FREEZE;
     if (variant == 5 || variant == 6 || variant == 11 || variant == 12) {
-        if (confirm && m11_rqz_skip_amiga_titl(view)) {
+        if ((confirm || escape) && m11_rqz_skip_amiga_titl(view)) {
             *decided = 1;
             return 1;
         }
@@ -85,14 +88,38 @@ int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *deci
         return m11_rqz_handle_fmtowns_utility_key(view, token);
     }
     if ((variant == 9 || variant == 10) && rqz.title_stage) {
-        // The title animation and the switch screens take the pointer only.
         *decided = back ? 0 : 1;
+        if (escape) return m11_rqz_skip_fmtowns_title(view);
+        // Otherwise the title animation and the switch screens take the
+        // pointer only.
         return 0;
     }
     // The start-up front (title, entrance and its doors, and the FM Towns
     // new game's entrance) took its keys at the top and the Amiga entrance
     // above.
     return 0;
+}
+
+uint32_t m11_rqz_startup_escape_token(const M11GameView *view, uint32_t token) {
+    if (token != M12_MENU_INPUT_FREEZE || !view || view->kind != M11_GAME_KIND_RQZ || !view->rqz.boot_profile)
+        return token;
+    const M11GameViewRqzStartup &rqz = view->rqz;
+    if (rqz.front) return m11_rqz_front_screen(view) == M11_RQZ_FRONT_ENTRANCE ? M12_MENU_INPUT_BACK : token;
+    const int32_t variant = rqz.boot_profile->variant;
+    if (variant == 5 || variant == 6 || variant == 11 || variant == 12) {
+        // Any key closes the credits; the title animation is skipped.
+        if (rqz.credits[0]) return token;
+        if (rqz.title_stage && rqz.amiga.started && !rqz.amiga.language_screen_ready) return token;
+        // The language screen and the entrance wait for the player.
+        return rqz.title_stage || rqz.entrance_stage ? M12_MENU_INPUT_BACK : token;
+    }
+    if (variant == 9 || variant == 10) {
+        // The editor's dialogs take Escape as their own way out.
+        if (view->rqz_fmtowns_utility_mode) return token;
+        // The switch screens wait for the player; an animation is skipped.
+        return rqz.title_stage && !m11_rqz_fmtowns_title_playing(view) ? M12_MENU_INPUT_BACK : token;
+    }
+    return token;
 }
 
 namespace {

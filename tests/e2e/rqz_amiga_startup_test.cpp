@@ -401,41 +401,70 @@ TEST_F(RqzAmigaStartup, TheEntranceOpensItsDoorsAtTheStartUpsPace) {
     EXPECT_EQ(asked_periods(r.err), "20 55") << r.err;
 }
 
-// Escape on the title, the language screen and the entrance freezes no
-// game (none runs yet) and is held, as on the Atari ST title; Shift+Escape
-// asks the way back on each, and the question's YES opens the launcher of
-// a run started with --game. One run in the program's own loop, the keys
-// pressed as the window gets them.
-TEST_F(RqzAmigaStartup, EscapeIsHeldAndShiftEscapeAsksOnEveryStartUpScreen) {
+// Events of a run's error output, each after the one before.
+void expect_in_order(const std::string &err, const std::vector<std::string> &steps) {
+    size_t at = 0;
+    for (const std::string &step : steps) {
+        const size_t found = err.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing in order: " << step << "\n" << err.substr(at);
+        at = found + 1;
+    }
+}
+
+const std::string kAsks = "result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\"";
+const std::string kStays = "input=freeze-toggle result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CANCELLED\"";
+const std::string kLeaves = "input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\"";
+const std::string kLauncher = "glimmerak: direct game ended; opening the start menu as asked\n";
+
+// Escape freezes no game before one runs: it passes the title animation to
+// the language screen and closes the credits; on the language screen and
+// the entrance, which wait for the player, it asks the way back, as
+// Shift+Escape does. Escape in the question keeps the screen; its YES opens
+// the launcher of a run started with --game. One run in the program's own
+// loop, the keys pressed as the window gets them.
+TEST_F(RqzAmigaStartup, EscapePassesTheTitleAndAsksWhereThePlayerChooses) {
+    // Window (777,518) is the entrance's (270,192), on its credits.
     const gktest::RunResult r = gktest::run_testbuild(
         {"--game", "rqz", "--data-dir", dir_->file("edition"), "--script-ticks", "--debug", "--duration", "-1",
          "--script",
-         "wait5,key:esc,wait2,key:shift+esc,wait2,key:esc,wait2,key:return,wait3,key:esc,wait2,key:shift+esc,"
-         "wait2,key:esc,wait2,click:318:270,wait5,key:esc,wait2,key:shift+esc,wait2,key:return,wait3"},
+         std::string("wait5,key:esc,wait3,key:esc,wait2,key:esc,wait2,key:shift+esc,wait2,key:esc,wait2,") +
+             kClickLanguage0 + ",wait5,click:777:518,wait3,key:esc,wait3,key:esc,wait2,key:return,wait3"},
         {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("multi.txt"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err.find("FROZEN"), std::string::npos) << r.err;
-    const char *const steps[] = {
-        // The title.
-        "input=freeze-toggle result=0",
-        "input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\"",
-        "input=freeze-toggle result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CANCELLED\"",
-        // Return passes to the language screen.
-        "input=accept result=1",
-        "input=freeze-toggle result=0",
-        "input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\"",
-        "input=freeze-toggle result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CANCELLED\"",
-        // The entrance, after a click on language 0.
-        "input=freeze-toggle result=0",
-        "input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\"",
-        "input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\"",
-        "glimmerak: direct game ended; opening the start menu as asked\n",
-    };
-    size_t at = 0;
-    for (const char *step : steps) {
-        const size_t found = r.err.find(step, at);
-        ASSERT_NE(found, std::string::npos) << "missing in order: " << step << "\n" << r.err;
-        at = found;
+    expect_in_order(r.err, {
+                               // The title, passed.
+                               "input=freeze-toggle result=1 last-ui-action=\"RQZ\"",
+                               // The language screen asks.
+                               "input=freeze-toggle " + kAsks,
+                               kStays,
+                               "input=back " + kAsks,
+                               kStays,
+                               // The entrance, after a click on language 0:
+                               // its credits close, then it asks.
+                               "rqz-amiga-language point=100,100 language=0 result=1",
+                               "input=pointer-left point=270,191 result=1",
+                               "input=freeze-toggle result=1",
+                               "input=freeze-toggle " + kAsks,
+                               kLeaves,
+                               kLauncher,
+                           });
+}
+
+// The Amiga 3.5 editions' first screens ask the same: the multilingual
+// one's language screen, the English one's entrance.
+TEST_F(RqzAmigaStartup, EscapeAsksOnTheFirstScreenOfEachAmiga35Edition) {
+    for (const char *edition : {"a35-multi", "a35-english"}) {
+        SCOPED_TRACE(edition);
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "rqz", "--data-dir", dir_->file(edition), "--script-ticks", "--debug", "--duration", "-1",
+             "--script", "wait5,key:esc,wait2,key:esc,wait2,key:esc,wait2,key:return,wait3"},
+            {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(std::string(edition) + ".txt"),
+             "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err.find("FROZEN"), std::string::npos) << r.err;
+        expect_in_order(r.err, {"input=freeze-toggle " + kAsks, kStays, "input=freeze-toggle " + kAsks, kLeaves,
+                                kLauncher});
     }
 }
 

@@ -403,32 +403,47 @@ TEST_F(RqzFmtownsStartupPlay, TheTitlesTrackSoundsOnceFromTheDiscsOneSheet) {
     EXPECT_EQ(gktest::count_of(two.log, "cd-track"), 0) << two.log;
 }
 
-// On the title and the switch screens Escape freezes no game and is held;
-// Shift+Escape asks the way back, and its YES opens the launcher of a run
-// started with --game. One run in the program's own loop.
-TEST_F(RqzFmtownsStartupPlay, EscapeIsHeldAndShiftEscapeAsksOnTheTitleAndSwitchScreens) {
+// Escape freezes no game on the start-up screens: it passes the title to
+// the switch screens, and on the switch screens and the new
+// game's entrance, which wait for the player, it asks the way back, as
+// Shift+Escape does; Escape in the question keeps the screen, and its YES
+// opens the launcher of a run started with --game. One run in the
+// program's own loop.
+TEST_F(RqzFmtownsStartupPlay, EscapePassesTheAnimationsAndAsksWhereThePlayerChooses) {
     const gktest::RunResult r = gktest::run_testbuild(
         {"--game", "rqz", "--platform", "fm-towns", "--data-dir", dir_->file("cd"), "--script-ticks", "--debug",
          "--duration", "-1", "--script",
-         "wait10,key:esc,wait2,key:shift+esc,wait2,key:esc,wait110,key:esc,wait2,key:shift+esc,wait2,key:return,"
-         "wait3"},
+         "wait10,key:esc,wait70,key:esc,wait2,key:esc,wait2,key:shift+esc,wait2,key:esc,wait2," + click(2) +
+             ",wait5,key:esc,wait2,key:esc,wait2,key:shift+esc,wait2,key:return,wait3"},
         {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err.find("FROZEN"), std::string::npos) << r.err;
-    const char *const steps[] = {
-        "input=freeze-toggle result=0",
-        "input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\"",
-        "input=freeze-toggle result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CANCELLED\"",
-        "phase=rqz-fmtowns-switch",
-        "input=freeze-toggle result=0",
-        "input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\"",
+    const std::string asks = "result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\"";
+    const std::string stays = "input=freeze-toggle result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CANCELLED\"";
+    const std::string skips = "phase=rqz-fmtowns-switch";
+    const std::string steps[] = {
+        // The title.
+        "phase=rqz-fmtowns-title",
+        "input=freeze-toggle result=1",
+        skips,
+        // The switch page.
+        "input=freeze-toggle " + asks,
+        stays,
+        "input=back " + asks,
+        stays,
+        // Its game button: the new game's entrance.
+        "phase=rqz-startup",
+        "input=freeze-toggle " + asks,
+        stays,
+        "input=back " + asks,
         "input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\"",
+        "glimmerak: direct game ended; opening the start menu as asked\n",
     };
     size_t at = 0;
-    for (const char *step : steps) {
+    for (const std::string &step : steps) {
         const size_t found = r.err.find(step, at);
-        ASSERT_NE(found, std::string::npos) << "missing in order: " << step << "\n" << r.err;
-        at = found;
+        ASSERT_NE(found, std::string::npos) << "missing in order: " << step << "\n" << r.err.substr(at);
+        at = found + 1;
     }
 }
 

@@ -29,6 +29,11 @@ int m11_rqz_bind_fmtowns_title(M11GameView *view, const char *name, int is_endin
 // from 1 decodes the next frame. At the end the title binds the switch
 // screens; the ending stops its CD track and stays finished.
 void m11_rqz_fmtowns_title_step(M11GameView *view);
+// The title or the story plays (not the ending, not after its end).
+int m11_rqz_fmtowns_title_playing(const M11GameView *view);
+// Ends the playing title or story at once, as its last frame would: the
+// switch screens follow. 1 when it ended.
+int m11_rqz_skip_fmtowns_title(M11GameView *view);
 // Plays the frame's sound when it has one lying inside the animation's
 // bytes. 1 when played.
 int m11_rqz_dispatch_fmtowns_anm_pcm(M11GameView *view, const RqzV1FmtownsAnmFrame *frame);

@@ -166,6 +166,18 @@ void m11_rqz_fmtowns_title_step(M11GameView *view) {
     dispatch_frame(view);
 }
 
+int m11_rqz_fmtowns_title_playing(const M11GameView *view) {
+    if (!view) return 0;
+    const M11RqzFmtownsTitle &title = view->rqz.fmtowns_title;
+    return title.bound && !title.finished && !title.is_ending ? 1 : 0;
+}
+
+int m11_rqz_skip_fmtowns_title(M11GameView *view) {
+    if (!m11_rqz_fmtowns_title_playing(view)) return 0;
+    end_animation(view);
+    return view->rqz.fmtowns_switch.active ? 1 : 0;
+}
+
 int m11_rqz_dispatch_fmtowns_anm_pcm(M11GameView *view, const RqzV1FmtownsAnmFrame *frame) {
     if (!view || !frame || !frame->sound_present) return 0;
     const M11RqzFmtownsTitle &title = view->rqz.fmtowns_title;

@@ -361,8 +361,19 @@ int m11_rqz_front_key(M11GameView *view, uint32_t token, int *decided) {
     if (decided) *decided = 0;
     M11RqzStartupFront *f = front_of(view);
     if (!f || !decided || f->screen == M11_RQZ_FRONT_HUD) return 0;
+    // The entrance waits for the player: the way back asks there, as in the
+    // game behind it.
+    if (token == M12_MENU_INPUT_BACK && f->screen == M11_RQZ_FRONT_ENTRANCE) return 0;
     // Nothing behind the start-up takes a key while it shows.
     *decided = 1;
+    // Escape passes the title to the entrance, frame by frame as its ticks
+    // would, so the entrance starts as it always does.
+    if (token == M12_MENU_INPUT_FREEZE && f->screen == M11_RQZ_FRONT_TITLE) {
+        for (int32_t n = 0; n <= RQZ_STARTUP_TITLE_TICKS + 1 && front_of(view) == f && f->screen == M11_RQZ_FRONT_TITLE;
+             ++n)
+            m11_rqz_front_tick(view);
+        return 1;
+    }
     if (token == 0 || (f->screen != M11_RQZ_FRONT_ENTRANCE && f->screen != M11_RQZ_FRONT_CREDITS)) return 0;
     // The action key enters as Return does, as on this program's other
     // start-up screens.
