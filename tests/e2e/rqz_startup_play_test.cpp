@@ -431,6 +431,34 @@ TEST_F(RqzStartupPlay, QuitAtTheEntranceOpensTheLauncher) {
         << probe_json;
 }
 
+// Escape freezes no game on the start-up pictures: it passes the title to
+// the entrance, and there, where the player chooses, it asks the way back
+// as Shift+Escape does; Escape in the question keeps the entrance, YES
+// opens the launcher of a run started with --game.
+TEST_F(RqzStartupPlay, EscapePassesTheTitleAndAsksAtTheEntrance) {
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "rqz", "--data-dir", folder(), "--script-ticks", "--debug", "--duration", "-1", "--script",
+         "wait5,key:esc,wait3,key:esc,wait2,key:esc,wait2,key:shift+esc,wait2,key:return,wait3"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err.find("FROZEN"), std::string::npos) << r.err;
+    const std::string asks = "result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\"";
+    const std::string steps[] = {
+        "input=freeze-toggle result=1 last-ui-action=\"RQZ STARTUP\" last-ui-outcome=\"ENTRANCE\"",
+        "input=freeze-toggle " + asks,
+        "input=freeze-toggle result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CANCELLED\"",
+        "input=back " + asks,
+        "input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\"",
+        "glimmerak: direct game ended; opening the start menu as asked\n",
+    };
+    size_t at = 0;
+    for (const std::string &step : steps) {
+        const size_t found = r.err.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing in order: " << step << "\n" << r.err.substr(at);
+        at = found + 1;
+    }
+}
+
 // In the running game (the party steps forward first, which the trace
 // tells from the runtime's own state) Escape freezes and unfreezes, as the
 // original key map has it, and Shift+Escape asks the way back, warning of

@@ -108,16 +108,20 @@ TEST(RqzStartupFront, EachScreenTakesItsOwnInput) {
         EXPECT_EQ(m11_rqz_front_screen(v.get()), p.screen);
         EXPECT_EQ(v->launcher_return_requested, p.result == 2 ? 1 : 0);
     }
-    // Credits, dismissed by a key; Escape on the entrance is its QUIT;
-    // then the door by Return.
+    // Credits, dismissed by a key; the way back on the entrance asks first
+    // (its QUIT button leaves at once, above), and the question's way back
+    // keeps the entrance; then the door by Return.
     v->launcher_return_requested = 0;
     ASSERT_EQ(M11_GameView_HandlePointerButton(v.get(), 260, 190, M11_POINTER_PRIMARY), 1);
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_BACK), 1);
     EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_ENTRANCE);
     EXPECT_EQ(v->launcher_return_requested, 0);
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_REST), 0) << "a key of no entrance command";
-    EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_BACK), 2);
-    EXPECT_EQ(v->launcher_return_requested, 1);
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(v->dialog_overlay_open, 1);
+    EXPECT_EQ(v->launcher_return_requested, 0);
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(v->dialog_overlay_open, 0);
     EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_ENTRANCE);
     v->launcher_return_requested = 0;
     // The doors open onto a game the launch entered, by key as by press.
