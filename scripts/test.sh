@@ -6,6 +6,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
+# Each build's progress: one line rewritten on a terminal, a line at each
+# tenth of the build in a log.
+source "$root/scripts/build-progress.sh"
 
 # Each stage says what it took, wall and processor time (its own and its
 # children's), so scripts/ci-budget.sh can show where a run's time goes.
@@ -137,7 +140,7 @@ side_lane() {
            $1 == "program" { if ($3 in plain) linked[$2] = 1; else program[$2] = 1; next }
            $1 == "target" && (!($2 in program) || $2 in linked) { print $2; next }
            $1 == "object" { t = $2; sub(/^CMakeFiles\//, "", t); sub(/\.dir\/.*/, "", t); if (t in program && !(t in linked)) print $2 }')
-  ninja -C "$root/build-gcc" -j "$jobs" "${gcc_targets[@]}"
+  build_with_progress -C "$root/build-gcc" -j "$jobs" "${gcc_targets[@]}"
 
   stage "end-to-end games of the plain lane (the g++ build)"
   (cd "$root/build-gcc" && ctest -j "$((jobs + (jobs + 1) / 2))" --output-on-failure --timeout 2400 -L '^plain_lane$')
@@ -160,7 +163,7 @@ side_lane() {
   # The configure step lists each test file's program and entry.
   mapfile -t tsan_programs < <(awk -F '\t' -v want=" ${tsan_tests[*]} " \
     'index(want, " " $2 " ") { print $1 }' "$root/build-tsan/test_programs.txt" | sort -u)
-  ninja -C "$root/build-tsan" -j "$jobs" "${tsan_programs[@]}"
+  build_with_progress -C "$root/build-tsan" -j "$jobs" "${tsan_programs[@]}"
   cd "$root/build-tsan"
   tsan_regex="^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
   tsan_count="$(ctest -N -R "$tsan_regex" | sed -n 's/^Total Tests: //p')"
@@ -205,7 +208,7 @@ stage "sanitizer build (clang, ASan + UBSan)"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
   "${clang_ci_flags[@]}" -DGK_SANITIZE=ON -DGK_FUZZ=ON -DGK_TESTS=ON -DGK_TEST_UNITY=ON -DGK_LIBRARY_UNITY=ON -DGK_CTEST_FILES_PER_ENTRY=8 >/dev/null
-ninja -C "$root/build-asan" -j "$jobs"
+build_with_progress -C "$root/build-asan" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
