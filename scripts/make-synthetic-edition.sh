@@ -66,14 +66,18 @@ if [ -z "$build" ]; then
     fi
   done
 fi
+configure=0
 if [ -z "$build" ]; then
   build="$root/build-synthetic"
-  cmake -S "$root" -B "$build" -G Ninja -DGK_TESTS=ON >/dev/null
+  configure=1
 fi
-source "$root/scripts/build-progress.sh"
 if [ ! -x "$build/make-synthetic-edition" ] || [ ! -x "$build/glimmerak-testbuild" ]; then
   echo "make-synthetic-edition.sh: building the tool and the test build in $build (the first build takes a while)" >&2
 fi
+if [ "$configure" -eq 1 ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DGK_TESTS=ON >/dev/null
+fi
+source "$root/scripts/build-progress.sh"
 (cd "$build" && build_with_progress -j3 make_synthetic_edition glimmerak_testbuild)
 "$build/make-synthetic-edition" "$@"
 # The lines above name the test build by its name only: say where it lies,

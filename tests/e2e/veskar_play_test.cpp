@@ -310,6 +310,25 @@ TEST_F(VeskarPlay, KeysAndClicksInTheDungeon) {
     EXPECT_NE(taken.field("veskarSelectedItemNameBytes"), "0");
 }
 
+// The dungeon's other keys: `U` uses what is ahead (nothing usable at the
+// start), `Enter`, `Z` and `Space` each wait, and a letter with no meaning
+// here (`K`) does nothing at all.
+TEST_F(VeskarPlay, TheUseKeyTheWaitKeysAndALetterThatDoesNothing) {
+    const Play p = play(to_dungeon() + ",key:u,key:enter,key:z,key:k,space");
+    ASSERT_EQ(p.run.exit_code, 0) << p.run.err;
+    std::vector<std::string> dungeon = p.outcomes();
+    ASSERT_GE(dungeon.size(), 5u) << p.run.err;
+    dungeon.erase(dungeon.begin(), dungeon.begin() + 5);
+    EXPECT_EQ(dungeon, (std::vector<std::string>{
+                           "USE / NOTHING USABLE AHEAD",
+                           "WAIT / THE PARTY WAITS",
+                           "WAIT / THE PARTY WAITS",
+                           "(none) / (none)",
+                           "WAIT / THE PARTY WAITS",
+                       }));
+    EXPECT_EQ(p.field("party"), "1,1,0");
+}
+
 // A save given to resume opens the stage select on its continue row: the
 // seven stages whole below it, the roster's two lines and the hint under
 // the seventh, all inside the panel; Enter there continues.
