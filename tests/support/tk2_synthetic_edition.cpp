@@ -486,7 +486,10 @@ std::vector<uint8_t> tune(uint8_t program, std::initializer_list<uint8_t> notes)
     track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
     std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 0};
     put_be32(file, 18, (uint32_t)track.size());
-    file.insert(file.end(), track.begin(), track.end());
+    // Made whole first: g++ 12 at -O2 takes an insert at the end of this
+    // short vector for a write past it (-Warray-bounds).
+    file.resize(file.size() + track.size());
+    std::copy(track.begin(), track.end(), file.end() - (std::ptrdiff_t)track.size());
     return file;
 }
 

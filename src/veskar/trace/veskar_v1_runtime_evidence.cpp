@@ -143,7 +143,7 @@ bool us_bin(uint32_t variant, const char *md5) {
 
 void copy_md5(char (&dst)[33], const char *src) {
     std::memset(dst, 0, sizeof dst);
-    std::strncpy(dst, src, sizeof dst - 1);
+    std::memcpy(dst, src, strnlen(src, sizeof dst - 1));
 }
 
 bool contains(const char *text, const char *needle) { return std::strstr(text, needle) != nullptr; }
