@@ -68,6 +68,11 @@ struct M11DebugStartupTrace {
     int32_t last_cpu_valid;
     double last_cpu_seconds;
     char last[512];         // the traced values of the last line
+    // Title B's Atari ST title animation: the presents counted while it
+    // plays, the V-blank of the last one and the V-blanks no present showed.
+    uint32_t atari_tracked_presents;
+    uint32_t atari_last_vbl;
+    uint32_t atari_skipped;
 };
 
 // One "startup-frame" line after a drawn frame when a traced start-up value
@@ -79,6 +84,14 @@ struct M11DebugStartupTrace {
 // flag.
 void m11_debug_trace_startup_frame(M11DebugStartupTrace *trace, const M11GameView *view,
                                    const char *game_id);
+
+// After each present of title B's Atari ST editions while the title
+// animation plays: a present that skips V-blanks (one past the last
+// present's + 1) prints a "startup-frame-gap" line with the count and the
+// run's total; once the animation has handed over, one
+// "startup-presentation-summary" line and the count starts again. A failed
+// present counts nothing. The caller checks the run's debug flag.
+void m11_debug_trace_rqz_atari_present(M11DebugStartupTrace *trace, const M11GameView *view, int presented);
 
 // Title A's movement latency, from the key press to the screen: the source
 // outcome a movement produced is tracked from the event queue through the

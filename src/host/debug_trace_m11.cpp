@@ -744,6 +744,37 @@ void m11_debug_trace_startup_frame(M11DebugStartupTrace *trace, const M11GameVie
     std::memcpy(trace->last, values, sizeof values);
 }
 
+void m11_debug_trace_rqz_atari_present(M11DebugStartupTrace *trace, const M11GameView *view, int presented) {
+    if (!trace || !view || !view->started || view->kind != M11_GAME_KIND_RQZ) return;
+    const M11GameViewRqzStartup &rqz = view->rqz;
+    if (rqz.variant != 3 && rqz.variant != 4) return;
+    if (rqz.atari_session && !rqz.atari_handoff_done) {
+        if (!presented) return;
+        const uint32_t vbl = rqz.vblank_count;
+        if (trace->atari_tracked_presents > 0 && vbl > trace->atari_last_vbl + 1) {
+            const uint32_t skipped = vbl - trace->atari_last_vbl - 1;
+            trace->atari_skipped += skipped;
+            std::fprintf(stderr,
+                         "glimmerak: startup-frame-gap game=rqz platform=atari phase=animate-scr "
+                         "previous-vbl=%u presented-vbl=%u skipped-source-frames=%u cumulative-skipped=%u\n",
+                         trace->atari_last_vbl, vbl, skipped, trace->atari_skipped);
+        }
+        ++trace->atari_tracked_presents;
+        trace->atari_last_vbl = vbl;
+        return;
+    }
+    if (rqz.atari_handoff_done && trace->atari_tracked_presents > 0) {
+        std::fprintf(stderr,
+                     "glimmerak: startup-presentation-summary game=rqz platform=atari phase=animate-scr "
+                     "tracked-presents=%u last-vbl=%u skipped-source-frames=%u required-vbl=%u\n",
+                     trace->atari_tracked_presents, trace->atari_last_vbl, trace->atari_skipped,
+                     rqz.waited_vblanks);
+        trace->atari_tracked_presents = 0;
+        trace->atari_last_vbl = 0;
+        trace->atari_skipped = 0;
+    }
+}
+
 M11DebugMotion g_m11_debug_motion = {};
 
 namespace {

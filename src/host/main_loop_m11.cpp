@@ -432,6 +432,7 @@ void draw_and_present(M11MainLoopState *s, uint32_t now_ms, int answered) {
         const uint64_t stamp = view->clock.presentation_stamp;
         const uint64_t t0 = PLAT_GetPerformanceCounter();
         const int presented = m11_present_game_frame_and_publish_startup_capture(view, s->menu);
+        if (s->debug) m11_debug_trace_rqz_atari_present(&s->startup_trace, view, presented);
         if (s->debug && presented) {
             const uint64_t after = PLAT_GetPerformanceCounter();
             const double ms = counter_ms(t0, after);

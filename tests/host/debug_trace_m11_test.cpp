@@ -454,6 +454,51 @@ TEST(DebugTrace, StartupFrameLinesOnlyWhenAValueChanged) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// Title B's Atari ST title animation: a present that skipped V-blanks
+// prints the gap and the run's total; the hand-off prints one summary and
+// the count starts again. Other editions and failed presents count nothing.
+TEST(DebugTrace, TitleBAtariPresentsReportSkippedVblanks) {
+    auto view = traced_view("rqz", M11_GAME_KIND_RQZ);
+    M11GameViewRqzStartup &rqz = view->rqz;
+    // Only its presence is read: the animation is open.
+    rqz.atari_session = reinterpret_cast<RqzV1AtariStAnimationSession *>(&rqz);
+    rqz.waited_vblanks = 90;
+    M11DebugStartupTrace trace{};
+
+    rqz.variant = 7;  // not an Atari ST edition
+    testing::internal::CaptureStderr();
+    for (uint32_t vbl : {1u, 5u}) {
+        rqz.vblank_count = vbl;
+        m11_debug_trace_rqz_atari_present(&trace, view.get(), 1);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(trace.atari_tracked_presents, 0u);
+
+    rqz.variant = 3;
+    testing::internal::CaptureStderr();
+    const struct {
+        uint32_t vbl;
+        int presented;
+    } presents[] = {{2, 1}, {3, 1}, {6, 1}, {9, 0}, {10, 1}, {10, 1}};
+    for (const auto &p : presents) {
+        rqz.vblank_count = p.vbl;
+        m11_debug_trace_rqz_atari_present(&trace, view.get(), p.presented);
+    }
+    rqz.atari_handoff_done = 1;
+    m11_debug_trace_rqz_atari_present(&trace, view.get(), 1);
+    m11_debug_trace_rqz_atari_present(&trace, view.get(), 1);  // already summed up
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "glimmerak: startup-frame-gap game=rqz platform=atari phase=animate-scr previous-vbl=3 "
+              "presented-vbl=6 skipped-source-frames=2 cumulative-skipped=2\n"
+              "glimmerak: startup-frame-gap game=rqz platform=atari phase=animate-scr previous-vbl=6 "
+              "presented-vbl=10 skipped-source-frames=3 cumulative-skipped=5\n"
+              "glimmerak: startup-presentation-summary game=rqz platform=atari phase=animate-scr "
+              "tracked-presents=5 last-vbl=10 skipped-source-frames=5 required-vbl=90\n");
+    EXPECT_EQ(trace.atari_tracked_presents, 0u);
+    rqz.atari_session = nullptr;
+}
+
 // The loop looks at the view's movement outcomes before each draw: a new
 // serial with a command is tracked and, drawn, presented; one without a
 // command drops it.
