@@ -43,7 +43,8 @@ void copy_cut(char *out, size_t size, const char *text) {
 
 bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
 
-// "MISSING: " and the required files the scan wanted and did not find.
+// "MISSING: " and the required files the scan wanted and did not find. The
+// body names files as the media spell them, so it stays untranslated.
 void missing_files_body(const M12StartupMenu *menu, const char *game_id, char *out, size_t size) {
     if (!game_id) {
         std::snprintf(out, size, "MISSING: GAME DATA");
@@ -57,7 +58,7 @@ void missing_files_body(const M12StartupMenu *menu, const char *game_id, char *o
         std::snprintf(out, size, "MISSING: ZORVA ISO/BIN/CUE OR EXTRACTED TK.BIN");
         return;
     }
-    std::snprintf(out, size, "%s", tr(menu, "MISSING: "));
+    std::snprintf(out, size, "MISSING: ");
     int listed = 0;
     const uint64_t count = M12_AssetStatus_GetRequiredFileCount(&menu->asset_status, game_id);
     for (uint64_t i = 0; i < count; ++i) {

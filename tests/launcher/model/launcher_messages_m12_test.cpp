@@ -134,6 +134,15 @@ TEST_F(LauncherMessages, MissingGameDataNamesWhatIsMissing) {
         EXPECT_STREQ(menu_.message_card_art_game_id, c.game ? c.game : "");
     }
     EXPECT_EQ(menu_.activated_entry, 0);  // title A's entry
+
+    // In another language the title is translated; the body names the files
+    // as the media spell them, its "MISSING: " included.
+    gktest::ScopedEnv locale("GLIMMERAK_LOCALE_DIR", (std::string(GK_SOURCE_DIR) + "/po").c_str());
+    menu_.language_index = 3;
+    menu_.language_explicit = 1;
+    m12_show_missing_game_data_file_popup(&menu_, "tk1", nullptr);
+    EXPECT_STREQ(menu_.message_lines[0], "Tarkaneth KEINE SPIELDATEN");
+    EXPECT_STREQ(menu_.message_lines[1], "MISSING: GRAPHICS.DAT, DUNGEON.DAT");
 }
 
 TEST_F(LauncherMessages, AMissingDataMessageWaitsForTheStartUpScan) {
