@@ -9,7 +9,7 @@
 
 enum : int32_t {
     M12_MUSEUM_CATEGORY_COUNT = 5,
-    M12_MUSEUM_SLOT_COUNT = 18,  // title, subtitle, 3 x (heading + 4 bullets), page count
+    M12_MUSEUM_SLOT_COUNT = 18,  // title, subtitle, 3 x (heading + 4 bullets), one empty slot
     M12_MUSEUM_PAGE_COUNT = 3,
     M12_CREATURE_ART_SLOTS = 5,
     M12_CREATURE_ART_WIDTH = 64,
@@ -22,7 +22,7 @@ enum : int32_t {
 };
 
 // The museum: per category its title, subtitle, three sections of a heading
-// and four bullets, and the page count "3".
+// and four bullets, and an empty slot.
 extern const char *const g_museumCategories[M12_MUSEUM_CATEGORY_COUNT][M12_MUSEUM_SLOT_COUNT];
 
 // Category clamped to 0-4.
@@ -76,6 +76,27 @@ const char *M12_Changelog_VersionString(void);    // "3.0.426"
 inline constexpr int32_t M12_MANUAL_DOCUMENT_COUNT = 5;
 extern const char *const g_m12_manual_documents[M12_MANUAL_DOCUMENT_COUNT];
 extern const char *const g_m12_manual_limits_document;
+
+// The manual's documents as the extras list them: an id, a title, one
+// line of description, the document's path from the checkout's root and
+// its address on the project's public source pages.
+struct M12ManualDocEntry {
+    const char *id;
+    const char *title;
+    const char *description;
+    const char *path;
+    const char *url;
+};
+inline constexpr int32_t M12_MANUAL_DOCS_ENTRY_COUNT = 5;
+extern const M12ManualDocEntry g_manualDocsEntries[M12_MANUAL_DOCS_ENTRY_COUNT];
+int32_t M12_ManualDocs_EntryCount(void);  // 5
+// Row n, null outside 0-4.
+const M12ManualDocEntry *M12_ManualDocs_GetEntry(int32_t n);
+// The row whose id is exactly the text (letter case counts); null for a
+// null or empty text or an unknown id.
+const M12ManualDocEntry *M12_ManualDocs_FindById(const char *id);
+// The "readme" row's address.
+const char *M12_ManualDocs_DefaultUrl(void);
 
 // Bestiary: the 27 creatures of title A with their category (1 humanoid,
 // 2 undead, 3 beast, 4 construct, 5 demon, 6 dragon) and health; every
@@ -146,6 +167,8 @@ extern const M12ItemEntry g_items[M12_ITEM_ROW_COUNT + 1];
 int32_t gk_item_encyclopedia_count(void);
 // Row n, null outside the table.
 const M12ItemEntry *gk_item_encyclopedia_get(int32_t n);
+// The number of rows filed under a category (none under 6 "Keys").
+int32_t gk_item_encyclopedia_count_in_category(int32_t category);
 // A row's stats as both launchers list them: "ATK 12  WT  3", "DEF ...",
 // "WT ..." or, while any value is unknown, "PC34 SOURCE".
 void gk_item_stats_text(const M12ItemEntry *e, char *out, size_t size);

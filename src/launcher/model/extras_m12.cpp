@@ -1,6 +1,7 @@
 #include "launcher/model/extras_m12.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "shared/core/glimmerak_version.h"
 
@@ -15,6 +16,43 @@ const char *const g_m12_manual_documents[M12_MANUAL_DOCUMENT_COUNT] = {
     "RELEASE_NOTES.md"};
 const char *const g_m12_manual_limits_document = "docs/GLIMMERAK_GAP_LIST.md";
 
+#define M12_SOURCE_PAGES "https://glimmerak.org/source/"
+
+const M12ManualDocEntry g_manualDocsEntries[M12_MANUAL_DOCS_ENTRY_COUNT] = {
+    {"readme", "Glimmerak Manual",
+     "Project overview, supported games, data setup, build steps, and legal note.", "README.md",
+     M12_SOURCE_PAGES "#readme"},
+    {"data-setup", "Game Data Setup",
+     "How to provide user-owned game files and organize the Glimmerak data root.", "docs/DATA_SETUP.md",
+     M12_SOURCE_PAGES "docs/DATA_SETUP.md"},
+    {"platform-matrix", "Platform Matrix", "Current per-game and per-version support matrix.",
+     "docs/PLATFORM_MATRIX.md", M12_SOURCE_PAGES "docs/PLATFORM_MATRIX.md"},
+    {"tkweb-reference", "Reference Sources",
+     "Public reference material that was reviewed for source fidelity.", "docs/TKWEB_REFERENCE.md",
+     M12_SOURCE_PAGES "docs/TKWEB_REFERENCE.md"},
+    {"release-notes", "Release Notes", "User-facing release notes for current and recent Glimmerak builds.",
+     "RELEASE_NOTES.md", M12_SOURCE_PAGES "RELEASE_NOTES.md"},
+};
+
+int32_t M12_ManualDocs_EntryCount(void) { return M12_MANUAL_DOCS_ENTRY_COUNT; }
+
+const M12ManualDocEntry *M12_ManualDocs_GetEntry(int32_t n) {
+    return n >= 0 && n < M12_MANUAL_DOCS_ENTRY_COUNT ? &g_manualDocsEntries[n] : nullptr;
+}
+
+const M12ManualDocEntry *M12_ManualDocs_FindById(const char *id) {
+    if (!id || !*id) return nullptr;
+    for (const M12ManualDocEntry &e : g_manualDocsEntries) {
+        if (std::strcmp(e.id, id) == 0) return &e;
+    }
+    return nullptr;
+}
+
+const char *M12_ManualDocs_DefaultUrl(void) {
+    const M12ManualDocEntry *readme = M12_ManualDocs_FindById("readme");
+    return readme ? readme->url : M12_SOURCE_PAGES "#readme";
+}
+
 const char *const g_museumCategories[M12_MUSEUM_CATEGORY_COUNT][M12_MUSEUM_SLOT_COUNT] = {
     {"TARKANETH", "THE ORIGINAL DUNGEON CRAWL",
      "1987 HMX GAMES", "CHAMPIONS ENTER THE DUNGEON", "FOUR PORTRAITS BECOME A PARTY",
@@ -23,7 +61,7 @@ const char *const g_museumCategories[M12_MUSEUM_CATEGORY_COUNT][M12_MUSEUM_SLOT_
      "RA RETURNS AS MASTER OF BALANCE", "THE DUNGEON IS BOTH TEST AND PRISON",
      "PRESERVATION NOTES", "PC AND ATARI ST LINEAGE MATTERS",
      "GRAPHICS DAT AND DUNGEON DAT ARE VERIFIED", "HASHED ORIGINAL DATA STAYS USER SUPPLIED",
-     "GLIMMERAK RECORDS EVIDENCE NOT GUESSWORK", "3"},
+     "GLIMMERAK RECORDS EVIDENCE NOT GUESSWORK", ""},
     {"REKZAAL", "THE CHAMPIONS RETURN",
      "EXPANSION AND SEQUEL DESIGN", "TARKANETH SYSTEMS BECOME DENSER",
      "THE CORBUM QUEST REPLACES SIMPLE DESCENT", "FOUR PATHS TEST MASTERY",
@@ -31,7 +69,7 @@ const char *const g_museumCategories[M12_MUSEUM_CATEGORY_COUNT][M12_MUSEUM_SLOT_
      "LORE SHAPE", "VORRAG STILL CASTS A LONG SHADOW", "THE PLAYER HUNTS CORBUM MATERIAL",
      "RETURNING CHAMPIONS FACE A HARDER MAZE", "THE WORLD FEELS OLDER AND LESS SAFE",
      "ARCHIVE STATUS", "RQZGRAPH DAT AND RQZ DAT ARE TRACKED", "VERSION SLOTS USE HASH EVIDENCE",
-     "LAUNCHER SHOWS READY ONLY WHEN MATCHED", "MUSEUM CONTENT STAYS STATIC AND BOUNDED", "3"},
+     "LAUNCHER SHOWS READY ONLY WHEN MATCHED", "MUSEUM CONTENT STAYS STATIC AND BOUNDED", ""},
     {"TARKANETH II", "THE LEGEND OUTSIDE THE FIRST DUNGEON",
      "THE WENDMOORE ERA", "THE SERIES MOVES BEYOND THE ORIGINAL MAZE",
      "OUTDOOR AND SHOP SPACES EXPAND THE FORM", "MINIONS AND WEATHER CHANGE THE RHYTHM",
@@ -40,7 +78,7 @@ const char *const g_museumCategories[M12_MUSEUM_CATEGORY_COUNT][M12_MUSEUM_SLOT_
      "THE PLAYER ASSEMBLES AND SURVIVES", "THE TONE IS STRANGER AND MORE MECHANICAL",
      "ARCHIVE STATUS", "TK2GRAPHICS DAT AND TK2DUNGEON DAT ARE TRACKED",
      "SUPPORTED VERSIONS CAN GROW OVER TIME", "CONTENT HERE IS A GUIDE NOT A DATA DUMP",
-     "GAME ASSET FILES STAY OUTSIDE THE MUSEUM", "3"},
+     "GAME ASSET FILES STAY OUTSIDE THE MUSEUM", ""},
     {"GLIMMERAK PROJECT", "ABOUT AND CREDITS",
      "PROJECT PURPOSE", "OPEN TARKANETH ENGINE", "DETERMINISTIC MODULAR MUSEUM GRADE",
      "ORIGINAL DATA IS VERIFIED NOT BUNDLED", "V1 PRESERVES BASELINE BEHAVIOUR",
@@ -49,14 +87,14 @@ const char *const g_museumCategories[M12_MUSEUM_CATEGORY_COUNT][M12_MUSEUM_SLOT_
      "REFERENCE WORK FROM OPEN PRESERVATION EFFORTS",
      "PROJECT BOUNDARIES", "NO CLAIM OF OFFICIAL AFFILIATION",
      "USER SUPPLIED RETAIL DATA IS REQUIRED", "REGRESSION PROBES GUARD MENU STABILITY",
-     "TRACKED TEXT STAYS ENGLISH IN THE REPO", "3"},
+     "TRACKED TEXT STAYS ENGLISH IN THE REPO", ""},
     {"TECHNICAL ARCHIVE", "SOURCE EVIDENCE AND VERIFICATION",
      "EVIDENCE MODEL", "KNOWN FILES ARE MATCHED BY HASH", "VERSION MATRICES STAY EXPLICIT",
      "RUNTIME PATHS REPORT MISSING DATA SAFELY", "NO SILENT FALLBACK TO UNKNOWN ORIGINALS",
      "STARTUP MENU", "KEYBOARD INPUT IS BOUNDED", "MOUSE HITS ROUTE THROUGH SHARED STATE",
      "UNKNOWN KEYS ARE NO OPS", "ESCAPE RETURNS BEFORE EXITING",
      "FUTURE MUSEUM WORK", "ADD MANUAL EXCERPT REFERENCES", "ADD INTERVIEW AND TIMELINE SOURCES",
-     "ADD SMALL CURATED SCREEN PANELS", "KEEP LARGE ASSETS OUT UNTIL LICENSED", "3"},
+     "ADD SMALL CURATED SCREEN PANELS", "KEEP LARGE ASSETS OUT UNTIL LICENSED", ""},
 };
 
 const char *M12_Museum_GetCategoryTitle(int32_t category) {
@@ -387,4 +425,12 @@ int32_t gk_item_encyclopedia_count(void) {
 
 const M12ItemEntry *gk_item_encyclopedia_get(int32_t n) {
     return n >= 0 && n < gk_item_encyclopedia_count() ? &g_items[n] : nullptr;
+}
+
+int32_t gk_item_encyclopedia_count_in_category(int32_t category) {
+    int32_t n = 0;
+    for (const M12ItemEntry *e = g_items; e->name; ++e) {
+        if (e->category == category) ++n;
+    }
+    return n;
 }

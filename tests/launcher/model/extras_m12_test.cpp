@@ -199,6 +199,39 @@ TEST(ItemEncyclopedia, HoldsTheObjectsByCategory) {
     EXPECT_STREQ(gk_item_category_name(7), "Unknown");
 }
 
+TEST(ItemEncyclopedia, CountsEachCategory) {
+    const int32_t expected[] = {46, 30, 17, 1, 3, 53, 0, 0};
+    for (int32_t c = 0; c < 8; ++c) EXPECT_EQ(gk_item_encyclopedia_count_in_category(c), expected[c]) << c;
+    EXPECT_EQ(gk_item_encyclopedia_count_in_category(-1), 0);
+}
+
+TEST(ManualDocs, RowsAreFoundByTheirExactId) {
+    EXPECT_EQ(M12_ManualDocs_EntryCount(), 5);
+    EXPECT_EQ(M12_ManualDocs_GetEntry(5), nullptr);
+    EXPECT_EQ(M12_ManualDocs_GetEntry(-1), nullptr);
+    const struct {
+        const char *id;
+        int32_t row;  // -1 none
+    } cases[] = {
+        {"readme", 0}, {"data-setup", 1}, {"platform-matrix", 2}, {"tkweb-reference", 3}, {"release-notes", 4},
+        {"README", -1}, {"release", -1}, {"", -1}, {nullptr, -1},
+    };
+    for (const auto &c : cases) {
+        const M12ManualDocEntry *e = M12_ManualDocs_FindById(c.id);
+        EXPECT_EQ(e, c.row < 0 ? nullptr : M12_ManualDocs_GetEntry(c.row)) << (c.id ? c.id : "(null)");
+    }
+    EXPECT_STREQ(M12_ManualDocs_GetEntry(4)->title, "Release Notes");
+    EXPECT_STREQ(M12_ManualDocs_GetEntry(0)->path, "README.md");
+    EXPECT_STREQ(M12_ManualDocs_DefaultUrl(), M12_ManualDocs_GetEntry(0)->url);
+    // Every row's document is in the checkout and has an address.
+    for (int32_t i = 0; i < M12_ManualDocs_EntryCount(); ++i) {
+        const M12ManualDocEntry *e = M12_ManualDocs_GetEntry(i);
+        std::string text;
+        EXPECT_TRUE(gktest::read_file(std::string(GK_SOURCE_DIR) + "/" + e->path, &text)) << e->path;
+        EXPECT_EQ(std::string(e->url).rfind("https://", 0), 0u) << e->id;
+    }
+}
+
 TEST(ItemEncyclopedia, TheSelectionMovesOverTheShownCategoryOnly) {
     auto menu = gktest::make_launcher_model();
     menu->view = M12_VIEW_ITEMS;
