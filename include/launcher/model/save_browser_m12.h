@@ -47,6 +47,18 @@ struct M12SaveBrowserEntry {
     uint64_t size;          // bytes; 0 when unknown
     int32_t pc34_details;   // an original PC 3.4 save whose parts all read
     uint32_t handoff_fingerprint;  // of that save's five party fingerprints; 0 otherwise
+    uint16_t manifest_game_code;   // the game code the file's export manifest names; 0 without one
+    int32_t manifest_state;        // M12_SAVE_MANIFEST_*
+};
+
+// What the export-manifest peek found in a listed file.
+enum : int32_t {
+    M12_SAVE_MANIFEST_NOT_EXAMINED = 0,  // not read (too large, unreadable, ...)
+    M12_SAVE_MANIFEST_NONE = 1,
+    M12_SAVE_MANIFEST_PRESENT = 2,       // present; the entry has no title to check it against
+    M12_SAVE_MANIFEST_THIS_TITLE = 3,
+    M12_SAVE_MANIFEST_OTHER_TITLE = 4,
+    M12_SAVE_MANIFEST_UNSUPPORTED = 5,   // a later manifest version
 };
 
 struct M12SaveBrowser {
@@ -102,6 +114,10 @@ int m12_zorva_save_readable(const char *path, int32_t *out_level, int32_t *out_x
 int M12_SaveBrowser_HandleInput(M12SaveBrowser *browser, int32_t command);
 // The selected save; null for an empty list or a selection out of range.
 const M12SaveBrowserEntry *M12_SaveBrowser_GetSelected(const M12SaveBrowser *browser);
+// Formats the modification times of the visible rows ("%Y-%m-%d %H:%M" in
+// local time, "unknown" when it cannot be converted) and draws nothing;
+// the classic save-browser view calls it before it draws the list.
+void M12_SaveBrowser_Draw(const M12SaveBrowser *browser, uint8_t *picture);
 // Deletes the selected file and its entry without the armed step; 0, or -1
 // when nothing is selected or the file cannot be removed.
 int M12_SaveBrowser_DeleteSelected(M12SaveBrowser *browser);

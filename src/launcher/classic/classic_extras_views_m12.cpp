@@ -313,6 +313,7 @@ void m12_draw_screenshot_gallery_view_modern(const M12StartupMenu *menu, uint8_t
 void m12_draw_save_browser_view(const M12StartupMenu *menu, uint8_t *p, int32_t W, int32_t H) {
     if (!menu) return;
     const M12SaveBrowser &b = menu->save_browser;
+    M12_SaveBrowser_Draw(&b, p);
     m12_draw_title(p, W, H, menu, m12_classic_tr(menu, "FRONTEND PREVIEW"), m12_classic_tr(menu, "SAVE BROWSER"));
     m12_draw_frame(p, W, H, 28, 64, W - 56, H - 112, 8, 0);
     const int32_t pitch = menu->font_scale <= 1 ? 22 : (menu->font_scale == 2 ? 27 : 38);

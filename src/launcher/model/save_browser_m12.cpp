@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 
 #include "shared/core/asset_file_io.h"
@@ -30,6 +31,7 @@
 #include "tk1/world/tk1_champion.h"
 #include "tk1/saves/tk1_own_save.h"
 #include "tk1/saves/tk1_pc34_handoff.h"
+#include "tk1/saves/tk1_pc34_import.h"
 #include "tk2/data/tk2_v1_save_masks.h"
 #include "tk2/saves/tk2_v1_save_slots.h"
 #include "tk2/saves/tk2_v1_session.h"
@@ -79,19 +81,33 @@ int32_t slot_number(const char *name, const char *pattern) {
     return *name ? -1 : number;
 }
 
-// Title C's slot files are the ones its own start-up reads; a bare name
-// only, as a directory listing gives.
-bool is_tk2_slot(const char *name) {
+// Title C's slot files are the ones its own start-up reads: "WMSave.dat"
+// and "WMSave.bak" hold the last session, "WMSave00.dat" to "WMSave09.dat"
+// slots 0-9, and the original names its slots with one digit too
+// ("WMSave5.dat"), which are the player's saves all the same. A bare name
+// only, as a directory listing gives. The slot (0 for the last session)
+// and the last-session flag are written where given; the flag is cleared
+// first.
+int tk2_wmsave_slot_from_basename(const char *name, int32_t *slot, int32_t *last_session) {
+    if (last_session) *last_session = 0;
+    if (!name || std::strchr(name, '/')) return 0;
     char folder[2];
-    int slot = 0, last = 0;
-    return !std::strchr(name, '/') &&
-           tk2_v1_startup_save_path_to_root_slot(name, folder, (int)sizeof folder, &slot, &last) == 1;
+    int found = 0, last = 0;
+    if (tk2_v1_startup_save_path_to_root_slot(name, folder, (int)sizeof folder, &found, &last) != 1) return 0;
+    if (slot) *slot = last ? 0 : found;
+    if (last_session) *last_session = last ? 1 : 0;
+    return 1;
 }
 
-bool is_zorva_slot(const char *name) {
+bool is_tk2_slot(const char *name) { return tk2_wmsave_slot_from_basename(name, nullptr, nullptr) == 1; }
+
+int zorva_save_slot_from_basename(const char *name) {
+    if (!name) return 0;
     const int32_t n = slot_number(name, "zorva_save_##.dat");
-    return n >= 0 && n <= 7;
+    return n >= 0 && n <= 7 ? 1 : 0;
 }
+
+bool is_zorva_slot(const char *name) { return zorva_save_slot_from_basename(name) == 1; }
 
 // Title B's own save slots, "rqz_save_0.gkav" to "rqz_save_9.gkav".
 bool is_rqz_own_slot(const char *name) {
@@ -119,7 +135,7 @@ uint16_t game_code_of(const char *game_id) {
 
 // An 8-byte champion name as text: up to its last byte that is neither
 // NUL nor a space, inner spaces kept.
-void champion_name(const char *field, char out[TK1_CHAMPION_NAME_SIZE + 1]) {
+void format_champion_name(const char *field, char out[TK1_CHAMPION_NAME_SIZE + 1]) {
     size_t n = TK1_CHAMPION_NAME_SIZE;
     while (n > 0 && (field[n - 1] == '\0' || field[n - 1] == ' ')) --n;
     std::memcpy(out, field, n);
@@ -157,11 +173,21 @@ void join_names(M12SaveBrowserEntry *e, const uint8_t *first, size_t stride, int
 // Title C's slot files: a session record the runtime keeps, or the
 // original's saved game, whose party and place its start-up resumes.
 bool describe_tk2(M12SaveBrowserEntry *e, int32_t locale) {
-    // The folder and slot the title's start-up would load this path from.
+    // The folder the title's start-up would load this slot from: the path
+    // up to its last "/", "." without one; a file right under "/" is not
+    // one of its folders.
+    const char *slash = std::strrchr(e->path, '/');
+    int32_t slot = 0, last_session = 0;
+    if (!tk2_wmsave_slot_from_basename(slash ? slash + 1 : e->path, &slot, &last_session)) return false;
     char folder[512];
-    int slot = 0, last_session = 0;
-    if (tk2_v1_startup_save_path_to_root_slot(e->path, folder, (int)sizeof folder, &slot, &last_session) != 1)
-        return false;
+    if (!slash) {
+        std::snprintf(folder, sizeof folder, ".");
+    } else {
+        const size_t n = (size_t)(slash - e->path);
+        if (n == 0 || n > 511) return false;
+        std::memcpy(folder, e->path, n);
+        folder[n] = '\0';
+    }
     auto *session = static_cast<Tk2SessionRecord *>(std::calloc(1, sizeof(Tk2SessionRecord)));
     if (!session) return false;
     const int loaded = last_session ? tk2_v1_session_load_last_session(folder, session)
@@ -171,12 +197,24 @@ bool describe_tk2(M12SaveBrowserEntry *e, int32_t locale) {
     if (loaded == 0 && tk2_v1_session_validate(session) == 1) {
         e->level = session->current_map;
         e->champion_count = session->champion_count;
-        uint8_t names[4][8] = {};
-        int present = 0;
+        // Present champions only, each under its own number when nameless.
+        size_t at = 0;
+        e->party_names[0] = '\0';
         for (int i = 0; i < session->champion_count && i < 4; ++i) {
-            if (session->champion_blocks[i][0]) std::memcpy(names[present++], session->champion_blocks[i], 8);
+            const uint8_t *block = session->champion_blocks[i];
+            if (!block[0]) continue;
+            int n = 8;
+            while (n > 0 && (block[n - 1] == ' ' || block[n - 1] == 0)) --n;
+            char one[16];
+            if (n > 0) {
+                std::snprintf(one, sizeof one, "%.*s", n, reinterpret_cast<const char *>(block));
+            } else {
+                std::snprintf(one, sizeof one, "CHAMPION %d", i + 1);
+            }
+            const int w = std::snprintf(e->party_names + at, sizeof e->party_names - at, "%s%s", at ? ", " : "", one);
+            if (w < 0 || (size_t)w >= sizeof e->party_names - at) break;
+            at += (size_t)w;
         }
-        join_names(e, names[0], 8, present);
         kind = last_session ? "TK2 last session" : "TK2 slot";
         taken = true;
     }
@@ -225,14 +263,54 @@ bool describe_tk2(M12SaveBrowserEntry *e, int32_t locale) {
     return true;
 }
 
-bool describe_original(M12SaveBrowserEntry *e, const char *id, int32_t locale) {
-    if (e->size == 0 || e->size > TK1_PC34_FILE_LIMIT) return false;
+// The export manifest of the program's own PC 3.4 exports, peeked in the
+// file's first bytes: whether there is one, and whether it names this
+// entry's title.
+void peek_manifest(M12SaveBrowserEntry *e) {
+    e->manifest_game_code = 0;
+    e->manifest_state = M12_SAVE_MANIFEST_NOT_EXAMINED;
+    if (e->size == 0 || e->size > TK1_PC34_FILE_LIMIT) return;
     uint8_t *bytes = nullptr;
     size_t size = 0;
-    if (!asset_read_regular_file(e->path, 1, TK1_PC34_FILE_LIMIT, &bytes, &size)) return false;
+    if (!asset_read_regular_file(e->path, 1, TK1_PC34_FILE_LIMIT, &bytes, &size)) return;
+    if (size == e->size) {
+        uint16_t version = 0, code = 0;
+        uint32_t file_size = 0;
+        const int peek = F0799_SAVEGAME_PC34PeekManifest_Compat(bytes, size, &version, &code, &file_size);
+        if (peek == 1) {
+            e->manifest_game_code = code;
+            e->manifest_state = M12_SAVE_MANIFEST_PRESENT;
+            if (e->game_code) {
+                e->manifest_state = F0800_SAVEGAME_PC34ValidateGameCode_Compat(bytes, size, e->game_code, 1) == 1
+                                        ? M12_SAVE_MANIFEST_THIS_TITLE
+                                        : M12_SAVE_MANIFEST_OTHER_TITLE;
+            }
+        } else if (peek == -14) {
+            e->manifest_state = M12_SAVE_MANIFEST_NONE;
+        } else if (peek == -11) {
+            e->manifest_state = M12_SAVE_MANIFEST_UNSUPPORTED;
+        }
+    }
+    std::free(bytes);
+}
+
+// Cuts a summary line to the entry's field.
+void set_summary(M12SaveBrowserEntry *e, const char *line) {
+    const size_t n = std::strlen(line) < sizeof e->title - 1 ? std::strlen(line) : sizeof e->title - 1;
+    std::memcpy(e->title, line, n);
+    e->title[n] = '\0';
+}
+
+// An original PC 3.4 save of title A, one without the program's export
+// manifest, read part by part as a resume reads it (at most 1 MiB), with
+// its party's map and names. 1 when it took the entry.
+int try_parse_tk1_pc34_vanilla_entry(M12SaveBrowserEntry *e, const char *id, int32_t locale) {
+    if (e->manifest_state != M12_SAVE_MANIFEST_NONE || e->size == 0 || e->size > TK1_PC34_FILE_LIMIT) return 0;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    if (!asset_read_regular_file(e->path, 1, TK1_PC34_FILE_LIMIT, &bytes, &size)) return 0;
     auto *party = static_cast<Tk1Party *>(std::calloc(1, sizeof(Tk1Party)));
-    bool pc34 = false, amiga = false;
-    Tk1AmigaSaveReceipt receipt{};
+    bool pc34 = false;
     if (party) {
         Tk1OriginalPc34HandoffTargets targets{};
         targets.party = party;
@@ -248,42 +326,61 @@ bool describe_original(M12SaveBrowserEntry *e, const char *id, int32_t locale) {
             e->handoff_fingerprint = h;
         }
     }
-    if (!pc34) amiga = tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes, size, &receipt) == TK1_AMIGA_SAVE_OK;
     std::free(bytes);
+    if (!pc34) {
+        std::free(party);
+        return 0;
+    }
     char line[320];
-    if (pc34) {
-        e->level = party->map;
-        e->champion_count = party->champion_count;
-        size_t used = 0;
-        for (int32_t i = 0; i < party->champion_count && i < 4; ++i) {
-            char name[TK1_CHAMPION_NAME_SIZE + 1];
-            champion_name(party->champions[i].name, name);
-            if (!name[0]) continue;
-            const int n = std::snprintf(e->party_names + used, sizeof e->party_names - used, "%s%s",
-                                        used ? ", " : "", name);
-            if (n > 0) used += (size_t)n < sizeof e->party_names - used ? (size_t)n : sizeof e->party_names - used - 1;
-        }
-        if (e->level < 0) {
-            std::snprintf(line, sizeof line, "%s (%s)", id, kind_text(locale, "original PC34 save"));
-        } else if (e->champion_count <= 0 || !e->party_names[0]) {
-            std::snprintf(line, sizeof line, "%s  L%d  (%s)", id, (int)e->level, kind_text(locale, "original PC34 save"));
-        } else {
-            std::snprintf(line, sizeof line, "%s  L%d  [%s]  (%s)", id, (int)e->level, e->party_names,
-                          kind_text(locale, "original PC34 save"));
-        }
-    } else if (amiga) {
-        e->level = (int16_t)receipt.map;
-        e->champion_count = (uint16_t)receipt.champion_count;
-        std::snprintf(line, sizeof line, "%s  L%d", id, (int)e->level);
+    e->level = party->map;
+    e->champion_count = party->champion_count;
+    size_t used = 0;
+    for (int32_t i = 0; i < party->champion_count && i < 4; ++i) {
+        char name[TK1_CHAMPION_NAME_SIZE + 1];
+        format_champion_name(party->champions[i].name, name);
+        if (!name[0]) continue;
+        const int n = std::snprintf(e->party_names + used, sizeof e->party_names - used, "%s%s", used ? ", " : "",
+                                    name);
+        if (n > 0) used += (size_t)n < sizeof e->party_names - used ? (size_t)n : sizeof e->party_names - used - 1;
     }
     std::free(party);
-    if (!pc34 && !amiga) return false;
+    if (e->level < 0) {
+        std::snprintf(line, sizeof line, "%s (%s)", id, kind_text(locale, "original PC34 save"));
+    } else if (e->champion_count <= 0 || !e->party_names[0]) {
+        std::snprintf(line, sizeof line, "%s  L%d  (%s)", id, (int)e->level, kind_text(locale, "original PC34 save"));
+    } else {
+        std::snprintf(line, sizeof line, "%s  L%d  [%s]  (%s)", id, (int)e->level, e->party_names,
+                      kind_text(locale, "original PC34 save"));
+    }
     e->loadable = 1;
-    // A long line is cut to the summary's field.
-    const size_t n = std::strlen(line) < sizeof e->title - 1 ? std::strlen(line) : sizeof e->title - 1;
-    std::memcpy(e->title, line, n);
-    e->title[n] = '\0';
+    set_summary(e, line);
+    return 1;
+}
+
+// An original Amiga save of title A, checked whole: one whose manifest
+// could not be told or that has none.
+bool describe_amiga(M12SaveBrowserEntry *e, const char *id) {
+    if (e->manifest_state != M12_SAVE_MANIFEST_NONE && e->manifest_state != M12_SAVE_MANIFEST_NOT_EXAMINED) return false;
+    if (e->size == 0 || e->size > TK1_PC34_FILE_LIMIT) return false;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    if (!asset_read_regular_file(e->path, 1, TK1_PC34_FILE_LIMIT, &bytes, &size)) return false;
+    Tk1AmigaSaveReceipt receipt{};
+    const bool amiga = tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes, size, &receipt) == TK1_AMIGA_SAVE_OK;
+    std::free(bytes);
+    if (!amiga) return false;
+    e->level = (int16_t)receipt.map;
+    e->champion_count = (uint16_t)receipt.champion_count;
+    e->party_names[0] = '\0';
+    char line[sizeof e->title + 48];
+    std::snprintf(line, sizeof line, "%s  L%d", id, (int)e->level);
+    e->loadable = 1;
+    set_summary(e, line);
     return true;
+}
+
+bool describe_original(M12SaveBrowserEntry *e, const char *id, int32_t locale) {
+    return try_parse_tk1_pc34_vanilla_entry(e, id, locale) == 1 || describe_amiga(e, id);
 }
 
 // Fills what the file itself tells: the program's own title A saves and
@@ -293,6 +390,7 @@ void describe(M12SaveBrowserEntry *e, int32_t locale) {
     e->level = -1;
     e->champion_count = 0;
     e->loadable = 0;
+    peek_manifest(e);
     char id[sizeof e->game_id];
     std::memcpy(id, e->game_id, sizeof id);
     const bool tk1 = e->game_code == M12_SAVE_GAME_CODE_TK1;
@@ -358,10 +456,35 @@ void describe(M12SaveBrowserEntry *e, int32_t locale) {
         e->game_code = M12_SAVE_GAME_CODE_TK1;
         return;
     }
+    // No reader took it: what its export manifest says decides.
     e->level = -1;
     e->champion_count = 0;
     e->party_names[0] = '\0';
-    std::snprintf(e->title, sizeof e->title, "%s (%s)", id, kind_text(locale, "corrupt/unreadable"));
+    char what[96];
+    switch (e->manifest_state) {
+    case M12_SAVE_MANIFEST_UNSUPPORTED:
+        std::snprintf(what, sizeof what, "%s", kind_text(locale, "unsupported save manifest"));
+        break;
+    case M12_SAVE_MANIFEST_OTHER_TITLE:
+        std::snprintf(what, sizeof what, kind_text(locale, "wrong-game save is %s"),
+                      F0801_SAVEGAME_PC34GameCodeName_Compat(e->manifest_game_code));
+        break;
+    case M12_SAVE_MANIFEST_THIS_TITLE:
+        e->loadable = 1;
+        std::snprintf(what, sizeof what, kind_text(locale, "PC34 %s save"),
+                      F0801_SAVEGAME_PC34GameCodeName_Compat(e->manifest_game_code));
+        break;
+    default: std::snprintf(what, sizeof what, "%s", kind_text(locale, "corrupt/unreadable")); break;
+    }
+    std::snprintf(e->title, sizeof e->title, "%s (%s)", id, what);
+}
+
+int is_save_file(const char *name) {
+    if (!name) return 0;
+    return in_table(name, k_tk1_names) || in_table(name, k_rqz_names) || is_rqz_own_slot(name) || is_tk2_slot(name) ||
+                   is_zorva_slot(name) || is_veskar_backup_memory(name) || is_program_named(name)
+               ? 1
+               : 0;
 }
 
 bool already_listed(const M12SaveBrowser &b, const char *path) {
@@ -371,14 +494,17 @@ bool already_listed(const M12SaveBrowser &b, const char *path) {
     return false;
 }
 
-void scan_dir(M12SaveBrowser *b, const char *folder) {
-    if (!folder || !*folder || b->count >= M12_SAVE_BROWSER_MAX_SAVES) return;
+// The save files of one folder, in the order the file system lists them,
+// while fewer than 64 are listed; the number added.
+int32_t save_browser_scan_dir(M12SaveBrowser *b, const char *folder) {
+    if (!b || !folder || !*folder || b->count >= M12_SAVE_BROWSER_MAX_SAVES) return 0;
     DIR *dir = opendir(folder);
-    if (!dir) return;
+    if (!dir) return 0;
+    const int32_t before = b->count;
     while (b->count < M12_SAVE_BROWSER_MAX_SAVES) {
         const dirent *d = readdir(dir);
         if (!d) break;
-        if (!m12_save_browser_is_save_name(d->d_name)) continue;
+        if (!is_save_file(d->d_name)) continue;
         char path[512];
         const int n = std::snprintf(path, sizeof path, "%s/%s", folder, d->d_name);
         if (n < 1 || n > 255 || already_listed(*b, path)) continue;
@@ -398,13 +524,14 @@ void scan_dir(M12SaveBrowser *b, const char *folder) {
         ++b->count;
     }
     closedir(dir);
+    return b->count - before;
 }
 
 // A folder text used only when it fits 511 characters.
 void scan_formatted(M12SaveBrowser *b, const char *format, const char *base, const char *game) {
     char folder[512];
     const int n = std::snprintf(folder, sizeof folder, format, base, game);
-    if (n >= 1 && n <= 511) scan_dir(b, folder);
+    if (n >= 1 && n <= 511) save_browser_scan_dir(b, folder);
 }
 
 int compare_entries(const void *pa, const void *pb) {
@@ -437,14 +564,7 @@ bool delete_selected(M12SaveBrowser *b) {
 
 }  // namespace
 
-int m12_save_browser_is_save_name(const char *name) {
-    if (!name) return 0;
-    return in_table(name, k_tk1_names) || in_table(name, k_rqz_names) || is_rqz_own_slot(name) || is_tk2_slot(name) ||
-                   is_zorva_slot(name) || is_veskar_backup_memory(name) ||
-                   is_program_named(name)
-               ? 1
-               : 0;
-}
+int m12_save_browser_is_save_name(const char *name) { return is_save_file(name); }
 
 void m12_save_browser_game_id(const char *name, char *out, size_t size) {
     if (!out || size == 0) return;
@@ -523,7 +643,7 @@ int32_t M12_SaveBrowser_Scan(M12SaveBrowser *browser, const char *data_dir) {
     b.delete_armed = 0;
     for (M12SaveBrowserEntry &e : b.saves) e = M12SaveBrowserEntry{};
     if (data_dir && *data_dir) {
-        scan_dir(&b, data_dir);
+        save_browser_scan_dir(&b, data_dir);
         for (const char *game : k_games) {
             scan_formatted(&b, "%s/../saves/%s", data_dir, game);
             scan_formatted(&b, "%s/saves/%s", data_dir, game);
@@ -539,7 +659,7 @@ int32_t M12_SaveBrowser_Scan(M12SaveBrowser *browser, const char *data_dir) {
 
 int32_t M12_SaveBrowser_ScanFolder(M12SaveBrowser *browser, const char *folder) {
     if (!browser) return 0;
-    scan_dir(browser, folder);
+    save_browser_scan_dir(browser, folder);
     if (browser->count >= 2) std::qsort(browser->saves, (size_t)browser->count, sizeof browser->saves[0], compare_entries);
     return browser->count;
 }
@@ -605,6 +725,21 @@ const M12SaveBrowserEntry *M12_SaveBrowser_GetSelected(const M12SaveBrowser *bro
     return save->valid ? save : nullptr;
 }
 
+void M12_SaveBrowser_Draw(const M12SaveBrowser *browser, uint8_t *picture) {
+    (void)picture;
+    if (!browser || !has_list(browser)) return;
+    // The times of the visible rows, formatted as the list would show
+    // them; the views draw the rows themselves.
+    char when[32];
+    const int32_t top = browser->top_row < 0 ? 0 : browser->top_row;
+    for (int32_t i = top; i < browser->count && i < top + M12_SAVE_BROWSER_VISIBLE_ROWS; ++i) {
+        const time_t t = (time_t)browser->saves[i].modified;
+        struct tm local;
+        if (!localtime_r(&t, &local) || std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local) == 0)
+            std::snprintf(when, sizeof when, "unknown");
+    }
+}
+
 int M12_SaveBrowser_DeleteSelected(M12SaveBrowser *browser) {
     return browser && delete_selected(browser) ? 0 : -1;
 }
@@ -623,12 +758,18 @@ int32_t M12_SaveBrowser_FirstTk1Save(const M12SaveBrowser *browser) {
     return -1;
 }
 
-const char *m12_save_browser_basename(const char *path) {
+namespace {
+
+const char *path_basename(const char *path) {
     if (!path) return "";
     const char *slash = std::strrchr(path, '/'), *back = std::strrchr(path, '\\');
     const char *last = !slash ? back : (!back ? slash : (slash > back ? slash : back));
     return last ? last + 1 : path;
 }
+
+}  // namespace
+
+const char *m12_save_browser_basename(const char *path) { return path_basename(path); }
 
 // ------------------------------------------------------------ copies
 

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "launcher/model/startup_menu_m12.h"
 #include "support/test_support.h"
 #include "support/tk2_synthetic_edition.h"
+#include "tk2/saves/tk2_v1_session.h"
 #include "support/veskar_bram_builder.h"
 #include "support/zorva_save_fixture.h"
 
@@ -369,6 +371,53 @@ TEST_F(SaveBrowserFolders, ListsOriginalPcSavesWithTheirParty) {
     EXPECT_STREQ(list->saves[1].title, "tk1 (corrupt/unreadable)");
 }
 
+// A title A save that carries the program's export manifest is not read as
+// an original save: what its manifest names decides how it is listed.
+TEST_F(SaveBrowserFolders, AnExportManifestDecidesHowASaveNoReaderTookIsListed) {
+    auto with_manifest = [](uint16_t version, uint16_t game_code) {
+        gktest::Pc34SaveBuilder b;
+        b.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+        b.leader = 0;
+        b.tail = gktest::make_standard_dungeon().builder.with_checksum();
+        b.edit_header = [=](std::vector<uint8_t> &h) {
+            std::memcpy(h.data() + 378, "LSV01KRV", 8);
+            h[386] = (uint8_t)version;
+            h[387] = (uint8_t)(version >> 8);
+            h[388] = (uint8_t)game_code;
+            h[389] = (uint8_t)(game_code >> 8);
+        };
+        const std::vector<uint8_t> bytes = b.bytes();
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const std::string tk1 = user_saves("tk1");
+    const struct {
+        const char *name;
+        std::string bytes;
+        int32_t state, loadable;
+        uint16_t code;
+        const char *title;
+    } cases[] = {
+        {"TKGAME.DAT", with_manifest(1, 209), M12_SAVE_MANIFEST_THIS_TITLE, 1, 209, "tk1 (PC34 TK1 save)"},
+        {"TKGAMEF.DAT", with_manifest(1, 197), M12_SAVE_MANIFEST_OTHER_TITLE, 0, 197, "tk1 (wrong-game save is RQZ)"},
+        {"TKGAMEG.DAT", with_manifest(2, 209), M12_SAVE_MANIFEST_UNSUPPORTED, 0, 0, "tk1 (unsupported save manifest)"},
+        {"TKSAVEF.DAT", std::string(100, 'x'), M12_SAVE_MANIFEST_NONE, 0, 0, "tk1 (corrupt/unreadable)"},
+    };
+    int64_t time = 400;
+    for (const auto &c : cases) put(tk1 + "/" + c.name, c.bytes, time--);
+    const auto list = scan(data_.path());
+    ASSERT_EQ(list->count, 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const M12SaveBrowserEntry &e = list->saves[i];
+        EXPECT_STREQ(e.file_name, cases[i].name);
+        EXPECT_EQ(e.manifest_state, cases[i].state);
+        EXPECT_EQ(e.manifest_game_code, cases[i].code);
+        EXPECT_EQ(e.loadable, cases[i].loadable);
+        EXPECT_STREQ(e.title, cases[i].title);
+        EXPECT_EQ(e.level, -1);
+    }
+}
+
 // Each save is listed under the title whose content it holds, its name as
 // it is on disk: title A's PC save under the name TKSAVE.DAT (which title
 // B's party files share) is title A's, beside title B's, title E's and
@@ -541,6 +590,64 @@ TEST_F(SaveBrowserFolders, ListsTitleCSavesWithTheirParty) {
         EXPECT_STREQ(e.title, cases[i].title);
         EXPECT_STREQ(e.party_names, cases[i].loadable ? "ALMER, BRISK" : "");
         EXPECT_EQ(e.champion_count, cases[i].loadable ? 2 : 0);
+    }
+}
+
+// A slot file holding the runtime's own session record: the 42-byte slot
+// header, then the serialised record of a party on `map` whose present
+// champions carry these names.
+std::string tk2_session_file(uint8_t map, const std::vector<std::string> &names) {
+    Tk2SessionRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.champion_count = (uint8_t)names.size();
+    r.current_map = map;
+    r.party_x = 3;
+    r.party_y = 4;
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::memcpy(r.champion_blocks[i], names[i].data(), names[i].size());
+    }
+    std::string payload(TK2_SESSION_SERIALISED_SIZE, '\0');
+    EXPECT_EQ(tk2_v1_session_serialize(&r, reinterpret_cast<uint8_t *>(payload.data()), payload.size()),
+              TK2_SESSION_SERIALISED_SIZE);
+    std::string header(42, '\0');
+    header[0] = 1;
+    header.replace(2, 4, "SLOT");
+    return header + payload;
+}
+
+// Title C's last-session and slot files that hold a session record are
+// listed with the party's map, its names and which file of the title it
+// is; the last session counts as slot 0.
+TEST_F(SaveBrowserFolders, ListsTitleCSessionsAsLastSessionOrSlot) {
+    const std::string folder = user_saves("tk2");
+    const struct {
+        const char *name;
+        std::string bytes;
+        const char *title;
+        const char *names;
+        int32_t champions;
+    } cases[] = {
+        {"WMSave.dat", tk2_session_file(2, {"TORHAM", "ELSA  "}), "tk2  L2  [TORHAM, ELSA]  (TK2 last session)",
+         "TORHAM, ELSA", 2},
+        {"WMSave07.dat", tk2_session_file(5, {"GRIM"}), "tk2  L5  [GRIM]  (TK2 slot 7)", "GRIM", 1},
+        // A nameless champion is named by its place in the party.
+        {"WMSave00.dat", tk2_session_file(1, {"ODO", "        "}), "tk2  L1  [ODO, CHAMPION 2]  (TK2 slot 0)",
+         "ODO, CHAMPION 2", 2},
+    };
+    int64_t time = 300;
+    for (const auto &c : cases) put(folder + "/" + c.name, c.bytes, time--);
+    const auto b = scan(data_.path());
+    ASSERT_EQ(b->count, 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const M12SaveBrowserEntry &e = b->saves[i];
+        EXPECT_STREQ(e.file_name, cases[i].name);
+        EXPECT_STREQ(e.game_id, "tk2");
+        EXPECT_EQ(e.game_code, 210);
+        EXPECT_EQ(e.loadable, 1);
+        EXPECT_STREQ(e.title, cases[i].title);
+        EXPECT_STREQ(e.party_names, cases[i].names);
+        EXPECT_EQ(e.champion_count, cases[i].champions);
     }
 }
 
