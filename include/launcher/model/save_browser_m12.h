@@ -4,13 +4,11 @@
 // A scan walks the data folder, the save folders beside and inside it and
 // the per-user save folders ("<user data>/saves/<game id>"), keeps up to 64
 // files whose names are save names, newest first, and tells of each what it
-// is. Of the saves' contents only title A's are read yet: the program's own
-// quick saves (by their 16-byte envelope) and own saves (by their checked
-// header), and the original PC 3.4 saves (read part by part, with the
-// party's map and names) and Amiga saves (checked whole) are listed as
-// loadable title A saves; every other save file is listed as
-// "(corrupt/unreadable)", not loadable. A save is copied out or in
-// without ever replacing a file. Main thread only.
+// is: each title's readers open the file far enough for a one-line summary
+// (map, party names, kind of save) and say whether the launcher can start
+// it; a file no reader takes is listed by what its export manifest says, or
+// as "(corrupt/unreadable)". A save is copied out or in without ever
+// replacing a file. Main thread only.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -102,8 +100,10 @@ void m12_save_browser_game_id(const char *name, char *out, size_t size);
 // file's size. Only the envelope is read.
 int m12_save_browser_is_quick_save(const char *path, uint64_t size);
 // 1 when title E's save reader reads the file whole, checksum included (the
-// header's level and party square out, each where given).
-int m12_zorva_save_readable(const char *path, int32_t *out_level, int32_t *out_x, int32_t *out_y);
+// header's level, party square and save name out, each where given; the
+// name is emptied when the file does not read).
+int m12_zorva_save_readable(const char *path, int32_t *out_level, int32_t *out_x, int32_t *out_y,
+                            char *out_name = nullptr, size_t name_size = 0);
 
 // One browser command: 1 up, 2 down (the list scrolls to keep the selection
 // among 8 rows), 5 confirm (1 when the selected save is loadable; with a
@@ -129,8 +129,10 @@ int M12_SaveBrowser_ExportSelected(const M12SaveBrowser *browser, const char *fo
 // Copies a save file from anywhere into the folder under its own name,
 // which must be a save name; 0 with the written path, -1 on failure. Title
 // A's original saves and the program's own files are taken as they are;
-// the other titles' saves are refused, their readers not being built. An
-// existing file is never replaced (-1).
+// the other titles' saves only when their readers read them (title B's
+// runtime, title C's session loader from the source's folder, title E's
+// save reader, title D's backup memory classifier). An existing file is
+// never replaced (-1).
 int M12_SaveBrowser_ImportFile(const char *folder, const char *source, char *out_path, size_t out_size);
 // The copy both use: 0, or -1 with nothing left at the destination. It
 // writes a temporary file beside the destination, flushes it to the disk

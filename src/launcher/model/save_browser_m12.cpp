@@ -32,6 +32,11 @@
 #include "tk1/saves/tk1_own_save.h"
 #include "tk1/saves/tk1_pc34_handoff.h"
 #include "tk1/saves/tk1_pc34_import.h"
+#include "tk1/saves/tk1_sectioned_save.h"
+#include "tk1/saves/tk1_savegame_services.h"
+#include "tk1/world/tk1_timeline.h"
+#include "tk1/rules/tk1_world_sensors.h"
+#include "tk1/rules/tk1_magic.h"
 #include "tk2/data/tk2_v1_save_masks.h"
 #include "tk2/saves/tk2_v1_save_slots.h"
 #include "tk2/saves/tk2_v1_session.h"
@@ -100,6 +105,12 @@ int tk2_wmsave_slot_from_basename(const char *name, int32_t *slot, int32_t *last
 }
 
 bool is_tk2_slot(const char *name) { return tk2_wmsave_slot_from_basename(name, nullptr, nullptr) == 1; }
+
+// The part of a path after its last "/".
+const char *path_basename_slash(const char *path) {
+    const char *slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
 
 int zorva_save_slot_from_basename(const char *name) {
     if (!name) return 0;
@@ -172,29 +183,37 @@ void join_names(M12SaveBrowserEntry *e, const uint8_t *first, size_t stride, int
 
 // Title C's slot files: a session record the runtime keeps, or the
 // original's saved game, whose party and place its start-up resumes.
-bool describe_tk2(M12SaveBrowserEntry *e, int32_t locale) {
-    // The folder the title's start-up would load this slot from: the path
-    // up to its last "/", "." without one; a file right under "/" is not
-    // one of its folders.
-    const char *slash = std::strrchr(e->path, '/');
-    int32_t slot = 0, last_session = 0;
-    if (!tk2_wmsave_slot_from_basename(slash ? slash + 1 : e->path, &slot, &last_session)) return false;
+// The session record a title C slot file holds, loaded as the title's
+// start-up loads it: from the folder up to the path's last "/" ("." without
+// one; a file right under "/" is not in one of its folders). 0 with the
+// record valid; the slot (0 for the last session) and the last-session flag
+// are written either way.
+int load_tk2_session(const char *path, Tk2SessionRecord *session, int32_t *slot, int32_t *last_session) {
+    const char *slash = std::strrchr(path, '/');
+    if (!tk2_wmsave_slot_from_basename(slash ? slash + 1 : path, slot, last_session)) return -1;
     char folder[512];
     if (!slash) {
         std::snprintf(folder, sizeof folder, ".");
     } else {
-        const size_t n = (size_t)(slash - e->path);
-        if (n == 0 || n > 511) return false;
-        std::memcpy(folder, e->path, n);
+        const size_t n = (size_t)(slash - path);
+        if (n == 0 || n > 511) return -1;
+        std::memcpy(folder, path, n);
         folder[n] = '\0';
     }
+    const int loaded = *last_session ? tk2_v1_session_load_last_session(folder, session)
+                                     : tk2_v1_session_load_slot(folder, *slot, session);
+    return loaded == 0 && tk2_v1_session_validate(session) == 1 ? 0 : -1;
+}
+
+bool describe_tk2(M12SaveBrowserEntry *e, int32_t locale) {
+    int32_t slot = 0, last_session = 0;
+    if (!tk2_wmsave_slot_from_basename(path_basename_slash(e->path), &slot, &last_session)) return false;
     auto *session = static_cast<Tk2SessionRecord *>(std::calloc(1, sizeof(Tk2SessionRecord)));
     if (!session) return false;
-    const int loaded = last_session ? tk2_v1_session_load_last_session(folder, session)
-                                    : tk2_v1_session_load_slot(folder, slot, session);
+    const int loaded = load_tk2_session(e->path, session, &slot, &last_session);
     bool taken = false;
     const char *kind = nullptr;
-    if (loaded == 0 && tk2_v1_session_validate(session) == 1) {
+    if (loaded == 0) {
         e->level = session->current_map;
         e->champion_count = session->champion_count;
         // Present champions only, each under its own number when nameless.
@@ -383,6 +402,63 @@ bool describe_original(M12SaveBrowserEntry *e, const char *id, int32_t locale) {
     return try_parse_tk1_pc34_vanilla_entry(e, id, locale) == 1 || describe_amiga(e, id);
 }
 
+// The program's sectioned save container of title A: the seven sections
+// read into records of its own; the party tells the summary.
+struct SectionedTargets {
+    Tk1Party party;
+    Tk1MovementResultWords movement;
+    Tk1SensorEffectList sensors;
+    Tk1Timeline timeline;
+    Tk1CombatState combat;
+    Tk1MagicState magic;
+    Tk1DungeonDelta delta;
+};
+
+bool describe_sectioned(M12SaveBrowserEntry *e, const char *id) {
+    // The container has one size; no other file is read as one.
+    if (e->size != (uint64_t)TK1_SECTIONED_SAVE_SIZE) return false;
+    auto *t = static_cast<SectionedTargets *>(std::calloc(1, sizeof(SectionedTargets)));
+    if (!t) return false;
+    Tk1SectionedSave save;
+    F0775_SAVEGAME_InitEmpty_Compat(&save);
+    save.party = &t->party;
+    save.movement = &t->movement;
+    save.sensors = &t->sensors;
+    save.timeline = &t->timeline;
+    save.combat = &t->combat;
+    save.magic = &t->magic;
+    save.delta = &t->delta;
+    const bool loaded = F0786_SAVEGAME_LoadFromFile_Compat(e->path, &save) == TK1_SECTIONED_OK;
+    if (loaded) {
+        e->loadable = 1;
+        e->level = t->party.map;
+        e->champion_count = t->party.champion_count;
+        e->party_names[0] = '\0';
+        size_t used = 0;
+        for (int32_t i = 0; i < t->party.champion_count && i < 4; ++i) {
+            if (!t->party.champions[i].present) continue;
+            char name[TK1_CHAMPION_NAME_SIZE + 1];
+            format_champion_name(t->party.champions[i].name, name);
+            if (!name[0]) continue;
+            const int n =
+                std::snprintf(e->party_names + used, sizeof e->party_names - used, "%s%s", used ? ", " : "", name);
+            if (n < 0 || (size_t)n >= sizeof e->party_names - used) break;
+            used += (size_t)n;
+        }
+        char line[sizeof e->title + 160];
+        if (e->champion_count >= 1 && e->level >= 0) {
+            std::snprintf(line, sizeof line, "%s  L%d  [%s]", id, (int)e->level, e->party_names);
+        } else if (e->champion_count >= 1) {
+            std::snprintf(line, sizeof line, "%s  [%s]", id, e->party_names);
+        } else {
+            std::snprintf(line, sizeof line, "%s", id);
+        }
+        set_summary(e, line);
+    }
+    std::free(t);
+    return loaded;
+}
+
 // Fills what the file itself tells: the program's own title A saves and
 // quick saves, and the original PC 3.4 and Amiga saves; any other save is
 // listed unreadable.
@@ -410,6 +486,7 @@ void describe(M12SaveBrowserEntry *e, int32_t locale) {
         return;
     }
     if (tk1 && describe_original(e, id, locale)) return;
+    if (describe_sectioned(e, id)) return;
     RqzV1SaveFileSummary rqz{};
     if (e->game_code == M12_SAVE_GAME_CODE_RQZ && rqz_v1_save_describe_file(e->path, &rqz) == 1 && rqz.loadable) {
         static const char *const kKinds[] = {"", "Glimmerak native save", "original Atari save", "rqzwin save"};
@@ -433,9 +510,20 @@ void describe(M12SaveBrowserEntry *e, int32_t locale) {
     }
     if ((e->game_code == M12_SAVE_GAME_CODE_TK2 || e->game_code == 0) && describe_tk2(e, locale)) return;
     int32_t zx = 0, zy = 0;
-    if (e->game_code == M12_SAVE_GAME_CODE_ZORVA && m12_zorva_save_readable(e->path, &e->level, &zx, &zy)) {
+    char zname[40];
+    if (e->game_code == M12_SAVE_GAME_CODE_ZORVA &&
+        m12_zorva_save_readable(e->path, &e->level, &zx, &zy, zname, sizeof zname)) {
+        std::snprintf(e->game_id, sizeof e->game_id, "zorva");
         e->loadable = 1;
-        std::snprintf(e->title, sizeof e->title, "%s  L%d (%d,%d)", id, (int)e->level, (int)zx, (int)zy);
+        e->champion_count = 0;
+        e->party_names[0] = '\0';
+        char line[sizeof e->title + 64];
+        if (zname[0]) {
+            std::snprintf(line, sizeof line, "zorva  L%d  X%d Y%d  (%.*s)", (int)e->level, (int)zx, (int)zy, 32, zname);
+        } else {
+            std::snprintf(line, sizeof line, "zorva  L%d  X%d Y%d  (GZVS save)", (int)e->level, (int)zx, (int)zy);
+        }
+        set_summary(e, line);
         return;
     }
     // Title D resumes from this image in its save folder when it starts.
@@ -476,7 +564,9 @@ void describe(M12SaveBrowserEntry *e, int32_t locale) {
         break;
     default: std::snprintf(what, sizeof what, "%s", kind_text(locale, "corrupt/unreadable")); break;
     }
-    std::snprintf(e->title, sizeof e->title, "%s (%s)", id, what);
+    char line[sizeof e->game_id + sizeof what + 4];
+    std::snprintf(line, sizeof line, "%s (%s)", id, what);
+    set_summary(e, line);
 }
 
 int is_save_file(const char *name) {
@@ -605,7 +695,8 @@ void m12_save_browser_game_id(const char *name, char *out, size_t size) {
     std::snprintf(out, size, "%s", id);
 }
 
-int m12_zorva_save_readable(const char *path, int32_t *out_level, int32_t *out_x, int32_t *out_y) {
+int m12_zorva_save_readable(const char *path, int32_t *out_level, int32_t *out_x, int32_t *out_y, char *out_name,
+                            size_t name_size) {
     const size_t pool_size = zorva_v1_save_max_champion_pool_size(), world_size = zorva_v1_save_max_world_size();
     auto *pool = static_cast<uint8_t *>(std::malloc(pool_size));
     auto *world = static_cast<uint8_t *>(std::malloc(world_size));
@@ -620,6 +711,13 @@ int m12_zorva_save_readable(const char *path, int32_t *out_level, int32_t *out_x
     if (read && out_level) *out_level = header.level;
     if (read && out_x) *out_x = header.x;
     if (read && out_y) *out_y = header.y;
+    if (out_name && name_size > 0) {
+        // The header's name field need not end in a NUL.
+        const size_t n = read ? strnlen(header.label, sizeof header.label) : 0;
+        const size_t kept = n < name_size - 1 ? n : name_size - 1;
+        std::memcpy(out_name, header.label, kept);
+        out_name[kept] = '\0';
+    }
     return read ? 1 : 0;
 }
 
@@ -859,13 +957,20 @@ int M12_SaveBrowser_ImportFile(const char *folder, const char *source, char *out
     if (!folder || !*folder || !is_regular_file(source)) return -1;
     const char *name = m12_save_browser_basename(source);
     if (!m12_save_browser_is_save_name(name)) return -1;
-    // Titles B, C and E have their files checked by their own readers
-    // before a copy; title B's saves must be something its runtime can
-    // resume (its title A party file a party it can import), title D's a
-    // backup memory image holding its save, and the readers of titles C
-    // and E are not built, so their saves are not taken in.
+    // The other titles' files are checked by their own readers before a
+    // copy: title B's saves must be something its runtime can resume (its
+    // title A party file a party it can import), title C's slot files a
+    // session its start-up loads, title E's a save its reader reads whole,
+    // title D's a backup memory image holding its save.
     if (in_table(name, k_rqz_names) && !rqz_file_importable(source, name)) return -1;
-    if (is_tk2_slot(name) || is_zorva_slot(name)) return -1;
+    if (is_tk2_slot(name)) {
+        auto *session = static_cast<Tk2SessionRecord *>(std::calloc(1, sizeof(Tk2SessionRecord)));
+        int32_t slot = 0, last = 0;
+        const bool loads = session && load_tk2_session(source, session, &slot, &last) == 0;
+        std::free(session);
+        if (!loads) return -1;
+    }
+    if (is_zorva_slot(name) && !m12_zorva_save_readable(source, nullptr, nullptr, nullptr)) return -1;
     VeskarV1PceBramInfo bram{};
     if (is_veskar_backup_memory(name) && veskar_v1_pce_bram_classify_path(source, &bram) != VESKAR_BRAM_SAVE_ENTRY) {
         return -1;

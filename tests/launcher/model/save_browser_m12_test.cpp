@@ -26,6 +26,8 @@
 #include "launcher/model/save_browser_m12.h"
 #include "launcher/model/startup_menu_m12.h"
 #include "support/test_support.h"
+#include "support/test_world.h"
+#include "tk1/saves/tk1_sectioned_save.h"
 #include "support/tk2_synthetic_edition.h"
 #include "tk2/saves/tk2_v1_session.h"
 #include "support/veskar_bram_builder.h"
@@ -308,7 +310,7 @@ TEST_F(SaveBrowserFolders, ExportsAndImportsNeverReplaceAFile) {
         const char *name;
         int result;
     } imports[] = {{"TKGAME.DAT", 0}, {"glimmerak-tk1-save.sav", 0}, {"RQZGAME.DAT", -1},
-                   {"WMSave01.dat", -1}, {"zorva_save_02.dat", -1}, {"notes.txt", -1}};
+                   {"WMSave01.dat", -1}, {"zorva_save_02.dat", -1}, {"notes.txt", -1}};  // unreadable C and E files
     for (const auto &c : imports) {
         ASSERT_TRUE(gktest::write_file(from.file(c.name), "save bytes"));
         EXPECT_EQ(M12_SaveBrowser_ImportFile(out.path().c_str(), from.file(c.name).c_str(), written, sizeof written),
@@ -369,6 +371,43 @@ TEST_F(SaveBrowserFolders, ListsOriginalPcSavesWithTheirParty) {
     EXPECT_EQ(title, "tk1  L" + std::to_string(good.level) + "  [ALDA, BORK]  (original PC34 save)");
     EXPECT_EQ(list->saves[1].loadable, 0);
     EXPECT_STREQ(list->saves[1].title, "tk1 (corrupt/unreadable)");
+}
+
+// The program's sectioned container of title A is listed with its party's
+// map and the names of its present champions.
+TEST_F(SaveBrowserFolders, ListsASectionedContainerWithItsParty) {
+    gktest::TestWorld tw;
+    ASSERT_EQ(tw.ok(), 1);
+    Tk1World &w = tw.w();
+    const char *names[] = {"ALDA    ", "        ", "BORK"};
+    for (int k = 0; k < 3; ++k) {
+        w.party.champions[k].present = 1;
+        std::memset(w.party.champions[k].name, 0, sizeof w.party.champions[k].name);
+        std::memcpy(w.party.champions[k].name, names[k], std::strlen(names[k]));
+    }
+    w.party.champion_count = 3;
+    w.party.map = 2;
+    Tk1MovementResultWords movement{};
+    Tk1CombatState combat{};
+    Tk1SectionedSave save{};
+    F0775_SAVEGAME_InitEmpty_Compat(&save);
+    save.party = &w.party;
+    save.movement = &movement;
+    save.sensors = &w.sensor_effects;
+    save.timeline = &w.timeline;
+    save.combat = &combat;
+    save.magic = &w.magic;
+    save.delta = &w.dungeon_delta;
+    const std::string path = user_saves("tk1") + "/glimmerak-tk1-save.sav";
+    ASSERT_EQ(F0785_SAVEGAME_SaveToFile_Compat(path.c_str(), &save), 0);
+    const auto list = scan(data_.path());
+    ASSERT_EQ(list->count, 1);
+    const M12SaveBrowserEntry &e = list->saves[0];
+    EXPECT_EQ(e.loadable, 1);
+    EXPECT_EQ(e.level, 2);
+    EXPECT_EQ(e.champion_count, 3);
+    EXPECT_STREQ(e.party_names, "ALDA, BORK");
+    EXPECT_STREQ(e.title, "tk1  L2  [ALDA, BORK]");
 }
 
 // A title A save that carries the program's export manifest is not read as
@@ -458,6 +497,8 @@ TEST_F(SaveBrowserFolders, ListsEachSaveUnderTheTitleItsContentBelongsTo) {
         EXPECT_EQ(found->game_code, e.code) << e.name;
         EXPECT_EQ(found->loadable, 1) << e.name << ": " << found->title;
         EXPECT_EQ(std::string(found->title).rfind(std::string(e.game_id) + " ", 0), 0u) << found->title;
+        // Title E's line: the party's level and square, and the save's own name.
+        if (e.code == M12_SAVE_GAME_CODE_ZORVA) EXPECT_STREQ(found->title, "zorva  L1  X6 Y4  (Zorva V1 save)");
     }
     // A file of the shared name that is neither title's stays title B's,
     // unreadable.
@@ -648,6 +689,37 @@ TEST_F(SaveBrowserFolders, ListsTitleCSessionsAsLastSessionOrSlot) {
         EXPECT_STREQ(e.title, cases[i].title);
         EXPECT_STREQ(e.party_names, cases[i].names);
         EXPECT_EQ(e.champion_count, cases[i].champions);
+    }
+}
+
+// Title C's slot files and title E's saves are taken in once their own
+// readers read them; the same names holding anything else are refused.
+TEST_F(SaveBrowserFolders, ImportsTitleCAndESavesTheirReadersRead) {
+    gktest::TempDir from, out;
+    ASSERT_TRUE(gktest::write_file(from.file("WMSave02.dat"), tk2_session_file(3, {"GRIM"})));
+    ASSERT_TRUE(gktest::write_file(from.file("WMSave.dat"), tk2_session_file(1, {"ODO"})));
+    const std::string zorva = gktest::write_zorva_three_champion_save_in(from.file("e"));
+    ASSERT_FALSE(zorva.empty());
+    gktest::TempDir junk;
+    for (const char *name : {"WMSave04.dat", "zorva_save_01.dat"})
+        ASSERT_TRUE(gktest::write_file(junk.file(name), std::string(2000, 'J')));
+    const struct {
+        std::string source;
+        const char *name;
+        int result;
+    } cases[] = {
+        {from.file("WMSave02.dat"), "WMSave02.dat", 0},
+        {from.file("WMSave.dat"), "WMSave.dat", 0},
+        {zorva, "zorva_save_00.dat", 0},
+        {junk.file("WMSave04.dat"), "WMSave04.dat", -1},
+        {junk.file("zorva_save_01.dat"), "zorva_save_01.dat", -1},
+    };
+    for (const auto &c : cases) {
+        char written[512];
+        EXPECT_EQ(M12_SaveBrowser_ImportFile(out.path().c_str(), c.source.c_str(), written, sizeof written), c.result)
+            << c.name;
+        EXPECT_EQ(gktest::file_exists(out.file(c.name)), c.result == 0) << c.name;
+        if (c.result == 0) EXPECT_EQ(std::string(written), out.file(c.name));
     }
 }
 
