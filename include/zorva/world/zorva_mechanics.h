@@ -65,6 +65,8 @@ int mechanics_attack_adjacent_creature(ZorvaEngine *engine, ZorvaMechanics *mech
 // The leader's armour value, at least 1; 0 without a living leader.
 int get_champion_defense(const ZorvaChampionPool *pool);
 // The interface's event entry, only for an engine without a data source:
-// 0, or -1 for a null argument, a data source or an unknown event.
+// 0, or -1 for a null argument, a data source or an unknown event. Event 5
+// saves into slot (value & 0xFF) of the engine's catalogue; a save that
+// fails answers -1 rather than pass for one that was made.
 int zorva_mechanics_dispatch_event(ZorvaMechanics *mechanics, ZorvaEngine *engine, int event,
                                    int value);

@@ -1,6 +1,8 @@
 #include "zorva/world/zorva_mechanics.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "shared/core/gk_fnv.h"
 #include "zorva/rules/zorva_features.h"
@@ -13,6 +15,7 @@
 #include "shared/media/containers/zorva_prs3.h"
 #include "zorva/rules/zorva_script.h"
 #include "zorva/formats/zorva_sound.h"
+#include "zorva/saves/zorva_save.h"
 
 namespace {
 
@@ -324,6 +327,18 @@ void food_and_water(ZorvaMechanics *m, ZorvaEngine *e) {
         }
     }
     if (m->hazard_counter > 0) --m->hazard_counter;
+}
+
+// The party's place, the engine's frame counter and the champion pool blob
+// go into the slot of the engine's save catalogue; the world section is
+// left empty, as the original's save event wrote it.
+int save_to_slot(const ZorvaMechanics *m, ZorvaEngine *e, uint32_t slot) {
+    const size_t size = zorva_v1_champion_pool_serialize_size(&e->champion_pool);
+    std::unique_ptr<uint8_t[]> blob(new (std::nothrow) uint8_t[size]);
+    if (!blob || zorva_v1_champion_pool_serialize(&e->champion_pool, blob.get(), size) != size)
+        return ZORVA_SAVE_ERR_WRITE;
+    return zorva_v1_save(&e->saves, slot, m->level, m->x, m->y, m->facing, e->frame_counter, 0,
+                         blob.get(), size, nullptr, 0);
 }
 
 }  // namespace
@@ -695,7 +710,7 @@ int zorva_mechanics_dispatch_event(ZorvaMechanics *m, ZorvaEngine *e, int event,
         zorva_mechanics_push_command(m, ZORVA_CMD_USE_ITEM);
         return 0;
     case 4: zorva_mechanics_push_command(m, ZORVA_CMD_NOTHING); return 0;
-    case 5: return -1;  // the engine keeps no save folder: saving is not available
+    case 5: return save_to_slot(m, e, (uint32_t)(value & 0xFF)) == ZORVA_SAVE_OK ? 0 : -1;
     case 6:
         m->leader_slot = value;
         zorva_mechanics_push_command(m, ZORVA_CMD_SET_LEADER);

@@ -3,8 +3,10 @@
 // squares, the cooldown, turning and the creatures placed from the level.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/zorva_disc_builder.h"
 #include "zorva/rules/zorva_features.h"
@@ -12,6 +14,7 @@
 #include "zorva/rules/zorva_items.h"
 #include "zorva/formats/zorva_level.h"
 #include "zorva/formats/zorva_sound.h"
+#include "zorva/saves/zorva_save.h"
 #include "zorva/world/zorva_mechanics.h"
 
 namespace {
@@ -269,6 +272,53 @@ TEST(ZorvaMechanics, FullRulesConsumeAPotionThatRestoresNothing) {
     EXPECT_EQ(f.tick(), 1);
     EXPECT_EQ(zorva_floor_count_at(f.mechanics.x, f.mechanics.y), 0);
     EXPECT_EQ(leader.inventory[0], 9);
+}
+
+// The save event writes the party's place, the frame counter and the
+// champion pool into the slot named by the value's low byte, readable by the
+// slot loader; a slot the catalogue does not have, or no catalogue, is a
+// failed event.
+TEST(ZorvaMechanics, TheSaveEventWritesTheSlotOfTheValuesLowByte) {
+    Fixture f(ZORVA_SOURCE_NONE);
+    const std::string folder = std::string(std::getenv("HOME")) + "/mechanics-save-event";
+    ZorvaSaveCatalogue &cat = f.engine->saves;
+    EXPECT_EQ(zorva_mechanics_dispatch_event(&f.mechanics, f.engine.get(), 5, 2), -1);
+    zorva_v1_save_init(&cat, folder.c_str());
+    ZorvaChampionPool &pool = f.engine->champion_pool;
+    pool.roster_count = 2;
+    pool.party_count = 1;
+    pool.party[0] = 1;
+    pool.leader_slot = 0;
+    pool.champions[1].hit_points = 17;
+    f.engine->frame_counter = 4321;
+    f.mechanics.facing = 2;
+    EXPECT_EQ(zorva_mechanics_dispatch_event(&f.mechanics, f.engine.get(), 5, 0x103), 0);
+    const ZorvaSaveSlot *slot = zorva_v1_save_get_slot(&cat, 3);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->header.level, 1);
+    EXPECT_EQ(slot->header.x, f.mechanics.x);
+    EXPECT_EQ(slot->header.y, f.mechanics.y);
+    EXPECT_EQ(slot->header.facing, 2);
+    EXPECT_EQ(slot->header.tick_count, 4321u);
+    EXPECT_EQ(slot->header.caller_word, 0);
+
+    ZorvaSaveHeader header{};
+    std::vector<uint8_t> s1(zorva_v1_save_max_champion_pool_size()), s2(16);
+    size_t n1 = 0, n2 = 0;
+    ASSERT_EQ(zorva_v1_load(&cat, 3, &header, s1.data(), s1.size(), &n1, s2.data(), s2.size(), &n2,
+                            nullptr, 0),
+              0);
+    EXPECT_EQ(n2, 0u);
+    auto back = std::make_unique<ZorvaChampionPool>();
+    ASSERT_EQ(zorva_v1_champion_pool_deserialize(back.get(), s1.data(), n1), 0);
+    EXPECT_EQ(back->roster_count, 2);
+    EXPECT_EQ(back->party[0], 1);
+    EXPECT_EQ(back->champions[1].hit_points, 17);
+
+    // Slot 8 is past the eight slots: nothing is written.
+    EXPECT_EQ(zorva_mechanics_dispatch_event(&f.mechanics, f.engine.get(), 5, 8), -1);
+    EXPECT_EQ(zorva_v1_save_scan(&cat), 0);
+    for (uint32_t s = 0; s < 8; ++s) EXPECT_EQ(zorva_v1_save_get_slot(&cat, s) != nullptr, s == 3) << s;
 }
 
 }  // namespace
