@@ -36,7 +36,8 @@ struct ZorvaChampionPool {
     ZorvaChampion champions[ZORVA_POOL_SLOTS];
     int32_t roster_count;
     int32_t party[ZORVA_PARTY_MAX];
-    int32_t party_count, leader_slot, verbose, spare;
+    int32_t party_count, leader_slot, verbose;
+    int32_t spare;  // the champion screen's label flag; nothing sets it
 };
 
 // 1 on success, 0 otherwise.

@@ -179,7 +179,9 @@ int zorva_v1_champion_recruit_and_advance(ZorvaChampionPool *pool, int roster_in
 int zorva_v1_champion_next_selectable(const ZorvaChampionPool *pool, int start, int direction) {
     if (!pool || pool->roster_count <= 0) return 0;
     const int count = pool->roster_count < ZORVA_POOL_SLOTS ? pool->roster_count : ZORVA_POOL_SLOTS;
-    const int a = start >= 0 && start < count ? start : 0;
+    // A start past either end wraps round the roster: the champion screen
+    // steps up from count + cursor - 1.
+    const int a = (start % count + count) % count;
     for (int i = 0; i < count; ++i) {
         const int c = (a + 2 * count + (direction < 0 ? -i : i)) % count;
         if (party_slot_of(pool, c) < 0) return c;

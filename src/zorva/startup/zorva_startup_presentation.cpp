@@ -32,10 +32,10 @@ bool in_party(const ZorvaChampionPool &p, int32_t row) {
     return false;
 }
 
-// Nothing in the program sets the roster's label flag (the roster load and
-// the saved-pool reader both leave it clear), so labels, the cursor
-// highlight and the footer text are never produced.
-constexpr bool k_roster_labels = false;
+// The roster's label flag is the pool's spare word. Nothing in the program
+// sets it (the roster load and the saved-pool reader both clear it), so
+// labels, the cursor highlight and the footer text are never produced.
+bool roster_labels(const ZorvaChampionPool *roster) { return roster && roster->spare != 0; }
 
 bool clear_commands(ZorvaV1StartupPresentationCommand *commands, int32_t capacity) {
     if (!commands || capacity < 1) return false;
@@ -134,7 +134,7 @@ int zorva_v1_startup_menu_build_champion_render_rows_for_frame(
         footer->height = r.height;
         footer->text_x = 18;
         footer->text_y = 184;
-        if (k_roster_labels && roster)
+        if (roster_labels(roster))
             std::snprintf(footer->text, sizeof footer->text,
                           "PARTY %d/%d  ACCEPT ADD  ACTION START", (int)roster->party_count, 4);
     }
@@ -145,6 +145,7 @@ int zorva_v1_startup_menu_build_champion_render_rows_for_frame(
     const int32_t first = zorva_v1_startup_champion_visible_first_row(n, cursor, capacity);
     if (first >= n) return 0;
     const int32_t blink = (frame < 0 ? 0 : frame) / 12;
+    const bool labels = roster_labels(roster);
     int32_t written = 0;
     for (int32_t row = first; row < n && written < capacity; ++row, ++written) {
         ZorvaV1StartupChampionRenderRow &o = rows[written];
@@ -167,7 +168,7 @@ int zorva_v1_startup_menu_build_champion_render_rows_for_frame(
         o.highlight_height = 13;
         o.text_x = 22;
         o.text_y = rect.y + 1;
-        if (k_roster_labels) {
+        if (labels) {
             o.highlight = o.cursor && blink % 2 == 0 ? 1 : 0;
             o.highlight_colour = o.highlight ? 11 : 15;
             o.box_colour = o.highlight ? 11 : recruited ? 7 : 12;
@@ -185,7 +186,7 @@ int zorva_v1_startup_menu_build_champion_render_rows_for_frame(
             }
             o.text_indices[o.text_count++] = index;
         }
-        if (k_roster_labels && c.name[0] && o.text_count > 0 && o.text_indices[0] == 0)
+        if (labels && c.name[0] && o.text_count > 0 && o.text_indices[0] == 0)
             std::snprintf(o.label, sizeof o.label, "%c %s %s HP %d MP %d", o.cursor ? '>' : ' ',
                           recruited ? "*" : " ", c.name, (int)c.max_hit_points, (int)c.max_mana);
     }

@@ -453,11 +453,11 @@ int zorva_v1_startup_champion_handle_input(ZorvaChampionPool *roster, int32_t *c
     const int32_t c = in_range ? *cursor : 0;
     switch (input) {
     case ZORVA_STARTUP_INPUT_UP:
-        *cursor = zorva_v1_champion_next_selectable(roster, (n + c - 1) % n, -1);
+        *cursor = zorva_v1_champion_next_selectable(roster, n + c - 1, -1);
         execute->kind = 8;
         break;
     case ZORVA_STARTUP_INPUT_DOWN:
-        *cursor = zorva_v1_champion_next_selectable(roster, in_range ? (c + 1) % n : 1 % n, 1);
+        *cursor = zorva_v1_champion_next_selectable(roster, in_range ? c + 1 : 1, 1);
         execute->kind = 8;
         break;
     case ZORVA_STARTUP_INPUT_CONFIRM: {

@@ -561,6 +561,70 @@ TEST(ZorvaStartupPresentation, SaveTitleAndChampionCommands) {
     EXPECT_EQ(many[3 + 2 * 3].y, 37 + 11 * 3 + 1);
 }
 
+// The roster's label flag (its spare word, which nothing in the program
+// sets) turns on the labels, the blinking cursor highlight and the footer
+// text; without it the rows carry no colours. The text indices stop at the
+// first 5, and one of 256 or more makes them invalid.
+TEST(ZorvaStartupPresentation, ChampionRowsFollowTheRostersLabelFlag) {
+    auto roster = roster_of(3, {1});
+    std::strcpy(roster->champions[0].name, "ARDEN");
+    roster->champions[0].max_hit_points = 40;
+    roster->champions[0].max_mana = 7;
+    const uint16_t refs[3][6] = {{0, 9, 5, 3, 3, 3}, {2, 300, 1, 1, 1, 1}, {5, 1, 1, 1, 1, 1}};
+    for (int i = 0; i < 3; ++i)
+        std::memcpy(roster->champions[i].text_references, refs[i], sizeof refs[i]);
+    struct Case {
+        int32_t flag, frame;
+        int32_t highlight, highlight_colour, box_colour[2];
+        const char *label, *footer;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, {0, 0}, "", ""},
+        {1, 0, 1, 11, {11, 7}, ">   ARDEN HP 40 MP 7", "PARTY 1/4  ACCEPT ADD  ACTION START"},
+        {1, 12, 0, 15, {12, 7}, ">   ARDEN HP 40 MP 7", "PARTY 1/4  ACCEPT ADD  ACTION START"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.frame + 100 * c.flag);
+        roster->spare = c.flag;
+        ZorvaV1StartupChampionRenderRow rows[4];
+        ZorvaV1StartupChampionFooter footer;
+        ASSERT_EQ(zorva_v1_startup_menu_build_champion_render_rows_for_frame(roster.get(), 0, c.frame,
+                                                                             rows, 4, &footer),
+                  3);
+        EXPECT_EQ(rows[0].highlight, c.highlight);
+        EXPECT_EQ(rows[0].highlight_colour, c.highlight_colour);
+        EXPECT_EQ(rows[0].box_colour, c.box_colour[0]);
+        EXPECT_EQ(rows[1].box_colour, c.box_colour[1]);
+        EXPECT_EQ(rows[1].recruited_colour, c.flag ? 7 : 0);
+        EXPECT_EQ(rows[1].recruited, 1);
+        EXPECT_STREQ(rows[0].label, c.label);
+        EXPECT_STREQ(rows[1].label, "");  // its first text index is not 0
+        EXPECT_STREQ(footer.text, c.footer);
+        EXPECT_EQ(footer.text_y, 184);
+    }
+    const ZorvaV1StartupChampionRenderRow *r = nullptr;
+    ZorvaV1StartupChampionRenderRow rows[4];
+    ASSERT_EQ(zorva_v1_startup_menu_build_champion_render_rows(roster.get(), 0, rows, 4, nullptr), 3);
+    r = rows;
+    EXPECT_EQ(r[0].text_count, 2);
+    EXPECT_EQ(r[0].text_valid, 1);
+    EXPECT_EQ(r[0].text_indices[1], 9);
+    EXPECT_EQ(r[1].text_count, 1);
+    EXPECT_EQ(r[1].text_valid, 0);
+    EXPECT_EQ(r[2].text_count, 0);
+    EXPECT_EQ(r[2].text_valid, 1);
+
+    // On the command list the highlight is an outline in its colour.
+    roster->spare = 1;
+    ZorvaV1StartupChampionStateReceipt cs{0, 0, 0};
+    ZorvaV1StartupPresentationCommand cmds[16];
+    ASSERT_GT(zorva_v1_startup_presentation_build_champion(roster.get(), &cs, cmds, 16), 3);
+    EXPECT_EQ(cmds[3].kind, 3);
+    EXPECT_EQ(cmds[3].colour, 11);
+    EXPECT_EQ(cmds[3].y, 36);
+    EXPECT_EQ(cmds[3].width, 266);
+}
+
 TEST(ZorvaStartupPresentation, ExecuteAndRouteTexts) {
     ZorvaV1StartupPresentationCommand c[5];
     for (auto &x : c) zorva_v1_startup_presentation_command_clear(&x);
