@@ -274,6 +274,63 @@ TEST(ZorvaMechanics, FullRulesConsumeAPotionThatRestoresNothing) {
     EXPECT_EQ(leader.inventory[0], 9);
 }
 
+// The full rules' creatures: one on the party's level that stands next to
+// the party strikes (heard as event 8), a shooter two to six squares away
+// fires on every eighth of its ticks, and a party with nobody alive ends
+// the game. The creature never moves (its action value beats every roll).
+TEST(ZorvaMechanics, CreaturesStrikeShootAndEndTheGameInTheFullRules) {
+    struct Case {
+        const char *what;
+        int x, ticks, ranged, is_static, alive;
+        int heard, ended;
+    };
+    const Case cases[] = {
+        {"a blow from the next square", 2, 0, 0, 0, 1, 8, 0},
+        {"a shot from three squares on its eighth tick", 4, 7, 6, 0, 1, 8, 0},
+        {"no shot on another tick", 4, 6, 6, 0, 1, 0, 0},
+        {"no shot beyond its awareness", 9, 7, 6, 0, 1, 0, 0},
+        {"a static creature does not shoot", 4, 7, 6, 1, 1, 0, 0},
+        {"a dead party ends the game", 4, 6, 6, 0, 0, 0, ZORVA_END_PARTY_DEAD},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(ZORVA_SOURCE_NONE);
+        auto sound = std::make_unique<ZorvaSound>();
+        zorva_sound_init_with_debug(sound.get(), 0);
+        f.engine->sound = sound.get();
+        ZorvaChampionPool &pool = f.engine->champion_pool;
+        pool.roster_count = pool.party_count = 1;
+        pool.party[0] = pool.leader_slot = 0;
+        pool.champions[0].alive = c.alive;
+        pool.champions[0].food = pool.champions[0].water = 10;
+        for (int32_t &e : pool.champions[0].equipment) e = -1;
+        ZorvaCreatureManager &cm = f.engine->creatures;
+        cm.type_count = 1;
+        cm.types[0] = ZorvaCreatureType{};
+        cm.types[0].awareness = 60;  // aware up to 6 squares
+        cm.types[0].action_value = 200;
+        cm.types[0].damage = 8;
+        cm.types[0].ranged_kind = c.ranged;
+        cm.creature_count = 1;
+        ZorvaCreature &k = cm.creatures[0];
+        k = ZorvaCreature{};
+        k.active = 1;
+        k.x = c.x;
+        k.y = f.mechanics.y;
+        k.level = f.mechanics.level;
+        k.ticks = c.ticks;
+        k.is_static = c.is_static;
+        k.state = ZORVA_CREATURE_HUNTING;
+        k.wander_x = k.wander_y = -1;
+        sound->dispatch.last_host_event = 0;
+        f.tick();
+        EXPECT_EQ(sound->dispatch.last_host_event, c.heard);
+        EXPECT_EQ(f.mechanics.game_ended, c.ended ? 1 : 0);
+        EXPECT_EQ(f.mechanics.end_reason, c.ended);
+        f.engine->sound = nullptr;
+    }
+}
+
 // The save event writes the party's place, the frame counter and the
 // champion pool into the slot named by the value's low byte, readable by the
 // slot loader; a slot the catalogue does not have, or no catalogue, is a
