@@ -457,7 +457,7 @@ TEST(ZorvaSave, TheLauncherListsAndResumesASaveInThePerUserFolder) {
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->loadable, 1);
     EXPECT_EQ(found->level, 3);
-    EXPECT_STREQ(found->title, "zorva  L3 (10,11)");
+    EXPECT_STREQ(found->title, "zorva  L3  X10 Y11  (Zorva V1 save)");
     char id[32] = "";
     EXPECT_EQ(m12_infer_quick_resume_game_id(nullptr, path.c_str(), id), 1);
     EXPECT_STREQ(id, "zorva");
