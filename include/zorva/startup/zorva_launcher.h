@@ -40,6 +40,7 @@ struct ZorvaV1StartupAssetsReceipt {
     ZorvaV1MenuBpkNoDrawPresentationReceipt presentation;
     uint32_t plan_route, plan_surfaces, palette_present;
     int32_t menu_capture_blocked;
+    uint32_t plan_closing;  // the upload plan's closing word: its hold
     int32_t sound_status, sound_level, sound_cd_track, sound_blocked;
     int32_t title_surfaces_faces_ready, level_sound_ready, full_start_ready, title_ready,
         menu_ready, menu_not_ready, menu_text_consumer, save_select_ready, champion_select_ready;

@@ -13,16 +13,20 @@
 #include "zorva/rules/zorva_script.h"
 #include "zorva/view/zorva_viewport.h"
 
-// The words of the engine's material plan that the hand-off reads. The
-// engine keeps a plan only over a bound capture placement; without one the
-// route is the plan state's status and every count is 0.
+// The engine's material plan record as the hand-off reads it: the render
+// plan record the material plan built (copied whole), its status word as
+// the route (the material plan's own blocking status when it stopped
+// before building), and the words read by role. Nothing in this engine
+// proves a structure-2 VDP1 palette or an item image's VDP1 provenance, so
+// those two flags stay 0.
 struct ZorvaV1LauncherPlanFacts {
     int32_t present;  // 0: no plan record at all
     int32_t route, vdp1_palette, item_provenance, visual_ready, blocked, hold;
     int32_t entries;
-    int32_t after_entries[7];  // floor, ceiling and wall entries, then four more
-    int32_t structure1f_counts[3];
-    int32_t structure2_source;
+    int32_t after_entries[7];  // floor, ceiling and wall entries, their draw kinds, consistent
+    int32_t structure1f_counts[3];  // placed objects bound, by section
+    int32_t structure2_source;      // animated (structure-2) floors in view
+    ZorvaDgnRenderPlan record;
 };
 
 struct ZorvaV1LauncherRuntimeHandoffReceipt {

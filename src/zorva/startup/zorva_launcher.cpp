@@ -324,6 +324,7 @@ void zorva_v1_launcher_fill_startup_assets_receipt_with_sound(const ZorvaEngine 
         r->palette_present = p.palette_present;
         r->plan_valid = p.entries && p.rows_produced && !p.capacity_exceeded && !p.zero2 ? 1 : 0;
         r->menu_capture_blocked = p.blocked || !menu_capture_complete ? 1 : 0;
+        r->plan_closing = p.zero2;
         const uint32_t rows = menu.row_count < ZORVA_MENU_BPK_ROWS ? menu.row_count
                                                                    : ZORVA_MENU_BPK_ROWS;
         for (uint32_t i = 0; i < rows; ++i) {

@@ -625,8 +625,7 @@ int zorva_v1_launcher_startup_launch_gate_from_runtime_receipt(
     g->menu_ready = a.menu_ready ? 1 : 0;
     g->save_select_ready = a.save_select_ready ? 1 : 0;
     g->champion_select_ready = a.champion_select_ready ? 1 : 0;
-    // The assets receipt keeps the upload plan's hold as its capture block.
-    g->plan_hold = a.menu_capture_blocked ? 1 : 0;
+    g->plan_hold = a.plan_closing ? 1 : 0;
     g->blocker_status = a.blocker_status;
     g->blocker = a.blocker;
     g->log_text = rt->log_text;

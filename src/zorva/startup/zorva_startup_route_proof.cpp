@@ -67,7 +67,7 @@ int zorva_v1_launcher_startup_route_proof_from_runtime_state(
                        : !a.menu_ready          ? (a.blocker ? a.blocker : "menu-bpk")
                        : !a.level_sound_ready   ? "track02-sfx"
                                                 : "none";
-    r->hold = b(a.menu_capture_blocked || r->gate.plan_hold || r->asset_handoff.hold);
+    r->hold = b(a.plan_closing || r->gate.plan_hold || r->asset_handoff.hold);
     r->blocker_status = a.blocker_status;
     r->status_name = r->gate.status_name;
     r->status_message = r->gate.status_message;
@@ -105,7 +105,7 @@ int zorva_v1_launcher_startup_route_proof_from_runtime_state(
         r->script_hold = route.script_hold;
         r->script_status = route.script_status;
         r->script_fifth = route.script_fifth;
-        r->first_render = b(h.plan.visual_ready && h.plan_entries >= 1 && route.host_ready &&
+        r->first_render = b(h.plan.visual_ready && h.plan.entries >= 1 && route.host_ready &&
                             route.host_surface_check && route.host_handoff_read && !route.host_blocked &&
                             route.coverage_flag && route.picture_digest != 0 && !route.blocked_view &&
                             !h.plan.blocked);

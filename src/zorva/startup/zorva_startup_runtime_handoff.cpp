@@ -48,15 +48,25 @@ void block(ZorvaV1LauncherRuntimeHandoffReceipt *h, int32_t route, const char *n
     h->status_message = message;
 }
 
-// The engine keeps its material plan as a state record; the words the
-// hand-off reads beyond its status are those of a built plan, which only a
-// bound capture placement gives, so they stay 0 here.
+// The material plan's status word is its own blocking status (no bound
+// capture placement, banks not admitted) when it stopped before building,
+// else the render plan's. The plan is visual-ready only once it was built
+// whole: a plan whose surfaces failed yields no entries.
 void plan_facts(const ZorvaEngine &e, ZorvaV1LauncherPlanFacts *f) {
     *f = ZorvaV1LauncherPlanFacts{};
+    const ZorvaDgnRenderPlan &r = e.plan_sources.record;
     f->present = 1;
-    f->route = e.plan.status;
-    f->visual_ready = b(e.plan.ready != 0 && e.plan.status == 1);
-    f->blocked = b(!f->visual_ready);
+    f->record = r;
+    f->route = e.plan.status != 0 ? e.plan.status : r.status;
+    f->visual_ready = b(r.ready != 0 && e.plan.cached != 0);
+    f->blocked = b(r.blocked != 0 || !f->visual_ready);
+    f->hold = r.reserved;
+    f->entries = r.command_count;
+    const int32_t words[7] = {r.floors, r.ceilings, r.walls, r.floors_drawn_as_floors,
+                              r.ceilings_drawn_as_ceilings, r.walls_drawn_as_walls, r.consistent};
+    std::memcpy(f->after_entries, words, sizeof words);
+    for (int i = 0; i < 3; ++i) f->structure1f_counts[i] = r.objects_bound_by_section[i];
+    f->structure2_source = b(r.animated_commands > 0);
 }
 
 void fill_from_render(ZorvaV1LauncherRuntimeHandoffReceipt *h, const ZorvaViewportRenderReceipt &r) {
@@ -86,9 +96,10 @@ int decide(const ZorvaV1LauncherStartupSnapshot &s, const ZorvaV1StartupChampion
     else
         zorva_v1_launcher_fill_startup_assets_receipt(engine, 1, &h->assets);
     // The champion screen lies past the boot, so the gate decides as for a
-    // start whatever the action: deciding an action that stays on the
-    // screen as "no start" would read as the boot's data error and hold
-    // it, where it is owed its own route.
+    // start whatever the action. Deciding an action that stays on the
+    // screen (a cursor move before any level is loaded) as "no start"
+    // would report the boot's data error for it and hold it at the asset
+    // gate, where it is owed its own route with its own status.
     const int start = 1;
     if (zorva_v1_launcher_startup_asset_handoff_from_parts(engine, start, h->assets.title_ready,
                                                            &h->assets, nullptr, &h->asset_handoff) != 1)
@@ -508,9 +519,11 @@ void zorva_v1_launcher_dgn_viewport_host_route_receipt(ZorvaEngine *engine,
 int zorva_v1_launcher_has_real_dgn_admission(const ZorvaEngine *engine) {
     if (!engine) return 0;
     const ZorvaV1Structure3CaptureSource &c = engine->capture_source;
-    // The capture's identity: entry, face and the face record's first word.
-    const bool record = c.face_record[0] || c.face_record[1] || c.face_record[2] || c.face_record[3];
-    return b(c.present && c.level == engine->current_level && c.entry != 0 && c.face != 0 && record);
+    // The capture's identity is its face capture binding: both proofs and
+    // each proof on its own (the binding's first three words).
+    const ZorvaDgnFaceCaptureBinding &id = c.binding;
+    return b(c.present && c.level == engine->current_level && id.both_proofs != 0 &&
+             id.first_proof != 0 && id.second_proof != 0);
 }
 
 int zorva_v1_launcher_validate_dgn_viewport_render(ZorvaEngine *engine, ZorvaViewportRenderReceipt *out) {

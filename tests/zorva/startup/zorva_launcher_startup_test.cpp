@@ -182,6 +182,51 @@ TEST_F(ZorvaLauncherStartup, RuntimeReceiptRebuiltFromTheSnapshot) {
     EXPECT_EQ(a.save_select_ready, 0);
 }
 
+// Without an engine there is no asset gate: the wrappers answer exactly
+// what the start-up screens answer for the same facts, with no roster.
+TEST_F(ZorvaLauncherStartup, WithoutAnEngineTheScreensAnswerBare) {
+    ZorvaV1LauncherStartupSnapshot s = snapshot();
+    s.engine = nullptr;
+    s.save_select = 1;
+    s.slot_mask = 0x81;
+    ZorvaV1StartupHostFacts f;
+    ASSERT_EQ(zorva_v1_launcher_startup_host_facts_from_snapshot(&s, &f), 1);
+    EXPECT_EQ(f.roster, nullptr);
+    EXPECT_EQ(f.slot_mask, 0x81u);
+    for (int32_t token : {1, 2, 10}) {
+        SCOPED_TRACE(token);
+        ZorvaV1StartupSaveActionResult wrapped, bare;
+        ZorvaV1StartupHostActionReceipt wrapped_action, bare_action;
+        const int w = zorva_v1_launcher_startup_execute_save_glimmerak_input_from_snapshot(
+            &s, token, nullptr, nullptr, &wrapped, &wrapped_action);
+        const int b = zorva_v1_startup_execute_save_glimmerak_input_from_host_facts_with_receipt(
+            &f, token, nullptr, nullptr, &bare, &bare_action);
+        EXPECT_EQ(w, b);
+        EXPECT_EQ(wrapped.mode, bare.mode);
+        EXPECT_STREQ(wrapped.status_name, bare.status_name);
+        EXPECT_STRNE(wrapped.status_name, "ASSETS");
+        for (int i = 0; i < 7; ++i) {
+            EXPECT_EQ(wrapped_action.host.set[i], bare_action.host.set[i]) << i;
+            EXPECT_EQ(wrapped_action.host.value[i], bare_action.host.value[i]) << i;
+        }
+    }
+    s.save_select = 0;
+    s.champion_select = 1;
+    ZorvaV1StartupChampionActionResult ch;
+    ZorvaV1StartupHostActionReceipt action;
+    zorva_v1_launcher_startup_execute_champion_glimmerak_input_from_snapshot(&s, 2, &ch, &action);
+    EXPECT_STRNE(ch.status_name, "ASSETS");
+
+    // The facts from no snapshot: the runtime-state form zeroes them, the
+    // snapshot form leaves them as they were.
+    f.slot_mask = 7;
+    EXPECT_EQ(zorva_v1_launcher_startup_host_facts_from_snapshot(nullptr, &f), 0);
+    EXPECT_EQ(f.slot_mask, 7u);
+    EXPECT_EQ(zorva_v1_launcher_startup_host_facts_from_runtime_state(nullptr, &f), 0);
+    EXPECT_EQ(f.slot_mask, 0u);
+    EXPECT_EQ(zorva_v1_launcher_startup_host_facts_from_runtime_state(&s, nullptr), 0);
+}
+
 TEST_F(ZorvaLauncherStartup, LaunchGateAndAssetHandoffDecisions) {
     struct GateCase {
         const char *what;
@@ -215,6 +260,20 @@ TEST_F(ZorvaLauncherStartup, LaunchGateAndAssetHandoffDecisions) {
         EXPECT_STREQ(gate->host.status_message, c.message);
         if (c.route == 1 && (!c.engine || !c.level_loaded))
             EXPECT_EQ(gate->host.set[ZORVA_HOST_TITLE_FRAME], 1);  // the launch's host receipt
+    }
+    // The gate's plan hold is the upload plan's closing word, not the
+    // menu capture's block (the synthetic plan is blocked, its closing
+    // word 0).
+    {
+        auto rt = std::make_unique<ZorvaV1LauncherRuntimeReceipt>(*runtime_);
+        ASSERT_EQ(rt->assets.menu_capture_blocked, 1);
+        ASSERT_EQ(rt->assets.plan_closing, 0u);
+        auto gate = std::make_unique<ZorvaV1LauncherLaunchGateReceipt>();
+        ASSERT_EQ(zorva_v1_launcher_startup_launch_gate_from_runtime_receipt(rt.get(), gate.get()), 1);
+        EXPECT_EQ(gate->plan_hold, 0);
+        rt->assets.plan_closing = 3;
+        ASSERT_EQ(zorva_v1_launcher_startup_launch_gate_from_runtime_receipt(rt.get(), gate.get()), 1);
+        EXPECT_EQ(gate->plan_hold, 1);
     }
     EXPECT_STREQ(zorva_v1_launcher_startup_launch_gate_route_name(3), "menu-asset-blocked");
     EXPECT_STREQ(zorva_v1_launcher_startup_asset_handoff_route_name(4), "main-menu-ready");

@@ -198,6 +198,102 @@ TEST_F(ZorvaReadyHandoff, AReadyStartRequestStartsTheRetailGame) {
     EXPECT_STREQ(h->status_message, "stay");
 }
 
+// A material plan the engine built for the party's pose (planted here as
+// a capture placement would let it be built: a cached plan of two
+// commands) is read from the engine's plan record; what stops it then is
+// the missing structure-3 capture, then the buffer, then the viewport,
+// which draws nothing.
+TEST_F(ZorvaReadyHandoff, ABuiltPlanIsReadFromTheEnginesPlanRecord) {
+    set_ready_words();
+    ZorvaV1StartupAssetsReceipt assets{};
+    ready_assets(&assets);
+    const ZorvaV1LauncherStartupSnapshot s = snapshot(engine_);
+    const ZorvaV1StartupChampionActionResult start = action(3);
+    auto h = std::make_unique<ZorvaV1LauncherRuntimeHandoffReceipt>();
+    ZorvaDgnPlanCommand commands[48];
+    ASSERT_EQ(zorva_v1_launcher_startup_runtime_handoff_from_assets(&s, &start, nullptr, &assets, commands, 48,
+                                                                    h.get()),
+              1);
+    ASSERT_EQ(engine_->level_loaded, 1);
+    ASSERT_EQ(h->provenance.ready, 1);
+
+    auto plant = [&] {
+        ZorvaMaterialPlanState &p = engine_->plan;
+        p.status = 0;
+        p.cached = p.ready = 1;
+        p.key_level = engine_->game.level;
+        p.key_x = engine_->game.x;
+        p.key_y = engine_->game.y;
+        p.key_facing = engine_->game.facing % 4;
+        p.key_generation = p.generation;
+        ZorvaMaterialPlanSources &src = engine_->plan_sources;
+        ZorvaDgnRenderPlan &r = src.record;
+        r = ZorvaDgnRenderPlan{};
+        r.status = 1;
+        r.ready = 1;
+        r.command_count = 2;
+        r.floors = r.walls = 1;
+        r.floors_drawn_as_floors = r.walls_drawn_as_walls = 1;
+        r.consistent = 1;
+        r.reserved = 0;
+        std::memset(src.commands, 0, sizeof src.commands);
+        src.commands[0].kind = 1;
+        src.commands[1].kind = 3;
+    };
+    struct Case {
+        const char *name;
+        bool admitted;
+        int32_t capacity;
+        const char *message;  // null: the viewport's own blocker
+    };
+    const Case cases[] = {
+        {"no structure-3 capture", false, 48, "blocked-dgn-capture-required"},
+        {"a buffer too small", true, 1, nullptr},
+        {"a viewport that draws nothing", true, 48, nullptr},
+    };
+    const ZorvaV1Structure3CaptureSource saved = engine_->capture_source;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        plant();
+        ZorvaV1Structure3CaptureSource &c = engine_->capture_source;
+        c = saved;
+        if (k.admitted) {
+            c.present = 1;
+            c.level = engine_->current_level;
+            c.binding.both_proofs = c.binding.first_proof = c.binding.second_proof = 1;
+        }
+        ASSERT_EQ(zorva_v1_launcher_startup_runtime_handoff_from_assets(&s, &start, nullptr, &assets, commands,
+                                                                        k.capacity, h.get()),
+                  1);
+        EXPECT_EQ(h->plan.route, 1);
+        EXPECT_EQ(h->plan.visual_ready, 1);
+        EXPECT_EQ(h->plan.blocked, 0);
+        EXPECT_EQ(h->plan.entries, 2);
+        EXPECT_EQ(h->plan.after_entries[0], 1);  // floors
+        EXPECT_EQ(h->plan.after_entries[2], 1);  // walls
+        EXPECT_EQ(h->plan.after_entries[6], 1);  // consistent
+        EXPECT_EQ(h->plan.record.command_count, 2);
+        EXPECT_EQ(h->route, 3);
+        EXPECT_EQ(h->blocked, 1);
+        EXPECT_STREQ(h->status_name, "DGN");
+        ASSERT_NE(h->status_message, nullptr);
+        if (k.message) {
+            EXPECT_STREQ(h->status_message, k.message);
+            EXPECT_EQ(h->host_blocked, 1);
+            EXPECT_EQ(h->picture_digest, 0u);
+        } else if (k.capacity < 2) {
+            EXPECT_STREQ(h->status_message, h->renderer_status_name);
+        } else {
+            EXPECT_EQ(h->ready[2], 0);
+            EXPECT_STREQ(h->status_message,
+                         h->host_blocked ? zorva_viewport_dgn_host_route_status_name((int)h->host_status)
+                                         : "blocked-dgn-viewport");
+        }
+        EXPECT_TRUE(all_zero(commands, sizeof commands));
+    }
+    engine_->capture_source = saved;
+}
+
 // Past the gate, what the champion action and the engine decide.
 TEST_F(ZorvaReadyHandoff, PastTheGateTheActionAndTheEngineDecide) {
     set_ready_words();

@@ -237,20 +237,22 @@ TEST_F(ZorvaRuntimeHandoff, ViewportFactsNeedALoadedLevel) {
 TEST_F(ZorvaRuntimeHandoff, RealDgnAdmissionNeedsACaptureOfTheCurrentLevel) {
     EXPECT_EQ(zorva_v1_launcher_has_real_dgn_admission(nullptr), 0);
     EXPECT_EQ(zorva_v1_launcher_has_real_dgn_admission(engine_), 0);
+    // The capture's identity is its face capture binding's first three
+    // words; a capture of mesh entry 0, face 0 is a capture all the same.
     struct Case {
         const char *name;
         uint32_t present;
-        int32_t level_delta, entry, face;
-        uint8_t record;
+        int32_t level_delta;
+        int32_t both, first, second;
         int expected;
     };
     const Case cases[] = {
-        {"captured", 1, 0, 3, 2, 9, 1},
-        {"not present", 0, 0, 3, 2, 9, 0},
-        {"another level", 1, 1, 3, 2, 9, 0},
-        {"no entry", 1, 0, 0, 2, 9, 0},
-        {"no face", 1, 0, 3, 0, 9, 0},
-        {"empty face record", 1, 0, 3, 2, 0, 0},
+        {"captured", 1, 0, 1, 1, 1, 1},
+        {"not present", 0, 0, 1, 1, 1, 0},
+        {"another level", 1, 1, 1, 1, 1, 0},
+        {"not both proofs", 1, 0, 0, 1, 1, 0},
+        {"no first proof", 1, 0, 1, 0, 1, 0},
+        {"no second proof", 1, 0, 1, 1, 0, 0},
     };
     const ZorvaV1Structure3CaptureSource saved = engine_->capture_source;
     for (const Case &k : cases) {
@@ -258,10 +260,10 @@ TEST_F(ZorvaRuntimeHandoff, RealDgnAdmissionNeedsACaptureOfTheCurrentLevel) {
         c = saved;
         c.present = k.present;
         c.level = engine_->current_level + k.level_delta;
-        c.entry = k.entry;
-        c.face = k.face;
-        std::memset(c.face_record, 0, sizeof c.face_record);
-        c.face_record[2] = k.record;
+        c.entry = c.face = 0;
+        c.binding.both_proofs = k.both;
+        c.binding.first_proof = k.first;
+        c.binding.second_proof = k.second;
         EXPECT_EQ(zorva_v1_launcher_has_real_dgn_admission(engine_), k.expected) << k.name;
     }
     engine_->capture_source = saved;
@@ -338,6 +340,10 @@ TEST_F(ZorvaRuntimeHandoff, RouteProofGradesTheChain) {
         EXPECT_EQ(proof->first_render, 0) << k.name;
         EXPECT_EQ(proof->runtime_ready, 0) << k.name;
         EXPECT_EQ(proof->full_proof, 0) << k.name;
+        // The synthetic upload plan is blocked but its closing word is 0:
+        // nothing holds the route.
+        EXPECT_EQ(proof->assets.menu_capture_blocked, 1) << k.name;
+        EXPECT_EQ(proof->hold, 0) << k.name;
         ASSERT_NE(proof->title_route_kind, nullptr) << k.name;
         if (k.with_action) {
             EXPECT_STREQ(proof->handoff_route_name, "asset-blocked") << k.name;
