@@ -654,10 +654,10 @@ int zorva_v1_launcher_startup_launch_gate_from_runtime_receipt(
     }
     g->route = 1;
     const ZorvaV1StartupHostReceipt &lh = rt->launch.host;
-    g->status_name = lh.status_name ? lh.status_name : "BOOT";
-    g->status_message = lh.status_message ? lh.status_message : "ZORVA DATA ERROR";
+    g->status_name = lh.status_name && *lh.status_name ? lh.status_name : "BOOT";
+    g->status_message = lh.status_message && *lh.status_message ? lh.status_message : "ZORVA DATA ERROR";
     g->host = lh;
-    if (!g->host.status_message) {
+    if (!g->host.status_message || !*g->host.status_message) {
         g->host.status_name = g->status_name;
         g->host.status_message = g->status_message;
     }

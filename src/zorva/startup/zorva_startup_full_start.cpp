@@ -124,7 +124,7 @@ int zorva_v1_launcher_startup_full_start_receipt_from_assets(const ZorvaV1Launch
     r->missing_asset = !r->warning_title_ready ? "title-warning"
                        : !r->surfaces_complete ? "startup-surfaces"
                        : !r->faces_complete    ? "faces"
-                       : !r->menu_ready        ? (a.blocker ? a.blocker : "menu-bpk")
+                       : !r->menu_ready        ? (!empty(a.blocker) ? a.blocker : "menu-bpk")
                        : r->level_sound_ready  ? "none"
                                                : "track02-sfx";
     const char *handoff_message = !empty(r->asset_handoff.status_message) ? r->asset_handoff.status_message

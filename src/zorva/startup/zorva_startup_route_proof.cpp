@@ -64,7 +64,7 @@ int zorva_v1_launcher_startup_route_proof_from_runtime_state(
     r->missing_asset = !a.title_ready           ? "title"
                        : !r->surfaces_complete  ? "startup-surfaces"
                        : !r->faces_complete     ? "faces"
-                       : !a.menu_ready          ? (a.blocker ? a.blocker : "menu-bpk")
+                       : !a.menu_ready          ? (!empty(a.blocker) ? a.blocker : "menu-bpk")
                        : !a.level_sound_ready   ? "track02-sfx"
                                                 : "none";
     r->hold = b(a.plan_closing || r->gate.plan_hold || r->asset_handoff.hold);

@@ -169,6 +169,44 @@ TEST_F(ZorvaLauncherStartup, TitleActionsBehindTheAssetGate) {
     EXPECT_EQ(h.route.title_frame, -1);
 }
 
+// Which title routes the hand-off lets through, by kind and readiness: a
+// hold or a return to the launcher always, a screen only with its assets,
+// a route of no kind (or any other) never; a blocked route hands the view
+// no assignment, only the blocker.
+TEST(ZorvaTitleHandoff, AllowedByRouteKindAndReadiness) {
+    struct Case {
+        int32_t kind;
+        int save_ready, champion_ready;
+        int allowed;
+    };
+    const Case cases[] = {
+        {0, 1, 1, 0}, {1, 0, 0, 1}, {2, 0, 1, 0}, {2, 1, 0, 1}, {3, 1, 0, 0},
+        {3, 0, 1, 1}, {4, 0, 0, 1}, {5, 1, 1, 0}, {9, 1, 1, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.kind);
+        ZorvaV1StartupTitleRouteReceipt route{};
+        route.kind = k.kind;
+        route.apply_kind = 2;
+        route.set[ZORVA_HOST_SAVE_SELECT] = route.value[ZORVA_HOST_SAVE_SELECT] = 1;
+        route.status_name = "ROUTE";
+        route.status_message = "route message";
+        ZorvaV1StartupAssetsReceipt assets{};
+        assets.save_select_ready = k.save_ready;
+        assets.champion_select_ready = k.champion_ready;
+        assets.blocker_status = "blocked-by-test";
+        ZorvaV1LauncherTitleHandoffReceipt h;
+        ASSERT_EQ(zorva_v1_launcher_fill_title_handoff_receipt(&h, &route, &assets), 1);
+        EXPECT_EQ(h.allowed, k.allowed);
+        EXPECT_EQ(h.blocked, !k.allowed);
+        EXPECT_STREQ(h.host.status_name, k.allowed ? "ROUTE" : "ASSETS");
+        EXPECT_STREQ(h.host.status_message, k.allowed ? "route message" : "blocked-by-test");
+        EXPECT_EQ(h.host.apply_kind, k.allowed ? 2 : 1);
+        EXPECT_EQ(h.host.set[ZORVA_HOST_SAVE_SELECT], k.allowed ? 1 : 0);
+        EXPECT_EQ(h.host.set[ZORVA_HOST_CHAMPION_FRAME], 0);
+    }
+}
+
 TEST_F(ZorvaLauncherStartup, RuntimeReceiptRebuiltFromTheSnapshot) {
     ZorvaV1LauncherStartupSnapshot s = snapshot();
     auto r = std::make_unique<ZorvaV1LauncherRuntimeReceipt>();
