@@ -123,14 +123,16 @@ int veskar_v1_boot_startup_view_model_from_runtime_state(
     const char *roster_names, const char *roster_titles, int32_t roster_count,
     uint32_t resurrected_mask, int32_t resurrected_count, const int32_t *selection,
     int32_t selection_length);
-// The start-up facts of loose values. The profile is the chapter profile
-// the layout reads; the boot profile and world are where the forcefield and
-// Continue go.
+// The start-up facts of loose values, through the layout's own builder
+// (the Track 02 image and size from the asset record when one is given).
+// The profile is the chapter profile the layout reads; the boot profile and
+// world are where the forcefield and Continue go, and the asset's proof
+// vouches for its Track 02 bytes. The roster count is held to 0-8 and the
+// selection length to 0-3. 0 without a facts record.
 int veskar_v1_boot_startup_session_facts_from_runtime_state(
     VeskarV1StartupFacts *facts, uint32_t phase, int32_t stage,
     const VeskarV1ChapterProfile *profile, const VeskarV1BootProfile *boot_profile,
-    VeskarV1World *world, const uint8_t *track02_image, uint64_t track02_image_size,
-    int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    VeskarV1World *world, const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
     int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
     const char *resume_record, const char *soul_room_text, const char *roster_names,
     const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,

@@ -97,12 +97,13 @@ int vkr_tile_get_info(const VkrTileSet *set, int index, int *format, int *palett
 
 // ------------------------------------------------------------ asset record
 // 0 loaded, -1 bad input or a size outside 4 bytes to 64 MiB, -6 cannot open.
+// Says on standard output, in one "[VKR]" line, which Track 02 it took or
+// which path it could not open.
 int vsk_asset_load(const char *path, VskAsset *asset);
-// Where vsk_asset_load writes its "[VKR]" lines (the verified Track 02 it
-// took, a file it could not open): nowhere (null, the default) unless the
-// player asked for the diagnostics (--verbose gives standard error).
+// Where the capture binding writes its diagnostic line: nowhere (null, the
+// default) unless the player asked for the diagnostics (--verbose gives
+// standard error).
 void vsk_asset_set_log(FILE *out);
-// Where those lines and the capture's own go: null while nobody asked.
 FILE *vsk_asset_log(void);
 void vsk_asset_free(VskAsset *asset);
 // Hashes the owned Track 02 once against the digest: 1 with the proof kept

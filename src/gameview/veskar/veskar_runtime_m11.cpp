@@ -367,6 +367,7 @@ int m11_veskar_quicksave(M11GameView *view) {
         return 0;
     }
     copy_text(r.resume_path, sizeof r.resume_path, target);
+    M12_Config_SetLastSavePath(target);
     // Continue reads the backup memory as it now is, as the console would.
     if (r.resume_state) copy_text(r.resume_record, sizeof r.resume_record, target);
     m11_set_status(view, "SAVE", "GAME SAVED");
@@ -408,8 +409,8 @@ int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *
             return fail_after_reset(view, "TRACK02 CUE LOADER RECEIPT INVALID");
     }
 
-    // The asset record's "[VKR]" lines are diagnostics: on standard error,
-    // and only when the player asked for them.
+    // The capture binding's line is a diagnostic: on standard error, and
+    // only when the player asked for it.
     vsk_asset_set_log(request->verbose ? stderr : nullptr);
     auto launch = std::make_unique<VeskarV1Launch>();
     std::memset(launch.get(), 0, sizeof *launch);

@@ -3,8 +3,10 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "shared/core/asset_file_io.h"
@@ -109,21 +111,23 @@ int veskar_v1_startup_save_resume_evaluate(const char *save_root, VeskarV1SaveRe
     char joined[kPathLimit];
     if (env && env[0]) {
         if (resumable_path(env)) copy_text(r.bram_path, sizeof r.bram_path, env);
-    } else if (save_root && save_root[0]) {
-        if (veskar_v1_startup_pce_bram_save_path(save_root, joined, sizeof joined) == 1 && FSP_FileExists(joined)) {
-            if (resumable_path(joined)) {
-                copy_text(r.bram_path, sizeof r.bram_path, joined);
-            } else {
-                // The game's own save that no longer reads: the player
-                // hears of it, and the file stays as it is.
-                VeskarV1PceBramInfo info;
-                const int verdict = veskar_v1_pce_bram_classify_path(joined, &info);
-                char why[96] = "holds no slot the game can continue from";
-                if (verdict != VESKAR_BRAM_SAVE_ENTRY) veskar_v1_pce_bram_refusal_text(verdict, info.size, why, sizeof why);
-                std::fprintf(stderr, "glimmerak: veskar save refused: %s %s; it is kept as it is\n", joined, why);
-            }
+    } else if (save_root && save_root[0] &&
+               veskar_v1_startup_pce_bram_save_path(save_root, joined, sizeof joined) == 1 &&
+               FSP_FileExists(joined)) {
+        if (resumable_path(joined)) {
+            copy_text(r.bram_path, sizeof r.bram_path, joined);
+        } else {
+            // The game's own save that no longer reads: the player hears
+            // of it, and the file stays as it is.
+            VeskarV1PceBramInfo info;
+            const int verdict = veskar_v1_pce_bram_classify_path(joined, &info);
+            char why[96] = "holds no slot the game can continue from";
+            if (verdict != VESKAR_BRAM_SAVE_ENTRY) veskar_v1_pce_bram_refusal_text(verdict, info.size, why, sizeof why);
+            std::fprintf(stderr, "glimmerak: veskar save refused: %s %s; it is kept as it is\n", joined, why);
         }
     } else {
+        // No variable and no save in the save root: the reference image
+        // kept in the home folder.
         char data[kPathLimit];
         if (FSP_GetUserHiddenDataDir(data, sizeof data) == 1 &&
             FSP_JoinPath(joined, sizeof joined, data, kHomeReference) == 1 &&
@@ -351,11 +355,12 @@ int veskar_v1_startup_bram_open_unique_temp(char *temp, size_t temp_size, const 
         temp[0] = '\0';
         return 0;
     }
-    const int fd = ::mkstemp(temp);
+    const int fd = asset_out_file_fault(ASSET_OUT_STEP_OPEN, destination) ? -1 : ::mkstemp(temp);
     if (fd < 0) {
         temp[0] = '\0';
         return 0;
     }
+    ::fchmod(fd, 0644);
     FILE *f = ::fdopen(fd, "wb");
     if (!f) {
         ::close(fd);
@@ -367,19 +372,60 @@ int veskar_v1_startup_bram_open_unique_temp(char *temp, size_t temp_size, const 
     return 1;
 }
 
-int veskar_v1_startup_write_managed_marker(const char *save_path) {
-    uint8_t image[VESKAR_BRAM_IMAGE_SIZE];
-    char path[kMarkerPathLimit];
-    if (!save_path || !read_resumable(save_path, image) || !marker_path(save_path, path)) return 0;
+namespace {
+
+constexpr size_t kTempLimit = 528;        // a save path below 512 characters and ".tmp.XXXXXX"
+constexpr size_t kMarkerTempLimit = 560;  // a marker path below 544 and the same
+
+// Bytes in a new uniquely named temporary file beside `destination`:
+// written, flushed, synchronised to the disk and closed. 1 with its name in
+// `temp`; 0 with nothing left behind. Every step asks the writers' fault
+// hook, so that tests can fail each one as the system would.
+bool stage(const char *destination, const void *bytes, size_t n, char *temp, size_t temp_size) {
+    FILE *f = nullptr;
+    if (!veskar_v1_startup_bram_open_unique_temp(temp, temp_size, destination, &f)) return false;
+    bool ok = !asset_out_file_fault(ASSET_OUT_STEP_WRITE, destination) &&
+              std::fwrite(bytes, 1, n, f) == n && std::fflush(f) == 0 &&
+              !asset_out_file_fault(ASSET_OUT_STEP_SYNC, destination) &&
+              (::fsync(::fileno(f)) == 0 || errno == EINVAL);
+    if (std::fclose(f) != 0 || asset_out_file_fault(ASSET_OUT_STEP_CLOSE, destination)) ok = false;
+    if (!ok) {
+        ::unlink(temp);
+        temp[0] = '\0';
+    }
+    return ok;
+}
+
+void discard(char *temp) {
+    if (temp[0]) ::unlink(temp);
+    temp[0] = '\0';
+}
+
+// The staged file takes the destination's name; a failed rename removes it.
+bool replace(char *temp, const char *destination) {
+    const bool ok = !asset_out_file_fault(ASSET_OUT_STEP_RENAME, destination) &&
+                    FSP_ReplaceFile(temp, destination);
+    if (!ok) ::unlink(temp);
+    temp[0] = '\0';
+    return ok;
+}
+
+// The marker line of `image` saved at `save_path`, staged beside the marker.
+bool stage_marker(const char *save_path, const uint8_t *image, char (&marker)[kMarkerPathLimit],
+                  char (&temp)[kMarkerTempLimit]) {
+    if (!marker_path(save_path, marker)) return false;
     char line[64];
     marker_line(save_path, image, line);
-    AssetOutFile out;
-    if (!asset_out_file_open_ex(&out, path, 0644, 1)) return 0;
-    if (!asset_out_file_write(&out, line, std::strlen(line))) {
-        asset_out_file_abort(&out);
-        return 0;
-    }
-    return asset_out_file_commit(&out);
+    return stage(marker, line, std::strlen(line), temp, sizeof temp);
+}
+
+}  // namespace
+
+int veskar_v1_startup_write_managed_marker(const char *save_path) {
+    uint8_t image[VESKAR_BRAM_IMAGE_SIZE];
+    if (!save_path || !read_resumable(save_path, image)) return 0;
+    char marker[kMarkerPathLimit], temp[kMarkerTempLimit];
+    return stage_marker(save_path, image, marker, temp) && replace(temp, marker) ? 1 : 0;
 }
 
 namespace {
@@ -399,13 +445,8 @@ void restore_previous(const char *save_path, const Previous &previous) {
     if (previous.aside[0]) {
         std::rename(previous.aside, save_path);
     } else if (previous.present) {
-        AssetOutFile back;
-        if (asset_out_file_open_ex(&back, save_path, 0644, 1) &&
-            asset_out_file_write(&back, previous.bytes, previous.size)) {
-            asset_out_file_commit(&back);
-        } else {
-            asset_out_file_abort(&back);
-        }
+        char temp[kTempLimit];
+        if (stage(save_path, previous.bytes, previous.size, temp, sizeof temp)) replace(temp, save_path);
     } else {
         ::unlink(save_path);
     }
@@ -436,31 +477,24 @@ int veskar_v1_startup_write_pce_bram_veskar_record_impl(const VeskarV1World *wor
     const bool resolved = FSP_ResolvePhysicalPath(a, sizeof a, source_path) == 1 &&
                           FSP_ResolvePhysicalPath(b, sizeof b, destination_path) == 1;
     if (resolved && std::strcmp(a, b) == 0 && !(update && same_text)) return 0;
-    char marker[kMarkerPathLimit];
-    if (!marker_path(destination_path, marker)) return 0;
 
-    // Both the save and its marker are written and checked before either
-    // replaces anything.
-    AssetOutFile out, mark;
-    if (!asset_out_file_open_ex(&out, destination_path, 0644, 1)) return 0;
+    // The save is staged and read back before anything is replaced.
+    char temp[kTempLimit];
+    if (!stage(destination_path, image, sizeof image, temp, sizeof temp)) return 0;
     uint8_t back[VESKAR_BRAM_IMAGE_SIZE];
     VeskarV1PceBramInfo check;
-    const bool written =
-        asset_out_file_write(&out, image, sizeof image) && std::fflush(out.fp) == 0 &&
-        !asset_out_file_fault(ASSET_OUT_STEP_READ_BACK, out.dest) &&
-        veskar_v1_startup_bram_read_exact(out.temp, back) &&
-        std::memcmp(back, image, sizeof image) == 0 &&
-        veskar_v1_pce_bram_classify(back, sizeof back, &check) == VESKAR_BRAM_SAVE_ENTRY &&
-        resumable(check);
-    char line[64];
-    marker_line(destination_path, image, line);
-    if (!written || !asset_out_file_open_ex(&mark, marker, 0644, 1)) {
-        asset_out_file_abort(&out);
+    if (asset_out_file_fault(ASSET_OUT_STEP_READ_BACK, destination_path) ||
+        !veskar_v1_startup_bram_read_exact(temp, back) || std::memcmp(back, image, sizeof image) != 0 ||
+        veskar_v1_pce_bram_classify(back, sizeof back, &check) != VESKAR_BRAM_SAVE_ENTRY ||
+        !resumable(check)) {
+        discard(temp);
         return 0;
     }
-    if (!asset_out_file_write(&mark, line, std::strlen(line))) {
-        asset_out_file_abort(&mark);
-        asset_out_file_abort(&out);
+    // So is its marker: when the marker cannot be written, the save is not
+    // touched either, and a later update still finds the two agreeing.
+    char marker[kMarkerPathLimit], marker_temp[kMarkerTempLimit];
+    if (!stage_marker(destination_path, image, marker, marker_temp)) {
+        discard(temp);
         return 0;
     }
     Previous previous;
@@ -469,28 +503,27 @@ int veskar_v1_startup_write_pce_bram_veskar_record_impl(const VeskarV1World *wor
         uint8_t old[VESKAR_BRAM_IMAGE_SIZE];
         const bool managed = veskar_v1_startup_bram_read_exact(destination_path, old) &&
                              veskar_v1_startup_managed_marker_matches_bytes(destination_path, old);
-        if (!update && !managed) {
-            // A player's own file at the save path, which this program did
-            // not write, is kept under a side name rather than replaced.
-            if (!FSP_MoveAside(destination_path, ".before-glimmerak", previous.aside,
-                               sizeof previous.aside)) {
-                asset_out_file_abort(&mark);
-                asset_out_file_abort(&out);
-                return 0;
-            }
-        } else if (!asset_read_regular_file(destination_path, 1, 1u << 20, &previous.bytes,
-                                            &previous.size)) {
-            asset_out_file_abort(&mark);
-            asset_out_file_abort(&out);
+        const bool kept =
+            !update && !managed
+                // A player's own file at the save path, which this program
+                // did not write, is kept under a side name rather than
+                // replaced.
+                ? FSP_MoveAside(destination_path, ".before-glimmerak", previous.aside,
+                                sizeof previous.aside) == 1
+                : asset_read_regular_file(destination_path, 1, 1u << 20, &previous.bytes,
+                                          &previous.size) == 1;
+        if (!kept) {
+            discard(marker_temp);
+            discard(temp);
             return 0;
         }
     }
-    if (!asset_out_file_commit(&out)) {
-        asset_out_file_abort(&mark);
+    if (!replace(temp, destination_path)) {
+        discard(marker_temp);
         if (previous.aside[0]) std::rename(previous.aside, destination_path);
         return 0;
     }
-    if (!asset_out_file_commit(&mark)) {
+    if (!replace(marker_temp, marker)) {
         restore_previous(destination_path, previous);
         return 0;
     }

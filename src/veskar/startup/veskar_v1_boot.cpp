@@ -36,6 +36,10 @@ const char *const g_veskar_track02_candidates[] = {"track02.bin",
 namespace {
 
 uint64_t g_veskar_rescan_count = 0;
+// The six known Track 02 MD5 texts and a null: variant 1, 2, 3, the
+// revision-1 ISO and the CUE/ISO set of variant 4, then variant 5.
+char g_veskar_known_md5_texts[6][33];
+const char *g_veskar_known_md5s[7];
 
 template <size_t N>
 void put(char (&field)[N], const char *text) {
@@ -107,19 +111,17 @@ bool contains(const char *text, const char *part) { return std::strstr(text, par
 const char *const *veskar_v1_boot_known_md5s(void) {
     // Rebuilt from the disc intake's identity table at each call, so that a
     // catalogue installed later is followed; empty rows are left out.
-    static char texts[6][33];
-    static const char *list[7];
     static const int variants[6] = {1, 2, 3, 6, 4, 5};
     int n = 0;
     for (int i = 0; i < 6; ++i) {
         const char *md5 = veskar_v1_track02_md5_for_variant(variants[i]);
         if (!md5 || std::strlen(md5) != 32) continue;
-        put(texts[n], md5);
-        list[n] = texts[n];
+        put(g_veskar_known_md5_texts[n], md5);
+        g_veskar_known_md5s[n] = g_veskar_known_md5_texts[n];
         ++n;
     }
-    list[n] = nullptr;
-    return list;
+    g_veskar_known_md5s[n] = nullptr;
+    return g_veskar_known_md5s;
 }
 
 void veskar_v1_boot_profile_init(VeskarV1BootProfile *p) {

@@ -51,32 +51,6 @@ int32_t media_roster_count(const VeskarV1StartupMediaReceipt &m) {
     return m.roster_count > 8 ? 8 : m.roster_count;
 }
 
-void fill_facts(VeskarV1StartupFacts *f, uint32_t phase, int32_t stage,
-                const VeskarV1ChapterProfile *chapter, const VeskarV1BootProfile *boot,
-                VeskarV1World *world, const VskAsset *asset, int32_t soul_cursor,
-                int32_t continue_selected, int32_t rs, int32_t rv, int32_t rss, int32_t rsp,
-                const char *resume_record) {
-    veskar_v1_startup_session_facts_init(f);
-    f->phase = phase;
-    f->stage = stage;
-    f->profile = chapter;
-    f->boot_profile = boot;
-    f->world = world;
-    f->entry_world = world;
-    if (asset && asset->track02_loaded && asset->track02) {
-        f->track02_image = asset->track02;
-        f->track02_image_size = asset->track02_size;
-        f->track02_proof = &asset->track02_proof;
-    }
-    f->soul_cursor = soul_cursor;
-    f->continue_selected = continue_selected;
-    f->resume_state = rs;
-    f->resume_vksv_slot = rv;
-    f->resume_srm_slot = rss;
-    f->resume_srm_present = rsp;
-    f->resume_record = resume_record;
-}
-
 void input_null(VeskarV1StartupInputReceipt *r) {
     r->result = VESKAR_STARTUP_NULL;
     r->handled = 1;
@@ -168,26 +142,25 @@ void veskar_v1_boot_startup_view_model_clear(VeskarV1BootStartupViewModel *model
 int veskar_v1_boot_startup_session_facts_from_runtime_state(
     VeskarV1StartupFacts *facts, uint32_t phase, int32_t stage,
     const VeskarV1ChapterProfile *profile, const VeskarV1BootProfile *boot_profile,
-    VeskarV1World *world, const uint8_t *track02_image, uint64_t track02_image_size,
-    int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
-    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
-    const char *resume_record, const char *soul_room_text, const char *roster_names,
-    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
-    int32_t resurrected_count, const int32_t *selection, int32_t selection_length) {
+    VeskarV1World *world, const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected,
+    int32_t resume_state, int32_t resume_vksv_slot, int32_t resume_srm_slot,
+    int32_t resume_srm_present, const char *resume_record, const char *soul_room_text,
+    const char *roster_names, const char *roster_titles, int32_t roster_count,
+    uint32_t resurrected_mask, int32_t resurrected_count, const int32_t *selection,
+    int32_t selection_length) {
     if (!facts) return 0;
-    fill_facts(facts, phase, stage, profile, boot_profile, world, nullptr, soul_cursor,
-               continue_selected, resume_state, resume_vksv_slot, resume_srm_slot,
-               resume_srm_present, resume_record);
-    facts->track02_image = track02_image;
-    facts->track02_image_size = track02_image ? track02_image_size : 0;
-    facts->soul_room_text = soul_room_text;
-    facts->roster_names = roster_names;
-    facts->roster_titles = roster_titles;
-    facts->roster_count = roster_names ? (roster_count < 0 ? 0 : roster_count > 8 ? 8 : roster_count) : 0;
-    facts->resurrected_mask = resurrected_mask;
-    facts->resurrected_count = resurrected_count;
-    facts->selection = selection;
-    facts->selection_length = selection ? clamp_selection_length(selection_length) : 0;
+    const auto pair = [](int32_t low, int64_t high) {
+        return (uint64_t)(uint32_t)low | ((uint64_t)(uint32_t)high << 32);
+    };
+    const int32_t names = roster_names ? (roster_count < 0 ? 0 : roster_count > 8 ? 8 : roster_count) : 0;
+    veskar_v1_startup_session_facts_from_runtime(
+        facts, phase, stage, profile, world, asset, soul_cursor, continue_selected,
+        pair(resume_state, resume_vksv_slot), pair(resume_srm_slot, resume_srm_present), resume_record,
+        soul_room_text, roster_names, roster_titles, pair(names, (int64_t)resurrected_mask),
+        resurrected_count, selection, selection ? clamp_selection_length(selection_length) : 0);
+    facts->boot_profile = boot_profile;
+    facts->entry_world = world;
+    if (facts->track02_image) facts->track02_proof = &asset->track02_proof;
     return 1;
 }
 
@@ -214,7 +187,7 @@ int veskar_v1_boot_startup_view_model_from_snapshot_with_media_receipt(
     if (s->profile) chapter_from_profile(s->profile, &chapter);
     VeskarV1StartupFacts f;
     veskar_v1_boot_startup_session_facts_from_runtime_state(
-        &f, s->phase, s->stage, s->profile ? &chapter : nullptr, s->profile, s->world, nullptr, 0,
+        &f, s->phase, s->stage, s->profile ? &chapter : nullptr, s->profile, s->world, s->asset,
         s->soul_cursor, s->continue_selected, s->resume_state, s->resume_vksv_slot,
         s->resume_srm_slot, s->resume_srm_present, s->resume_record, soul_text, names, titles,
         count, s->resurrected_mask, s->resurrected_count, s->selection, s->selection_length);
@@ -515,20 +488,17 @@ int veskar_v1_boot_startup_execute_action_from_view_model_with_host_receipt(
     }
     VeskarV1ChapterProfile chapter;
     if (m->profile) chapter_from_profile(m->profile, &chapter);
+    // The roster and the Soul Room text come from the media receipt alone.
+    const bool roster = m->media_present && has_media_roster(m->media);
     VeskarV1StartupFacts f;
-    fill_facts(&f, m->phase, m->stage, m->profile ? &chapter : nullptr, m->profile, m->world,
-               m->asset, m->soul_cursor, m->continue_selected, m->resume_state,
-               m->resume_vksv_slot, m->resume_srm_slot, m->resume_srm_present, m->resume_record);
-    if (m->media_present && has_media_roster(m->media)) {
-        f.roster_names = m->media.roster_names[0];
-        f.roster_titles = m->media.roster_titles[0];
-        f.roster_count = media_roster_count(m->media);
-    }
-    if (m->media_present && has_media_prompt(m->media)) f.soul_room_text = m->media.prompt;
-    f.resurrected_mask = m->resurrected_mask;
-    f.resurrected_count = m->resurrected_count;
-    f.selection = m->selection;
-    f.selection_length = clamp_selection_length(m->selection_length);
+    veskar_v1_boot_startup_session_facts_from_runtime_state(
+        &f, m->phase, m->stage, m->profile ? &chapter : nullptr, m->profile, m->world, m->asset,
+        m->soul_cursor, m->continue_selected, m->resume_state, m->resume_vksv_slot, m->resume_srm_slot,
+        m->resume_srm_present, m->resume_record,
+        m->media_present && has_media_prompt(m->media) ? m->media.prompt : nullptr,
+        roster ? m->media.roster_names[0] : nullptr, roster ? m->media.roster_titles[0] : nullptr,
+        roster ? media_roster_count(m->media) : 0, m->resurrected_mask, m->resurrected_count, m->selection,
+        m->selection_length);
     return veskar_v1_startup_execute_action_from_session_with_host_receipt(action, &f, r);
 }
 

@@ -15,6 +15,7 @@
 #include "veskar/progression/veskar_v1_dungeon_progression.h"
 #include "veskar/formats/veskar_v1_track02.h"
 #include "veskar/formats/veskar_v1_track02_words.h"
+#include "veskar/startup/veskar_v1_startup_media_capture.h"
 #include "veskar/world/veskar_v1_world_names.h"
 #include "veskar/world/veskar_v1_world_record.h"
 #include "veskar/view/veskar_vp.h"
@@ -243,9 +244,15 @@ int veskar_v1_boot_startup_launch_alloc(const char *data_dir, const char *verifi
                                                           asset->track02 ? asset->track02_size : 0,
                                                           launch->profile->graphics_md5,
                                                           &launch->media_receipt);
-    // A receipt with every bitmap route is not bound into the world's
-    // runtime media here: the world's surfaces would point into this
-    // temporary record, which the detach copies and the cleanup zeroes.
+    // The world copies what it keeps of the routes (their packed maps and
+    // digests), so binding from this temporary record leaves nothing
+    // pointing into it once the detach has copied it and the cleanup
+    // zeroed it.
+    if (veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(&launch->media_receipt)) {
+        veskar_v1_startup_media_bind_runtime_receipt(launch->world, &launch->media_receipt);
+        veskar_v1_startup_media_bind_runtime_palette(launch->world, asset->track02, asset->track02_size,
+                                                     launch->profile->graphics_md5);
+    }
     veskar_v1_boot_startup_launch_build_host_receipt(launch);
     launch->error = VESKAR_BOOT_OK;
     return 1;

@@ -11,6 +11,7 @@
 #include "shared/media/asset_vpath.h"
 #include "shared/core/gk_bytes.h"
 #include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/view/veskar_v1_capture_bundle.h"
 #include "veskar/view/veskar_v1_vram_trace_replay.h"
 #include "veskar/view/veskar_v2_presentation.h"
 
@@ -179,7 +180,7 @@ int vsk_asset_load(const char *path, VskAsset *asset) {
         data = nullptr;
         FILE *f = asset_open_regular_file(path);
         if (!f) {
-            if (s_asset_log) std::fprintf(s_asset_log, "[VKR] Could not open %s: no verified asset data\n", path);
+            std::printf("[VKR] Could not open %s: no verified asset data\n", path);
             return -6;
         }
         long end = -1;
@@ -200,11 +201,9 @@ int vsk_asset_load(const char *path, VskAsset *asset) {
     asset->track02 = data;
     asset->track02_size = size;
     asset->track02_loaded = 1;
-    if (s_asset_log)
-        std::fprintf(s_asset_log,
-                     "[VKR] Verified Track 02 accepted: %s; later original graphics bank is not captured yet, "
-                     "so fallback visuals stay disabled\n",
-                     path);
+    std::printf("[VKR] Verified Track 02 accepted: %s; later original graphics bank is not captured yet, "
+                "so fallback visuals stay disabled\n",
+                path);
     return 0;
 }
 
@@ -299,7 +298,11 @@ int veskar_vp_init_from_data_dir(VeskarVp *vp, const char *data_dir) {
 void veskar_vp_free(VeskarVp *vp) {
     if (!vp) return;
     std::free(vp->pixels);
-    vkr_palette_free_tiles(&vp->tile_set);
+    if (vp->capture_loaded)
+        veskar_v1_vram_trace_unload(vp);
+    else
+        vkr_palette_free_tiles(&vp->tile_set);
+    // Copies a refused capture left behind are freed all the same.
     std::free(vp->vram);
     std::free(vp->vce);
     std::free(vp->sprite_table);

@@ -29,6 +29,7 @@
 #include "veskar/view/veskar_v2_presentation.h"
 #include "shared/media/asset_status_m12.h"
 #include "shared/core/fsp_paths.h"
+#include "shared/settings/config_m12.h"
 #include "shared/media/admission/veskar_track02_media.h"
 #include "gameview/veskar/veskar_track19_m11.h"
 #include "veskar/startup/veskar_v1_capture_manifest.h"
@@ -349,6 +350,10 @@ TEST_F(VeskarGameViewStart, StageSelectSavesIntoTheBackupRamImage) {
         EXPECT_STREQ(view->status_message, "GAME SAVED");
         EXPECT_STREQ(view->veskar_runtime.resume_path, saved);
         EXPECT_TRUE(gktest::file_exists(std::string(saved) + ".glimmerak-managed"));
+        // The launcher offers the save it last wrote.
+        M12Config config{};
+        ASSERT_EQ(M12_Config_Load(&config, nullptr), 1);
+        EXPECT_STREQ(config.last_save_path, saved);
     }
     // The player's template is never written.
     std::string kept;

@@ -89,6 +89,26 @@ TEST_F(VeskarSaveResume, WhichImageALaunchResumesFrom) {
     EXPECT_EQ(r.verdict, VESKAR_RESUME_SKIP_SAFE_NO_SAVE_ROOT);
     EXPECT_EQ(r.first_decoded_slot, -1);
 
+    {
+        // The reference image in the home folder serves when the save root
+        // holds no save, but not behind a save there that cannot resume.
+        gktest::TempDir home, root;
+        gktest::ScopedEnv env("HOME", home.path().c_str());
+        ASSERT_EQ(::mkdir(home.file(".glimmerak").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(home.file(".glimmerak/data").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(home.file(".glimmerak/data/veskar").c_str(), 0755), 0);
+        const std::string reference =
+            home.file(".glimmerak/data/veskar/veskar-us-akutuba-complete-authentic.bram");
+        ASSERT_TRUE(put(reference, gktest::veskar_bram_image({0x01, 2})));
+        ASSERT_EQ(veskar_v1_startup_save_resume_evaluate(root.path().c_str(), &r), 1);
+        EXPECT_EQ(std::string(r.bram_path), reference);
+        EXPECT_EQ(r.first_decoded_slot, 2);
+        ASSERT_TRUE(put(root.file("veskar-original.bram"), Image(2048, 0)));
+        ASSERT_EQ(veskar_v1_startup_save_resume_evaluate(root.path().c_str(), &r), 1);
+        EXPECT_STREQ(r.bram_path, "");
+        EXPECT_EQ(r.verdict, VESKAR_RESUME_SKIP_SAFE_NO_SAVE_ROOT);
+    }
+
     // An explicit path: the suffix is compared exactly.
     ASSERT_TRUE(put(dir.file("hero.BRAM"), gktest::veskar_bram_image()));
     ASSERT_TRUE(put(dir.file("hero.bram"), gktest::veskar_bram_image()));

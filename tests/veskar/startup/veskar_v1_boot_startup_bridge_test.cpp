@@ -236,6 +236,60 @@ TEST_F(VeskarBridge, TheViewModelFillsInFromTheMediaReceiptAndTheWorld) {
     EXPECT_EQ(veskar_v1_boot_startup_view_model_from_snapshot(&s, nullptr), 0);
 }
 
+// The loose facts go through the layout's own builder: every pair of values
+// lands in its own field (a slot of -1 beside a flag of 1), the Track 02
+// image and its proof come from the asset record, and the counts are held
+// to what the records can carry.
+TEST_F(VeskarBridge, LooseFactsCarryEveryValueAndTheAssetsTrackTwo) {
+    char names[8][16] = {"A", "B", "C", "D", "E", "F", "G", "H"};
+    char titles[8][32] = {};
+    const int32_t selection[3] = {4, 1, 6};
+    VeskarV1ChapterProfile chapter{};
+    VeskarV1StartupFacts f;
+    ASSERT_EQ(veskar_v1_boot_startup_session_facts_from_runtime_state(
+                  &f, VESKAR_STARTUP_SOUL_ROOM, 5, &chapter, launch->profile, launch->world, launch->asset, 7, 1, 2,
+                  -1, 0, 1, "resume.bram", "PROMPT", names[0], titles[0], 12, 0x52u, 3, selection, 5),
+              1);
+    EXPECT_EQ(f.phase, (uint32_t)VESKAR_STARTUP_SOUL_ROOM);
+    EXPECT_EQ(f.stage, 5);
+    EXPECT_EQ(f.profile, &chapter);
+    EXPECT_EQ(f.boot_profile, launch->profile);
+    EXPECT_EQ(f.world, launch->world);
+    EXPECT_EQ(f.entry_world, launch->world);
+    EXPECT_EQ(f.track02_image, launch->asset->track02);
+    EXPECT_EQ(f.track02_image_size, launch->asset->track02_size);
+    EXPECT_EQ(f.track02_proof, &launch->asset->track02_proof);
+    EXPECT_EQ(f.soul_cursor, 7);
+    EXPECT_EQ(f.continue_selected, 1);
+    EXPECT_EQ(f.resume_state, 2);
+    EXPECT_EQ(f.resume_vksv_slot, -1);
+    EXPECT_EQ(f.resume_srm_slot, 0);
+    EXPECT_EQ(f.resume_srm_present, 1);
+    EXPECT_STREQ(f.resume_record, "resume.bram");
+    EXPECT_STREQ(f.soul_room_text, "PROMPT");
+    EXPECT_EQ(f.roster_count, 8);
+    EXPECT_EQ(f.resurrected_mask, 0x52u);
+    EXPECT_EQ(f.resurrected_count, 3);
+    EXPECT_EQ(f.selection, selection);
+    EXPECT_EQ(f.selection_length, 3);
+
+    // Without an asset there is no Track 02 and no proof; without names no
+    // roster; without a facts record nothing.
+    ASSERT_EQ(veskar_v1_boot_startup_session_facts_from_runtime_state(
+                  &f, VESKAR_STARTUP_TITLE, 1, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, -1, -1, 0, nullptr,
+                  nullptr, nullptr, nullptr, 4, 0, 0, selection, -2),
+              1);
+    EXPECT_EQ(f.track02_image, nullptr);
+    EXPECT_EQ(f.track02_image_size, 0u);
+    EXPECT_EQ(f.track02_proof, nullptr);
+    EXPECT_EQ(f.roster_count, 0);
+    EXPECT_EQ(f.selection_length, 0);
+    EXPECT_EQ(veskar_v1_boot_startup_session_facts_from_runtime_state(
+                  nullptr, VESKAR_STARTUP_TITLE, 1, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, -1, -1, 0,
+                  nullptr, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0),
+              0);
+}
+
 TEST_F(VeskarBridge, TheRouteComesFromTheWorldsCurrentLevel) {
     auto w = std::make_unique<VeskarV1World>(*launch->world);
     w->current_dungeon = 1;

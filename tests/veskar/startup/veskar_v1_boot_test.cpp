@@ -92,7 +92,9 @@ TEST_F(VeskarBoot, EverySyntheticShapePreparesAProfile) {
         EXPECT_EQ(profile.graphics_size, asset.track02_size);
         EXPECT_EQ(asset.synthetic_rendering_blocked, c.variant <= 2 ? 1u : 0u);
         EXPECT_EQ(profile.asset_root, dir.file(c.folder) + "/veskar");
-        EXPECT_EQ(last_stdout.find("[VKR]"), std::string::npos) << "no diagnostics unless asked for";
+        EXPECT_NE(last_stdout.find("[VKR] Verified Track 02 accepted: " + std::string(profile.graphics_path) + ";"),
+                  std::string::npos)
+            << last_stdout;
     }
     // Only the zip's path is virtual: it was found inside the archive.
     ASSERT_EQ(prepare(dir.file("zip")), 1);

@@ -14,6 +14,7 @@
 #include "support/testbuild/test_catalogue_file.h"
 #include "support/veskar_disc_builder.h"
 #include "shared/media/admission/veskar_track02_media.h"
+#include "veskar/startup/veskar_v1_startup_media_capture.h"
 #include "veskar/world/veskar_v1_world_record.h"
 #include "veskar/view/veskar_vp.h"
 
@@ -72,7 +73,7 @@ TEST_F(VeskarLaunch, TheBinCueFolderStartsReady) {
     const std::string inspect = h.inspect_text;
     EXPECT_EQ(inspect.rfind("VESKAR TRACK 02 VERIFIED; variant=us-bin", 0), 0u) << inspect;
     EXPECT_NE(inspect.find("Chapter 1: AKUTUBA"), std::string::npos) << inspect;
-    EXPECT_EQ(out.find("[VKR]"), std::string::npos) << "a start without --verbose writes no diagnostics";
+    EXPECT_NE(out.find("[VKR] Verified Track 02 accepted: "), std::string::npos) << out;
 
     ASSERT_TRUE(l.profile && l.world && l.viewport && l.asset);
     EXPECT_EQ(l.profile->cue_pair_found, 1u);
@@ -81,6 +82,12 @@ TEST_F(VeskarLaunch, TheBinCueFolderStartsReady) {
     EXPECT_EQ(l.world->campaign_mask_source.valid, 1u);
     EXPECT_EQ(l.media_receipt.ready, 1);
     EXPECT_EQ(l.media_receipt.variant, 2);
+    // Every bitmap route is there, so the world holds the four surfaces
+    // from the start, and keeps them once the launch record is gone.
+    ASSERT_EQ(veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(&l.media_receipt), 1);
+    EXPECT_EQ(l.world->runtime_media.ready, 1u);
+    EXPECT_EQ(l.world->runtime_media.surface_mask, 15u);
+    EXPECT_EQ(l.world->runtime_media.identity.present, 1u);
     EXPECT_EQ(l.viewport->ready, 1u);
     EXPECT_EQ(l.asset->synthetic_rendering_blocked, 1u);
     EXPECT_EQ(l.initial_title_receipt.phase, 0u);

@@ -162,20 +162,15 @@ TEST_F(VeskarAsset, OpenFailuresAndSuccessPrintTheirLines) {
         {dir.file("missing::track02.bin"), -6,
          "[VKR] Could not open " + dir.file("missing::track02.bin") + ": no verified asset data\n"},
     };
-    // Written where the log is set (the program sets standard error for
-    // --verbose), and nowhere without one.
-    for (const bool logged : {true, false}) {
-        vsk_asset_set_log(logged ? stdout : nullptr);
-        for (const Case &c : cases) {
-            Asset asset;
-            testing::internal::CaptureStdout();
-            const int result = vsk_asset_load(c.path.c_str(), &asset.a);
-            std::fflush(stdout);
-            EXPECT_EQ(result, c.result) << c.path;
-            EXPECT_EQ(testing::internal::GetCapturedStdout(), logged ? c.line : "") << c.path;
-        }
+    // Each load says in one line on standard output what it took.
+    for (const Case &c : cases) {
+        Asset asset;
+        testing::internal::CaptureStdout();
+        const int result = vsk_asset_load(c.path.c_str(), &asset.a);
+        std::fflush(stdout);
+        EXPECT_EQ(result, c.result) << c.path;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line) << c.path;
     }
-    vsk_asset_set_log(nullptr);
 }
 
 TEST_F(VeskarAsset, OnlyTheBinEditionsBlockSyntheticDrawing) {
