@@ -228,9 +228,13 @@ int decide(const ZorvaV1LauncherStartupSnapshot &s, const ZorvaV1StartupChampion
         return 1;
     }
     h->route = 4;
-    if (zorva_v1_current_level_script_runtime_receipt(engine, &h->script) == 0) {
+    ZorvaScriptRuntimeReceipt script{};
+    if (zorva_v1_current_level_script_runtime_receipt(engine, &script) == 0) {
+        h->script = script;
         h->script_hold = b(h->script.blocked != 0);
-        h->script_ready = b(h->script.status == 1 && h->script.verified != 0 && h->script.blocked == 0);
+        // The head's tenth word is the firing gate's second word.
+        h->script_ready =
+            b(h->script.status == 1 && h->script.gate.words[1] != 0 && h->script.blocked == 0);
     }
     h->ready[0] = h->ready[1] = h->ready[2] = 1;
     h->ready_spare = 0;
