@@ -17,6 +17,10 @@ extern int32_t g_m12_extras_subtitle_active;
 extern char g_m12_extras_subtitle_right_buf[32];
 extern int32_t g_m12_extras_subtitle_right_active;
 
+// The game-options view's labels of a title's speed and aspect ratio.
+extern const char *const g_speedLabels[3];
+extern const char *const g_aspectRatios[5];
+
 void m12_draw_main_view_modern(const M12StartupMenu *menu, uint8_t *picture, int32_t width, int32_t height);
 void m12_draw_main_view(const M12StartupMenu *menu, uint8_t *picture, int32_t width, int32_t height);
 void m12_apply_graphics_overlay(const M12StartupMenu *menu, uint8_t *picture, int32_t width, int32_t height);

@@ -39,7 +39,7 @@ struct M12GeneratedCardArt {
 extern const M12GeneratedCardArt g_generatedCardArt[5];
 
 // The picture of a title: none for a null or unknown id and for "zorva",
-// whose picture stays unused while its title cannot be played.
+// whose row stays unused: its card shows the locked capture.
 const M12GeneratedCardArt *M12_GeneratedCardArt_Find(const char *game_id);
 
 // Fits a picture into the box keeping its proportions (nearest neighbour),
@@ -49,6 +49,12 @@ void draw_generated_card_art(const M12Canvas &c, const M12GeneratedCardArt *art,
 // A square RGB picture drawn size x size by nearest neighbour.
 void m12_draw_rgb_scaled(const M12Canvas &c, const uint8_t *rgb, int32_t source_width,
                          int32_t source_height, int32_t x, int32_t y, int32_t width, int32_t height);
+
+// The emblem a title card draws where it has no picture, in the card's art
+// area (hh: the card's height, at least 330): a keep for "tk1", a chest for
+// "rqz", a gate for "tk2", a tower for "veskar", a shrine for any other id.
+void m12_draw_title_emblem(const M12Canvas &c, const char *game_id, int32_t x, int32_t y, int32_t w,
+                           int32_t hh, M12Color accent, M12Color bottom, M12Color ink);
 
 // One card of the main view: the entry's kind chooses the settings card,
 // the museum card or a title card.

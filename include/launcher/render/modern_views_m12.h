@@ -19,7 +19,7 @@ void draw_main_view(const M12Canvas &c, const M12StartupMenu *menu);
 // The rectangles the home screen fills with opaque colours whatever was
 // below them (what is drawn there before is drawn over, and nothing read
 // there is carried to another pixel): the backdrop need not be put there.
-// Returns how many (room for at least 2 needed; 0 without).
+// Returns how many (room for at least 1 needed; 0 without).
 int32_t m12_main_view_filled(const M12Canvas &c, M12Rect *out, int32_t room);
 // The three steps of the game options (nothing for an entry that is not a
 // title with an options slot).

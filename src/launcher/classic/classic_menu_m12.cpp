@@ -92,12 +92,12 @@ CardLook card_look(const M12StartupMenu *menu, int32_t i, bool selected) {
         look.detail = fetched && gate.detail ? gate.detail : "OFFLINE";
         break;
     default:
-        look.tag = e.available ? "READY" : "MISSING";
+        look.tag = e.available ? "READY" : (complete ? "MISSING" : "SCHEMA");
         look.detail = e.kind == M12_ENTRY_MUSEUM        ? "LORE, CREDITS, AND PRESERVATION NOTES"
                       : e.kind == M12_ENTRY_HINT_ORACLE ? "SELECT TO VERIFY ATARI R1 UTILITY DISK"
                       : e.available                     ? "VERIFIED DATA READY"
                       : complete                        ? "HASHED, BUT FILES ARE MISSING"
-                                                        : "GAME DATA NOT FOUND";
+                                                        : "KNOWN SLOT, HASH COVERAGE STILL GROWING";
         break;
     }
     return look;

@@ -9,12 +9,12 @@
 #include "launcher/model/launcher_settings_m12.h"
 #include "launcher/model/startup_menu_m12.h"
 
+const char *const g_speedLabels[3] = {"SLOWER", "NORMAL", "FASTER"};
+const char *const g_aspectRatios[5] = {"ORIGINAL", "4:3", "16:9", "16:10", "32:9"};
+
 namespace {
 
 const M12LauncherEntry kSettingsEntry = {"SETTINGS", nullptr, M12_ENTRY_SETTINGS, 2, 1, 0};
-
-const char *const kSpeedLabels[3] = {"SLOWER", "NORMAL", "FASTER"};
-const char *const kAspectRatios[5] = {"ORIGINAL", "4:3", "16:9", "16:10", "32:9"};
 
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -188,9 +188,9 @@ void m12_draw_game_options_view_modern(const M12StartupMenu *menu, uint8_t *p, i
     m12_draw_game_opt_row(p, W, H, x, T + 186, rw, m12_classic_tr(menu, "CHEATS"),
                           m12_classic_tr(menu, g_cheatsToggle[clamp(o.cheats, 0, 1)]), focus == 5, 0, 0, 0);
     m12_draw_game_opt_row(p, W, H, x, T + 218, rw, m12_classic_tr(menu, "SPEED"),
-                          m12_classic_tr(menu, kSpeedLabels[clamp(o.speed, 0, 2)]), focus == 6, !o.cheats, 0, 0);
+                          m12_classic_tr(menu, g_speedLabels[clamp(o.speed, 0, 2)]), focus == 6, !o.cheats, 0, 0);
     m12_draw_game_opt_row(p, W, H, x, T + 218 + d, rw, m12_classic_tr(menu, "ASPECT RATIO"),
-                          m12_classic_tr(menu, kAspectRatios[clamp(o.aspect_ratio, 0, 4)]), focus == 7, 0, 0, 0);
+                          m12_classic_tr(menu, g_aspectRatios[clamp(o.aspect_ratio, 0, 4)]), focus == 7, 0, 0, 0);
     m12_draw_game_opt_row(p, W, H, x, T + 250 + d, rw, m12_classic_tr(menu, "RESOLUTION"),
                           m12_classic_tr(menu, g_resolutions[clamp(o.resolution, 0, M12_RESOLUTION_COUNT - 1)]),
                           focus == 8, 0, 0, 0);

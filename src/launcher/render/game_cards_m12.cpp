@@ -79,8 +79,12 @@ void slot_colors(const char *game_id, M12Color *top, M12Color *bottom, M12Color 
     }
 }
 
-// The emblem of a title without a picture of its own: a shrine door under
-// an arch with lamps and steps.
+// Every pixel of the columns [x0, x1] and rows [y0, y1] in one colour.
+void solid(const M12Canvas &c, int32_t x0, int32_t x1, int32_t y0, int32_t y1, M12Color col) {
+    fill_rect(c, x0, y0, x1 - x0 + 1, y1 - y0 + 1, col);
+}
+
+// The shrine: a door under an arch with lamps and steps.
 void draw_shrine_emblem(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t hh, M12Color accent) {
     const int32_t cx = x + 22 + (w - 44) / 2;
     if (w > 60) {
@@ -113,6 +117,59 @@ void draw_shrine_emblem(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int
     fill_rect(c, cx - 2, y + 104, 4, 10, M12_PALE_GOLD);
     for (int32_t k = -3; k <= 3; ++k) fill_rect(c, cx + 12 * k, y + hh - 102, 2, 14, M12Color{40, 34, 60});
 }
+
+}  // namespace
+
+void m12_draw_title_emblem(const M12Canvas &c, const char *game_id, int32_t x, int32_t y, int32_t w, int32_t hh,
+                           M12Color accent, M12Color bottom, M12Color ink) {
+    const int32_t cx = x + 22 + (w - 44) / 2;
+    if (same(game_id, "tk1")) {
+        // A keep with a gabled roof, a banner pole and its cross-bar.
+        solid(c, cx - 34, cx + 33, y + 126, y + hh - 97, ink);
+        solid(c, cx - 24, cx + 23, y + 116, y + 133, ink);
+        for (int32_t i = 0; i < 24; ++i) {
+            solid(c, cx - 24 + i, cx + 23 - i, y + 116 - i / 3, y + 117 - i / 3, ink);
+        }
+        solid(c, cx - 3, cx + 2, y + 114, y + 195, accent);
+        solid(c, cx - 20, cx + 19, y + 154, y + 160, accent);
+        solid(c, cx - 10, cx + 9, y + 106, y + 117, M12_PALE_GOLD);
+    } else if (same(game_id, "rqz")) {
+        if (w > 92) solid(c, x + 46, x + w - 47, y + 130, y + 185, M12Color{210, 188, 150});
+        if (w > 112) solid(c, x + 56, x + w - 57, y + 140, y + 175, accent);
+        solid(c, cx - 16, cx + 15, y + 144, y + 171, ink);
+        if (w > 84) solid(c, x + 42, x + w - 43, y + 152, y + 161, bottom);
+    } else if (same(game_id, "tk2")) {
+        if (w > 92) solid(c, x + 46, x + w - 47, y + 134, y + hh - 95, M12Color{88, 92, 104});
+        solid(c, x + 56, x + 83, y + 118, y + hh - 95, M12Color{104, 110, 124});
+        solid(c, x + w - 84, x + w - 57, y + 118, y + hh - 95, M12Color{104, 110, 124});
+        solid(c, cx - 16, cx + 15, y + hh - 120, y + hh - 79, ink);
+        solid(c, x + w - 66, x + w - 49, y + 106, y + 123, accent);
+    } else if (same(game_id, "veskar")) {
+        if (w > 60) {
+            for (int32_t row = y + 96; row <= y + hh - 83; ++row) {
+                const int32_t n = (row - y - 84) * 255 / (hh - 150);
+                solid(c, x + 30, x + w - 31, row, row,
+                      M12Color{(uint8_t)(n / 18 + 14), (uint8_t)(n / 16 + 20), (uint8_t)(n / 10 + 24)});
+            }
+        }
+        if (w > 96) solid(c, x + 48, x + w - 49, y + hh - 142, y + hh - 101, M12Color{18, 28, 24});
+        solid(c, cx - 42, cx + 41, y + 138, y + hh - 131, M12Color{54, 58, 64});
+        stroke_rounded_rect(c, cx - 44, y + 136, 88, hh - 264, 8, accent);
+        solid(c, cx - 18, cx + 17, y + hh - 146, y + hh - 101, ink);
+        for (int32_t n = 0; n < 42; ++n) {
+            const int32_t width = 74 - n;
+            fill_rect(c, x + 66 - width / 2, y + 118 + n, width, 1, M12Color{210, 214, 190});
+        }
+        if (w > 128) solid(c, x + 64, x + w - 65, y + hh - 184, y + hh - 180, accent);
+        for (int32_t s = 0; s <= 4; ++s) {
+            fill_rect(c, cx - 54 + 12 * s, y + hh - 174 + 10 * s, 108 - 24 * s, 4, M12Color{76, 60, 42});
+        }
+    } else {
+        draw_shrine_emblem(c, x, y, w, hh, accent);
+    }
+}
+
+namespace {
 
 void draw_settings_card(const M12Canvas &c, const M12StartupMenu *menu, int32_t x, int32_t y, int32_t w,
                         int32_t h) {
@@ -223,13 +280,14 @@ void draw_title_card(const M12Canvas &c, const M12StartupMenu *menu, int32_t ind
     const int32_t hh = h > 330 ? h : 330;
     M12Color top, bottom, accent;
     slot_colors(game_id, &top, &bottom, &accent);
-    M12Color outline = accent, rule = M12_PALE_GOLD;
+    M12Color outline = accent, rule = M12_PALE_GOLD, ink{10, 9, 12};
     if (!supported) {
         top = greyed(top);
         bottom = greyed(bottom);
         accent = greyed(accent);
         outline = {118, 118, 126};
         rule = {116, 116, 116};
+        ink = {42, 42, 48};
     }
     fill_rounded_rect(c, x + 22, y + 84, w - 44, hh - 150, 10, M12Color{8, 8, 14});
     fill_vgradient(c, x + 26, y + 88, w - 52, hh - 158, top, bottom);
@@ -247,11 +305,11 @@ void draw_title_card(const M12Canvas &c, const M12StartupMenu *menu, int32_t ind
         case 0: caption = "BOX ART"; break;
         case 1: caption = "RQZ BOX ART"; break;
         case 2: caption = "TK2 BOX ART"; break;
+        case 3: caption = "CAPTURE LOCKED"; break;
         default: break;
         }
-        // Every title has its art: only an entry of another id comes here,
-        // and it shows the shrine.
-        if (slot < 0) draw_shrine_emblem(c, x, y, w, hh, accent);
+        // Title E's locked capture stands over the bare backdrop.
+        if (slot != 3) m12_draw_title_emblem(c, game_id, x, y, w, hh, accent, bottom, ink);
         draw_text_centered(c, x + w / 2, y + hh - 94, M12_StartupMenu_Translate(menu, caption),
                            m12_ui_style(1, 1, supported ? M12_IVORY : M12Color{176, 176, 180}));
     }
@@ -279,7 +337,9 @@ void draw_title_card(const M12Canvas &c, const M12StartupMenu *menu, int32_t ind
 }  // namespace
 
 const M12GeneratedCardArt *M12_GeneratedCardArt_Find(const char *game_id) {
-    if (!game_id) return nullptr;
+    // Title E's row is kept in the table, but its card shows the locked
+    // capture instead.
+    if (!game_id || same(game_id, "zorva")) return nullptr;
     for (const M12GeneratedCardArt &art : g_generatedCardArt) {
         if (same(art.game_id, game_id)) return &art;
     }

@@ -34,8 +34,8 @@ const char *description_of(const char *game_id) {
         {"tk1", "The original real-time dungeon crawl, rebuilt around verified PC 3.4 data."},
         {"rqz", "A denser return to the dungeon with RQZ boot, profile and viewport gates."},
         {"tk2", "Wendmoore expands the formula with outdoor spaces, shops and broader systems."},
-        {"zorva", "The Saturn dungeon crawl, played from your own disc."},
-        {"veskar", "The PC Engine CD dungeon crawl, played from your own disc."},
+        {"zorva", "Saturn Tarkaneth Zorva support, built from TKDF/DGN format evidence."},
+        {"veskar", "Veskariad support, tracking Track 02 data availability and runtime handoff."},
     };
     for (const auto &row : k_rows) {
         if (game_id && std::strcmp(game_id, row.id) == 0) return row.text;
@@ -222,12 +222,6 @@ void draw_game_options_view(const M12Canvas &c, const M12StartupMenu *menu) {
     if (slot < 0) return;
     if (menu->options_flow >= 2) m12_divide_by_three(c);
     draw_heading(c, menu, *e);
-    if (menu->options_flow <= 1) {
-        // The cards stand on a panel, as every other page's content does,
-        // two rows of cards tall whatever their count: the backdrop's
-        // doorway and its light are not seen between or below them.
-        draw_panel(c, 96, 240, c.width - 192, 274 * 2 + 56, M12_PANEL_NAVY, M12_BORDER_VIOLET, 18);
-    }
     if (menu->options_flow <= 0 && std::strcmp(e->game_id, "veskar") == 0) {
         draw_edition_step(c, menu);
     } else if (menu->options_flow <= 0) {

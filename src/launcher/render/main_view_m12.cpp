@@ -213,9 +213,8 @@ void draw_rail_title(const M12Canvas &c) {
     }
 }
 
-// The rail's panel and the cards' panel, and the cards on it.
+// The rail's panel.
 constexpr int32_t k_rail_x = 42, k_rail_y = 40, k_rail_width = 390, k_rail_radius = 22;
-constexpr int32_t k_cards_panel_x = 464, k_cards_panel_y = 28, k_cards_panel_radius = 18;
 int32_t card_width(const M12Canvas &c) { return (c.width - 568) / 3; }
 int32_t card_height(const M12Canvas &c) { return (c.height - 192) / 2; }
 
@@ -246,11 +245,9 @@ void draw_creature(const M12Canvas &c, const M12CreatureArt &art) {
 }
 
 int32_t m12_main_view_filled(const M12Canvas &c, M12Rect *out, int32_t room) {
-    if (!out || room < 2) return 0;
-    const int32_t L = card_width(c), K = card_height(c);
+    if (!out || room < 1) return 0;
     out[0] = m12_panel_full_rows(k_rail_x, k_rail_y, k_rail_width, c.height - 132, k_rail_radius);
-    out[1] = m12_panel_full_rows(k_cards_panel_x, k_cards_panel_y, 3 * L + 68, 2 * K + 46, k_cards_panel_radius);
-    return 2;
+    return 1;
 }
 
 void draw_main_view(const M12Canvas &c, const M12StartupMenu *menu) {
@@ -296,20 +293,9 @@ void draw_main_view(const M12Canvas &c, const M12StartupMenu *menu) {
     }
 
     const int32_t L = card_width(c), K = card_height(c);
-    // Each card's rectangle is written whole by its gradient.
-    M12Rect cards[M12_HOME_GRID_ROWS * M12_HOME_GRID_COLUMNS];
-    int32_t card_count = 0;
-    for (int32_t s = 0; s < M12_HOME_GRID_ROWS * M12_HOME_GRID_COLUMNS; ++s) {
-        const int32_t entry = m12_home_grid_entry(s / M12_HOME_GRID_COLUMNS, s % M12_HOME_GRID_COLUMNS);
-        if (entry < 0 || entry >= count || !M12_StartupMenu_GetEntry(menu, entry)) continue;
-        cards[card_count++] = M12Rect{476 + (s % 3) * (L + 22), s < 3 ? 40 : K + 62, L, K};
-    }
-    // The cards stand on a panel, as the other pages' content does: the
-    // backdrop's doorway and its light are not seen between them.
-    draw_panel_around(c, k_cards_panel_x, k_cards_panel_y, 3 * L + 68, 2 * K + 46, M12_PANEL_NAVY,
-                      M12_BORDER_VIOLET, k_cards_panel_radius, cards, m12_modern_caching() ? card_count : 0);
-    for (int32_t s = 0; s < M12_HOME_GRID_ROWS * M12_HOME_GRID_COLUMNS; ++s) {
-        const int32_t entry = m12_home_grid_entry(s / M12_HOME_GRID_COLUMNS, s % M12_HOME_GRID_COLUMNS);
+    for (int32_t s = 0; s < 6; ++s) {
+        // Top row entries 0 to 2, bottom row 3, 4 and the last entry.
+        const int32_t entry = s < 5 ? s : count - 1;
         if (entry < 0 || entry >= count) continue;
         const int32_t x = 476 + (s % 3) * (L + 22), y = s < 3 ? 40 : K + 62;
         draw_card(c, menu, entry, x, y, L, K, menu->selected_entry == entry);

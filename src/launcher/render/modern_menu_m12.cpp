@@ -187,12 +187,9 @@ const char *const k_settings_tabs[M12_SETTINGS_TAB_COUNT] = {"GAME",  "GRAPHICS"
 const char *const k_extras_rows[8] = {"MUSEUM OF LORE",    "MANUAL / DOCS", "BESTIARY",          "SPELL REFERENCE",
                                       "MAP VIEWER",        "ITEM ENCYCLOPEDIA", "CHANGELOG", "SCREENSHOT GALLERY"};
 
-const char k_hint_main[] = "ARROWS MOVE    ENTER SELECT    ESC QUITS";
-const char k_hint_cards[] = "ARROWS MOVE    ENTER SELECT    ESC BACK";
+const char k_hint_main[] = "UP DOWN MOVE    ENTER SELECT    ESC BACK";
 const char k_hint_extras[] = "UP DOWN MOVE    ENTER OPEN    ESC BACK";
-// On the settings page the arrows move over the rows and their columns;
-// Enter changes the value.
-const char k_hint_settings[] = "ARROWS MOVE    ENTER CHANGES    ESC BACK";
+const char k_hint_settings[] = "UP DOWN MOVE    LEFT RIGHT CYCLE    ESC BACK";
 const char k_hint_scan[] = "ENTER OR ESC CANCELS SCAN";
 const char k_hint_message[] = "ENTER OR ESC RETURNS TO MENU";
 const char k_hint_quit_question[] = "ENTER OR ESC QUITS    ANY OTHER KEY RETURNS TO MENU";
@@ -265,7 +262,7 @@ void draw_extras_menu(const M12Canvas &c, const M12StartupMenu *menu) {
     // drawn over those.
     draw_panel(c, N, M - 54, W / 2, 60 + m12_extras_row_top(8) - M, M12_PANEL_NAVY, M12_BORDER_VIOLET, 16);
     draw_text(c, N + 26, M - 34, tr(menu, "EXTRAS"), m12_ui_style(3, 2, M12_GOLD));
-    draw_text(c, N + 28, M + 12, tr(menu, "EXPLORE GLIMMERAK"), m12_ui_style(1, 1, M12_LAVENDER));
+    draw_text(c, N + 28, M + 8, tr(menu, "EXPLORE GLIMMERAK"), m12_ui_style(1, 1, M12_LAVENDER));
     for (int32_t i = 0; i < 8; ++i) {
         const int32_t y = m12_extras_row_top(i);
         const bool highlighted = menu->pointer_extras_row == i;
@@ -284,11 +281,9 @@ void draw_extras_menu(const M12Canvas &c, const M12StartupMenu *menu) {
     }
 }
 
-// A language's code and name ("DE  DEUTSCH"); the automatic choice names
-// the language it picks ("AUTO  ENGLISH"), not its own name again.
+// A language's code and name ("DE  DEUTSCH").
 void language_label(const M12StartupMenu *menu, int32_t language, char *out, size_t size) {
-    const int32_t named = language == M12_LAUNCHER_LANGUAGE_AUTO ? m12_resolved_locale_index(language) : language;
-    const char *name = M12_StartupMenu_GetLanguageName(named);
+    const char *name = M12_StartupMenu_GetLanguageName(language);
     M12_StartupMenu_FormatTranslated(menu, out, size, "%s  %s", code_of(language), name ? name : "ENGLISH");
 }
 
@@ -428,10 +423,8 @@ void draw_message_with_art(const M12Canvas &c, const M12StartupMenu *menu) {
     draw_text_centered_fit(c, x + 530, y + 238, tr(menu, menu->message_lines[1]), m12_ui_style(1, 1, M12_IVORY), 850);
     {
         const M12KeepLetterCase keep(m12_text_shows_data_dir(menu, menu->message_lines[2]));
-        // At the body's size and colour: over the veiled card art a
-        // smaller, dimmer line could hardly be read.
         draw_text_centered_fit(c, x + 530, y + 322, tr(menu, menu->message_lines[2]),
-                               m12_ui_style(1, 1, M12_IVORY), 910);
+                               m12_ui_style(0, 1, M12_LAVENDER), 910);
     }
     stroke_rounded_rect(c, x + 470, y + 430, 120, 40, 8, M12_GOLD);
     draw_text_centered(c, x + 530, y + 442, tr(menu, "OK"), m12_ui_style(1, 1, M12_GOLD));
@@ -535,7 +528,7 @@ const char *m12_modern_key_hint(const M12StartupMenu *menu) {
     case M12_VIEW_MESSAGE:
         if (menu->quit_question_open) return k_hint_quit_question;
         return scan_active(menu) ? k_hint_scan : k_hint_message;
-    case M12_VIEW_GAME_OPTIONS: return menu->options_flow <= 1 ? k_hint_cards : k_hint_options;
+    case M12_VIEW_GAME_OPTIONS: return k_hint_options;
     case M12_VIEW_MUSEUM: return k_hint_museum;
     case M12_VIEW_MANUAL: return k_hint_manual;
     case M12_VIEW_CHANGELOG: return k_hint_changelog;

@@ -31,7 +31,8 @@ M12ModernHit hit_main(const M12StartupMenu *menu, int x, int y) {
     else if (within(x, 948, 1397)) column = 1;
     else if (within(x, 1420, 1869)) column = 2;
     if (row < 0 || column < 0) return hit_of(M12_HIT_NONE);
-    const int32_t index = m12_home_grid_entry(row, column);
+    // Top row entries 0 to 2, bottom row 3, 4 and the last entry.
+    const int32_t index = row == 0 ? column : (column < 2 ? 3 + column : (count < 2 ? 0 : count - 1));
     return index >= 0 && index < count ? hit_of(M12_HIT_ENTRY, index) : hit_of(M12_HIT_NONE);
 }
 
@@ -133,11 +134,22 @@ M12ModernHit hit_lists(const M12StartupMenu *menu, int x, int y) {
         }
         break;
     }
-    case M12_VIEW_ITEMS:
-        // The encyclopedia lists nothing yet, so only its category strip
-        // answers.
-        if (within(x, 64, 1855) && within(y, 36, 305)) return hit_category_strip(x);
+    case M12_VIEW_ITEMS: {
+        if (!within(x, 64, 1855)) break;
+        if (within(y, 36, 305)) return hit_category_strip(x);
+        if (!within(y, 320, 583)) break;
+        // The rows list only the current category's items, from the scroll
+        // start on: the n-th of those is the one under the pointer.
+        const int32_t n = (y - 320) / 22;
+        const int32_t count = gk_item_encyclopedia_count();
+        int32_t seen = 0;
+        for (int32_t j = menu->item_first_visible < 0 ? 0 : menu->item_first_visible; j < count; ++j) {
+            const M12ItemEntry *e = gk_item_encyclopedia_get(j);
+            if (!e || e->category != menu->item_category) continue;
+            if (seen++ == n) return hit_of(M12_HIT_LIST_ROW, j);
+        }
         break;
+    }
     case M12_VIEW_SCREENSHOTS: {
         // The list is hidden by the viewer, and while a deletion waits the
         // selection it names must not move.

@@ -126,6 +126,37 @@ TEST_F(Views, ModernMainViewCardsAndTheSettingsButton) {
     EXPECT_EQ(q.at(24, 230), 8);
 }
 
+// A card slot holding an entry that is no title (a utility disk) is tagged
+// by its availability and by whether the catalogue knows the id's files.
+TEST_F(Views, ModernMainViewTagsCardsThatAreNoTitle) {
+    menu_.selected_entry = 8;
+    const struct {
+        const char *id;
+        int32_t available;
+        const char *tag, *detail;
+    } cases[] = {
+        {"nosuch", 0, "SCHEMA", "KNOWN SLOT"},
+        {"nosuch", 1, "READY", "VERIFIED DATA"},
+    };
+    // At 480x400 a card is 171 high: its tag and its detail line stand apart.
+    // The detail runs on under the next card, so only its start is read.
+    const int x = 141, y = 16, ph = 94, ch = 171;
+    for (const auto &c : cases) {
+        M12LauncherEntry &e = menu_.entries[0];
+        e.kind = M12_ENTRY_UTILITY_DISK;
+        e.game_id = c.id;
+        e.available = c.available;
+        const Picture p = draw(480, 400);
+        // The graphics overlay's dots stand over the texts.
+        const auto overlay = [&](Picture &m) { m12_apply_graphics_overlay(&menu_, m.data(), m.w, m.h); };
+        const auto text = [&](int tx, int ty, const char *t, uint8_t colour) {
+            return [=](Picture &q) { m12_draw_text_raw(q.data(), q.w, q.h, tx, ty, t, 1, 1, colour); };
+        };
+        EXPECT_TRUE(classic_test::shows(p, text(x + 14, y + ph + 39, c.tag, c.available ? 0 : 15), overlay)) << c.tag;
+        EXPECT_TRUE(classic_test::shows(p, text(x + 8, y + ch - 14, c.detail, 7), overlay)) << c.detail;
+    }
+}
+
 TEST_F(Views, ModernSettingsRowsAndTheirWindow) {
     menu_.view = M12_VIEW_SETTINGS;
     menu_.settings_row = 0;

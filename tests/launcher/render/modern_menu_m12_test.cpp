@@ -202,20 +202,20 @@ TEST_F(ModernMenu, AScanBuildsNoGrainLookAndUsesTheLooksBuilt) {
 
 TEST_F(ModernMenu, ViewsWithoutALayoutShowTheMainView) {
     const Picture main = render();
-    EXPECT_STREQ(m12_modern_key_hint(&menu_), "ARROWS MOVE    ENTER SELECT    ESC QUITS");
+    EXPECT_STREQ(m12_modern_key_hint(&menu_), "UP DOWN MOVE    ENTER SELECT    ESC BACK");
     for (int32_t view : {7, 99}) {
         menu_.view = view;
         EXPECT_EQ(render().px, main.px) << view;
-        EXPECT_STREQ(m12_modern_key_hint(&menu_), "ARROWS MOVE    ENTER SELECT    ESC QUITS");
+        EXPECT_STREQ(m12_modern_key_hint(&menu_), "UP DOWN MOVE    ENTER SELECT    ESC BACK");
     }
     const struct {
         int32_t view;
         int32_t level;
         const char *hint;
     } hints[] = {{M12_VIEW_MAIN, 4, "UP DOWN MOVE    ENTER OPEN    ESC BACK"},
-                 {M12_VIEW_SETTINGS, 0, "ARROWS MOVE    ENTER CHANGES    ESC BACK"},
+                 {M12_VIEW_SETTINGS, 0, "UP DOWN MOVE    LEFT RIGHT CYCLE    ESC BACK"},
                  {M12_VIEW_MESSAGE, 0, "ENTER OR ESC RETURNS TO MENU"},
-                 {M12_VIEW_GAME_OPTIONS, 0, "ARROWS MOVE    ENTER SELECT    ESC BACK"},
+                 {M12_VIEW_GAME_OPTIONS, 0, "UP DOWN MOVE    LEFT RIGHT CYCLE    ENTER LAUNCH    ESC BACK"},
                  {M12_VIEW_MUSEUM, 0, "UP DOWN SECTIONS    LEFT RIGHT PAGE    ESC BACK"},
                  {M12_VIEW_MANUAL, 0, "ESC: BACK  ENTER: README URL IS LISTED ABOVE"},
                  {M12_VIEW_CHANGELOG, 0, "UP/DOWN SCROLL  LEFT/RIGHT PAGE  ESC BACK"},
