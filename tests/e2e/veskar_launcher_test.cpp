@@ -295,6 +295,9 @@ TEST(VeskarLauncher, TwoDiscsFoundAreChosenOnTheEditionPage) {
     // a few steps of a channel, where the cards differ by far more.
     gktest::GoldenOptions options = gktest::golden_options();
     options.tolerance.channel = 8;
+    // The right torch's flicker beside the cards, 39 x 40 pixels here, moves
+    // further with the frame; a card drawn otherwise differs in thousands.
+    options.tolerance.pixels = 39 * 40;
     EXPECT_TRUE(gktest::matches_golden("e2e/veskar-launcher-editions", page(marks[1].picture), options));
     // Back from the game, the page stands as the player left it.
     EXPECT_TRUE(gktest::matches_golden("e2e/veskar-launcher-editions-again", page(marks[2].picture), options));

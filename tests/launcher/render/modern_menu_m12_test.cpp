@@ -424,6 +424,25 @@ TEST_F(ModernMenu, GameOptionsTilesAndLaunchButton) {
     EXPECT_EQ(render().rgb(550, 520), rgb(M12_GOLD));
 }
 
+// The RESOLUTION tile names the preset chosen, any of the ten: a table of
+// the first five would show 1280X960 for every later one.
+TEST_F(ModernMenu, ResolutionTileNamesEveryPreset) {
+    menu_.view = M12_VIEW_GAME_OPTIONS;
+    menu_.activated_entry = 0;
+    menu_.options_flow = 2;
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot("tk1");
+    auto tile = [&](int32_t resolution) {
+        menu_.game_options[slot].resolution = resolution;
+        const Picture p = render();
+        std::string pixels;
+        for (int y = 570; y < 634; ++y)
+            for (int x = 550; x < 952; ++x) pixels += p.rgb(x, y) + ";";
+        return pixels;
+    };
+    const std::string fifth = tile(4);
+    for (int32_t later = 5; later < M12_RESOLUTION_COUNT; ++later) EXPECT_NE(tile(later), fifth) << later;
+}
+
 TEST_F(ModernMenu, GameOptionsOfAnEntryThatIsNoTitleShowOnlyBackdropAndFooter) {
     menu_.view = M12_VIEW_GAME_OPTIONS;
     menu_.activated_entry = 8;
