@@ -234,7 +234,6 @@ void m12_draw_bestiary_view_modern(const M12StartupMenu *menu, uint8_t *p, int32
         const M12BestiaryEntry *e = M12_Bestiary_GetFiltered(s, s->top_row + r);
         if (!e) break;
         const int32_t y = T + 24 + 22 * r;
-        if (y > H - 52) break;  // rows stop above the source line and the footer
         row_name(p, W, H, m + 14, y, e->name, s->top_row + r == s->selected);
         m12_draw_text_at_f(p, W, H, m + 200, y, k_attacks[e->attack_kind >= 1 && e->attack_kind <= 5 ? e->attack_kind : 0],
                            11);
@@ -260,9 +259,9 @@ void m12_draw_item_encyclopedia_view_modern(const M12StartupMenu *menu, uint8_t 
     int32_t shown = 0;
     for (int32_t j = 0; j < n && shown < 12; ++j) {
         const M12ItemEntry *e = gk_item_encyclopedia_get(j);
+        if (!e) break;
         if (e->category != c || j < fi) continue;
         const int32_t y = T + 24 + 22 * shown++;
-        if (y > H - 52) break;  // rows stop above the description and the footer
         char stats[32];
         gk_item_stats_text(e, stats, sizeof stats);
         row_name(p, W, H, m + 14, y, e->name, j == si);
@@ -296,7 +295,6 @@ void m12_draw_screenshot_gallery_view_modern(const M12StartupMenu *menu, uint8_t
     for (int32_t k = g && g->top > 0 ? g->top : 0; g && k < n && k < g->top + 12 && k < M12_SCREENSHOT_GALLERY_MAX; ++k) {
         const M12ScreenshotEntry &e = g->entries[k];
         const int32_t y = T + 24 + 22 * (k - g->top);
-        if (y > H - 40) break;  // rows stop above the footer
         char size[32];
         m12_format_screenshot_size(size, sizeof size, (long)e.size);
         row_name(p, W, H, m + 14, y, e.file_name, k == g->selection);

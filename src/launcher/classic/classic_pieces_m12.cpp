@@ -193,7 +193,8 @@ void m12_draw_game_card_flow_view(const M12StartupMenu *menu, uint8_t *picture, 
     prompt = tr(menu, prompt);
     choice = tr(menu, choice);
     const bool lit = status != NOT_FOUND;
-    if (width < 200 || height < 128) {
+    const bool compact = width < 200 || height < 128;
+    if (compact) {
         char line[96];
         std::snprintf(line, sizeof line, "%s: %s", prompt, choice);
         m12_draw_sparse_center_box(picture, width, height, width - 16, 56, entry->label, line, status_text, 15);
@@ -218,7 +219,9 @@ void m12_draw_game_card_flow_view(const M12StartupMenu *menu, uint8_t *picture, 
         m12_draw_centered_text(picture, width, height, y0 + c - 64, status_text,
                                lit ? &g_textSmallAccent : &g_textSmallMuted);
     }
-    if (width >= 240 && height >= 80) {
+    // The compact box has room for the hint only on a wide enough picture;
+    // the card layout always shows it.
+    if (!compact || (width >= 240 && height >= 80)) {
         m12_draw_centered_text(picture, width, height, height - 12,
                                tr(menu, "LEFT/RIGHT CYCLE   ENTER ADVANCE   ESC BACK"), &g_textSmallMuted);
     }

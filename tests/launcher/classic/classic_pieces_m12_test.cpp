@@ -129,6 +129,10 @@ TEST_F(Pieces, CardFlowForTitleAInThePlatformStage) {
     EXPECT_EQ(c.at(171, 77), 8);
     EXPECT_EQ(c.at(172, 77), 0);
     EXPECT_EQ(c.count_in(0, 88, 180, 12, 7), 0);
+    // The card layout shows the hint however narrow the picture is.
+    Picture d(220, 200, 0);
+    m12_draw_game_card_flow_view(&menu_, d.data(), 220, 200, tk1);
+    EXPECT_GT(d.count_in(0, 188, 220, 7, 7), 0);
 }
 
 TEST_F(Pieces, CardFlowOfAMissingTitleIsRedOnBlack) {

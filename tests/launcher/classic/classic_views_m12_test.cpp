@@ -265,6 +265,73 @@ TEST_F(Views, ExtrasViewsLeaveTheirSubtitleForOneFrame) {
     EXPECT_TRUE(shows_text(p, 480 - 16 - 110, 16 + 14, "0 / 0", 1, 15));
 }
 
+// At 480 x 270 the extras views put their lists below a 67-row hero:
+// m 16, T 83, the first row at (30, 107).
+TEST_F(Views, ExtrasListsFollowTheirTopLinePageAndRows) {
+    const auto view = [&](void (*drawer)(const M12StartupMenu *, uint8_t *, int32_t, int32_t)) {
+        Picture p(480, 270, 0xEE);
+        drawer(&menu_, p.data(), 480, 270);
+        return p;
+    };
+    // The changelog's first line is large only on top; past the end no line
+    // is drawn but the position still reads the top line + 1.
+    const int32_t n = M12_Changelog_LineCount();
+    menu_.changelog.top_line = 0;
+    Picture log = view(m12_draw_changelog_view_modern);
+    EXPECT_TRUE(shows_text(log, 30, 107, M12_Changelog_GetLine(0), 2, 15));
+    menu_.changelog.top_line = 3;
+    log = view(m12_draw_changelog_view_modern);
+    EXPECT_TRUE(shows_text(log, 30, 107, M12_Changelog_GetLine(3), 1, 15));
+    EXPECT_TRUE(shows_text(log, 30, 127, M12_Changelog_GetLine(4), 1, 15));
+    menu_.changelog.top_line = n;
+    log = view(m12_draw_changelog_view_modern);
+    char where[32];
+    std::snprintf(where, sizeof where, "LINE %d/%d", n + 1, n);
+    EXPECT_TRUE(shows_text(log, 480 - 16 - 80, 107, where, 1, 11));
+    EXPECT_EQ(log.count_in(30, 107, 340, 150, 15), 0);
+
+    // The museum's page is kept within the category's pages.
+    const struct {
+        int32_t page;
+        const char *where;
+        int32_t shown;
+    } pages[] = {{5, "PAGE 3/3", 2}, {-4, "PAGE 1/3", 0}, {1, "PAGE 2/3", 1}};
+    menu_.museum_category = 2;
+    for (const auto &c : pages) {
+        menu_.museum_page = c.page;
+        const Picture museum = view(m12_draw_museum_view_modern);
+        EXPECT_TRUE(shows_text(museum, 480 - 16 - 72, 107, c.where, 1, 7)) << c.page;
+        EXPECT_TRUE(shows_text(museum, 16 + 153 + 30, 151, M12_Museum_GetBullet(2, c.shown, 0), 1, 15)) << c.page;
+    }
+
+    // Seven bestiary rows from the top row 20 of 27, the last at y 239.
+    M12_Bestiary_Init(&menu_.bestiary);
+    ASSERT_EQ(M12_Bestiary_FilteredCount(&menu_.bestiary), 27);
+    menu_.bestiary.top_row = 20;
+    menu_.bestiary.selected = 21;
+    const Picture beasts = view(m12_draw_bestiary_view_modern);
+    EXPECT_TRUE(shows_text(beasts, 30, 107, M12_Bestiary_GetFiltered(&menu_.bestiary, 20)->name, 1, 15));
+    EXPECT_TRUE(shows_text(beasts, 30, 129, M12_Bestiary_GetFiltered(&menu_.bestiary, 21)->name, 2, 15));
+    EXPECT_TRUE(shows_text(beasts, 30, 239, M12_Bestiary_GetFiltered(&menu_.bestiary, 26)->name, 1, 15));
+    EXPECT_EQ(beasts.count_in(30, 262, 180, 6, 15), 0);  // below the frame's border
+
+    // Items: rows of the category only, from the first visible one; a
+    // category without rows says so.
+    menu_.item_category = 1;
+    menu_.item_first_visible = 50;
+    menu_.item_selected = 51;
+    const Picture armour = view(m12_draw_item_encyclopedia_view_modern);
+    char stats[32];
+    gk_item_stats_text(gk_item_encyclopedia_get(50), stats, sizeof stats);
+    EXPECT_TRUE(shows_text(armour, 30, 107, gk_item_encyclopedia_get(50)->name, 1, 15));
+    EXPECT_TRUE(shows_text(armour, 16 + 220, 107, stats, 1, 11));
+    EXPECT_TRUE(shows_text(armour, 30, 129, gk_item_encyclopedia_get(51)->name, 2, 15));
+    EXPECT_TRUE(shows_text(armour, 30, 239, gk_item_encyclopedia_get(56)->name, 1, 15));
+    menu_.item_category = 6;
+    const Picture keys = view(m12_draw_item_encyclopedia_view_modern);
+    EXPECT_TRUE(shows_text(keys, 30, 107, "(no items in this category)", 1, 7));
+}
+
 gktest::Image as_image(const Picture &p) {
     // The launcher's 16 colours as the modern picture names them.
     static const uint8_t kPalette[16 * 3] = {0,   0,   0,   85,  85,  85,  0,   170, 0,   0,   170, 170,

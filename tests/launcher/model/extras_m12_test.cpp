@@ -232,6 +232,24 @@ TEST(ManualDocs, RowsAreFoundByTheirExactId) {
     }
 }
 
+// The statistics column: a negative figure marks a row taken from the
+// original's record; otherwise attack, else defence, else the weight alone.
+TEST(ItemEncyclopedia, StatisticsTextByTheRowsFigures) {
+    const struct {
+        int32_t weight, attack, defence;
+        const char *text;
+    } cases[] = {
+        {-1, 5, 0, "PC34 SOURCE"}, {4, -2, 0, "PC34 SOURCE"}, {4, 0, -3, "PC34 SOURCE"},
+        {12, 7, 3, "ATK  7  WT 12"}, {3, 0, 3, "DEF  3  WT  3"}, {1, 0, 0, "WT  1"},
+    };
+    for (const auto &c : cases) {
+        const M12ItemEntry e{"X", 0, nullptr, c.weight, c.attack, c.defence, 0};
+        char out[32];
+        gk_item_stats_text(&e, out, sizeof out);
+        EXPECT_STREQ(out, c.text) << c.weight << " " << c.attack << " " << c.defence;
+    }
+}
+
 TEST(ItemEncyclopedia, TheSelectionMovesOverTheShownCategoryOnly) {
     auto menu = gktest::make_launcher_model();
     menu->view = M12_VIEW_ITEMS;

@@ -10,6 +10,7 @@
 #include <utime.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -595,6 +596,24 @@ TEST(SaveBrowserDisplayLine, TheSummaryOrElseTheFileName) {
         EXPECT_STREQ(M12_SaveBrowser_DisplayLine(&e), c.shown) << c.file_name;
     }
     EXPECT_STREQ(M12_SaveBrowser_DisplayLine(nullptr), "");
+}
+
+// The classic view's hook only reads: times it cannot convert (far past
+// any calendar, or before 1970) change neither the list nor the picture.
+TEST(SaveBrowserDraw, ChangesNeitherTheListNorThePicture) {
+    auto browser = std::make_unique<M12SaveBrowser>();
+    *browser = M12SaveBrowser{};
+    browser->count = 12;
+    browser->top_row = 3;
+    const int64_t times[] = {0, -1, 1767225600, INT64_MAX, INT64_MIN};
+    for (int i = 0; i < 12; ++i) browser->saves[i].modified = times[i % 5];
+    const auto before = std::make_unique<M12SaveBrowser>(*browser);
+    std::vector<uint8_t> picture(64, 0xEE);
+    M12_SaveBrowser_Draw(browser.get(), picture.data());
+    M12_SaveBrowser_Draw(browser.get(), nullptr);
+    M12_SaveBrowser_Draw(nullptr, picture.data());
+    EXPECT_EQ(std::memcmp(browser.get(), before.get(), sizeof *browser), 0);
+    EXPECT_EQ(picture, std::vector<uint8_t>(64, 0xEE));
 }
 
 }  // namespace
