@@ -8,6 +8,7 @@
 #include "shared/settings/glimmerak_retroachievements.h"
 #include "launcher/model/launch_gate_m12.h"
 #include "launcher/model/launcher_settings_m12.h"
+#include "launcher/model/screenshot_gallery_m12.h"
 #include "launcher/model/startup_menu_m12.h"
 
 namespace {
@@ -25,6 +26,10 @@ const GameCard kGameCardTable[5] = {
     {"zorva", "GAME_CARD_ZORVA", "Tarkaneth Zorva"},
     {"veskar", "GAME_CARD_VESKAR", "Veskariad"},
 };
+
+// The achievements service's status texts of statuses 1, 2 and 3, as the
+// manifest announces them (never translated).
+const char *const kRaStatusTexts[3] = {"NEEDS LOGIN", "READY", "BACKEND PENDING"};
 
 const char *const kSelected = "selected";
 
@@ -54,6 +59,22 @@ struct Emitter {
 };
 
 const char *on_off(int32_t v) { return v ? "ON" : "OFF"; }
+
+// What the achievements service would say of the launcher's settings: a
+// settings record and a fresh client state of our own (no network).
+const char *ra_status_text(const M12StartupMenu *menu) {
+    GlimmerakRaConfig config;
+    glimmerak_ra_config_init(&config);
+    config.enabled = menu->retroachievements_enabled ? 1 : 0;
+    config.hardcore = menu->retroachievements_hardcore ? 1 : 0;
+    std::snprintf(config.user, sizeof config.user, "%s", menu->retroachievements_user);
+    std::snprintf(config.token, sizeof config.token, "%s", menu->retroachievements_token);
+    static GlimmerakRaRuntime runtime;
+    glimmerak_ra_runtime_init(&runtime);
+    glimmerak_ra_runtime_apply_config(&runtime, &config);
+    const int32_t status = glimmerak_ra_status(&runtime);
+    return status >= 1 && status <= 3 ? kRaStatusTexts[status - 1] : "OFF";
+}
 
 // The plain value text of a settings row, into the row's own buffer.
 const char *settings_value(const M12StartupMenu *menu, int32_t row, int show_data_dir, char *out, size_t size) {
@@ -90,7 +111,7 @@ const char *settings_value(const M12StartupMenu *menu, int32_t row, int show_dat
     case 27: std::snprintf(out, size, "INDEX %d", menu->theme); break;
     case 28: std::snprintf(out, size, "INDEX %d", menu->bg_preset); break;
     case 29: std::snprintf(out, size, "%s", on_off(menu->quick_resume_enabled)); break;
-    case 30: std::snprintf(out, size, "%s", M12_StartupMenu_GetRetroAchievementsStatusValue(menu)); break;
+    case 30: std::snprintf(out, size, "%s", ra_status_text(menu)); break;
     case 31: std::snprintf(out, size, "%s", on_off(menu->retroachievements_hardcore)); break;
     case 32:
         std::snprintf(out, size, "%s", menu->retroachievements_user[0] ? menu->retroachievements_user : "NOT SET");
@@ -105,7 +126,13 @@ const char *settings_value(const M12StartupMenu *menu, int32_t row, int show_dat
             std::snprintf(out, size, "%s", redacted[0] ? redacted : "SET");
         }
         break;
-    case 34: std::snprintf(out, size, "%s", M12_StartupMenu_GetRetroAchievementsEndpointValue(menu)); break;
+    case 34: {
+        GlimmerakRaConfig defaults;
+        glimmerak_ra_config_init(&defaults);
+        std::snprintf(out, size, "%s",
+                      menu->retroachievements_endpoint[0] ? menu->retroachievements_endpoint : defaults.endpoint);
+        break;
+    }
     case 35: std::snprintf(out, size, "OPEN"); break;
     case 36: std::snprintf(out, size, "INDEX %d", menu->session_timer_index); break;
     case 37: std::snprintf(out, size, "%s", on_off(menu->minimap)); break;
@@ -243,6 +270,85 @@ void emit_changelog_view(const M12StartupMenu *menu, Emitter &e) {
     }
 }
 
+// The list rows of the bestiary, the item encyclopedia and the gallery:
+// row k at (130, 107 + 22k), 240 x 22 on the reference.
+void add_list_row(Emitter &e, const char *id, const char *label, int type, int32_t k, const char *value) {
+    e.add_ref(id, label, type, 130, 107 + 22 * k, 240, 22, 1, value);
+}
+
+void emit_bestiary_view(const M12StartupMenu *menu, Emitter &e) {
+    static char cat_ids[7][32], cat_values[7][16], row_ids[12][32], row_values[12][96];
+    const M12BestiaryState &b = menu->bestiary;
+    const char *names[7];
+    for (int32_t k = 0; k < 7; ++k) names[k] = M12_Bestiary_CategoryName(k);
+    emit_category_tabs(e, "BESTIARY_CAT_%d", names, b.category, GK_AX_CATEGORY_TAB, cat_ids, cat_values);
+    const int32_t f = M12_Bestiary_FilteredCount(&b);
+    int32_t k = 0;
+    for (int32_t j = b.top_row < 0 ? 0 : b.top_row; j < f && k < 10; ++j, ++k) {
+        const M12BestiaryEntry *c = M12_Bestiary_GetFiltered(&b, j);
+        if (!c) break;
+        const char *name = c->name ? c->name : "";
+        std::snprintf(row_ids[k], sizeof row_ids[k], "BESTIARY_ROW_%d", j);
+        if (j == b.selected) {
+            std::snprintf(row_values[k], sizeof row_values[k], "%s", kSelected);
+        } else if (std::snprintf(row_values[k], sizeof row_values[k], "%s | HP %d-%d | L%d", name, (int)c->health_min,
+                                 (int)c->health_max, (int)c->level) < 0) {
+            row_values[k][0] = '\0';
+        }
+        add_list_row(e, row_ids[k], name, GK_AX_BESTIARY_ROW, k, row_values[k]);
+    }
+}
+
+void emit_item_encyclopedia_view(const M12StartupMenu *menu, Emitter &e) {
+    static char cat_ids[7][32], cat_values[7][16], row_ids[12][32], row_values[12][96];
+    const char *names[7];
+    for (int32_t k = 0; k < 7; ++k) names[k] = gk_item_category_name(k);
+    emit_category_tabs(e, "ITEM_CAT_%d", names, menu->item_category, GK_AX_CATEGORY_TAB, cat_ids, cat_values);
+    const int32_t n = gk_item_encyclopedia_count();
+    int32_t k = 0;
+    for (int32_t j = 0; j < n && k < 12; ++j) {
+        const M12ItemEntry *item = gk_item_encyclopedia_get(j);
+        if (!item) break;
+        if (item->category != menu->item_category || j < menu->item_first_visible) continue;
+        const char *name = item->name ? item->name : "";
+        std::snprintf(row_ids[k], sizeof row_ids[k], "ITEM_ROW_%d", j);
+        char *value = row_values[k];
+        const size_t size = sizeof row_values[k];
+        int written;
+        if (j == menu->item_selected) {
+            written = std::snprintf(value, size, "%s", kSelected);
+        } else if (item->attack >= 1) {
+            written = std::snprintf(value, size, "%s | ATK %d | WT %d", name, (int)item->attack, (int)item->weight);
+        } else if (item->defence >= 1) {
+            written = std::snprintf(value, size, "%s | DEF %d | WT %d", name, (int)item->defence, (int)item->weight);
+        } else {
+            written = std::snprintf(value, size, "%s | WT %d", name, (int)item->weight);
+        }
+        if (written < 0) value[0] = '\0';
+        add_list_row(e, row_ids[k], name, GK_AX_ITEM_ENCYCLOPEDIA_ROW, k, value);
+        ++k;
+    }
+}
+
+void emit_screenshot_gallery_view(const M12StartupMenu *menu, Emitter &e) {
+    static char ids[12][32], values[12][80];
+    const M12ScreenshotGallery &g = menu->screenshots;
+    const int32_t first = g.top < 0 ? 0 : g.top;
+    int32_t end = g.count < first + 12 ? g.count : first + 12;
+    if (end > M12_SCREENSHOT_GALLERY_MAX) end = M12_SCREENSHOT_GALLERY_MAX;
+    for (int32_t i = first, k = 0; i < end; ++i, ++k) {
+        const M12ScreenshotEntry &shot = g.entries[i];
+        std::snprintf(ids[k], sizeof ids[k], "SCREENSHOT_ROW_%d", i);
+        if (i == g.selection) {
+            std::snprintf(values[k], sizeof values[k], "%s", kSelected);
+        } else if (std::snprintf(values[k], sizeof values[k], "%s | %dx%d | %ld B", shot.file_name, (int)shot.width,
+                                 (int)shot.height, (long)shot.size) < 0) {
+            values[k][0] = '\0';
+        }
+        add_list_row(e, ids[k], shot.file_name, GK_AX_SCREENSHOT_THUMB, k, values[k]);
+    }
+}
+
 void emit_cards(const M12StartupMenu *menu, Emitter &e) {
     const int32_t c = menu->quick_resume_available ? 1 : 0;
     const int32_t N = 9 + c;
@@ -316,19 +422,9 @@ int m12_launcher_a11y_emit(const M12StartupMenu *menu, int32_t width, int32_t he
     case M12_VIEW_MUSEUM: emit_museum_view(menu, e); break;
     case M12_VIEW_MANUAL: break;  // no documents are listed yet
     case M12_VIEW_CHANGELOG: emit_changelog_view(menu, e); break;
-    case M12_VIEW_BESTIARY: {
-        // Only the category tabs are described, not the creature rows.
-        static char ids[7][32], values[7][16];
-        emit_category_tabs(e, "BESTIARY_CAT_%d", g_m12BestiaryCategories, menu->bestiary.category, GK_AX_CATEGORY_TAB, ids,
-                           values);
-        break;
-    }
-    case M12_VIEW_ITEMS: {
-        static char ids[7][32], values[7][16];
-        emit_category_tabs(e, "ITEM_CAT_%d", g_m12ItemCategories, menu->item_category, GK_AX_CATEGORY_TAB, ids, values);
-        break;
-    }
-    case M12_VIEW_SCREENSHOTS: break;  // the gallery's pictures are not described yet
+    case M12_VIEW_BESTIARY: emit_bestiary_view(menu, e); break;
+    case M12_VIEW_ITEMS: emit_item_encyclopedia_view(menu, e); break;
+    case M12_VIEW_SCREENSHOTS: emit_screenshot_gallery_view(menu, e); break;
     default: emit_cards(menu, e); break;
     }
     return e.count;

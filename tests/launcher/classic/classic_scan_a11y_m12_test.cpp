@@ -2,6 +2,7 @@
 // launcher's accessibility elements.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,7 +10,10 @@
 #include "launcher/classic/classic_a11y_m12.h"
 #include "launcher/classic/classic_fixture.h"
 #include "shared/video/gk_accessibility.h"
+#include "launcher/model/extras_m12.h"
 #include "launcher/model/launcher_settings_m12.h"
+#include "launcher/model/screenshot_gallery_m12.h"
+#include "shared/settings/glimmerak_retroachievements.h"
 #include "launcher/render/startup_menu_render_m12.h"
 
 namespace {
@@ -212,6 +216,138 @@ TEST_F(Access, TheTokenAndTheDataFolderStayPrivate) {
     EXPECT_FALSE(popup[3].has_value);
     EXPECT_EQ(popup[2].value, "");
     EXPECT_TRUE(emit(480, 270, 1)[3].has_value);
+}
+
+// The value of one settings row, with that row selected.
+std::string settings_value_of(const std::vector<Element> &elements, int32_t row) {
+    for (const Element &el : elements) {
+        if (el.id == kSettingsRows[row].name) return el.value;
+    }
+    return "(no element)";
+}
+
+TEST_F(Access, AchievementRowsTellTheServicesStatusAndServer) {
+    menu_.view = M12_VIEW_SETTINGS;
+    menu_.settings_row = 30;
+    const struct {
+        int32_t enabled;
+        const char *user, *token, *status;
+    } cases[] = {
+        {0, "someone", "token", "selected | OFF"},
+        {1, "", "", "selected | NEEDS LOGIN"},
+        {1, "someone", "0123456789abcdef", "selected | BACKEND PENDING"},
+    };
+    for (const auto &c : cases) {
+        menu_.retroachievements_enabled = c.enabled;
+        std::snprintf(menu_.retroachievements_user, sizeof menu_.retroachievements_user, "%s", c.user);
+        std::snprintf(menu_.retroachievements_token, sizeof menu_.retroachievements_token, "%s", c.token);
+        EXPECT_EQ(settings_value_of(emit(), 30), c.status) << c.enabled << " " << c.user;
+    }
+    menu_.settings_row = 34;
+    GlimmerakRaConfig defaults;
+    glimmerak_ra_config_init(&defaults);
+    menu_.retroachievements_endpoint[0] = '\0';
+    EXPECT_EQ(settings_value_of(emit(), 34), std::string("selected | ") + defaults.endpoint);
+    std::strcpy(menu_.retroachievements_endpoint, "http://127.0.0.1:9/ra");
+    EXPECT_EQ(settings_value_of(emit(), 34), "selected | http://127.0.0.1:9/ra");
+}
+
+TEST_F(Access, ExtrasListsAnnounceTheirShownRows) {
+    // The bestiary: seven category tabs, then the creatures from the top row.
+    menu_.view = M12_VIEW_BESTIARY;
+    M12_Bestiary_Init(&menu_.bestiary);
+    menu_.bestiary.top_row = 20;
+    menu_.bestiary.selected = 21;
+    std::vector<Element> e = emit();
+    ASSERT_EQ(e.size(), 7u + 7u);
+    EXPECT_EQ(e[0].id, "BESTIARY_CAT_0");
+    EXPECT_EQ(e[0].label, M12_Bestiary_CategoryName(0));
+    EXPECT_EQ(e[0].value, "selected");
+    EXPECT_EQ(e[6].y, 64);
+    EXPECT_FALSE(e[6].has_value);
+    for (int k = 0; k < 7; ++k) {
+        const Element &row = e[7 + k];
+        const M12BestiaryEntry *c = M12_Bestiary_GetFiltered(&menu_.bestiary, 20 + k);
+        EXPECT_EQ(row.id, "BESTIARY_ROW_" + std::to_string(20 + k));
+        EXPECT_EQ(row.label, c->name);
+        EXPECT_EQ(row.type, GK_AX_BESTIARY_ROW);
+        EXPECT_EQ(row.x, 130);
+        EXPECT_EQ(row.y, 107 + 22 * k);
+        EXPECT_EQ(row.w, 240);
+        EXPECT_EQ(row.h, 22);
+        char want[96];
+        std::snprintf(want, sizeof want, "%s | HP %d-%d | L%d", c->name, (int)c->health_min, (int)c->health_max,
+                      (int)c->level);
+        EXPECT_EQ(row.value, k == 1 ? std::string("selected") : std::string(want)) << k;
+    }
+    // On a picture twice the reference the rectangles scale with it.
+    const std::vector<Element> big = emit(960, 540);
+    EXPECT_EQ(big[7].x, 260);
+    EXPECT_EQ(big[7].y, 214);
+    EXPECT_EQ(big[7].w, 480);
+    EXPECT_EQ(big[7].h, 44);
+
+    // Items: only the category's rows, from the first visible one, twelve
+    // at most (the table's figures are all the original record's -1, so
+    // every value is the weight form); a category without rows has its
+    // tabs alone.
+    menu_.view = M12_VIEW_ITEMS;
+    menu_.item_category = 1;
+    menu_.item_first_visible = 50;
+    menu_.item_selected = 51;
+    e = emit();
+    ASSERT_EQ(e.size(), 7u + 12u);
+    EXPECT_EQ(e[1].id, "ITEM_CAT_1");
+    EXPECT_EQ(e[1].value, "selected");
+    for (int k = 0; k < 12; ++k) {
+        const Element &row = e[7 + k];
+        const M12ItemEntry *item = gk_item_encyclopedia_get(50 + k);
+        EXPECT_EQ(row.id, "ITEM_ROW_" + std::to_string(50 + k));
+        EXPECT_EQ(row.label, item->name);
+        EXPECT_EQ(row.type, GK_AX_ITEM_ENCYCLOPEDIA_ROW);
+        EXPECT_EQ(row.y, 107 + 22 * k);
+        if (k == 1) {
+            EXPECT_EQ(row.value, "selected");
+            continue;
+        }
+        char want[96];
+        if (item->attack >= 1) {
+            std::snprintf(want, sizeof want, "%s | ATK %d | WT %d", item->name, (int)item->attack, (int)item->weight);
+        } else if (item->defence >= 1) {
+            std::snprintf(want, sizeof want, "%s | DEF %d | WT %d", item->name, (int)item->defence, (int)item->weight);
+        } else {
+            std::snprintf(want, sizeof want, "%s | WT %d", item->name, (int)item->weight);
+        }
+        EXPECT_EQ(row.value, want) << k;
+    }
+    menu_.item_category = 6;
+    EXPECT_EQ(emit().size(), 7u);
+
+    // The gallery: the pictures from the first visible one, each its own
+    // value buffer.
+    menu_.view = M12_VIEW_SCREENSHOTS;
+    M12ScreenshotGallery &g = menu_.screenshots;
+    g.count = 15;
+    for (int i = 0; i < 15; ++i) {
+        std::snprintf(g.entries[i].file_name, sizeof g.entries[i].file_name, "shot-%02d.bmp", i);
+        g.entries[i].width = 320 + i;
+        g.entries[i].height = 200;
+        g.entries[i].size = 1000 + i;
+    }
+    g.top = 4;
+    g.selection = 6;
+    e = emit();
+    ASSERT_EQ(e.size(), 11u);
+    EXPECT_EQ(e[0].id, "SCREENSHOT_ROW_4");
+    EXPECT_EQ(e[0].label, "shot-04.bmp");
+    EXPECT_EQ(e[0].type, GK_AX_SCREENSHOT_THUMB);
+    EXPECT_EQ(e[0].value, "shot-04.bmp | 324x200 | 1004 B");
+    EXPECT_EQ(e[1].value, "shot-05.bmp | 325x200 | 1005 B");
+    EXPECT_EQ(e[2].value, "selected");
+    EXPECT_EQ(e[10].id, "SCREENSHOT_ROW_14");
+    EXPECT_EQ(e[10].y, 107 + 22 * 10);
+    g.count = 0;
+    EXPECT_TRUE(emit().empty());
 }
 
 TEST_F(Access, NothingWithTheManifestOffOrWithoutALauncher) {

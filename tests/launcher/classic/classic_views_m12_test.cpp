@@ -268,9 +268,13 @@ TEST_F(Views, ExtrasViewsLeaveTheirSubtitleForOneFrame) {
 // At 480 x 270 the extras views put their lists below a 67-row hero:
 // m 16, T 83, the first row at (30, 107).
 TEST_F(Views, ExtrasListsFollowTheirTopLinePageAndRows) {
+    // Called without the dispatcher, which would clear the subtitle they
+    // leave behind for the next picture.
     const auto view = [&](void (*drawer)(const M12StartupMenu *, uint8_t *, int32_t, int32_t)) {
         Picture p(480, 270, 0xEE);
         drawer(&menu_, p.data(), 480, 270);
+        g_m12_extras_subtitle_active = 0;
+        g_m12_extras_subtitle_right_active = 0;
         return p;
     };
     // The changelog's first line is large only on top; past the end no line
