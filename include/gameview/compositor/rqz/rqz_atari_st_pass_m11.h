@@ -17,6 +17,12 @@
 #include <cstddef>
 #include <cstdint>
 
+// The wall-ornament colour maps of depth 3 and depth 2 (colour 10 stays
+// the transparent one). Title A's FM Towns ornaments are recoloured
+// through the same two maps.
+extern const uint8_t rqz_atari_st_g0198_d3[16];
+extern const uint8_t rqz_atari_st_g0199_d2[16];
+
 enum : int32_t {
     M11_RQZ_PASS_PROJECTILE_SLOTS = 60,
     M11_RQZ_PASS_EXPLOSION_SLOTS = 32,

@@ -9,6 +9,12 @@
 // depths 3 and 2 are scaled and recoloured through the item's palettes.
 // PC: the ornament zone layout of graphics item 696 places the picture;
 // without it nothing is drawn.
+// FM Towns: the edition's own placements (a zone per coordinate set and
+// view, anchored as the PC zones are), the picture 121 + 2 x ornament (+1
+// for a view that shows a front face), scaled by 16/32 at depth 3 and 20/32
+// nearer, recoloured through title B's Atari ST ornament maps; where the
+// placement of the ornament's coordinate set is not known here, the PC
+// plan places it.
 #pragma once
 #include <cstdint>
 
@@ -28,6 +34,10 @@ struct M11Tk1OrnamentMaterial {
     int32_t alcove;
     int32_t scale_x, scale_y;  // 1/32
     int32_t front;             // a front face (Atari ST and Amiga)
+    // FM Towns: the placement's zone (0 elsewhere) and its layout entry:
+    // anchor kind, the stored 4, x, y.
+    int32_t fmtowns_zone;
+    int16_t fmtowns_entry[4];
 };
 
 // 1 when a material was resolved; `record` is cleared first.

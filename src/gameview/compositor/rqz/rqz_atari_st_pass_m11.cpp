@@ -14,6 +14,9 @@
 #include "gameview/compositor/view_creatures_m11.h"
 #include "gameview/compositor/view_media009_m11.h"
 
+const uint8_t rqz_atari_st_g0198_d3[16] = {0, 0, 12, 3, 4, 3, 0, 6, 3, 9, 10, 11, 0, 1, 0, 2};
+const uint8_t rqz_atari_st_g0199_d2[16] = {0, 12, 1, 3, 4, 3, 6, 7, 5, 9, 10, 11, 0, 2, 14, 13};
+
 namespace {
 
 using Source = M11RqzAtariPassSource;
@@ -554,8 +557,6 @@ constexpr uint8_t kOrnamentNative[13] = {10, 11, 12, 12, 12, 10, 11, 12, 12, 12,
 constexpr uint8_t kOrnamentFront[13] = {0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 1};
 // The random-ornament bit of a square for each facing and side seen.
 constexpr uint8_t kRandomMasks[16] = {0, 4, 2, 1, 0, 2, 1, 8, 0, 1, 8, 4, 0, 8, 4, 2};
-constexpr uint8_t kOrnamentMapD3[16] = {0, 0, 12, 3, 4, 3, 0, 6, 3, 9, 10, 11, 0, 1, 0, 2};
-constexpr uint8_t kOrnamentMapD2[16] = {0, 12, 1, 3, 4, 3, 6, 7, 5, 9, 10, 11, 0, 2, 14, 13};
 constexpr int32_t kWallBoxes = 2410, kWallSets = 3146;
 
 // The ornament ordinal a wall shows on the side seen; 0 none.
@@ -781,7 +782,7 @@ int m11_rqz_atari_st_draw_wall_ornament(const M11RqzAtariPassSource *source, uin
     const int32_t source_h = std::min<int32_t>(native[5], p.height);
     const int32_t source_w = std::min<int32_t>(2 * native[4], p.width);
     if (source_h < 1 || source_w < 1) return 0;
-    const uint8_t *colours = position <= 4 ? kOrnamentMapD3 : kOrnamentMapD2;
+    const uint8_t *colours = position <= 4 ? rqz_atari_st_g0198_d3 : rqz_atari_st_g0199_d2;
     const bool mirror = position == 1 || position == 6 || position == 11;
     if (rqz_v1_atari_f0132_visible_span(x1, kViewW, x2 - x1 + 1, &span)) {
         for (int32_t i = 0; i < height; ++i) {

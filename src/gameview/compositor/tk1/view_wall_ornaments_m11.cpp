@@ -10,8 +10,11 @@
 #include "tk1/view/tk1_feature_plans.h"
 #include "tk1/view/tk1_item_aspects.h"
 #include "tk1/view/tk1_viewport_3d.h"
+#include "gameview/compositor/rqz/rqz_atari_st_pass_m11.h"
+#include "gameview/compositor/top_row_m11.h"
 #include "gameview/compositor/view_media009_m11.h"
 #include "gameview/compositor/view_walls_m11.h"
+#include "tk1/view/tk1_fmtowns_walls.h"
 
 namespace {
 
@@ -37,6 +40,30 @@ bool pc_graphics(const M11GameView *view) {
 }
 
 bool fmtowns_graphics(const M11GameView *view) { return title_a(view) && view->asset_loader.fmtowns; }
+
+// The FM Towns edition's own placement of an ornament at view position
+// 0-12 (the Japanese edition's layout set is 1, the English one's 0). 0
+// when the resolver does not place it.
+int fmtowns_material(const M11GameView *view, int32_t ornament, int32_t position, M11Tk1OrnamentMaterial *record) {
+    const int32_t layout_set = m11_tk1_fmtowns_layout_variant(view) == 2 ? 1 : 0;
+    Tk1V1FmtownsOrnamentPlacement placement;
+    if (!tk1_v1_fmtowns_wall_ornament_resolve(ornament, position, layout_set, &placement)) return 0;
+    record->graphic = placement.graphic;
+    record->fmtowns_zone = placement.zone;
+    record->fmtowns_entry[0] = (int16_t)placement.anchor_kind;
+    record->fmtowns_entry[1] = (int16_t)placement.layout_byte;
+    record->fmtowns_entry[2] = (int16_t)placement.x;
+    record->fmtowns_entry[3] = (int16_t)placement.y;
+    record->scale_x = record->scale_y = placement.size_value;
+    record->transparent = kTransparent;
+    record->flip = placement.mirrored;
+    record->front = (placement.graphic - 121 - 2 * ornament) == 1 ? 1 : 0;
+    record->has_colour_map = 1;
+    std::memcpy(record->colour_map, placement.depth_value == 3 ? rqz_atari_st_g0198_d3 : rqz_atari_st_g0199_d2, 16);
+    record->alcove = tk1_v1_wall_ornament_is_alcove_global_pc34(ornament);
+    record->valid = 1;
+    return 1;
+}
 
 bool is_front(int32_t position) {
     return (position >= 2 && position <= 4) || (position >= 7 && position <= 9) || position == 12;
@@ -119,23 +146,31 @@ int draw_media009(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
 }
 
 // Through the ornament zone layout (graphics item 696).
+// The FM Towns placement is a zone of its own, anchored as the PC zones are
+// (its layout entry has their record's shape: anchor kind, the viewport
+// zone 4 as parent, x, y).
 int draw_zoned(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, M11Tk1OrnamentMaterial *m) {
     const int32_t position = m->position;
-    if (position < 0 || position > 14 || !m11_tk1_pc_ornament_layout(view)) return 0;
+    const bool fmtowns = m->fmtowns_zone != 0;
+    if (position < 0 || position > 14 || (!fmtowns && !m11_tk1_pc_ornament_layout(view))) return 0;
     const M11Picture *p = load(view, m->graphic);
     if (!p) return 0;
     const int64_t w = ((int64_t)p->width * m->scale_x + m->scale_x / 2) >> 5;
     const int64_t h = ((int64_t)p->height * m->scale_y + m->scale_y / 2) >> 5;
     if (w < 1 || w > 32767 || h < 1 || h > 32767) return 0;
     const int32_t set = tk1_v1_wall_ornament_coord_set_index_pc34(m->ornament);
-    uint32_t zone = (uint32_t)(M11_PC_ORNAMENT_ZONE_FIRST + 15 * set + (position >= 13 ? position - 13 : position + 2));
+    uint32_t zone = fmtowns ? (uint32_t)m->fmtowns_zone
+                            : (uint32_t)(M11_PC_ORNAMENT_ZONE_FIRST + 15 * set +
+                                         (position >= 13 ? position - 13 : position + 2));
     if (m->text_lines >= 1) zone += 0x4000;
+    const int16_t fmtowns_zones[1][4] = {{m->fmtowns_entry[0], m->fmtowns_entry[1], m->fmtowns_entry[2],
+                                          m->fmtowns_entry[3]}};
     M11PcOrnamentCallback cb{};
     cb.picture = p;
     cb.view = view;
-    cb.zones = view->pc_ornament_zones;
-    cb.first_zone = M11_PC_ORNAMENT_ZONE_FIRST;
-    cb.last_zone = M11_PC_ORNAMENT_ZONE_LAST;
+    cb.zones = fmtowns ? fmtowns_zones : view->pc_ornament_zones;
+    cb.first_zone = fmtowns ? m->fmtowns_zone : M11_PC_ORNAMENT_ZONE_FIRST;
+    cb.last_zone = fmtowns ? m->fmtowns_zone : M11_PC_ORNAMENT_ZONE_LAST;
     cb.framebuffer = fb;
     cb.palette_change = m->has_colour_map ? m->colour_map : nullptr;
     cb.scaled_width = (int32_t)w;
@@ -203,8 +238,15 @@ int m11_tk1_ornament_material(M11GameView *view, int32_t ornament, int32_t posit
         record->valid = 1;
         return 1;
     }
-    // The FM Towns placements (their own resolver) are not taken here yet:
-    // the FM Towns ornaments are drawn with the PC plan's placement.
+    if (fmtowns_graphics(view)) {
+        // The FM Towns views are those of depths 1-3 (0-12): the far outer
+        // fronts have no placement there.
+        if (position > 12) return 0;
+        if (fmtowns_material(view, ornament, position, record)) return 1;
+        // The placements of coordinate sets 1-7 are not known here: those
+        // ornaments stand where the PC plan puts them, rather than not at
+        // all.
+    }
     Tk1V1WallOrnamentHostReceipt receipt;
     if (!tk1_v1_wall_ornament_host_material_receipt_pc34(ornament, position, text_lines, &receipt)) return 0;
     const Tk1V1WallOrnamentMaterial &mat = receipt.plan.material;

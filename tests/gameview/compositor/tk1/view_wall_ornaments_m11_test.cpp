@@ -1,13 +1,15 @@
 // Wall ornaments of title A's view: the Atari ST/Amiga drawer through the
 // boxes of graphics item 558 (native, mirrored, scaled and recoloured, cut
 // to an unreadable inscription's lines) and the PC drawer placed by the
-// ornament zone layout of graphics item 696.
+// ornament zone layout of graphics item 696; the FM Towns drawer placed by
+// the edition's own layout entries.
 #include "gameview/compositor/tk1/view_wall_ornaments_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "gameview/compositor/rqz/rqz_atari_st_pass_m11.h"
 #include "gameview/game_view_m11.h"
 #include "support/graphics_dat_builder.h"
 #include "support/media009_graphics.h"
@@ -152,6 +154,78 @@ TEST(M11WallOrnaments, PcOrnamentPlacedByTheZoneLayout) {
         EXPECT_EQ(v.frame()[(size_t)(y + 33) * 320 + x], px[0]);
         EXPECT_EQ(v.frame()[(size_t)(y + 33 + 9) * 320 + x + 19], px[9 * 20 + 19]);
     }
+}
+
+// FM Towns: the edition's own placement (a layout entry anchored as the PC
+// zones are, kind 0 centred both ways, kind 5 on top at the centre), the
+// picture of the view's face, scaled by 20/32 from depth 2 on and 16/32 at
+// depth 3 and recoloured through the matching map, mirrored at views 1, 6
+// and 11. The Japanese edition takes layout set 1, which alone places
+// ornament 0 (coordinate set 7) at view 5; elsewhere the PC plan places it.
+// The far outer fronts have no FM Towns placement.
+TEST(M11WallOrnaments, FmtownsOrnamentsStandWhereTheEditionPlacesThem) {
+    const struct Case {
+        const char *what;
+        int ornament, position;
+        bool japanese;
+        int zone, graphic, scale, flip;
+        const uint8_t *map;
+        int kind, ax, ay;
+    } cases[] = {
+        {"depth 2, mirrored", 4, 6, false, 1004 + 6, 129, 20, 1, rqz_atari_st_g0199_d2, 0, 151, 45},
+        {"depth 3 front", 4, 3, false, 1004 + 3, 130, 16, 0, rqz_atari_st_g0198_d3, 0, 112, 45},
+        {"depth 1 front", 4, 12, true, 1004 + 12, 130, 20, 0, rqz_atari_st_g0199_d2, 0, 112, 50},
+        {"set 7 in the Japanese layout", 0, 5, true, 1004 + 13 * 7 + 5, 121, 20, 0, rqz_atari_st_g0199_d2, 5, 67,
+         36},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        gktest::SceneGameView v(kScene, false);
+        gktest::GraphicsDatBuilder b(697);
+        const gktest::Bytes file = b.build();
+        ASSERT_EQ(M11_AssetLoader_InitFromBuffer(&v->asset_loader, file.data(), file.size()), 1);
+        v->asset_loader.fmtowns = 1;
+        v->tk1_fmtowns_receipt_found = c.japanese ? 1 : 0;
+        v->fmtowns_receipt.native_kind = c.japanese ? 2 : 1;
+        // The left half 2, the right half 5: a mirrored draw starts with 5.
+        std::vector<uint8_t> px(16 * 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) px[(size_t)y * 16 + x] = x < 8 ? 2 : 5;
+        ASSERT_TRUE(v.install(c.graphic, 16, 16, px));
+        M11Tk1OrnamentMaterial m;
+        ASSERT_EQ(m11_tk1_ornament_material(v.get(), c.ornament, c.position, 0, &m), 1);
+        EXPECT_EQ(m.fmtowns_zone, c.zone);
+        EXPECT_EQ(m.graphic, c.graphic);
+        EXPECT_EQ(m.scale_x, c.scale);
+        EXPECT_EQ(m.flip, c.flip);
+        EXPECT_EQ(m.transparent, 10);
+        ASSERT_EQ(m.has_colour_map, 1);
+        EXPECT_EQ(std::vector<uint8_t>(m.colour_map, m.colour_map + 16), std::vector<uint8_t>(c.map, c.map + 16));
+        ASSERT_EQ(m11_draw_tk1_wall_ornament_host_material_receipt(v.get(), v.frame(), 320, 200, &m), 1);
+        const int size = (16 * c.scale + c.scale / 2) >> 5;
+        const int x = c.ax - (size + 1) / 2, y = c.kind == 5 ? c.ay : c.ay - (size + 1) / 2;
+        EXPECT_EQ(m.x, x);
+        EXPECT_EQ(m.y, y);
+        EXPECT_EQ(m.width, size);
+        EXPECT_EQ(m.height, size);
+        const uint8_t left = c.map[c.flip ? 5 : 2], right = c.map[c.flip ? 2 : 5];
+        EXPECT_EQ(v.frame()[(size_t)(y + 33) * 320 + x], left);
+        EXPECT_EQ(v.frame()[(size_t)(y + 33 + size - 1) * 320 + x + size - 1], right);
+        EXPECT_EQ(v.frame()[(size_t)(y + 33) * 320 + x - 1], 0);
+        EXPECT_EQ(v.frame()[(size_t)(y + 33 + size) * 320 + x], 0);
+    }
+
+    gktest::SceneGameView v(kScene, false);
+    gktest::GraphicsDatBuilder b(697);
+    const gktest::Bytes file = b.build();
+    ASSERT_EQ(M11_AssetLoader_InitFromBuffer(&v->asset_loader, file.data(), file.size()), 1);
+    v->asset_loader.fmtowns = 1;
+    M11Tk1OrnamentMaterial m;
+    // The English layout does not place ornament 0 at view 5: the PC plan does.
+    ASSERT_EQ(m11_tk1_ornament_material(v.get(), 0, 5, 0, &m), 1);
+    EXPECT_EQ(m.fmtowns_zone, 0);
+    EXPECT_EQ(m11_tk1_ornament_material(v.get(), 4, 13, 0, &m), 0);
+    EXPECT_EQ(m11_tk1_ornament_material(v.get(), 4, 14, 0, &m), 0);
 }
 
 }  // namespace
