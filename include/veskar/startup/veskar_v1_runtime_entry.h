@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "veskar/startup/veskar_v1_all_dungeon_routes.h"
 #include "veskar/startup/veskar_v1_boot_profile.h"
 #include "veskar/startup/veskar_v1_startup_flow.h"
 #include "veskar/startup/veskar_v1_startup_media_capture.h"
@@ -132,6 +133,31 @@ enum : int32_t {
     VESKAR_ENTRY_INITIAL_LEVEL = -11,
 };
 
+// What an entry keeps of its all-dungeon route receipt: the completeness
+// flags, counters, masks and digests, and the anchor parts of both routes.
+struct VeskarV1RuntimeEntryRouteSummary {
+    int32_t captured, complete;
+    int32_t dungeon_count;
+    uint32_t dungeon_mask;
+    int32_t semantic_count, all_semantic, all_objects;
+    int32_t object_route_count;
+    uint32_t object_route_mask;
+    int32_t object_route_total;
+    uint32_t object_digest;
+    uint32_t route_flags;
+    int32_t object_table_captured;
+    int32_t object_counts[2];
+    int32_t level_captured;
+    int32_t level_counts[2];
+    int32_t level_count;
+    uint32_t level_evidence;
+    uint32_t object_table_digest, level_digest;
+    int32_t object_count;
+    uint32_t combined_digest;
+    VeskarV1ObjectRouteAnchor object_anchor;
+    VeskarV1LevelRouteAnchor level_anchor;
+};
+
 struct VeskarV1RuntimeEntryResult {
     int32_t status;  // 0, one of the codes above, or a start-up flow result
     int32_t captured;
@@ -140,6 +166,8 @@ struct VeskarV1RuntimeEntryResult {
     int32_t media_present;
     VeskarV1StartupMediaReceipt media;  // kept when its routes are complete
     int32_t fallback_blocked, structured, text_route;
+    VeskarV1SelectedBank selected_bank;  // the world's after entry
+    VeskarV1RuntimeEntryRouteSummary route_summary;
     int32_t party_x, party_y, facing;
     uint64_t tick_count;
 };
@@ -152,7 +180,14 @@ struct VeskarV1RuntimeEntryApplyReceipt {
     char summary[320];
     int32_t route;
     int32_t semantic;
+    // The media receipt's atlas kinds, checksum and bitmap routes.
+    uint32_t media_atlas;
+    uint32_t media_checksum;
+    int32_t media_routes;
+    uint64_t media_route_tiles[4];
     int32_t fallback_blocked, structured, text_route;
+    VeskarV1SelectedBank level_bank;
+    VeskarV1RuntimeEntryRouteSummary route_summary;
     int32_t summary_present;
     const char *message;
 };
@@ -170,7 +205,9 @@ int veskar_v1_startup_runtime_level_load_callback(VeskarV1World *world, int dung
                                                   char *message, size_t size);
 // The result from the world after entry: `media` says the start-up media
 // receipt was captured, `semantic` that the dungeon came from Track 02.
-void veskar_v1_startup_runtime_entry_capture_result(const VeskarV1World *world, int media,
+// With complete media on a world whose runtime media is ready, the level
+// bank of the world's dungeon and level is selected (in the world) and kept.
+void veskar_v1_startup_runtime_entry_capture_result(VeskarV1World *world, int media,
                                                     int semantic,
                                                     const VeskarV1StartupMediaReceipt *receipt,
                                                     VeskarV1RuntimeEntryResult *result);
@@ -191,7 +228,15 @@ int veskar_v1_startup_runtime_enter_from_forcefield_with_receipts(
     const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
     VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupStateReceipt *state, char *message,
     size_t size);
-// Roster names: `roster_count` texts of 16 characters back to back.
+// Roster names: `roster_count` texts of 16 characters back to back. The
+// plain form hands out the apply receipt, the host form the host receipt
+// made from it.
+int veskar_v1_startup_runtime_enter_from_forcefield_facts_with_receipts(
+    VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02, uint64_t length,
+    const char *md5, const char *roster_names, int32_t roster_count,
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size);
 int veskar_v1_startup_runtime_enter_from_forcefield_facts_with_host_receipts(
     VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02, uint64_t length,
     const char *md5, const char *roster_names, int32_t roster_count,

@@ -553,7 +553,7 @@ int veskar_v1_startup_runtime_level_load_callback(VeskarV1World *world, int dung
                                                         request->md5, dungeon, message, size);
 }
 
-void veskar_v1_startup_runtime_entry_capture_result(const VeskarV1World *world, int media,
+void veskar_v1_startup_runtime_entry_capture_result(VeskarV1World *world, int media,
                                                     int semantic,
                                                     const VeskarV1StartupMediaReceipt *receipt,
                                                     VeskarV1RuntimeEntryResult *result) {
@@ -566,6 +566,22 @@ void veskar_v1_startup_runtime_entry_capture_result(const VeskarV1World *world, 
     if (complete) {
         result->media_present = 1;
         std::memcpy(static_cast<void *>(&result->media), receipt, sizeof result->media);
+        // The identity the world was entered with (the semantic level's
+        // anchor) stands over the capture's anchor-0 identity; the world
+        // keeps only its variant, word and value.
+        const VeskarV1RuntimeIdentity &held = world->runtime_media.identity;
+        if (held.present) {
+            VeskarV1RuntimeMediaIdentity &id = result->media.identity;
+            id = VeskarV1RuntimeMediaIdentity{};
+            id.ok = 1;
+            id.variant = (int32_t)held.variant;
+            id.stride = held.word;
+            id.check = held.value;
+        }
+        if (world->runtime_media.ready &&
+            veskar_v1_world_runtime_media_select_level_bank(world, world->current_level <= 0 ? 1 : 2,
+                                                            world->current_dungeon, world->current_level) == 1)
+            result->selected_bank = world->runtime_media.selected_bank;
         if (!semantic) result->fallback_blocked = 1;
     }
     result->route = semantic   ? VESKAR_ROUTE_TRACK02_SEMANTIC
@@ -579,6 +595,46 @@ void veskar_v1_startup_runtime_entry_capture_result(const VeskarV1World *world, 
 }
 
 namespace {
+
+// The route summary an entry keeps of a captured all-dungeon receipt.
+void take_route_summary(const VeskarV1AllDungeonRouteReceipt &r, VeskarV1RuntimeEntryResult *result) {
+    VeskarV1RuntimeEntryRouteSummary &s = result->route_summary;
+    s.captured = r.captured;
+    s.complete = r.complete;
+    s.dungeon_count = r.dungeon_count;
+    s.dungeon_mask = r.dungeon_mask;
+    s.semantic_count = r.semantic_count;
+    s.all_semantic = r.all_semantic;
+    s.all_objects = r.all_objects;
+    s.object_route_count = r.object_route_count;
+    s.object_route_mask = r.object_route_mask;
+    s.object_route_total = r.object_route_total;
+    s.object_digest = r.object_digest;
+    s.route_flags = r.route_flags;
+    s.object_table_captured = r.object_table.captured;
+    s.object_counts[0] = r.object_table.counts[0];
+    s.object_counts[1] = r.object_table.counts[1];
+    s.level_captured = r.level.captured;
+    s.level_counts[0] = r.level.counts[0];
+    s.level_counts[1] = r.level.counts[1];
+    s.level_count = r.level.level_count;
+    s.level_evidence = r.level.evidence;
+    s.object_table_digest = r.object_table_digest;
+    s.level_digest = r.level_digest;
+    s.object_count = r.object_count;
+    s.combined_digest = r.combined_digest;
+    veskar_v1_startup_copy_object_anchor_receipt(&r, result);
+    veskar_v1_startup_copy_level_anchor_receipt_u64(&r, result);
+}
+
+// After a successful entry: the all-dungeon routes of the entry's bytes,
+// summed up in the result when they could be captured.
+void capture_route_summary(const uint8_t *track02, uint64_t length, const char *md5,
+                           const VeskarV1StartupMediaReceipt *media, VeskarV1RuntimeEntryResult *result) {
+    auto routes = zeroed<VeskarV1AllDungeonRouteReceipt>();
+    if (routes && veskar_v1_startup_runtime_capture_all_dungeon_routes(track02, length, md5, media, routes.get()) == 1)
+        take_route_summary(*routes, result);
+}
 
 // The level loader of an entry that proved its image: both of its steps
 // take that proof.
@@ -611,23 +667,25 @@ int enter_from_forcefield(VeskarV1StartupFlow *flow, VeskarV1World *world,
     }
     VeskarV1Track02Proof own{};
     const VeskarV1Track02Proof *proof = given;
-    if (accepted_variant(request->md5) &&
-        !veskar_v1_track02_proof_covers(given, request->track02, request->length, request->md5)) {
+    const bool known = request->md5 && request->md5[0] && veskar_v1_track02_variant_for_md5(request->md5);
+    if (known && !veskar_v1_track02_proof_covers(given, request->track02, request->length, request->md5)) {
         proof = prove(request->track02, request->length, request->md5, &own) ? &own : nullptr;
     }
-    if (!accepted_variant(request->md5) || !proof) {
+    if (!known || !proof) {
         say(message, size, "Track 02 bytes do not match the declared source identity");
         r.status = VESKAR_ENTRY_IDENTITY;
         return 0;
     }
-    // The disc's own roster wins over the one the host gave.
+    // The disc's own roster wins over the one the host gave, on the images
+    // the entry can read (variant 4 only from its joined image).
     const char *const *names = request->roster_names;
     int count = request->roster_count < 0   ? 0
                 : request->roster_count > 8 ? 8
                                             : request->roster_count;
     VeskarV1Track02StartupRoster disc{};
     const char *disc_names[8] = {};
-    if (veskar_v1_track02_catalog_startup_roster_names(request->track02, request->length,
+    if (accepted_variant(request->md5) &&
+        veskar_v1_track02_catalog_startup_roster_names(request->track02, request->length,
                                                        request->md5, &disc) == 1 &&
         disc.count >= 1 && disc.count <= 8) {
         for (uint64_t k = 0; k < disc.count; ++k) disc_names[k] = disc.entries[k].name;
@@ -666,6 +724,7 @@ int enter_from_forcefield(VeskarV1StartupFlow *flow, VeskarV1World *world,
         veskar_v1_startup_enter_runtime_from_forcefield(flow, world, proven_level_load, &load, message, size);
     if (entry == VESKAR_STARTUP_OK) {
         veskar_v1_startup_runtime_entry_capture_result(world, 1, 1, media.get(), &r);
+        capture_route_summary(request->track02, request->length, request->md5, media.get(), &r);
         return 1;
     }
     if (message && size && !message[0])
@@ -700,12 +759,11 @@ int enter_with_receipts(VeskarV1StartupFlow *flow, VeskarV1World *world, const V
     return 0;
 }
 
-int enter_facts_with_host_receipts(VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02,
-                                   uint64_t length, const char *md5, const char *roster_names,
-                                   int32_t roster_count, const VeskarV1StartupPlan *plan,
-                                   VeskarV1RuntimeEntryResult *result, VeskarV1StartupHostReceipt *host,
-                                   VeskarV1StartupStateReceipt *state, char *message, size_t size,
-                                   const VeskarV1Track02Proof *proof) {
+int enter_facts_with_receipts(VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02,
+                              uint64_t length, const char *md5, const char *roster_names, int32_t roster_count,
+                              const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+                              VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupStateReceipt *state,
+                              char *message, size_t size, const VeskarV1Track02Proof *proof) {
     // The facts hold the names as 16-character fields that need not end in
     // a zero: each is copied out before it is used as a text.
     char names[8][17] = {};
@@ -719,10 +777,22 @@ int enter_facts_with_host_receipts(VeskarV1StartupFlow *flow, VeskarV1World *wor
         list[k] = names[k];
     }
     VeskarV1RuntimeEntryRequest request{track02, length, md5, count ? list : nullptr, count};
-    VeskarV1RuntimeEntryApplyReceipt apply;
-    const int entered =
-        enter_with_receipts(flow, world, &request, plan, result, &apply, state, message, size, proof);
-    if (host) veskar_v1_startup_host_receipt_from_runtime_entry_apply(&apply, host);
+    return enter_with_receipts(flow, world, &request, plan, result, apply, state, message, size, proof);
+}
+
+// The host receipt is made from the apply receipt whether or not the entry
+// happened.
+int enter_facts_with_host_receipts(VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02,
+                                   uint64_t length, const char *md5, const char *roster_names,
+                                   int32_t roster_count, const VeskarV1StartupPlan *plan,
+                                   VeskarV1RuntimeEntryResult *result, VeskarV1StartupHostReceipt *host,
+                                   VeskarV1StartupStateReceipt *state, char *message, size_t size,
+                                   const VeskarV1Track02Proof *proof) {
+    auto apply = zeroed<VeskarV1RuntimeEntryApplyReceipt>();
+    VeskarV1RuntimeEntryApplyReceipt *receipt = apply.get();
+    const int entered = enter_facts_with_receipts(flow, world, track02, length, md5, roster_names, roster_count,
+                                                  plan, result, receipt, state, message, size, proof);
+    if (host) veskar_v1_startup_host_receipt_from_runtime_entry_apply(receipt, host);
     return entered;
 }
 
@@ -741,6 +811,16 @@ int veskar_v1_startup_runtime_enter_from_forcefield_with_receipts(
     VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupStateReceipt *state, char *message,
     size_t size) {
     return enter_with_receipts(flow, world, request, plan, result, apply, state, message, size, nullptr);
+}
+
+int veskar_v1_startup_runtime_enter_from_forcefield_facts_with_receipts(
+    VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02, uint64_t length,
+    const char *md5, const char *roster_names, int32_t roster_count,
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size) {
+    return enter_facts_with_receipts(flow, world, track02, length, md5, roster_names, roster_count, plan, result,
+                                     apply, state, message, size, nullptr);
 }
 
 int veskar_v1_startup_runtime_enter_from_forcefield_facts_with_host_receipts(
@@ -841,7 +921,7 @@ namespace {
 
 enum class InitialMode { Load, Inspect };
 
-int initial_level_with_receipts(InitialMode mode, VeskarV1World *world, const uint8_t *track02,
+int veskar_v1_startup_runtime_initial_level_with_receipts_impl(InitialMode mode, VeskarV1World *world, const uint8_t *track02,
                                 uint64_t length, const char *md5, int stage,
                                 const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
                                 VeskarV1RuntimeEntryApplyReceipt *apply,
@@ -866,19 +946,27 @@ int initial_level_with_receipts(InitialMode mode, VeskarV1World *world, const ui
     std::unique_ptr<VeskarV1World> scratch;
     if (world && media) {
         if (mode == InitialMode::Inspect) {
+            // The inspection sees the world as an entry would leave it, with
+            // the start-up media bound; the caller's world stays as it was.
+            // A receipt that does not bind leaves the copy's media unready,
+            // and the result then names no level bank.
             scratch = copy_of(world);
-            if (scratch)
+            if (scratch) {
+                (void)veskar_v1_startup_media_bind_runtime_receipt(scratch.get(), media.get());
                 loaded = veskar_v1_startup_runtime_inspect_track02_initial_level(
                     scratch.get(), track02, length, md5, stage, message, size);
+            }
         } else {
             loaded = load_initial_level(world, track02, length, md5, stage, message, size,
                                         ok_identity ? &proof : nullptr);
         }
     }
     if (loaded) {
-        const VeskarV1World *seen = scratch ? scratch.get() : world;
+        VeskarV1World *seen = scratch ? scratch.get() : world;
         veskar_v1_startup_runtime_entry_capture_result(seen, ok_identity, ok_identity, media.get(),
                                                        result);
+        if (ok_identity && result->captured)
+            capture_route_summary(track02, length, md5, media.get(), result);
         VeskarV1StartupFlow flow;
         veskar_v1_startup_flow_init(&flow);
         flow.phase = VESKAR_STARTUP_IN_DUNGEON;
@@ -913,7 +1001,7 @@ int veskar_v1_startup_runtime_load_initial_level_with_receipts(
     const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
     VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupStateReceipt *state, char *message,
     size_t size) {
-    return initial_level_with_receipts(InitialMode::Load, world, track02, length, md5, stage, plan,
+    return veskar_v1_startup_runtime_initial_level_with_receipts_impl(InitialMode::Load, world, track02, length, md5, stage, plan,
                                        result, apply, state, message, size);
 }
 
@@ -922,7 +1010,7 @@ int veskar_v1_startup_runtime_inspect_initial_level_with_receipts(
     const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
     VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupStateReceipt *state, char *message,
     size_t size) {
-    return initial_level_with_receipts(InitialMode::Inspect, world, track02, length, md5, stage,
+    return veskar_v1_startup_runtime_initial_level_with_receipts_impl(InitialMode::Inspect, world, track02, length, md5, stage,
                                        plan, result, apply, state, message, size);
 }
 
@@ -933,13 +1021,34 @@ int veskar_v1_startup_runtime_load_initial_level_with_host_receipts(
     size_t size) {
     VeskarV1RuntimeEntryApplyReceipt apply;
     const int loaded =
-        initial_level_with_receipts(InitialMode::Load, world, track02, length, md5, stage, plan,
+        veskar_v1_startup_runtime_initial_level_with_receipts_impl(InitialMode::Load, world, track02, length, md5, stage, plan,
                                     result, &apply, state, message, size);
     if (host) veskar_v1_startup_host_receipt_from_runtime_entry_apply(&apply, host);
     return loaded;
 }
 
 // ------------------------------------------------------------ receipts
+namespace {
+
+// What both apply receipts copy of a result.
+void copy_result_facts(const VeskarV1RuntimeEntryResult &r, VeskarV1RuntimeEntryApplyReceipt *apply) {
+    apply->route = r.route;
+    apply->semantic = r.semantic;
+    if (r.media_present) {
+        apply->media_atlas = r.media.atlas_kind_mask;
+        apply->media_checksum = r.media.atlas_hash;
+        apply->media_routes = r.media.atlas_route_count;
+        for (int k = 0; k < 4; ++k) apply->media_route_tiles[k] = r.media.route_tiles[k];
+    }
+    apply->fallback_blocked = r.fallback_blocked;
+    apply->structured = r.structured;
+    apply->text_route = r.text_route;
+    apply->level_bank = r.selected_bank;
+    apply->route_summary = r.route_summary;
+}
+
+}  // namespace
+
 int veskar_v1_startup_runtime_entry_apply_receipt(const VeskarV1StartupPlan *plan,
                                                   const VeskarV1RuntimeEntryResult *result,
                                                   const char *summary_prefix,
@@ -951,20 +1060,16 @@ int veskar_v1_startup_runtime_entry_apply_receipt(const VeskarV1StartupPlan *pla
     apply->title = plan && plan->title ? plan->title : "BOOT";
     apply->text = plan && plan->message ? plan->message : "VESKAR READY";
     apply->name = "READY";
-    apply->route = result->route;
-    apply->semantic = result->semantic;
-    apply->fallback_blocked = result->fallback_blocked;
-    apply->structured = result->structured;
-    apply->text_route = result->text_route;
+    copy_result_facts(*result, apply);
     if (summary_prefix && summary_prefix[0]) {
-        // The route summary's flags and block values stay 0 until the
-        // all-dungeon route capture is built.
+        const VeskarV1RuntimeEntryRouteSummary &routes = result->route_summary;
         say(apply->summary, sizeof apply->summary,
             "%s route=%s semantic=%d fallback_blocked=%d structured=%d text_route=%d "
             "no_fallback_roles=0x%x "
             "object_block=0x%x level_block=0x%x",
             summary_prefix, veskar_v1_startup_runtime_route_name(result->route), result->semantic,
-            result->fallback_blocked, result->structured, result->text_route, 0u, 0u, 0u);
+            result->fallback_blocked, result->structured, result->text_route, (unsigned)routes.route_flags,
+            (unsigned)routes.object_anchor.block, (unsigned)routes.level_anchor.window_block);
         apply->summary_present = 1;
     }
     apply->message = "T0: VESKAR LOADED";
@@ -981,13 +1086,7 @@ int veskar_v1_startup_runtime_entry_failure_apply_receipt(const VeskarV1StartupP
     apply->title = plan && plan->title ? plan->title : "READY";
     apply->text = message && message[0] ? message : "VESKAR RUNTIME ENTRY FAILED";
     apply->name = "READY";
-    if (result) {
-        apply->route = result->route;
-        apply->semantic = result->semantic;
-        apply->fallback_blocked = result->fallback_blocked;
-        apply->structured = result->structured;
-        apply->text_route = result->text_route;
-    }
+    if (result) copy_result_facts(*result, apply);
     say(apply->summary, sizeof apply->summary,
         "%s%s%s route=%s semantic=%d fallback_blocked=%d structured=%d text_route=%d", apply->text,
         result ? " result=" : "", result ? veskar_v1_startup_result_name(result->status) : "",
@@ -1021,6 +1120,37 @@ int veskar_v1_startup_runtime_entry_state_receipt_from_result(
         for (int k = 0; k < 4; ++k)
             for (int f = 0; f < 4; ++f) s->route_offsets[4 * k + f] = m.route_offsets[k][f];
     }
+    // The route summary's counts, words and anchors, in the receipt's order.
+    const VeskarV1RuntimeEntryRouteSummary &routes = result->route_summary;
+    s->object_route_counts[0] = routes.object_counts[0];
+    s->object_route_counts[1] = routes.object_counts[1];
+    s->level_route_counts[0] = routes.level_counts[0];
+    s->level_route_counts[1] = routes.level_counts[1];
+    s->level_route_words[0] = routes.level_count;
+    s->level_route_words[1] = (int32_t)routes.level_evidence;
+    const VeskarV1ObjectRouteAnchor &o = routes.object_anchor;
+    s->object_anchor_offset = o.offset;
+    s->object_anchor_value = o.digest;
+    s->object_anchor_offset2 = o.span;
+    s->object_anchor_value2 = (uint32_t)o.block;
+    const VeskarV1LevelRouteAnchor &l = routes.level_anchor;
+    VeskarV1StartupLevelAnchor &a = s->level_anchor;
+    a.g1_offset = l.route_count;
+    a.g1_value = l.route_found;
+    for (int k = 0; k < 3; ++k) {
+        a.g2[k] = l.route[k];
+        a.g3[k] = l.handoff[k];
+    }
+    a.g4_offset = l.window_offset;
+    a.g4_value = l.window_digest;
+    a.g5_value = l.level_width;
+    a.g5_word = l.level_height;
+    a.g6_value = l.handoff_packed_size;
+    a.g6_word = l.handoff_word;
+    a.g7_offset = l.window_span;
+    a.g7_value = l.window_block;
+    a.g8_value = l.window_width;
+    a.g8_word = l.window_height;
     s->position_present = 1;
     s->party_x = result->party_x;
     s->party_y = result->party_y;
@@ -1046,5 +1176,10 @@ int veskar_v1_startup_host_receipt_from_runtime_entry_apply(
     host->runtime_entry.flags[1] = apply->fallback_blocked;
     host->runtime_entry.flags[2] = apply->structured;
     host->runtime_entry.flags[3] = apply->text_route;
+    // Where both routes begin: the object window and the level's offsets.
+    host->runtime_entry.anchors[0] = apply->route_summary.object_anchor.offset;
+    host->runtime_entry.anchors[1] = apply->route_summary.object_anchor.span;
+    host->runtime_entry.anchors[2] = apply->route_summary.level_anchor.route[1];
+    host->runtime_entry.anchors[3] = apply->route_summary.level_anchor.route[2];
     return 1;
 }

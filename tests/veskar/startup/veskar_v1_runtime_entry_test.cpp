@@ -350,6 +350,26 @@ TEST_F(VeskarRuntimeEntry, FailedEntriesChangeNothing) {
     }
 }
 
+// The other variant-4 row names a real image, so its bytes pass the
+// identity check; the entry reads no roster from it, so the host's roster
+// goes to the forcefield, which finds none of those heroes on this image.
+// World and flow stay as they were.
+TEST_F(VeskarRuntimeEntry, TheOtherJapaneseRowPassesTheIdentityCheck) {
+    auto w = world();
+    VeskarV1StartupFlow flow = soul_room(w.get(), 1, {1});
+    auto before = std::make_unique<VeskarV1World>();
+    std::memcpy(static_cast<void *>(before.get()), w.get(), sizeof *w);
+    const VeskarV1StartupFlow flow_before = flow;
+    const VeskarV1RuntimeEntryRequest req = request(d.jp_end, 6);
+    VeskarV1RuntimeEntryResult r;
+    char message[256];
+    EXPECT_EQ(veskar_v1_startup_runtime_enter_from_forcefield(&flow, w.get(), &req, &r, message, sizeof message), 0);
+    EXPECT_STREQ(message, "startup-flow forcefield failed: not-ready");
+    EXPECT_EQ(r.status, -8);
+    EXPECT_EQ(std::memcmp(w.get(), before.get(), sizeof *w), 0);
+    EXPECT_EQ(std::memcmp(&flow, &flow_before, sizeof flow), 0);
+}
+
 TEST_F(VeskarRuntimeEntry, BootProfileEntryTriesTheDungeonFirst) {
     VeskarV1BootProfile profile{};
     const VeskarV1StartupPlan plan{
@@ -378,7 +398,7 @@ TEST_F(VeskarRuntimeEntry, BootProfileEntryTriesTheDungeonFirst) {
     EXPECT_STREQ(
         host.inspect_text,
         "forcefield route=track02-semantic semantic=1 fallback_blocked=0 structured=1 text_route=0 "
-        "no_fallback_roles=0x0 object_block=0x0 level_block=0x0");
+        "no_fallback_roles=0x3 object_block=0x0 level_block=0x0");
     EXPECT_EQ(state.valid, 1u);
     EXPECT_EQ(state.phase, VESKAR_STARTUP_IN_DUNGEON);
     EXPECT_EQ(state.route, VESKAR_ROUTE_TRACK02_SEMANTIC);
@@ -608,6 +628,89 @@ TEST_F(VeskarRuntimeEntry, TheInitialLevelEntersStageOneOnly) {
         << message;
     EXPECT_STREQ(veskar_v1_startup_runtime_route_name(r->route), "track02-semantic");
     EXPECT_EQ(w->current_dungeon, 1);
+    EXPECT_EQ(r->route_summary.captured, 1);
+    EXPECT_EQ(veskar_v1_startup_state_receipt_has_track02_no_fallback_runtime_route(&state), 1);
+
+    // The inspect form sees the level over the bound start-up media, so its
+    // result names the level's bank, while the world stays as it was.
+    auto fresh = world();
+    auto before = std::make_unique<VeskarV1World>();
+    std::memcpy(static_cast<void *>(before.get()), fresh.get(), sizeof *fresh);
+    EXPECT_EQ(veskar_v1_startup_runtime_inspect_initial_level_with_receipts(
+                  fresh.get(), bytes_of(d.us_bin), d.us_bin.size(), veskar_v1_track02_md5_for_variant(2), 1,
+                  nullptr, r.get(), &apply, &state, message, sizeof message),
+              1)
+        << message;
+    EXPECT_EQ(std::memcmp(fresh.get(), before.get(), sizeof *fresh), 0);
+    EXPECT_EQ(r->selected_bank.present, 1u);
+    EXPECT_EQ(r->selected_bank.kind, 1);
+    EXPECT_EQ(r->selected_bank.dungeon, 1);
+    EXPECT_EQ(apply.level_bank.dungeon, 1);
+    EXPECT_EQ(r->route_summary.dungeon_count, 1);
+}
+
+// A successful entry keeps what the all-dungeon capture found of the disc's
+// routes; the state receipt then carries a route without fallback, the host
+// receipt the anchors, and a world whose start-up media is bound the level
+// bank of the dungeon entered.
+TEST_F(VeskarRuntimeEntry, AnEntryKeepsItsRoutesAndTheLevelBank) {
+    const char *md5 = veskar_v1_track02_md5_for_variant(2);
+    auto media = std::make_unique<VeskarV1StartupMediaReceipt>();
+    veskar_v1_startup_media_capture_track02_state_receipt(bytes_of(d.us_bin), d.us_bin.size(), md5, media.get());
+    ASSERT_EQ(veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(media.get()), 1);
+    for (bool bound : {false, true}) {
+        SCOPED_TRACE(bound ? "media bound" : "no media bound");
+        auto w = world();
+        if (bound) ASSERT_EQ(veskar_v1_startup_media_bind_runtime_receipt(w.get(), media.get()), 1);
+        VeskarV1StartupFlow flow = soul_room(w.get(), 1, {0, 1});
+        auto r = std::make_unique<VeskarV1RuntimeEntryResult>();
+        auto apply = std::make_unique<VeskarV1RuntimeEntryApplyReceipt>();
+        VeskarV1StartupStateReceipt state;
+        char message[256];
+        ASSERT_EQ(veskar_v1_startup_runtime_enter_from_forcefield_facts_with_receipts(
+                      &flow, w.get(), bytes_of(d.us_bin), d.us_bin.size(), md5, packed.data(), 8, nullptr,
+                      r.get(), apply.get(), &state, message, sizeof message),
+                  1)
+            << message;
+        const VeskarV1RuntimeEntryRouteSummary &routes = r->route_summary;
+        EXPECT_EQ(routes.captured, 1);
+        EXPECT_EQ(routes.complete, 0);
+        EXPECT_EQ(routes.dungeon_count, 1);
+        EXPECT_EQ(routes.dungeon_mask, 1u);
+        EXPECT_EQ(routes.route_flags, 3u);
+        EXPECT_EQ(routes.object_table_captured, 1);
+        EXPECT_EQ(routes.level_captured, 1);
+        EXPECT_NE(routes.combined_digest, 0u);
+        EXPECT_NE(routes.object_anchor.offset, 0u);
+        EXPECT_EQ(routes.level_anchor.route[1], vk::kUsBinDescriptorAnchors[0] - 43090);
+        EXPECT_EQ(routes.level_anchor.level_width, 32u);
+        EXPECT_EQ(std::memcmp(&apply->route_summary, &routes, sizeof routes), 0);
+        EXPECT_EQ(apply->media_atlas, media->atlas_kind_mask);
+        EXPECT_EQ(apply->media_checksum, media->atlas_hash);
+        EXPECT_EQ(apply->media_route_tiles[3], media->route_tiles[3]);
+
+        EXPECT_EQ(veskar_v1_startup_state_receipt_has_track02_no_fallback_runtime_route(&state), 1);
+        EXPECT_EQ(state.level_route_counts[0], routes.level_counts[0]);
+        EXPECT_EQ(state.object_anchor_offset, routes.object_anchor.offset);
+        EXPECT_EQ(state.level_anchor.g2[1], routes.level_anchor.route[1]);
+        EXPECT_EQ(state.level_anchor.g5_value, 32u);
+        VeskarV1StartupHostReceipt host;
+        ASSERT_EQ(veskar_v1_startup_host_receipt_from_runtime_entry_apply(apply.get(), &host), 1);
+        EXPECT_EQ(host.runtime_entry.anchors[0], routes.object_anchor.offset);
+        EXPECT_EQ(host.runtime_entry.anchors[2], routes.level_anchor.route[1]);
+
+        if (bound) {
+            EXPECT_EQ(r->selected_bank.present, 1u);
+            EXPECT_EQ(r->selected_bank.kind, 1);
+            EXPECT_EQ(r->selected_bank.dungeon, 1);
+            EXPECT_EQ(r->selected_bank.level, 0);
+            EXPECT_EQ(w->runtime_media.selected_bank.dungeon, 1);
+            EXPECT_EQ(apply->level_bank.present, 1u);
+            EXPECT_EQ(r->media.identity.check, w->runtime_media.identity.value);
+        } else {
+            EXPECT_EQ(r->selected_bank.present, 0u);
+        }
+    }
 }
 
 // How a captured result is classed by what came from the disc, and what
@@ -644,8 +747,12 @@ TEST_F(VeskarRuntimeEntry, ResultRouteFollowsMediaAndSemanticLevel) {
         EXPECT_EQ(r.party_x, 3);
         EXPECT_EQ(r.tick_count, 77u);
     }
+    // The world's own identity stands over the captured one.
+    w->runtime_media.identity = VeskarV1RuntimeIdentity{1, 2, 7, 0xABCDu};
     VeskarV1RuntimeEntryResult r;
     veskar_v1_startup_runtime_entry_capture_result(w.get(), 1, 1, complete.get(), &r);
+    EXPECT_EQ(r.media.identity.check, 0xABCDu);
+    EXPECT_EQ(r.media.identity.stride, 7u);
     VeskarV1StartupFlow flow;
     veskar_v1_startup_flow_init(&flow);
     VeskarV1StartupStateReceipt state;
