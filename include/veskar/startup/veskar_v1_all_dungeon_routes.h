@@ -10,11 +10,6 @@
 #include "veskar/startup/veskar_v1_startup_media_capture.h"
 #include "veskar/world/veskar_v1_world_record.h"
 
-enum : uint32_t {
-    VESKAR_ROUTE_FLAG_OBJECTS = 0x1,  // the object-table route receipt was captured
-    VESKAR_ROUTE_FLAG_LEVELS = 0x2,   // the level route receipt was captured
-};
-
 // Where the object-table route begins: bank 0's first object window.
 struct VeskarV1ObjectRouteAnchor {
     uint64_t offset;  // image offset of the window
@@ -68,7 +63,7 @@ struct VeskarV1AllDungeonRouteReceipt {
     uint32_t object_route_mask;
     int32_t object_route_total;
     uint32_t object_digest;
-    uint32_t route_flags;  // VESKAR_ROUTE_FLAG_*
+    uint32_t route_flags;  // the object table's role mask ORed with the level route's evidence flags
     VeskarV1ObjectTableRouteSummary object_table;
     VeskarV1LevelRouteSummary level;
     uint32_t object_table_digest;  // the object-table route receipt's hash

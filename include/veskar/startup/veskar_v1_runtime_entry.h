@@ -45,9 +45,8 @@ int veskar_v1_startup_runtime_inspect_track02_initial_level(VeskarV1World *world
 // of the world the complete start-up media receipt of the bytes is bound
 // and the stage's level bank (kind 1, level 0) selected; the copy replaces
 // the world only when all of it worked. Needs bytes that match their MD5
-// and a ready stage-three loader. The receipt is required: the world's
-// surfaces point into its pixel rows, so it must outlive them. The selected
-// bank is handed out when its buffer is given. 1 bound, 0 not (world as it
+// and a ready stage-three loader. The receipt and the selected bank are
+// handed out when their buffers are given. 1 bound, 0 not (world as it
 // was, receipt cleared).
 int veskar_v1_startup_runtime_bind_track02_soul_room_handoff(VeskarV1World *world, const uint8_t *track02,
                                                              uint64_t length, const char *md5, int stage,

@@ -121,14 +121,14 @@ int veskar_v1_startup_runtime_capture_all_dungeon_routes(const uint8_t *track02,
     const bool objects_captured =
         veskar_v1_track02_capture_object_table_route_receipt(track02, length, md5, objects.get()) == 1;
     if (objects_captured) {
-        out->route_flags |= VESKAR_ROUTE_FLAG_OBJECTS;
+        out->route_flags |= objects->role_mask;
         summarise(*objects, &out->object_table);
         out->object_table_digest = objects->hash;
         h = gk_fnv1a32_word(objects->hash, kBasis);
     }
     auto levels = std::make_unique<VeskarV1Track02LevelRouteReceipt>();
     if (veskar_v1_track02_capture_level_route_receipt(track02, length, md5, levels.get()) == 1) {
-        out->route_flags |= VESKAR_ROUTE_FLAG_LEVELS;
+        out->route_flags |= levels->evidence;
         summarise(*levels, &out->level);
         out->level_digest = levels->hash;
         h = gk_fnv1a32_word(h, levels->hash);

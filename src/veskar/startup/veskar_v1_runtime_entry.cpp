@@ -217,12 +217,17 @@ int veskar_v1_startup_runtime_bind_track02_soul_room_handoff(VeskarV1World *worl
                                                              VeskarV1SelectedBank *bank) {
     if (receipt) veskar_v1_startup_media_state_receipt_init(receipt);
     if (bank) *bank = VeskarV1SelectedBank{};
-    // The world's surfaces point into the receipt's pixel rows, so the
-    // receipt is the caller's: a hand-off without one would leave the
-    // world pointing into freed memory.
-    if (!world || !receipt || stage < 1 || stage > 7 || !verified(track02, length, md5) ||
+    if (!world || stage < 1 || stage > 7 || !verified(track02, length, md5) ||
         !veskar_v1_startup_runtime_stage3_loader_ready(track02, length, md5)) {
         return 0;
+    }
+    // The world copies what it keeps of the receipt (the packed maps and
+    // their digests), so a caller that wants no receipt gets a local one.
+    std::unique_ptr<VeskarV1StartupMediaReceipt> local;
+    if (!receipt) {
+        local.reset(new (std::nothrow) VeskarV1StartupMediaReceipt);
+        if (!local) return 0;
+        receipt = local.get();
     }
     auto scratch = zeroed<VeskarV1World>();
     if (!scratch) return 0;
@@ -247,8 +252,10 @@ constexpr uint32_t kLoaderDestination = 0x3800;
 
 // Beyond its own completeness, the record must place the initial-level
 // record where the boundary found it: the track-relative number and the raw
-// sector name one sector, the envelope and the post-envelope cut it in two
-// adjoining windows, and each window is the boundary's.
+// sector name one sector, the envelope lies inside its 2,048 user bytes with
+// the post-envelope window right after it, and each window is the
+// boundary's. The post-envelope window may run on past the sector's user
+// bytes; the caller bounds it by the image.
 bool handoff_agrees(const VeskarV1InitialLevelHandoff &h) {
     const VeskarV1Track02ObjectBoundary &b = h.boundary;
     return b.sector && b.relative_sector == h.e009_record && b.track_base + b.relative_sector == b.sector &&
@@ -257,8 +264,9 @@ bool handoff_agrees(const VeskarV1InitialLevelHandoff &h) {
            h.envelope.level_hash == b.block_hash && h.post.offset == b.sector_end &&
            h.post.length == b.tail_length && h.post.post_hash == b.tail_hash &&
            (uint64_t)h.envelope.offset + h.envelope.length == h.post.offset &&
+           (uint64_t)h.envelope.offset + h.envelope.length <= kUserSector &&
            h.envelope.length <= sizeof h.envelope.bytes && h.post.length <= sizeof h.post.bytes &&
-           (uint64_t)h.post.offset + h.post.length <= kUserSector && !h.tail_reserved[0] && !h.tail_reserved[1];
+           !h.tail_reserved[0] && !h.tail_reserved[1];
 }
 
 }  // namespace
@@ -273,7 +281,9 @@ int veskar_v1_startup_runtime_consume_boot_profile_initial_payload(const VeskarV
         std::strcmp(h.md5, profile->graphics_md5) != 0 || !handoff_agrees(h))
         return 0;
     const uint64_t at = h.boundary.sector * kRawSector + kUserInRaw;
-    if (h.boundary.sector > length / kRawSector || at > length || length - at < kUserSector) return 0;
+    if (h.boundary.sector > length / kRawSector || at > length || length - at < kUserSector ||
+        length - at < (uint64_t)h.post.offset + h.post.length)
+        return 0;
     const uint8_t *sector = track02 + at;
     const uint8_t *envelope = sector + h.envelope.offset, *post = sector + h.post.offset;
     if (gk_fnv1a32(sector, kUserSector) != h.payload.payload_hash ||

@@ -34,7 +34,6 @@ TEST(VeskarAllDungeonRoutes, OneCaptureCoversDungeonOneOnly) {
     EXPECT_EQ(r->complete, 0);
     EXPECT_EQ(r->all_semantic, 0);
     EXPECT_EQ(r->all_objects, 0);
-    EXPECT_EQ(r->route_flags, (uint32_t)(VESKAR_ROUTE_FLAG_OBJECTS | VESKAR_ROUTE_FLAG_LEVELS));
     // Both route summaries, with the anchors that tie them to the disc: the
     // start-up level bound 43,090 bytes before the first table (32 x 27),
     // and bank 0's first object window.
@@ -68,6 +67,7 @@ TEST(VeskarAllDungeonRoutes, OneCaptureCoversDungeonOneOnly) {
     EXPECT_EQ(a.window_digest, levels->first[0].hash);
     EXPECT_EQ(r->object_table_digest, objects->hash);
     EXPECT_EQ(r->level_digest, levels->hash);
+    EXPECT_EQ(r->route_flags, objects->role_mask | levels->evidence);
     // The disc's object route carries no placement facts: no dungeon's
     // objects count as routed.
     EXPECT_EQ(r->object_route_count, 0);

@@ -398,7 +398,7 @@ TEST_F(VeskarRuntimeEntry, BootProfileEntryTriesTheDungeonFirst) {
     EXPECT_STREQ(
         host.inspect_text,
         "forcefield route=track02-semantic semantic=1 fallback_blocked=0 structured=1 text_route=0 "
-        "no_fallback_roles=0x3 object_block=0x0 level_block=0x0");
+        "no_fallback_roles=0x17 object_block=0x0 level_block=0x0");
     EXPECT_EQ(state.valid, 1u);
     EXPECT_EQ(state.phase, VESKAR_STARTUP_IN_DUNGEON);
     EXPECT_EQ(state.route, VESKAR_ROUTE_TRACK02_SEMANTIC);
@@ -502,6 +502,18 @@ TEST_F(VeskarRuntimeEntry, TheSoulRoomHandoffBindsTheStagesPictures) {
     EXPECT_EQ(bank.kind, 1);
     EXPECT_EQ(veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(receipt.get()), 1);
 
+    // Without a receipt buffer the world is bound all the same: it keeps its
+    // own copy of the maps.
+    auto bare = world();
+    ASSERT_EQ(veskar_v1_startup_runtime_bind_track02_soul_room_handoff(bare.get(), bytes_of(d.us_bin), d.us_bin.size(),
+                                                                       veskar_v1_track02_md5_for_variant(2), 2,
+                                                                       nullptr, nullptr),
+              1);
+    EXPECT_EQ(bare->runtime_media.surface_mask, 15u);
+    EXPECT_EQ(bare->runtime_media.selected_bank.dungeon, 2);
+    EXPECT_EQ(std::memcmp(bare->runtime_media.surfaces, w->runtime_media.surfaces, sizeof bare->runtime_media.surfaces),
+              0);
+
     std::string damaged = d.us_bin;
     damaged[4000] ^= 1;
     const struct {
@@ -509,7 +521,7 @@ TEST_F(VeskarRuntimeEntry, TheSoulRoomHandoffBindsTheStagesPictures) {
         const std::string *image;
         int stage;
         bool with_receipt;
-    } refusals[] = {{"no receipt", &d.us_bin, 1, false},
+    } refusals[] = {{"stage 0, no receipt", &d.us_bin, 0, false},
                     {"stage 8", &d.us_bin, 8, true},
                     {"bytes that do not match", &damaged, 1, true}};
     for (const auto &c : refusals) {
@@ -677,7 +689,7 @@ TEST_F(VeskarRuntimeEntry, AnEntryKeepsItsRoutesAndTheLevelBank) {
         EXPECT_EQ(routes.complete, 0);
         EXPECT_EQ(routes.dungeon_count, 1);
         EXPECT_EQ(routes.dungeon_mask, 1u);
-        EXPECT_EQ(routes.route_flags, 3u);
+        EXPECT_EQ(routes.route_flags, 0x17u);
         EXPECT_EQ(routes.object_table_captured, 1);
         EXPECT_EQ(routes.level_captured, 1);
         EXPECT_NE(routes.combined_digest, 0u);
