@@ -118,6 +118,18 @@ TEST_F(VeskarSaveResume, WhichImageALaunchResumesFrom) {
     EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
     EXPECT_EQ(veskar_v1_startup_save_resume_apply_explicit_path(&r, dir.file("junk.bram").c_str()),
               0);
+    {
+        // A path too long for the record is refused rather than cut: the cut
+        // text would name another file.
+        std::string deep = dir.path();
+        while (deep.size() < 520) {
+            deep += "/" + std::string(60, 'd');
+            ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+        }
+        ASSERT_TRUE(put(deep + "/hero.bram", gktest::veskar_bram_image()));
+        EXPECT_EQ(veskar_v1_startup_save_resume_apply_explicit_path(&r, (deep + "/hero.bram").c_str()), 0);
+        EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+    }
     ASSERT_EQ(veskar_v1_startup_save_resume_apply_explicit_path(&r, dir.file("hero.bram").c_str()),
               1);
     EXPECT_EQ(r.resume_claim, VESKAR_RESUME_SRM_CLAIM);
