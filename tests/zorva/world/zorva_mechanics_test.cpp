@@ -331,6 +331,105 @@ TEST(ZorvaMechanics, CreaturesStrikeShootAndEndTheGameInTheFullRules) {
     }
 }
 
+// The full rules' other commands and per-tick rules, on a party of two:
+// the leader puts on a wearable item, a press with nothing on the floor
+// swings at the creature ahead (the combat rule always misses, heard as
+// event 5), the leadership passes only to a living member, a step costs
+// the leader its encumbrance stamina and 3 more, gold on the square is
+// taken (event 20), and the food and water timers drain a point every 60
+// ticks.
+TEST(ZorvaMechanics, FullRulesCommandsAndPerTickRules) {
+    Fixture f(ZORVA_SOURCE_NONE);
+    auto sound = std::make_unique<ZorvaSound>();
+    zorva_sound_init_with_debug(sound.get(), 0);
+    f.engine->sound = sound.get();
+    ZorvaChampionPool &pool = f.engine->champion_pool;
+    pool.roster_count = pool.party_count = 2;
+    pool.party[0] = 0;
+    pool.party[1] = 1;
+    pool.leader_slot = 0;
+    for (ZorvaChampion &c : pool.champions) {
+        c.alive = 1;
+        c.hit_points = c.max_hit_points = 30;
+        c.stamina = c.max_stamina = 50;
+        c.food = c.water = 10;
+        for (uint8_t &b : c.inventory) b = 255;
+        for (int32_t &e : c.equipment) e = -1;
+    }
+    ZorvaChampion &leader = pool.champions[0];
+
+    ZorvaItemDef helm{};
+    helm.use_flags = 2;        // wearable
+    helm.placement_bits = 2;   // equipment slot 1
+    helm.armour = 40;          // more than any creature's blow can pass
+    zorva_itemdef_set(11, &helm);
+    leader.inventory[3] = 11;
+    ASSERT_EQ(zorva_mechanics_dispatch_event(&f.mechanics, f.engine.get(), 3, 3), 0);
+    EXPECT_EQ(f.tick(), 1);
+    EXPECT_EQ(leader.equipment[1], 11);
+    EXPECT_EQ(leader.inventory[3], 255);  // the empty slot's low byte
+    EXPECT_EQ(get_champion_defense(&pool), 40);
+
+    zorva_floor_init();
+    zorva_mechanics_push_command(&f.mechanics, ZORVA_CMD_PICK_OR_ATTACK);
+    EXPECT_EQ(f.tick(), 0);  // nothing on the floor, nobody ahead
+    ZorvaCreatureManager &cm = f.engine->creatures;
+    cm.type_count = 1;
+    cm.types[0] = ZorvaCreatureType{};
+    cm.types[0].action_value = 200;  // never moves, never reaches the party
+    cm.creature_count = 1;
+    cm.creatures[0] = ZorvaCreature{};
+    cm.creatures[0].active = 1;
+    cm.creatures[0].hit_points = 9;
+    cm.creatures[0].x = f.mechanics.x + 1;  // ahead, facing east
+    cm.creatures[0].y = f.mechanics.y;
+    cm.creatures[0].level = f.mechanics.level;
+    cm.creatures[0].state = ZORVA_CREATURE_IDLE;
+    cm.creatures[0].is_static = 0;
+    sound->dispatch.last_host_event = 0;
+    zorva_mechanics_push_command(&f.mechanics, ZORVA_CMD_PICK_OR_ATTACK);
+    EXPECT_EQ(f.tick(), 1);
+    EXPECT_EQ(sound->dispatch.last_host_event, 5);
+    EXPECT_EQ(cm.creatures[0].hit_points, 9);
+    cm.creature_count = 0;
+
+    pool.champions[1].alive = 0;
+    ASSERT_EQ(zorva_mechanics_dispatch_event(&f.mechanics, f.engine.get(), 6, 1), 0);
+    EXPECT_EQ(f.tick(), 0);
+    EXPECT_EQ(pool.leader_slot, 0);
+    pool.champions[1].alive = 1;
+    ASSERT_EQ(zorva_mechanics_dispatch_event(&f.mechanics, f.engine.get(), 6, 1), 0);
+    EXPECT_EQ(f.tick(), 1);
+    EXPECT_EQ(pool.leader_slot, 1);
+    pool.leader_slot = 0;
+
+    const int32_t stamina = leader.stamina;
+    zorva_mechanics_push_command(&f.mechanics, ZORVA_CMD_FORWARD);
+    EXPECT_EQ(f.tick(), 1);
+    EXPECT_EQ(f.mechanics.x, 2);
+    EXPECT_EQ(leader.stamina, stamina - 2 - 3);  // no load capacity: cost 2
+    // The other member paid 3 only for the tick it was made the leader in.
+    EXPECT_EQ(pool.champions[1].stamina, 47);
+
+    zorva_gold_add(f.mechanics.x, f.mechanics.y, 25);
+    f.mechanics.move_cooldown = 0;
+    sound->dispatch.last_host_event = 0;
+    f.tick();
+    EXPECT_EQ(f.mechanics.gold, 25);
+    EXPECT_EQ(zorva_gold_at(f.mechanics.x, f.mechanics.y), 0);
+    EXPECT_EQ(sound->dispatch.last_host_event, 20);
+
+    f.mechanics.food_timer = f.mechanics.water_timer = 1;
+    f.mechanics.move_cooldown = 0;
+    f.tick();
+    EXPECT_EQ(f.mechanics.food_timer, ZORVA_MECHANICS_TIMER);
+    for (const ZorvaChampion *c : {&pool.champions[0], &pool.champions[1]}) {
+        EXPECT_EQ(c->food, 9);
+        EXPECT_EQ(c->water, 9);
+    }
+    f.engine->sound = nullptr;
+}
+
 // The save event writes the party's place, the frame counter and the
 // champion pool into the slot named by the value's low byte, readable by the
 // slot loader; a slot the catalogue does not have, or no catalogue, is a
