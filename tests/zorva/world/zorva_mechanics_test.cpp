@@ -430,6 +430,53 @@ TEST(ZorvaMechanics, FullRulesCommandsAndPerTickRules) {
     f.engine->sound = nullptr;
 }
 
+// The level set-up lays the level's kind-0 entries on the floor, each with
+// count 1, its two attribute bytes and its entry index, but only with the
+// item bank bound, inside the map and for an item id of at most 242 that
+// has a definition.
+TEST(ZorvaMechanics, TheLevelSetUpLaysItsItemEntriesOnTheFloor) {
+    Fixture f;
+    ZorvaItemDef def{};
+    zorva_itemdef_set(7, &def);
+    const int past = zorva_itemdef_count();
+    ASSERT_LE(past, 242);
+    struct Entry {
+        int32_t family;
+        uint8_t x, y, item;
+    };
+    const Entry entries[] = {
+        {0, 5, 6, 7},                  // laid
+        {1, 6, 6, 7},                  // another kind
+        {0, 7, 6, 243},                // past the item ids
+        {0, 64, 6, 7},                 // outside the map
+        {0, 8, 6, (uint8_t)past},      // no definition
+    };
+    ZorvaLevel &l = *f.level;
+    l.object_count = 5;
+    for (int i = 0; i < 5; ++i) {
+        l.objects[i] = ZorvaLevelObject{};
+        l.objects[i].family = entries[i].family;
+        l.objects[i].x = entries[i].x;
+        l.objects[i].y = entries[i].y;
+        l.objects[i].payload = entries[i].item;
+        l.objects[i].item_attributes[0] = (uint8_t)(10 + i);
+        l.objects[i].item_attributes[1] = (uint8_t)(20 + i);
+    }
+    for (int bound : {0, 1}) {
+        f.engine->item_bank_bound = bound;
+        ASSERT_EQ(zorva_v1_mechanics_load_level(f.engine.get(), 1), 0);
+        EXPECT_EQ(g_floor_item_count, bound) << bound;
+    }
+    int item = 0, count = 0, a = 0, b = 0, index = -1;
+    ASSERT_GE(zorva_floor_get_at_source(5, 6, 0, &item, &count, &a, &b, &index), 0);
+    EXPECT_EQ(item, 7);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(a, 10);
+    EXPECT_EQ(b, 20);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(f.mechanics.level, 1);
+}
+
 // The save event writes the party's place, the frame counter and the
 // champion pool into the slot named by the value's low byte, readable by the
 // slot loader; a slot the catalogue does not have, or no catalogue, is a
