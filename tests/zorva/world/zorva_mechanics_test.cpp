@@ -3,6 +3,7 @@
 // squares, the cooldown, turning and the creatures placed from the level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -436,10 +437,16 @@ TEST(ZorvaMechanics, FullRulesCommandsAndPerTickRules) {
 // has a definition.
 TEST(ZorvaMechanics, TheLevelSetUpLaysItsItemEntriesOnTheFloor) {
     Fixture f;
+    // The definitions are the program's one table: other tests' banks are
+    // put back afterwards.
+    auto saved = std::make_unique<ZorvaItemDef[]>(ZORVA_ITEMDEF_MAX);
+    std::copy(g_ibs_defs, g_ibs_defs + ZORVA_ITEMDEF_MAX, saved.get());
+    const int32_t saved_count = g_ibs_count;
+    zorva_itemdef_clear_ibs_declarations();
     ZorvaItemDef def{};
     zorva_itemdef_set(7, &def);
     const int past = zorva_itemdef_count();
-    ASSERT_LE(past, 242);
+    ASSERT_EQ(past, 8);
     struct Entry {
         int32_t family;
         uint8_t x, y, item;
@@ -475,6 +482,8 @@ TEST(ZorvaMechanics, TheLevelSetUpLaysItsItemEntriesOnTheFloor) {
     EXPECT_EQ(b, 20);
     EXPECT_EQ(index, 0);
     EXPECT_EQ(f.mechanics.level, 1);
+    std::copy(saved.get(), saved.get() + ZORVA_ITEMDEF_MAX, g_ibs_defs);
+    g_ibs_count = saved_count;
 }
 
 // The save event writes the party's place, the frame counter and the
