@@ -43,8 +43,19 @@ struct M12SaveBrowserEntry {
     int32_t loadable;       // the launcher may start a game from it
     int64_t modified;       // seconds since 1970; 0 when unknown
     uint64_t size;          // bytes; 0 when unknown
-    int32_t pc34_details;   // an original PC 3.4 save whose parts all read
-    uint32_t handoff_fingerprint;  // of that save's five party fingerprints; 0 otherwise
+    // Original PC 3.4 saves of title A whose parts all read (zero for every
+    // other entry): the details are present and marked, the classification
+    // kind (5), the sum of the five part sizes, whether the world survived
+    // an export and reload, the bytes that round trip produced (the file's
+    // size when it produced none) and a fingerprint of the save's five
+    // party fingerprints.
+    int32_t pc34_details;
+    int32_t round_trip_verified;
+    int32_t details_marker;
+    uint16_t original_save_kind;
+    int32_t part_total;
+    int32_t byte_count;
+    uint32_t handoff_fingerprint;
     uint16_t manifest_game_code;   // the game code the file's export manifest names; 0 without one
     int32_t manifest_state;        // M12_SAVE_MANIFEST_*
 };

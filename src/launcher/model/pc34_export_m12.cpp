@@ -309,10 +309,10 @@ int M12_SaveBrowser_ExportTK1PC34CorpusReceipt(const M12SaveBrowser *browser, co
             continue;
         }
         ++r.title_count;
-        if (e.pc34_details) ++r.detail_count;
+        if (e.details_marker) ++r.detail_count;
         if (e.loadable && export_entry(e, folder, nullptr, 0) == 0) {
             ++r.exported;
-            h = m12_pc34_receipt_step(h, (uint32_t)e.size);
+            h = m12_pc34_receipt_step(h, (uint32_t)e.byte_count);
             h = m12_pc34_receipt_step(h, e.handoff_fingerprint);
         } else {
             ++r.passed_over;

@@ -1,4 +1,5 @@
 #include "launcher/model/save_browser_m12.h"
+#include "launcher/model/pc34_export_m12.h"
 #include "launcher/model/quick_resume_m12.h"
 
 #include <dirent.h>
@@ -32,6 +33,8 @@
 #include "tk1/saves/tk1_own_save.h"
 #include "tk1/saves/tk1_pc34_handoff.h"
 #include "tk1/saves/tk1_pc34_import.h"
+#include "tk1/saves/tk1_pc34_roundtrip.h"
+#include "tk1/saves/tk1_pc34_export.h"
 #include "tk1/saves/tk1_sectioned_save.h"
 #include "tk1/saves/tk1_savegame_services.h"
 #include "tk1/world/tk1_timeline.h"
@@ -322,45 +325,96 @@ void set_summary(M12SaveBrowserEntry *e, const char *line) {
 
 // An original PC 3.4 save of title A, one without the program's export
 // manifest, read part by part as a resume reads it (at most 1 MiB), with
-// its party's map and names. 1 when it took the entry.
+// its party's map and names, and checked by an export and reload of its
+// world; one whose parts do not hand off but whose header is an original's
+// is listed by its header alone and cannot be started. 1 when it took the
+// entry.
 int try_parse_tk1_pc34_vanilla_entry(M12SaveBrowserEntry *e, const char *id, int32_t locale) {
     if (e->manifest_state != M12_SAVE_MANIFEST_NONE || e->size == 0 || e->size > TK1_PC34_FILE_LIMIT) return 0;
     uint8_t *bytes = nullptr;
     size_t size = 0;
     if (!asset_read_regular_file(e->path, 1, TK1_PC34_FILE_LIMIT, &bytes, &size)) return 0;
     auto *party = static_cast<Tk1Party *>(std::calloc(1, sizeof(Tk1Party)));
-    bool pc34 = false;
-    if (party) {
-        Tk1OriginalPc34HandoffTargets targets{};
-        targets.party = party;
-        Tk1OriginalPc34Handoff report{};
-        pc34 = tk1_v1_original_save_pc34_handoff_bytes(bytes, size, &targets, &report) == TK1_PC34_HANDOFF_OK;
-        if (pc34) {
-            // The batch export's receipt folds this in for each save.
-            uint32_t h = 0x811C9DC5u;
-            for (uint32_t f : report.source_fingerprints) {
-                h = gk_fnv1a32_le32(h, f);
-            }
-            e->pc34_details = 1;
-            e->handoff_fingerprint = h;
-        }
-    }
-    std::free(bytes);
-    if (!pc34) {
-        std::free(party);
+    if (!party) {
+        std::free(bytes);
         return 0;
     }
+    Tk1OriginalPc34HandoffTargets targets{};
+    targets.party = party;
+    Tk1OriginalPc34Handoff report{};
+    const bool pc34 = tk1_v1_original_save_pc34_handoff_bytes(bytes, size, &targets, &report) == TK1_PC34_HANDOFF_OK;
     char line[320];
+    if (!pc34) {
+        // A bare original header: the party and timeline parts the import
+        // reads, and nothing to start.
+        bool header_only = size == e->size && F0800_SAVEGAME_PC34ValidateGameCode_Compat(bytes, size, 209, 0) == 1;
+        if (header_only) {
+            std::memset(party, 0, sizeof *party);
+            Tk1SectionedSave save{};
+            F0775_SAVEGAME_InitEmpty_Compat(&save);
+            save.party = party;
+            header_only = F0796_SAVEGAME_ImportPC34_Compat(bytes, size, &save, 0) == 0;
+        }
+        std::free(bytes);
+        if (!header_only) {
+            std::free(party);
+            return 0;
+        }
+        e->loadable = 0;
+        e->party_names[0] = '\0';
+        e->level = party->map;
+        e->champion_count = party->champion_count;
+        std::free(party);
+        if (e->level < 0) {
+            std::snprintf(line, sizeof line, "%s (%s)", id, kind_text(locale, "PC34 header only"));
+        } else {
+            std::snprintf(line, sizeof line, "%s  L%d  (%s)", id, (int)e->level, kind_text(locale, "PC34 header only"));
+        }
+        set_summary(e, line);
+        return 1;
+    }
+    std::free(bytes);
+    if (std::strcmp(id, "tk1") == 0 && report.classification.kind == TK1_ORIGINAL_SAVE_KIND_PC34 &&
+        report.status == 0) {
+        // The world through an export (under title A's game code) and a
+        // reload; the receipt's comparison, made with the seed the batch
+        // export writes with, when that cannot be had.
+        size_t written = 0;
+        bool round_trip = false;
+        if (auto *out = static_cast<uint8_t *>(std::malloc(TK1_PC34_FILE_LIMIT))) {
+            Tk1OriginalPc34Handoff source{}, reload{};
+            round_trip = tk1_v1_original_save_pc34_roundtrip_world_file(e->path, M12_SAVE_GAME_CODE_TK1, out,
+                                                                        TK1_PC34_FILE_LIMIT, &written, &source,
+                                                                        &reload) == 0;
+            std::free(out);
+        }
+        Tk1Pc34RoundtripReadiness receipt{};
+        TK1_BuildOriginalPC34RoundtripReceipt(e->path, M12_PC34_EXPORT_DEFAULT_SEED, &receipt);
+        e->pc34_details = 1;
+        e->details_marker = 1;
+        e->original_save_kind = (uint16_t)report.classification.kind;
+        uint32_t parts = 0;
+        for (uint32_t part : report.part_sizes) parts += part;
+        e->part_total = (int32_t)parts;
+        e->round_trip_verified = round_trip ? 1 : (receipt.core_passed ? 1 : 0);
+        e->byte_count = written ? (int32_t)written : (int32_t)e->size;
+        // The batch export's receipt folds this in for each save.
+        uint32_t h = 0x811C9DC5u;
+        for (uint32_t f : report.source_fingerprints) h = gk_fnv1a32_le32(h, f);
+        e->handoff_fingerprint = h;
+    }
     e->level = party->map;
     e->champion_count = party->champion_count;
     size_t used = 0;
     for (int32_t i = 0; i < party->champion_count && i < 4; ++i) {
+        if (!party->champions[i].present) continue;
         char name[TK1_CHAMPION_NAME_SIZE + 1];
         format_champion_name(party->champions[i].name, name);
         if (!name[0]) continue;
         const int n = std::snprintf(e->party_names + used, sizeof e->party_names - used, "%s%s", used ? ", " : "",
                                     name);
-        if (n > 0) used += (size_t)n < sizeof e->party_names - used ? (size_t)n : sizeof e->party_names - used - 1;
+        if (n < 0 || (size_t)n >= sizeof e->party_names - used) break;
+        used += (size_t)n;
     }
     std::free(party);
     if (e->level < 0) {
@@ -419,7 +473,7 @@ bool describe_sectioned(M12SaveBrowserEntry *e, const char *id) {
     if (e->size != (uint64_t)TK1_SECTIONED_SAVE_SIZE) return false;
     auto *t = static_cast<SectionedTargets *>(std::calloc(1, sizeof(SectionedTargets)));
     if (!t) return false;
-    Tk1SectionedSave save;
+    Tk1SectionedSave save{};
     F0775_SAVEGAME_InitEmpty_Compat(&save);
     save.party = &t->party;
     save.movement = &t->movement;

@@ -348,8 +348,9 @@ TEST(SaveBrowserCopy, AFailedWriteLeavesNothingBehind) {
     EXPECT_TRUE(files_in(dir.file("out")).empty());
 }
 
-// An original PC 3.4 save lists its party; one whose dungeon part is
-// damaged is listed unreadable.
+// An original PC 3.4 save lists its party and carries the details of its
+// round trip; one whose dungeon part is damaged is listed by its header
+// alone and cannot be started.
 TEST_F(SaveBrowserFolders, ListsOriginalPcSavesWithTheirParty) {
     gktest::Pc34SaveBuilder b;
     b.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
@@ -370,8 +371,22 @@ TEST_F(SaveBrowserFolders, ListsOriginalPcSavesWithTheirParty) {
     EXPECT_STREQ(good.party_names, "ALDA, BORK");
     const std::string title = good.title;
     EXPECT_EQ(title, "tk1  L" + std::to_string(good.level) + "  [ALDA, BORK]  (original PC34 save)");
-    EXPECT_EQ(list->saves[1].loadable, 0);
-    EXPECT_STREQ(list->saves[1].title, "tk1 (corrupt/unreadable)");
+    EXPECT_EQ(good.pc34_details, 1);
+    EXPECT_EQ(good.details_marker, 1);
+    EXPECT_EQ(good.original_save_kind, 5);
+    EXPECT_GT(good.part_total, 0);
+    EXPECT_EQ(good.round_trip_verified, 1);
+    EXPECT_GT(good.byte_count, 0);
+    EXPECT_NE(good.handoff_fingerprint, 0u);
+    const M12SaveBrowserEntry &header_only = list->saves[1];
+    EXPECT_EQ(header_only.loadable, 0);
+    EXPECT_STREQ(header_only.title, ("tk1  L" + std::to_string(header_only.level) + "  (PC34 header only)").c_str());
+    EXPECT_STREQ(header_only.party_names, "");
+    EXPECT_EQ(header_only.pc34_details, 0);
+    EXPECT_EQ(header_only.byte_count, 0);
+    // Nothing that is not an original header is taken so.
+    put(data_.file("TKSAVEG.DAT"), std::string(600, 'z'), 100);
+    EXPECT_STREQ(scan(data_.path())->saves[1].title, "tk1 (corrupt/unreadable)");
 }
 
 // The program's sectioned container of title A is listed with its party's
