@@ -541,31 +541,55 @@ void describe(M12SaveBrowserEntry *e, int32_t locale) {
     }
     if (tk1 && describe_original(e, id, locale)) return;
     if (describe_sectioned(e, id)) return;
+    if ((e->game_code == M12_SAVE_GAME_CODE_TK2 || e->game_code == 0) && describe_tk2(e, locale)) return;
+    // Title B: a save its runtime resumes (the program's own, an original
+    // Atari save, an rqzwin save it takes), or an rqzwin save it does not
+    // take yet, listed without a level and not started.
     RqzV1SaveFileSummary rqz{};
-    if (e->game_code == M12_SAVE_GAME_CODE_RQZ && rqz_v1_save_describe_file(e->path, &rqz) == 1 && rqz.loadable) {
-        static const char *const kKinds[] = {"", "Glimmerak native save", "original Atari save", "rqzwin save"};
-        e->loadable = 1;
-        e->level = rqz.level;
-        e->champion_count = rqz.champion_count;
-        size_t at = 0;
-        e->party_names[0] = '\0';
-        for (int i = 0; i < rqz.champion_count && at + 1 < sizeof e->party_names; ++i) {
-            const int n = std::snprintf(e->party_names + at, sizeof e->party_names - at, "%s%s", i ? ", " : "",
-                                        rqz.names[i]);
-            if (n < 0) break;
-            at += (size_t)n;
+    if ((e->game_code == M12_SAVE_GAME_CODE_RQZ || e->game_code == 0) &&
+        rqz_v1_save_describe_file(e->path, &rqz) == 1 && (rqz.loadable || rqz.kind == 3)) {
+        if (e->game_code == 0 || !e->game_id[0]) {
+            std::snprintf(e->game_id, sizeof e->game_id, "rqz");
+            e->game_code = M12_SAVE_GAME_CODE_RQZ;
         }
-        // The party the file holds is how a player tells title B's saves apart.
-        char line[sizeof e->title];
-        std::snprintf(line, sizeof line, "%s  L%d  (%s)%s%s", id, (int)e->level, kind_text(locale, kKinds[rqz.kind]),
-                      e->party_names[0] ? "  " : "", e->party_names);
-        std::memcpy(e->title, line, sizeof line);
+        char line[sizeof e->title + 160];
+        e->party_names[0] = '\0';
+        if (rqz.loadable) {
+            e->loadable = 1;
+            e->level = rqz.level;
+            e->champion_count = rqz.champion_count;
+            size_t at = 0;
+            for (int i = 0; i < rqz.champion_count && i < 4; ++i) {
+                char one[24];
+                if (rqz.names[i][0]) {
+                    std::snprintf(one, sizeof one, "%.16s", rqz.names[i]);
+                } else {
+                    std::snprintf(one, sizeof one, "CHAMPION %d", i + 1);
+                }
+                const int n =
+                    std::snprintf(e->party_names + at, sizeof e->party_names - at, "%s%s", at ? ", " : "", one);
+                if (n < 0 || (size_t)n >= sizeof e->party_names - at) break;
+                at += (size_t)n;
+            }
+            if (e->champion_count >= 1 && e->party_names[0]) {
+                std::snprintf(line, sizeof line, "%s  L%d  [%s]  (%s)", e->game_id, (int)e->level, e->party_names,
+                              kind_text(locale, "RQZ runtime save"));
+            } else {
+                std::snprintf(line, sizeof line, "%s  L%d  (%s)", e->game_id, (int)e->level,
+                              kind_text(locale, "RQZ runtime save"));
+            }
+        } else {
+            e->loadable = 0;
+            e->level = -1;
+            e->champion_count = 0;
+            std::snprintf(line, sizeof line, "%s (%s)", e->game_id, kind_text(locale, "RQZWin save; import pending"));
+        }
+        set_summary(e, line);
         return;
     }
-    if ((e->game_code == M12_SAVE_GAME_CODE_TK2 || e->game_code == 0) && describe_tk2(e, locale)) return;
     int32_t zx = 0, zy = 0;
     char zname[40];
-    if (e->game_code == M12_SAVE_GAME_CODE_ZORVA &&
+    if ((e->game_code == M12_SAVE_GAME_CODE_ZORVA || e->game_code == 0) &&
         m12_zorva_save_readable(e->path, &e->level, &zx, &zy, zname, sizeof zname)) {
         std::snprintf(e->game_id, sizeof e->game_id, "zorva");
         e->loadable = 1;

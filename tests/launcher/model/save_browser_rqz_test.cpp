@@ -84,18 +84,21 @@ TEST(SaveBrowserRqzImport, ListsTitleBSavesWithLevelAndParty) {
     ASSERT_TRUE(gktest::write_file(data.file("RQZGAME.DAT"), text(gktest::rqz_synthetic_mini_dat())));
     ASSERT_TRUE(gktest::write_file(data.file("RQZGAME3.DAT"), text(gktest::rqz_synthetic_rqzgame3_dat())));
     ASSERT_TRUE(gktest::write_file(data.file("RQZGAME4.DAT"), damaged));
+    ASSERT_TRUE(gktest::write_file(data.file("RQZGAME2.DAT"), text(gktest::rqz_synthetic_rqzgame2_dat())));
     auto b = std::make_unique<M12SaveBrowser>();
-    ASSERT_EQ(M12_SaveBrowser_Scan(b.get(), data.path().c_str()), 4);
+    ASSERT_EQ(M12_SaveBrowser_Scan(b.get(), data.path().c_str()), 5);
     struct Expected {
         const char *name;
         int loadable, level;
-        const char *party;
+        const char *party, *title;
     };
     const Expected expected[] = {
-        {"rqz_save_2.gkav", 1, 0, "CORIN"},
-        {"RQZGAME.DAT", 1, 0, "ALDRIC, BRENNA"},
-        {"RQZGAME3.DAT", 1, 0, "ALDRIC, BRENNA"},
-        {"RQZGAME4.DAT", 0, -1, ""},
+        {"rqz_save_2.gkav", 1, 0, "CORIN", "rqz  L0  [CORIN]  (RQZ runtime save)"},
+        {"RQZGAME.DAT", 1, 0, "ALDRIC, BRENNA", "rqz  L0  [ALDRIC, BRENNA]  (RQZ runtime save)"},
+        {"RQZGAME3.DAT", 1, 0, "ALDRIC, BRENNA", "rqz  L0  [ALDRIC, BRENNA]  (RQZ runtime save)"},
+        {"RQZGAME4.DAT", 0, -1, "", "rqz (corrupt/unreadable)"},
+        // An rqzwin save the runtime does not resume yet.
+        {"RQZGAME2.DAT", 0, -1, "", "rqz (RQZWin save; import pending)"},
     };
     for (const Expected &e : expected) {
         SCOPED_TRACE(e.name);
@@ -107,6 +110,7 @@ TEST(SaveBrowserRqzImport, ListsTitleBSavesWithLevelAndParty) {
         EXPECT_EQ(found->loadable, e.loadable) << found->title;
         EXPECT_EQ(found->level, e.level);
         EXPECT_STREQ(found->party_names, e.party) << found->title;
+        EXPECT_STREQ(found->title, e.title);
     }
 }
 
