@@ -30,6 +30,7 @@
 #include "launcher/model/startup_menu_m12.h"
 #include "tk1/saves/tk1_amiga_save.h"
 #include "tk1/world/tk1_champion.h"
+#include "tk1/world/tk1_world.h"
 #include "tk1/saves/tk1_own_save.h"
 #include "tk1/saves/tk1_pc34_handoff.h"
 #include "tk1/saves/tk1_pc34_import.h"
@@ -535,8 +536,43 @@ void describe(M12SaveBrowserEntry *e, int32_t locale) {
         e->loadable = 1;
         e->level = header.map;
         e->champion_count = header.champion_count;
-        std::snprintf(e->title, sizeof e->title, "%s  L%d  (%s)", id, (int)e->level,
-                      kind_text(locale, "Glimmerak native save"));
+        e->party_names[0] = '\0';
+        // A save that carries its dungeon loads on its own and then tells
+        // its party's names; one made on the title's own dungeon tells what
+        // its header holds.
+        if (tk1_save_carried_dungeon_size(&header) > 0) {
+            if (Tk1World *world = F0880_WORLD_AllocDefault_Compat()) {
+                Tk1SaveHeader loaded{};
+                if (TK1_LoadGame(e->path, world, &loaded) == TK1_SAVE_OK) {
+                    const Tk1Party &party = world->party;
+                    e->level = party.map;
+                    e->champion_count = party.champion_count;
+                    size_t used = 0;
+                    for (int32_t i = 0; i < party.champion_count && i < 4; ++i) {
+                        if (!party.champions[i].present) continue;
+                        char name[TK1_CHAMPION_NAME_SIZE + 1];
+                        format_champion_name(party.champions[i].name, name);
+                        if (!name[0]) continue;
+                        const int n = std::snprintf(e->party_names + used, sizeof e->party_names - used, "%s%s",
+                                                    used ? ", " : "", name);
+                        if (n < 0 || (size_t)n >= sizeof e->party_names - used) break;
+                        used += (size_t)n;
+                    }
+                }
+                F0883_WORLD_Free_Compat(world);
+                std::free(world);
+            }
+        }
+        const char *kind = kind_text(locale, "Glimmerak native save");
+        char line[sizeof e->title + 160];
+        if (e->level < 0) {
+            std::snprintf(line, sizeof line, "%s (%s)", id, kind);
+        } else if (e->champion_count >= 1 && e->party_names[0]) {
+            std::snprintf(line, sizeof line, "%s  L%d  [%s]  (%s)", id, (int)e->level, e->party_names, kind);
+        } else {
+            std::snprintf(line, sizeof line, "%s  L%d  (%s)", id, (int)e->level, kind);
+        }
+        set_summary(e, line);
         return;
     }
     if (tk1 && describe_original(e, id, locale)) return;

@@ -29,6 +29,7 @@
 #include "support/test_support.h"
 #include "support/test_world.h"
 #include "tk1/saves/tk1_sectioned_save.h"
+#include "tk1/saves/tk1_own_save.h"
 #include "support/tk2_synthetic_edition.h"
 #include "tk2/saves/tk2_v1_session.h"
 #include "support/veskar_bram_builder.h"
@@ -387,6 +388,37 @@ TEST_F(SaveBrowserFolders, ListsOriginalPcSavesWithTheirParty) {
     // Nothing that is not an original header is taken so.
     put(data_.file("TKSAVEG.DAT"), std::string(600, 'z'), 100);
     EXPECT_STREQ(scan(data_.path())->saves[1].title, "tk1 (corrupt/unreadable)");
+}
+
+// The program's own title A save that carries its dungeon (one made from an
+// original PC save) names its party; the file is read, not trusted by name.
+TEST_F(SaveBrowserFolders, ListsAnOwnSaveCarryingItsDungeonWithItsParty) {
+    gktest::Pc34SaveBuilder b;
+    b.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    b.champions.push_back(gktest::Pc34Champion::basic("BORK"));
+    b.leader = 0;
+    b.tail = gktest::make_standard_dungeon().builder.with_checksum();
+    const gktest::Pc34SaveImage img = b.build();
+    ASSERT_TRUE(gktest::write_file(data_.file("original.dat"), std::string(img.bytes.begin(), img.bytes.end())));
+    Tk1World *world = F0880_WORLD_AllocDefault_Compat();
+    ASSERT_NE(world, nullptr);
+    Tk1SaveHeader header{};
+    ASSERT_EQ(TK1_LoadGame(data_.file("original.dat").c_str(), world, &header), TK1_SAVE_OK);
+    const std::string own = user_saves("tk1") + "/glimmerak-tk1-tk1save.sav";
+    ASSERT_EQ(TK1_SaveGame(world, own.c_str(), 1, 1, 0), TK1_SAVE_OK);
+    const int32_t map = world->party.map;
+    F0883_WORLD_Free_Compat(world);
+    std::free(world);
+    Tk1SaveHeader written{};
+    ASSERT_EQ(TK1_ValidateSaveFile(own.c_str(), &written), TK1_SAVE_OK);
+    ASSERT_GT(tk1_save_carried_dungeon_size(&written), 0u);
+    const auto list = scan(data_.path());
+    ASSERT_EQ(list->count, 1);
+    const M12SaveBrowserEntry &e = list->saves[0];
+    EXPECT_EQ(e.loadable, 1);
+    EXPECT_EQ(e.champion_count, 2);
+    EXPECT_STREQ(e.party_names, "ALDA, BORK");
+    EXPECT_EQ(std::string(e.title), "tk1  L" + std::to_string(map) + "  [ALDA, BORK]  (Glimmerak native save)");
 }
 
 // The program's sectioned container of title A is listed with its party's
