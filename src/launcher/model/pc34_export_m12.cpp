@@ -342,32 +342,55 @@ int M12_SaveBrowser_ImportTK1PC34CorpusReceipt(const char *data_dir, const char 
     if (!has_text(data_dir) || !has_text(corpus_dir)) return -1;
     M12Tk1Pc34CorpusReceipt &r = *receipt;
     auto walk = std::make_unique<Tk1Pc34CorpusReceipt>();
-    if (tk1_v1_original_save_pc34_roundtrip_corpus_root(corpus_dir, walk.get()) != 0) return -1;
+    const int walked = tk1_v1_original_save_pc34_roundtrip_corpus_root(corpus_dir, walk.get());
+    // Not recognised: the files the classification turned away, and the
+    // classified ones that are no original save; skipped: those beyond
+    // what the classification keeps.
+    const uint32_t rows = walk->row_count;
+    const uint32_t originals = walk->with_manifest + walk->unreadable + walk->without_manifest;
+    const uint32_t kept = walk->classified + walk->overflow;
+    const int32_t not_recognised = (int32_t)((walk->files_seen > kept ? walk->files_seen - kept : 0u) +
+                                             (rows > originals ? rows - originals : 0u));
+    const int32_t skipped = (int32_t)walk->overflow;
+    if (walked != 0 || !walk->walk_done) {
+        r.passed_over = not_recognised + skipped;
+        return -1;
+    }
+    r.total = (int32_t)walk->files_seen;
+    r.title_count = (int32_t)walk->without_manifest;
+    // Loaded: the saves whose world the walk built.
+    r.detail_count = (int32_t)(walk->runtime_attempted - walk->runtime_failed_at_load);
+    // The program's own exports carry the manifest and are never copied in.
+    r.passed_over = not_recognised + skipped + (int32_t)walk->with_manifest + (int32_t)walk->unreadable +
+                    (int32_t)walk->roundtrip_failures;
+    uint32_t h = m12_pc34_receipt_step(M12_PC34_IMPORT_FINGERPRINT_START, walk->corpus_hash);
+    r.fingerprint = h;
     char saves[512], target[512];
     const int n1 = std::snprintf(saves, sizeof saves, "%s/saves", data_dir);
+    if (n1 < 1 || n1 > 511 || !make_dir_if_missing(saves)) return -1;
     const int n2 = std::snprintf(target, sizeof target, "%s/saves/tk1", data_dir);
-    const bool folders = n1 >= 1 && n1 <= 511 && n2 >= 1 && n2 <= 511 && make_dir_if_missing(saves) &&
-                         make_dir_if_missing(target);
-    r.total = (int32_t)walk->files_seen;
-    // The program's own exports carry the manifest: they are never items.
-    r.title_count = (int32_t)walk->without_manifest;
-    uint32_t h = M12_PC34_IMPORT_FINGERPRINT_START;
+    if (n2 < 1 || n2 > 511 || !make_dir_if_missing(target)) return -1;
     for (uint32_t i = 0; i < walk->item_count; ++i) {
         const Tk1Pc34CorpusItem &item = walk->items[i];
+        // Only an original save whose five parts handed off is a record to
+        // take; the rest were counted above.
         if (item.parse_code != 0 || item.parse_status != 0 || item.parts_read != 5) continue;
-        ++r.detail_count;
-        const char *slash = std::strrchr(item.path, '/');
-        const char *name = slash ? slash + 1 : item.path;
         char destination[600];
-        const int m = std::snprintf(destination, sizeof destination, "%s/%s", target, name);
-        if (!folders || m < 1 || m > 511 || anything_at(destination) ||
-            m12_save_browser_copy_file(item.path, destination) != 0)
+        const int m = std::snprintf(destination, sizeof destination, "%s/%s", target,
+                                    m12_save_browser_basename(item.path));
+        if (m < 1 || m > 511 || anything_at(destination) || m12_save_browser_copy_file(item.path, destination) != 0) {
+            ++r.passed_over;
             continue;
+        }
         ++r.imported;
+        // The record's size and where its five parts end.
+        uint32_t parts_end = 0;
+        for (uint32_t k = 0; k < walk->row_count; ++k) {
+            if (std::strcmp(walk->rows[k].path, item.path) == 0) parts_end = walk->rows[k].after_parts_offset;
+        }
         h = m12_pc34_receipt_step(h, (uint32_t)item.size);
-        h = m12_pc34_receipt_step(h, item.fnv1a);
+        h = m12_pc34_receipt_step(h, parts_end);
     }
-    r.passed_over = r.total - r.imported;
     r.ok = r.imported > 0 ? 1 : 0;
     r.fingerprint = m12_pc34_receipt_step(m12_pc34_receipt_step(h, (uint32_t)r.imported), (uint32_t)r.passed_over);
     return r.ok ? 0 : -1;

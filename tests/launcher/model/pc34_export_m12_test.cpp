@@ -28,7 +28,10 @@
 #include "support/test_support.h"
 #include "tk1/saves/tk1_original_save_classify.h"
 #include "tk1/saves/tk1_own_save.h"
+#include "tk1/saves/tk1_pc34_corpus_walk.h"
+#include "tk1/saves/tk1_pc34_export.h"
 #include "tk1/saves/tk1_pc34_handoff.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 
@@ -347,6 +350,47 @@ TEST(Pc34CorpusImport, TakesOriginalSavesOnceAndRefusesTheRest) {
     EXPECT_EQ(files_in(data.file("saves/tk1")), (std::vector<std::string>{"TKGAME.DAT"}));
     EXPECT_EQ(M12_SaveBrowser_ImportTK1PC34CorpusReceipt("", corpus.path().c_str(), &r), -1);
     EXPECT_EQ(r.fingerprint, M12_PC34_IMPORT_FINGERPRINT_START);
+}
+
+// The program's own export (it carries the manifest) is refused, never
+// copied; the receipt's fingerprint starts from the walk's corpus
+// fingerprint and folds each copied save's size and the end of its parts,
+// then the two counts.
+TEST(Pc34CorpusImport, RefusesTheProgramsOwnExportsAndFoldsWhatItCopied) {
+    gktest::TempDir corpus, data;
+    const std::string original = original_save_bytes("ALDA");
+    ASSERT_TRUE(gktest::write_file(corpus.file("TKGAME.DAT"), original));
+    // The same save read into a world and written out by the program's own
+    // export, manifest and all.
+    Tk1World *world = F0880_WORLD_AllocDefault_Compat();
+    ASSERT_NE(world, nullptr);
+    Tk1SaveHeader header{};
+    ASSERT_EQ(TK1_LoadGame(corpus.file("TKGAME.DAT").c_str(), world, &header), TK1_SAVE_OK);
+    std::vector<uint8_t> own(TK1_PC34_EXPORT_CAPACITY);
+    size_t own_size = 0;
+    ASSERT_EQ(F0802_SAVEGAME_ExportPC34FromWorld_Compat(world, 9, own.data(), own.size(), &own_size), 0);
+    F0883_WORLD_Free_Compat(world);
+    std::free(world);
+    ASSERT_TRUE(gktest::write_file(corpus.file("TKSAVE.DAT"), std::string(own.begin(), own.begin() + (long)own_size)));
+    auto walk = std::make_unique<Tk1Pc34CorpusReceipt>();
+    ASSERT_EQ(tk1_v1_original_save_pc34_roundtrip_corpus_root(corpus.path().c_str(), walk.get()), 0);
+    ASSERT_EQ(walk->with_manifest, 1u);
+    uint32_t parts_end = 0;
+    for (uint32_t k = 0; k < walk->row_count; ++k)
+        if (std::string(walk->rows[k].path) == corpus.file("TKGAME.DAT")) parts_end = walk->rows[k].after_parts_offset;
+    ASSERT_NE(parts_end, 0u);
+
+    M12Tk1Pc34CorpusReceipt r{};
+    ASSERT_EQ(M12_SaveBrowser_ImportTK1PC34CorpusReceipt(data.path().c_str(), corpus.path().c_str(), &r), 0);
+    EXPECT_EQ(r.total, 2);
+    EXPECT_EQ(r.title_count, 1);
+    EXPECT_EQ(r.imported, 1);
+    EXPECT_EQ(r.passed_over, 1);  // the export
+    EXPECT_EQ(files_in(data.file("saves/tk1")), (std::vector<std::string>{"TKGAME.DAT"}));
+    uint32_t h = m12_pc34_receipt_step(M12_PC34_IMPORT_FINGERPRINT_START, walk->corpus_hash);
+    h = m12_pc34_receipt_step(h, (uint32_t)original.size());
+    h = m12_pc34_receipt_step(h, parts_end);
+    EXPECT_EQ(r.fingerprint, m12_pc34_receipt_step(m12_pc34_receipt_step(h, 1), 1));
 }
 
 // The launcher's settings row exports the quick-resume save and says so.
