@@ -349,14 +349,14 @@ TEST_F(VeskarContinue, ARefusedSaveIsNamedWithItsReason) {
 }
 
 // The game's own save damaged: the start says so and goes on without it,
-// and a save at the stage select does not write over it. Every disc keeps
-// its one managed save in the same file.
+// and a save at the stage select keeps the damaged file under a side name
+// rather than writing over it. Every disc keeps its one managed save in
+// the same file.
 TEST_F(VeskarContinue, ADamagedManagedSaveIsNamedAndKept) {
     const std::string saved = managed_save_path();
     const std::string folder = saved.substr(0, saved.rfind('/'));
     ASSERT_TRUE(FSP_CreateDirectoryRecursive(folder.c_str()));
     const std::string damaged(2048, '\x5A');
-    ASSERT_TRUE(gktest::write_file(saved, damaged));
     gktest::TempDir own;
     const std::string bram = own.file("template.bram");
     const std::vector<uint8_t> image = gktest::veskar_bram_image({0x01, 0});
@@ -364,6 +364,9 @@ TEST_F(VeskarContinue, ADamagedManagedSaveIsNamedAndKept) {
 
     for (const std::string &disc : every_disc()) {
         SCOPED_TRACE(disc);
+        ASSERT_TRUE(gktest::write_file(saved, damaged));
+        std::remove((saved + ".glimmerak-managed").c_str());
+        std::remove((saved + ".before-glimmerak").c_str());
         const Run r = play(disc, "enter,up,enter");
         ASSERT_EQ(r.run.exit_code, 0) << r.describe();
         EXPECT_NE(r.run.err.find("glimmerak: veskar save refused: " + saved +
@@ -375,15 +378,14 @@ TEST_F(VeskarContinue, ADamagedManagedSaveIsNamedAndKept) {
 
         const Run save = play(disc, "enter,enter,key:f5", {"--save", bram});
         ASSERT_EQ(save.run.exit_code, 0) << save.describe();
-        EXPECT_NE(
-            save.run.err.find("glimmerak: veskar save refused: " + saved + " is damaged and is not written over\n"),
-            std::string::npos)
-            << save.describe();
-        EXPECT_TRUE(contains(save.outcomes, "SAVE / ORIGINAL SAVE WRITE FAILED"))
-            << ::testing::PrintToString(save.outcomes);
+        EXPECT_TRUE(contains(save.outcomes, "SAVE / GAME SAVED")) << ::testing::PrintToString(save.outcomes);
         std::string kept;
-        ASSERT_TRUE(gktest::read_file(saved, &kept));
+        ASSERT_TRUE(gktest::read_file(saved + ".before-glimmerak", &kept));
         EXPECT_EQ(kept, damaged);
+        std::string written;
+        ASSERT_TRUE(gktest::read_file(saved, &written));
+        EXPECT_EQ(written.size(), 2048u);
+        EXPECT_NE(written, damaged);
     }
 }
 

@@ -350,14 +350,9 @@ int m11_veskar_quicksave(M11GameView *view) {
         return 0;
     }
     if (std::strcmp(target, r.resume_path) != 0) {
-        // A managed save that no longer reads is the player's to look at:
-        // it is never written over.
-        VeskarV1PceBramInfo kept{};
-        if (FSP_FileExists(target) && veskar_v1_pce_bram_classify_path(target, &kept) != VESKAR_BRAM_SAVE_ENTRY) {
-            std::fprintf(stderr, "glimmerak: veskar save refused: %s is damaged and is not written over\n", target);
-            m11_set_status(view, "SAVE", "ORIGINAL SAVE WRITE FAILED");
-            return 0;
-        }
+        // A file at the save path that this program did not write as it
+        // stands (a damaged save among them) is moved aside by the write,
+        // never written over.
         if (!veskar_v1_startup_write_pce_bram_veskar_record(r.world, r.resume_path, target)) {
             m11_set_status(view, "SAVE", "ORIGINAL SAVE WRITE FAILED");
             return 0;
