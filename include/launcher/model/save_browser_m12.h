@@ -91,8 +91,8 @@ int32_t M12_StartupMenu_OpenSaveBrowser(M12StartupMenu *menu);
 // "veskar" the folders "<data>/../saves/<id>" and "<data>/saves/<id>", then
 // "<user data>/saves/<id>" for each title; the first 64 save files in that
 // order (a path listed once), sorted newest first, equal times by name. The
-// count; 0 for a null browser (then unchanged). A null or empty data folder
-// scans the per-user folders only.
+// count; 0 for a null browser or data folder (then unchanged). An empty
+// data folder scans the per-user folders only.
 int32_t M12_SaveBrowser_Scan(M12SaveBrowser *browser, const char *data_dir);
 // Adds the saves of one more folder to a scanned list (a file already
 // listed stays once), in the list's order; the count.

@@ -847,7 +847,7 @@ int m12_save_browser_is_quick_save(const char *path, uint64_t size) {
 }
 
 int32_t M12_SaveBrowser_Scan(M12SaveBrowser *browser, const char *data_dir) {
-    if (!browser) return 0;
+    if (!browser || !data_dir) return 0;
     M12SaveBrowser &b = *browser;
     b.count = 0;
     b.selection = 0;

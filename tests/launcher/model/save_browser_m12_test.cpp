@@ -727,6 +727,13 @@ std::string tk2_session_file(uint8_t map, const std::vector<std::string> &names)
 // is; the last session counts as slot 0.
 TEST_F(SaveBrowserFolders, ListsTitleCSessionsAsLastSessionOrSlot) {
     const std::string folder = user_saves("tk2");
+    // Without a data folder nothing is scanned, the list left as it was.
+    put(folder + "/WMSave03.dat", tk2_session_file(1, {"KEPT"}), 50);
+    M12SaveBrowser before{};
+    before.count = 0;
+    EXPECT_EQ(M12_SaveBrowser_Scan(&before, nullptr), 0);
+    EXPECT_EQ(M12_SaveBrowser_Scan(nullptr, data_.path().c_str()), 0);
+    gktest::remove_tree(folder + "/WMSave03.dat");
     const struct {
         const char *name;
         std::string bytes;
