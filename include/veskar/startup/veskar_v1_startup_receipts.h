@@ -39,6 +39,13 @@ struct VeskarV1StartupHostReceipt {
     int32_t log_extra;
 };
 
+// The level route's anchor parts in eight groups; the runtime entry fills
+// them from its route summary: (1) start-up route count and found flag,
+// (2) the route's anchor, level offset and user offset, (3) the same of the
+// first bound hand-off, (4) bank 0's first object window offset and digest,
+// (5) the start-up level's width and height, (6) the hand-off's packed size
+// and its word, (7) the window's length and level-block flag, (8) the
+// window's width and height.
 struct VeskarV1StartupLevelAnchor {
     uint64_t g1_offset;
     uint32_t g1_value;
