@@ -373,6 +373,23 @@ TEST_F(ModernMenu, MainViewTextsAreNotDrawnOverEachOther) {
     }
 }
 
+// The extras rows start below the menu's title and its line: the
+// lavender "EXPLORE GLIMMERAK" stands whole above the first row's box.
+TEST_F(ModernMenu, ExtrasRowsStandBelowTheSubtitle) {
+    g_nav_level = 4;
+    menu_.pointer_extras_row = 0;
+    const Picture p = render();
+    const int32_t N = 1920 / 20, M = 1080 / 5, top = m12_extras_row_top(0);
+    int above = 0, inside = 0;
+    for (int y = M + 8; y < top; ++y)
+        for (int x = N + 28; x < N + 960; ++x) above += p.rgb(x, y) == rgb(M12_LAVENDER);
+    for (int y = top; y < top + 26; ++y)
+        for (int x = N + 20; x < N + 940; ++x) inside += p.rgb(x, y) == rgb(M12_LAVENDER);
+    EXPECT_GT(above, 50);
+    EXPECT_EQ(inside, 0);
+    EXPECT_EQ(p.rgb(N + 20 + 100, top), rgb(M12_GOLD));  // the highlighted row's outline
+}
+
 TEST_F(ModernMenu, RailGlowNeedsRoomAndThePictureNeedsARow) {
     // With H = 180 the rail picture fills rows 43-84 and no glow is drawn
     // (its rows 64 to H - 117 = 63 are none); at H = 200 row 70 glows. (Row

@@ -5,9 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "launcher/model/launcher_settings_m12.h"
 #include "launcher/render/modern_toolkit_m12.h"
+#include "launcher/model/extras_m12.h"
 #include "launcher/model/startup_menu_m12.h"
 #include "launcher/render/startup_menu_render_m12.h"
 #include "support/test_support.h"
@@ -298,6 +300,26 @@ TEST_F(Pointer, ListRowsSelectDirectly) {
     EXPECT_EQ(menu_.screenshots.selection, 3);
     EXPECT_EQ(M12_ModernMenu_ApplyHit(&menu_, M12ModernHit{M12_HIT_LIST_ROW, 7, 0}), 1);
     EXPECT_EQ(menu_.screenshots.selection, 3);  // past the count: kept
+}
+
+// The encyclopedia's rows list the current category's items from the
+// scroll start on: a row hits the item it shows, which a click selects.
+TEST_F(Pointer, ItemEncyclopediaRowsHitTheItemsTheyShow) {
+    menu_.view = M12_VIEW_ITEMS;
+    menu_.item_category = 1;
+    std::vector<int32_t> shown;
+    for (int32_t j = 0; j < gk_item_encyclopedia_count(); ++j)
+        if (gk_item_encyclopedia_get(j)->category == 1) shown.push_back(j);
+    ASSERT_GE(shown.size(), 4u);
+    menu_.item_first_visible = shown[1];
+    EXPECT_EQ(hit(100, 320), "14/" + std::to_string(shown[1]) + "/0");
+    EXPECT_EQ(hit(100, 320 + 22 * 2 + 21), "14/" + std::to_string(shown[3]) + "/0");
+    EXPECT_EQ(hit(100, 319), "0/0/0");
+    EXPECT_EQ(M12_ModernMenu_HandlePointer(&menu_, 1855, 320 + 22, 1, nullptr), 1);
+    EXPECT_EQ(menu_.item_selected, shown[2]);
+    // Past the category's last item nothing is hit.
+    menu_.item_first_visible = shown.back();
+    EXPECT_EQ(hit(100, 320 + 22), "0/0/0");
 }
 
 TEST_F(Pointer, CompactCardOfTheClassicPictureConfirms) {
