@@ -13,6 +13,9 @@ struct M12StartupMenu;
 // The project's web address on the rail (a reserved name: it leads nowhere).
 inline constexpr const char *M12_PROJECT_ADDRESS = "GLIMMERAK.EXAMPLE";
 
+// The launcher's 16 colours of a creature picture's indexes.
+extern const uint8_t g_vgaBrightest[16][3];
+
 // The home screen: rail with its picture, glow, embers, title and museum
 // button, and the six cards.
 void draw_main_view(const M12Canvas &c, const M12StartupMenu *menu);

@@ -7,7 +7,6 @@
 #include "launcher/model/startup_menu_locale_m12.h"
 #include "launcher/model/startup_menu_m12.h"
 #include "launcher/render/startup_menu_render_m12.h"
-#include "shared/video/vga_palette_tk1.h"
 
 namespace {
 
@@ -220,6 +219,12 @@ int32_t card_height(const M12Canvas &c) { return (c.height - 192) / 2; }
 
 }  // namespace
 
+const uint8_t g_vgaBrightest[16][3] = {
+    {0, 0, 0},       {76, 76, 76},    {0, 128, 0},     {0, 204, 204},   {204, 51, 51},   {128, 0, 128},
+    {176, 112, 48},  {204, 204, 204}, {112, 112, 112}, {51, 136, 255},  {51, 255, 102},  {102, 255, 255},
+    {255, 102, 102}, {255, 102, 255}, {255, 255, 102}, {255, 255, 255},
+};
+
 // The creature picture at the top right, 420 x 136, as a faint tint of the
 // picture below it: each drawn pixel moves 14/51 of the way towards a
 // warmed, lightened version of its palette colour.
@@ -235,7 +240,7 @@ void draw_creature(const M12Canvas &c, const M12CreatureArt &art) {
             const int32_t x = x0 + k;
             const uint8_t v = row[k * M12_CREATURE_ART_WIDTH / w];
             if (!v || x < 0 || x >= c.width) continue;
-            const uint8_t *rgb = G9010_auc_VgaPaletteBrightest_Compat + 3 * (v & 15);
+            const uint8_t *rgb = g_vgaBrightest[v & 15];
             uint8_t *p = c.pixels + ((size_t)y * (size_t)c.width + (size_t)x) * 4;
             p[0] = (uint8_t)((37 * p[0] + 14 * ((rgb[0] + 48) / 2)) / 51);
             p[1] = (uint8_t)((37 * p[1] + 14 * ((rgb[1] + 32) / 2)) / 51);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "shared/video/color_presets_m11.h"
+#include "launcher/model/extras_m12.h"
 #include "launcher/render/game_cards_m12.h"
 #include "launcher/model/launcher_settings_m12.h"
 #include "launcher/render/modern_toolkit_m12.h"
@@ -388,6 +389,29 @@ TEST_F(ModernMenu, ExtrasRowsStandBelowTheSubtitle) {
     EXPECT_GT(above, 50);
     EXPECT_EQ(inside, 0);
     EXPECT_EQ(p.rgb(N + 20 + 100, top), rgb(M12_GOLD));  // the highlighted row's outline
+}
+
+// The creature picture tints the top right in the launcher's own 16
+// colours: index 9 is (51, 136, 255), index 0 is see-through.
+TEST_F(ModernMenu, CreaturePictureTintsInTheLauncherColours) {
+    menu_.animation_counter = 0;
+    const Picture plain = render();
+    M12CreatureArtSlot &slot = menu_.creature_art.slots[0];
+    std::memset(slot.pixels, 9, sizeof slot.pixels);
+    slot.pixels[0][0] = 0;
+    menu_.creature_art.selected = 0;
+    menu_.creature_art.enabled = 1;
+    const Picture tinted = render();
+    auto tint = [&](int x, int y) {
+        const uint8_t *o = plain.px.data() + ((size_t)y * 1920 + x) * 4;
+        return std::to_string((37 * o[0] + 14 * ((51 + 48) / 2)) / 51) + "," +
+               std::to_string((37 * o[1] + 14 * ((136 + 32) / 2)) / 51) + "," +
+               std::to_string((37 * o[2] + 14 * ((255 + 72) / 2)) / 51);
+    };
+    EXPECT_EQ(tinted.rgb(1920 - 460 + 200, 10 + 60), tint(1920 - 460 + 200, 10 + 60));
+    EXPECT_EQ(tinted.rgb(1920 - 460 + 419, 10 + 135), tint(1920 - 460 + 419, 10 + 135));
+    EXPECT_EQ(tinted.rgb(1920 - 460, 10), plain.rgb(1920 - 460, 10));  // index 0
+    EXPECT_EQ(tinted.rgb(1920 - 460 + 420, 10 + 60), plain.rgb(1920 - 460 + 420, 10 + 60));
 }
 
 TEST_F(ModernMenu, RailGlowNeedsRoomAndThePictureNeedsARow) {
