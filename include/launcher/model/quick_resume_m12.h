@@ -2,10 +2,13 @@
 // game.
 //
 // The last save path of the settings file is offered when it is a save the
-// launcher can resume: of title A, the program's quick save (its 16-byte
-// envelope and exact size) or its own save (checked whole, at most 1 MiB,
-// or its backup when the file is gone). The other titles' saves are not
-// read yet and are never offered. Main thread only.
+// launcher can resume, as the title its name or, failing that, its content
+// gives: of title A the program's quick save, a whole original Amiga save
+// or a save that loads into a world; of title B the FM Towns user save of
+// the chosen edition (opened with that edition's media) or any save its
+// runtime resumes; of title C a slot or last session its folder's corpus
+// lists, on the PC; of title E a save that reads. Without one, title C's
+// save folders are searched. Main thread only.
 #pragma once
 #include <cstddef>
 

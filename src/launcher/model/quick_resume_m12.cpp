@@ -17,6 +17,8 @@
 #include "launcher/model/save_browser_m12.h"
 #include "launcher/model/startup_menu_m12.h"
 #include "rqz/media/rqz_v1_fmtowns_game.h"
+#include "rqz/saves/rqz_v1_fmtowns_user_save.h"
+#include "rqz/startup/rqz_v1_boot_startup.h"
 #include "rqz/saves/rqz_v1_save_dispatch.h"
 #include "shared/media/asset_status_m12.h"
 #include "shared/media/asset_vpath.h"
@@ -26,6 +28,7 @@
 #include "tk1/saves/tk1_amiga_save.h"
 #include "tk1/saves/tk1_own_save.h"
 #include "tk1/saves/tk1_pc34_handoff.h"
+#include "tk1/world/tk1_world.h"
 
 namespace {
 
@@ -67,30 +70,41 @@ bool is_quick_save(const char *path) {
     return m12_save_browser_is_quick_save(path, (uint64_t)st.st_size) == 1;
 }
 
-// The program's own save, checked whole without building a world; a file
-// past the read limit is not read.
-bool is_own_save(const char *path) {
+// An original Amiga save whose header, five parts and dungeon tail all
+// check: 1, 0 when it does not, -1 when the file does not read. A file past
+// the read limit is not read (no Amiga save comes near it).
+int amiga_complete(const char *path) {
     struct stat st;
-    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode) || (uint64_t)st.st_size > k_read_limit) return false;
-    Tk1SaveHeader header{};
-    return TK1_ValidateSaveFile(path, &header) == TK1_SAVE_OK;
-}
-
-// An original save the game can resume: a PC 3.4 save whose parts and
-// dungeon read (the PC editions' save disk writes one), or an Amiga save
-// whose whole file checks.
-bool is_original_save(const char *path) {
-    struct stat st;
-    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode) || (uint64_t)st.st_size > k_read_limit) return false;
+    if (!path || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode) || (uint64_t)st.st_size > k_read_limit) return -1;
     uint8_t *bytes = nullptr;
     size_t size = 0;
-    if (!asset_read_regular_file(path, 1, (size_t)k_read_limit, &bytes, &size)) return false;
-    Tk1OriginalPc34HandoffTargets targets{};
-    Tk1AmigaSaveReceipt receipt;
-    const bool ok = tk1_v1_original_save_pc34_handoff_bytes(bytes, size, &targets, nullptr) == 0 ||
-                    tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes, size, &receipt) == TK1_AMIGA_SAVE_OK;
+    if (!asset_read_path_alloc(path, &bytes, &size)) return -1;
+    Tk1AmigaSaveReceipt receipt{};
+    const bool ok = tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes, size, &receipt) == TK1_AMIGA_SAVE_OK &&
+                    receipt.header_verified && receipt.parts_verified == 5 && receipt.tail_verified;
     std::free(bytes);
-    return ok;
+    return ok ? 1 : 0;
+}
+
+// Whether the save loads into a world of its own, as the resume loads it
+// (the program's own save, or an original PC 3.4 save through the
+// hand-off; a missing file falls back to its backup). A scratch world has
+// no dungeon file, so an own save made on one (version 2, which names its
+// dungeon but does not carry it) is refused there as "another dungeon":
+// such a save counts when its header, size and checksum hold, or the card
+// would never offer the saves the Amiga and other dungeon-file editions
+// write.
+bool loads_into_world(const char *path) {
+    Tk1World *scratch = F0880_WORLD_AllocDefault_Compat();
+    if (!scratch) return false;
+    Tk1SaveHeader header{};
+    const int code = TK1_LoadGameWithBackup(path, scratch, &header, nullptr);
+    F0883_WORLD_Free_Compat(scratch);
+    std::free(scratch);
+    if (code == TK1_SAVE_OK) return true;
+    if (code != TK1_SAVE_ERR_OTHER_DUNGEON) return false;
+    Tk1SaveHeader own{};
+    return TK1_ValidateSaveFile(path, &own) == TK1_SAVE_OK && own.version < TK1_SAVE_VERSION_WITH_DUNGEON;
 }
 
 // Which kind of original save the file is: 1 PC 3.4, 2 Amiga, 0 neither.
@@ -150,17 +164,15 @@ bool plays_dungeon(const M12AssetVersionStatus &v, int32_t architecture, const c
 }
 
 bool tk1_candidate(const char *path) {
-    if (is_quick_save(path) || is_own_save(path) || is_original_save(path)) return true;
-    // The backup the save writer keeps stands in for a missing file.
-    char backup[TK1_SAVE_PATH_SIZE];
-    struct stat st;
-    if (::stat(path, &st) == 0) return false;
-    if (TK1_GetBackupSavePath(path, backup, sizeof backup) && (is_own_save(backup) || is_original_save(backup)))
-        return true;
-    char *sibling = tk1_v1_original_save_amiga_backup_sibling_path(path);
-    const bool amiga = sibling && is_original_save(sibling);
-    std::free(sibling);
-    return amiga;
+    if (is_quick_save(path)) return true;
+    int amiga = amiga_complete(path);
+    if (amiga < 0) {
+        // The Amiga editions keep the previous save beside it as "TKGAME.BAK".
+        char *sibling = tk1_v1_original_save_amiga_backup_sibling_path(path);
+        amiga = sibling ? amiga_complete(sibling) : 0;
+        std::free(sibling);
+    }
+    return amiga == 1 || loads_into_world(path);
 }
 
 const char *leaf(const char *path) {
@@ -183,24 +195,42 @@ bool version_is(const M12AssetVersionStatus *v, const char *id) {
     return v && v->version_id && std::strcmp(v->version_id, id) == 0;
 }
 
-// Title B: the FM Towns editions' own user save (its exact name, read as
-// that edition's save image), else any save its runtime resumes.
-bool rqz_candidate(const M12StartupMenu *menu, const char *path) {
+// Title B's FM Towns user save of the chosen edition, opened as its start
+// opens it: that edition's start-up is built from its prepared media, its
+// game hand-off opened and the user save checked against it. -1 when the
+// file is not that edition's user save (its exact name, the edition
+// matched and its media prepared), else whether the save is valid.
+int rqz_fmtowns_user_save_valid(const M12StartupMenu *menu, const char *path) {
     const char *name = leaf(path);
     const bool english = std::strcmp(name, "RQZGAME.DAT") == 0, japanese = std::strcmp(name, "RQZGAME-JP.DAT") == 0;
-    if (english || japanese) {
-        const M12AssetVersionStatus *v = chosen_edition(menu, "rqz");
-        if ((english && version_is(v, "fmtowns-en")) || (japanese && version_is(v, "fmtowns-ja"))) {
-            uint8_t *bytes = nullptr;
-            size_t size = 0;
-            if (!asset_read_regular_file(path, 1, (size_t)k_read_limit, &bytes, &size)) return false;
-            auto *game = static_cast<RqzV1FmtownsGame *>(std::calloc(1, sizeof(RqzV1FmtownsGame)));
-            const bool ok = game && rqz_v1_fmtowns_game_check_save_image(bytes, size, english ? 7 : 8, 1, game) == 1;
-            std::free(game);
-            std::free(bytes);
-            return ok;
-        }
-    }
+    if (!english && !japanese) return -1;
+    const M12AssetVersionStatus *v = chosen_edition(menu, "rqz");
+    if (!(english && version_is(v, "fmtowns-en")) && !(japanese && version_is(v, "fmtowns-ja"))) return -1;
+    char runtime[M12_ASSET_PATH_SIZE];
+    if (M12_AssetStatus_PrepareRQZRuntimeVersion(&menu->asset_status, v->version_id, runtime, sizeof runtime) != 1)
+        return -1;
+    const RqzV1BootStartupRequest request = {runtime, nullptr, nullptr, nullptr, nullptr, english ? 9 : 10,
+                                             nullptr, nullptr};
+    char reason[256] = "";
+    RqzV1BootStartupLaunch *launch = rqz_v1_boot_startup_launch_alloc_with_variant_pc34(&request, reason, sizeof reason);
+    auto *game = static_cast<RqzV1FmtownsGame *>(std::calloc(1, sizeof(RqzV1FmtownsGame)));
+    RqzV1FmtownsUserSave save{};
+    const bool valid =
+        launch && game &&
+        rqz_v1_fmtowns_game_handoff_open(launch->profile,
+                                         english ? RQZ_V1_FMTOWNS_LANGUAGE_ENGLISH : RQZ_V1_FMTOWNS_LANGUAGE_JAPANESE,
+                                         game) == 1 &&
+        rqz_v1_fmtowns_game_user_save_open(launch->profile, game, path, &save) == 1 && save.valid;
+    std::free(game);
+    rqz_v1_boot_startup_launch_free(launch);
+    return valid ? 1 : 0;
+}
+
+// Title B: the FM Towns editions' own user save, else any save its runtime
+// resumes.
+bool rqz_candidate(const M12StartupMenu *menu, const char *path) {
+    const int fmtowns = menu ? rqz_fmtowns_user_save_valid(menu, path) : -1;
+    if (fmtowns >= 0) return fmtowns == 1;
     return rqz_v1_runtime_can_load_resume_path(path) == 1;
 }
 
@@ -220,9 +250,17 @@ int32_t tk2_pc_edition(const M12StartupMenu *menu) {
     return M12_AssetStatus_FindFirstMatchedVersionForArchitecture(&menu->asset_status, "tk2", M12_ARCH_PC);
 }
 
+// A platform the player chose resumes only when it is the PC. The automatic
+// platform resumes whenever a PC edition is matched, not only when the
+// edition it would start first is the PC one: a folder that also holds the
+// FM Towns disc lists that first, and the card would then never offer the
+// PC saves it finds (the resume starts them on the PC edition).
 bool tk2_resumes_here(const M12StartupMenu *menu) {
     const int32_t slot = M12_StartupMenu_GetGameOptionsSlot("tk2");
-    return menu && slot >= 0 && (menu->game_options[slot].architecture == M12_ARCH_PC || tk2_pc_edition(menu) >= 0);
+    if (!menu || slot < 0) return false;
+    const int32_t architecture = menu->game_options[slot].architecture;
+    if (architecture != M12_ARCH_AUTO) return architecture == M12_ARCH_PC;
+    return tk2_pc_edition(menu) >= 0;
 }
 
 // One save folder's corpus, scanned once for every path in it.
@@ -262,11 +300,10 @@ bool ends_in_dat(const char *path) {
     return n >= 4 && n <= 511 && gk_ascii_equal_nocase(path + n - 4, ".dat");
 }
 
-// The first title C save of a save root that the card may resume. The
+// The first title C save of a save root that its corpus calls resumable. The
 // root's own corpus answers for the saves directly in it; a save found in
 // a folder below it is asked of that folder's corpus.
-bool tk2_saved_in(const M12StartupMenu *menu, const char *root, char *out, size_t size) {
-    if (!tk2_resumes_here(menu)) return false;
+bool tk2_saved_in(const char *root, char *out, size_t size) {
     auto *scan = static_cast<Tk2SaveCorpusScan *>(std::calloc(1, sizeof(Tk2SaveCorpusScan)));
     Tk2FolderScan cache{};
     cache.scan = static_cast<Tk2SaveCorpusScan *>(std::calloc(1, sizeof(Tk2SaveCorpusScan)));
@@ -398,15 +435,23 @@ void m12_probe_quick_resume(M12StartupMenu *menu) {
     // never writes: the first resumable one of the folders its start menu
     // and the save browser read.
     if (!M12_AssetStatus_GameAvailable(&menu->asset_status, "tk2")) return;
-    char roots[M12_TK2_SAVE_FOLDERS][512] = {};
-    const int count = m12_tk2_save_folders(menu, roots, M12_TK2_SAVE_FOLDERS);
+    // The folder GLIMMERAK_TK2_SAVE_ROOT names is asked first.
+    char roots[M12_TK2_SAVE_FOLDERS + 1][512] = {};
+    int count = 0;
+    const char *chosen_root = std::getenv("GLIMMERAK_TK2_SAVE_ROOT");
+    if (chosen_root && chosen_root[0] && std::strlen(chosen_root) < sizeof roots[0])
+        std::snprintf(roots[count++], sizeof roots[0], "%s", chosen_root);
+    const int first_listed = count;
+    count += m12_tk2_save_folders(menu, roots + count, M12_TK2_SAVE_FOLDERS);
     for (int i = 0; i < count; ++i) {
         const char *root = roots[i];
-        if (!root[0]) continue;
+        if (!root[0] || (i >= first_listed && first_listed > 0 && std::strcmp(root, roots[0]) == 0)) continue;
         char path[sizeof q.save_path];
-        if (tk2_saved_in(menu, root, path, sizeof path)) {
+        // The save the root's corpus offers is then guessed as any last
+        // save path is: the card names the title the guess gives.
+        if (tk2_saved_in(root, path, sizeof path) && m12_infer_quick_resume_game_id(menu, path, game_id)) {
             std::snprintf(q.save_path, sizeof q.save_path, "%s", path);
-            std::snprintf(q.game_id, sizeof q.game_id, "tk2");
+            std::snprintf(q.game_id, sizeof q.game_id, "%s", game_id);
             menu->quick_resume_available = 1;
             return;
         }

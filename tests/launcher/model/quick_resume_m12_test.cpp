@@ -2,6 +2,8 @@
 // as which title, from files made here.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -9,13 +11,18 @@
 #include "support/fmtowns_edition.h"
 #include "support/launcher_model_fixture.h"
 #include "support/pc34_save_builder.h"
+#include "support/rqz_fmtowns_edition.h"
 #include "support/rqz_synthetic_saves.h"
 #include "support/synthetic_edition.h"
+#include "support/test_world.h"
+#include "support/testbuild/test_catalogue_file.h"
 #include "support/tk2_synthetic_edition.h"
 #include "launcher/model/quick_resume_m12.h"
 #include "launcher/model/startup_menu_m12.h"
+#include "shared/core/gk_bytes.h"
 #include "shared/media/asset_status_m12.h"
 #include "support/test_support.h"
+#include "tk1/saves/tk1_own_save.h"
 
 namespace {
 
@@ -88,6 +95,89 @@ TEST(QuickResume, OffersOnlySavesItCanResumeAsTheirTitle) {
     EXPECT_EQ(m12_try_quick_resume_candidate(nullptr, "other", dir.file("TKGAME.DAT").c_str(), id), 0);
 }
 
+// The program's own title A saves count when they load into a world: a
+// whole header and checksum over a snapshot that does not read is no save
+// to resume; a save made on a dungeon file (which a world of its own does
+// not hold) counts by its header and checksum.
+TEST(QuickResume, TitleAOwnSavesCountWhenTheyLoad) {
+    gktest::TempDir dir;
+    gktest::TestWorld played;
+    ASSERT_EQ(played.ok(), 1);
+    const std::string made = dir.file("glimmerak-tk1-own.sav");
+    ASSERT_EQ(TK1_SaveGame(&played.w(), made.c_str(), 7, 1, 1), 0);
+    std::string bytes;
+    ASSERT_TRUE(gktest::read_file(made, &bytes));
+    // A version that carries its dungeon, with a checksum over bytes that
+    // are neither snapshot nor dungeon.
+    const std::string body(600, '\x33');
+    Tk1SaveHeader h{};
+    std::memcpy(h.magic, "GKTK1SV1", 8);
+    h.version = TK1_SAVE_VERSION_WITH_DUNGEON;
+    h.file_size = (uint32_t)(TK1_SAVE_HEADER_SIZE + body.size());
+    h.crc32 = TK1_CRC32(reinterpret_cast<const uint8_t *>(body.data()), body.size());
+    h.save_kind = TK1_SAVE_KIND_OWN;
+    gk_put_le32(h.reserved, 100);  // the carried dungeon's size
+    uint8_t head[TK1_SAVE_HEADER_SIZE];
+    tk1_save_header_encode(&h, head);
+    Tk1SaveHeader check{};
+    const std::string garbled = std::string(reinterpret_cast<const char *>(head), sizeof head) + body;
+    ASSERT_TRUE(gktest::write_file(dir.file("glimmerak-tk1-garbled.sav"), garbled));
+    ASSERT_EQ(TK1_ValidateSaveFile(dir.file("glimmerak-tk1-garbled.sav").c_str(), &check), TK1_SAVE_OK);
+    std::string cut = bytes;
+    cut[TK1_SAVE_HEADER_SIZE + 10] ^= 0x40;
+    ASSERT_TRUE(gktest::write_file(dir.file("glimmerak-tk1-flipped.sav"), cut));
+    const struct {
+        const char *name;
+        int resumable;
+    } cases[] = {{"glimmerak-tk1-own.sav", 1}, {"glimmerak-tk1-garbled.sav", 0}, {"glimmerak-tk1-flipped.sav", 0}};
+    for (const auto &c : cases) {
+        char id[32];
+        EXPECT_EQ(m12_infer_quick_resume_game_id(nullptr, dir.file(c.name).c_str(), id), c.resumable) << c.name;
+    }
+}
+
+// Title B's FM Towns user save is opened as that edition's start opens it:
+// with the edition's media, not by its bytes alone. Only the exact names
+// take that way.
+TEST(QuickResume, TitleBFmtownsUserSavesAreOpenedWithTheirEditionsMedia) {
+    if (!gktest::rqz_fmtowns_edition().error.empty()) GTEST_SKIP() << gktest::rqz_fmtowns_edition().error;
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install(gktest::rqz_fmtowns_catalogue_text(), &error)) << error;
+    gktest::TempDir disc, bare, saves;
+    for (const auto &f : gktest::rqz_fmtowns_edition().files) {
+        std::filesystem::create_directories(std::filesystem::path(disc.file(f.first)).parent_path());
+        ASSERT_TRUE(gktest::write_file(disc.file(f.first), f.second));
+    }
+    std::filesystem::create_directories(bare.file("CDATA"));
+    ASSERT_TRUE(gktest::write_file(bare.file("CDATA/GRAPHICS.DAT"), "no media"));
+    ASSERT_TRUE(gktest::write_file(saves.file("RQZGAME.DAT"), gktest::rqz_fmtowns_user_save()));
+    ASSERT_TRUE(gktest::write_file(saves.file("rqzgame.dat"), gktest::rqz_fmtowns_user_save()));
+    std::filesystem::create_directories(saves.file("cut"));
+    std::string damaged = gktest::rqz_fmtowns_user_save();
+    damaged.resize(damaged.size() - 40);
+    ASSERT_TRUE(gktest::write_file(saves.file("cut/RQZGAME.DAT"), damaged));
+    const struct {
+        const char *media;
+        const char *save;
+        int resumable;
+    } cases[] = {
+        {"disc", "RQZGAME.DAT", 1},
+        {"disc", "cut/RQZGAME.DAT", 0},
+        {"bare", "RQZGAME.DAT", 0},  // the edition's start-up cannot be built
+        {"disc", "rqzgame.dat", 0},  // not the user save's name: the runtime's resume check
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.media) + " " + c.save);
+        auto menu = gktest::make_launcher_model();
+        gktest::mark_title_found(*menu, "rqz");
+        const std::string root = std::string(c.media) == "disc" ? disc.path() : bare.path();
+        gktest::mark_edition_matched(*menu, "rqz", "fmtowns-en", (root + "/CDATA/GRAPHICS.DAT").c_str());
+        char id[32];
+        EXPECT_EQ(m12_try_quick_resume_candidate(menu.get(), "rqz", saves.file(c.save).c_str(), id), c.resumable);
+    }
+}
+
 // Title C's original saved game resumes on the PC edition only: its other
 // editions' starts read no save the card could hand them.
 TEST(QuickResume, TitleCSlotFilesResumeOnItsPcEditionOnly) {
@@ -108,6 +198,35 @@ TEST(QuickResume, TitleCSlotFilesResumeOnItsPcEditionOnly) {
         char id[32];
         EXPECT_EQ(m12_try_quick_resume_candidate(menu.get(), "tk2", dir.file(c.name).c_str(), id), c.resumable);
         if (c.resumable) EXPECT_STREQ(id, "tk2");
+    }
+}
+
+// With no last save to offer, the card looks for title C's saves, first in
+// the folder GLIMMERAK_TK2_SAVE_ROOT names; a platform chosen other than the
+// PC offers none, even with the PC edition matched.
+TEST(QuickResume, ProbeOffersTitleCSavesOnlyWhereThePcEditionResumesThem) {
+    gktest::TempDir dir, saves;
+    gktest::ScopedEnv config("GLIMMERAK_CONFIG_PATH", dir.file("settings.toml").c_str());
+    gktest::ScopedEnv root("GLIMMERAK_TK2_SAVE_ROOT", saves.path().c_str());
+    ASSERT_TRUE(gktest::write_file(dir.file("settings.toml"), "last_save_path = \"\"\n"));
+    const std::vector<uint8_t> &save = gktest::tk2_edition_files().dos_save;
+    ASSERT_TRUE(gktest::write_file(saves.file("wmsave3.dat"), std::string(save.begin(), save.end())));
+    const struct {
+        int32_t architecture;
+        int available;
+    } cases[] = {{M12_ARCH_AUTO, 1}, {M12_ARCH_PC, 1}, {M12_ARCH_AMIGA, 0}, {M12_ARCH_FM_TOWNS, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.architecture);
+        auto menu = gktest::make_launcher_model();
+        gktest::mark_title_found(*menu, "tk2");
+        gktest::mark_edition_matched(*menu, "tk2", "fmtowns-ja", "/media/towns/GRAPHICS.DAT");
+        gktest::mark_edition_matched(*menu, "tk2", "pc-en", "/media/pc/GRAPHICS.DAT");
+        menu->game_options[M12_StartupMenu_GetGameOptionsSlot("tk2")].architecture = c.architecture;
+        menu->quick_resume_enabled = 1;
+        m12_probe_quick_resume(menu.get());
+        EXPECT_EQ(menu->quick_resume_available, c.available);
+        EXPECT_STREQ(menu->launch_request.game_id, c.available ? "tk2" : "");
+        EXPECT_EQ(std::string(menu->launch_request.save_path), c.available ? saves.file("wmsave3.dat") : "");
     }
 }
 
