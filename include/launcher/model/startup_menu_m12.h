@@ -424,7 +424,8 @@ const M12LauncherEntry *M12_StartupMenu_GetEntry(const M12StartupMenu *menu, int
 // Index of the first title entry (kind 0) with this game id, -1 when none.
 int32_t m12_entry_index_for_game_id(const M12StartupMenu *menu, const char *game_id);
 // Options slot of a game id: "tk1" 0, "rqz" 1, "tk2" 2, "zorva" 3,
-// "veskar" 4, -1 otherwise.
+// "veskar" 4, -1 otherwise (also for null).
+int32_t slot_for_game_id(const char *game_id);
 int32_t M12_StartupMenu_GetGameOptionsSlot(const char *game_id);
 // The five titles' ids by slot ("tk1", "rqz", "tk2", "zorva", "veskar"),
 // null outside 0-4.
@@ -476,6 +477,12 @@ const char *M12_StartupMenu_GetLanguageCode(int32_t index);  // null above 20
 const char *M12_StartupMenu_GetLanguageName(int32_t index);
 const char *M12_StartupMenu_GetUnicodeFontPath(const M12StartupMenu *menu);
 const char *M12_StartupMenu_GetArtpackPath(const M12StartupMenu *menu);
+// Runs the art-pack admission check on the candidate (into the receipt, or
+// a record of its own when that is null) and, when the pack is admitted,
+// stores the candidate as the art pack path: 1; else the check's answer (0),
+// also for a null record or a path of 512 characters or more.
+struct M12ArtpackAdmission;
+int M12_StartupMenu_SelectArtpackPath(M12StartupMenu *menu, const char *candidate, M12ArtpackAdmission *receipt);
 // Stores the physical path of an existing folder (below 512 characters) as
 // the custom music folder; 1 when stored.
 int M12_StartupMenu_SetCustomMusicPath(M12StartupMenu *menu, const char *path);

@@ -353,7 +353,7 @@ void m12_release_dialog_jobs(M12StartupMenu *menu) {
                              menu->artpack_dialog_job};
     menu->music_dialog_job = menu->data_dir_dialog_job = nullptr;
     menu->unicode_font_dialog_job = menu->artpack_dialog_job = nullptr;
-    menu->dialog_open = 0;
+    if (jobs[0] || jobs[1] || jobs[2] || jobs[3]) menu->dialog_open = 0;
     for (M12DialogJob *job : jobs) m12_release_dialog_job(job);
 }
 

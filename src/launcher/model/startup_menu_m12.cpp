@@ -8,6 +8,7 @@
 #include "shared/core/fsp_paths.h"
 #include "shared/core/gk_ascii.h"
 #include "shared/core/gk_l10n.h"
+#include "launcher/model/artpack_admission_m12.h"
 #include "launcher/model/data_dir_scan_m12.h"
 #include "launcher/model/launch_gate_m12.h"
 #include "launcher/model/launcher_dialogs_m12.h"
@@ -130,18 +131,43 @@ void M12_StartupMenu_InitWithOptions(M12StartupMenu *menu, const char *data_dir,
     menu->settings_row = 0;
     menu->language_picker_open = 0;
     menu->language_picker_cursor = menu->language_explicit ? menu->language_index : M12_LAUNCHER_LANGUAGE_AUTO;
+    menu->text_edit_active = 0;
     menu->text_edit_row = -1;
     menu->text_edit[0] = '\0';
+    menu->options_row = 0;
+    menu->museum_category = 0;
+    menu->museum_page = 0;
 
     M12_Changelog_Init(&menu->changelog);
     M12_Bestiary_Init(&menu->bestiary);
+    menu->item_selected = 0;
+    menu->item_first_visible = 0;
+    menu->screenshots.count = 0;
+    menu->screenshots.selection = 0;
+    menu->screenshots.top = 0;
     if (!options || !options->skip_screenshot_scan) m12_screenshot_gallery_refresh(menu);
 
+    menu->launch_requested = 0;
+    menu->hint_oracle_requested = 0;
+    menu->utility_disk_requested = 0;
+    menu->launch_request.resume_requested = 0;
+    menu->rqz_import_requested = 0;
+    menu->rqz_import_source[0] = '\0';
+    menu->rqz_import_pending = 0;
+    menu->rqz_import_pending_source[0] = '\0';
+    menu->rqz_import_pending_title[0] = '\0';
     menu->activated_entry = -1;
     menu->view = M12_VIEW_MAIN;
     for (const char *&line : menu->message_lines) line = "";
+    menu->return_view = 0;
+    menu->return_nav_level = 0;
     menu->save_browser_return_view = 1;
+    menu->data_dir_scan_active = 0;
+    menu->data_dir_scan_cancel_requested = 0;
+    menu->data_dir_scan_cancelled = 0;
+    menu->data_dir_scan_progress = M12ScanProgress{};
     if (!options || !options->defer_startup_scan) m12_finalize_scan_messages(menu);
+    menu->animation_counter = 0;
     menu->pointer_x = -1;
     menu->pointer_y = -1;
 }
@@ -178,13 +204,15 @@ int32_t m12_entry_index_for_game_id(const M12StartupMenu *menu, const char *game
     return -1;
 }
 
-int32_t M12_StartupMenu_GetGameOptionsSlot(const char *game_id) {
+int32_t slot_for_game_id(const char *game_id) {
     if (!game_id) return -1;
     for (int32_t k = 0; k < M12_LAUNCHER_GAME_SLOTS; ++k) {
         if (std::strcmp(game_id, k_slot_game_ids[k]) == 0) return k;
     }
     return -1;
 }
+
+int32_t M12_StartupMenu_GetGameOptionsSlot(const char *game_id) { return slot_for_game_id(game_id); }
 
 const char *m12_game_id_for_slot(int32_t slot) {
     return slot >= 0 && slot < M12_LAUNCHER_GAME_SLOTS ? k_slot_game_ids[slot] : nullptr;
@@ -331,6 +359,17 @@ const char *M12_StartupMenu_GetUnicodeFontPath(const M12StartupMenu *menu) {
 }
 
 const char *M12_StartupMenu_GetArtpackPath(const M12StartupMenu *menu) { return menu ? menu->artpack_path : ""; }
+
+int M12_StartupMenu_SelectArtpackPath(M12StartupMenu *menu, const char *candidate, M12ArtpackAdmission *receipt) {
+    M12ArtpackAdmission local{};
+    M12ArtpackAdmission *result = receipt ? receipt : &local;
+    const int admitted = M12_ArtpackAdmission_Check(candidate, result);
+    if (admitted != 1) return admitted;
+    // A path the setting cannot hold whole would name another file.
+    if (!menu || std::strlen(candidate) >= sizeof menu->artpack_path) return 0;
+    std::memcpy(menu->artpack_path, candidate, std::strlen(candidate) + 1);
+    return 1;
+}
 
 int M12_StartupMenu_SetCustomMusicPath(M12StartupMenu *menu, const char *path) {
     if (!menu || !path || !*path || std::strlen(path) >= sizeof menu->custom_music_path ||

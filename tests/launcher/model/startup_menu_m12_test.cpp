@@ -10,6 +10,7 @@
 #include "shared/core/fsp_paths.h"
 #include "platform/platform_core.h"
 #include "platform/platform_thread.h"
+#include "launcher/model/artpack_admission_m12.h"
 #include "launcher/model/startup_menu_m12.h"
 #include "support/test_support.h"
 
@@ -195,6 +196,40 @@ TEST_F(Launcher, AccessorsClampTheirIndexes) {
         for (int32_t j = 0; j < i; ++j) EXPECT_NE(cards[i], cards[j]);
     }
     EXPECT_EQ(M12_StartupMenu_GetPlatformCardArchitectures("rqz", nullptr), n);
+}
+
+TEST_F(Launcher, AnArtPackIsStoredOnlyWhenItsFileIsAdmitted) {
+    ASSERT_TRUE(gktest::write_file(dir_.file("good.GKART"), std::string("GKAR") + std::string(12, '\0')));
+    ASSERT_TRUE(gktest::write_file(dir_.file("odd.gkart"), std::string(16, 'x')));
+    ASSERT_TRUE(gktest::write_file(dir_.file("pack.zip"), std::string("PK\x03\x04") + std::string(12, '\0')));
+    std::snprintf(menu_.artpack_path, sizeof menu_.artpack_path, "/kept.gkart");
+    const struct {
+        std::string path;
+        int answer;
+        int32_t status;
+        const char *stored;  // null: the earlier path stays
+    } cases[] = {
+        {dir_.file("odd.gkart"), 0, M12_ARTPACK_UNSUPPORTED_SIGNATURE, nullptr},
+        {dir_.file("pack.zip"), 0, M12_ARTPACK_PATH_NOT_GKART, nullptr},
+        {dir_.file("gone.gkart"), 0, M12_ARTPACK_OPEN_FAILED, nullptr},
+        {"", 0, M12_ARTPACK_EMPTY, nullptr},
+        {dir_.file("good.GKART"), 1, M12_ARTPACK_ACCEPTED_GKAR, "good.GKART"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        M12ArtpackAdmission receipt{};
+        receipt.status = 99;
+        const std::string before = menu_.artpack_path;
+        EXPECT_EQ(M12_StartupMenu_SelectArtpackPath(&menu_, c.path.c_str(), &receipt), c.answer);
+        EXPECT_EQ(receipt.status, c.status);
+        EXPECT_EQ(std::string(M12_StartupMenu_GetArtpackPath(&menu_)), c.stored ? dir_.file(c.stored) : before);
+    }
+    // Without a receipt of the caller's the check still runs.
+    menu_.artpack_path[0] = '\0';
+    EXPECT_EQ(M12_StartupMenu_SelectArtpackPath(&menu_, dir_.file("good.GKART").c_str(), nullptr), 1);
+    EXPECT_EQ(std::string(menu_.artpack_path), dir_.file("good.GKART"));
+    EXPECT_EQ(M12_StartupMenu_SelectArtpackPath(&menu_, dir_.file("odd.gkart").c_str(), nullptr), 0);
+    EXPECT_EQ(std::string(menu_.artpack_path), dir_.file("good.GKART"));
 }
 
 TEST_F(Launcher, SaveKeepsValuesOfThisRunOutOfTheFile) {
