@@ -38,11 +38,7 @@ const char *token_name(uint32_t token) {
     case M12_INPUT_ACTION: return "action";
     case M12_INPUT_VALUE_LEFT: return "value-left";
     case M12_INPUT_VALUE_RIGHT: return "value-right";
-    case M12_INPUT_PREVIOUS_CARD: return "previous-card";
-    case M12_INPUT_NEXT_CARD: return "next-card";
-    case M12_INPUT_CHANGELOG: return "changelog";
-    case M12_INPUT_EXPORT: return "export";
-    default: return "other";
+    default: return "other";  // the card, changelog and export tokens too
     }
 }
 
@@ -881,7 +877,6 @@ void M12_StartupMenu_HandleInput(M12StartupMenu *menu, uint32_t token) {
     const int32_t flow_before = menu->options_flow;
     const int32_t card_before = menu->options_card;
     const int32_t entry_before = menu->activated_entry;
-    const int32_t selected_before = menu->selected_entry;
     repair(menu);
     // The page as the player sees it when the input comes: a launch this
     // input asks for returns to it. An input that leads to another through
@@ -903,12 +898,12 @@ void M12_StartupMenu_HandleInput(M12StartupMenu *menu, uint32_t token) {
         const char *game_id = entry >= 0 && entry <= k_last_entry ? menu->entries[entry].game_id : nullptr;
         std::fprintf(stderr,
                      "glimmerak: menu-action input=%s(%d) view=%d->%d flow=%d->%d card=%d->%d "
-                     "entry=%d->%d game=%s available=%d launch=%d selected=%d->%d\n",
+                     "entry=%d->%d game=%s available=%d launch=%d\n",
                      token_name(token), (int)token, (int)view_before, (int)menu->view, (int)flow_before,
                      (int)menu->options_flow, (int)card_before, (int)menu->options_card, (int)entry_before,
                      (int)entry, game_id ? game_id : "none",
                      game_id ? (M12_AssetStatus_GameAvailable(&menu->asset_status, game_id) ? 1 : 0) : 0,
-                     (int)menu->launch_requested, (int)selected_before, (int)menu->selected_entry);
+                     (int)menu->launch_requested);
     }
     if (menu->launch_requested) {
         if (const char *missing = m12_missing_tk1_language_file(menu, nullptr)) {

@@ -634,12 +634,12 @@ TEST(LauncherProgram, KeysMoveThroughTheViewsAndLogEachStep) {
          "wait-scan-complete,esc,down,right,right,enter,key:right,down,down,enter,esc"},
         env);
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    const std::string tail = " flow=0->0 card=0->0 entry=-1->-1 game=none available=0 launch=0 selected=";
+    const std::string tail = " flow=0->0 card=0->0 entry=-1->-1 game=none available=0 launch=0\n";
     EXPECT_TRUE(contains(r.err, "glimmerak: menu-action input=back(10) view=2->0" + tail)) << r.err;
-    // On the home page the line names the card the highlight moves to: the
-    // grid's lower row, then along it to the settings card.
-    EXPECT_TRUE(contains(r.err, "glimmerak: menu-action input=down(2) view=0->0" + tail + "0->3\n")) << r.err;
-    EXPECT_TRUE(contains(r.err, "glimmerak: menu-action input=next-card(8) view=0->0" + tail + "4->8\n")) << r.err;
+    // Tokens without a name of their own (the card keys among them) are
+    // logged as "other".
+    EXPECT_TRUE(contains(r.err, "glimmerak: menu-action input=down(2) view=0->0" + tail)) << r.err;
+    EXPECT_TRUE(contains(r.err, "glimmerak: menu-action input=other(8) view=0->0" + tail)) << r.err;
     EXPECT_TRUE(contains(r.err, "glimmerak: menu-action input=accept(9) view=0->1" + tail)) << r.err;
     // Row 35 opens the save browser, which lists nothing.
     EXPECT_TRUE(contains(r.err, "glimmerak: menu-action input=accept(9) view=1->2" + tail)) << r.err;
