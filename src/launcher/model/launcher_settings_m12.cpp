@@ -122,9 +122,8 @@ int32_t wrap(int32_t v, int32_t n) { return ((v % n) + n) % n; }
 
 const char *tr(const M12StartupMenu *menu, const char *text) { return M12_StartupMenu_Translate(menu, text); }
 const char *on_off(const M12StartupMenu *menu, int32_t v) { return tr(menu, g_cheatsToggle[v != 0 ? 1 : 0]); }
-const char *set_or_default(const M12StartupMenu *menu, const char *path) {
-    return tr(menu, path && path[0] ? "SET" : "DEFAULT");
-}
+// Shown as it is, in every language, as the folder texts are.
+const char *set_or_default(const char *path) { return path && path[0] ? "SET" : "DEFAULT"; }
 
 const char *percent(int32_t value) {
     std::snprintf(s_percent, sizeof s_percent, "%d%%", (int)value);
@@ -174,9 +173,10 @@ const char *null_record_value(int32_t row) {
 }
 
 const char *data_dir_value(const M12StartupMenu *menu) {
-    if (menu->streamer_mode) return tr(menu, "(hidden)");
+    // The folder's text is shown as it is, its stand-ins too.
+    if (menu->streamer_mode) return "(hidden)";
     const char *dir = menu->asset_status.data_dir;
-    if (!dir[0]) return tr(menu, "DEFAULT");
+    if (!dir[0]) return "DEFAULT";
     const size_t n = std::strlen(dir);
     if (n > 95) {
         std::snprintf(s_data_dir, sizeof s_data_dir, "...%.92s", dir + (n - 92));
@@ -327,16 +327,16 @@ const char *M12_StartupMenu_GetSettingsValue(const M12StartupMenu *menu, int32_t
     case 41: return on_off(menu, menu->ambient_enabled);
     case 42: return percent(clamp(menu->ambient_volume, 0, 100));
     case 43: return percent(ui_scale_of(menu->ui_scale));
-    case 44: return set_or_default(menu, menu->custom_music_path);
-    case 45: return set_or_default(menu, menu->custom_dungeon_path);
-    case 46: return set_or_default(menu, menu->screenshot_path);
+    case 44: return set_or_default(menu->custom_music_path);
+    case 45: return set_or_default(menu->custom_dungeon_path);
+    case 46: return set_or_default(menu->screenshot_path);
     case 47: return on_off(menu, menu->streamer_mode);
     case 48: return tr(menu, tk1_quick_resume(menu) ? "WRITE PC34..." : "WRITE...");
     case 49: return tr(menu, "READ...");
     case 52:
-    case 54: return set_or_default(menu, menu->unicode_font_path);
+    case 54: return set_or_default(menu->unicode_font_path);
     case 53:
-    case 55: return set_or_default(menu, menu->artpack_path);
+    case 55: return set_or_default(menu->artpack_path);
     case 56: return on_off(menu, menu->show_fps);
     case 57: return menu->audio_device_name[0] ? menu->audio_device_name : tr(menu, "AUTO");
     case 58: return percent(clamp(menu->brightness, 50, 150));
@@ -402,8 +402,8 @@ const char *m12_scan_feedback_value(const M12StartupMenu *menu) {
         }
     }
     if (launchable == 0) {
-        return tr(menu, M12_AssetStatus_HasOriginalFileCandidate(&menu->asset_status) ? "FILES FOUND"
-                                                                                      : "NO VERIFIED DATA");
+        // Both kept in English, as the scan's own words.
+        return M12_AssetStatus_HasOriginalFileCandidate(&menu->asset_status) ? "FILES FOUND" : "NO VERIFIED DATA";
     }
     std::snprintf(s_data_status, sizeof s_data_status, "%s: %d", tr(menu, "TITLE START AVAILABLE"),
                   (int)launchable);

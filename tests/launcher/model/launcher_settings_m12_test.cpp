@@ -117,6 +117,34 @@ TEST_F(LauncherSettings, ValueTexts) {
     EXPECT_STREQ(kSettingsRows[43].name, "ROW_UI_SCALE");
 }
 
+// The folder texts and the scan's data status are shown as they are in
+// every language; the other values are translated.
+TEST_F(LauncherSettings, FolderAndDataStatusTextsAreNotTranslated) {
+    gktest::ScopedEnv locale("GLIMMERAK_LOCALE_DIR", (std::string(GK_SOURCE_DIR) + "/po").c_str());
+    const struct {
+        int32_t row;
+        std::function<void(M12StartupMenu &)> set;
+        const char *want;
+    } cases[] = {
+        {35, [](M12StartupMenu &) {}, "\xC3\x96" "FFNEN..."},  // the catalogue is read
+        {15, [](M12StartupMenu &m) { m.asset_status.data_dir[0] = '\0'; }, "DEFAULT"},
+        {15, [](M12StartupMenu &m) { m.streamer_mode = 1; }, "(hidden)"},
+        {16, [](M12StartupMenu &) {}, "NO VERIFIED DATA"},
+        {16, [](M12StartupMenu &m) { m.asset_status.has_original_file_candidate = 1; }, "FILES FOUND"},
+        {44, [](M12StartupMenu &m) { std::snprintf(m.custom_music_path, 8, "/music"); }, "SET"},
+        {45, [](M12StartupMenu &m) { m.custom_dungeon_path[0] = '\0'; }, "DEFAULT"},
+        {53, [](M12StartupMenu &m) { std::snprintf(m.artpack_path, 8, "/a.gk"); }, "SET"},
+        {54, [](M12StartupMenu &m) { m.unicode_font_path[0] = '\0'; }, "DEFAULT"},
+    };
+    for (const auto &c : cases) {
+        build();
+        menu_.language_index = 3;  // German
+        menu_.language_explicit = 1;
+        c.set(menu_);
+        EXPECT_STREQ(value(c.row), c.want) << "row " << c.row;
+    }
+}
+
 TEST_F(LauncherSettings, EveryStepIsInTheFileAtOnce) {
     const struct {
         int32_t row;
