@@ -189,7 +189,7 @@ TEST_F(ResumeCardProgram, BackFromAGameTheLauncherShowsThePageItWasStartedFrom) 
     const char *const in_order[] = {
         "glimmerak: menu-action input=accept(9) view=3->2 flow=1->2 card=0->0 ",
         "glimmerak: launch phase=game-handoff mode=menu game=tk1 ",
-        "glimmerak: menu-action input=next-card(8) view=3->3 flow=1->1 card=0->1 ",
+        "glimmerak: menu-action input=other(8) view=3->3 flow=1->1 card=0->1 ",
     };
     size_t at = 0;
     for (const char *line : in_order) {
