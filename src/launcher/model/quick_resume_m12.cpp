@@ -40,7 +40,7 @@ const char *const k_rqz_names[] = {"MINI.DAT",     "MINIF.DAT",    "MINIG.DAT", 
                                    "RQZGAME2.DAT", "RQZGAME2.BAK", "RQZGAME3.DAT",   "RQZGAME3.BAK",
                                    "RQZGAME4.DAT", "RQZGAME4.BAK", "TKSAVE.DAT",     "TKSAVE.BAK"};
 
-bool is_rqz_original_name(const char *name) {
+bool m12_is_rqz_original_save_basename(const char *name) {
     for (const char *n : k_rqz_names) {
         if (gk_ascii_equal_nocase(name, n)) return true;
     }
@@ -212,7 +212,8 @@ int rqz_fmtowns_user_save_valid(const M12StartupMenu *menu, const char *path) {
     const RqzV1BootStartupRequest request = {runtime, nullptr, nullptr, nullptr, nullptr, english ? 9 : 10,
                                              nullptr, nullptr};
     char reason[256] = "";
-    RqzV1BootStartupLaunch *launch = rqz_v1_boot_startup_launch_alloc_with_variant_pc34(&request, reason, sizeof reason);
+    RqzV1BootStartupLaunch *launch =
+        rqz_v1_boot_startup_launch_alloc_with_variant_pc34(&request, reason, sizeof reason);
     auto *game = static_cast<RqzV1FmtownsGame *>(std::calloc(1, sizeof(RqzV1FmtownsGame)));
     RqzV1FmtownsUserSave save{};
     const bool valid =
@@ -400,7 +401,8 @@ int m12_infer_quick_resume_game_id(M12StartupMenu *menu, const char *path, char 
             if (std::strcmp(word, "veskar") == 0) return 0;
         }
     }
-    if (is_rqz_original_name(name) && m12_try_quick_resume_candidate(menu, "rqz", path, out_game_id)) return 1;
+    if (m12_is_rqz_original_save_basename(name) && m12_try_quick_resume_candidate(menu, "rqz", path, out_game_id))
+        return 1;
     if (is_zorva_slot(name) && m12_try_quick_resume_candidate(menu, "zorva", path, out_game_id)) return 1;
     for (const char *game : {"tk1", "rqz", "tk2", "zorva"}) {
         if (m12_try_quick_resume_candidate(menu, game, path, out_game_id)) return 1;
