@@ -371,12 +371,9 @@ void m12_export_save_browser_settings_action(M12StartupMenu *menu) {
 const char *M12_StartupMenu_SaveBrowserFooterText(const M12StartupMenu *menu) {
     if (!menu) return "ESC SETTINGS";
     const M12SaveBrowserEntry *save = M12_SaveBrowser_GetSelected(&menu->save_browser);
-    // The keys by their names on the keyboard: Space is the action, Ctrl+S
-    // the export.
-    const char *text = !save ? "ESC SETTINGS"
-                       : save->loadable && std::strcmp(save->game_id, "tk1") == 0
-                           ? "ENTER LOADS   SPACE TAKES THE PARTY TO REKZAAL   CTRL+S WRITES A PC SAVE   ESC SETTINGS"
-                       : save->loadable ? "ENTER LOADS   ESC SETTINGS"
-                                        : "SPACE DELETES   ESC SETTINGS";
+    const char *text = !save || !save->loadable ? "ESC SETTINGS"
+                       : std::strcmp(save->game_id, "tk1") == 0
+                           ? "ENTER LOAD   ACTION IMPORTS TO RQZ   SAVE EXPORTS PC34   ESC SETTINGS"
+                           : "ENTER LOAD   ESC SETTINGS";
     return M12_StartupMenu_Translate(menu, text);
 }

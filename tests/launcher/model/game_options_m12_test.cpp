@@ -253,9 +253,21 @@ TEST_F(SaveBrowserActions, FooterNamesWhatTheSelectedSaveAllows) {
     EXPECT_STREQ(M12_StartupMenu_SaveBrowserFooterText(nullptr), "ESC SETTINGS");
     menu_->save_browser.selection = 0;
     EXPECT_STREQ(M12_StartupMenu_SaveBrowserFooterText(menu_.get()),
-                 "ENTER LOADS   SPACE TAKES THE PARTY TO REKZAAL   CTRL+S WRITES A PC SAVE   ESC SETTINGS");
+                 "ENTER LOAD   ACTION IMPORTS TO RQZ   SAVE EXPORTS PC34   ESC SETTINGS");
     menu_->save_browser.selection = 1;
-    EXPECT_STREQ(M12_StartupMenu_SaveBrowserFooterText(menu_.get()), "ENTER LOADS   ESC SETTINGS");
+    EXPECT_STREQ(M12_StartupMenu_SaveBrowserFooterText(menu_.get()), "ENTER LOAD   ESC SETTINGS");
+    {
+        // In the launcher's language.
+        gktest::ScopedEnv locale("GLIMMERAK_LOCALE_DIR", (std::string(GK_SOURCE_DIR) + "/po").c_str());
+        menu_->language_index = 3;
+        menu_->language_explicit = 1;
+        EXPECT_STREQ(M12_StartupMenu_SaveBrowserFooterText(menu_.get()), "ENTER L\xC3\x84" "DT   ESC EINSTELLUNGEN");
+        menu_->language_explicit = 0;
+        menu_->language_index = 0;
+    }
+    // A save the launcher cannot start offers nothing but the way back.
+    menu_->save_browser.saves[1].loadable = 0;
+    EXPECT_STREQ(M12_StartupMenu_SaveBrowserFooterText(menu_.get()), "ESC SETTINGS");
     menu_->save_browser.selection = 2;
     EXPECT_STREQ(M12_StartupMenu_SaveBrowserFooterText(menu_.get()), "ESC SETTINGS");
     menu_->save_browser.selection = 0;
