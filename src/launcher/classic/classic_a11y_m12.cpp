@@ -349,6 +349,21 @@ void emit_screenshot_gallery_view(const M12StartupMenu *menu, Emitter &e) {
     }
 }
 
+void emit_manual_docs_view(Emitter &e) {
+    static char ids[12][32], values[12][160];
+    const int32_t n = M12_ManualDocs_EntryCount() < 12 ? M12_ManualDocs_EntryCount() : 12;
+    for (int32_t i = 0; i < n; ++i) {
+        const M12ManualDocEntry *doc = M12_ManualDocs_GetEntry(i);
+        if (!doc) continue;
+        std::snprintf(ids[i], sizeof ids[i], "MANUAL_DOC_%d", i);
+        if (std::snprintf(values[i], sizeof values[i], "%s | %s", doc->path ? doc->path : "",
+                          doc->description ? doc->description : "") < 0) {
+            values[i][0] = '\0';
+        }
+        e.add_ref(ids[i], doc->title ? doc->title : "", GK_AX_LAUNCHER_ROW, 34, 127 + 22 * i, 400, 22, 1, values[i]);
+    }
+}
+
 void emit_cards(const M12StartupMenu *menu, Emitter &e) {
     const int32_t c = menu->quick_resume_available ? 1 : 0;
     const int32_t N = 9 + c;
@@ -420,7 +435,7 @@ int m12_launcher_a11y_emit(const M12StartupMenu *menu, int32_t width, int32_t he
     case M12_VIEW_MESSAGE: emit_popup(menu, e, show_data_dir); break;
     case M12_VIEW_GAME_OPTIONS: emit_game_options(e); break;
     case M12_VIEW_MUSEUM: emit_museum_view(menu, e); break;
-    case M12_VIEW_MANUAL: break;  // no documents are listed yet
+    case M12_VIEW_MANUAL: emit_manual_docs_view(e); break;
     case M12_VIEW_CHANGELOG: emit_changelog_view(menu, e); break;
     case M12_VIEW_BESTIARY: emit_bestiary_view(menu, e); break;
     case M12_VIEW_ITEMS: emit_item_encyclopedia_view(menu, e); break;

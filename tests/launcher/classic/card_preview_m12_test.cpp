@@ -6,6 +6,8 @@
 #include "launcher/classic/card_preview_m12.h"
 #include "launcher/classic/classic_fixture.h"
 #include "launcher/classic/classic_pieces_m12.h"
+#include "launcher/model/launch_gate_m12.h"
+#include "shared/core/fsp_paths.h"
 
 namespace {
 
@@ -54,6 +56,44 @@ TEST(CardPreview, TitleAArtAndItsFallback) {
     EXPECT_EQ(fallback.at(x + 132 - 25, y + 40), 14);
     EXPECT_EQ(fallback.at(x + 40, y + 26), 14);
     EXPECT_EQ(fallback.at(x + 2, y + 2), 0xEE);
+}
+
+// Which picture an entry and its slot get: the slot's own title decides
+// the card art, the hint oracle never shows one, and a slot without a
+// picture falls back by the entry's title.
+TEST(CardPreview, ThePictureFollowsTheSlotThenTheEntry) {
+    DrawState state;
+    const M12LauncherEntry tk1{"TK1", "tk1", M12_ENTRY_TITLE, 0, 1, 0};
+    const M12LauncherEntry rqz{"RQZ", "rqz", M12_ENTRY_TITLE, 0, 1, 0};
+    const M12LauncherEntry tk2{"TK2", "tk2", M12_ENTRY_TITLE, 0, 1, 0};
+    const M12LauncherEntry zorva{"ZORVA", "zorva", M12_ENTRY_TITLE, 0, 1, 0};
+    const M12LauncherEntry oracle{"ORACLE", "rqz-hint-oracle", M12_ENTRY_HINT_ORACLE, 2, 1, 0};
+    const M12CardArtSlot a = slot_for("tk1"), b = slot_for("rqz"), c = slot_for("tk2"), e = slot_for("zorva");
+    M12CardArtSlot e_file = e;
+    e_file.hasImage = e_file.hasExternalFile = 1;
+    const struct {
+        const char *what;
+        const M12LauncherEntry *entry;
+        const M12CardArtSlot *slot;
+        int dx, dy;
+        uint8_t colour;
+    } cases[] = {
+        {"title B art by the slot's id", &tk1, &b, 0, 0, 0},          // dark background
+        {"title B art outline", &tk1, &b, 2, 2, 12},                   // status outline
+        {"title C art", &tk2, &c, 1, 1, 4},                            // accent background
+        {"title C top band", &tk2, &c, 6, 5, 14},                      // light
+        {"title E without a file: generic", &zorva, &e, 12, 8, 15},   // white frame
+        {"title E with a file: accent box", &zorva, &e_file, 5, 5, 4},
+        {"title E with a file: status outline", &zorva, &e_file, 0, 0, 12},
+        {"hint oracle: panel", &oracle, &a, 10, 6, 11},
+        {"title B fallback frame", &rqz, nullptr, 12, 8, 11},
+        {"title B fallback window", &rqz, nullptr, 66 - 4, 22, 11},
+    };
+    for (const auto &k : cases) {
+        Picture p(160, 100, 0xEE);
+        m12_draw_card_preview(p.data(), 160, 100, k.entry, k.slot, 10, 5, 132, 82, 4, 12);
+        EXPECT_EQ(p.at(10 + k.dx, 5 + k.dy), k.colour) << k.what;
+    }
 }
 
 TEST(CardPreview, HighContrastRecoloursOnlyTheFallbacks) {
@@ -172,6 +212,44 @@ TEST_F(BoxArt, TitlesOracleAndMuseum) {
     EXPECT_TRUE(classic_test::shows(
         a, [](Picture &p) { m12_draw_centered_text(p.data(), p.w, p.h, 142, "CARD ART ACTIVE", &g_textSmallMuted); },
         [](Picture &m) { m12_draw_centered_text(m.data(), m.w, m.h, 134, "TK1", &g_textMediumShadow); }));
+}
+
+// The utility disk carries title B's id with a kind of its own: it is
+// boxed as title B and answers with title B's launch gate.
+TEST_F(BoxArt, TheUtilityDiskIsBoxedAsTitleB) {
+    const M12LauncherEntry disk{"UTILITY DISK", "rqz", M12_ENTRY_UTILITY_DISK, 2, 0, 0};
+    Picture p(480, 270, 0);
+    m12_draw_box_art(&menu_, p.data(), 480, 270, &disk, nullptr);
+    EXPECT_EQ(p.at(20, 68), 1);
+    EXPECT_TRUE(shows_centered(p, 134, "RQZ", g_textMediumShadow));
+    const int32_t b = m12_entry_index_for_game_id(&menu_, "rqz");
+    ASSERT_GE(b, 0);
+    M12LaunchGate gate{};
+    ASSERT_TRUE(M12_StartupMenu_GetLaunchGate(&menu_, b, &gate));
+    ASSERT_TRUE(gate.valid);
+    EXPECT_TRUE(shows_centered(p, 164, gate.status ? gate.status : "OFFLINE",
+                               gate.may_launch ? g_textSmallAccent : g_textSmallMuted));
+}
+
+// A card file the player put beside the data names itself on the card,
+// and a title whose chosen edition is known shows its tick or cross.
+TEST_F(BoxArt, APlayersCardFileAndTheEditionIcon) {
+    const int32_t i = m12_entry_index_for_game_id(&menu_, "tk1");
+    ASSERT_EQ(FSP_CreateDirectory(dir_.file("cards").c_str()), 1);
+    ASSERT_TRUE(gktest::write_file(dir_.file("cards/tarkaneth.png"), "x"));
+    M12CardArtSlot slot{};
+    M12_CardArt_Resolve(&slot, "tk1", dir_.path().c_str());
+    ASSERT_EQ(M12_CardArt_HasExternalFile(&slot), 1);
+    Picture p(480, 270, 0);
+    m12_draw_box_art(&menu_, p.data(), 480, 270, &menu_.entries[i], &slot);
+    EXPECT_TRUE(shows_text(p, 28, 104, "ART SLOT READY", 1, 7));
+    EXPECT_TRUE(shows_text(p, 28, 114, "TARKANETH.PNG", 1, 15));
+    const int32_t options = M12_StartupMenu_GetGameOptionsSlot("tk1");
+    const M12AssetVersionStatus *v = m12_selected_version_status(&menu_, options);
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(classic_test::shows(p, [&](Picture &q) {
+        m12_draw_status_icon(q.data(), q.w, q.h, 88, 146, v->matched);
+    }));
 }
 
 TEST_F(BoxArt, HighContrastBandAndSmallPictures) {

@@ -350,6 +350,23 @@ TEST_F(Access, ExtrasListsAnnounceTheirShownRows) {
     EXPECT_TRUE(emit().empty());
 }
 
+TEST_F(Access, ManualListsItsDocuments) {
+    menu_.view = M12_VIEW_MANUAL;
+    const std::vector<Element> e = emit();
+    ASSERT_EQ(e.size(), (size_t)M12_ManualDocs_EntryCount());
+    for (int i = 0; i < (int)e.size(); ++i) {
+        const M12ManualDocEntry *doc = M12_ManualDocs_GetEntry(i);
+        EXPECT_EQ(e[i].id, "MANUAL_DOC_" + std::to_string(i));
+        EXPECT_EQ(e[i].label, doc->title);
+        EXPECT_EQ(e[i].type, GK_AX_LAUNCHER_ROW);
+        EXPECT_EQ(e[i].x, 34);
+        EXPECT_EQ(e[i].y, 127 + 22 * i);
+        EXPECT_EQ(e[i].w, 400);
+        EXPECT_EQ(e[i].h, 22);
+        EXPECT_EQ(e[i].value, std::string(doc->path) + " | " + doc->description);
+    }
+}
+
 TEST_F(Access, NothingWithTheManifestOffOrWithoutALauncher) {
     gk_ax_begin_frame(480, 270, "launcher");
     gk_ax_set_enabled(0);

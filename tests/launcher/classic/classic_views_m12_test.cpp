@@ -334,6 +334,33 @@ TEST_F(Views, ExtrasListsFollowTheirTopLinePageAndRows) {
     menu_.item_category = 6;
     const Picture keys = view(m12_draw_item_encyclopedia_view_modern);
     EXPECT_TRUE(shows_text(keys, 30, 107, "(no items in this category)", 1, 7));
+
+    // The gallery: a size column in bytes, kilobytes or megabytes, the
+    // selected name a scale larger, and both subtitles.
+    M12ScreenshotGallery &g = menu_.screenshots;
+    const struct {
+        long size;
+        const char *text;
+    } sizes[] = {{1023, "1023 B"}, {1024, "1 KB"}, {1048576, "1.0 MB"}};
+    g.count = 3;
+    for (int i = 0; i < 3; ++i) {
+        std::snprintf(g.entries[i].file_name, sizeof g.entries[i].file_name, "SHOT%d.BMP", i);
+        g.entries[i].size = sizes[i].size;
+        g.entries[i].width = g.entries[i].height = 0;
+    }
+    g.top = 0;
+    g.selection = 1;
+    Picture shots(480, 270, 0xEE);
+    m12_draw_screenshot_gallery_view_modern(&menu_, shots.data(), 480, 270);
+    EXPECT_STREQ(g_m12_extras_subtitle_buf, "3 SCREENSHOTS \xE2\x80\x94 verification-screens/");
+    EXPECT_EQ(g_m12_extras_subtitle_right_active, 1);
+    EXPECT_STREQ(g_m12_extras_subtitle_right_buf, "2 / 3");
+    g_m12_extras_subtitle_active = g_m12_extras_subtitle_right_active = 0;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(shows_text(shots, 16 + 380, 107 + 22 * i, sizes[i].text, 1, 11)) << sizes[i].text;
+        EXPECT_TRUE(shows_text(shots, 30, 107 + 22 * i, g.entries[i].file_name, i == 1 ? 2 : 1, 15)) << i;
+    }
+    g.count = 0;
 }
 
 gktest::Image as_image(const Picture &p) {
