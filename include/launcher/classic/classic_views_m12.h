@@ -43,6 +43,10 @@ void m12_draw_item_encyclopedia_view_modern(const M12StartupMenu *menu, uint8_t 
 void m12_draw_screenshot_gallery_view_modern(const M12StartupMenu *menu, uint8_t *picture, int32_t width,
                                              int32_t height);
 
+// The documents the classic manual view lists under "START HERE", paths
+// from the checkout's root.
+extern const char *const g_m12_classic_manual_documents[5];
+
 // The screenshot size as the gallery shows it: "%ld B", "%ld KB", "%.1f MB".
 void m12_format_screenshot_size(char *out, size_t size, long bytes);
 

@@ -74,6 +74,9 @@ const M12LauncherEntry *activated(const M12StartupMenu *menu, int32_t *index) {
 
 }  // namespace
 
+const char *const g_m12_classic_manual_documents[5] = {"README.md", "RELEASE_NOTES.md", "docs/GLIMMERAK_GAP_LIST.md",
+                                                       "docs/DATA_ACQUISITION_CHECKLIST.md", "docs/TKWEB_REFERENCE.md"};
+
 void m12_format_screenshot_size(char *out, size_t size, long bytes) {
     if (bytes <= 1023) {
         std::snprintf(out, size, "%ld B", bytes);
@@ -198,21 +201,24 @@ void m12_draw_museum_view_modern(const M12StartupMenu *menu, uint8_t *p, int32_t
 
 void m12_draw_manual_docs_view_modern(const M12StartupMenu *menu, uint8_t *p, int32_t W, int32_t H) {
     const ExtrasLayout l = begin_extras(menu, p, W, H, "MANUAL / DOCS");
+    // No capture runbooks ship (they would name other programs), so the
+    // subtitle and the right column leave them out.
     set_subtitle("LOCAL PROJECT MANUAL AND DATA CHECKLISTS", nullptr);
     const int32_t m = l.m, T = l.T, P = T + 10, Q = H - P - 28, w2 = (W - 2 * m - 12) / 2;
     m12_draw_frame(p, W, H, m, P, w2, Q, 8, 0);
     m12_draw_frame(p, W, H, m + w2 + 12, P, W - 2 * m - w2 - 12, Q, 8, 0);
     m12_draw_text_at_f(p, W, H, m + 10, T + 20, "START HERE", 11);
-    lit_text(p, W, H, m + 18, T + 44, g_m12_manual_documents[0]);
-    for (int32_t i = 1; i < M12_MANUAL_DOCUMENT_COUNT; ++i)
-        m12_draw_text_at_f(p, W, H, m + 18, T + 44 + 22 * i, g_m12_manual_documents[i], 15);
+    lit_text(p, W, H, m + 18, T + 44, g_m12_classic_manual_documents[0]);
+    for (int32_t i = 1; i < 5; ++i)
+        m12_draw_text_at_f(p, W, H, m + 18, T + 44 + 22 * i, g_m12_classic_manual_documents[i], 15);
     const int32_t x2 = m + w2;
     m12_draw_text_at_f(p, W, H, x2 + 22, T + 20, "WHAT IT DOES NOT DO", 11);
-    m12_draw_text_at_f(p, W, H, x2 + 30, T + 44, g_m12_manual_limits_document, 15);
-    m12_draw_text_at_f(p, W, H, x2 + 30, T + 66, "README: glimmerak.example/readme", 15);
+    m12_draw_text_at_f(p, W, H, x2 + 30, T + 88, "docs/GLIMMERAK_GAP_LIST.md section G1", 15);
+    char readme[160];
+    std::snprintf(readme, sizeof readme, "README: %s", M12_ManualDocs_DefaultUrl());
+    m12_draw_text_at_f(p, W, H, x2 + 30, T + 110, readme, 15);
     m12_draw_text_at_f(p, W, H, x2 + 30, T + 150, "Original game files stay user-supplied.", 7);
     m12_draw_text_at_f(p, W, H, x2 + 30, T + 172, "Screenshots in README must be real captures.", 7);
-    m12_draw_text_at_f(p, W, H, x2 + 30, T + 194, "No runbooks or lists of reference sites are shipped.", 7);
     m12_draw_frame(p, W, H, 12, H - 20, W - 24, 12, 8, 0);
     m12_draw_centered_text(p, W, H, H - 17, "ESC: BACK  ENTER: README URL IS LISTED ABOVE", &g_textSmallMuted);
 }

@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "launcher/classic/classic_fixture.h"
 #include "launcher/classic/classic_views_m12.h"
 #include "launcher/model/extras_m12.h"
+#include "support/build_paths.h"
 #include "support/golden.h"
 #include "launcher/render/startup_menu_render_m12.h"
 
@@ -361,6 +363,22 @@ TEST_F(Views, ExtrasListsFollowTheirTopLinePageAndRows) {
         EXPECT_TRUE(shows_text(shots, 30, 107 + 22 * i, g.entries[i].file_name, i == 1 ? 2 : 1, 15)) << i;
     }
     g.count = 0;
+}
+
+// The manual lists documents that ship with the program, and says where
+// the readme is online.
+TEST_F(Views, ManualListsShippedDocuments) {
+    for (const char *path : g_m12_classic_manual_documents) {
+        std::string text;
+        EXPECT_TRUE(gktest::read_file(std::string(GK_SOURCE_DIR) + "/" + path, &text)) << path;
+    }
+    Picture p(480, 270, 0xEE);
+    m12_draw_manual_docs_view_modern(&menu_, p.data(), 480, 270);
+    g_m12_extras_subtitle_active = 0;
+    const int32_t x2 = 16 + (480 - 32 - 12) / 2;
+    EXPECT_TRUE(shows_text(p, 16 + 18, 83 + 44, "README.md", 1, 15));
+    EXPECT_TRUE(shows_text(p, 16 + 18, 83 + 132, "docs/TKWEB_REFERENCE.md", 1, 15));
+    EXPECT_TRUE(shows_text(p, x2 + 30, 83 + 110, (std::string("README: ") + M12_ManualDocs_DefaultUrl()).c_str(), 1, 15));
 }
 
 gktest::Image as_image(const Picture &p) {
