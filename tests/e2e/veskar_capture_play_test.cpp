@@ -68,10 +68,8 @@ protected:
     static CaptureRun play(const std::string &data, const std::vector<std::string> &extra,
                            const std::vector<std::string> &env = {}, const std::string &after = "") {
         gktest::TempDir out;
-        // --verbose: the capture's diagnostic line is for a player who
-        // asked for it.
         std::vector<std::string> args = {"--game",   "veskar",   "--data-dir",          dir_->file(data), "--boot-probe",
-                                         "--boot-probe-frames", "2", "--verbose", "--script", kToDungeon + after};
+                                         "--boot-probe-frames", "2", "--script", kToDungeon + after};
         args.insert(args.end(), extra.begin(), extra.end());
         CaptureRun r;
         std::vector<std::string> vars = {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("veskar.catalogue"),

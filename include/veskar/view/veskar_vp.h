@@ -100,11 +100,6 @@ int vkr_tile_get_info(const VkrTileSet *set, int index, int *format, int *palett
 // Says on standard output, in one "[VKR]" line, which Track 02 it took or
 // which path it could not open.
 int vsk_asset_load(const char *path, VskAsset *asset);
-// Where the capture binding writes its diagnostic line: nowhere (null, the
-// default) unless the player asked for the diagnostics (--verbose gives
-// standard error).
-void vsk_asset_set_log(FILE *out);
-FILE *vsk_asset_log(void);
 void vsk_asset_free(VskAsset *asset);
 // Hashes the owned Track 02 once against the digest: 1 with the proof kept
 // beside the bytes, 0 with it cleared (no bytes, or bytes of another digest).

@@ -404,9 +404,6 @@ int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *
             return fail_after_reset(view, "TRACK02 CUE LOADER RECEIPT INVALID");
     }
 
-    // The capture binding's line is a diagnostic: on standard error, and
-    // only when the player asked for it.
-    vsk_asset_set_log(request->verbose ? stderr : nullptr);
     auto launch = std::make_unique<VeskarV1Launch>();
     std::memset(launch.get(), 0, sizeof *launch);
     const char *source = has_text(request->source_path) ? request->source_path : nullptr;

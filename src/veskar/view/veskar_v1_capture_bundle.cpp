@@ -241,10 +241,9 @@ int veskar_vp_try_capture_paths(VeskarVp *vp, const char *vram, const char *vce,
     if (vp->vdc_state_loaded &&
         veskar_v1_vram_trace_populate_tiles(vp, 0, vp->bat_width, vp->bat_height) > 0) {
         vp->synthetic_rendering_blocked = 1;
-        // A diagnostic, as the asset record's lines are: for the player who
-        // asked for them.
-        if (FILE *log = vsk_asset_log())
-            std::fprintf(log, "VESKAR AUTHENTICATED ATOMIC VDC CAPTURE: vram=%s geometry=%dx%d\n", vram, w, h);
+        // The one line a bound capture prints, so that a run's log says which
+        // VRAM image the screen was replayed from.
+        std::fprintf(stderr, "VESKAR AUTHENTICATED ATOMIC VDC CAPTURE: vram=%s geometry=%dx%d\n", vram, w, h);
         return 1;
     }
     veskar_v1_vram_trace_unload(vp);

@@ -155,13 +155,6 @@ int vkr_tile_get_info(const VkrTileSet *set, int index, int *format, int *palett
 
 // ================================================================ asset record
 
-namespace {
-FILE *s_asset_log = nullptr;
-}  // namespace
-
-void vsk_asset_set_log(FILE *out) { s_asset_log = out; }
-FILE *vsk_asset_log(void) { return s_asset_log; }
-
 int vsk_asset_load(const char *path, VskAsset *asset) {
     if (!path || !asset) return -1;
     std::memset(asset, 0, sizeof *asset);

@@ -63,16 +63,11 @@ TEST(VeskarCaptureBinding, KnownBundleBindsAndReplaysTheCapturedScreen) {
     Bundle bundle;
     for (bool with_input : {true, false}) {
         Viewport v;
-        // The diagnostic line goes where the player asked for diagnostics,
-        // and nowhere otherwise.
-        vsk_asset_set_log(with_input ? stderr : nullptr);
         testing::internal::CaptureStderr();
         ASSERT_EQ(bundle.bind(v.vp.get(), with_input), 1);
         const std::string err = testing::internal::GetCapturedStderr();
-        vsk_asset_set_log(nullptr);
-        EXPECT_EQ(err, with_input ? "VESKAR AUTHENTICATED ATOMIC VDC CAPTURE: vram=" + bundle.f("trace.vram") +
-                                        " geometry=320x200\n"
-                                  : std::string());
+        EXPECT_EQ(err, "VESKAR AUTHENTICATED ATOMIC VDC CAPTURE: vram=" + bundle.f("trace.vram") +
+                           " geometry=320x200\n");
         EXPECT_EQ(v.vp->width, 320);
         EXPECT_EQ(v.vp->height, 200);
         EXPECT_EQ(v.vp->synthetic_rendering_blocked, 1u);
