@@ -83,7 +83,7 @@ void m12_draw_box_art(const M12StartupMenu *menu, uint8_t *p, int32_t W, int32_t
         if (entry->kind == M12_ENTRY_HINT_ORACLE) {
             version = "ATARI R1 HINT ORACLE";
         } else if (entry->kind != M12_ENTRY_SETTINGS) {
-            const int32_t options_slot = M12_StartupMenu_GetGameOptionsSlot(entry->game_id);
+            const int32_t options_slot = slot_for_game_id(entry->game_id);
             if (options_slot >= 0) selected = m12_selected_version_status(menu, options_slot);
             version = selected && selected->short_label ? selected->short_label : "UNKNOWN";
         }

@@ -149,6 +149,18 @@ TEST_F(Pieces, CardFlowOfAMissingTitleIsRedOnBlack) {
     EXPECT_EQ(none.count(0xEE), 100 * 100);
 }
 
+// From 640 pixels wide the logo is drawn at double size (448 x 224) and
+// the texts move right with it.
+TEST_F(Pieces, WideHeroDoublesItsLogo) {
+    menu_.presentation_mode = 1;
+    Picture p(640, 300, 0);
+    m12_draw_modern_hero(&menu_, p.data(), 640, 300, 16, 16, 608, 240, "SETTINGS");
+    EXPECT_TRUE(classic_test::shows(
+        p, [](Picture &q) { m12_draw_branding_logo(q.data(), q.w, q.h, 32, 16 + (240 - 224) / 2, 1); }));
+    EXPECT_TRUE(classic_test::shows_text(p, 16 + 16 + 448 + 18, 16 + 18, "FRONTEND PREVIEW", 1, 15));
+    EXPECT_TRUE(classic_test::shows_text(p, 16 + 16 + 448 + 18, 16 + 56, "READY TO LAUNCH", 1, 11));
+}
+
 TEST_F(Pieces, HeroShowsLogoTextsAndChips) {
     menu_.presentation_mode = 1;
     Picture p(480, 270, 0);
