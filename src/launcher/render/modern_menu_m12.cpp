@@ -38,7 +38,7 @@ namespace {
 // every second frame. Kept for the process, rebuilt when the size changes.
 //
 // While a scan runs beside the launcher no look is built: a frame whose
-// look is missing draws its whole backdrop into the picture instead. A new
+// look is missing copies its bucket's backdrop from one kept picture. A new
 // look is a fresh picture-sized block of memory, and touching such a block
 // for the first time can cost many times what drawing the backdrop into
 // memory already in use does; the main thread would take that from the
@@ -122,6 +122,43 @@ GrainLook *grain_look(const M12Canvas &c, uint32_t frame, bool build) {
 
 bool scan_active(const M12StartupMenu *menu) { return menu->data_dir_scan_active || menu->startup_scan_running; }
 
+// A frame without its look takes its bucket's backdrop from one kept
+// picture, drawn again only when the bucket moves on: at most once every
+// second frame while a scan runs. One block, taken once for the size.
+struct BucketCache {
+    uint8_t *pixels = nullptr;
+    int32_t width = 0, height = 0;
+    uint32_t bucket = 0;
+    int32_t valid = 0;
+};
+BucketCache s_bucket;
+
+void drop_bucket() {
+    std::free(s_bucket.pixels);
+    s_bucket = BucketCache{};
+}
+
+// The bucket's backdrop copied into the picture; false when the block
+// cannot be had (the caller draws the backdrop itself).
+bool copy_bucket(const M12Canvas &c, uint32_t frame) {
+    const size_t bytes = (size_t)c.width * (size_t)c.height * 4;
+    if (!s_bucket.pixels || s_bucket.width != c.width || s_bucket.height != c.height) {
+        drop_bucket();
+        s_bucket.pixels = static_cast<uint8_t *>(gk_malloc_populated(bytes));
+        if (!s_bucket.pixels) return false;
+        s_bucket.width = c.width;
+        s_bucket.height = c.height;
+    }
+    if (!s_bucket.valid || s_bucket.bucket != frame / 2) {
+        ++s_background_draws;
+        draw_background(M12Canvas{s_bucket.pixels, c.width, c.height}, frame);
+        s_bucket.bucket = frame / 2;
+        s_bucket.valid = 1;
+    }
+    std::memcpy(c.pixels, s_bucket.pixels, bytes);
+    return true;
+}
+
 // The look's pixels copied into the picture, but for the holes.
 void copy_look(const M12Canvas &c, const uint8_t *look, const M12Rect *holes, int32_t hole_count) {
     const size_t row_bytes = (size_t)c.width * 4;
@@ -149,6 +186,7 @@ void draw_backdrop(const M12Canvas &c, const M12StartupMenu *menu, const M12Rect
     const uint32_t frame = menu->animation_counter / 2 * 2;
     GrainLook *look = s_caching ? grain_look(c, frame, !scan_active(menu)) : nullptr;
     if (!look) {
+        if (s_caching && copy_bucket(c, frame)) return;
         ++s_background_draws;
         draw_background(c, frame);
         return;
@@ -625,6 +663,7 @@ bool m12_modern_caching(void) { return s_caching; }
 
 void m12_modern_reset_caches(void) {
     drop_looks();
+    drop_bucket();
     s_background.width = s_background.height = 0;
     s_background_draws = 0;
 }

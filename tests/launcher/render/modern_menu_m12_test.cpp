@@ -187,16 +187,21 @@ TEST_F(ModernMenu, AScanBuildsNoGrainLookAndUsesTheLooksBuilt) {
         uint32_t draws;  // backdrop drawings so far
     } steps[] = {
         {12, 0, 0, 1},  // look of 12 built
-        {14, 1, 0, 2}, {15, 1, 0, 3}, {16, 0, 1, 4},  // no look built: each frame draws
-        {12, 1, 0, 4}, {13, 0, 1, 4},                 // the look built before the scan
-        {14, 0, 0, 5}, {15, 0, 0, 5}, {16, 0, 0, 6},  // scan over: looks built again
+        // No look built: the bucket's backdrop, drawn once per two frames.
+        {14, 1, 0, 2}, {15, 1, 0, 2}, {16, 0, 1, 3},
+        {12, 1, 0, 3}, {13, 0, 1, 3},                 // the look built before the scan
+        {14, 0, 0, 4}, {15, 0, 0, 4}, {16, 0, 0, 5},  // scan over: looks built again
     };
     for (const auto &s : steps) {
         menu_.animation_counter = s.frame;
         menu_.startup_scan_running = s.startup_scan;
         menu_.data_dir_scan_active = s.data_dir_scan;
-        render();
+        const Picture cached = render();
         EXPECT_EQ(m12_modern_background_draws(), s.draws) << s.frame;
+        Picture direct(1920, 1080);
+        draw_background(M12Canvas{direct.px.data(), 1920, 1080}, s.frame / 2 * 2);
+        EXPECT_EQ(cached.rgb(20, 20), direct.rgb(20, 20)) << s.frame;
+        EXPECT_EQ(cached.rgb(1440, 440), direct.rgb(1440, 440)) << s.frame << " (right torch)";
     }
     menu_.startup_scan_running = menu_.data_dir_scan_active = 0;
 }
