@@ -12,6 +12,8 @@
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <memory>
+#include <new>
 
 #include "shared/core/asset_file_io.h"
 #include "shared/settings/config_json_m12.h"
@@ -24,6 +26,8 @@
 #include "launcher/model/launcher_messages_m12.h"
 #include "gameview/quicksave_m11.h"
 #include "rqz/runtime/rqz_v1_character.h"
+#include "rqz/runtime/rqz_v1_party_install.h"
+#include "rqz/runtime/rqz_v1_runtime.h"
 #include "rqz/saves/rqz_v1_save_dispatch.h"
 #include "rqz/saves/rqz_v1_tk1_champion_blocks.h"
 #include "launcher/model/startup_menu_locale_m12.h"
@@ -514,6 +518,45 @@ bool describe_sectioned(M12SaveBrowserEntry *e, const char *id) {
     return loaded;
 }
 
+// Title B's save loaded into a scratch runtime as its resume loads it: the
+// runtime's map and the party record's champions, a nameless one named by
+// its place unless it is a nameless dead one (no health at all). False when
+// the runtime does not load it.
+bool describe_rqz_runtime(M12SaveBrowserEntry *e) {
+    if (rqz_v1_runtime_can_load_resume_path(e->path) != 1) return false;
+    std::unique_ptr<RqzV1Runtime> rt(new (std::nothrow) RqzV1Runtime);
+    auto party = std::make_unique<RqzV1PartyState>();
+    if (!rt || !party) return false;
+    rqz_v1_runtime_init(rt.get(), nullptr);
+    const bool loaded = rqz_v1_runtime_load_game_from_path(rt.get(), e->path) == 0 &&
+                        rqz_v1_runtime_get_party_state(rt.get(), party.get()) != 0;
+    if (loaded) {
+        e->level = (int32_t)rt->party_map;
+        e->champion_count =
+            party->champion_count > 0 && rt->champion_count < 1 ? party->champion_count : rt->champion_count;
+        e->party_names[0] = '\0';
+        size_t at = 0;
+        for (int i = 0; i < party->champion_count && i < 4; ++i) {
+            const RqzV1Champion &c = party->champions[i];
+            int n = (int)strnlen(c.name, sizeof c.name);
+            while (n > 0 && (c.name[n - 1] == ' ' || c.name[n - 1] == '\0')) --n;
+            char one[24];
+            if (n > 0) {
+                std::snprintf(one, sizeof one, "%.*s", n, c.name);
+            } else if (c.max_health <= 0 && c.health < 1) {
+                continue;
+            } else {
+                std::snprintf(one, sizeof one, "CHAMPION %d", i + 1);
+            }
+            const int w = std::snprintf(e->party_names + at, sizeof e->party_names - at, "%s%s", at ? ", " : "", one);
+            if (w < 0 || (size_t)w >= sizeof e->party_names - at) break;
+            at += (size_t)w;
+        }
+    }
+    rqz_v1_runtime_cleanup(rt.get());
+    return loaded;
+}
+
 // Fills what the file itself tells: the program's own title A saves and
 // quick saves, and the original PC 3.4 and Amiga saves; any other save is
 // listed unreadable.
@@ -590,7 +633,26 @@ void describe(M12SaveBrowserEntry *e, int32_t locale) {
         }
         char line[sizeof e->title + 160];
         e->party_names[0] = '\0';
-        if (rqz.loadable) {
+        if (rqz.loadable && describe_rqz_runtime(e)) {
+            e->loadable = 1;
+            if (e->champion_count >= 1 && e->party_names[0]) {
+                std::snprintf(line, sizeof line, "%s  L%d  [%s]  (%s)", e->game_id, (int)e->level, e->party_names,
+                              kind_text(locale, "RQZ runtime save"));
+            } else {
+                std::snprintf(line, sizeof line, "%s  L%d  (%s)", e->game_id, (int)e->level,
+                              kind_text(locale, "RQZ runtime save"));
+            }
+        } else if (rqz.kind == 3) {
+            // An rqzwin save the scratch runtime did not load: the runtime
+            // the game starts resumes it, or does not yet.
+            e->loadable = rqz.loadable ? 1 : 0;
+            e->level = -1;
+            e->champion_count = 0;
+            std::snprintf(line, sizeof line, "%s (%s)", e->game_id,
+                          kind_text(locale, rqz.loadable ? "RQZWin save" : "RQZWin save; import pending"));
+        } else if (rqz.loadable) {
+            // The program's own title B save, which a runtime without the
+            // edition's dungeon does not load: what the file says.
             e->loadable = 1;
             e->level = rqz.level;
             e->champion_count = rqz.champion_count;
@@ -614,11 +676,6 @@ void describe(M12SaveBrowserEntry *e, int32_t locale) {
                 std::snprintf(line, sizeof line, "%s  L%d  (%s)", e->game_id, (int)e->level,
                               kind_text(locale, "RQZ runtime save"));
             }
-        } else {
-            e->loadable = 0;
-            e->level = -1;
-            e->champion_count = 0;
-            std::snprintf(line, sizeof line, "%s (%s)", e->game_id, kind_text(locale, "RQZWin save; import pending"));
         }
         set_summary(e, line);
         return;

@@ -95,7 +95,8 @@ TEST(SaveBrowserRqzImport, ListsTitleBSavesWithLevelAndParty) {
     const Expected expected[] = {
         {"rqz_save_2.gkav", 1, 0, "CORIN", "rqz  L0  [CORIN]  (RQZ runtime save)"},
         {"RQZGAME.DAT", 1, 0, "ALDRIC, BRENNA", "rqz  L0  [ALDRIC, BRENNA]  (RQZ runtime save)"},
-        {"RQZGAME3.DAT", 1, 0, "ALDRIC, BRENNA", "rqz  L0  [ALDRIC, BRENNA]  (RQZ runtime save)"},
+        // An rqzwin save the game's runtime resumes, read no further here.
+        {"RQZGAME3.DAT", 1, -1, "", "rqz (RQZWin save)"},
         {"RQZGAME4.DAT", 0, -1, "", "rqz (corrupt/unreadable)"},
         // An rqzwin save the runtime does not resume yet.
         {"RQZGAME2.DAT", 0, -1, "", "rqz (RQZWin save; import pending)"},
@@ -115,3 +116,30 @@ TEST(SaveBrowserRqzImport, ListsTitleBSavesWithLevelAndParty) {
 }
 
 }  // namespace
+
+// A title B save its runtime resumes names its champions as the party
+// record holds them: a nameless one by its place in the party, a nameless
+// one without any health not at all.
+TEST(SaveBrowserRqzImport, NamesANamelessChampionByItsPlaceUnlessItIsDead) {
+    gktest::TempDir data;
+    gktest::RqzAtariSaveRecipe recipe;
+    recipe.x = gktest::RqzSyntheticDungeon::kStartX;
+    recipe.y = gktest::RqzSyntheticDungeon::kStartY;
+    recipe.champions.resize(3);
+    recipe.champions[0].name = "ALDRIC";
+    recipe.champions[1].name = "";
+    recipe.champions[1].cell = 1;
+    recipe.champions[2].name = "";
+    recipe.champions[2].cell = 2;
+    recipe.champions[2].health = 0;
+    recipe.champions[2].max_health = 0;
+    recipe.dungeon = gktest::rqz_synthetic_dungeon_loaded();
+    const gktest::RqzAtariBytes bytes = gktest::rqz_atari_save(recipe);
+    ASSERT_TRUE(gktest::write_file(data.file("RQZGAME.DAT"), std::string(bytes.begin(), bytes.end())));
+    auto b = std::make_unique<M12SaveBrowser>();
+    ASSERT_EQ(M12_SaveBrowser_Scan(b.get(), data.path().c_str()), 1);
+    const M12SaveBrowserEntry &e = b->saves[0];
+    EXPECT_EQ(e.loadable, 1) << e.title;
+    EXPECT_STREQ(e.party_names, "ALDRIC, CHAMPION 2");
+    EXPECT_STREQ(e.title, "rqz  L0  [ALDRIC, CHAMPION 2]  (RQZ runtime save)");
+}
