@@ -9,6 +9,7 @@
 
 #include "launcher/classic/classic_a11y_m12.h"
 #include "launcher/classic/classic_fixture.h"
+#include "support/build_paths.h"
 #include "shared/video/gk_accessibility.h"
 #include "launcher/model/extras_m12.h"
 #include "launcher/model/launcher_settings_m12.h"
@@ -250,6 +251,23 @@ TEST_F(Access, AchievementRowsTellTheServicesStatusAndServer) {
     EXPECT_EQ(settings_value_of(emit(), 34), std::string("selected | ") + defaults.endpoint);
     std::strcpy(menu_.retroachievements_endpoint, "http://127.0.0.1:9/ra");
     EXPECT_EQ(settings_value_of(emit(), 34), "selected | http://127.0.0.1:9/ra");
+    // A server being typed is not announced until it is set.
+    menu_.text_edit_active = 1;
+    menu_.text_edit_row = 34;
+    std::strcpy(menu_.text_edit, "http://half");
+    EXPECT_EQ(settings_value_of(emit(), 34), "selected | http://127.0.0.1:9/ra");
+    menu_.text_edit_active = 0;
+    menu_.text_edit_row = -1;
+    // The manifest's status texts stay in English whatever the launcher's
+    // language (the settings view shows them translated).
+    gktest::ScopedEnv locale("GLIMMERAK_LOCALE_DIR", (std::string(GK_SOURCE_DIR) + "/po").c_str());
+    menu_.language_index = 3;
+    menu_.language_explicit = 1;
+    menu_.settings_row = 30;
+    menu_.retroachievements_enabled = 1;
+    menu_.retroachievements_user[0] = menu_.retroachievements_token[0] = '\0';
+    ASSERT_STRNE(M12_StartupMenu_GetRetroAchievementsStatusValue(&menu_), "NEEDS LOGIN");
+    EXPECT_EQ(settings_value_of(emit(), 30), "selected | NEEDS LOGIN");
 }
 
 TEST_F(Access, ExtrasListsAnnounceTheirShownRows) {
