@@ -287,7 +287,7 @@ void m12_draw_main_view_modern(const M12StartupMenu *menu, uint8_t *p, int32_t W
         }
         m12_draw_frame(p, W, H, x + 8, y + ph + 36, 132, 14, 0, look.tag_fill);
         m12_draw_text_at_f(p, W, H, x + 14, y + ph + 39, look.tag, look.tag_ink);
-        const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(e.game_id);
+        const int32_t slot = slot_for_game_id(e.game_id);
         if (e.kind == M12_ENTRY_TITLE && slot >= 0) {
             m12_draw_language_flag(p, W, H, x + cw - 28, y + 10, menu->game_options[slot].language);
         }

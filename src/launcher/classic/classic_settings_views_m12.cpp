@@ -134,7 +134,7 @@ void m12_draw_game_options_view_modern(const M12StartupMenu *menu, uint8_t *p, i
     if (!menu || menu->activated_entry < 0 || menu->activated_entry > 8) return;
     const int32_t index = menu->activated_entry;
     const M12LauncherEntry &e = menu->entries[index];
-    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(e.game_id);
+    const int32_t slot = slot_for_game_id(e.game_id);
     if (e.kind != M12_ENTRY_TITLE || slot < 0) return;
     if (menu->options_flow == 0 || menu->options_flow == 1) {
         m12_draw_game_card_flow_view(menu, p, W, H, &e);
