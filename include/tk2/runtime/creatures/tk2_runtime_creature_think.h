@@ -24,6 +24,7 @@ inline constexpr int TK2_PATH_BROKEN = 4;
 // runtime holder.
 struct Tk2CreatureThinkContext {
     Tk2Runtime *runtime;
+    Tk2Timer *timer;  // the think body's copy of the think timer being handled, or null
     Tk2Dungeon *dungeon;
     Tk2TimerQueue *timers;
     uint16_t link;
@@ -98,7 +99,10 @@ int tk2_runtime_ccm_creature_attacks_player(Tk2CreatureThinkContext *context, ui
 // The runtime's own commands: 8 and 38 strike the party when the creature
 // reaches it (1 when the attack was evaluated), 1, 2 and 9 walk a square in the slot's
 // direction of travel (-2 when the move timer was queued), 6 and 7 turn,
-// 3 and 4 turn then walk; any other command answers 0.
+// 3 and 4 turn then walk; 5 walks and carries the slot's destination along
+// over its phases, its last phase re-placing the creature on its square
+// and answering TK2_CCM_TOOK_TIMER with the timer copy pointed there; any
+// other command answers 0.
 int32_t tk2_runtime_ccm_proceed_walking(Tk2CreatureThinkContext *context, int command,
                                         Tk2CaiiSlot *slot, uint32_t tick);
 

@@ -92,6 +92,48 @@ int32_t turn(Tk2CreatureThinkContext *c, Tk2CaiiSlot *slot) {
     return 0;
 }
 
+// One step of the destination square word in a direction: x (bits 0-4) and
+// y (bits 5-9) wrap within their own bits, as the original's packed
+// arithmetic does; bits 10-15 stay.
+uint16_t step_destination(uint16_t word, int dir) {
+    const int x = (word + kDx[dir & 3]) & 31;
+    const int y = ((word >> 5) + kDy[dir & 3]) & 31;
+    return (uint16_t)((word & 0xFC00) | y << 5 | x);
+}
+
+// Command 5 over its phases: walk and move the destination along, walk
+// again, then re-place the creature on the square it now stands on and
+// point the think timer there.
+int32_t walk_carrying_destination(Tk2CreatureThinkContext *c, Tk2CaiiSlot *slot, uint32_t tick) {
+    switch (slot->walk_state) {
+    case 0: {
+        slot->walk_state = 1;
+        const int32_t answer = walk(c, slot, tick);
+        slot->destination = step_destination(slot->destination, slot->walk_dir);
+        return answer;
+    }
+    case 1: {
+        const int32_t answer = walk(c, slot, tick);
+        slot->walk_state = answer == kWalkQueued ? 2 : 3;
+        return answer;
+    }
+    case 2: {
+        slot->walk_state = 3;
+        if (!c->dungeon) return 0;
+        Tk2MoveResult moved{};
+        tk2_v1_move_record_to(c->dungeon, c->link, c->x, c->y, c->x, c->y, (c->map & 0xFF) << 16 | 0x8000,
+                              &moved);
+        if (!moved.ok) return 0;
+        if (c->timer) {
+            c->timer->word_a = (uint16_t)(c->x | c->y << 8);
+            c->timer->due_map = (c->timer->due_map & 0xFFFFFFu) | (uint32_t)(c->map & 0xFF) << 24;
+        }
+        return (int32_t)TK2_CCM_TOOK_TIMER;
+    }
+    default: return 0;
+    }
+}
+
 // The creature type's AI flags and class, as the removal asks for them.
 int type_flags(void *, int type, uint16_t *out) { return tk2_v1_creature_ai_spec_flags(type, out); }
 int type_class(void *, int type, uint16_t *out) { return tk2_v1_creature_gdat_word1(type, out); }
@@ -318,6 +360,18 @@ int tk2_runtime_ccm_wound_player(void *holder, int champion, int amount) {
 
 int tk2_runtime_source_path_passable(const Tk2CreatureThinkContext *c, int x, int y) {
     if (!c || !inside(c->dungeon, c->map, x, y)) return 0;
+    const int raw = tk2_v1_dungeon_get_tile_raw(c->dungeon, c->map, x, y);
+    if (raw < 0) return 0;
+    if (tk2_runtime_dungeon_is_g1(c->dungeon)) {
+        // The layout with extension records answers from its own square
+        // type scheme, as the original's search asks it.
+        int type = tk2_v1_dungeon_get_square_type(c->dungeon, c->map, x, y);
+        if (type < 0) type = raw & 31;
+        if (type == 3) return 0;
+        static constexpr int kScheme[7] = {1, 0, 5, 3, 2, 8, 4};
+        const int kind = type < 7 ? kScheme[type] : type;
+        return kind == 0 || kind == 3 ? 1 : 0;
+    }
     Tk2TileQueryResult passage, solid;
     if (!tk2_v1_wmproject_is_tile_passage(c->dungeon, c->map, x, y, &passage) || !passage.answer)
         return 0;
@@ -347,6 +401,7 @@ int32_t tk2_runtime_ccm_proceed_walking(Tk2CreatureThinkContext *c, int command,
         slot->walk_state = (uint8_t)(phase + 1);
         return answer;
     }
+    case 5: return walk_carrying_destination(c, slot, tick);
     default: return 0;
     }
 }
@@ -597,6 +652,7 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
     Tk2Timer copy = *timer;
     Tk2CreatureThinkContext c{};
     c.runtime = rt;
+    c.timer = &copy;
     c.dungeon = d;
     c.timers = &rt->timers;
     c.link = link;

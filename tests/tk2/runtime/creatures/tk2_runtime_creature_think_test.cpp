@@ -31,7 +31,8 @@ struct Field {
     std::vector<uint16_t> creatures;
     Tk2CreatureThinkContext ctx{};
 
-    explicit Field(std::vector<std::pair<int, int>> at) {
+    explicit Field(std::vector<std::pair<int, int>> at,
+                   gktest::Tk2DungeonLayout layout = gktest::Tk2DungeonLayout::Plain) {
         tk2_v1_runtime_init(nullptr);
         gktest::Tk2MapSpec spec;
         spec.width = 8;
@@ -41,7 +42,7 @@ struct Field {
         w.set_square(0, 5, 2, gktest::kTk2Floor);
         w.set_party(6, 1, 0);
         for (auto [x, y] : at) creatures.push_back(w.place(w.add_record(4, {0xFFFE, 255 << 8 | 9}), 0, x, y));
-        loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
+        loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(layout));
         tk2_v1_source_timer_queue_init(q.get());
         ctx.runtime = &g_tk2_runtime;
         ctx.dungeon = loaded->get();
@@ -141,6 +142,85 @@ TEST(Tk2RuntimeCreatureThink, WalkingASquare) {
     EXPECT_EQ(tk2_runtime_ccm_proceed_walking(&f.ctx, 3, &slot, 500), -2);
     EXPECT_EQ(tk2_runtime_ccm_proceed_walking(&f.ctx, 3, &slot, 500), 0);
     EXPECT_EQ(slot.walk_state, 3);
+}
+
+TEST(Tk2RuntimeCreatureThink, WalkingAndCarryingTheDestination) {
+    // Phase 0 walks and steps the destination word in the slot's step
+    // direction; x and y wrap within their five bits, bits 10-15 stay.
+    struct Step {
+        int dir;
+        uint16_t from, to;
+    } steps[] = {
+        {2, 0x0400 | 31 << 5 | 1, 0x0400 | 0 << 5 | 1},  // south past y 31
+        {3, 0x2C00 | 4 << 5 | 0, 0x2C00 | 4 << 5 | 31},  // west past x 0
+        {1, 7 << 5 | 30, 7 << 5 | 31},
+        {0, 7 << 5 | 30, 6 << 5 | 30},
+    };
+    for (const Step &st : steps) {
+        Field f({{2, 1}});
+        Tk2CaiiSlot slot{};
+        slot.facing = 1;
+        slot.walk_dir = (uint8_t)(4 | st.dir);  // only the low two bits count
+        slot.destination = st.from;
+        EXPECT_EQ(tk2_runtime_ccm_proceed_walking(&f.ctx, 5, &slot, 500), -2) << st.dir;
+        EXPECT_EQ(slot.destination, st.to) << st.dir;
+        EXPECT_EQ(slot.walk_state, 1);
+        EXPECT_EQ(f.q->count, 1u);
+    }
+
+    // Phase 1 walks again: on to phase 2 when the walk went, 3 when not.
+    for (bool blocked : {false, true}) {
+        Field f({{2, 1}});
+        Tk2CaiiSlot slot{};
+        slot.facing = blocked ? 0 : 1;  // north of (2, 1) is wall
+        slot.walk_state = 1;
+        slot.destination = 0x1234;
+        EXPECT_EQ(tk2_runtime_ccm_proceed_walking(&f.ctx, 5, &slot, 500), blocked ? 0 : -2);
+        EXPECT_EQ(slot.walk_state, blocked ? 3 : 2);
+        EXPECT_EQ(slot.destination, 0x1234);
+    }
+
+    // Phase 2 re-places the creature on its square and points the think
+    // timer there: the loop is told the command took the timer.
+    Field f({{4, 1}});
+    Tk2Timer timer{};
+    timer.type = 33;
+    timer.due_map = 777 | 9u << 24;
+    timer.word_a = 0xBEEF;
+    f.ctx.timer = &timer;
+    f.ctx.x = 4;
+    Tk2CaiiSlot slot{};
+    slot.walk_state = 2;
+    EXPECT_EQ((uint32_t)tk2_runtime_ccm_proceed_walking(&f.ctx, 5, &slot, 500), TK2_CCM_TOOK_TIMER);
+    EXPECT_EQ(slot.walk_state, 3);
+    EXPECT_EQ(timer.word_a, 4 | 1 << 8);
+    EXPECT_EQ(timer.due_map, 777u);  // map 0 now, the due tick kept
+    EXPECT_EQ(tk2_v1_get_creature_at(f.ctx.dungeon, 0, 4, 1), f.ctx.link);
+    EXPECT_EQ(f.q->count, 0u);
+    // Later phases do nothing.
+    EXPECT_EQ(tk2_runtime_ccm_proceed_walking(&f.ctx, 5, &slot, 500), 0);
+    EXPECT_EQ(slot.walk_state, 3);
+    EXPECT_EQ(timer.word_a, 4 | 1 << 8);
+}
+
+TEST(Tk2RuntimeCreatureThink, PassableSquaresInEveryLayout) {
+    // Only a floor square lets a creature stand on it, in the layout with
+    // extension records (its own type scheme) as in the others (the tile
+    // queries); outside the map nothing is passable.
+    for (auto layout : {gktest::Tk2DungeonLayout::Plain, gktest::Tk2DungeonLayout::G1}) {
+        Field f({{2, 1}}, layout);
+        ASSERT_NE(f.ctx.dungeon, nullptr);
+        EXPECT_EQ(tk2_runtime_dungeon_is_g1(f.ctx.dungeon), layout == gktest::Tk2DungeonLayout::G1 ? 1 : 0);
+        for (int type = 0; type < 8; ++type) {
+            const int64_t at = tk2_v1_dungeon_tile_position(f.ctx.dungeon, 0, 1, 2);
+            ASSERT_GE(at, 0);
+            f.ctx.dungeon->image[at] = (uint8_t)(type << 5);
+            EXPECT_EQ(tk2_runtime_source_path_passable(&f.ctx, 1, 2), type == 1 ? 1 : 0) << type;
+        }
+        EXPECT_EQ(tk2_runtime_source_path_passable(&f.ctx, 2, 1), 1);
+        EXPECT_EQ(tk2_runtime_source_path_passable(&f.ctx, 8, 1), 0);
+        EXPECT_EQ(tk2_runtime_source_path_passable(&f.ctx, -1, 1), 0);
+    }
 }
 
 TEST(Tk2RuntimeCreatureThink, PathTowardsTheParty) {
