@@ -58,6 +58,30 @@ extern Tk2WieldAttackReceipt g_tk2_last_wield_attack;
 // how much), 0 otherwise, also for every refusal.
 int tk2_runtime_attack_creature_at(Tk2Runtime *rt, Tk2Dungeon *dungeon, int map, int px, int py, int tx,
                                    int ty, int creature, int strike);
+// The wielded weapon's blow as the hand command's melee asks for it: the
+// acting champion (ordinal - 1) strikes the creature it found ahead from
+// the party's square on the map; the damage a blow dealt stays here.
+struct Tk2WieldContext {
+    Tk2Runtime *runtime;
+    Tk2Dungeon *dungeon;
+    int32_t map;
+    int32_t champion;
+    int32_t party_x, party_y;
+    int32_t creature;  // its record link, -1 none
+    int32_t creature_x, creature_y;
+    int32_t value;   // the command's action value
+    int32_t damage;  // what the last blow dealt, 0 for none
+};
+// The context's creature when (x, y) is its square, else -1.
+int32_t tk2_runtime_wield_get_creature(const Tk2WieldContext *context, int x, int y);
+// With the runtime and a creature record: the champion's blow on the
+// creature, always with the strike flag, so a strike-only weapon strikes
+// too. 1 when it did damage, kept in the context; else 0 and damage 0.
+int tk2_runtime_wield_calc_damage(Tk2WieldContext *context);
+// The port's pending-damage step: the blow above already stored its
+// damage in the creature's slot, so nothing is left to do.
+void tk2_runtime_wield_set_pending(Tk2WieldContext *context, int value);
+
 // The graphics-data classes of a record of the runtime's dungeon (255 when
 // unreadable) and its type-11 word `entry` (-1 when the graphics data has
 // none), the callbacks the item words are read through.

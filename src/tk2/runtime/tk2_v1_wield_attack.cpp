@@ -296,3 +296,23 @@ int tk2_runtime_attack_creature_at(Tk2Runtime *rt, Tk2Dungeon *dungeon, int map,
     g_tk2_last_creature_damage = Tk2CreatureDamage{1, creature, map, tx, ty, blow.melee.damage};
     return 1;
 }
+
+int32_t tk2_runtime_wield_get_creature(const Tk2WieldContext *c, int x, int y) {
+    if (!c || c->creature < 0 || x != c->creature_x || y != c->creature_y) return -1;
+    return c->creature;
+}
+
+int tk2_runtime_wield_calc_damage(Tk2WieldContext *c) {
+    if (!c) return 0;
+    c->damage = 0;
+    if (!c->runtime || !c->dungeon || c->creature < 0 || ((c->creature >> 10) & 15) != 4 ||
+        !tk2_v1_record_pool_address(&c->runtime->pools, (uint16_t)c->creature))
+        return 0;
+    if (tk2_runtime_attack_creature_at(c->runtime, c->dungeon, c->map, c->party_x, c->party_y, c->creature_x,
+                                       c->creature_y, c->creature, 1) != 1)
+        return 0;
+    c->damage = g_tk2_last_creature_damage.amount;
+    return 1;
+}
+
+void tk2_runtime_wield_set_pending(Tk2WieldContext *, int) {}

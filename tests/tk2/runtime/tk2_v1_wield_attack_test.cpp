@@ -365,3 +365,46 @@ TEST(Tk2WieldAttack, AHandCommandStrikesTheCreatureAhead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hand command's wield callbacks over the creature south of the party:
+// its square alone answers it, and a blow always goes with the strike
+// flag, so a strike-only weapon lands one; the damage stays in the context.
+TEST(Tk2WieldAttack, TheWieldCallbacksStrikeTheCreatureAhead) {
+    Armed g(kStrikeOnly);
+    ASSERT_TRUE(g.ok) << "sword " << g.sword << " creature " << g.creature;
+    Tk2WieldContext w{};
+    w.runtime = &g_tk2_runtime;
+    w.dungeon = g.dungeon();
+    w.map = 2;
+    w.party_x = 5;
+    w.party_y = 7;
+    w.creature = g.creature;
+    w.creature_x = 5;
+    w.creature_y = 6;
+    EXPECT_EQ(tk2_runtime_wield_get_creature(&w, 5, 6), g.creature);
+    EXPECT_EQ(tk2_runtime_wield_get_creature(&w, 5, 5), -1);
+    EXPECT_EQ(tk2_runtime_wield_get_creature(&w, 4, 6), -1);
+    EXPECT_EQ(tk2_runtime_wield_get_creature(nullptr, 5, 6), -1);
+
+    int landed = 0;
+    for (int i = 0; i < 64 && !landed; ++i) landed = tk2_runtime_wield_calc_damage(&w);
+    ASSERT_EQ(landed, 1) << "a strike-only weapon strikes through the callbacks";
+    EXPECT_GT(w.damage, 0);
+    EXPECT_EQ(w.damage, g_tk2_last_creature_damage.amount);
+    EXPECT_EQ(g_tk2_last_creature_damage.creature, g.creature);
+    const Tk2WieldContext kept = w;
+    tk2_runtime_wield_set_pending(&w, 99);
+    EXPECT_EQ(std::memcmp(&kept, &w, sizeof w), 0) << "the pending step changes nothing";
+
+    // No creature record: no blow, no damage kept.
+    w.creature = -1;
+    EXPECT_EQ(tk2_runtime_wield_calc_damage(&w), 0);
+    EXPECT_EQ(w.damage, 0);
+    w.creature = g.creature;
+    w.runtime = nullptr;
+    EXPECT_EQ(tk2_runtime_wield_calc_damage(&w), 0);
+}
+
+}  // namespace

@@ -42,10 +42,13 @@ int tk2_v1_runtime_proceed_hand_command_spx_v4(int slot, Tk2HandCommandResult *r
 // its refused word set.
 int tk2_v1_runtime_engage_command(const Tk2EngageInput *input, Tk2EngageResult *result);
 // Uses `use` charges of the item in the champion's hand (16 counts as 15,
-// 17 and 18 take none); `emptied` tells that none remain. 0 when refused,
-// with the charge word as it was.
-int tk2_runtime_consume_hand_command_charge(int champion, int hand, uint16_t item, int use, int *emptied);
-// Adds the action time to the champion's cooldown of slot 0-2 (hand 0,
+// 17 and 18 take none); `emptied` tells that none remain, and an emptied
+// item whose graphics word (category, index, type 11, entry 0) has bit 11
+// leaves the hand. 0 when refused, with the charge word as it was.
+int tk2_runtime_consume_hand_command_charge(int champion, int hand, uint16_t item, int category, int index,
+                                            int use, int *emptied);
+// Adds the action time to the champion's cooldown bytes (the record's
+// 32-bit value at byte 42) of slot 0-3, or of slots 0-2 for -1 (hand 0,
 // hand 1, spells), quartered while the aura of speed runs; only while the
 // aura-of-speed enable word is set.
 void tk2_runtime_apply_hand_cooldown(Tk2Champion *champion, int time, int slot);

@@ -1,5 +1,7 @@
 #include "tk2/runtime/party/tk2_v1_runtime_party_panel.h"
 
+#include <cstddef>
+#include <cstring>
 #include <initializer_list>
 
 #include "tk2/runtime/tk2_runtime_hand_callbacks.h"
@@ -392,6 +394,7 @@ struct HandRun {
     int64_t tick;
     int minion_level;  // the acting champion's level in the command's skill
     bool launched;     // command 32: the hand's item left as a missile
+    Tk2WieldContext wield;  // commands 4 and 8: the creature ahead
 };
 
 // Command 32 throws the hand's item: it leaves the party's square as a
@@ -471,21 +474,38 @@ bool holds_a_minion(uint16_t item) {
 
 int melee_creature_test(void *, int) { return 0; }
 
-int melee_attack(void *c, Tk2Champion *, int target, int, int) {
-    HandRun &run = *static_cast<HandRun *>(c);
-    const int f = run.facing & 3;
-    return tk2_runtime_attack_creature_at(&rt(), run.dungeon, run.map, run.x, run.y, run.x + kDx[f],
-                                          run.y + kDy[f], target, run.command == 8 ? 1 : 0);
+// The melee port asks for the creature on a square, the blow and its
+// pending damage; the wield callbacks answer over the run's wield context.
+int wield_creature_at(void *c, int, int x, int y) {
+    const int32_t link = tk2_runtime_wield_get_creature(&static_cast<HandRun *>(c)->wield, x, y);
+    return link < 0 ? 0xFFFF : link & 0xFFFF;
+}
+
+int wield_attack(void *c, Tk2Champion *, int, int value, int) {
+    Tk2WieldContext &w = static_cast<HandRun *>(c)->wield;
+    w.value = value;
+    return tk2_runtime_wield_calc_damage(&w);
+}
+
+void wield_pending(void *c, Tk2Champion *, int target) {
+    tk2_runtime_wield_set_pending(&static_cast<HandRun *>(c)->wield, target);
 }
 
 }  // namespace
 
 void tk2_runtime_apply_hand_cooldown(Tk2Champion *c, int time, int slot) {
-    if (!c || time == 0 || slot < 0 || slot > 2 || !rt().control.haste_enable) return;
-    tk2_v1_adjust_hand_cooldown(c->cooldown, time, slot, rt().control.haste_counter);
+    if (!c || time == 0 || slot < -1 || slot > 3 || !rt().control.haste_enable) return;
+    // The cooldown bytes are the record's 32-bit value at byte 42: the two
+    // hands, the spells and a fourth byte the original's slot 3 names.
+    static_assert(offsetof(Tk2Champion, cooldown) == 42 && offsetof(Tk2Champion, unused45) == 45);
+    uint8_t bytes[4];
+    std::memcpy(bytes, reinterpret_cast<const uint8_t *>(c) + 42, sizeof bytes);
+    tk2_v1_adjust_hand_cooldown(bytes, time, slot, rt().control.haste_counter);
+    std::memcpy(reinterpret_cast<uint8_t *>(c) + 42, bytes, sizeof bytes);
 }
 
-int tk2_runtime_consume_hand_command_charge(int champion, int hand, uint16_t item, int use, int *emptied) {
+int tk2_runtime_consume_hand_command_charge(int champion, int hand, uint16_t item, int category, int index, int use,
+                                            int *emptied) {
     if (emptied) *emptied = 0;
     Tk2Runtime &r = rt();
     if (!r.control.party_ready || !r.pools.valid || item == 0xFFFF || champion < 0 || champion > 3 ||
@@ -520,9 +540,8 @@ int tk2_runtime_consume_hand_command_charge(int champion, int hand, uint16_t ite
     // it leaves the hand, its bonus leaves the champion and its record is
     // freed. A bonus that cannot be taken off keeps the item, charge and all.
     uint16_t kind = 0;
-    const int cls1 = hand_class(item, false), cls2 = hand_class(item, true);
-    if (cls1 == 255 || cls2 == 255 || !tk2_v1_query_gdat_entry_data_index(loader(), cls1, cls2, 11, 0, &kind) ||
-        !(kind & 0x0800))
+    if (category < 0 || category > 255 || index < 0 || index > 255 ||
+        !tk2_v1_query_gdat_entry_data_index(loader(), category, index, 11, 0, &kind) || !(kind & 0x0800))
         return 1;
     Tk2Champion &c = r.party.champions[champion];
     const Tk2Champion kept = c;
@@ -537,6 +556,9 @@ int tk2_runtime_consume_hand_command_charge(int champion, int hand, uint16_t ite
         return 0;
     }
     tk2_v1_dungeon_write_record_u16(dungeon(), mirror, 0xFFFF);
+    // The session's copy of the champion shows the hand empty too.
+    r.session.champions[champion].items[hand] = 0xFFFF;
+    tk2_runtime_copy_source_hero_to_snapshot(&r.session, champion, &c);
     return 1;
 }
 
@@ -641,6 +663,16 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
     if (k == 4 || k == 8) {
         const int tx = run.x + kDx[run.facing], ty = run.y + kDy[run.facing];
         in.target = (uint16_t)melee_creature_at(&run, run.map, tx, ty);
+        Tk2WieldContext &w = run.wield;
+        w.runtime = &r;
+        w.dungeon = d;
+        w.map = run.map;
+        w.champion = i;
+        w.party_x = run.x;
+        w.party_y = run.y;
+        w.creature = in.target == 0xFFFF ? -1 : (int32_t)in.target;
+        w.creature_x = tx;
+        w.creature_y = ty;
     }
     Tk2EngageHostOps host{};
     host.context = &run;
@@ -661,9 +693,10 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
     if (k == 32) in.missile = &thrown;
     Tk2EngageMeleeOps melee{};
     melee.context = &run;
-    melee.creature_at = melee_creature_at;
+    melee.creature_at = wield_creature_at;
     melee.creature_test = melee_creature_test;
-    melee.attack = melee_attack;
+    melee.attack = wield_attack;
+    melee.after_attack = wield_pending;
     in.melee = &melee;
 
     // The timer queue and the attack count are put back when the command
@@ -694,7 +727,7 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
     // An empty hand has no charges to use.
     if (!keep && !empty) {
         int emptied = 0;
-        if (!tk2_runtime_consume_hand_command_charge(i, hand, item, nc, &emptied)) q.refused = 1;
+        if (!tk2_runtime_consume_hand_command_charge(i, hand, item, cls1, cls2, nc, &emptied)) q.refused = 1;
         q.charges_emptied = emptied;
         if (emptied && v == 0) rec = Tk2HandRepeat{};
     }

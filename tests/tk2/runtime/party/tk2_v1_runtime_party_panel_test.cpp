@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -418,11 +420,15 @@ TEST(Tk2RuntimePartyPanel, FailedAndRepeatingHandCommands) {
         SCOPED_TRACE("an item used up with its last charge leaves the hand");
         Tk2HandCommandWorld world("CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 1, 0x0800);
         ASSERT_TRUE(world.ok);
+        g_tk2_runtime.session.champions[0].items[0] = world.wand;
+        g_tk2_runtime.session.champion_refresh = 0;
         Tk2HandCommandResult q{};
         EXPECT_EQ(tk2_v1_runtime_proceed_hand_command(0, &q), 1);
         EXPECT_EQ(q.charges_emptied, 1);
         const uint16_t hand = world.champion().items[0];
         EXPECT_EQ(hand, 0xFFFF);
+        EXPECT_EQ(g_tk2_runtime.session.champions[0].items[0], 0xFFFF) << "the session's copy shows it gone";
+        EXPECT_EQ(g_tk2_runtime.session.champion_refresh, 1);
         const uint8_t *r = tk2_v1_record_pool_address(&g_tk2_runtime.pools, world.wand);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, r), 0xFFFF) << "the record is free";
@@ -675,7 +681,7 @@ TEST(Tk2RuntimePartyPanel, HandCommandChargeUse) {
         ASSERT_TRUE(world.ok);
         const uint16_t item = c.other_item ? (uint16_t)(world.wand + 1) : world.wand;
         int emptied = -1;
-        EXPECT_EQ(tk2_runtime_consume_hand_command_charge(0, c.hand, item, c.use, &emptied), c.answer);
+        EXPECT_EQ(tk2_runtime_consume_hand_command_charge(0, c.hand, item, 16, 1, c.use, &emptied), c.answer);
         EXPECT_EQ(world.charges(), c.left);
         EXPECT_EQ(emptied, c.emptied);
     }
@@ -715,4 +721,42 @@ TEST(Tk2RuntimePartyPanel, AMoneyBoxOrAMapOpensItsHandWithoutACommand) {
         EXPECT_EQ(g_tk2_runtime.action.open[0], c.answer);
         EXPECT_EQ(g_tk2_runtime.action.mode[0], 0);
     }
+}
+
+// The hand cooldown adjusts the four cooldown bytes at byte 42 of the
+// champion record: one slot 0-3 (3 is the byte after the spells'), or
+// slots 0-2 for -1; nothing for another slot, no time or without the
+// aura-of-speed enable word. Time 8 makes a step of 8 + 8 / 4 + 2 = 12:
+// a byte below it becomes 12 + half of it, another gains 6.
+TEST(Tk2RuntimePartyPanel, HandCooldownSlots) {
+    struct Case {
+        const char *name;
+        int time, slot, enabled;
+        uint8_t after[4];
+    };
+    const Case cases[] = {
+        {"hand 0", 8, 0, 1, {17, 10, 20, 1}},
+        {"hand 1", 8, 1, 1, {10, 17, 20, 1}},
+        {"the spells", 8, 2, 1, {10, 10, 26, 1}},
+        {"the fourth byte", 8, 3, 1, {10, 10, 20, 12}},
+        {"all three", 8, -1, 1, {17, 17, 26, 1}},
+        {"past the bytes", 8, 4, 1, {10, 10, 20, 1}},
+        {"below -1", 8, -2, 1, {10, 10, 20, 1}},
+        {"no time", 0, 0, 1, {10, 10, 20, 1}},
+        {"the aura of speed not enabled", 8, 0, 0, {10, 10, 20, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tk2_v1_runtime_init(nullptr);
+        g_tk2_runtime.control.haste_enable = (uint16_t)c.enabled;
+        Tk2Champion hero{};
+        const uint8_t before[4] = {10, 10, 20, 1};
+        std::memcpy(reinterpret_cast<uint8_t *>(&hero) + 42, before, 4);
+        tk2_runtime_apply_hand_cooldown(&hero, c.time, c.slot);
+        uint8_t after[4];
+        std::memcpy(after, reinterpret_cast<const uint8_t *>(&hero) + 42, 4);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(+after[i], +c.after[i]) << i;
+        EXPECT_EQ(hero.timer_word, 0) << "nothing past the four bytes";
+    }
+    tk2_v1_runtime_init(nullptr);
 }
