@@ -375,6 +375,10 @@ struct Tk2Runtime {
     // The last creature command's receipt, valid once one was dispatched.
     Tk2CcmDispatchReceipt last_ccm;
     int32_t last_ccm_valid;
+    // What the last think's command loop reported, and whether a think
+    // step has run since the record was cleared.
+    Tk2CcmLoopResult last_think_loop;
+    int32_t think_step_ran;
     // The status line's scope and message texts; null while none is set.
     const char *status_scope, *status_message;
 };
@@ -382,8 +386,12 @@ struct Tk2Runtime {
 struct Tk2MissileImpact {
     int32_t valid, link, map, x, y, target;
 };
+// The last damage a creature took: a blow's (square and amount), or the
+// think that applied its gathered damage, which also tells its type, its
+// hit points before and after and whether it was killed (0 survived).
 struct Tk2CreatureDamage {
     int32_t valid, creature, map, x, y, amount;
+    int32_t type, hit_points_before, hit_points_after, killed;
 };
 
 extern Tk2Runtime g_tk2_runtime;

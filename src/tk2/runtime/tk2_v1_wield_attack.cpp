@@ -293,7 +293,7 @@ int tk2_runtime_attack_creature_at(Tk2Runtime *rt, Tk2Dungeon *dungeon, int map,
     }
     if (!added) return 0;
     w.damage_dealt = 1;
-    g_tk2_last_creature_damage = Tk2CreatureDamage{1, creature, map, tx, ty, blow.melee.damage};
+    g_tk2_last_creature_damage = Tk2CreatureDamage{1, creature, map, tx, ty, blow.melee.damage, record[4], 0, 0, 0};
     return 1;
 }
 

@@ -73,6 +73,7 @@ int32_t walk(Tk2CreatureThinkContext *c, Tk2CaiiSlot *slot, uint32_t tick) {
         moves.pending_x = c->x;
         moves.pending_y = c->y;
         moves.pending_link = c->link;
+        ++moves.queue_admissions;
     }
     ++c->walks;
     c->last_walk_map = c->map;
@@ -410,10 +411,17 @@ int tk2_runtime_ccm_go_there(Tk2CreatureThinkContext *c, Tk2CaiiSlot *slot, int 
                              int target_y, int32_t *first_direction, int32_t *length) {
     if (!c) return 0;
     ++c->path_calls;
+    Tk2RuntimeRecordMoves *moves = c->runtime ? &c->runtime->record_moves : nullptr;
+    if (moves) ++moves->path_attempts;
+    // The search's result goes to the runtime as well as to the context.
+    auto store = [&](int result) {
+        c->path_result = result;
+        if (moves) moves->path_last_failure = result;
+    };
     const Tk2Dungeon *d = c->dungeon;
     const int map = c->map;
     auto refuse = [&]() {
-        c->path_result = TK2_PATH_REFUSED;
+        store(TK2_PATH_REFUSED);
         return 0;
     };
     if ((goal_kind != 4 && goal_kind != 5) || !slot || !first_direction || !length || !d || map < 0 ||
@@ -436,7 +444,7 @@ int tk2_runtime_ccm_go_there(Tk2CreatureThinkContext *c, Tk2CaiiSlot *slot, int 
         if (first_goal < 0) first_goal = at;
     }
     if (first_goal < 0) {
-        c->path_result = TK2_PATH_NO_GOAL;
+        store(TK2_PATH_NO_GOAL);
         return 0;
     }
     if (goal[start]) return 0;  // already next to the party
@@ -473,7 +481,7 @@ int tk2_runtime_ccm_go_there(Tk2CreatureThinkContext *c, Tk2CaiiSlot *slot, int 
     }
     if (reached < 0) {
         if (previous[first_goal] < 0) {
-            c->path_result = TK2_PATH_NO_GOAL;
+            store(TK2_PATH_NO_GOAL);
             return 0;
         }
         reached = first_goal;
@@ -482,14 +490,15 @@ int tk2_runtime_ccm_go_there(Tk2CreatureThinkContext *c, Tk2CaiiSlot *slot, int 
     int count = 0;
     for (int at = reached; at != start; at = previous[at]) {
         if (count >= kQueue || previous[at] < 0) {
-            c->path_result = TK2_PATH_BROKEN;
+            store(TK2_PATH_BROKEN);
             return 0;
         }
         steps[count++] = reached_by[at];
     }
     const int first = steps[count - 1];
-    c->path_result = TK2_PATH_FOUND;
+    store(TK2_PATH_FOUND);
     ++c->paths_found;
+    if (moves) ++moves->path_admissions;
     slot->facing = (uint8_t)((slot->facing & ~3) | first);
     slot->command = 1;
     *first_direction = first;
@@ -609,6 +618,11 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
         return 1;
     }
 
+    // The diagnostics' record of the damage this think applied.
+    auto note_damage = [&](int killed) {
+        g_tk2_last_creature_damage =
+            Tk2CreatureDamage{1, link, map, x, y, r.damage, type, r.hit_points_before, r.hit_points_after, killed};
+    };
     if (row->bytes[2] != 255 && slot->damage != 0) {
         r.damaged = 1;
         const uint16_t stored = tk2_v1_dungeon_read_record_u16(d, rec + 6);
@@ -631,6 +645,7 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
                 if (remove_now()) {
                     r.died = 1;
                     r.hit_points_after = 0;
+                    note_damage(1);
                     tk2_runtime_note_combat(rt, TK2_COMBAT_CREATURE_DIED, -1, type, 0);
                     return 1;
                 }
@@ -645,6 +660,7 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
             }
         }
         r.hit_points_after = tk2_v1_dungeon_read_record_u16(d, rec + 6);
+        note_damage(0);
     }
 
     const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(rt->profile);
@@ -694,6 +710,8 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
     const int ok = tk2_v1_ccm_message_loop(&in, &loop);
     r.loop_success = loop.success;
     r.loop = loop;
+    rt->last_think_loop = loop;
+    rt->think_step_ran = 1;
     if (ok != 1 || !loop.success) return 0;
     slot->anim_sequence = anim[0];
     slot->anim_frame = anim[1];

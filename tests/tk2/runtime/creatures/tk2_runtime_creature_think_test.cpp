@@ -238,6 +238,12 @@ TEST(Tk2RuntimeCreatureThink, PathTowardsTheParty) {
         EXPECT_EQ(slot.facing & 3, 1);
         EXPECT_EQ(f.q->count, 1u);
         EXPECT_EQ(f.ctx.last_walk_x, 4);
+        // The runtime counts the search, the path and the walk it admitted.
+        const Tk2RuntimeRecordMoves &moves = g_tk2_runtime.record_moves;
+        EXPECT_EQ(moves.path_attempts, 1u);
+        EXPECT_EQ(moves.path_admissions, 1u);
+        EXPECT_EQ(moves.queue_admissions, 1u);
+        EXPECT_EQ(moves.path_last_failure, TK2_PATH_FOUND);
     }
     {
         // Already next to the party: no path and no path result.
@@ -268,6 +274,9 @@ TEST(Tk2RuntimeCreatureThink, PathTowardsTheParty) {
         EXPECT_EQ(tk2_runtime_ccm_go_there(&f.ctx, &slot, 5, 3, 1, &dir, &length), 0);
         EXPECT_EQ(f.ctx.path_result, TK2_PATH_REFUSED);
         EXPECT_EQ(f.ctx.path_calls, 2);
+        EXPECT_EQ(g_tk2_runtime.record_moves.path_attempts, 2u);
+        EXPECT_EQ(g_tk2_runtime.record_moves.path_admissions, 0u);
+        EXPECT_EQ(g_tk2_runtime.record_moves.path_last_failure, TK2_PATH_REFUSED);
     }
 }
 
@@ -373,6 +382,22 @@ TEST(Tk2RuntimeCreatureThink, DamageBeforeThinking) {
             << c.hit_points << " " << c.damage;
         EXPECT_EQ(r.died, c.died);
         EXPECT_EQ(r.death_failed, c.restored);
+        // The damage the think applied is noted for the diagnostics; a
+        // death that could not be carried out notes nothing.
+        const Tk2CreatureDamage &noted = g_tk2_last_creature_damage;
+        EXPECT_EQ(noted.valid, c.restored ? 0 : 1);
+        if (!c.restored) {
+            EXPECT_EQ(noted.creature, t.link);
+            EXPECT_EQ(noted.type, 3);
+            EXPECT_EQ(noted.amount, c.damage);
+            EXPECT_EQ(noted.hit_points_before, c.hit_points ? c.hit_points : 1);
+            EXPECT_EQ(noted.hit_points_after, c.died ? 0 : c.after);
+            EXPECT_EQ(noted.killed, c.died);
+        }
+        // Only a think that reached the command loop leaves its result.
+        const bool thought = c.answer == 1 && !c.died;
+        EXPECT_EQ(g_tk2_runtime.think_step_ran, thought ? 1 : 0);
+        EXPECT_EQ(g_tk2_runtime.last_think_loop.success, thought ? 1 : 0);
         if (c.died) {
             EXPECT_EQ(g_tk2_last_wield_death_deallocated, 1) << "its record freed";
             EXPECT_EQ(g_tk2_last_wield_death_drop_count, 0) << "its type drops nothing";
