@@ -28,6 +28,7 @@ struct M11VeskarLaunchReceipts {
     const VeskarV1LaunchTraceIdentity *trace_identity;
     const VeskarV1TraceBundle *trace_bundle;
     const VeskarV1SectorRecordCorpus *sector_corpus;
+    const VeskarV1Track02SectorRecord *sector_record;  // the corpus's sector record
     const VeskarV1DungeonCapturePlan *dungeon_plan;
     const VeskarV1Track02HandoffArtifact *handoff_artifact;
 };

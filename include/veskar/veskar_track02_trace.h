@@ -181,6 +181,56 @@ struct VeskarV1DungeonCapturePlan {
     char track02_md5[33];
 };
 
+// One sector record of a capture run: the data track the loader read, as
+// the run logged it, under the campaign serial it was captured for.
+struct VeskarV1Track02SectorRecord {
+    int64_t kind;  // 2 complete
+    int32_t present[2];
+    uint32_t sector_bytes;  // 2,048: the loader reads cooked data sectors
+    uint32_t serial;
+    char campaign_text[33];      // the campaign's Track 02 MD5
+    uint64_t sector_count;       // sectors of the data track
+    uint64_t user_sector_count;  // its user data, in sectors of sector_bytes
+};
+
+// The first dungeon world the loader's read built: the record it read, where
+// it placed it and the level it holds.
+struct VeskarV1Track02FirstDungeonWorld {
+    int64_t kind;  // 2
+    uint32_t serial;
+    uint32_t e009_record;
+    uint16_t destination;
+    uint32_t level_hash;
+};
+
+// A loader route seen live in a capture run: recorded first (kinds 1, 1),
+// then confirmed (kinds 2, 2) by a second sight of the same route.
+struct VeskarV1Track02LiveLoaderRoute {
+    int64_t kind[2];
+    uint32_t serial;
+    char campaign_text[33];
+    char srm_identity[64];  // the save-RAM replay the run was started from
+    uint64_t sector_count;
+    uint64_t user_sector_count;
+    uint32_t words[2];  // the route's CD record and destination
+    VeskarV1Track02FirstDungeonWorld world;
+};
+
+// The palette the loader placed for the descriptor's bitmap, as a capture
+// run saw it. It is evidence only: nothing is drawn from it.
+struct VeskarV1Track02DescriptorBitmapPaletteCapture {
+    int64_t kind;  // 2
+    int32_t present[2];
+    uint32_t serial;
+    uint16_t descriptor_selector;
+    uint64_t descriptor_ordinal;
+    uint32_t descriptor_source_hash;
+    uint32_t route_words[2];
+    uint32_t palette_identity;
+    uint32_t bitmap_identity;
+    uint32_t draw_allowed;  // must be 0
+};
+
 struct VeskarV1LaterRouteCandidate {
     int64_t kind;  // 2
     int32_t present[2];

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "gameview/veskar/veskar_campaign_admission_m11.h"
+#include "gameview/veskar/veskar_capture_m11.h"
 #include "shared/media/veskar_campaign_media.h"
 #include "veskar/veskar_g8_fifo_binding.h"
 #include "veskar/trace/veskar_v1_loader_output_admission.h"
@@ -65,6 +66,9 @@ struct M11VeskarRuntime {
     // carried item the player selected (0-29, -1 none).
     int32_t party_x, party_y, facing;
     int32_t selected_slot;
+    // The save-RAM receipts of the launch and the capture admissions.
+    M11VeskarSrmAdmission srm;
+    M11VeskarCaptureAdmissions capture;
     // The capture campaign admitted last (recording only).
     M11VeskarCampaignAdmission campaign_admission;
     // The heroes chosen in the Soul Room the player left for the stage
@@ -94,6 +98,10 @@ int m11_veskar_apply_startup_host_receipt(M11GameView *view, const VeskarV1Start
                                           int *request);
 // Copies a valid state receipt's stage and field groups into the view.
 void m11_veskar_apply_startup_state_receipt(M11GameView *view, const VeskarV1StartupStateReceipt *state);
+// The host callbacks the start-up receipts call, with the view as user
+// data: a state receipt applied as above, and the Track 01 life cycle.
+void m11_veskar_boot_action_apply_state_receipt(void *user, const VeskarV1StartupStateReceipt *state);
+void m11_veskar_boot_action_update_track01_cdda_lifecycle(void *user);
 // Fills the full-start receipt of the running title D's start-up state; the
 // graphics operations (a VeskarV1StartupGraphicsOps, may be null) draw the
 // plan while it is built. 1 built.

@@ -61,6 +61,12 @@ int m11_veskar_bind_track01_from_sheet(M11GameView *view, const char *archive,
                                        const char *source_path,
                                        const M11VeskarTrack01Expectation *expect);
 
+// Track 01 from the CUE sheet of verified media: the hand-off is cleared,
+// then, for a ".cue" path (any case) and a Track 02 MD5, filled from the
+// sheet and its raw Track 01 (whole 2,352-byte sectors, at most 16 MiB).
+// 1 when bound.
+int m11_veskar_bind_track01_cdda_handoff(M11GameView *view, const char *cue_path, const char *track02_md5,
+                                        const char *source_path);
 // "<archive>.7z::<member>" of one of the two known Track 02 digests: the
 // set's CUE sheet and raw Track 01 from the same archive. 1 when bound.
 int m11_veskar_bind_7z_track01_cdda(M11GameView *view, const char *virtual_path,

@@ -40,14 +40,6 @@ void copy_text(char *out, size_t size, const char *text) {
 // The start-up's four route kinds; the screens cannot be drawn without all.
 constexpr uint32_t kAllAtlasRoutes = 0x1 | 0x2 | 0x4 | 0x8;
 
-void host_apply_state(void *user, const VeskarV1StartupStateReceipt *state) {
-    m11_veskar_apply_startup_state_receipt(static_cast<M11GameView *>(user), state);
-}
-
-void host_update_cd_audio(void *user) {
-    m11_veskar_update_track01_cdda_lifecycle(static_cast<M11GameView *>(user));
-}
-
 void host_log(void *user, int colour, const char *text) { m11_veskar_boot_host_log_event(user, colour, text); }
 
 VeskarV1BootStartupHostOps host_ops(M11GameView *view) {
@@ -56,8 +48,8 @@ VeskarV1BootStartupHostOps host_ops(M11GameView *view) {
     ops.set_status = m11_veskar_boot_host_set_status;
     ops.set_inspect = m11_veskar_boot_host_set_inspect;
     ops.log_event = host_log;
-    ops.apply_state_receipt = host_apply_state;
-    ops.update_cd_audio = host_update_cd_audio;
+    ops.apply_state_receipt = m11_veskar_boot_action_apply_state_receipt;
+    ops.update_cd_audio = m11_veskar_boot_action_update_track01_cdda_lifecycle;
     return ops;
 }
 
@@ -72,54 +64,40 @@ int fail_after_reset(M11GameView *view, const char *message) {
     return 0;
 }
 
-// Track 01 beside the verified Track 02 through its CUE sheet: the sheet
-// named by the source, else the one whose pair names that Track 02 (in its
-// folder, else the data folder). The raw sectors are kept in memory like an
-// archived Track 01 (at most 16 MiB, whole sectors), so one player serves
-// both. 1 bound.
-int bind_track01_from_cue(M11GameView *view, const char *data_dir, const char *source, const char *md5) {
-    if (!source || !md5) return 0;
-    char cue[VESKAR_MEDIA_PATH_SIZE] = "";
-    const size_t n = std::strlen(source);
-    if (n > 4 && gk_ascii_equal_nocase_n(source + n - 4, 4, ".cue", 4)) {
-        copy_text(cue, sizeof cue, source);
+// The CUE sheet of Track 01 beside the verified Track 02: the campaign's
+// sheet when it is one, else the source when it is one, else the sheet
+// whose pair names that Track 02 (in its folder, else the data folder).
+// Empty when there is none.
+void find_track01_cue(const char *campaign_path, const char *data_dir, const char *source, char *cue,
+                      size_t size) {
+    cue[0] = '\0';
+    const auto is_cue = [](const char *path) {
+        const size_t n = path ? std::strlen(path) : 0;
+        return n > 4 && gk_ascii_equal_nocase_n(path + n - 4, 4, ".cue", 4);
+    };
+    if (is_cue(campaign_path)) {
+        copy_text(cue, size, campaign_path);
+    } else if (is_cue(source)) {
+        copy_text(cue, size, source);
     } else {
         auto media = std::make_unique<GlimmerakVeskarMedia>();
         char folder[VESKAR_MEDIA_PATH_SIZE];
         if ((FSP_ParentDir(folder, sizeof folder, source) &&
              GlimmerakVeskarMedia_FindCuePairForTrack02(folder, source, media.get()) == 0) ||
             (has_text(data_dir) && GlimmerakVeskarMedia_FindCuePairForTrack02(data_dir, source, media.get()) == 0))
-            copy_text(cue, sizeof cue, media->cue_path);
+            copy_text(cue, size, media->cue_path);
     }
-    if (!cue[0]) return 0;
-    auto handoff = std::make_unique<VeskarV1CddaHandoff>();
-    if (veskar_v1_track01_cdda_handoff_from_verified_media(cue, md5, handoff.get()) != 1 || handoff->ogg ||
-        handoff->sector_count == 0 || handoff->sector_count > (16u << 20) / VKR_CDDA_SECTOR ||
-        handoff->file_size != handoff->start_offset + handoff->sector_count * VKR_CDDA_SECTOR)
-        return 0;
-    uint8_t *bytes = nullptr;
-    size_t size = 0;
-    if (asset_read_path_alloc(handoff->audio_path, &bytes, &size) != 1 || size != handoff->file_size) {
-        std::free(bytes);
-        return 0;
-    }
-    const size_t length = (size_t)(handoff->sector_count * VKR_CDDA_SECTOR);
-    std::memmove(bytes, bytes + handoff->start_offset, length);
-    m11_veskar_clear_track01_cdda_handoff(view);
-    M11VeskarTrack01 &t = view->veskar_track01;
-    t.audio = bytes;
-    t.audio_size = length;
-    t.sector_count = (uint32_t)handoff->sector_count;
-    t.format = M11_VESKAR_TRACK01_RAW;
-    t.variant = handoff->variant == 1 || handoff->variant == 4 ? M11_VESKAR_TRACK01_JAPAN : M11_VESKAR_TRACK01_USA;
-    copy_text(t.cue_path, sizeof t.cue_path, cue);
-    copy_text(t.audio_path, sizeof t.audio_path, handoff->audio_path);
-    copy_text(t.source_path, sizeof t.source_path, source);
-    t.ready = 1;
-    return 1;
 }
 
 }  // namespace
+
+void m11_veskar_boot_action_apply_state_receipt(void *user, const VeskarV1StartupStateReceipt *state) {
+    m11_veskar_apply_startup_state_receipt(static_cast<M11GameView *>(user), state);
+}
+
+void m11_veskar_boot_action_update_track01_cdda_lifecycle(void *user) {
+    m11_veskar_update_track01_cdda_lifecycle(static_cast<M11GameView *>(user));
+}
 
 void m11_veskar_release_runtime(M11GameView *view) {
     if (!view) return;
@@ -239,8 +217,11 @@ int m11_veskar_apply_startup_host_receipt(M11GameView *view, const VeskarV1Start
 
 int m11_veskar_apply_boot_runtime_receipt(M11GameView *view, VeskarV1DetachedRuntime *d, const char *data_dir) {
     if (!view || !d || !d->profile || !d->world || !d->viewport || !d->asset) return 0;
+    // The save-RAM receipts were bound for this launch before it was made.
+    const M11VeskarSrmAdmission srm = view->veskar_runtime.srm;
     m11_veskar_release_runtime(view);
     M11VeskarRuntime &r = view->veskar_runtime;
+    r.srm = srm;
     r.profile = d->profile;
     r.world = d->world;
     r.viewport = d->viewport;
@@ -394,9 +375,11 @@ int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *
 
     // The launcher binds only a whole replay; one that lost a part on the
     // way must not pass for a campaign the emulator replayed.
-    if (request->veskar_receipts.srm_replay &&
-        !veskar_v1_srm_campaign_replay_complete(request->veskar_receipts.srm_replay))
+    const M11VeskarLaunchReceipts &receipts = request->veskar_receipts;
+    if (receipts.srm_replay && !M11_GameView_VeskarBindSrmCampaignReplayReceipt(view, receipts.srm_replay))
         return fail_after_reset(view, "TRACK02 SRM CAMPAIGN RECEIPT INVALID");
+    if (receipts.srm_discovery && !M11_GameView_VeskarBindSrmLaunchDiscoveryReceipt(view, receipts.srm_discovery))
+        return fail_after_reset(view, "TRACK02 SRM DISCOVERY RECEIPT INVALID");
 
     if (request->veskar_loader_receipt) {
         const auto *loader = static_cast<const VeskarV1Track02LoaderReceipt *>(request->veskar_loader_receipt);
@@ -478,10 +461,20 @@ int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *
 
     // Track 01: from the CUE sheet beside the disc (the pair search answers
     // 0 when found), else from an archive.
-    if (source && md5 && !bind_track01_from_cue(view, request->data_dir, source, md5) &&
-        !m11_veskar_bind_archive_track01_cdda(view, source, md5))
-        m11_veskar_bind_7z_track01_cdda(view, source, md5);
+    if (source && md5) {
+        char cue[VESKAR_MEDIA_PATH_SIZE];
+        find_track01_cue(cue_path, request->data_dir, source, cue, sizeof cue);
+        if (cue[0])
+            m11_veskar_bind_track01_cdda_handoff(view, cue, md5, source);
+        else if (!m11_veskar_bind_archive_track01_cdda(view, source, md5))
+            m11_veskar_bind_7z_track01_cdda(view, source, md5);
+    }
     m11_veskar_update_track01_cdda_lifecycle(view);
+
+    if (receipts.sector_corpus &&
+        !M11_GameView_VeskarBindTrack02SectorRecordCorpusDiscovery(view, receipts.sector_corpus,
+                                                                   receipts.sector_record))
+        return fail_after_reset(view, "TRACK02 SECTOR CORPUS RECEIPT INVALID");
 
     if (view->kind != M11_GAME_KIND_VESKAR ||
         !veskar_v1_boot_startup_media_has_required_atlas_routes(&r.media, kAllAtlasRoutes)) {
@@ -495,6 +488,21 @@ int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *
         copy_text(view->status_message, sizeof view->status_message, message);
         std::fprintf(stderr, "glimmerak: veskar start failed: %s / %s\n", title, message);
         return 0;
+    }
+
+    // A dungeon capture plan stands only on the capture run it names: its
+    // hand-off artifact, the loader read admitted through it, then the plan.
+    if (receipts.dungeon_plan) {
+        const VeskarV1Track02HandoffArtifact *artifact = receipts.handoff_artifact;
+        const VeskarV1Track02CaptureTargetPlan *plan = request->veskar_capture_plan;
+        const char *trace = receipts.sector_corpus ? receipts.sector_corpus->trace : nullptr;
+        if (!artifact || !trace ||
+            !veskar_v1_track02_handoff_artifact_corpus_matches_identity(
+                artifact, md5, trace, veskar_v1_track02_capture_target_plan_identity(plan)) ||
+            !M11_GameView_VeskarBindTrack02HandoffLoaderCapture(view, artifact, receipts.sector_corpus, plan, md5,
+                                                                r.serial) ||
+            !M11_GameView_VeskarBindTrack02DungeonCapturePlan(view, receipts.dungeon_plan, plan))
+            return fail_after_reset(view, "TRACK02 DUNGEON CAPTURE PLAN INVALID");
     }
 
     m11_apply_launcher_options_handoff(view, request);

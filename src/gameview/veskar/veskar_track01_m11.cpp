@@ -11,6 +11,7 @@
 #include "gameview/game_view_m11.h"
 #include "shared/core/gk_ascii.h"
 #include "shared/media/admission/glimmerak_veskar_media.h"
+#include "veskar/runtime/veskar_v1_cdda.h"
 
 namespace {
 
@@ -153,6 +154,44 @@ int m11_veskar_bind_track01_from_sheet(M11GameView *view, const char *archive,
     copy_text(t.audio_path, audio_path);
     copy_text(t.source_path, source_path);
     t.ready = 1;
+    return 1;
+}
+
+// The raw sectors are kept in memory like an archived Track 01 (at most
+// 16 MiB, whole sectors), so one player serves both.
+int m11_veskar_bind_track01_cdda_handoff(M11GameView *view, const char *cue_path, const char *track02_md5,
+                                        const char *source_path) {
+    if (!view) return 0;
+    m11_veskar_clear_track01_cdda_handoff(view);
+    const size_t n = cue_path ? std::strlen(cue_path) : 0;
+    if (n <= 4 || !gk_ascii_equal_nocase_n(cue_path + n - 4, 4, ".cue", 4) || !track02_md5 || !track02_md5[0])
+        return 0;
+    auto *handoff = static_cast<VeskarV1CddaHandoff *>(std::calloc(1, sizeof(VeskarV1CddaHandoff)));
+    if (!handoff) return 0;
+    const bool usable = veskar_v1_track01_cdda_handoff_from_verified_media(cue_path, track02_md5, handoff) == 1 &&
+                        !handoff->ogg && handoff->sector_count != 0 &&
+                        handoff->sector_count <= kTrackLimit / VKR_CDDA_SECTOR &&
+                        handoff->file_size == handoff->start_offset + handoff->sector_count * VKR_CDDA_SECTOR;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    if (!usable || asset_read_path_alloc(handoff->audio_path, &bytes, &size) != 1 || size != handoff->file_size) {
+        std::free(bytes);
+        std::free(handoff);
+        return 0;
+    }
+    const size_t length = (size_t)(handoff->sector_count * VKR_CDDA_SECTOR);
+    std::memmove(bytes, bytes + handoff->start_offset, length);
+    M11VeskarTrack01 &t = view->veskar_track01;
+    t.audio = bytes;
+    t.audio_size = length;
+    t.sector_count = (uint32_t)handoff->sector_count;
+    t.format = M11_VESKAR_TRACK01_RAW;
+    t.variant = handoff->variant == 1 || handoff->variant == 4 ? M11_VESKAR_TRACK01_JAPAN : M11_VESKAR_TRACK01_USA;
+    copy_text(t.cue_path, cue_path);
+    copy_text(t.audio_path, handoff->audio_path);
+    copy_text(t.source_path, source_path);
+    t.ready = 1;
+    std::free(handoff);
     return 1;
 }
 
