@@ -180,7 +180,23 @@ TEST_F(VeskarGameViewStart, StartsTheMediaCannotCarryEndUnstartedWithTheirStatus
         r.fields[6] = 0;  // its last part lost
         return r;
     }();
+    // A corpus of this disc, alone: the sector record it stands on is not
+    // there.
+    static VeskarV1SectorRecordCorpus corpus = [] {
+        VeskarV1SectorRecordCorpus c{};
+        c.kind = 2;
+        c.version = 1;
+        c.inner_kind[0] = c.inner_kind[1] = 2;
+        for (int32_t &p : c.present) p = 1;
+        std::snprintf(c.track02_md5, sizeof c.track02_md5, "%s", veskar_v1_track02_md5_for_variant(2));
+        std::snprintf(c.track02_md5_copy, sizeof c.track02_md5_copy, "%s", veskar_v1_track02_md5_for_variant(2));
+        std::snprintf(c.trace, sizeof c.trace, "0123456789abcdef0123456789abcdef");
+        return c;
+    }();
     const Case cases[] = {
+        {"a sector-record corpus without its sector record",
+         [](M11LaunchRequest &r, const std::string &) { r.veskar_receipts.sector_corpus = &corpus; }, "STARTUP",
+         "TRACK02 SECTOR CORPUS RECEIPT INVALID"},
         {"a save-RAM campaign replay short of a part",
          [](M11LaunchRequest &r, const std::string &) { r.veskar_receipts.srm_replay = &replay; }, "STARTUP",
          "TRACK02 SRM CAMPAIGN RECEIPT INVALID"},
