@@ -171,7 +171,8 @@ void clear_sector_record(M11VeskarCaptureAdmissions &a) {
 
 void clear_plan(M11GameView *view) {
     M11VeskarCaptureAdmissions &a = view->veskar_runtime.capture;
-    if (a.plan_capture_required || a.startup_capture_bound) view->veskar_track02_capture_missing = 0;
+    // The frame stays on the capture step while a stopped start still holds.
+    if (a.plan_capture_required && !a.startup_capture_bound) view->veskar_track02_capture_missing = 0;
     a.plan_bound = a.plan_capture_required = a.plan_traced = 0;
     a.plan = VeskarV1DungeonCapturePlan{};
     a.plan_identity = 0;
@@ -314,7 +315,7 @@ int M11_GameView_VeskarBindTrack02StartupCaptureRequired(M11GameView *view, cons
     M11VeskarRuntime &r = view->veskar_runtime;
     const uint32_t held = r.capture.startup_capture_bound ? r.capture.startup_plan_identity : 0;
     const bool same_media = held && m11_veskar_startup_capture_media_current(view, media);
-    if (r.capture.startup_capture_bound) view->veskar_track02_capture_missing = 0;
+    if (r.capture.startup_capture_bound && !r.capture.plan_capture_required) view->veskar_track02_capture_missing = 0;
     r.capture.startup_capture_bound = 0;
     r.capture.startup_plan_identity = 0;
     const uint32_t identity = veskar_v1_track02_capture_target_plan_identity(plan);
@@ -360,7 +361,8 @@ int M11_GameView_VeskarTrack02DescriptorBitmapPalettePresentationNoDrawCurrent(c
     return a.palette_bound && a.sector_record_bound && r.loader_capture_bound && p.draw_allowed == 0 &&
                    r.serial && p.serial == r.serial && a.sector_record.serial == r.serial &&
                    p.descriptor_selector == c.descriptor_selector && p.descriptor_ordinal == c.descriptor_ordinal &&
-                   p.descriptor_source_hash == c.descriptor_source_hash && (a.sector_route_words[0] || a.sector_route_words[1]) &&
+                   p.descriptor_source_hash == c.descriptor_source_hash &&
+                   (a.sector_route_words[0] || a.sector_route_words[1]) &&
                    p.route_words[0] == a.sector_route_words[0] && p.route_words[1] == a.sector_route_words[1] &&
                    p.palette_identity != 0 && p.palette_identity == art.palette_identity[2] &&
                    p.bitmap_identity != 0 && p.bitmap_identity == art.bitmap_identity[2]
