@@ -52,11 +52,13 @@ struct Tk2OrnamentCallbacks {
 void tk2_runtime_bind_ornament_callbacks(Tk2ActuationContext *context, Tk2OrnamentCallbacks *binding);
 
 // The noise timer (type 90) of an animated ornament, the context being the
-// runtime: word A is the square (x, y << 8), word B the actuator. While the
-// actuator's flags word has bit 0 set, the ornament's noise is heard on
-// the square (when sound is on) and the timer comes back after one more
-// run of the animation; otherwise the started bit is cleared and the noise
-// ends. 1 when done; 0 with the timers and sounds as they were for an
-// actuator, square or ornament that is not there, or a queue that refuses.
+// runtime: word A is the square (x, y << 8), word B the actuator. It needs
+// a ready party on the timer's map, the record pools and a bound sound
+// queue. While the actuator's flags word has bit 0 set, the ornament's
+// noise is heard on the square and the timer comes back after one more run
+// of the animation; otherwise the type word's high byte (the started bit
+// and the counter's top) is cleared and the noise ends. 1 when done; 0
+// with the timers and sounds as they were for an actuator, square or
+// ornament that is not there, or a queue that refuses.
 int32_t tk2_runtime_ornate_noise_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                        Tk2TimerRunRecord *run);

@@ -4,7 +4,8 @@
 // generator (86) and a noise that waited (21). Each is a
 // handler of the tick's dispatch table with the runtime as context and
 // answers 1 handled or 0 declined; a handler that queues a follow-up timer
-// the full queue refuses changes nothing and declines.
+// the full queue refuses changes nothing and declines, but for the fading
+// light, whose step stays made.
 #pragma once
 #include <cstdint>
 
@@ -19,6 +20,11 @@ int32_t tk2_runtime_process_timer_59(void *context, const Tk2Timer *timer, uint1
 int32_t tk2_runtime_5b_record_clear(void *context, const Tk2Timer *timer, uint16_t index_word, Tk2TimerRunRecord *run);
 int32_t tk2_runtime_5c_record_set(void *context, const Tk2Timer *timer, uint16_t index_word, Tk2TimerRunRecord *run);
 int32_t tk2_runtime_process_0c_timer(void *context, const Tk2Timer *timer, uint16_t index_word, Tk2TimerRunRecord *run);
+// Type 13, the rebirth of the actor's champion in three stages (payload
+// word / 256): 0 revives, 1 takes the champion's bones off the timer's
+// square, 2 lays the rebirth glow there (a cloud with its noise and its
+// cloud timer five ticks on). A stage that cannot be finished changes
+// nothing; 1 for every stage, 0 without the champion or past stage 2.
 int32_t tk2_runtime_resurrection_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                        Tk2TimerRunRecord *run);
 int32_t tk2_runtime_ench_power_timer(void *context, const Tk2Timer *timer, uint16_t index_word, Tk2TimerRunRecord *run);

@@ -143,7 +143,10 @@ int32_t tk2_runtime_ornate_noise_timer(void *context, const Tk2Timer *t, uint16_
     Tk2Runtime *rt = static_cast<Tk2Runtime *>(context);
     Tk2Dungeon *d = rt && rt->profile ? rt->profile->dungeon : nullptr;
     const Tk2GdatLoader *loader = rt ? tk2_v1_boot_asset_loader(rt->profile) : nullptr;
-    if (!t || !d || !loader) return 0;
+    // Only the party's own map animates, and only a bound queue hears it.
+    if (!t || !d || !loader || !rt->control.party_ready || !rt->pools.valid || !rt->sound_bound ||
+        tk2_timer_map(*t) != rt->current_map)
+        return 0;
     const uint16_t link = t->word_b;
     const int size = tk2_v1_record_pool_record_size(3);
     const int map = tk2_timer_map(*t), x = t->word_a & 0xFF, y = t->word_a >> 8;
@@ -151,26 +154,28 @@ int32_t tk2_runtime_ornate_noise_timer(void *context, const Tk2Timer *t, uint16_
         y >= d->height[map])
         return 0;
     uint8_t *image = tk2_v1_dungeon_get_thing_record(d, link, nullptr, nullptr, nullptr);
-    uint8_t *pooled = rt->pools.valid ? tk2_v1_record_pool_address_mut(&rt->pools, link) : nullptr;
+    uint8_t *pooled = tk2_v1_record_pool_address_mut(&rt->pools, link);
     if (!image) return 0;
     const Tk2ActuatorWords a = tk2_v1_actuator_words(d, image);
     if (!(a.flags & 1)) {
-        // The ornament was stopped: its noise ends, and a later activation
-        // may start it again.
+        // The ornament was stopped: its noise ends with the high byte of the
+        // type word (the started bit and the counter's top) cleared, and a
+        // later activation may start it again.
         for (uint8_t *copy : {image, pooled}) {
             if (!copy) continue;
             Tk2ActuatorWords w = tk2_v1_actuator_words(d, copy);
-            w.second = (uint16_t)(w.second & ~kStarted);
+            w.second = (uint16_t)(w.second & 0x00FF);
             tk2_v1_actuator_store_words(d, copy, w);
         }
         return 1;
     }
     const int wall = tk2_v1_dungeon_get_square_type(d, map, x, y) == 0 ? 1 : 0;
-    uint8_t list[TK2_ORNAMENT_LIST_CAPACITY] = {};
-    const int count = wall ? tk2_v1_dungeon_get_map_wall_gfx_list(d, map, list, TK2_ORNAMENT_LIST_CAPACITY)
-                           : tk2_v1_dungeon_get_map_floor_gfx_list(d, map, list, TK2_ORNAMENT_LIST_CAPACITY);
-    const int id = count > 0 ? ornament_in(d, image, list, count) : -1;
+    const Tk2RuntimeOrnaments &o = rt->ornaments;
+    const int id = wall ? ornament_in(d, image, o.wall, o.wall_count) : ornament_in(d, image, o.floor, o.floor_count);
     if (id < 0) return 0;
+    Tk2AnimLengthReceipt length{};
+    if (!tk2_v1_get_ornate_anim_len_receipt(loader, ornament_category(wall), id, 0, &length) || length.length == 0)
+        return 0;
     const Tk2TimerQueue timers = rt->timers;
     const Tk2SoundQueue sound = rt->sound;
     auto fail = [&] {
@@ -180,12 +185,11 @@ int32_t tk2_runtime_ornate_noise_timer(void *context, const Tk2Timer *t, uint16_
     };
     // Heard a while later, through its own timer, as the game's other
     // repeated ornament noises are.
-    if (rt->sound_bound && !tk2_runtime_queue_door_collision_noise(rt, map, x, y, ornament_category(wall), id,
-                                                                   kOrnamentSoundKind, kFallbackSound, 140, 128))
+    if (!tk2_runtime_queue_door_collision_noise(rt, map, x, y, ornament_category(wall), id, kOrnamentSoundKind,
+                                                kFallbackSound, 140, 128))
         return fail();
     Tk2Timer again = *t;
-    again.due_map = ((rt->tick_count + (uint32_t)animation_length(loader, wall, id)) & 0xFFFFFFu) |
-                    (t->due_map & 0xFF000000u);
+    again.due_map = ((rt->tick_count + (uint32_t)length.length) & 0xFFFFFFu) | (t->due_map & 0xFF000000u);
     if (tk2_v1_source_timer_enqueue(&rt->timers, &again, index_word) != 0) return fail();
     return 1;
 }

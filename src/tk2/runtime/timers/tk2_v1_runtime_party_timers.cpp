@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "tk2/runtime/actuators/tk2_runtime_ornament_sound.h"
 #include "tk2/startup/tk2_v1_boot_profile.h"
@@ -15,7 +17,8 @@ const uint16_t tk2_runtime_light_steps[16] = {0, 5, 12, 24, 33, 40, 46, 51, 59, 
 
 namespace {
 
-constexpr int kActuatorDb = 3;
+constexpr int kActuatorDb = 3, kBonesDb = 10, kCloudDb = 15;
+constexpr uint8_t kCloudTimer = 25, kRebirthCloud = 100;
 
 Tk2Runtime *runtime_of(void *context) { return static_cast<Tk2Runtime *>(context); }
 
@@ -56,13 +59,157 @@ Tk2Champion *champion_of(Tk2Runtime *rt, int index) {
                                                                                    : nullptr;
 }
 
-bool enqueue(Tk2Runtime *rt, uint8_t type, int map, uint32_t due, uint8_t actor, uint16_t square) {
+bool enqueue(Tk2Runtime *rt, uint8_t type, int map, uint32_t due, uint8_t actor, uint16_t square,
+             uint16_t payload = 0) {
     Tk2Timer t{};
     t.due_map = (due & 0xFFFFFFu) | (uint32_t)(map & 0xFF) << 24;
     t.type = type;
     t.actor = actor;
     t.word_a = square;
+    t.word_b = payload;
     return tk2_v1_source_timer_enqueue(&rt->timers, &t, 0) == 0;
+}
+
+bool inside(const Tk2Dungeon *d, int map, int x, int y) {
+    return map >= 0 && map < d->map_count && x >= 0 && y >= 0 && x < d->width[map] && y < d->height[map];
+}
+
+// What a stage of the resurrection may change (record pools, dungeon image,
+// timer and sound queues), kept so that a stage that cannot be finished
+// leaves the world as it was.
+struct WorldSave {
+    Tk2Runtime *rt;
+    Tk2Dungeon *d;
+    Tk2RecordPoolSet pools{};
+    std::vector<uint8_t> image;
+    Tk2Dungeon dungeon{};
+    Tk2TimerQueue timers{};
+    Tk2SoundQueue sound{};
+
+    WorldSave(Tk2Runtime *runtime, Tk2Dungeon *world) : rt(runtime), d(world) {}
+    ~WorldSave() { tk2_v1_record_pool_set_free(&pools); }
+    WorldSave(const WorldSave &) = delete;
+    WorldSave &operator=(const WorldSave &) = delete;
+
+    bool take() {
+        if (tk2_v1_record_pool_set_clone(&pools, &rt->pools) != 1) return false;
+        image.assign(d->image, d->image + d->size);
+        dungeon = *d;
+        timers = rt->timers;
+        sound = rt->sound;
+        return true;
+    }
+    void restore() {
+        std::swap(rt->pools, pools);
+        uint8_t *bytes = d->image;
+        *d = dungeon;
+        d->image = bytes;
+        std::memcpy(d->image, image.data(), image.size());
+        rt->timers = timers;
+        rt->sound = sound;
+    }
+};
+
+// The champion's bones leave the timer's square: the first record of the
+// bones' database whose owner bits (the top two of its second word) name
+// the champion is cut from the square in the record pools and the dungeon
+// image alike and freed in both.
+void remove_bones(Tk2Runtime *rt, const Tk2Timer &t, int champion) {
+    Tk2Dungeon *d = world(rt);
+    const int map = tk2_timer_map(t), x = tk2_timer_x(t), y = tk2_timer_y(t);
+    if (!d || !rt->pools.valid || !inside(d, map, x, y)) return;
+    int before = -1, bones = -1;
+    int link = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    for (int n = 0; n < 65535 && link >= 0 && link < TK2_LINK_END; ++n) {
+        const uint8_t *r = tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, nullptr, nullptr, nullptr);
+        if (!r) return;
+        // Only record 0 of the database is taken for the bones, as in the
+        // original.
+        if (link_database(link) == kBonesDb && (link & 0x3FF) == 0 &&
+            tk2_v1_dungeon_read_record_u16(d, r + 2) >> 14 == champion) {
+            bones = link;
+            break;
+        }
+        before = link;
+        link = tk2_v1_dungeon_get_next_thing(d, (uint16_t)link);
+    }
+    if (bones < 0) return;
+    const int after = tk2_v1_dungeon_get_next_thing(d, (uint16_t)bones);
+    uint8_t *record = tk2_v1_dungeon_get_thing_record(d, (uint16_t)bones, nullptr, nullptr, nullptr);
+    uint8_t *previous =
+        before >= 0 ? tk2_v1_dungeon_get_thing_record(d, (uint16_t)before, nullptr, nullptr, nullptr) : nullptr;
+    if (after < 0 || !record || (before >= 0 && !previous)) return;
+    WorldSave save(rt, d);
+    if (!save.take()) return;
+    bool ok = tk2_v1_record_pool_cut_from_tile(&rt->pools, d, map, x, y, bones) == 1;
+    if (ok && previous) tk2_v1_dungeon_write_record_u16(d, previous, (uint16_t)after);
+    else if (ok) ok = tk2_v1_dungeon_set_first_thing(d, map, x, y, (uint16_t)after) == 0;
+    ok = ok && tk2_v1_record_pool_dealloc_record(&rt->pools, bones) == 1;
+    if (!ok) {
+        save.restore();
+        return;
+    }
+    tk2_v1_dungeon_write_record_u16(d, record, TK2_LINK_FREE);
+}
+
+// The glow of the rebirth: a new cloud record (type 100, strength 0) at
+// the end of the timer's square, its noise, and its cloud timer five ticks
+// on. A square that holds an actuator gets none.
+void raise_rebirth_glow(Tk2Runtime *rt, const Tk2Timer &t) {
+    Tk2Dungeon *d = world(rt);
+    const int map = tk2_timer_map(t), x = tk2_timer_x(t), y = tk2_timer_y(t);
+    if (!d || !rt->pools.valid || !rt->sound_bound || !inside(d, map, x, y)) return;
+    const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    int last = -1;
+    if (first >= 0 && first < TK2_LINK_END) {
+        const int64_t bound = tk2_v1_record_pool_total_records(&rt->pools);
+        uint16_t link = (uint16_t)first;
+        for (int64_t n = 0;; ++n) {
+            uint16_t next = 0;
+            if (n >= bound || link_database(link) == kActuatorDb ||
+                tk2_v1_record_pool_next_link(&rt->pools, link, &next) != 1)
+                return;
+            if (next == TK2_LINK_END) break;
+            link = next;
+        }
+        last = link;
+    }
+    WorldSave save(rt, d);
+    if (!save.take()) return;
+    const int32_t cloud =
+        tk2_v1_record_pool_record_size(kCloudDb) >= 4 ? tk2_v1_record_pool_alloc_new_record(&rt->pools, kCloudDb) : -1;
+    uint8_t *pooled = cloud >= 0 ? tk2_v1_record_pool_address_mut(&rt->pools, cloud) : nullptr;
+    int size = 0;
+    uint8_t *image = pooled ? tk2_v1_dungeon_get_thing_record(d, (uint16_t)cloud, nullptr, nullptr, &size) : nullptr;
+    uint8_t *tail = last >= 0 ? tk2_v1_dungeon_get_thing_record(d, (uint16_t)last, nullptr, nullptr, nullptr) : nullptr;
+    bool ok = image && size >= 4 && (last < 0 || tail);
+    if (ok) {
+        tk2_v1_record_pool_write_word(&rt->pools, pooled, TK2_LINK_END);
+        pooled[2] = kRebirthCloud;
+        pooled[3] = 0;
+        tk2_v1_dungeon_write_record_u16(d, image, TK2_LINK_END);
+        image[2] = kRebirthCloud;
+        image[3] = 0;
+        if (last >= 0) {
+            uint16_t head = (uint16_t)first;
+            ok = tk2_v1_record_pool_append_to_list(&rt->pools, &head, cloud) == 1;
+            if (ok) tk2_v1_dungeon_write_record_u16(d, tail, (uint16_t)cloud);
+        } else if (first == TK2_LINK_END) {
+            ok = tk2_v1_dungeon_set_first_thing(d, map, x, y, (uint16_t)cloud) == 0;
+        } else {
+            ok = tk2_v1_dungeon_insert_first_thing_empty_tile(d, map, x, y, (uint16_t)cloud) == 0;
+        }
+    }
+    if (ok) {
+        // A glow the party cannot hear (another map, sound the data lacks, a
+        // full list) is still a glow.
+        const Tk2SoundListener listener = tk2_runtime_sound_listener(rt, map);
+        Tk2SoundRequestResult heard{};
+        tk2_v1_sound_queue_noise_gen2(&rt->sound, 13, kRebirthCloud, 0x81, 254, x, y, 1, (int32_t)(1u << 16 | 108u),
+                                      &listener, &heard);
+        ok = enqueue(rt, kCloudTimer, map, rt->tick_count + 5, 0, t.word_a, (uint16_t)cloud);
+    }
+    if (!ok) save.restore();
 }
 
 }  // namespace
@@ -102,9 +249,9 @@ int32_t tk2_runtime_process_0c_timer(void *context, const Tk2Timer *timer, uint1
     Tk2Champion *c = timer ? champion_of(rt, *timer) : nullptr;
     if (!c) return 0;
     // The timer's map is where it was queued, not where the party stands
-    // now: a champion's timer never moves the party (one queued before
-    // stairs, a pit or a save on another map would put the party back on
-    // that map at its new square, perhaps inside a wall).
+    // now, and a champion's timer never moves the party: a hit just before
+    // the stairs queues one on the map left behind, and moving there would
+    // put the party on that map at its new square, perhaps inside a wall.
     Tk2ChampionTimerOps ops{};
     ops.champion = [](void *u, int i) { return champion_of(runtime_of(u), i); };
     return tk2_v1_process_timer_0c(timer->actor, &ops, rt);
@@ -114,18 +261,23 @@ int32_t tk2_runtime_resurrection_timer(void *context, const Tk2Timer *timer, uin
     Tk2Runtime *rt = runtime_of(context);
     Tk2Champion *c = timer ? champion_of(rt, *timer) : nullptr;
     if (!c || timer->word_b >= 768) return 0;
-    // As for type 12, the party stays on its own map.
-    // Phase 0 revives; the bones (phase 1) and the rebirth glow (phase 2)
-    // need the record and sound callbacks of the live world.
-    if (timer->word_b / 256 == 0 && c->max_health > 0) {
-        c->load = 0;
-        c->potion_kind = 0;  // the enchantment a champion carried
-        c->potion_power = 0;
-        for (int i = 0; i < 30; ++i) c->items[i] = 0xFFFF;
-        const int h = c->max_health;
-        c->max_health = (uint16_t)std::max(h - h / 64 - 1, 25);
-        c->health = (uint16_t)(c->max_health / 2);
-        c->flags |= 0x4000;
+    // As for type 12, the party stays on its own map; the bones and the
+    // glow are on the timer's square, whatever map the party is on.
+    switch (timer->word_b / 256) {
+    case 0:
+        if (c->max_health > 0) {
+            c->load = 0;
+            c->potion_kind = 0;  // the enchantment a champion carried
+            c->potion_power = 0;
+            for (int i = 0; i < 30; ++i) c->items[i] = 0xFFFF;
+            const int h = c->max_health;
+            c->max_health = (uint16_t)std::max(h - h / 64 - 1, 25);
+            c->health = (uint16_t)(c->max_health / 2);
+            c->flags |= 0x4000;
+        }
+        break;
+    case 1: remove_bones(rt, *timer, timer->actor); break;
+    default: raise_rebirth_glow(rt, *timer); break;
     }
     return 1;
 }
@@ -192,15 +344,12 @@ int32_t tk2_runtime_light_timer(void *context, const Tk2Timer *timer, uint16_t, 
     if (s == 0) return 1;
     const int a = s > 0 ? s : -s;
     const int d = tk2_runtime_light_steps[a] - tk2_runtime_light_steps[a - 1];
-    const uint16_t before = rt->control.light_total;
-    rt->control.light_total = (uint16_t)(before + (s > 0 ? 2 * d : -d));
+    rt->control.light_total = (uint16_t)(rt->control.light_total + (s > 0 ? 2 * d : -d));
     const int next = s > 0 ? s - 1 : s + 1;
     if (next == 0) return 1;
-    if (!enqueue(rt, 70, tk2_timer_map(*timer), rt->tick_count + 8, 0, (uint16_t)next)) {
-        rt->control.light_total = before;
-        return 0;
-    }
-    return 1;
+    // A next step the full queue refuses is lost; this step's light stays,
+    // as in the original.
+    return enqueue(rt, 70, tk2_timer_map(*timer), rt->tick_count + 8, 0, (uint16_t)next) ? 1 : 0;
 }
 
 int32_t tk2_runtime_ornate_animator_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
@@ -209,7 +358,7 @@ int32_t tk2_runtime_ornate_animator_timer(void *context, const Tk2Timer *timer, 
     Tk2Dungeon *d = world(rt);
     if (!timer || !d || !rt->control.party_ready || !rt->pools.valid || !on_party_map(rt, *timer)) return 0;
     const uint16_t link = timer->word_a;
-    if (link_database(link) != kActuatorDb) return 0;
+    if (link_database(link) != kActuatorDb || tk2_v1_record_pool_record_size(kActuatorDb) > 16) return 0;
     uint8_t *r = tk2_v1_dungeon_get_thing_record(d, link, nullptr, nullptr, nullptr);
     if (!r) return 0;
     const int ordinal = (tk2_v1_dungeon_read_record_u16(d, r + 4) >> 12) & 0xF;  // byte 5's high nibble
@@ -266,8 +415,11 @@ int32_t tk2_runtime_tick_generator_timer(void *context, const Tk2Timer *timer, u
     Tk2Runtime *rt = runtime_of(context);
     Tk2Dungeon *d = world(rt);
     if (!timer || !d || !rt->pools.valid || link_database(timer->word_a) != kActuatorDb) return 0;
+    // The generator steps on the dungeon's copy, which the actuator walks
+    // read; the record pools' copy follows it.
     uint8_t *record = tk2_v1_dungeon_get_thing_record(d, timer->word_a, nullptr, nullptr, nullptr);
-    if (!record) return 0;
+    uint8_t *pooled = tk2_v1_record_pool_address_mut(&rt->pools, timer->word_a);
+    if (!record || !pooled) return 0;
     const Tk2TimerQueue queue = rt->timers;
     const uint8_t byte4 = record[4];
     uint8_t state[2] = {(uint8_t)(timer->word_b & 0xFF), (uint8_t)((timer->word_b >> 8) & 1)};
@@ -282,6 +434,7 @@ int32_t tk2_runtime_tick_generator_timer(void *context, const Tk2Timer *timer, u
         record[4] = byte4;
         return 0;
     }
+    pooled[4] = record[4];
     return acted || record[4] != byte4 ? 1 : 0;
 }
 
@@ -355,8 +508,8 @@ int32_t tk2_runtime_process_0e_timer(void *context, const Tk2Timer *timer, uint1
     cb.set_item_type = tk2_0e_set_itemtype;
     cb.item_bonus = tk2_0e_process_item_bonus;
     cb.copy = tk2_0e_copy_memory;
-    if (database > 15) return 1;
-    // 0xFFFE as the original passes it: a signed -2.
+    // 0xFFFE as the original passes it: a signed -2. Bits 4-5 of the word
+    // become the item's cell in its link.
     tk2_v1_process_timer_0e(0, (uint16_t)database, timer->actor, timer->word_b, -2, &cb, &c);
     mirror_item(rt, (uint16_t)((timer->word_a << 10) & 0xFC00));
     return 1;
@@ -369,10 +522,13 @@ int32_t tk2_runtime_process_sound_timer(void *context, const Tk2Timer *timer, ui
     if (!slot.used) return 1;
     const Tk2SoundDeferred waiting = slot;
     slot = Tk2SoundDeferred{};
+    // Heard only on a map the listener hears: its own and its two further
+    // audible maps.
+    const Tk2RuntimeSoundListener &ears = rt->listener;
+    if (waiting.map != ears.map && waiting.map != ears.audible_a && waiting.map != ears.audible_b) return 1;
     Tk2SoundListener listener = tk2_runtime_sound_listener(rt, waiting.map);
-    if (waiting.map == listener.party_map || waiting.map == listener.second_map)
-        tk2_v1_sound_queue_noise_gen1(&rt->sound, waiting.category, waiting.id, waiting.kind, waiting.priority,
-                                      waiting.volume, waiting.x, waiting.y, 1, &listener, nullptr);
+    tk2_v1_sound_queue_noise_gen1(&rt->sound, waiting.category, waiting.id, waiting.kind, waiting.priority,
+                                  waiting.volume, waiting.x, waiting.y, 1, &listener, nullptr);
     return 1;
 }
 

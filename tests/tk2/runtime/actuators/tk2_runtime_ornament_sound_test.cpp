@@ -370,25 +370,34 @@ TEST(Tk2RuntimeOrnamentSound, TheSyntheticEditionsOrnamentInPlay) {
 // The noise timer of a started ornament: while its actuator's flags keep
 // bit 0 the noise is queued (heard later through its own timer) and the
 // timer comes back after one more run of the 6-frame animation; without it
-// the started bit goes and nothing comes back. A noise the queue cannot
-// take leaves everything as it was.
+// the type word's high byte (the started bit, the counter's top) goes and
+// nothing comes back. A noise the queue cannot take, a party not ready or
+// elsewhere, or sound not bound leaves everything as it was.
 TEST(Tk2RuntimeOrnamentSound, NoiseTimerRepeatsWhileItsActuatorRuns) {
     struct Case {
         const char *name;
         bool running, sound_known, full_timers;
         int answer;
         uint32_t timers_after;
-        bool started_after;
+        uint16_t type_word_after;
+        bool ready = true, bound = true;
+        int party_map = 0;
     };
+    // Type 44, counter 5, started.
+    constexpr uint16_t kStarted = 44 | 5 << 7 | 0x8000;
     const Case cases[] = {
-        {"running and heard", true, true, false, 1, 2, true},
-        {"running, its noise unknown", true, false, false, 0, 0, true},
-        {"stopped", false, true, false, 1, 0, false},
-        {"no room for the timers", true, true, true, 0, TK2_TIMER_QUEUE_SLOTS, true},
+        {"running and heard", true, true, false, 1, 2, kStarted},
+        {"running, its noise unknown", true, false, false, 0, 0, kStarted},
+        {"stopped", false, true, false, 1, 0, (44 | 5 << 7) & 0xFF},
+        {"no room for the timers", true, true, true, 0, TK2_TIMER_QUEUE_SLOTS, kStarted},
+        {"the party not ready", true, true, false, 0, 0, kStarted, false},
+        {"stopped, the party not ready", false, true, false, 0, 0, kStarted, false},
+        {"sound not bound", true, true, false, 0, 0, kStarted, true, false},
+        {"the party on another map", false, true, false, 0, 0, kStarted, true, true, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Game g(44, 0, true, 1, true);
+        Game g(44, 5, true, 1, true);
         Tk2Runtime &rt = g_tk2_runtime;
         for (uint8_t *copy : {const_cast<uint8_t *>(g.image_record()),
                               tk2_v1_record_pool_address_mut(&rt.pools, g.actuator)}) {
@@ -398,7 +407,9 @@ TEST(Tk2RuntimeOrnamentSound, NoiseTimerRepeatsWhileItsActuatorRuns) {
         }
         rt.sound = g.sounds;
         if (!c.sound_known) rt.sound.entry_count = 0;
-        rt.sound_bound = 1;
+        rt.sound_bound = c.bound ? 1 : 0;
+        rt.control.party_ready = c.ready ? 1 : 0;
+        rt.current_map = c.party_map;
         rt.tick_count = 100;
         if (c.full_timers)
             for (uint32_t i = 0; i < TK2_TIMER_QUEUE_SLOTS; ++i) {
@@ -415,8 +426,8 @@ TEST(Tk2RuntimeOrnamentSound, NoiseTimerRepeatsWhileItsActuatorRuns) {
         EXPECT_EQ(tk2_runtime_ornate_noise_timer(&rt, &t, 0, nullptr), c.answer);
         EXPECT_EQ(rt.timers.count, c.timers_after);
         uint16_t pooled = 0;
-        EXPECT_EQ((g.type_word_in_both(&pooled) & 0x8000) != 0, c.started_after);
-        EXPECT_EQ((pooled & 0x8000) != 0, c.started_after);
+        EXPECT_EQ(g.type_word_in_both(&pooled), c.type_word_after);
+        EXPECT_EQ(pooled, c.type_word_after);
         if (c.answer && c.running) {
             bool found = false;
             Tk2TimerQueue copy = rt.timers;

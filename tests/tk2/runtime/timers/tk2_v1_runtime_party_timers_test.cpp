@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "support/tk2_boot_profile_fixture.h"
+#include "support/tk2_dungeon_writer.h"
 #include "support/tk2_graphics_writer.h"
+#include "support/tk2_loaded_dungeon.h"
 
 namespace {
 
@@ -78,6 +84,20 @@ TEST(Tk2RuntimePartyTimers, LightFades) {
             EXPECT_EQ(tk2_timer_tick(q[0]), 48u);
             EXPECT_EQ((int16_t)q[0].word_a, c.next);
         }
+    }
+    {
+        SCOPED_TRACE("a next step the full queue refuses is lost, this step's light stays");
+        Party p;
+        ASSERT_TRUE(p.ok);
+        g_tk2_runtime.control.light_total = 100;
+        for (int i = 0; i < TK2_TIMER_QUEUE_SLOTS; ++i) {
+            const Tk2Timer filler = Party::timer(21, 0);
+            ASSERT_EQ(tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &filler, 0), 0);
+        }
+        const Tk2Timer t = Party::timer(70, 5);
+        EXPECT_EQ(tk2_runtime_light_timer(&g_tk2_runtime, &t, 0, nullptr), 0);
+        EXPECT_EQ(g_tk2_runtime.control.light_total, 114);
+        EXPECT_EQ(g_tk2_runtime.timers.count, (uint64_t)TK2_TIMER_QUEUE_SLOTS);
     }
     Party p;
     const Tk2Timer far = Party::timer(70, 16);
@@ -321,5 +341,267 @@ TEST(Tk2RuntimePartyTimers, ItemTimerLeavesItsItemAsItWas) {
             EXPECT_EQ(std::memcmp(&first, &rt.party.champions[0], sizeof first), 0);
         }
         EXPECT_TRUE(p.queued().empty());
+    }
+}
+
+namespace {
+
+// Two maps of 6 x 6, floors inside, a weapon on (4, 4) of map 0; the party
+// of two on map 0 at (1, 1) facing north. The altar square (3, 3) of the map `altar_map` holds, in
+// its chain, what the case puts there: a weapon, the bones of a champion
+// (record 0 of the bones' database, its owner in the top two bits of its
+// second word), a second weapon, an actuator.
+constexpr int kAltarX = 3, kAltarY = 3;
+constexpr int kBonesDb = 10, kCloudDb = 15;
+
+struct AltarSpec {
+    bool weapon_before = false, bones = true, weapon_after = false, actuator = false;
+    int owner = 1;
+    int altar_map = 0;
+};
+
+struct Altar {
+    gktest::Tk2DungeonWriter w;
+    std::unique_ptr<gktest::Tk2Loaded> loaded;
+    Tk2PartyPosition position{1, 1, 0, 0, 0, 0, nullptr};
+    Tk2BootProfile profile{};
+    uint16_t before = 0xFFFF, bones = 0xFFFF, after = 0xFFFF;
+    bool ok = false;
+
+    explicit Altar(const AltarSpec &s) {
+        for (int m = 0; m < 2; ++m) {
+            w.add_map({.width = 6, .height = 6});
+            for (int x = 1; x < 5; ++x)
+                for (int y = 1; y < 5; ++y) w.set_square(m, x, y, gktest::kTk2Floor);
+        }
+        w.set_party(1, 1, 0);
+        const uint16_t remains = w.add_record(kBonesDb, {(uint16_t)(s.owner << 14 | 5)});
+        w.place(w.add_record(5, {9}), 0, 4, 4);  // the dungeon's first map is never empty
+        if (s.weapon_before) before = w.place(w.add_record(5, {7}), s.altar_map, kAltarX, kAltarY);
+        if (s.actuator) w.place(w.add_record(3, {0, 0, 0}), s.altar_map, kAltarX, kAltarY);
+        if (s.bones) bones = w.place(remains, s.altar_map, kAltarX, kAltarY);
+        if (s.weapon_after) after = w.place(w.add_record(5, {8}), s.altar_map, kAltarX, kAltarY);
+        // Free records for the glow's cloud, and a free thing-list entry
+        // for a square that has no records yet.
+        w.add_record(kCloudDb, {0});
+        w.add_record(kCloudDb, {0});
+        w.set_spare_things(2);
+        std::string why;
+        loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain, 0x3094, &why));
+        EXPECT_EQ(why, "");
+        profile.edition = 0;
+        profile.media_loaded = 1;
+        profile.dungeon = loaded->get();
+        profile.position = &position;
+        ok = tk2_v1_runtime_bind_boot_profile(&profile) == 1 &&
+             tk2_v1_record_pool_set_init_from_dungeon(&g_tk2_runtime.pools, d()) == 1;
+        profile.committed = 1;
+        Tk2Runtime &rt = g_tk2_runtime;
+        rt.control.party_ready = 1;
+        rt.party.champion_count = 2;
+        for (int i = 0; i < 2; ++i) rt.party.champions[i].max_health = 100;
+        tk2_v1_sound_queue_state_init(&rt.sound, TK2_SOUND_ENTRIES);
+        rt.sound.entries[0] = Tk2SoundQueueEntry{0, 13, 100, 0x81, 0, 0};
+        rt.sound.entry_count = 1;
+        rt.sound_bound = 1;
+        rt.tick_count = 40;
+    }
+    ~Altar() { tk2_v1_runtime_init(nullptr); }
+    Altar(const Altar &) = delete;
+    Altar &operator=(const Altar &) = delete;
+
+    Tk2Dungeon *d() const { return loaded->get(); }
+    int32_t run(int stage, int map, int champion = 1) const {
+        Tk2Timer t{};
+        t.due_map = g_tk2_runtime.tick_count | (uint32_t)map << 24;
+        t.type = 13;
+        t.actor = (uint8_t)champion;
+        t.word_a = (uint16_t)(kAltarY << 8 | kAltarX);
+        t.word_b = (uint16_t)(stage << 8);
+        return tk2_runtime_resurrection_timer(&g_tk2_runtime, &t, 0, nullptr);
+    }
+    // The altar's chain in the dungeon image and in the record pools,
+    // links without their cells; they must agree.
+    std::vector<uint16_t> chain(int map) const {
+        std::vector<uint16_t> image, pooled;
+        int link = tk2_v1_dungeon_get_first_thing(d(), map, kAltarX, kAltarY);
+        for (int n = 0; link >= 0 && link < TK2_LINK_END && n < 64; ++n) {
+            image.push_back((uint16_t)(link & 0x3FFF));
+            link = tk2_v1_dungeon_get_next_thing(d(), (uint16_t)link);
+        }
+        link = tk2_v1_dungeon_get_first_thing(d(), map, kAltarX, kAltarY);
+        for (int n = 0; link >= 0 && link < TK2_LINK_END && n < 64; ++n) {
+            pooled.push_back((uint16_t)(link & 0x3FFF));
+            uint16_t next = 0;
+            if (tk2_v1_record_pool_next_link(&g_tk2_runtime.pools, link, &next) != 1) break;
+            link = next;
+        }
+        EXPECT_EQ(image, pooled);
+        return image;
+    }
+    // The first word of a record in the image and in the pools.
+    std::pair<uint16_t, uint16_t> first_words(uint16_t link) const {
+        const uint8_t *i = tk2_v1_dungeon_get_thing_record(d(), link, nullptr, nullptr, nullptr);
+        const uint8_t *p = tk2_v1_record_pool_address(&g_tk2_runtime.pools, link);
+        return {i ? tk2_v1_dungeon_read_record_u16(d(), i) : 0, p ? tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, p) : 0};
+    }
+    std::vector<uint8_t> image() const { return {d()->image, d()->image + d()->size}; }
+};
+
+uint16_t bare(uint16_t link) { return (uint16_t)(link & 0x3FFF); }
+
+}  // namespace
+
+// The second stage takes the reborn champion's bones off the timer's
+// square, on whatever map the timer names, in both copies of the chain,
+// and frees their record; bones of another champion stay.
+TEST(Tk2RuntimePartyTimers, RebirthTakesTheChampionsBones) {
+    struct Case {
+        const char *name;
+        AltarSpec spec;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"alone on the square", {}, true},
+        {"between two weapons", {.weapon_before = true, .weapon_after = true}, true},
+        {"first, before a weapon", {.weapon_after = true}, true},
+        {"on another map than the party's", {.weapon_before = true, .altar_map = 1}, true},
+        {"another champion's bones", {.weapon_before = true, .owner = 0}, false},
+        {"no bones", {.weapon_before = true, .bones = false}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Altar a(c.spec);
+        ASSERT_TRUE(a.ok);
+        const std::vector<uint16_t> before = a.chain(c.spec.altar_map);
+        const std::vector<uint8_t> image = a.image();
+        EXPECT_EQ(a.run(1, c.spec.altar_map), 1);
+        if (!c.taken) {
+            EXPECT_EQ(a.image(), image);
+            EXPECT_EQ(a.chain(c.spec.altar_map), before);
+            continue;
+        }
+        std::vector<uint16_t> expected;
+        for (uint16_t link : before)
+            if (link != bare(a.bones)) expected.push_back(link);
+        EXPECT_EQ(a.chain(c.spec.altar_map), expected);
+        EXPECT_EQ(a.first_words(a.bones), std::make_pair(TK2_LINK_FREE, TK2_LINK_FREE));
+        EXPECT_EQ(g_tk2_runtime.current_map, 0);
+        EXPECT_EQ(a.position.map, 0);
+    }
+}
+
+// The third stage lays the glow at the end of the square's chain: a cloud
+// of type 100 and strength 0 in both copies, its noise (class 13, id 100)
+// and its cloud timer five ticks on. A square with an actuator gets none;
+// without a bound sound queue, or when the timer cannot be queued, nothing
+// changes.
+TEST(Tk2RuntimePartyTimers, RebirthLaysItsGlow) {
+    struct Case {
+        const char *name;
+        AltarSpec spec;
+        bool laid;
+        void (*before)(Altar &);
+    };
+    const Case cases[] = {
+        {"after the square's records", {.weapon_before = true}, true, nullptr},
+        {"on a square without records", {.bones = false}, true, nullptr},
+        {"on another map than the party's", {.altar_map = 1}, true, nullptr},
+        {"a square with an actuator", {.weapon_before = true, .actuator = true}, false, nullptr},
+        {"sound not bound", {}, false, [](Altar &) { g_tk2_runtime.sound_bound = 0; }},
+        {"no room for the cloud timer", {}, false,
+         [](Altar &) {
+             for (int i = 0; i < TK2_TIMER_QUEUE_SLOTS; ++i) {
+                 Tk2Timer t{};
+                 t.due_map = 9000;
+                 t.type = 21;
+                 ASSERT_EQ(tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, 0), 0);
+             }
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Altar a(c.spec);
+        ASSERT_TRUE(a.ok);
+        if (c.before) c.before(a);
+        const int map = c.spec.altar_map;
+        const std::vector<uint16_t> before = a.chain(map);
+        const std::vector<uint8_t> image = a.image();
+        const Tk2TimerQueue timers = g_tk2_runtime.timers;
+        const Tk2SoundQueue sound = g_tk2_runtime.sound;
+        EXPECT_EQ(a.run(2, map), 1);
+        EXPECT_EQ(g_tk2_runtime.current_map, 0);
+        if (!c.laid) {
+            EXPECT_EQ(a.image(), image);
+            EXPECT_EQ(a.chain(map), before);
+            EXPECT_EQ(std::memcmp(&timers, &g_tk2_runtime.timers, sizeof timers), 0);
+            EXPECT_EQ(std::memcmp(&sound, &g_tk2_runtime.sound, sizeof sound), 0);
+            continue;
+        }
+        const std::vector<uint16_t> after = a.chain(map);
+        ASSERT_EQ(after.size(), before.size() + 1);
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+        const uint16_t cloud = after.back();
+        EXPECT_EQ((cloud >> 10) & 15, kCloudDb);
+        const uint8_t *i = tk2_v1_dungeon_get_thing_record(a.d(), cloud, nullptr, nullptr, nullptr);
+        const uint8_t *p = tk2_v1_record_pool_address(&g_tk2_runtime.pools, cloud);
+        ASSERT_NE(i, nullptr);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(i, i + 4), (std::vector<uint8_t>{0xFE, 0xFF, 100, 0}));
+        EXPECT_EQ(std::vector<uint8_t>(p, p + 4), (std::vector<uint8_t>{0xFE, 0xFF, 100, 0}));
+        ASSERT_EQ(g_tk2_runtime.timers.count, 1u);
+        const Tk2Timer &t = g_tk2_runtime.timers.timers[0];
+        EXPECT_EQ(t.type, 25);
+        EXPECT_EQ(tk2_timer_tick(t), 45u);
+        EXPECT_EQ(tk2_timer_map(t), map);
+        EXPECT_EQ(t.word_a, (uint16_t)(kAltarY << 8 | kAltarX));
+        EXPECT_EQ(bare(t.word_b), cloud);
+        // Heard now by a party on the altar's map only.
+        EXPECT_EQ(g_tk2_runtime.sound.immediate_count, map == 0 ? 1 : 0);
+    }
+}
+
+// A noise that waited is heard only on the listener's own map or its two
+// further audible maps, whichever map the party stands on; its slot is
+// freed either way.
+TEST(Tk2RuntimePartyTimers, WaitingNoiseIsHeardOnTheListenersMaps) {
+    struct Case {
+        const char *name;
+        bool used;
+        int slot_map;
+        Tk2RuntimeSoundListener ears;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"the listener's own map", true, 0, {0, 0, 2, 0, 0, 0}, true},
+        {"its second audible map", true, 2, {0, 0, 2, 0, 0, 0}, true},
+        {"the party's map, which the listener does not hear", true, 0, {1, 1, 2, 0, 0, 0}, false},
+        {"a map nobody hears", true, 3, {0, 0, 2, 0, 0, 0}, false},
+        {"an empty slot", false, 0, {0, 0, 2, 0, 0, 0}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Party p;
+        ASSERT_TRUE(p.ok);
+        Tk2Runtime &rt = g_tk2_runtime;
+        tk2_v1_sound_queue_state_init(&rt.sound, TK2_SOUND_ENTRIES);
+        rt.sound.entries[0] = Tk2SoundQueueEntry{0, 13, 100, 0x81, 0, 0};
+        rt.sound.entry_count = 1;
+        rt.sound_bound = 1;
+        rt.listener = c.ears;
+        Tk2SoundDeferred &slot = rt.sound.deferred[3];
+        slot.used = c.used ? 1 : 0;
+        slot.category = 13;
+        slot.id = 100;
+        slot.kind = 0x81;
+        slot.map = (uint8_t)c.slot_map;
+        slot.x = (uint8_t)p.f.position.x;  // on the party's square: no distance to walk
+        slot.y = (uint8_t)p.f.position.y;
+        slot.priority = 1;
+        slot.volume = 100;
+        const Tk2Timer t = Party::timer(21, 3);
+        EXPECT_EQ(tk2_runtime_process_sound_timer(&rt, &t, 0, nullptr), 1);
+        EXPECT_EQ(rt.sound.deferred[3].used, 0);
+        EXPECT_EQ(rt.sound.immediate_count, c.heard ? 1 : 0);
     }
 }
