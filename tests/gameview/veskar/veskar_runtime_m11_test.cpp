@@ -31,6 +31,7 @@
 #include "shared/core/fsp_paths.h"
 #include "shared/settings/config_m12.h"
 #include "shared/media/admission/veskar_track02_media.h"
+#include "gameview/veskar/veskar_track01_m11.h"
 #include "gameview/veskar/veskar_track19_m11.h"
 #include "veskar/startup/veskar_v1_capture_manifest.h"
 
@@ -124,6 +125,38 @@ TEST_F(VeskarGameViewStart, TheDiscStartsOnTheTitleScreenAndShutdownGivesTheRunt
     EXPECT_EQ(view->started, 0);
     EXPECT_EQ(view->veskar_runtime.world, nullptr);
     M11_GameView_Shutdown(view.get());  // twice is harmless
+}
+
+// A sheet binding starts by dropping the hand-off there was: a sheet that
+// cannot give Track 01 leaves no music rather than the last disc's.
+TEST_F(VeskarGameViewStart, ASheetBindingReplacesTheHandOffOrLeavesNone) {
+    ASSERT_EQ(start(request()), 1) << out;
+    const std::string cue = folder + "/" + vk::kUsCue;
+    const M11VeskarTrack01 &t = view->veskar_track01;
+    const struct {
+        const char *what;
+        std::string path;
+        const char *md5;
+        int bound;
+    } cases[] = {
+        {"the disc's sheet", cue, md5.c_str(), 1},
+        {"a path that is no sheet", folder + "/" + vk::kUsTrack02, md5.c_str(), 0},
+        {"no Track 02 provenance", cue, "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(m11_veskar_bind_track01_cdda_handoff(view.get(), cue.c_str(), md5.c_str(), track02.c_str()), 1);
+        ASSERT_EQ(t.ready, 1);
+        EXPECT_EQ(m11_veskar_bind_track01_cdda_handoff(view.get(), c.path.c_str(), c.md5, track02.c_str()),
+                  c.bound);
+        EXPECT_EQ(t.ready, c.bound);
+        EXPECT_EQ(t.audio != nullptr, c.bound == 1);
+        if (c.bound) {
+            EXPECT_STREQ(t.cue_path, cue.c_str());
+            EXPECT_STREQ(t.source_path, track02.c_str());
+            EXPECT_EQ(t.variant, M11_VESKAR_TRACK01_USA);
+        }
+    }
 }
 
 // The Track 19 bank is looked for beside the Track 02 file, then beside a
