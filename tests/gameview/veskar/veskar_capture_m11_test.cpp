@@ -589,6 +589,16 @@ TEST_F(VeskarCaptureAdmissions, AStartStoppedAtItsCaptureStepRunsTitleDForThatPl
     EXPECT_EQ(M11_GameView_VeskarBindTrack02StartupCaptureRequired(fresh.get(), &moved, &set.plan), 0);
     EXPECT_EQ(fresh->veskar_runtime.capture.startup_capture_bound, 0u);
     M11_GameView_Shutdown(fresh.get());
+
+    // A stopped start keeps its frame when a plan that needed its capture
+    // is refused later.
+    ASSERT_EQ(M11_GameView_VeskarBindTrack02StartupCaptureRequired(view.get(), &media, &set.plan), 1);
+    const VeskarV1DungeonCapturePlan required = plan_record(2);
+    ASSERT_EQ(M11_GameView_VeskarBindTrack02DungeonCapturePlan(view.get(), &required, &set.plan), 1);
+    VeskarV1DungeonCapturePlan stale = required;
+    stale.serial++;
+    EXPECT_EQ(M11_GameView_VeskarBindTrack02DungeonCapturePlan(view.get(), &stale, &set.plan), 0);
+    EXPECT_EQ(view->veskar_track02_capture_missing, 1);
 }
 
 // The start binds the whole capture run in its order: the save-RAM replay
