@@ -707,7 +707,16 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
     in.executor_context = &c;
     Tk2CcmLoopResult loop{};
     r.loop_ran = 1;
-    const int ok = tk2_v1_ccm_message_loop(&in, &loop);
+    int ok = tk2_v1_ccm_message_loop(&in, &loop);
+    // A command that took the think timer over (command 5 re-placing the
+    // creature) pointed the copy at the creature's square and queued
+    // nothing; the copy is this creature's only think, so it goes back into
+    // the queue, due at the next tick. Dropped, the creature would never
+    // think again.
+    if (ok == 1 && loop.success && loop.handled &&
+        !tk2_v1_caii_ccm_end_requeue(d, &rt->caii, &rt->timers, link, &copy, 0, loop.frame_result, 0,
+                                     ((tick + 1) & 0xFFFFFFu) | (copy.due_map & 0xFF000000u), &loop))
+        ok = 0;
     r.loop_success = loop.success;
     r.loop = loop;
     rt->last_think_loop = loop;

@@ -505,6 +505,39 @@ TEST(Tk2RuntimeCreatureThink, AnAttackGoalKeepsTheCreatureThinking) {
     tk2_v1_asset_loader_free(&melee);
 }
 
+// Command 5's last phase re-places the creature and takes the think timer
+// over, pointed at the creature's square: the think body queues that timer
+// as the creature's next think, so the creature thinks on.
+TEST(Tk2RuntimeCreatureThink, ACommandThatTookTheTimerThinksAgain) {
+    Thinker t(10, false, true);
+    gktest::Tk2GraphicsWriter g(5, false);
+    g.add({15, 3, 8, 251}, {0xFF, 0xFF, 0, 0});
+    g.add({15, 3, 7, 252}, {0, 0x0F, 0x80, 0x10});
+    g.add_word(15, 3, 5, 50);
+    g.add_word(15, 3, 1, 0);
+    g.add_word(25, 50, 4, 1);
+    const std::vector<uint8_t> bytes = g.bytes();
+    Tk2GdatLoader frames{};
+    ASSERT_EQ(tk2_v1_asset_loader_init(&frames, bytes.data(), bytes.size()), 0);
+    ASSERT_EQ(tk2_v1_creature_load_ai_table_from_gdat(&frames), 256);
+    t.profile.graphics = &frames;
+    t.slot().next_command = 5;
+    t.slot().target = 255;
+    t.slot().walk_state = 2;
+    g_tk2_runtime.tick_count = 40;
+    Tk2ThinkBodyResult r{};
+    EXPECT_EQ(tk2_runtime_think_body(&g_tk2_runtime, t.link, &t.timer, 0, 2, 1, &r), 1);
+    EXPECT_EQ(r.loop.handled, 1);
+    EXPECT_EQ(t.slot().walk_state, 3);
+    Tk2Timer next{};
+    ASSERT_EQ(tk2_v1_source_timer_peek_ticket(&g_tk2_runtime.timers, t.slot().ticket, &next), 1);
+    EXPECT_TRUE(next.type == 33 || next.type == 34) << +next.type;
+    EXPECT_EQ(next.word_a, 2 | 1 << 8);
+    EXPECT_EQ(next.due_map >> 24, 0u);
+    EXPECT_EQ(tk2_timer_tick(next), 41u);
+    tk2_v1_asset_loader_free(&frames);
+}
+
 namespace {
 
 // Type 9 (the field's creatures) as a melee creature whose blows always
