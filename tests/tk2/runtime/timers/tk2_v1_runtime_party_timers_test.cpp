@@ -347,7 +347,8 @@ TEST(Tk2RuntimePartyTimers, ItemTimerLeavesItsItemAsItWas) {
 namespace {
 
 // Two maps of 6 x 6, floors inside, a weapon on (4, 4) of map 0; the party
-// of two on map 0 at (1, 1) facing north. The altar square (3, 3) of the map `altar_map` holds, in
+// of two on map 0 at (1, 1) facing north, a wall on map 1 (a rebirth timer
+// of map 1 that moved the party there would put it inside). The altar square (3, 3) of the map `altar_map` holds, in
 // its chain, what the case puts there: a weapon, the bones of a champion
 // (record 0 of the bones' database, its owner in the top two bits of its
 // second word), a second weapon, an actuator.
@@ -365,20 +366,21 @@ struct Altar {
     std::unique_ptr<gktest::Tk2Loaded> loaded;
     Tk2PartyPosition position{1, 1, 0, 0, 0, 0, nullptr};
     Tk2BootProfile profile{};
-    uint16_t before = 0xFFFF, bones = 0xFFFF, after = 0xFFFF;
+    uint16_t before = 0xFFFF, bones = 0xFFFF, after = 0xFFFF, actuator = 0xFFFF;
     bool ok = false;
 
     explicit Altar(const AltarSpec &s) {
         for (int m = 0; m < 2; ++m) {
             w.add_map({.width = 6, .height = 6});
             for (int x = 1; x < 5; ++x)
-                for (int y = 1; y < 5; ++y) w.set_square(m, x, y, gktest::kTk2Floor);
+                for (int y = 1; y < 5; ++y)
+                    if (m == 0 || x != 1 || y != 1) w.set_square(m, x, y, gktest::kTk2Floor);
         }
         w.set_party(1, 1, 0);
         const uint16_t remains = w.add_record(kBonesDb, {(uint16_t)(s.owner << 14 | 5)});
         w.place(w.add_record(5, {9}), 0, 4, 4);  // the dungeon's first map is never empty
         if (s.weapon_before) before = w.place(w.add_record(5, {7}), s.altar_map, kAltarX, kAltarY);
-        if (s.actuator) w.place(w.add_record(3, {0, 0, 0}), s.altar_map, kAltarX, kAltarY);
+        if (s.actuator) actuator = w.place(w.add_record(3, {0, 0, 0}), s.altar_map, kAltarX, kAltarY);
         if (s.bones) bones = w.place(remains, s.altar_map, kAltarX, kAltarY);
         if (s.weapon_after) after = w.place(w.add_record(5, {8}), s.altar_map, kAltarX, kAltarY);
         // Free records for the glow's cloud, and a free thing-list entry
@@ -604,4 +606,21 @@ TEST(Tk2RuntimePartyTimers, WaitingNoiseIsHeardOnTheListenersMaps) {
         EXPECT_EQ(rt.sound.deferred[3].used, 0);
         EXPECT_EQ(rt.sound.immediate_count, c.heard ? 1 : 0);
     }
+}
+
+// A tick generator that has run out (its third word below 4) stops: bit 0
+// of its byte 4 goes in the dungeon's copy and in the record pools' alike.
+TEST(Tk2RuntimePartyTimers, TickGeneratorThatRanOutStopsInBothCopies) {
+    Altar a({.bones = false, .actuator = true});
+    ASSERT_TRUE(a.ok);
+    uint8_t *image = tk2_v1_dungeon_get_thing_record(a.d(), a.actuator, nullptr, nullptr, nullptr);
+    uint8_t *pooled = tk2_v1_record_pool_address_mut(&g_tk2_runtime.pools, a.actuator);
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(pooled, nullptr);
+    image[4] = pooled[4] = 0x01;
+    const Tk2Timer t = Party::timer(86, a.actuator, 0, 3);
+    EXPECT_EQ(tk2_runtime_tick_generator_timer(&g_tk2_runtime, &t, 0, nullptr), 1);
+    EXPECT_EQ(image[4], 0x00);
+    EXPECT_EQ(pooled[4], 0x00);
+    EXPECT_EQ(g_tk2_runtime.timers.count, 0u);
 }
