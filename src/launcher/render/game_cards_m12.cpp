@@ -305,11 +305,11 @@ void draw_title_card(const M12Canvas &c, const M12StartupMenu *menu, int32_t ind
         case 0: caption = "BOX ART"; break;
         case 1: caption = "RQZ BOX ART"; break;
         case 2: caption = "TK2 BOX ART"; break;
-        case 3: caption = "CAPTURE LOCKED"; break;
         default: break;
         }
-        // Title E's locked capture stands over the bare backdrop.
-        if (slot != 3) m12_draw_title_emblem(c, game_id, x, y, w, hh, accent, bottom, ink);
+        // Every title has its picture: only an entry of another id comes
+        // here, and it shows its emblem.
+        m12_draw_title_emblem(c, game_id, x, y, w, hh, accent, bottom, ink);
         draw_text_centered(c, x + w / 2, y + hh - 94, M12_StartupMenu_Translate(menu, caption),
                            m12_ui_style(1, 1, supported ? M12_IVORY : M12Color{176, 176, 180}));
     }
@@ -337,9 +337,10 @@ void draw_title_card(const M12Canvas &c, const M12StartupMenu *menu, int32_t ind
 }  // namespace
 
 const M12GeneratedCardArt *M12_GeneratedCardArt_Find(const char *game_id) {
-    // Title E's row is kept in the table, but its card shows the locked
-    // capture instead.
-    if (!game_id || same(game_id, "zorva")) return nullptr;
+    // Title E plays, so its card shows its picture as the others do: a
+    // caption calling its capture locked would tell the player it cannot be
+    // started when it can.
+    if (!game_id) return nullptr;
     for (const M12GeneratedCardArt &art : g_generatedCardArt) {
         if (same(art.game_id, game_id)) return &art;
     }

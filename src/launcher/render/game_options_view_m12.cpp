@@ -34,8 +34,10 @@ const char *description_of(const char *game_id) {
         {"tk1", "The original real-time dungeon crawl, rebuilt around verified PC 3.4 data."},
         {"rqz", "A denser return to the dungeon with RQZ boot, profile and viewport gates."},
         {"tk2", "Wendmoore expands the formula with outdoor spaces, shops and broader systems."},
-        {"zorva", "Saturn Tarkaneth Zorva support, built from TKDF/DGN format evidence."},
-        {"veskar", "Veskariad support, tracking Track 02 data availability and runtime handoff."},
+        // Titles D and E describe what a player gets, not how the program
+        // was built.
+        {"zorva", "The Saturn dungeon crawl, played from your own disc."},
+        {"veskar", "The PC Engine CD dungeon crawl, played from your own disc."},
     };
     for (const auto &row : k_rows) {
         if (game_id && std::strcmp(game_id, row.id) == 0) return row.text;

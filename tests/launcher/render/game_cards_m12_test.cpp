@@ -29,17 +29,15 @@ bool same(M12Color a, M12Color b) { return a.r == b.r && a.g == b.g && a.b == b.
 
 std::string ppm(const std::string &header, size_t pixel_bytes) { return header + std::string(pixel_bytes, '\x40'); }
 
-TEST(GameCards, EveryTitleButTitleEHasABuiltInPicture) {
-    for (const char *id : {"tk1", "rqz", "tk2", "veskar"}) {
+TEST(GameCards, EveryTitleHasABuiltInPicture) {
+    for (const char *id : {"tk1", "rqz", "tk2", "veskar", "zorva"}) {
         const M12GeneratedCardArt *art = M12_GeneratedCardArt_Find(id);
         ASSERT_NE(art, nullptr) << id;
         EXPECT_STREQ(art->game_id, id);
         EXPECT_EQ(art->width, 180u);
         EXPECT_EQ(art->height, 240u);
     }
-    // Title E's row is in the table but never handed out.
-    EXPECT_STREQ(g_generatedCardArt[4].game_id, "zorva");
-    for (const char *id : {"zorva", "", "tk3", static_cast<const char *>(nullptr)}) {
+    for (const char *id : {"", "tk3", static_cast<const char *>(nullptr)}) {
         EXPECT_EQ(M12_GeneratedCardArt_Find(id), nullptr) << (id ? id : "(null)");
     }
 }
@@ -218,19 +216,19 @@ TEST_F(Cards, ShortCardsKeepTheirArtArea) {
     }
 }
 
-TEST_F(Cards, TitleEShowsItsLockedCaptureAndUnknownTitlesTheirVeil) {
-    // Title E's card: the bare backdrop gradient under "CAPTURE LOCKED".
+TEST_F(Cards, TitleEShowsItsPictureAndUnknownTitlesTheirVeil) {
+    // Title E plays, so its card shows its picture over the backdrop as the
+    // others do (no caption calling it locked): the art area is no longer
+    // the bare gradient.
     Picture z(600, 600);
     draw_card(z.canvas(), &menu_, 3, 50, 20, 450, 444, 0);
     const int32_t hh = 444, row = 200 - 88;
     const M12Color top{42, 26, 86}, bottom{8, 10, 30};
     auto mix = [&](int t, int b) { return (uint8_t)(t + (b - t) * row / (hh - 158 - 1)); };
-    for (int x = 50 + 30; x <= 50 + 420; ++x)
-        ASSERT_TRUE(same(z.color(x, 20 + 200), M12Color{mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b)}))
-            << x;
-    // The caption's first dot, centred on the card at y + hh - 94 (u + 1 = 2:
-    // 14 letters, 166 pixels wide; the C lights columns 1 to 3 of its top row).
-    EXPECT_TRUE(same(z.color(50 + 225 - 83 + 2, 20 + hh - 94), M12_IVORY));
+    int differs = 0;
+    for (int x = 50 + 60; x <= 50 + 390; ++x)
+        differs += !same(z.color(x, 20 + 200), M12Color{mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b)});
+    EXPECT_GT(differs, 100);
 
     // An entry of an unknown title: grey pill, veil dots and the badge.
     menu_.entries[0].game_id = "tk9";
