@@ -257,6 +257,9 @@ void tk2_v1_runtime_set_viewport_asset_provider(Tk2ViewportAssetProvider fetch, 
 
 void tk2_runtime_refresh_map_transition_context(Tk2Runtime *rt) {
     if (!rt) return;
+    // The listener's own map is the party's: a delayed noise on the map the
+    // party has come to is heard there, as one queued at once is.
+    if (map_valid(dungeon_of(rt), rt->current_map)) rt->listener.map = (uint16_t)rt->current_map;
     {
         // The walks' record follows the current map and the second map the
         // listener hears; it starts afresh whenever either changes.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/tk2_boot_profile_fixture.h"
+#include "tk2/runtime/party/tk2_v1_runtime_party_ops.h"
 #include "support/tk2_dungeon_writer.h"
 #include "support/tk2_graphics_writer.h"
 #include "support/tk2_loaded_dungeon.h"
@@ -605,6 +606,39 @@ TEST(Tk2RuntimePartyTimers, WaitingNoiseIsHeardOnTheListenersMaps) {
         EXPECT_EQ(tk2_runtime_process_sound_timer(&rt, &t, 0, nullptr), 1);
         EXPECT_EQ(rt.sound.deferred[3].used, 0);
         EXPECT_EQ(rt.sound.immediate_count, c.heard ? 1 : 0);
+    }
+}
+
+// The listener's own map follows the party: after the stairs, a delayed
+// noise on the map the party came to is heard, one on the map it left is
+// not (unless that map is one the listener also hears).
+TEST(Tk2RuntimePartyTimers, TheListenersMapFollowsThePartyToAnotherMap) {
+    Party p;
+    ASSERT_TRUE(p.ok);
+    Tk2Runtime &rt = g_tk2_runtime;
+    ASSERT_GT(p.f.dungeon.get()->map_count, 1);
+    rt.listener = Tk2RuntimeSoundListener{0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(tk2_v1_runtime_set_position(1, 0, 0, 0), 0);
+    EXPECT_EQ(rt.listener.map, 1);
+    tk2_v1_sound_queue_state_init(&rt.sound, TK2_SOUND_ENTRIES);
+    rt.sound.entries[0] = Tk2SoundQueueEntry{0, 13, 100, 0x81, 0, 0};
+    rt.sound.entry_count = 1;
+    rt.sound_bound = 1;
+    for (const auto &[map, heard] : {std::pair{1, true}, std::pair{2, false}}) {
+        SCOPED_TRACE(map);
+        rt.sound.immediate_count = 0;
+        Tk2SoundDeferred &slot = rt.sound.deferred[3];
+        slot = Tk2SoundDeferred{};
+        slot.used = 1;
+        slot.category = 13;
+        slot.id = 100;
+        slot.kind = 0x81;
+        slot.map = (uint8_t)map;
+        slot.priority = 1;
+        slot.volume = 100;
+        const Tk2Timer t = Party::timer(21, 3);
+        EXPECT_EQ(tk2_runtime_process_sound_timer(&rt, &t, 0, nullptr), 1);
+        EXPECT_EQ(rt.sound.immediate_count, heard ? 1 : 0);
     }
 }
 
