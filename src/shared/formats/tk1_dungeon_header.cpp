@@ -407,8 +407,8 @@ int F0502b_DUNGEON_CheckBug0_08SftOverfill_Compat(const Tk1DungeonHeader *header
     if (!s_overfill_warned.exchange(true)) {
         std::fprintf(stderr,
                      "BUG0_08: dungeon has %d thing-bearing squares but SquareFirstThings buffer "
-                     "holds %d (overfill=%d). Glimmerak silently drops the overflow; the original "
-                     "Corvex F0163 would corrupt memory.\n",
+                     "holds %d (overfill=%d). Glimmerak silently drops the overflow per DUN-05; the "
+                     "original Corvex F0163 would corrupt memory.\n",
                      bearing, table, surplus);
     }
     return surplus;

@@ -436,6 +436,43 @@ TEST(DungeonCompressed, ExpandedBodyThatIsCompressedAgainIsRefused) {
     EXPECT_STREQ(hd.h.expanded_path, "");
 }
 
+// A copy written beside the player's file would overwrite whatever the
+// player keeps under that name, and could not be made at all where the
+// folder takes no new file (read-only media; here a folder of that name,
+// which also stops root). The copy goes to the cache and the load succeeds.
+TEST(DungeonCompressed, ThePlayersFolderIsNeitherNeededWritableNorChanged) {
+    StandardDungeon d = gktest::make_standard_dungeon();
+    const std::vector<uint8_t> body = d.builder.body();
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder holds the beside name" : "the player's own file holds it");
+        gktest::TempDir dir;
+        const std::string path = dir.file("DUNGEON.DAT");
+        const std::string beside = path + ".decompressed";
+        ASSERT_TRUE(gktest::write_bytes(path, d.builder.compressed(ByteOrder::Big)));
+        if (folder) {
+            ASSERT_EQ(::mkdir(beside.c_str(), 0755), 0);
+        } else {
+            ASSERT_TRUE(gktest::write_file(beside, "the player's notes"));
+        }
+        FullLoad l(path);
+        ASSERT_EQ(l.ok, 1) << l.err;
+        EXPECT_EQ(std::string(l.hd.h.expanded_path).rfind(cache_dir() + "/", 0), 0u) << l.hd.h.expanded_path;
+        EXPECT_EQ(l.hd.h.map_count, d.builder.map_count());
+        std::string kept;
+        if (folder) {
+            EXPECT_TRUE(std::filesystem::is_directory(beside));
+            EXPECT_TRUE(std::filesystem::is_empty(beside));
+        } else {
+            ASSERT_TRUE(gktest::read_file(beside, &kept));
+            EXPECT_EQ(kept, "the player's notes");
+        }
+        EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"DUNGEON.DAT", "DUNGEON.DAT.decompressed"}));
+        std::string copy;
+        ASSERT_TRUE(gktest::read_file(l.hd.h.expanded_path, &copy));
+        EXPECT_EQ(std::vector<uint8_t>(copy.begin(), copy.end()), body);
+    }
+}
+
 TEST(DungeonCompressed, NoUsableHomeFailsInsteadOfWritingElsewhere) {
     gktest::TempDir dir;
     DungeonBuilder b;
@@ -520,8 +557,8 @@ TEST(DungeonOverfill, SurplusAndMissingInputs) {
     gktest::read_file(log, &text);
     const std::string line =
         "BUG0_08: dungeon has 12 thing-bearing squares but SquareFirstThings buffer holds 9 "
-        "(overfill=3). Glimmerak silently drops the overflow; the original Corvex F0163 would "
-        "corrupt memory.\n";
+        "(overfill=3). Glimmerak silently drops the overflow per DUN-05; the original Corvex F0163 "
+        "would corrupt memory.\n";
     bool ok = f && a.loaded && b.loaded && ra == 3 && rb == 16 && ra2 == 3 && text == line &&
               count_of(text, "BUG0_08") == 1;
     if (!ok) std::fprintf(stderr, "ra=%d rb=%d ra2=%d log=[%s]\n", ra, rb, ra2, text.c_str());
