@@ -125,11 +125,19 @@ int rqz_v1_rqzwin_dsa_handoff_foundation_current(const RqzV1Runtime *runtime, co
 
 struct RqzV1DsaRestoredFilterReceipt {
     uint32_t valid;
+    int32_t kind;  // 1 movement, 2 attack
     int32_t level, local_index, dsa_index, state, ordinal;
+    uint32_t location_code;
+    uint32_t handoff_hash;
     uint32_t program_hash;
+    uint32_t input_hash, output_hash;  // byte hashes of the words handed in and written back
     int32_t answer;
     uint32_t hash;
 };
+// Copies the runtime snapshot back over the runtime and, when given, the
+// dungeon bytes (of the dungeon's own length) back over the live dungeon.
+int rqz_v1_rqzwin_dsa_restore_filter_transaction(RqzV1Runtime *runtime, const RqzV1Runtime *snapshot,
+                                                 const uint8_t *dungeon_bytes, size_t length);
 // Binds a movement filter of the save to the live game under a current
 // handoff: the binding's level and slot must match the level map and the
 // action's program must verify. The receipt names the binding.
@@ -139,11 +147,28 @@ int rqz_v1_rqzwin_dsa_bind_restored_movement_filter_pc34(RqzV1Runtime *runtime, 
                                                          RqzV1MovementFilterBinding *filter,
                                                          RqzV1DsaFilterAdapter *adapter,
                                                          RqzV1DsaRestoredFilterReceipt *out);
+int rqz_v1_rqzwin_dsa_bind_restored_attack_filter_pc34(RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
+                                                       const RqzV1DsaFilterBinding *binding, int state, int ordinal,
+                                                       uint32_t location_code, int level,
+                                                       RqzV1AttackFilterBinding *filter,
+                                                       RqzV1DsaFilterAdapter *adapter,
+                                                       RqzV1DsaRestoredFilterReceipt *out);
 // A movement filter of the save bound and run once against the live game;
-// a run that fails, or leaves the handoff behind, is rolled back.
+// a run that fails, or leaves the handoff behind, is rolled back. On
+// success the pair the filter wrote back replaces `result_pair`.
 int rqz_v1_rqzwin_dsa_execute_restored_movement_filter_pc34(RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
                                                        const RqzV1DsaFilterBinding *binding, int state, int ordinal,
                                                        int level, const int32_t movement[4], int32_t *result_pair,
                                                        RqzV1DsaRestoredFilterReceipt *out);
 int rqz_v1_rqzwin_dsa_restored_movement_receipt_current_pc34(const RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
                                                       const RqzV1DsaRestoredFilterReceipt *receipt);
+// An attack filter of the save run once over a copy of `attack`; on
+// success the filtered record is written to `filtered`, otherwise the run
+// is rolled back and `filtered` is left alone.
+int rqz_v1_rqzwin_dsa_execute_restored_attack_filter_pc34(RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
+                                                          const RqzV1DsaFilterBinding *binding, int state, int ordinal,
+                                                          int level, const RqzV1AttackParameters *attack,
+                                                          RqzV1AttackParameters *filtered,
+                                                          RqzV1DsaRestoredFilterReceipt *out);
+int rqz_v1_rqzwin_dsa_restored_attack_receipt_current_pc34(const RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
+                                                           const RqzV1DsaRestoredFilterReceipt *receipt);

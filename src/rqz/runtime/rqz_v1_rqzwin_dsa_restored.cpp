@@ -409,14 +409,118 @@ int rqz_v1_rqzwin_dsa_handoff_foundation_current(const RqzV1Runtime *rt, const R
                : 0;
 }
 
+int rqz_v1_rqzwin_dsa_restore_filter_transaction(RqzV1Runtime *rt, const RqzV1Runtime *snapshot,
+                                                const uint8_t *dungeon_bytes, size_t length) {
+    if (!rt || !snapshot) return 0;
+    RqzV1Dungeon *d = snapshot->own_dungeon;
+    if (dungeon_bytes && (!d || !d->data || (size_t)d->data_size != length)) return 0;
+    std::memcpy(static_cast<void *>(rt), snapshot, sizeof *rt);
+    if (dungeon_bytes) std::memcpy(d->data, dungeon_bytes, length);
+    return 1;
+}
+
 namespace {
+
+enum : int32_t { kMovementFilter = 1, kAttackFilter = 2 };
 
 uint32_t filter_hash(const RqzV1DsaRestoredFilterReceipt &r) {
     uint32_t v = kBasis;
-    for (uint32_t w : {r.valid, (uint32_t)r.level, (uint32_t)r.local_index, (uint32_t)r.dsa_index, (uint32_t)r.state,
-                       (uint32_t)r.ordinal, r.program_hash, (uint32_t)r.answer})
+    for (uint32_t w : {r.valid, (uint32_t)r.kind, (uint32_t)r.level, (uint32_t)r.local_index, (uint32_t)r.dsa_index,
+                       (uint32_t)r.state, (uint32_t)r.ordinal, r.location_code, r.handoff_hash, r.program_hash,
+                       r.input_hash, r.output_hash, (uint32_t)r.answer})
         v = mix(v, w);
     return v;
+}
+
+uint32_t words_hash(const int32_t *w, size_t n) { return byte_hash(reinterpret_cast<const uint8_t *>(w), 4 * n); }
+
+// What binding a restored filter needs of the save and the live game: a
+// current handoff, a bound binding on the level asked for whose level-map
+// slot names it, and an action whose program verifies. The action, or null.
+const RqzV1DsaImportedAction *restored_filter_action(const RqzV1Runtime *rt, const RqzV1DsaHandoff *h,
+                                                     const RqzV1DsaFilterBinding *b, int state, int ordinal,
+                                                     int level) {
+    if (!b || !b->bound || !rqz_v1_rqzwin_dsa_handoff_current(rt, h, nullptr) || level < 0 || level > 63 ||
+        b->location.map != level || b->local_index >= 32 ||
+        rt->dsa_levels.index[level][b->local_index] != b->global_index)
+        return nullptr;
+    const RqzV1DsaImportedAction *a = rqz_v1_vorrag_find_imported_action(&rt->dsa, b->global_index, state, ordinal);
+    RqzV1DsaProgramSummary summary;
+    if (!a || a->word_count < 1 || a->word_count > 65535 ||
+        rqz_v1_rqzwin_dsa_verify_authenticated_core_program(&rt->dsa, b->global_index, state, ordinal, &summary) != 0)
+        return nullptr;
+    return a;
+}
+
+void fill_filter_receipt(int32_t kind, const RqzV1DsaHandoff *h, const RqzV1DsaFilterBinding *b, int state,
+                         int ordinal, uint32_t location_code, int level, const RqzV1DsaImportedAction *a,
+                         RqzV1DsaRestoredFilterReceipt *out) {
+    out->valid = 1;
+    out->kind = kind;
+    out->level = level;
+    out->local_index = b->local_index;
+    out->dsa_index = b->global_index;
+    out->state = state;
+    out->ordinal = ordinal;
+    out->location_code = location_code;
+    out->handoff_hash = h->hash;
+    out->program_hash = program_hash(a);
+    out->hash = filter_hash(*out);
+}
+
+// The whole runtime and the live dungeon bytes, taken before a filter runs
+// so that a run the checks refuse leaves nothing behind.
+struct FilterSnapshot {
+    RqzV1Runtime *runtime = nullptr;
+    uint8_t *bytes = nullptr;
+    size_t length = 0;
+    bool take(const RqzV1Runtime *rt) {
+        runtime = static_cast<RqzV1Runtime *>(std::malloc(sizeof(RqzV1Runtime)));
+        const RqzV1Dungeon *d = rt->own_dungeon;
+        if (d && d->data) {
+            length = (size_t)d->data_size;
+            bytes = static_cast<uint8_t *>(std::malloc(length ? length : 1));
+            if (!bytes) return false;
+            std::memcpy(bytes, d->data, length);
+        }
+        if (!runtime) return false;
+        std::memcpy(static_cast<void *>(runtime), rt, sizeof *rt);
+        return true;
+    }
+    ~FilterSnapshot() {
+        std::free(runtime);
+        std::free(bytes);
+    }
+};
+
+bool filter_run_kept(const RqzV1Runtime *rt, const RqzV1DsaHandoff *h, int answer, uint32_t section_before) {
+    const RqzV1RqzwinExpoolBlock &e = rt->rqzwin.expool;
+    return answer == 1 && rqz_v1_rqzwin_dsa_handoff_foundation_current(rt, h) &&
+           (e.hash == section_before || (e.present && e.hash != 0));
+}
+
+// The movement filter's callback with the result pair written back: the
+// program may rewrite the last two words of the block it is handed, and
+// those are the pair the mover reads after the filter.
+int movement_pair_callback(int action, int32_t *block, int count, void *pair, void *adapter) {
+    const int answer = rqz_v1_runtime_rqzwin_dsa_filter_stack_runner_callback(action, block, count, pair, adapter);
+    if (answer > 0 && pair && block && count >= 7) {
+        int32_t *out = static_cast<int32_t *>(pair);
+        out[0] = block[5];
+        out[1] = block[6];
+    }
+    return answer;
+}
+
+int receipt_current(const RqzV1Runtime *rt, const RqzV1DsaHandoff *h, const RqzV1DsaRestoredFilterReceipt *r,
+                    int32_t kind) {
+    if (!r || !r->valid || r->kind != kind || r->hash != filter_hash(*r) ||
+        !rqz_v1_rqzwin_dsa_handoff_foundation_current(rt, h) || r->handoff_hash != h->hash || r->level < 0 ||
+        r->level > 63 || r->local_index < 0 || r->local_index > 31 ||
+        rt->dsa_levels.index[r->level][r->local_index] != r->dsa_index)
+        return 0;
+    const RqzV1DsaImportedAction *a = rqz_v1_vorrag_find_imported_action(&rt->dsa, r->dsa_index, r->state, r->ordinal);
+    return a && program_hash(a) == r->program_hash ? 1 : 0;
 }
 
 }  // namespace
@@ -429,27 +533,29 @@ int rqz_v1_rqzwin_dsa_bind_restored_movement_filter_pc34(RqzV1Runtime *rt, const
                                                          RqzV1DsaRestoredFilterReceipt *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
-    if (!binding || !adapter || !b || !b->bound || !rqz_v1_rqzwin_dsa_handoff_current(rt, h, nullptr) || level < 0 ||
-        level > 63 || b->location.map != level || b->local_index >= 32 ||
-        rt->dsa_levels.index[level][b->local_index] != b->global_index)
+    if (!binding || !adapter) return 0;
+    const RqzV1DsaImportedAction *a = restored_filter_action(rt, h, b, state, ordinal, level);
+    if (!a || !rqz_v1_runtime_bind_rqzwin_movement_filter_stack_runtime(rt, b, state, ordinal, location_code, 0,
+                                                                        binding, adapter))
         return 0;
-    const RqzV1DsaImportedAction *a = rqz_v1_vorrag_find_imported_action(&rt->dsa, b->global_index, state, ordinal);
-    RqzV1DsaProgramSummary summary;
-    if (!a || a->word_count < 1 || a->word_count > 65535 ||
-        rqz_v1_rqzwin_dsa_verify_authenticated_core_program(&rt->dsa, b->global_index, state, ordinal, &summary) != 0)
+    fill_filter_receipt(kMovementFilter, h, b, state, ordinal, location_code, level, a, out);
+    return 1;
+}
+
+int rqz_v1_rqzwin_dsa_bind_restored_attack_filter_pc34(RqzV1Runtime *rt, const RqzV1DsaHandoff *h,
+                                                       const RqzV1DsaFilterBinding *b, int state, int ordinal,
+                                                       uint32_t location_code, int level,
+                                                       RqzV1AttackFilterBinding *binding,
+                                                       RqzV1DsaFilterAdapter *adapter,
+                                                       RqzV1DsaRestoredFilterReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!binding || !adapter) return 0;
+    const RqzV1DsaImportedAction *a = restored_filter_action(rt, h, b, state, ordinal, level);
+    if (!a || !rqz_v1_runtime_bind_rqzwin_attack_filter_stack_runtime(rt, b, state, ordinal, location_code, 0,
+                                                                      binding, adapter))
         return 0;
-    if (!rqz_v1_runtime_bind_rqzwin_movement_filter_stack_runtime(rt, b, state, ordinal, location_code, 0, binding,
-                                                                  adapter))
-        return 0;
-    out->valid = 1;
-    out->level = level;
-    out->local_index = b->local_index;
-    out->dsa_index = b->global_index;
-    out->state = state;
-    out->ordinal = ordinal;
-    out->program_hash = program_hash(a);
-    out->answer = 0;
-    out->hash = filter_hash(*out);
+    fill_filter_receipt(kAttackFilter, h, b, state, ordinal, location_code, level, a, out);
     return 1;
 }
 
@@ -467,44 +573,66 @@ int rqz_v1_rqzwin_dsa_execute_restored_movement_filter_pc34(RqzV1Runtime *rt, co
     if (!rqz_v1_rqzwin_dsa_bind_restored_movement_filter_pc34(rt, h, b, state, ordinal, code, level, &binding, &adapter,
                                                               &bound))
         return 0;
-    RqzV1Runtime *snapshot = static_cast<RqzV1Runtime *>(std::malloc(sizeof(RqzV1Runtime)));
-    RqzV1Dungeon *d = rt->own_dungeon;
-    uint8_t *bytes = d && d->data ? static_cast<uint8_t *>(std::malloc((size_t)d->data_size)) : nullptr;
-    if (!snapshot || (d && d->data && !bytes)) {
-        std::free(snapshot);
-        std::free(bytes);
-        return 0;
-    }
-    std::memcpy(static_cast<void *>(snapshot), rt, sizeof *rt);
-    if (bytes) std::memcpy(bytes, d->data, (size_t)d->data_size);
+    binding.callback = movement_pair_callback;
+    FilterSnapshot snap;
+    if (!snap.take(rt)) return 0;
     const uint32_t section_before = rt->rqzwin.expool.hash;
+    int32_t in[6] = {movement[0], movement[1], movement[2], movement[3], result_pair[0], result_pair[1]};
     int32_t pair[2] = {result_pair[0], result_pair[1]};
-    const int answer =
-        rqz_v1_dsa_filter_movement_preprocess_live(level, movement, pair[0], pair[1], pair, &binding);
-    const RqzV1RqzwinExpoolBlock &e = rt->rqzwin.expool;
-    const bool ok = answer == 1 && rqz_v1_rqzwin_dsa_handoff_foundation_current(rt, h) &&
-                    (e.hash == section_before || (e.present && e.hash != 0));
-    if (!ok) {
-        if (bytes) std::memcpy(d->data, bytes, (size_t)d->data_size);
-        std::memcpy(static_cast<void *>(rt), snapshot, sizeof *rt);
-        std::free(snapshot);
-        std::free(bytes);
+    const int answer = rqz_v1_dsa_filter_movement_preprocess_live(level, movement, pair[0], pair[1], pair, &binding);
+    if (!filter_run_kept(rt, h, answer, section_before)) {
+        rqz_v1_rqzwin_dsa_restore_filter_transaction(rt, snap.runtime, snap.bytes, snap.length);
         return 0;
     }
-    std::free(snapshot);
-    std::free(bytes);
+    result_pair[0] = pair[0];
+    result_pair[1] = pair[1];
     *out = bound;
+    out->input_hash = words_hash(in, 6);
+    out->output_hash = words_hash(pair, 2);
     out->answer = answer;
     out->hash = filter_hash(*out);
     return 1;
 }
 
-int rqz_v1_rqzwin_dsa_restored_movement_receipt_current_pc34(const RqzV1Runtime *rt, const RqzV1DsaHandoff *h,
-                                                      const RqzV1DsaRestoredFilterReceipt *r) {
-    if (!r || !r->valid || r->hash != filter_hash(*r) || !rqz_v1_rqzwin_dsa_handoff_foundation_current(rt, h) ||
-        r->level < 0 || r->level > 63 || r->local_index < 0 || r->local_index > 31 ||
-        rt->dsa_levels.index[r->level][r->local_index] != r->dsa_index)
+int rqz_v1_rqzwin_dsa_execute_restored_attack_filter_pc34(RqzV1Runtime *rt, const RqzV1DsaHandoff *h,
+                                                          const RqzV1DsaFilterBinding *b, int state, int ordinal,
+                                                          int level, const RqzV1AttackParameters *attack,
+                                                          RqzV1AttackParameters *filtered,
+                                                          RqzV1DsaRestoredFilterReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!attack || !filtered || !b) return 0;
+    static RqzV1DsaFilterAdapter adapter;
+    RqzV1AttackFilterBinding binding;
+    const uint32_t code = rqz_v1_dsa_encode_location(b->location.map, b->location.x, b->location.y, 0);
+    RqzV1DsaRestoredFilterReceipt bound;
+    if (!rqz_v1_rqzwin_dsa_bind_restored_attack_filter_pc34(rt, h, b, state, ordinal, code, level, &binding, &adapter,
+                                                            &bound))
         return 0;
-    const RqzV1DsaImportedAction *a = rqz_v1_vorrag_find_imported_action(&rt->dsa, r->dsa_index, r->state, r->ordinal);
-    return a && program_hash(a) == r->program_hash ? 1 : 0;
+    FilterSnapshot snap;
+    if (!snap.take(rt)) return 0;
+    const uint32_t section_before = rt->rqzwin.expool.hash;
+    RqzV1AttackParameters copy = *attack;
+    const int answer = rqz_v1_dsa_filter_attack_preprocess_live(&copy, &binding);
+    if (!filter_run_kept(rt, h, answer, section_before)) {
+        rqz_v1_rqzwin_dsa_restore_filter_transaction(rt, snap.runtime, snap.bytes, snap.length);
+        return 0;
+    }
+    *out = bound;
+    out->input_hash = words_hash(attack->words, RQZ_ATTACK_PARAMETER_WORDS);
+    out->output_hash = words_hash(copy.words, RQZ_ATTACK_PARAMETER_WORDS);
+    out->answer = answer;
+    out->hash = filter_hash(*out);
+    *filtered = copy;
+    return 1;
+}
+
+int rqz_v1_rqzwin_dsa_restored_movement_receipt_current_pc34(const RqzV1Runtime *rt, const RqzV1DsaHandoff *h,
+                                                             const RqzV1DsaRestoredFilterReceipt *r) {
+    return receipt_current(rt, h, r, kMovementFilter);
+}
+
+int rqz_v1_rqzwin_dsa_restored_attack_receipt_current_pc34(const RqzV1Runtime *rt, const RqzV1DsaHandoff *h,
+                                                           const RqzV1DsaRestoredFilterReceipt *r) {
+    return receipt_current(rt, h, r, kAttackFilter);
 }

@@ -1355,11 +1355,16 @@ TEST(RqzDsaRestored, ARestoredMovementFilterRunsOnceAndIsCheckedAfter) {
         Words words;
         int level;
         int result;
+        int32_t pair_after[2];  // the pair handed in is {3, 4}
     };
     const std::vector<Case> cases = {
-        {"a filter that accepts", program({push(5), push(1), push(0), sub(69)}), 0, 1},
-        {"a filter whose program fails", program({sub(68)}), 0, 0},
-        {"a level the binding does not name", program({push(1), store(0)}), 1, 0},
+        {"a filter that accepts", program({push(5), push(1), push(0), sub(69)}), 0, 1, {3, 4}},
+        // The pair comes back rewritten: first = first + second, second = 9.
+        {"a filter that rewrites the pair",
+         program({push(5), push(1), push(0), sub(69), push_var(5), push_var(6), sub(1), store(5), push(9), store(6)}), 0,
+         1, {7, 9}},
+        {"a filter whose program fails", program({push(9), store(5), sub(68)}), 0, 0, {3, 4}},
+        {"a level the binding does not name", program({push(1), store(0)}), 1, 0, {3, 4}},
     };
     for (const Case &c : cases) {
         World w({cell(0, c.words)});
@@ -1372,11 +1377,13 @@ TEST(RqzDsaRestored, ARestoredMovementFilterRunsOnceAndIsCheckedAfter) {
         ASSERT_EQ(rqz_v1_runtime_resolve_rqzwin_dsa_filter_binding(w.get(), w->own_dungeon, &loc, &b), 1);
         const std::vector<uint8_t> before = w.image();
         const int32_t movement[4] = {1, 2, 3, 4};
-        int32_t pair[2] = {0, 0};
+        int32_t pair[2] = {3, 4};
         RqzV1DsaRestoredFilterReceipt r;
         EXPECT_EQ(rqz_v1_rqzwin_dsa_execute_restored_movement_filter_pc34(w.get(), &h, &b, 0, 0, c.level, movement, pair, &r),
                   c.result)
             << c.name;
+        EXPECT_EQ(pair[0], c.pair_after[0]) << c.name;
+        EXPECT_EQ(pair[1], c.pair_after[1]) << c.name;
         if (!c.result) {
             EXPECT_TRUE(w.image() == before) << c.name;
             continue;
@@ -1402,4 +1409,99 @@ TEST(RqzDsaRestored, ARestoredMovementFilterRunsOnceAndIsCheckedAfter) {
         rqz_v1_fire_tick(w.get());
         EXPECT_EQ(rqz_v1_rqzwin_dsa_restored_movement_receipt_current_pc34(w.get(), &h, &r), 0) << "a tick later";
     }
+}
+
+TEST(RqzDsaRestored, ARestoredAttackFilterWritesTheFilteredRecordBackOrNothing) {
+    struct Case {
+        const char *name;
+        Words words;
+        int level;
+        int result;
+    };
+    // The program doubles word 1 of the attack block (B = B + B) after
+    // queuing a sound, or fails after it.
+    const std::vector<Case> cases = {
+        {"a filter that doubles the blow",
+         program({push(5), push(1), push(0), sub(69), push_var(1), push_var(1), sub(1), store(1)}), 0, 1},
+        {"a filter whose program fails", program({push(5), push(1), push(0), sub(69), sub(68)}), 0, 0},
+        {"a level the binding does not name", program({push(1), store(0)}), 1, 0},
+    };
+    for (const Case &c : cases) {
+        World w({cell(0, c.words)});
+        std::snprintf(w->dungeon_md5, sizeof w->dungeon_md5, "%s", kMd5);
+        const Corpus save("RQZGAME.DAT");
+        RqzV1DsaHandoff h;
+        ASSERT_EQ(rqz_v1_rqzwin_dsa_save_runtime_handoff_pc34(w.get(), &save.candidate, &h), 1) << c.name;
+        RqzV1DsaFilterBinding b;
+        const RqzV1DsaLocation loc{0, kX, kY, 1, 0, 0, w.sensor};
+        ASSERT_EQ(rqz_v1_runtime_resolve_rqzwin_dsa_filter_binding(w.get(), w->own_dungeon, &loc, &b), 1);
+        const std::vector<uint8_t> before = w.image();
+        RqzV1AttackParameters attack{}, filtered{};
+        attack.words[1] = 21;
+        filtered.words[1] = -1;
+        RqzV1DsaRestoredFilterReceipt r;
+        EXPECT_EQ(rqz_v1_rqzwin_dsa_execute_restored_attack_filter_pc34(w.get(), &h, &b, 0, 0, c.level, &attack,
+                                                                        &filtered, &r),
+                  c.result)
+            << c.name;
+        EXPECT_EQ(attack.words[1], 21) << "the caller's record is only read";
+        if (!c.result) {
+            EXPECT_TRUE(w.image() == before) << c.name;
+            EXPECT_EQ(filtered.words[1], -1) << c.name;
+            EXPECT_EQ(r.valid, 0u) << c.name;
+            continue;
+        }
+        EXPECT_EQ(filtered.words[1], 42) << c.name;
+        EXPECT_EQ(w->dsa_sound.sound, 5) << c.name;
+        EXPECT_EQ(rqz_v1_rqzwin_dsa_restored_attack_receipt_current_pc34(w.get(), &h, &r), 1) << c.name;
+        EXPECT_EQ(rqz_v1_rqzwin_dsa_restored_movement_receipt_current_pc34(w.get(), &h, &r), 0)
+            << "an attack receipt is no movement receipt";
+        RqzV1DsaRestoredFilterReceipt forged = r;
+        forged.output_hash ^= 1;
+        EXPECT_EQ(rqz_v1_rqzwin_dsa_restored_attack_receipt_current_pc34(w.get(), &h, &forged), 0) << "a changed output";
+        {
+            static RqzV1DsaFilterAdapter adapter;
+            RqzV1AttackFilterBinding filter;
+            RqzV1DsaRestoredFilterReceipt bound;
+            const uint32_t code = rqz_v1_dsa_encode_location(0, kX, kY, 0);
+            ASSERT_EQ(rqz_v1_rqzwin_dsa_bind_restored_attack_filter_pc34(w.get(), &h, &b, 0, 0, code, 0, &filter,
+                                                                         &adapter, &bound),
+                      1);
+            EXPECT_EQ(filter.keys[0], b.global_index);
+            EXPECT_EQ(bound.program_hash, r.program_hash);
+            EXPECT_EQ(rqz_v1_rqzwin_dsa_bind_restored_attack_filter_pc34(w.get(), &h, &b, 1, 0, code, 0, &filter,
+                                                                         &adapter, &bound),
+                      0)
+                << "a state with no program";
+            EXPECT_EQ(bound.valid, 0u);
+        }
+        rqz_v1_fire_tick(w.get());
+        EXPECT_EQ(rqz_v1_rqzwin_dsa_restored_attack_receipt_current_pc34(w.get(), &h, &r), 0) << "a tick later";
+    }
+}
+
+TEST(RqzDsaRestored, TheFilterTransactionPutsTheRuntimeAndTheDungeonBytesBack) {
+    World w({cell(0, program({push(1), store(0)}))});
+    const std::vector<uint8_t> before = w.image();
+    RqzV1Runtime *snapshot = static_cast<RqzV1Runtime *>(std::malloc(sizeof(RqzV1Runtime)));
+    ASSERT_NE(snapshot, nullptr);
+    std::memcpy(static_cast<void *>(snapshot), w.get(), sizeof(RqzV1Runtime));
+    RqzV1Dungeon *d = w->own_dungeon;
+    ASSERT_TRUE(d && d->data && d->data_size > 0);
+    const std::vector<uint8_t> bytes(d->data, d->data + d->data_size);
+
+    w->party_x ^= 1;
+    d->data[0] ^= 0xFF;
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_restore_filter_transaction(w.get(), snapshot, bytes.data(), bytes.size() - 1), 0)
+        << "bytes of another length";
+    EXPECT_NE(d->data[0], bytes[0]) << "a refused transaction changes nothing";
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_restore_filter_transaction(w.get(), nullptr, bytes.data(), bytes.size()), 0);
+    ASSERT_EQ(rqz_v1_rqzwin_dsa_restore_filter_transaction(w.get(), snapshot, bytes.data(), bytes.size()), 1);
+    EXPECT_TRUE(w.image() == before);
+
+    d->data[0] ^= 0xFF;
+    ASSERT_EQ(rqz_v1_rqzwin_dsa_restore_filter_transaction(w.get(), snapshot, nullptr, 0), 1);
+    EXPECT_NE(d->data[0], bytes[0]) << "without bytes only the runtime goes back";
+    d->data[0] = bytes[0];
+    std::free(snapshot);
 }
