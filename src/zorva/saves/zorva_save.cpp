@@ -406,10 +406,11 @@ int do_load(const char *path, ZorvaSaveHeader *header, uint8_t *section1, size_t
     const char *diagnostic = zorva_v1_save_probe(path, &h, &file_size);
     if (*diagnostic) {
         set_error(error, error_capacity, diagnostic);
-        // A newer or older version is told as such, not as a foreign file.
-        if (std::strstr(diagnostic, "unknown magic")) return ZORVA_SAVE_ERR_VARIANT;
-        return std::strstr(diagnostic, "unsupported version") ? ZORVA_SAVE_ERR_VERSION
-                                                              : ZORVA_SAVE_ERR_MAGIC;
+        // Only a foreign magic has a code of its own; every other refusal of
+        // the probe (a version included) is "not a save" and its text says
+        // why.
+        return std::strstr(diagnostic, "unknown magic") ? ZORVA_SAVE_ERR_VARIANT
+                                                        : ZORVA_SAVE_ERR_MAGIC;
     }
     FILE *fp = asset_open_regular_file(path);
     if (!fp) return ZORVA_SAVE_ERR_OPEN;

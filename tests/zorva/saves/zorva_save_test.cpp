@@ -270,7 +270,7 @@ TEST(ZorvaSave, RefusalsWithCodesAndTexts) {
         {"79 bytes", good.substr(0, 79), -3, "file too small (79 bytes, expected at least 80)"},
         {"another magic", edited(0, 0x5356575A, 4), -10,
          "unknown magic: 0x5356575A (expected 0x53565A47"},
-        {"version 4", edited(4, 4, 2), -4, "unsupported version 4 (supported: 3)"},
+        {"version 4", edited(4, 4, 2), -3, "unsupported version 4 (supported: 3)"},
         {"header size 81", edited(6, 81, 2), -3, "unsupported header size 81 (expected 80)"},
         {"sizes that do not add up", edited(8, 17, 4), -3,
          "inconsistent section sizes (data=17, sections=16)"},
