@@ -216,6 +216,41 @@ TEST(ZorvaSave, FullSaveWithLightTailReadsBackFieldForField) {
     EXPECT_EQ(restored, 0);
     EXPECT_STREQ(message,
                  "embedded ZVLT detected but decode failed (mode mismatch / corrupt tail)");
+
+    // Without a tail, or with one that is no light blob, the load still
+    // succeeds and the runtime is left alone.
+    const size_t tail_at = bytes.size() - 1640;
+    auto retailed = [&](size_t at, char value) {
+        std::string b = bytes;
+        b[tail_at + at] = value;
+        return b;
+    };
+    const struct {
+        const char *what;
+        std::string file;
+        const char *message;
+    } tails[] = {
+        {"no tail", bytes.substr(0, tail_at), ""},
+        {"another magic", retailed(0, 'Q'), "data tail 1640 bytes is not a recognizable ZVLT blob"},
+        {"99 light slots", retailed(36, 99), "data tail 1640 bytes is not a recognizable ZVLT blob"},
+    };
+    for (const auto &t : tails) {
+        const std::string tailed = dir.file("tail.dat");
+        ASSERT_TRUE(gktest::write_file(tailed, t.file));
+        Records warm;
+        zorva_v1_light_runtime_init(warm.light.get(), 1);
+        const int32_t amount = warm.light->amount;
+        restored = -1;
+        std::snprintf(message, sizeof message, "x");
+        ASSERT_EQ(zorva_v1_load_full_from_path_with_runtime(
+                      tailed.c_str(), &h, warm.pool.get(), warm.world.get(), warm.light.get(),
+                      &restored, message, sizeof message, error, sizeof error),
+                  0)
+            << t.what;
+        EXPECT_EQ(restored, 0) << t.what;
+        EXPECT_STREQ(message, t.message) << t.what;
+        EXPECT_EQ(warm.light->amount, amount) << t.what;
+    }
 }
 
 TEST(ZorvaSave, FreshRecordsAndRawSections) {
