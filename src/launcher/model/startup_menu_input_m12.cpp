@@ -395,36 +395,6 @@ void open_language_picker(M12StartupMenu *menu) {
     menu->language_picker_cursor = menu->language_explicit ? menu->language_index : M12_LAUNCHER_LANGUAGE_AUTO;
 }
 
-// A tab of nine rows or more is drawn in two columns, the first holding the
-// larger half. Up and down stay in the column and stop at its ends; left
-// and right cross to the other column on the same line (or its last), and
-// from the outer column to the neighbouring tab, on its first row.
-void move_on_settings_page(M12StartupMenu *menu, int32_t dx, int32_t dy) {
-    int32_t count = 0;
-    const int32_t *rows = M12_StartupMenu_GetSettingsRowsForTab(menu->settings_tab, &count);
-    int32_t index = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (rows[i] == menu->settings_row) index = i;
-    }
-    const int32_t per_column = count >= 9 ? (count + 1) / 2 : count;
-    const int32_t columns = per_column > 0 ? (count + per_column - 1) / per_column : 1;
-    const int32_t column = index / per_column, line = index % per_column;
-    if (dx != 0 && column + dx >= 0 && column + dx < columns) {
-        const int32_t first = (column + dx) * per_column;
-        menu->settings_row = rows[clamp(first + line, first, count - 1)];
-        return;
-    }
-    if (dx != 0) {
-        menu->settings_tab = wrap(menu->settings_tab + dx, M12_SETTINGS_TAB_COUNT);
-        rows = M12_StartupMenu_GetSettingsRowsForTab(menu->settings_tab, &count);
-        menu->settings_row = rows[0];
-        return;
-    }
-    const int32_t first = column * per_column;
-    const int32_t last = first + per_column - 1 < count - 1 ? first + per_column - 1 : count - 1;
-    menu->settings_row = rows[clamp(index + dy, first, last)];
-}
-
 void handle_settings(M12StartupMenu *menu, uint32_t token) {
     if (menu->text_edit_active) {
         if (token == M12_INPUT_BACK) M12_StartupMenu_TextEditCancel(menu);
@@ -432,16 +402,16 @@ void handle_settings(M12StartupMenu *menu, uint32_t token) {
         return;
     }
     if (menu->language_picker_open) {
-        // The picker is drawn in two columns, in reading order: the arrows
-        // move over that grid and stop at its edges.
+        // The picker is drawn in two columns, in reading order: up and down
+        // step a line, left and right a choice, all round the 21 choices.
         const int32_t cursor = wrap(menu->language_picker_cursor, M12_LAUNCHER_LANGUAGE_COUNT);
         int32_t move = 0;
         switch (token) {
-        case M12_INPUT_UP: move = cursor >= 2 ? -2 : 0; break;
-        case M12_INPUT_DOWN: move = cursor + 2 < M12_LAUNCHER_LANGUAGE_COUNT ? 2 : 0; break;
-        case M12_INPUT_LEFT: move = cursor % 2 == 1 ? -1 : 0; break;
-        case M12_INPUT_RIGHT: move = cursor % 2 == 0 && cursor + 1 < M12_LAUNCHER_LANGUAGE_COUNT ? 1 : 0; break;
+        case M12_INPUT_UP: move = -2; break;
+        case M12_INPUT_DOWN: move = 2; break;
+        case M12_INPUT_LEFT:
         case M12_INPUT_VALUE_LEFT: move = -1; break;
+        case M12_INPUT_RIGHT:
         case M12_INPUT_VALUE_RIGHT: move = 1; break;
         case M12_INPUT_ACCEPT: pick_language(menu); return;
         case M12_INPUT_BACK: menu->language_picker_open = 0; return;
@@ -453,14 +423,20 @@ void handle_settings(M12StartupMenu *menu, uint32_t token) {
     switch (token) {
     case M12_INPUT_UP:
     case M12_INPUT_DOWN:
-        move_on_settings_page(menu, 0, token == M12_INPUT_UP ? -1 : 1);
+        menu->settings_row =
+            m12_cycle_visible_settings_row(menu, menu->settings_row, token == M12_INPUT_UP ? -1 : 1);
         menu->language_picker_open = 0;
         break;
     case M12_INPUT_LEFT:
-    case M12_INPUT_RIGHT:
-        move_on_settings_page(menu, token == M12_INPUT_LEFT ? -1 : 1, 0);
+    case M12_INPUT_RIGHT: {
+        menu->settings_tab =
+            wrap(menu->settings_tab + (token == M12_INPUT_LEFT ? -1 : 1), M12_SETTINGS_TAB_COUNT);
+        int32_t count = 0;
+        const int32_t *rows = M12_StartupMenu_GetSettingsRowsForTab(menu->settings_tab, &count);
+        if (rows && count > 0) menu->settings_row = rows[0];
         menu->language_picker_open = 0;
         break;
+    }
     case M12_INPUT_ACCEPT:
     case M12_INPUT_VALUE_RIGHT:
     case M12_INPUT_VALUE_LEFT:
@@ -593,37 +569,18 @@ void step_option_row(M12StartupMenu *menu, M12GameOptions *slot, int32_t slot_in
     if (row == 4 && same(game_id, "tk1")) m12_request_tk1_language_scan(menu);
 }
 
-// The platform and presentation cards stand in rows of three, drawn in
-// reading order; an arrow moves the way it points and stops at the edge,
-// down onto a shorter last row taking its last card.
-int32_t move_on_card_grid(int32_t card, int32_t count, uint32_t token) {
-    constexpr int32_t columns = 3;
-    if (count <= 0) return 0;
-    card = clamp(card, 0, count - 1);
-    const int32_t row = card / columns, column = card % columns;
+// The card stages step round their cards: the previous card for up, left
+// and the previous-card key, the next for down, right and the next-card key.
+int32_t step_card(int32_t card, int32_t count, uint32_t token) {
     switch (token) {
-    case M12_INPUT_LEFT: return column > 0 ? card - 1 : card;
-    case M12_INPUT_RIGHT: return column < columns - 1 && card + 1 < count ? card + 1 : card;
-    case M12_INPUT_UP: return row > 0 ? card - columns : card;
+    case M12_INPUT_UP:
+    case M12_INPUT_LEFT:
+    case M12_INPUT_PREVIOUS_CARD: return wrap(card - 1, count);
     case M12_INPUT_DOWN:
-        if (row == (count - 1) / columns) return card;
-        return card + columns < count ? card + columns : count - 1;
+    case M12_INPUT_RIGHT:
+    case M12_INPUT_NEXT_CARD: return wrap(card + 1, count);
     default: return card;
     }
-}
-
-// The options list as drawn: the presentation cards (row 0) over a grid of
-// tiles whose focusable ones are version, architecture, patch and language
-// on its first line, cheats and speed on the second, aspect and resolution
-// on the third, over the launch button (row 9). Up and down move within a
-// tile's column; a column with no tile further down leads to the launch
-// button, and up from the launch button reaches the resolution tile above
-// it. The edges hold.
-int32_t move_on_options_list(int32_t row, uint32_t token) {
-    constexpr int32_t k_down[M12_OPTIONS_ROW_COUNT] = {2, 6, 5, 9, 9, 7, 8, 9, 9, 9};
-    constexpr int32_t k_up[M12_OPTIONS_ROW_COUNT] = {0, 0, 0, 0, 0, 2, 1, 5, 6, 8};
-    row = clamp(row, 0, k_launch_row);
-    return token == M12_INPUT_UP ? k_up[row] : k_down[row];
 }
 
 void handle_game_options(M12StartupMenu *menu, uint32_t token) {
@@ -644,9 +601,9 @@ void handle_game_options(M12StartupMenu *menu, uint32_t token) {
         case M12_INPUT_UP:
         case M12_INPUT_DOWN:
         case M12_INPUT_LEFT:
-        case M12_INPUT_RIGHT: menu->options_card = move_on_card_grid(menu->options_card, count, token); break;
-        case M12_INPUT_PREVIOUS_CARD: menu->options_card = wrap(menu->options_card - 1, count); break;
-        case M12_INPUT_NEXT_CARD: menu->options_card = wrap(menu->options_card + 1, count); break;
+        case M12_INPUT_RIGHT:
+        case M12_INPUT_PREVIOUS_CARD:
+        case M12_INPUT_NEXT_CARD: menu->options_card = step_card(menu->options_card, count, token); break;
         case M12_INPUT_BACK: to_main_view(menu); break;
         case M12_INPUT_ACCEPT:
         case M12_INPUT_ACTION:
@@ -671,9 +628,9 @@ void handle_game_options(M12StartupMenu *menu, uint32_t token) {
         case M12_INPUT_UP:
         case M12_INPUT_DOWN:
         case M12_INPUT_LEFT:
-        case M12_INPUT_RIGHT: menu->options_card = move_on_card_grid(menu->options_card, count, token); break;
-        case M12_INPUT_PREVIOUS_CARD: menu->options_card = wrap(menu->options_card - 1, count); break;
-        case M12_INPUT_NEXT_CARD: menu->options_card = wrap(menu->options_card + 1, count); break;
+        case M12_INPUT_RIGHT:
+        case M12_INPUT_PREVIOUS_CARD:
+        case M12_INPUT_NEXT_CARD: menu->options_card = step_card(menu->options_card, count, token); break;
         case M12_INPUT_BACK:
             if (platforms) {
                 to_main_view(menu);
@@ -698,7 +655,9 @@ void handle_game_options(M12StartupMenu *menu, uint32_t token) {
     }
     switch (token) {
     case M12_INPUT_UP:
-    case M12_INPUT_DOWN: menu->options_row = move_on_options_list(menu->options_row, token); break;
+    case M12_INPUT_DOWN:
+        menu->options_row = wrap(menu->options_row + (token == M12_INPUT_UP ? -1 : 1), M12_OPTIONS_ROW_COUNT);
+        break;
     case M12_INPUT_LEFT:
     case M12_INPUT_RIGHT:
         if (menu->options_row < k_launch_row) {
@@ -978,14 +937,8 @@ void m12_activate_selected(M12StartupMenu *menu) {
         }
         break;
     case M12_ENTRY_UTILITY_DISK:
-        // The utility runs from title B's FM Towns edition, which opening
-        // it makes title B's choice: without that edition it says why and
-        // leaves every card as it was.
-        if (!M12_AssetStatus_GameHasMatchedArchitecture(&menu->asset_status, "rqz", M12_ARCH_FM_TOWNS)) {
-            show_message(menu, tr(menu, "RQZ UTILITY DISK NOT READY"), tr(menu, "VERIFIED FM TOWNS RQZ MEDIA REQUIRED"),
-                         tr(menu, k_escape_line));
-            break;
-        }
+        // The host opens it through title B's FM Towns edition; without
+        // that edition it says why and puts title B's choice back.
         menu->activated_entry = entry;
         menu->launch_requested = 0;
         menu->utility_disk_requested = 1;

@@ -193,22 +193,21 @@ TEST_F(LauncherInput, EscapeOnTheHomePageAsksBeforeQuitting) {
     }
 }
 
-TEST_F(LauncherInput, ArrowsMoveOverThePlatformAndPresentationCardsTheWayTheyPoint) {
-    // Title A's five platform cards stand as 0 1 2 over 3 4; the three
-    // presentation cards in one row.
+TEST_F(LauncherInput, CardKeysStepRoundThePlatformAndPresentationCards) {
+    // Up, left and the previous-card key go back a card, down, right and
+    // the next-card key forward, round title A's five platform cards and
+    // the three presentation cards.
     ASSERT_EQ(M12_StartupMenu_GetPlatformCardArchitectures("tk1", nullptr), 5);
     const struct {
         int32_t flow, from;
         uint32_t token;
         int32_t to;
     } cases[] = {
-        {0, 1, M12_INPUT_RIGHT, 2}, {0, 2, M12_INPUT_RIGHT, 2}, {0, 0, M12_INPUT_LEFT, 0},
-        {0, 4, M12_INPUT_LEFT, 3},  {0, 1, M12_INPUT_DOWN, 4},  {0, 2, M12_INPUT_DOWN, 4},
-        {0, 0, M12_INPUT_DOWN, 3},  {0, 3, M12_INPUT_DOWN, 3},  {0, 4, M12_INPUT_UP, 1},
-        {0, 1, M12_INPUT_UP, 1},    {0, 4, M12_INPUT_RIGHT, 4}, {0, 3, M12_INPUT_PREVIOUS_CARD, 2},
-        {0, 0, M12_INPUT_PREVIOUS_CARD, 4}, {0, 4, M12_INPUT_NEXT_CARD, 0},
-        {1, 0, M12_INPUT_RIGHT, 1}, {1, 2, M12_INPUT_RIGHT, 2}, {1, 1, M12_INPUT_LEFT, 0},
-        {1, 1, M12_INPUT_DOWN, 1},  {1, 1, M12_INPUT_UP, 1},    {1, 2, M12_INPUT_NEXT_CARD, 0},
+        {0, 1, M12_INPUT_RIGHT, 2}, {0, 2, M12_INPUT_DOWN, 3},  {0, 4, M12_INPUT_RIGHT, 0},
+        {0, 4, M12_INPUT_DOWN, 0},  {0, 4, M12_INPUT_NEXT_CARD, 0}, {0, 0, M12_INPUT_LEFT, 4},
+        {0, 0, M12_INPUT_UP, 4},    {0, 0, M12_INPUT_PREVIOUS_CARD, 4}, {0, 3, M12_INPUT_UP, 2},
+        {1, 0, M12_INPUT_RIGHT, 1}, {1, 2, M12_INPUT_DOWN, 0},  {1, 2, M12_INPUT_NEXT_CARD, 0},
+        {1, 0, M12_INPUT_UP, 2},    {1, 1, M12_INPUT_LEFT, 0},  {1, 0, M12_INPUT_VALUE_RIGHT, 0},
     };
     for (const auto &c : cases) {
         SetUp();
@@ -222,21 +221,16 @@ TEST_F(LauncherInput, ArrowsMoveOverThePlatformAndPresentationCardsTheWayTheyPoi
     }
 }
 
-TEST_F(LauncherInput, ArrowsMoveOverTheOptionsListAndTheSettingsTheWayTheyPoint) {
-    // The options list as drawn: the presentation cards (0) over the tiles
-    // version 2, architecture 1, patch 3, language 4; cheats 5, speed 6;
-    // aspect 7, resolution 8; over the launch button (9). Left and right
+TEST_F(LauncherInput, UpAndDownStepRoundTheOptionsListAndTheSettingsRows) {
+    // The options list's ten rows in order, 0 after 9; left and right
     // step the value there, so only up and down move.
     const struct {
         int32_t from;
         uint32_t token;
         int32_t to;
     } options[] = {
-        {0, M12_INPUT_DOWN, 2}, {2, M12_INPUT_DOWN, 5}, {5, M12_INPUT_DOWN, 7}, {7, M12_INPUT_DOWN, 9},
-        {1, M12_INPUT_DOWN, 6}, {6, M12_INPUT_DOWN, 8}, {8, M12_INPUT_DOWN, 9}, {3, M12_INPUT_DOWN, 9},
-        {4, M12_INPUT_DOWN, 9}, {9, M12_INPUT_DOWN, 9}, {9, M12_INPUT_UP, 8},   {8, M12_INPUT_UP, 6},
-        {6, M12_INPUT_UP, 1},   {7, M12_INPUT_UP, 5},   {5, M12_INPUT_UP, 2},   {2, M12_INPUT_UP, 0},
-        {4, M12_INPUT_UP, 0},   {0, M12_INPUT_UP, 0},
+        {0, M12_INPUT_DOWN, 1}, {1, M12_INPUT_DOWN, 2}, {8, M12_INPUT_DOWN, 9}, {9, M12_INPUT_DOWN, 0},
+        {0, M12_INPUT_UP, 9},   {9, M12_INPUT_UP, 8},   {3, M12_INPUT_UP, 2},
     };
     make_available("tk1", M12_ARCH_PC);
     for (const auto &c : options) {
@@ -248,20 +242,18 @@ TEST_F(LauncherInput, ArrowsMoveOverTheOptionsListAndTheSettingsTheWayTheyPoint)
         EXPECT_EQ(menu_.options_row, c.to) << "from " << c.from << " token " << c.token;
         EXPECT_EQ(menu_.view, M12_VIEW_GAME_OPTIONS);
     }
-    // Settings: a tab of nine rows or more stands in two columns (the game
-    // tab: 0 15 16 36 37 38 beside 39 29 35 48 49); fewer in one. Left and
-    // right cross columns, and from the outer one reach the next tab.
+    // Settings: up and down step round the tab's rows in their order (the
+    // game tab: 0 15 16 36 37 38 39 29 35 48 49), left and right go to the
+    // neighbouring tab, round the six, on its first row.
     const struct {
         int32_t tab, from;
         uint32_t token;
         int32_t tab_after, to;
     } settings[] = {
-        {0, 0, M12_INPUT_DOWN, 0, 15},  {0, 38, M12_INPUT_DOWN, 0, 38}, {0, 0, M12_INPUT_UP, 0, 0},
-        {0, 39, M12_INPUT_UP, 0, 39},   {0, 49, M12_INPUT_DOWN, 0, 49}, {0, 36, M12_INPUT_RIGHT, 0, 48},
-        {0, 38, M12_INPUT_RIGHT, 0, 49}, {0, 48, M12_INPUT_LEFT, 0, 36}, {0, 48, M12_INPUT_RIGHT, 1, 1},
-        {0, 16, M12_INPUT_LEFT, 5, 30}, {5, 30, M12_INPUT_UP, 5, 30},   {5, 34, M12_INPUT_DOWN, 5, 34},
-        {5, 31, M12_INPUT_RIGHT, 0, 0}, {5, 31, M12_INPUT_LEFT, 4, 23}, {2, 10, M12_INPUT_DOWN, 2, 12},
-        {1, 14, M12_INPUT_UP, 1, 9},    {1, 1, M12_INPUT_RIGHT, 1, 7},
+        {0, 0, M12_INPUT_DOWN, 0, 15},  {0, 38, M12_INPUT_DOWN, 0, 39}, {0, 39, M12_INPUT_UP, 0, 38},
+        {0, 49, M12_INPUT_DOWN, 0, 0},  {0, 0, M12_INPUT_UP, 0, 49},    {0, 36, M12_INPUT_RIGHT, 1, 1},
+        {0, 48, M12_INPUT_LEFT, 5, 30}, {5, 31, M12_INPUT_RIGHT, 0, 0}, {5, 31, M12_INPUT_LEFT, 4, 23},
+        {2, 10, M12_INPUT_DOWN, 2, 12}, {1, 14, M12_INPUT_UP, 1, 9},
     };
     for (const auto &c : settings) {
         SetUp();
@@ -280,7 +272,7 @@ TEST_F(LauncherInput, EntriesOpenTheirViewsAndRequests) {
         int32_t view;
         int hint, utility;
     } cases[] = {{8, M12_VIEW_SETTINGS, 0, 0}, {7, M12_VIEW_MAIN, 0, 0}, {6, M12_VIEW_MAIN, 1, 0},
-                 {5, M12_VIEW_MESSAGE, 0, 0},  {0, M12_VIEW_GAME_OPTIONS, 0, 0}};
+                 {5, M12_VIEW_MAIN, 0, 1},     {0, M12_VIEW_GAME_OPTIONS, 0, 0}};
     for (const auto &c : cases) {
         SetUp();
         menu_.selected_entry = c.entry;
@@ -289,26 +281,25 @@ TEST_F(LauncherInput, EntriesOpenTheirViewsAndRequests) {
         EXPECT_EQ(menu_.hint_oracle_requested, c.hint) << c.entry;
         EXPECT_EQ(menu_.utility_disk_requested, c.utility) << c.entry;
     }
-    // The utility disk runs from title B's FM Towns edition: without it
-    // the entry says why and leaves title B's choice as it was; with it
-    // the host is asked to open it.
-    SetUp();
-    const int32_t atari = make_available("rqz", M12_ARCH_ATARI_ST);
-    menu_.game_options[1].architecture = M12_ARCH_ATARI_ST;
-    menu_.game_options[1].version_index = atari;
-    const M12GameOptions before = menu_.game_options[1];
-    menu_.selected_entry = 5;
-    press({M12_INPUT_ACCEPT});
-    EXPECT_EQ(menu_.utility_disk_requested, 0);
-    EXPECT_STREQ(menu_.message_lines[0], "RQZ UTILITY DISK NOT READY");
-    EXPECT_STREQ(menu_.message_lines[1], "VERIFIED FM TOWNS RQZ MEDIA REQUIRED");
-    EXPECT_EQ(std::memcmp(&before, &menu_.game_options[1], sizeof before), 0);
-    press({M12_INPUT_BACK});
-    EXPECT_EQ(menu_.view, M12_VIEW_MAIN);
-    make_available("rqz", M12_ARCH_FM_TOWNS);
-    menu_.selected_entry = 5;
-    press({M12_INPUT_ACCEPT});
-    EXPECT_EQ(menu_.utility_disk_requested, 1);
+    // The utility disk asks the host, which opens it through title B's
+    // FM Towns edition or says why not: the launcher raises the request
+    // whichever editions were found, and leaves title B's choice to it.
+    for (const bool fmtowns : {false, true}) {
+        SetUp();
+        const int32_t atari = make_available("rqz", M12_ARCH_ATARI_ST);
+        if (fmtowns) make_available("rqz", M12_ARCH_FM_TOWNS);
+        menu_.game_options[1].architecture = M12_ARCH_ATARI_ST;
+        menu_.game_options[1].version_index = atari;
+        const M12GameOptions before = menu_.game_options[1];
+        menu_.selected_entry = 5;
+        menu_.launch_requested = 1;
+        press({M12_INPUT_ACCEPT});
+        EXPECT_EQ(menu_.utility_disk_requested, 1) << fmtowns;
+        EXPECT_EQ(menu_.activated_entry, 5) << fmtowns;
+        EXPECT_EQ(menu_.launch_requested, 0) << fmtowns;
+        EXPECT_EQ(menu_.view, M12_VIEW_MAIN) << fmtowns;
+        EXPECT_EQ(std::memcmp(&before, &menu_.game_options[1], sizeof before), 0) << fmtowns;
+    }
     // The museum entry opens the extras menu on its first row, which the
     // footer's keys drive; the cards behind it stay, and back closes it.
     SetUp();
@@ -439,7 +430,7 @@ TEST_F(LauncherInput, TheOptionsListSavesItsStepsButHasNoValueTokens) {
     press({M12_INPUT_VALUE_LEFT, M12_INPUT_VALUE_RIGHT});
     EXPECT_EQ(settings_text(), file);
     press({M12_INPUT_UP});
-    EXPECT_EQ(menu_.options_row, 0);
+    EXPECT_EQ(menu_.options_row, 2);
     press({M12_INPUT_BACK});
     EXPECT_EQ(menu_.view, M12_VIEW_MAIN);
 }
@@ -450,7 +441,7 @@ TEST_F(LauncherInput, SettingsTabsRowsAndValueTokens) {
     press({M12_INPUT_VALUE_LEFT});
     EXPECT_EQ(menu_.session_timer_index, 4);
     EXPECT_EQ(saved().session_timer_index, 4);
-    press({M12_INPUT_RIGHT, M12_INPUT_RIGHT});
+    press({M12_INPUT_RIGHT});
     EXPECT_EQ(menu_.settings_tab, 1);
     EXPECT_EQ(menu_.settings_row, 1);
     press({M12_INPUT_LEFT, M12_INPUT_LEFT});
@@ -487,17 +478,18 @@ TEST_F(LauncherInput, ThePickedLanguageActsAtOnceButIsSavedWithTheNextChange) {
     menu_.settings_row = 36;
     press({M12_INPUT_ACCEPT});
     EXPECT_EQ(saved().language_index, 3);
-    // The 21 choices stand in two columns in reading order: the arrows
-    // move over that grid and stop at its edges.
+    // The 21 choices stand in two columns in reading order: up and down
+    // step a line (two choices), left and right one, all round the 21.
     menu_.settings_row = 0;
     press({M12_INPUT_ACCEPT});
     const struct {
         int32_t from;
         uint32_t token;
         int32_t to;
-    } moves[] = {{1, M12_INPUT_UP, 1},    {3, M12_INPUT_UP, 1},     {0, M12_INPUT_LEFT, 0},
-                 {1, M12_INPUT_LEFT, 0},  {1, M12_INPUT_RIGHT, 1},  {18, M12_INPUT_DOWN, 20},
-                 {19, M12_INPUT_DOWN, 19}, {20, M12_INPUT_RIGHT, 20}, {20, M12_INPUT_DOWN, 20}};
+    } moves[] = {{3, M12_INPUT_UP, 1},          {1, M12_INPUT_UP, 20},         {0, M12_INPUT_UP, 19},
+                 {18, M12_INPUT_DOWN, 20},      {19, M12_INPUT_DOWN, 0},       {20, M12_INPUT_DOWN, 1},
+                 {0, M12_INPUT_LEFT, 20},       {1, M12_INPUT_RIGHT, 2},       {20, M12_INPUT_RIGHT, 0},
+                 {0, M12_INPUT_VALUE_LEFT, 20}, {20, M12_INPUT_VALUE_RIGHT, 0}, {5, M12_INPUT_ACTION, 5}};
     for (const auto &m : moves) {
         menu_.language_picker_cursor = m.from;
         press({m.token});
@@ -631,7 +623,7 @@ TEST(LauncherProgram, KeysMoveThroughTheViewsAndLogEachStep) {
                                           "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"};
     gktest::RunResult r = gktest::run_glimmerak(
         {"--duration", "120000", "--debug", "--script",
-         "wait-scan-complete,esc,down,right,right,enter,key:right,down,down,enter,esc"},
+         "wait-scan-complete,esc,down,right,right,enter,up,up,up,enter,esc"},
         env);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string tail = " flow=0->0 card=0->0 entry=-1->-1 game=none available=0 launch=0\n";
@@ -641,7 +633,8 @@ TEST(LauncherProgram, KeysMoveThroughTheViewsAndLogEachStep) {
     EXPECT_TRUE(contains(r.err, "glimmerak: menu-action input=down(2) view=0->0" + tail)) << r.err;
     EXPECT_TRUE(contains(r.err, "glimmerak: menu-action input=other(8) view=0->0" + tail)) << r.err;
     EXPECT_TRUE(contains(r.err, "glimmerak: menu-action input=accept(9) view=0->1" + tail)) << r.err;
-    // Row 35 opens the save browser, which lists nothing.
+    // Up from the first row goes round to the tab's last rows: row 35
+    // opens the save browser, which lists nothing.
     EXPECT_TRUE(contains(r.err, "glimmerak: menu-action input=accept(9) view=1->2" + tail)) << r.err;
     EXPECT_TRUE(contains(r.err, "glimmerak: menu-action input=back(10) view=2->1" + tail)) << r.err;
 
