@@ -451,7 +451,7 @@ TEST_F(RqzResumeForms, ARefusedSaveSaysWhyAndNamesTheFileInTheLaunchersBox) {
         if (cut) ASSERT_TRUE(gktest::write_file(card, whole.substr(0, whole.size() / 3)));
         const gktest::RunResult chosen = gktest::run_testbuild(
             {"--data-dir", dir_->file(kAtari.folder), "--script-ticks", "--duration", "-1", "--script",
-             "wait-scan-complete,down,right,right,enter,key:right,down,down,enter,wait:5,enter,wait:5"},
+             "wait-scan-complete,down,right,right,enter,up,up,up,enter,wait:5,enter,wait:5"},
             env);
         ASSERT_EQ(chosen.exit_code, 0) << chosen.err;
         const std::string why = cut ? "THE SAVED GAME IS DAMAGED OR CUT SHORT" : "A SAVED GAME OF ANOTHER EDITION";

@@ -886,14 +886,14 @@ TEST_F(Tk2Play, TheLauncherStartsEveryEditionTheScanFinds) {
         std::filesystem::copy_file(dir_->file("ed/" + std::string(zip)), together.file(name));
     }
     // The platform cards in their order on the page (three a row), the
-    // arrows from the first to each, the edition's line in the report and
+    // next-card steps from the first to each, the edition's line in the report and
     // the platform the hand-off names.
     const struct Card {
         const char *moves, *report, *platform;
     } cards[] = {{"", "FM Towns Japanese", "FM Towns"},
                  {"right,", "PC English", "PC"},
                  {"right,right,", "Amiga AGA English", "Amiga"},
-                 {"down,", "Macintosh English retail", "Macintosh"}};
+                 {"right,right,right,", "Macintosh English retail", "Macintosh"}};
     for (const std::string &folder : {dir_->file("ed"), together.path()}) {
         SCOPED_TRACE(folder);
         const std::vector<std::string> catalogue = {std::string(gktest::kTestCatalogueVariable) + "=" +

@@ -213,7 +213,7 @@ TEST(VeskarLauncher, TheManagedSaveIsListedInTheSaveBrowser) {
 
         const gktest::RunResult r = gktest::run_testbuild(
             {"--data-dir", dir.file(disc), "--debug", "--script-ticks", "--duration", "-1", "--script",
-             "wait-scan-complete,down,right,right,enter,key:right,down,down,enter,enter,wait5,enter,enter"},
+             "wait-scan-complete,down,right,right,enter,up,up,up,enter,enter,wait5,enter,enter"},
             env);
         EXPECT_EQ(r.exit_code, 0) << r.err;
         const std::vector<std::string> in_order = {

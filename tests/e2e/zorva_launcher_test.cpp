@@ -133,8 +133,9 @@ TEST_F(ZorvaLauncher, TheCardStartsTheGameAndTheWayBackLeadsToIt) {
 // passes the lead among the save's three champions.
 TEST_F(ZorvaLauncher, ASaveChosenInTheSaveBrowserResumesWhereItSays) {
     ASSERT_FALSE(gktest::write_zorva_three_champion_save(home_.path()).empty());
-    // The save browser row stands third in the game tab's right column.
-    const std::string script = "wait-scan-complete,down,right,right,enter,key:right" + repeat("down", 2) +
+    // The save browser row stands third from the end of the game tab: up
+    // from its first row goes round to the last ones.
+    const std::string script = "wait-scan-complete,down,right,right,enter," + repeat("up", 3) +
                                ",enter,enter,wait:5,u,wait:10,tab,wait:2,tab,wait:2,tab,wait:2";
     const gktest::RunResult r = run(script);
     ASSERT_EQ(r.exit_code, 0) << tail_of(r.err);
@@ -169,19 +170,18 @@ std::map<std::string, std::string> settings_of(const std::string &path) {
 // player presses them, one run: what each Enter or value key changed is
 // what the settings file holds at the end, and each row the arrows passed
 // over is left as it was. On title E's options (its CUSTOM presentation)
-// the tiles start on the architecture; down twice goes down that column,
-// over the speed, to the resolution, whose value right changes. On the
-// settings' game tab down three times reaches the session timer, which
-// Enter changes; right crosses to the other column's fourth row and up
-// twice climbs to QUICK RESUME, which Enter turns off; right from that
-// outer column opens the graphics tab on its first row, and down twice
-// reaches the window mode, which Enter changes.
-TEST_F(ZorvaLauncher, TheArrowsMoveOverATitlesOptionsAndTheSettingsTheWayTheyPoint) {
+// the list starts on the architecture; up three times goes round, over the
+// presentation and the launch button, to the resolution, whose value right
+// changes. On the settings' game tab down three times reaches the session
+// timer, which Enter changes; down four times more reaches QUICK RESUME,
+// which Enter turns off; right opens the graphics tab on its first row,
+// and down twice reaches the window mode, which Enter changes.
+TEST_F(ZorvaLauncher, TheArrowKeysStepOverATitlesOptionsAndTheSettingsRows) {
     const std::string script =
         "wait-scan-complete,key:down,key:return,key:return,key:right,key:right,key:return,"
-        "key:down,key:down,key:right,key:escape,"
-        "key:right,key:right,key:return,key:down,key:down,key:down,key:return,key:right,key:up,key:up,key:return,"
-        "key:right,key:down,key:down,key:return,wait:10";
+        "key:up,key:up,key:up,key:right,key:escape,"
+        "key:right,key:right,key:return,key:down,key:down,key:down,key:return,key:down,key:down,key:down,"
+        "key:down,key:return,key:right,key:down,key:down,key:return,wait:10";
     const gktest::RunResult r = run(script);
     ASSERT_EQ(r.exit_code, 0) << tail_of(r.err);
     const std::map<std::string, std::string> got = settings_of(home_.file(".config/Glimmerak/startup-menu.toml"));

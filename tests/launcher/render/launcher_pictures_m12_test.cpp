@@ -164,7 +164,7 @@ struct Scene {
 };
 
 const char k_no_saves[] =
-    "wait-scan-complete,esc,down,right,right,enter,key:right,down,down,enter";
+    "wait-scan-complete,esc,down,right,right,enter,up,up,up,enter";
 
 const Scene k_scenes[] = {
     {"launcher/main",
@@ -583,7 +583,7 @@ TEST(LauncherPictureProgram, KeysAndClicksMoveTheHighlights) {
         {"wait-scan-complete,esc,right", {{{476, 140}, "92,83,148"}, {{948, 140}, "232,184,88"}}},
         {"wait-scan-complete,esc,down", {{{476, 140}, "92,83,148"}, {{476, 606}, "232,184,88"}}},
         {"wait-scan-complete,esc,down,right,right", {{{1420, 700}, "160,180,240"}}},
-        {"wait-scan-complete,esc,down,right,right,enter,key:right,key:right", {{{500, 55}, "42,38,74"}}},
+        {"wait-scan-complete,esc,down,right,right,enter,key:right", {{{500, 55}, "42,38,74"}}},
         {"wait-scan-complete,esc,down,right,right,enter,down",
          {{{140, 320}, "20,22,48"}, {{140, 390}, "36,42,84"}}},
     };
@@ -606,7 +606,8 @@ TEST(LauncherPictureProgram, KeysAndClicksMoveTheHighlights) {
 
 // A new player's keys and clicks, one run with a mark after each step:
 // every arrow moves the selection the way it points on the home page's
-// grid and rail and on the platform and presentation cards; Escape on the
+// grid and rail, steps round the platform and presentation cards, the
+// settings rows and the options list; Escape on the
 // home page asks first, and then Escape or Enter ends the program; every
 // button answers a click at its centre (the window shows the picture at
 // half size). A step is checked by the highlighted card in the picture at
@@ -634,16 +635,16 @@ TEST(LauncherPictureProgram, ArrowsMoveTheWayTheyPointAndButtonsAnswerAtTheirCen
         // Title A's platforms: FM Towns, PC, Atari ST over Amiga, Apple IIGS;
         // the page opens on PC, where the edition is.
         {"key:up,key:enter", -1, 0, "", {"input=accept(9) view=0->3 flow=0->0 card=0->1"}},
-        {"key:down", -1, 0, "", {"input=down(2) view=3->3 flow=0->0 card=1->4"}},
-        {"key:up", -1, 0, "", {"input=up(1) view=3->3 flow=0->0 card=4->1"}},
+        {"key:down", -1, 0, "", {"input=down(2) view=3->3 flow=0->0 card=1->2"}},
+        {"key:up", -1, 0, "", {"input=up(1) view=3->3 flow=0->0 card=2->1"}},
         {"key:right", -1, 0, "", {"input=right(4) view=3->3 flow=0->0 card=1->2"}},
         {"key:left", -1, 0, "", {"input=left(3) view=3->3 flow=0->0 card=2->1"}},
         {"click:39:71", -1, 0, "", {"hit=15 index=0 view=3->0"}},  // < BACK
         {"click:350:131", -1, 0, "", {"hit=1 index=0 view=0->3"}},  // title A's card
         {"click:467:202", -1, 0, "", {"input=accept(9) view=3->3 flow=0->1"}},  // the PC card
         {"key:right", -1, 0, "", {"input=right(4) view=3->3 flow=1->1 card=0->1"}},
-        {"key:down", -1, 0, "", {"input=down(2) view=3->3 flow=1->1 card=1->1"}},
-        {"key:left", -1, 0, "", {"input=left(3) view=3->3 flow=1->1 card=1->0"}},
+        {"key:down", -1, 0, "", {"input=down(2) view=3->3 flow=1->1 card=1->2"}},
+        {"key:left", -1, 0, "", {"input=left(3) view=3->3 flow=1->1 card=2->1"}},
         {"click:39:71", -1, 0, "", {"hit=15 index=0 view=3->3", "flow=1->0"}},
         {"key:esc", -1, 0, "", {"input=back(10) view=3->0"}},
         {"click:118:455", -1, 0, "", {"hit=1 index=7 view=0->0"}},  // the museum button
@@ -654,23 +655,26 @@ TEST(LauncherPictureProgram, ArrowsMoveTheWayTheyPointAndButtonsAnswerAtTheirCen
         {"click:822:364", -1, 0, "", {"hit=1 index=8 view=0->1"}},  // the settings card
         // The game tab's rows in two columns: language, data folder,
         // original data ... beside combat log, quick resume, save browser ...
+        // Up and down step through them in that order and round; left and
+        // right go to the neighbouring tab.
         {"key:down", 140, 390, selected, {"input=down(2) view=1->1"}},
-        {"key:right", 980, 390, selected, {"input=right(4) view=1->1"}},
-        {"key:down", 980, 460, selected, {}},
-        {"key:left", 140, 460, selected, {}},
-        {"key:right,key:right", 500, 55, tab, {}},  // the outer column's right: the next tab
+        {"key:down", 140, 460, selected, {}},
+        {"key:up,key:up,key:up", 980, 600, selected, {}},  // round to the last row
+        {"key:down", 140, 320, selected, {}},              // and on to the first
+        {"key:right", 500, 55, tab, {"input=right(4) view=1->1"}},
         {"key:left", 200, 55, tab, {}},
         {"click:403:34", -1, 0, "", {"hit=6 index=2 view=1->1"}},   // the third tab
         {"click:39:71", -1, 0, "", {"hit=15 index=0 view=1->0"}},
         // Title A's options list, opened by the presentation page's third
-        // card on the architecture tile; up and down keep to a tile's column
-        // (architecture, speed, resolution) and reach the launch button.
+        // card on the architecture tile; up and down step through the rows
+        // in their order (presentation, architecture, version ... resolution,
+        // launch) and round.
         {"click:350:131,key:enter,key:right,key:right,key:enter", 750, 410, gold, {"view=3->3 flow=1->2"}},
-        {"key:down", 750, 490, gold, {"input=down(2) view=3->3 flow=2->2"}},
-        {"key:down", 750, 570, gold, {}},
-        {"key:down", 750, 570, "74,72,86", {}},  // on the launch button
-        {"key:up", 750, 570, gold, {}},
-        {"key:up,key:up,key:left", 750, 410, gold, {"input=left(3) view=3->3 flow=2->2"}},
+        {"key:down", 330, 410, gold, {"input=down(2) view=3->3 flow=2->2"}},  // the version tile
+        {"key:up", 750, 410, gold, {}},
+        {"key:up,key:up,key:up", 750, 570, gold, {}},  // round over the launch button to the resolution
+        {"key:down", 750, 570, "74,72,86", {}},        // on the launch button
+        {"key:down,key:down,key:left", 750, 410, gold, {"input=left(3) view=3->3 flow=2->2"}},
         {"click:166:221", 330, 410, gold, {"hit=9 index=2"}},  // the version tile
         {"key:up", -1, 0, "", {"input=up(1) view=3->3"}},
         {"key:esc", -1, 0, "", {"input=back(10) view=3->0"}},
