@@ -34,6 +34,7 @@
 #include "platform/platform_dialog.h"
 #include "platform/platform_events.h"
 #include "platform/platform_video.h"
+#include "shared/video/color_presets_m11.h"
 #include "shared/video/presentation_modes_m11.h"
 #include "rqz/runtime/rqz_v1_runtime.h"
 #include "tk1v2/rqz_v22_famg.h"
@@ -600,9 +601,14 @@ int m11_scan_progress_callback(const M12ScanProgress *progress, void *context) {
     if (m11_scan_progress_figures_changed(ctx, progress)) {
         M11_Render_SetPresentationFillWindow(1);
         if (ctx->draw_modern && ctx->rgba) {
+            // The player's interface scale and colour-blind filter hold for
+            // this picture as for the launcher's own.
+            M11_UIScale_SetPercent(ctx->ui_scale_percent);
             M12_ModernMenu_RenderScanProgressLocalized(progress, ctx->language_index, ctx->rgba,
                                                        M11_LAUNCHER_RGBA_WIDTH,
                                                        M11_LAUNCHER_RGBA_HEIGHT);
+            M11_Colorblind_ApplyRGBA(ctx->colorblind_mode, ctx->rgba, M11_LAUNCHER_RGBA_WIDTH,
+                                     M11_LAUNCHER_RGBA_HEIGHT);
             M11_Render_PresentRGBA(ctx->rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT);
         } else if (ctx->indexed) {
             M12_StartupMenu_DrawScanProgressLocalized(progress, ctx->language_index, ctx->indexed,

@@ -18,6 +18,9 @@
 #include "host/phase_a_options_m11.h"
 #include "platform/platform_core.h"
 #include "shared/video/render_m11.h"
+#include "shared/video/color_presets_m11.h"
+#include "launcher/render/startup_menu_render_m12.h"
+#include "host/main_loop_m11.h"
 #include "host/run_driver_m11.h"
 #include "shared/video/presentation_modes_m11.h"
 #include "launcher/model/startup_menu_m12.h"
@@ -736,4 +739,34 @@ TEST(ScanProgressPacing, ThePictureIsDrawnAgainOnlyWhenItsFiguresChanged) {
         c.change(&q);
         EXPECT_EQ(m11_scan_progress_figures_changed(&ctx, &q), 1) << c.what;
     }
+}
+
+// A scan that blocks the main thread draws its own progress picture: the
+// player's colour-blind filter and interface scale must hold for it as for
+// the launcher around it.
+TEST(ScanProgressPacing, TheProgressPictureKeepsThePlayersFilterAndScale) {
+    const size_t bytes = (size_t)M11_LAUNCHER_RGBA_WIDTH * M11_LAUNCHER_RGBA_HEIGHT * 4;
+    std::vector<uint8_t> shown(bytes), expected(bytes);
+    M12ScanProgress p{};
+    p.active = 1;
+    p.total_steps = 5;
+    p.completed_steps = 2;
+    std::snprintf(p.task, sizeof p.task, "%s", "matching game versions");
+    std::snprintf(p.game_id, sizeof p.game_id, "%s", "tk1");
+    for (int32_t mode = 0; mode <= 3; ++mode) {
+        M11_UIScale_SetPercent(100);
+        M11ScanProgressContext ctx{};
+        ctx.rgba = shown.data();
+        ctx.draw_modern = 1;
+        ctx.colorblind_mode = mode;
+        ctx.ui_scale_percent = 150;
+        EXPECT_EQ(m11_scan_progress_callback(&p, &ctx), 1) << mode;
+        EXPECT_EQ(M11_UIScale_GetPercent(), 150) << mode;
+        M12_ModernMenu_RenderScanProgressLocalized(&p, 0, expected.data(), M11_LAUNCHER_RGBA_WIDTH,
+                                                   M11_LAUNCHER_RGBA_HEIGHT);
+        M11_Colorblind_ApplyRGBA(mode, expected.data(), M11_LAUNCHER_RGBA_WIDTH,
+                                 M11_LAUNCHER_RGBA_HEIGHT);
+        EXPECT_TRUE(shown == expected) << "colour-blind mode " << mode;
+    }
+    M11_UIScale_SetPercent(100);
 }
