@@ -64,6 +64,25 @@ void M11_GameView_InitFromMenuSessionTimer(M11GameView *view, const M12StartupMe
     m11_game_view_arm_session_timer(view, menu ? M12_StartupMenu_SessionTimerLimitMinutes(menu) : 0);
 }
 
+void m11_request_take_launch_intent(M11LaunchRequest *request, const M12LaunchIntent *intent) {
+    if (!request || !intent || !intent->built) return;
+    if (same(request->game_id, "tk1")) {
+        request->second_save_path = intent->quick_resume_save;
+    } else {
+        request->resume_save_path = intent->quick_resume_save;
+    }
+    // The title A party the save browser chose to bring into title B; its
+    // start imports it when no save is resumed.
+    if (same(request->game_id, "rqz")) request->rqz_extra_path = intent->rqz_import_save;
+    request->art_pack_path = intent->artpack_path;
+    request->presentation_mode = intent->presentation_mode;
+    request->frame_width = (int32_t)intent->resolution_width;
+    request->frame_height = (int32_t)intent->resolution_height;
+    request->options = intent->runtime_options;
+    request->options_present = 1;
+    request->language = intent->runtime_options.language;
+}
+
 int M11_GameView_OpenSelectedMenuEntry(M11GameView *view, M12StartupMenu *menu) {
     if (!view || !menu) return 0;
     const M12LaunchIntent intent = M12_StartupMenu_GetLaunchIntent(menu);
@@ -181,20 +200,7 @@ int M11_GameView_OpenSelectedMenuEntry(M11GameView *view, M12StartupMenu *menu) 
         }
     }
 
-    if (intent.built) {
-        if (tk1) {
-            request.second_save_path = intent.quick_resume_save;
-        } else {
-            request.resume_save_path = intent.quick_resume_save;
-        }
-        request.art_pack_path = intent.artpack_path;
-        request.presentation_mode = intent.presentation_mode;
-        request.frame_width = (int32_t)intent.resolution_width;
-        request.frame_height = (int32_t)intent.resolution_height;
-        request.options = intent.runtime_options;
-        request.options_present = 1;
-        request.language = intent.runtime_options.language;
-    }
+    m11_request_take_launch_intent(&request, &intent);
     // A quick resume the launcher holds for this title resumes it even when
     // no launch intent carries it.
     const M12LaunchRequest &pending = menu->launch_request;

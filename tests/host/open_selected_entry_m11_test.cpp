@@ -224,4 +224,51 @@ TEST(OpenSelectedEntry, TitleBNamesItsRuntimeFolder) {
     EXPECT_NE(err.find("glimmerak: RQZ boot rejected: "), std::string::npos) << err;
 }
 
+// A built launch intent's choices reach the game view's request; title B's
+// party import from the save browser goes only to title B's start.
+TEST(OpenSelectedEntry, TheLaunchIntentReachesTheRequest) {
+    M12LaunchIntent intent{};
+    intent.built = 1;
+    intent.quick_resume_save = "/saves/quick.sav";
+    intent.rqz_import_save = "/saves/TKSAVE.DAT";
+    intent.artpack_path = "/art/pack.zip";
+    intent.presentation_mode = 2;
+    intent.resolution_width = 1280;
+    intent.resolution_height = 960;
+    intent.runtime_options.language = 3;
+    struct Case {
+        const char *game_id;
+        const char *resume, *second, *import;
+    } cases[] = {
+        {"rqz", "/saves/quick.sav", nullptr, "/saves/TKSAVE.DAT"},
+        {"tk1", nullptr, "/saves/quick.sav", nullptr},
+        {"tk2", "/saves/quick.sav", nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.game_id);
+        M11LaunchRequest r{};
+        r.game_id = c.game_id;
+        r.language = -1;
+        m11_request_take_launch_intent(&r, &intent);
+        EXPECT_STREQ(r.resume_save_path, c.resume);
+        EXPECT_STREQ(r.second_save_path, c.second);
+        EXPECT_STREQ(r.rqz_extra_path, c.import);
+        EXPECT_STREQ(r.art_pack_path, "/art/pack.zip");
+        EXPECT_EQ(r.presentation_mode, 2);
+        EXPECT_EQ(r.frame_width, 1280);
+        EXPECT_EQ(r.frame_height, 960);
+        EXPECT_EQ(r.options_present, 1);
+        EXPECT_EQ(r.language, 3);
+    }
+    // An intent that was not built leaves the request as it was.
+    intent.built = 0;
+    M11LaunchRequest r{};
+    r.game_id = "rqz";
+    r.language = -1;
+    m11_request_take_launch_intent(&r, &intent);
+    EXPECT_EQ(r.rqz_extra_path, nullptr);
+    EXPECT_EQ(r.options_present, 0);
+    EXPECT_EQ(r.language, -1);
+}
+
 }  // namespace
