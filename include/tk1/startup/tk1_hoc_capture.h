@@ -47,6 +47,7 @@ struct Tk1HocCaptureFields {
     int32_t route;
     uint32_t identity_hash;  // the owned capture's chain over the whole route
 };
-// 1 with the fields filled for "tk1" (cleared for another game); 0 without
-// an input or an output.
+// 1 with the fields filled for "tk1" and a valid capture ownership receipt;
+// 0 with every field zero when no such receipt can be built (another game,
+// no or an invalid ownership receipt) and without an input or an output.
 int tk1_v1_startup_hoc_m12_capture_fields_pc34(const Tk1HocCaptureInput *input, Tk1HocCaptureFields *out);

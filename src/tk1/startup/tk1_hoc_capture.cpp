@@ -41,8 +41,9 @@ int tk1_v1_startup_hoc_presented_capture_m12_import_receipt_pc34(const char *gam
 int tk1_v1_startup_hoc_m12_capture_fields_pc34(const Tk1HocCaptureInput *input, Tk1HocCaptureFields *out) {
     if (!out) return 0;
     *out = Tk1HocCaptureFields{};
-    if (!input) return 0;
-    if (!is_tk1(input->game_id)) return 1;
+    // Without a capture ownership receipt of title A there is nothing to
+    // derive: the fields stay zero, the media flags included.
+    if (!input || !is_tk1(input->game_id) || !input->ownership || !input->ownership->valid) return 0;
     const Tk1HocCaptureInput &in = *input;
     Tk1HocCaptureFields &f = *out;
     const Tk1V1HocCaptureOwnership *o = in.ownership;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 Tk1V1HocCapturePublish published(int32_t route, int32_t width = 320, uint32_t hash = 0x5151u) {
@@ -78,7 +80,6 @@ TEST(Tk1HocCaptureFields, TheLauncherPackageNeedsTheOwnedCaptureAndItsOwnFacts) 
         int32_t owner, accepted;
     };
     const Case cases[] = {
-        {"no capture handed over", {"tk1", 1, 1, 1, 1, nullptr, nullptr}, 0, 0},
         {"the capture not owned", {"tk1", 1, 1, 1, 1, &unowned, &imported}, 0, 0},
         {"another capture imported", {"tk1", 1, 1, 1, 1, &owned, &other}, 1, 0},
         {"the media not verified", {"tk1", 0, 1, 1, 1, &owned, &imported}, 1, 1},
@@ -92,9 +93,22 @@ TEST(Tk1HocCaptureFields, TheLauncherPackageNeedsTheOwnedCaptureAndItsOwnFacts) 
         EXPECT_EQ(f.receipt_accepted, c.accepted);
         EXPECT_EQ(f.complete, 0);
     }
-    const Tk1HocCaptureInput rqz{"rqz", 1, 1, 1, 1, &owned, &imported};
-    ASSERT_EQ(tk1_v1_startup_hoc_m12_capture_fields_pc34(&rqz, &f), 1);
-    EXPECT_EQ(f.owner, 0);
+    // No ownership receipt can be built: 0 and every field zero, even the
+    // media and start-up flags the input carries.
+    Tk1V1HocCaptureOwnership invalid = owned;
+    invalid.valid = 0;
+    const Tk1HocCaptureInput none[] = {
+        {"tk1", 1, 1, 1, 1, nullptr, nullptr},
+        {"tk1", 1, 1, 1, 1, &invalid, &imported},
+        {"rqz", 1, 1, 1, 1, &owned, &imported},
+    };
+    for (const Tk1HocCaptureInput &in : none) {
+        f = Tk1HocCaptureFields{};
+        f.media_ready = f.startup_ready = 1;
+        EXPECT_EQ(tk1_v1_startup_hoc_m12_capture_fields_pc34(&in, &f), 0) << in.game_id;
+        const Tk1HocCaptureFields zero{};
+        EXPECT_EQ(std::memcmp(&f, &zero, sizeof f), 0) << in.game_id;
+    }
     EXPECT_EQ(tk1_v1_startup_hoc_m12_capture_fields_pc34(nullptr, &f), 0);
 }
 
