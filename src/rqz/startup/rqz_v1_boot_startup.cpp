@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "shared/media/admission/zip_candidates_m12.h"
 #include "shared/media/asset_catalogue_m12.h"
 #include "shared/media/asset_md5.h"
 #include "shared/media/asset_vpath.h"
@@ -286,6 +287,13 @@ int rqz_v1_boot_scan_assets(RqzV1BootProfile *profile) {
     std::memcpy(profile->dungeon_md5, dungeon_md5, sizeof dungeon_md5);
     profile->graphics_kind = rqz_v1_boot_graphics_kind(profile->graphics_path);
     profile->variant = (int32_t)variant;
+    // The English Amiga releases start from their own program files beside
+    // the graphics; without them the edition cannot start.
+    const char *package = variant == 11 ? "amiga31-en" : variant == 5 ? "amiga35-en" : nullptr;
+    if (package && !rqz_v1_amiga_english_package_ready(profile->graphics_path, package)) {
+        profile->graphics_found = 0;
+        return -1;
+    }
     // Files inside a container are held now: a pair that cannot be read
     // back whole is not found at all.
     if (!rqz_v1_boot_load_native_runtime_pair_pc34(profile)) {

@@ -498,6 +498,48 @@ TEST(RqzBootAmiga31, TheMultilanguageGraphicsNeedTheirTitleFile) {
     }
 }
 
+// The English Amiga release starts from its own program files beside the
+// graphics; a copy without them (or with other ones) is not an edition.
+TEST(RqzBootAmiga35, TheEnglishGraphicsNeedTheirProgramFiles) {
+    const std::string graphics(4096, '\x5b'), appb(2048, '\x41'), loader(2048, '\x42');
+    const gktest::Bytes d = gktest::rqz_synthetic_dungeon_dat();
+    const std::string dungeon(d.begin(), d.end());
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install("edition rqz amiga35-en " + md5_of(graphics) + "\ndigest rqz-amiga-dungeon " +
+                                      md5_of(dungeon) + "\ndigest rqz-amiga35-en-appb " + md5_of(appb) +
+                                      "\ndigest rqz-amiga35-en-bjeload " + md5_of(loader) + "\n",
+                                  &error))
+        << error;
+    gktest::TempDir root;
+    const struct {
+        const char *name;
+        bool with_appb, with_loader;
+        std::string loader_bytes;
+        int result;
+    } cases[] = {
+        {"both program files", true, true, loader, 0},
+        {"no loader", true, false, loader, -1},
+        {"another loader", true, true, std::string(2048, '\x43'), -1},
+        {"no program module", false, true, loader, -1},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = root.file("copy" + std::to_string(n++));
+        ASSERT_TRUE(std::filesystem::create_directories(folder));
+        ASSERT_TRUE(gktest::write_file(folder + "/GRAPHICS.DAT", graphics));
+        ASSERT_TRUE(gktest::write_file(folder + "/DUNGEON.DAT", dungeon));
+        if (c.with_appb) ASSERT_TRUE(gktest::write_file(folder + "/APPB.HMX", appb));
+        if (c.with_loader) ASSERT_TRUE(gktest::write_file(folder + "/BJELoad_R", c.loader_bytes));
+        Profile p = new_profile(folder);
+        EXPECT_EQ(rqz_v1_boot_scan_assets(p.get()), c.result);
+        EXPECT_EQ(p->graphics_found, c.result == 0 ? 1 : 0);
+        EXPECT_EQ(p->assets_ready, c.result == 0 ? 1 : 0);
+        if (c.result == 0) EXPECT_EQ(p->variant, 5);
+    }
+}
+
 TEST(RqzBootNames, TheTitleFileBesideItsGraphics) {
     gktest::TempDir one, two;
     ASSERT_TRUE(gktest::write_file(one.file("TiTl.dAt"), "x"));
