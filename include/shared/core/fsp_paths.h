@@ -91,6 +91,9 @@ int FSP_CreateDirectory(const char *path);
 // 1 when every level of the path exists or was made. The leading separator
 // of an absolute path is never split on.
 int FSP_CreateDirectoryRecursive(const char *path);
+// As above, every level made with `mode` (before the umask) instead of 0777:
+// for folders whose format fixes their permissions.
+int FSP_CreateDirectoryRecursiveMode(const char *path, unsigned mode);
 
 // Renames `from` over `to`: an atomic replace when both are on one volume.
 // Writers put the new contents in "<to>.tmp" first, then call this.

@@ -299,13 +299,21 @@ int FSP_PathExists(const char *path) {
     return ::lstat(path, &st) == 0 ? 1 : 0;
 }
 
-int FSP_CreateDirectory(const char *path) {
+namespace {
+
+int create_directory_mode(const char *path, unsigned mode) {
     if (!path || !path[0]) return 0;
-    if (::mkdir(path, 0777) == 0) return 1;
+    if (::mkdir(path, (mode_t)mode) == 0) return 1;
     return errno == EEXIST ? 1 : 0;
 }
 
-int FSP_CreateDirectoryRecursive(const char *path) {
+}  // namespace
+
+int FSP_CreateDirectory(const char *path) { return create_directory_mode(path, 0777); }
+
+int FSP_CreateDirectoryRecursive(const char *path) { return FSP_CreateDirectoryRecursiveMode(path, 0777); }
+
+int FSP_CreateDirectoryRecursiveMode(const char *path, unsigned mode) {
     if (!path || !path[0]) return 0;
     size_t len = std::strlen(path);
     if (len >= FSP_PATH_MAX) return 0;
@@ -316,12 +324,12 @@ int FSP_CreateDirectoryRecursive(const char *path) {
         if (!is_sep(buf[i])) continue;
         char saved = buf[i];
         buf[i] = '\0';
-        int ok = FSP_DirExists(buf) || FSP_CreateDirectory(buf);
+        int ok = FSP_DirExists(buf) || create_directory_mode(buf, mode);
         buf[i] = saved;
         if (!ok) return 0;
     }
     // An existing file at the last level counts as done, as with every level.
-    return (FSP_DirExists(buf) || FSP_CreateDirectory(buf)) ? 1 : 0;
+    return (FSP_DirExists(buf) || create_directory_mode(buf, mode)) ? 1 : 0;
 }
 
 int FSP_ReplaceFile(const char *from, const char *to) {

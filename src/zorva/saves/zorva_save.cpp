@@ -24,6 +24,8 @@ constexpr uint16_t k_version = 3;
 constexpr size_t k_max_section1 = 8192;
 constexpr size_t k_max_section2 = 16384;
 constexpr char k_label[] = "Zorva V1 save";
+// The save folder chain is made owner-writable, readable by all.
+constexpr unsigned k_folder_mode = 0755;
 
 // Per thread: the launcher may probe from a worker while the main thread
 // probes too.
@@ -109,7 +111,7 @@ bool open_out(AssetOutFile *out, const char *path) {
     char *slash = std::strrchr(folder, '/');
     if (!slash || slash == folder) return false;
     *slash = '\0';
-    FSP_CreateDirectoryRecursive(folder);
+    FSP_CreateDirectoryRecursiveMode(folder, k_folder_mode);
     return asset_out_file_open_ex(out, path, 0644, 1) != 0;
 }
 
@@ -320,7 +322,7 @@ void zorva_v1_save_init(ZorvaSaveCatalogue *catalogue, const char *folder) {
     else
         zorva_v1_save_default_dir(catalogue->folder, sizeof catalogue->folder);
     FSP_NormalizeSeparators(catalogue->folder);
-    FSP_CreateDirectoryRecursive(catalogue->folder);
+    FSP_CreateDirectoryRecursiveMode(catalogue->folder, k_folder_mode);
     for (uint32_t i = 0; i < ZORVA_SAVE_SLOTS; ++i) slot_absent(&catalogue->slots[i], i);
     catalogue->slot_count = ZORVA_SAVE_SLOTS;
     catalogue->initialised = 1;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -435,6 +436,24 @@ TEST(ZorvaSave, CatalogueSlotsScanAndDelete) {
     EXPECT_EQ(n, std::strlen(def));
     EXPECT_EQ(zorva_v1_save_default_dir(def, 4), n);
     EXPECT_STREQ(def, std::string(user).substr(0, 3).c_str());
+}
+
+// With no umask in the way, every folder the catalogue or a writer makes
+// has the save folder's own permissions, not the process default.
+TEST(ZorvaSave, TheFolderChainIsMadeOwnerWritableReadableByAll) {
+    gktest::TempDir dir;
+    const mode_t before = ::umask(0);
+    auto cat = std::make_unique<ZorvaSaveCatalogue>();
+    zorva_v1_save_init(cat.get(), dir.file("init/slots").c_str());
+    const int code = zorva_v1_save_to_path(dir.file("write/deeper/x.dat").c_str(), 1, 2, 3, 0, 0,
+                                           0, nullptr, 0, nullptr, 0);
+    ::umask(before);
+    ASSERT_EQ(code, 0);
+    for (const char *made : {"init", "init/slots", "write", "write/deeper"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.file(made).c_str(), &st), 0) << made;
+        EXPECT_EQ(st.st_mode & 07777, 0755u) << made;
+    }
 }
 
 // The file system's immutable flag makes the rename over the target fail
