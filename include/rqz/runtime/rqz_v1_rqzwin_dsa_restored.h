@@ -66,6 +66,7 @@ struct RqzV1DsaHandoff {
     uint32_t made;
     uint32_t file_hash;
     uint32_t section_hash;
+    uint32_t admission_hash;  // the runtime admission's combined hash of the save
     uint32_t tick;
     uint16_t live_events;
     uint32_t action_count;

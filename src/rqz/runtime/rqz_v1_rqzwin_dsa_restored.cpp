@@ -45,7 +45,8 @@ bool md5_text(const char *s) { return std::strlen(s) == 32; }
 
 uint32_t handoff_hash(const RqzV1DsaHandoff &h) {
     uint32_t v = kBasis;
-    for (uint32_t w : {h.made, h.file_hash, h.section_hash, h.tick, (uint32_t)h.live_events, h.action_count})
+    for (uint32_t w :
+         {h.made, h.file_hash, h.section_hash, h.admission_hash, h.tick, (uint32_t)h.live_events, h.action_count})
         v = mix(v, w);
     return mix(v, text_hash(h.dungeon_md5));
 }
@@ -204,12 +205,16 @@ int rqz_v1_rqzwin_dsa_save_runtime_handoff_pc34(const RqzV1Runtime *rt, const Rq
                                            RqzV1DsaHandoff *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
+    RqzV1DsaRuntimeAdmission admission;
     if (!rt || !rqz_v1_rqzwin_save_corpus_candidate_admission_pc34(rt, admitted) || !rt->rqzwin.metadata.present ||
-        !rt->dsa_levels.entries || rt->dsa.program_count <= 0)
+        !rt->dsa_levels.entries || rt->dsa.program_count <= 0 ||
+        !rqz_v1_rqzwin_dsa_runtime_admission_from_corpus_pc34(rt, admitted->bytes, admitted->length, admitted->hash,
+                                                              &admission))
         return 0;
     out->made = 1;
     out->file_hash = admitted->hash;
     out->section_hash = section_hash(rt);
+    out->admission_hash = admission.hash;
     out->tick = rt->game_tick;
     out->live_events = (uint16_t)rt->timeline.count;
     out->action_count = (uint32_t)rt->dsa.program_count;

@@ -1199,6 +1199,25 @@ TEST(RqzDsaRestored, DiscoveryAdmitsExactlyOneSaveOfTheRunningDungeon) {
     }
 }
 
+TEST(RqzDsaRestored, TheHandoffCarriesTheSavesAdmission) {
+    World w({cell(0, program({push(1), store(0)}))});
+    std::snprintf(w->dungeon_md5, sizeof w->dungeon_md5, "%s", kMd5);
+    const Corpus save("RQZGAME.DAT");
+    RqzV1DsaRuntimeAdmission admission;
+    ASSERT_EQ(rqz_v1_rqzwin_dsa_runtime_admission_from_corpus_pc34(w.get(), save.candidate.bytes, save.candidate.length,
+                                                                    save.candidate.hash, &admission),
+              1);
+    RqzV1DsaHandoff h;
+    ASSERT_EQ(rqz_v1_rqzwin_dsa_save_runtime_handoff_pc34(w.get(), &save.candidate, &h), 1);
+    EXPECT_NE(admission.hash, 0u);
+    EXPECT_EQ(h.admission_hash, admission.hash);
+    ASSERT_EQ(rqz_v1_rqzwin_dsa_handoff_current(w.get(), &h, nullptr), 1);
+    RqzV1DsaHandoff other = h;
+    other.admission_hash ^= 1;
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_handoff_current(w.get(), &other, nullptr), 0) << "another save's admission";
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_handoff_foundation_current(w.get(), &other), 0);
+}
+
 TEST(RqzDsaRestored, ARestoredTimerRunsOnlyAtItsTickAndRollsBackWhenItsChecksFail) {
     std::vector<DsaCell> cells = {cell(0, program({push(5), push(1), push(0), sub(69)}))};
     World w(cells);
