@@ -80,6 +80,10 @@ struct RqzV1StartupAssetSession {
     uint32_t entrance_ready[2];
     int32_t current_frame;
     int32_t session_generation;
+    // The live HUD's frame serial and input sequence, kept by the game view
+    // that runs on this session.
+    uint32_t frame_serial;
+    int32_t input_sequence;
     int32_t view_open_word;  // the game view's own
     int32_t runtime_generation;
     uint32_t title_handoff_given;

@@ -110,12 +110,22 @@ int rqz_v1_boot_startup_runtime_host_surface_matches_indexed_frame_pc34(RqzV1Sta
                                                                         const RqzV1StartupRenderPlan *plan,
                                                                         int32_t frame, const uint8_t *pixels,
                                                                         int width, int height, int32_t palette);
+// What the HUD panel blit drew, and for which frame and input of its
+// session.
+struct RqzV1StartupHudPanelBlitReceipt {
+    uint32_t ok;
+    uint32_t drawn;
+    uint32_t candidate_panel;  // the C040 panel drawn over the inventory
+    int32_t input_sequence;
+    uint32_t frame_serial;
+};
+
 // Draws the first HUD frame's dungeon-view area (rows 33-168, columns
 // 0-223) into a frame of at least 224 bytes a row and more than 168 rows,
 // once the whole start-up was played (the complete timeline): the
 // inventory's picture, with the candidate's C040 panel over it when asked.
 int rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(RqzV1StartupAssetSession *session,
                                                                  int candidate_panel, uint8_t *destination, int pitch,
-                                                                 int height);
+                                                                 int height, RqzV1StartupHudPanelBlitReceipt *receipt);
 void rqz_v1_boot_startup_runtime_raster_release_pc34(RqzV1StartupRaster *raster);
 void rqz_v1_boot_startup_runtime_host_surface_receipt_release_pc34(RqzV1StartupHostSurface *surface);

@@ -589,7 +589,7 @@ int m11_draw_rqz_startup_entrance(M11GameView *view, uint8_t *framebuffer, int32
     if (f->screen == M11_RQZ_FRONT_HUD) {
         std::memset(framebuffer, 0, (size_t)width * (size_t)height);
         return rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&f->session, 1, framebuffer, width,
-                                                                          height) == 1
+                                                                          height, nullptr) == 1
                    ? 1
                    : 0;
     }

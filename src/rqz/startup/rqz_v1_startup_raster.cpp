@@ -399,7 +399,8 @@ int rqz_v1_boot_startup_runtime_host_surface_matches_indexed_frame_pc34(RqzV1Sta
 
 int rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(RqzV1StartupAssetSession *session,
                                                                  int candidate_panel, uint8_t *destination, int pitch,
-                                                                 int height) {
+                                                                 int height, RqzV1StartupHudPanelBlitReceipt *receipt) {
+    if (receipt) *receipt = RqzV1StartupHudPanelBlitReceipt{};
     if (!session || !destination || pitch < RQZ_STARTUP_HUD_COLUMNS || height <= 168) return 0;
     // The HUD frame follows a start-up played in full.
     RqzV1StartupTimelineReceipt timeline;
@@ -417,6 +418,13 @@ int rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(RqzV1StartupAss
         for (int y = RQZ_STARTUP_HUD_TOP; y < RQZ_STARTUP_HUD_TOP + RQZ_STARTUP_HUD_ROWS; ++y)
             std::memcpy(destination + (size_t)y * pitch, r.pixels + (size_t)y * RQZ_STARTUP_FRAME_WIDTH,
                         RQZ_STARTUP_HUD_COLUMNS);
+        if (receipt) {
+            receipt->ok = 1;
+            receipt->drawn = 1;
+            receipt->candidate_panel = r.layers == 2 ? 1 : 0;
+            receipt->input_sequence = session->input_sequence;
+            receipt->frame_serial = session->frame_serial;
+        }
     }
     rqz_v1_boot_startup_runtime_raster_release_pc34(&r);
     return ok ? 1 : 0;

@@ -87,7 +87,7 @@ std::map<std::string, Bytes> play_start_up(const std::string &folder) {
     }
     EXPECT_EQ(rqz_v1_boot_startup_playback_enter_hud_pc34(session.get()), 1);
     Bytes hud(RQZ_STARTUP_FRAME_BYTES, 0);
-    EXPECT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(session.get(), 1, hud.data(), 320, 200), 1);
+    EXPECT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(session.get(), 1, hud.data(), 320, 200, nullptr), 1);
     shots["hud"] = hud;
     rqz_v1_boot_startup_runtime_asset_session_release_pc34(session.get());
     return shots;

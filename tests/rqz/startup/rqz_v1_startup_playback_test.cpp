@@ -135,13 +135,26 @@ TEST_F(RqzStartupPlayback, HudAreaWritesOnlyItsRectangleAfterTheStartUp) {
     ASSERT_EQ(play_title(frames(0, 101)), 1);
     ASSERT_EQ(show_entrance(110), 1);
     ASSERT_EQ(rqz_v1_boot_startup_playback_enter_hud_pc34(&s_), 1);
-    EXPECT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 1, frame.data(), pitch, 200), 0)
+    EXPECT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 1, frame.data(), pitch, 200, nullptr), 0)
         << "the doors never opened";
     ASSERT_EQ(show_doors(111), 1);
-    EXPECT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 1, frame.data(), pitch, 168), 0);
-    EXPECT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 1, frame.data(), 223, 200), 0);
+    EXPECT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 1, frame.data(), pitch, 168, nullptr), 0);
+    EXPECT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 1, frame.data(), 223, 200, nullptr), 0);
     EXPECT_EQ(frame, Bytes(frame.size(), 0xEE));
-    ASSERT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 1, frame.data(), pitch, 169), 1);
+    // The receipt names the panel it drew and the session's own frame and
+    // input; a refused blit leaves none of an earlier one behind.
+    s_.frame_serial = 41;
+    s_.input_sequence = 7;
+    RqzV1StartupHudPanelBlitReceipt receipt{1, 1, 1, 3, 3};
+    EXPECT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 1, frame.data(), 223, 200, &receipt), 0);
+    EXPECT_EQ(0u, receipt.ok | receipt.drawn | receipt.candidate_panel | receipt.frame_serial);
+    EXPECT_EQ(0, receipt.input_sequence);
+    ASSERT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 1, frame.data(), pitch, 169, &receipt), 1);
+    EXPECT_EQ(1u, receipt.ok);
+    EXPECT_EQ(1u, receipt.drawn);
+    EXPECT_EQ(1u, receipt.candidate_panel);
+    EXPECT_EQ(41u, receipt.frame_serial);
+    EXPECT_EQ(7, receipt.input_sequence);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             int expected = 0xEE;
@@ -150,8 +163,10 @@ TEST_F(RqzStartupPlayback, HudAreaWritesOnlyItsRectangleAfterTheStartUp) {
         }
     // Without the panel only the dungeon view is drawn.
     Bytes plain((size_t)pitch * 200, 0xEE);
-    ASSERT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 0, plain.data(), pitch, 200), 1);
+    ASSERT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 0, plain.data(), pitch, 200, &receipt), 1);
     EXPECT_EQ(plain[(size_t)100 * pitch + 100], 8);
+    EXPECT_EQ(0u, receipt.candidate_panel);
+    EXPECT_EQ(1u, receipt.drawn);
 }
 
 TEST_F(RqzStartupPlayback, LiveHudNeedsTheWholeDoorOpening) {

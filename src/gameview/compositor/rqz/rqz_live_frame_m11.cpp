@@ -96,8 +96,8 @@ M11RqzHudSession hud_session(const M11GameView *view) {
     s.present = 1;
     s.generation = (uint32_t)session->session_generation;
     s.terminal = rqz_v1_startup_session_terminal_receipt_pc34(session, &terminal);
-    s.input_sequence = view->rqz_live.input_sequence;
-    s.frame_serial = view->rqz_live.frame_serial;
+    s.input_sequence = session->input_sequence;
+    s.frame_serial = session->frame_serial;
     return s;
 }
 
@@ -568,6 +568,7 @@ int m11_render_rqz_boot_viewport(M11GameView *view, uint8_t *target, int32_t wid
     live.summary[2] = receipt.view_hash;
     live.summary[3] = receipt.count_hash;
     ++live.frame_serial;
+    if (live.session) live.session->frame_serial = live.frame_serial;
     m11_rqz_runtime_overlay_stats_reset(view);
     view->rqz_overlay.counts = counts;
     view->rqz_overlay.view_hash = receipt.view_hash;
@@ -635,12 +636,17 @@ int m11_draw_rqz_v1_inventory_surface(M11GameView *view, uint8_t *target, int32_
     // over the inventory's picture only while a candidate is offered; a
     // refusal leaves the area as it was, so the frame is checked before
     // the HUD goes around it.
-    if (rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(s, panel, target, width, height) != 1)
+    RqzV1StartupHudPanelBlitReceipt blit{};
+    if (rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(s, panel, target, width, height, &blit) != 1 ||
+        !blit.ok || !blit.drawn)
         return 0;
-    if (panel) {
+    // The hand-over is owed to the frame and input the session itself
+    // says the panel was drawn for.
+    if (panel && !blit.candidate_panel) return 0;
+    if (blit.candidate_panel) {
         view->rqz_live.c040_pending = 1;
-        view->rqz_live.c040_frame_serial = view->rqz_live.frame_serial;
-        view->rqz_live.c040_input_sequence = view->rqz_live.input_sequence;
+        view->rqz_live.c040_frame_serial = blit.frame_serial;
+        view->rqz_live.c040_input_sequence = blit.input_sequence;
     }
     m11_draw_rqz_v1_runtime_hud(view, target, width, height);
     return 1;
@@ -896,6 +902,7 @@ int m11_rqz_live_movement_input(M11GameView *view, int32_t token) {
     if (r < 0) return 0;
     // The input is the session's next one; the gate has done its work.
     view->rqz_live.input_sequence = view->rqz_live.gate_armed ? sequence : view->rqz_live.input_sequence + 1;
+    if (view->rqz_live.session) view->rqz_live.session->input_sequence = view->rqz_live.input_sequence;
     view->rqz_live.gate_armed = 0;
     return r == 1 ? 1 : 0;
 }

@@ -191,6 +191,29 @@ TEST_F(RqzLive, TheCandidatesPanelIsShownAndHandsOverWhenItCloses) {
     EXPECT_EQ(1, live.gate_armed);
 }
 
+// The hand-over is owed to the frame and input the session drew the panel
+// for, as the panel's blit reports them, not to the game view's own count:
+// one that has run ahead of its session does not move the record.
+TEST_F(RqzLive, TheCandidatesPanelRecordIsTheSessionsFrameAndInput) {
+    draw();
+    M11RqzLive &live = view->rqz_live;
+    RqzV1StartupAssetSession &session = *live.session;
+    view->inventory_open = 1;
+    view->champion_candidate_panel = 1;
+    live.input_sequence = session.input_sequence + 9;
+    ASSERT_FALSE(black(draw()));
+    EXPECT_EQ(1, live.c040_pending);
+    EXPECT_EQ(session.frame_serial, live.c040_frame_serial);
+    EXPECT_EQ(session.input_sequence, live.c040_input_sequence);
+
+    view->champion_candidate_panel = 0;
+    view->inventory_open = 0;
+    EXPECT_FALSE(black(draw()));
+    EXPECT_EQ(0, live.c040_pending);
+    EXPECT_EQ(1, live.gate_armed);
+    EXPECT_EQ(session.input_sequence, live.gate_sequence);
+}
+
 // While the gate is armed, a step is refused when the session moved on to
 // another frame, and the gate is spent with it: the live HUD draws a frame
 // after another, so a gate kept armed would refuse every later step. From
