@@ -112,6 +112,7 @@ struct M11FrameServices {
     int (*rqz_consume_c040_clear_session)(M11GameView *view);
     M11FrameDrawFn render_rqz_boot_viewport;
     M11FrameDrawFn draw_rqz_v1_inventory_surface;
+    M11FrameDrawFn draw_rqz_fmtowns_inventory_surface;
     M11FrameDrawFn draw_rqz_v1_runtime_hud;
     M11FrameDrawFn draw_rqz_fmtowns_active_menu;
     M11FrameDrawFn draw_v1_spell_area_overlay;

@@ -121,6 +121,7 @@ M11FrameServices default_services() {
     s.rqz_consume_c040_clear_session = rqz_nothing_consumed;
     s.render_rqz_boot_viewport = not_drawn;
     s.draw_rqz_v1_inventory_surface = not_drawn;
+    s.draw_rqz_fmtowns_inventory_surface = not_drawn;
     s.draw_rqz_v1_runtime_hud = not_drawn;
     s.draw_rqz_fmtowns_active_menu = not_drawn;
     s.draw_v1_spell_area_overlay = not_drawn;
@@ -391,7 +392,9 @@ void draw_rqz(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
         return;
     }
     if (view->inventory_open) {
-        if (!s.draw_rqz_v1_inventory_surface(view, fb, width, height)) clear_picture(fb, width, height);
+        if (!s.draw_rqz_fmtowns_inventory_surface(view, fb, width, height) &&
+            !s.draw_rqz_v1_inventory_surface(view, fb, width, height))
+            clear_picture(fb, width, height);
         return;
     }
     int32_t ox = 0, oy = 0;

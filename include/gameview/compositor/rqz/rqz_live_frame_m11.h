@@ -40,6 +40,11 @@ int m11_render_rqz_boot_viewport(M11GameView *view, uint8_t *target, int32_t wid
 // The inventory (or the candidate panel while it is open) in the view's
 // area, then the HUD. 1 drawn.
 int m11_draw_rqz_v1_inventory_surface(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
+// The FM Towns editions' inventory, for their game without a session:
+// title A's panel at the edition's own slots with the runtime's party,
+// then the HUD and the arrows. 1 drawn; 0 for any other game, or when the
+// party or the panel is not there.
+int m11_draw_rqz_fmtowns_inventory_surface(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
 // Title A's V1 HUD from title B's party (draws nothing on a target below
 // 320 x 200). Returns 1 when the HUD pictures and the party were there, 0
 // when only the cleared party boxes and the message area were drawn.

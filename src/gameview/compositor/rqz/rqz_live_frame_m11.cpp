@@ -270,6 +270,7 @@ void install_services() {
     s.rqz_consume_c040_clear_session = m11_rqz_consume_c040_clear_session;
     s.render_rqz_boot_viewport = m11_render_rqz_boot_viewport;
     s.draw_rqz_v1_inventory_surface = m11_draw_rqz_v1_inventory_surface;
+    s.draw_rqz_fmtowns_inventory_surface = m11_draw_rqz_fmtowns_inventory_surface;
     s.draw_rqz_v1_runtime_hud = hud_service;
     s.draw_v1_spell_area_overlay = m11_draw_v1_spell_area_overlay;
     s.draw_rqz_fmtowns_active_menu = m11_draw_rqz_fmtowns_active_menu;
@@ -606,29 +607,34 @@ int object_icon_service(M11GameView *view, uint8_t *target, int32_t width, int32
 
 }  // namespace
 
-int m11_draw_rqz_v1_inventory_surface(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
-    if (!view || view->kind != M11_GAME_KIND_RQZ || view->rqz_live.hud_generation == 0 || !target ||
-        height <= 168 || width < kViewW)
-        return 0;
+int m11_draw_rqz_fmtowns_inventory_surface(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
     // The FM Towns editions run without a start-up session: their panel is
     // title A's inventory drawn from their own graphics file at their own
     // slots, the runtime's party in it, with the HUD and the arrows round
     // it as on the other frames.
     const RqzV1BootProfile *p = profile_of(view);
-    if (!view->rqz_live.session && p && fmtowns(p->variant)) {
-        if (!target_ok(target, width, height) || !session_current_or_optional(view)) return 0;
-        M11RqzV1MirrorReceipt receipt;
-        if (!m11_rqz_v1_boot_runtime_mirror_receipt(view, &receipt) || !receipt.party_present) return 0;
-        {
-            PartyFields party(view, receipt);
-            if (!m11_draw_inventory_panel(view, target, width, height)) return 0;
-        }
-        m11_draw_rqz_v1_runtime_hud(view, target, width, height);
-        m11_draw_rqz_fmtowns_movement(view, target, width, height);
-        return 1;
+    if (!p || !fmtowns(p->variant) || view->rqz_live.session || view->rqz_live.hud_generation == 0 ||
+        !target_ok(target, width, height) || !session_current_or_optional(view))
+        return 0;
+    M11RqzV1MirrorReceipt receipt;
+    if (!m11_rqz_v1_boot_runtime_mirror_receipt(view, &receipt) || !receipt.party_present) return 0;
+    {
+        PartyFields party(view, receipt);
+        if (!m11_draw_inventory_panel(view, target, width, height)) return 0;
     }
+    m11_draw_rqz_v1_runtime_hud(view, target, width, height);
+    m11_draw_rqz_fmtowns_movement(view, target, width, height);
+    return 1;
+}
+
+int m11_draw_rqz_v1_inventory_surface(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+    // The panels come from the session's own start-up pictures: without a
+    // session of the live generation there is nothing to draw them from,
+    // for every edition.
+    if (!view || view->kind != M11_GAME_KIND_RQZ || view->rqz_live.hud_generation == 0 || !target ||
+        height <= 168 || width < kViewW || !current_session(view))
+        return 0;
     RqzV1StartupAssetSession *s = view->rqz_live.session;
-    if (!current_session(view)) return 0;
     // The mirror's offer opens the candidate's panel through the game
     // view's own flag, title A's hall code being the one that offers.
     const int panel = view->champion_candidate_panel ? 1 : 0;

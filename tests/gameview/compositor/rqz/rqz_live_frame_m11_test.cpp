@@ -250,6 +250,47 @@ TEST_F(RqzLive, HudPicturesAreInstalledAgainForANewGeneration) {
     EXPECT_EQ(first + 100, view->rqz_live.hud_graphics_stamp);
 }
 
+// The inventory surface draws from the session's start-up pictures, so a
+// game without a session of the live generation gets nothing from it, the
+// editions that may run without one included; the FM Towns editions' own
+// inventory is the one that serves their game without a session, and it
+// never takes over a game that has one.
+TEST(RqzLiveInventory, TheInventorySurfaceNeedsTheLiveSessionForEveryEdition) {
+    gktest::RqzRunningGame game;
+    ASSERT_TRUE(game.ok()) << game.error;
+    M11GameView *view = game.view();
+    ASSERT_NE(nullptr, view->rqz_live.session);
+    view->inventory_open = 1;
+    view->inventory_champion_ordinal = 1;
+    RqzV1BootProfile &profile = *view->rqz.boot_profile;
+    RqzV1StartupAssetSession *const session = view->rqz_live.session;
+    const int32_t variant = profile.variant, view_variant = view->rqz.variant;
+    const struct {
+        int32_t variant;
+        bool stale_session;  // one of another generation, else none
+    } cases[] = {{3, false}, {9, false}, {10, false}, {9, true}, {3, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "edition " << c.variant << (c.stale_session ? ", stale session" : ""));
+        profile.variant = c.variant;
+        view->rqz.variant = c.variant;
+        view->rqz_live.session = c.stale_session ? session : nullptr;
+        if (c.stale_session) session->session_generation += 1;
+        Bytes fb((size_t)320 * 200, 0x33);
+        EXPECT_EQ(0, m11_draw_rqz_v1_inventory_surface(view, fb.data(), 320, 200));
+        EXPECT_EQ(fb, Bytes(fb.size(), 0x33));
+        Bytes own((size_t)320 * 200, 0x33);
+        EXPECT_EQ(c.stale_session || c.variant == 3 ? 0 : 1,
+                  m11_draw_rqz_fmtowns_inventory_surface(view, own.data(), 320, 200));
+        if (c.stale_session) session->session_generation -= 1;
+    }
+    profile.variant = variant;
+    view->rqz.variant = view_variant;
+    view->rqz_live.session = session;
+    Bytes fb((size_t)320 * 200, 0);
+    EXPECT_EQ(0, m11_draw_rqz_fmtowns_inventory_surface(view, fb.data(), 320, 200)) << "a game with a session";
+    EXPECT_EQ(1, m11_draw_rqz_v1_inventory_surface(view, fb.data(), 320, 200));
+}
+
 }  // namespace
 
 // One step east and a turn to the south put the hall's torch (cell 0 of
