@@ -271,6 +271,8 @@ TEST(ZorvaSave, FreshRecordsAndRawSections) {
     ASSERT_STREQ(zorva_v1_save_probe(empty.c_str(), &h, nullptr), "");
     EXPECT_EQ(h.checksum, 0xFFFFFFFFu);
     EXPECT_EQ(zorva_v1_save_to_path(empty.c_str(), 1, 2, 3, 0, 0, 0, nullptr, 5, nullptr, 0), -1);
+    // An empty path is no path: refused, nothing left in the working folder.
+    EXPECT_EQ(zorva_v1_save_to_path("", 1, 2, 3, 0, 0, 0, nullptr, 0, nullptr, 0), -1);
     EXPECT_EQ(zorva_v1_save_full_to_path(empty.c_str(), 0, 0, 0, 0, 0, 0, nullptr, r.world.get()),
               -1);
 }
@@ -439,8 +441,9 @@ TEST(ZorvaSave, CatalogueSlotsScanAndDelete) {
 }
 
 // With no umask in the way, every folder the catalogue or a writer makes
-// has the save folder's own permissions, not the process default.
-TEST(ZorvaSave, TheFolderChainIsMadeOwnerWritableReadableByAll) {
+// has the save folder's own permissions, not the process default; a folder
+// named with backslashes is made and used with slashes.
+TEST(ZorvaSave, FoldersAreMadeOwnerWritableAndWithSlashes) {
     gktest::TempDir dir;
     const mode_t before = ::umask(0);
     auto cat = std::make_unique<ZorvaSaveCatalogue>();
@@ -454,6 +457,14 @@ TEST(ZorvaSave, TheFolderChainIsMadeOwnerWritableReadableByAll) {
         ASSERT_EQ(::stat(dir.file(made).c_str(), &st), 0) << made;
         EXPECT_EQ(st.st_mode & 07777, 0755u) << made;
     }
+
+    // A folder given with backslashes is made and kept with slashes, so the
+    // slot files land in the folder that was made.
+    auto back = std::make_unique<ZorvaSaveCatalogue>();
+    zorva_v1_save_init(back.get(), (dir.path() + "/back\\slash").c_str());
+    EXPECT_EQ(std::string(back->folder), dir.path() + "/back/slash");
+    ASSERT_EQ(zorva_v1_save(back.get(), 0, 1, 2, 3, 0, 0, 0, nullptr, 0, nullptr, 0), 0);
+    EXPECT_TRUE(gktest::file_exists(dir.file("back/slash/zorva_save_00.dat")));
 }
 
 // The file system's immutable flag makes the rename over the target fail
