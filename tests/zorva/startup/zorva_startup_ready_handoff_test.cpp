@@ -376,6 +376,26 @@ TEST_F(ZorvaReadyHandoff, TheFullStartFromReadyWords) {
     }
 }
 
+// A menu that is not ready is named by its blocker, and by the menu's
+// picture set when the blocker names nothing (no name or an empty one).
+TEST_F(ZorvaReadyHandoff, AMenuNotReadyIsNamedByItsBlockerOrTheMenuPictures) {
+    const struct {
+        const char *blocker, *missing;
+    } cases[] = {{nullptr, "menu-bpk"}, {"", "menu-bpk"}, {"menu-cg", "menu-cg"}};
+    auto r = std::make_unique<ZorvaV1LauncherFullStartReceipt>();
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.blocker ? k.blocker : "(none)");
+        set_ready_words();
+        ZorvaV1StartupAssetsReceipt assets{};
+        ready_assets(&assets);
+        assets.menu_ready = 0;
+        assets.blocker = k.blocker;
+        ZorvaV1LauncherStartupSnapshot s = snapshot(engine_);
+        ASSERT_EQ(zorva_v1_launcher_startup_full_start_receipt_from_assets(runtime_.get(), &s, &assets, r.get()), 1);
+        EXPECT_STREQ(r->missing_asset, k.missing);
+    }
+}
+
 // The package on the title with the pictures owned chooses the title's
 // warning and builds its commands; a hold word keeps every command back.
 TEST_F(ZorvaReadyHandoff, AHoldWordBlocksThePackagesCommands) {
