@@ -604,7 +604,7 @@ TEST(Tk2RuntimePartyTimers, WaitingNoiseIsHeardOnTheListenersMaps) {
         slot.volume = 100;
         const Tk2Timer t = Party::timer(21, 3);
         EXPECT_EQ(tk2_runtime_process_sound_timer(&rt, &t, 0, nullptr), 1);
-        EXPECT_EQ(rt.sound.deferred[3].used, 0);
+        EXPECT_EQ((int)rt.sound.deferred[3].used, 0);  // a packed field: read by value
         EXPECT_EQ(rt.sound.immediate_count, c.heard ? 1 : 0);
     }
 }
