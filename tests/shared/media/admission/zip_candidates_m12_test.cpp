@@ -231,7 +231,15 @@ TEST_F(RqzAtariZips, TheFirstHoldingZipInByteOrderIsAdmittedFromTheTitleFolder) 
         EXPECT_NE(p, dir.file("a.zip"));
     }
     EXPECT_EQ(title_folder, (std::vector<std::string>{dir.file("rqz/Z.zip"), won})) << "c.zip is never opened";
-    EXPECT_NE(std::find(posts.paths.begin(), posts.paths.end(), bare.file("z.zip")), posts.paths.end());
+    // A root without a title folder has its own zips tried; alone, since
+    // beside the other root its place in the order follows the temporary
+    // folders' names.
+    fresh();
+    status->progress.active = 1;
+    posts = Posts{};
+    m12_admit_rqz_atari_directory_zips(status.get(), M12_GAME_RQZ, roots, 1, &ctx);
+    EXPECT_EQ(posts.paths, (std::vector<std::string>{bare.file("z.zip")}));
+    EXPECT_EQ(slot("st20-21-en").matched, 0);
 
     // Cancelled at its first post: nothing is admitted.
     run(1);
