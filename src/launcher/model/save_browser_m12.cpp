@@ -169,12 +169,14 @@ void format_champion_name(const char *field, char out[TK1_CHAMPION_NAME_SIZE + 1
 const char *kind_text(int32_t locale, const char *english) { return m12_translate_for_locale(locale, english); }
 
 // Champions' names of 8 bytes, trailing spaces and NULs dropped, an empty
-// one "CHAMPION n", joined with ", ".
-void join_names(M12SaveBrowserEntry *e, const uint8_t *first, size_t stride, int count) {
+// one "CHAMPION n", joined with ", ". With `present_only` a record whose
+// first byte is 0 holds no champion and is left out.
+void join_names(M12SaveBrowserEntry *e, const uint8_t *first, size_t stride, int count, bool present_only = false) {
     size_t at = 0;
     e->party_names[0] = '\0';
     for (int i = 0; i < count && i < 4; ++i) {
         const uint8_t *name = first + stride * (size_t)i;
+        if (present_only && !name[0]) continue;
         int n = 8;
         while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == 0)) --n;
         char one[16];
@@ -183,7 +185,7 @@ void join_names(M12SaveBrowserEntry *e, const uint8_t *first, size_t stride, int
         } else {
             std::snprintf(one, sizeof one, "CHAMPION %d", i + 1);
         }
-        const int w = std::snprintf(e->party_names + at, sizeof e->party_names - at, "%s%s", i ? ", " : "", one);
+        const int w = std::snprintf(e->party_names + at, sizeof e->party_names - at, "%s%s", at ? ", " : "", one);
         if (w < 0 || (size_t)w >= sizeof e->party_names - at) break;
         at += (size_t)w;
     }
@@ -225,23 +227,7 @@ bool describe_tk2(M12SaveBrowserEntry *e, int32_t locale) {
         e->level = session->current_map;
         e->champion_count = session->champion_count;
         // Present champions only, each under its own number when nameless.
-        size_t at = 0;
-        e->party_names[0] = '\0';
-        for (int i = 0; i < session->champion_count && i < 4; ++i) {
-            const uint8_t *block = session->champion_blocks[i];
-            if (!block[0]) continue;
-            int n = 8;
-            while (n > 0 && (block[n - 1] == ' ' || block[n - 1] == 0)) --n;
-            char one[16];
-            if (n > 0) {
-                std::snprintf(one, sizeof one, "%.*s", n, reinterpret_cast<const char *>(block));
-            } else {
-                std::snprintf(one, sizeof one, "CHAMPION %d", i + 1);
-            }
-            const int w = std::snprintf(e->party_names + at, sizeof e->party_names - at, "%s%s", at ? ", " : "", one);
-            if (w < 0 || (size_t)w >= sizeof e->party_names - at) break;
-            at += (size_t)w;
-        }
+        join_names(e, session->champion_blocks[0], sizeof session->champion_blocks[0], session->champion_count, true);
         kind = last_session ? "TK2 last session" : "TK2 slot";
         taken = true;
     }
